@@ -1,0 +1,20 @@
+// Error reporting of the OS layer: messages for the user and the quick exit
+// for unrecoverable errors.
+#pragma once
+
+namespace didurarizod::error_handling {
+
+struct callbacks_t {
+    using message_box_t = void(const char* msg);
+    message_box_t* message_box;
+};
+
+void set_callbacks(const callbacks_t& callbacks);
+
+// Prints the text to standard error, then shows it through the shell's
+// dialog when one is installed.
+void message_box(const char* msg);
+
+[[noreturn]] void quick_exit(const char* filename, int line, const char* func, int exit_status = 1);
+
+}  // namespace didurarizod::error_handling

@@ -1,0 +1,425 @@
+// The one header that translated game code includes. Keep it light: it is
+// included by thousands of files, so no JSON, fmt, gtest or standard
+// containers here.
+#pragma once
+
+#include <cfenv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// ---------------------------------------------------------------------------
+// Register context and function shape
+// ---------------------------------------------------------------------------
+
+typedef uint64_t gpr;
+
+union fpr {
+    double d;
+    struct {
+        float fl;
+        float fl_hi;
+    };
+    struct {
+        uint32_t u32l;
+        uint32_t u32h;
+    };
+    uint64_t u64;
+};
+static_assert(sizeof(fpr) == 8);
+
+typedef struct {
+    gpr r0, r1, r2, r3, r4, r5, r6, r7,
+        r8, r9, r10, r11, r12, r13, r14, r15,
+        r16, r17, r18, r19, r20, r21, r22, r23,
+        r24, r25, r26, r27, r28, r29, r30, r31;
+    fpr f0, f1, f2, f3, f4, f5, f6, f7,
+        f8, f9, f10, f11, f12, f13, f14, f15,
+        f16, f17, f18, f19, f20, f21, f22, f23,
+        f24, f25, f26, f27, f28, f29, f30, f31;
+    uint64_t hi, lo;
+    uint32_t* f_odd;
+    uint32_t status_reg;
+    uint8_t mips3_float_mode;
+} zadove_context;
+
+typedef void (*zadove_func_ptr)(uint8_t* rdram, zadove_context* ctx);
+
+#define ZADOVE_FUNC extern "C"
+
+// General register n of a context (0-31). The fields are one contiguous run
+// of gprs, so indexing from r0 is how generic code (tests, call helpers)
+// reaches them.
+inline gpr& zadove_reg(zadove_context* ctx, int n) { return (&ctx->r0)[n]; }
+inline fpr& zadove_freg(zadove_context* ctx, int n) { return (&ctx->f0)[n]; }
+
+// Puts a context into the state every fresh console thread starts in:
+// zero-filled, 16 even double registers, odd singles in the high halves.
+inline void zadove_context_reset(zadove_context* ctx) {
+    std::memset(static_cast<void*>(ctx), 0, sizeof(*ctx));
+    ctx->mips3_float_mode = 0;
+    ctx->f_odd = &ctx->f0.u32h;
+}
+
+// ---------------------------------------------------------------------------
+// Narrowing forms
+// ---------------------------------------------------------------------------
+
+#define S32(val) ((int32_t)(val))
+#define U32(val) ((uint32_t)(val))
+#define S64(val) ((int64_t)(val))
+#define U64(val) ((uint64_t)(val))
+#define SIGNED(val) ((int64_t)(val))
+#define ADD32(a, b) ((gpr)(int32_t)((uint32_t)(a) + (uint32_t)(b)))
+#define SUB32(a, b) ((gpr)(int32_t)((uint32_t)(a) - (uint32_t)(b)))
+
+// ---------------------------------------------------------------------------
+// Console memory
+//
+// Console address A (sign-extended) is at host offset A - 0xFFFFFFFF80000000
+// from rdram; memory holds 32-bit words in host order, so bytes are reached
+// through A ^ 3 and halfwords through A ^ 2.
+// ---------------------------------------------------------------------------
+
+#define ZADOVE_MEM_OFFSET(addr) ((uint64_t)(addr) - 0xFFFFFFFF80000000ULL)
+
+#define MEM_W(offset, reg) (*(int32_t*)(rdram + ZADOVE_MEM_OFFSET((reg) + (offset))))
+#define MEM_WU(offset, reg) (*(uint32_t*)(rdram + ZADOVE_MEM_OFFSET((reg) + (offset))))
+#define MEM_H(offset, reg) (*(int16_t*)(rdram + ZADOVE_MEM_OFFSET(((reg) + (offset)) ^ 2)))
+#define MEM_HU(offset, reg) (*(uint16_t*)(rdram + ZADOVE_MEM_OFFSET(((reg) + (offset)) ^ 2)))
+#define MEM_B(offset, reg) (*(int8_t*)(rdram + ZADOVE_MEM_OFFSET(((reg) + (offset)) ^ 3)))
+#define MEM_BU(offset, reg) (*(uint8_t*)(rdram + ZADOVE_MEM_OFFSET(((reg) + (offset)) ^ 3)))
+
+// 64-bit console values: high word at A, low word at A + 4.
+inline uint64_t load_doubleword(uint8_t* rdram, gpr offset, gpr reg) {
+    uint64_t hi = (uint32_t)MEM_W(offset, reg);
+    uint64_t lo = (uint32_t)MEM_W(offset + 4, reg);
+    return (hi << 32) | lo;
+}
+inline void store_doubleword(uint8_t* rdram, gpr offset, gpr reg, uint64_t value) {
+    MEM_W(offset, reg) = (int32_t)(uint32_t)(value >> 32);
+    MEM_W(offset + 4, reg) = (int32_t)(uint32_t)value;
+}
+#define LD(offset, reg) load_doubleword(rdram, offset, reg)
+#define SD(val, offset, reg) store_doubleword(rdram, offset, reg, val)
+
+// Unaligned loads as the MIPS instructions define them on big-endian memory.
+// lwl fills the register from the most significant byte down with the bytes
+// from addr up to the end of its word; lwr fills it from the least
+// significant byte up with the bytes from the start of the word to addr.
+inline gpr do_lwl(uint8_t* rdram, gpr initial, gpr offset, gpr reg) {
+    gpr addr = reg + offset;
+    uint32_t k = (uint32_t)addr & 3;
+    uint32_t word = (uint32_t)MEM_W(0, addr & ~(gpr)3);
+    uint32_t loaded = word << (8 * k);
+    uint32_t keep = k == 0 ? 0 : ((uint32_t)initial & (0xFFFFFFFFu >> (32 - 8 * k)));
+    return (gpr)(int32_t)(loaded | keep);
+}
+inline gpr do_lwr(uint8_t* rdram, gpr initial, gpr offset, gpr reg) {
+    gpr addr = reg + offset;
+    uint32_t k = (uint32_t)addr & 3;
+    uint32_t word = (uint32_t)MEM_W(0, addr & ~(gpr)3);
+    uint32_t loaded = word >> (8 * (3 - k));
+    uint32_t keep = k == 3 ? 0 : ((uint32_t)initial & (0xFFFFFFFFu << (8 * (k + 1))));
+    return (gpr)(int32_t)(loaded | keep);
+}
+inline gpr do_ldl(uint8_t* rdram, gpr initial, gpr offset, gpr reg) {
+    gpr addr = reg + offset;
+    uint32_t k = (uint32_t)addr & 7;
+    uint64_t dw = load_doubleword(rdram, 0, addr & ~(gpr)7);
+    uint64_t loaded = dw << (8 * k);
+    uint64_t keep = k == 0 ? 0 : (initial & (~0ULL >> (64 - 8 * k)));
+    return loaded | keep;
+}
+inline gpr do_ldr(uint8_t* rdram, gpr initial, gpr offset, gpr reg) {
+    gpr addr = reg + offset;
+    uint32_t k = (uint32_t)addr & 7;
+    uint64_t dw = load_doubleword(rdram, 0, addr & ~(gpr)7);
+    uint64_t loaded = dw >> (8 * (7 - k));
+    uint64_t keep = k == 7 ? 0 : (initial & (~0ULL << (8 * (k + 1))));
+    return loaded | keep;
+}
+
+// Typed access by console address for hand-written translations:
+//   rd<uint16_t>(rdram, obj + 0x17E), wr<float>(rdram, addr, 1.0f)
+// 8- and 16-bit values follow the byte rule; 64-bit values are two words,
+// high word first.
+namespace zadove_mem {
+inline uint8_t* host(uint8_t* rdram, uint32_t addr) { return rdram + (uint32_t)(addr ^ 0x80000000u); }
+}  // namespace zadove_mem
+
+template <class T>
+inline T rd(uint8_t* rdram, uint32_t addr) {
+    static_assert(std::is_arithmetic_v<T>, "rd<T> reads arithmetic console values");
+    if constexpr (sizeof(T) == 1) {
+        return *reinterpret_cast<T*>(zadove_mem::host(rdram, addr ^ 3));
+    } else if constexpr (sizeof(T) == 2) {
+        return *reinterpret_cast<T*>(zadove_mem::host(rdram, addr ^ 2));
+    } else if constexpr (sizeof(T) == 4) {
+        T v;
+        std::memcpy(&v, zadove_mem::host(rdram, addr), 4);
+        return v;
+    } else {
+        static_assert(sizeof(T) == 8);
+        uint64_t hi = *reinterpret_cast<uint32_t*>(zadove_mem::host(rdram, addr));
+        uint64_t lo = *reinterpret_cast<uint32_t*>(zadove_mem::host(rdram, addr + 4));
+        uint64_t bits = (hi << 32) | lo;
+        T v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
+}
+
+template <class T, class V>
+inline void wr(uint8_t* rdram, uint32_t addr, V value) {
+    static_assert(std::is_arithmetic_v<T>, "wr<T> writes arithmetic console values");
+    T v = static_cast<T>(value);
+    if constexpr (sizeof(T) == 1) {
+        *reinterpret_cast<T*>(zadove_mem::host(rdram, addr ^ 3)) = v;
+    } else if constexpr (sizeof(T) == 2) {
+        *reinterpret_cast<T*>(zadove_mem::host(rdram, addr ^ 2)) = v;
+    } else if constexpr (sizeof(T) == 4) {
+        std::memcpy(zadove_mem::host(rdram, addr), &v, 4);
+    } else {
+        static_assert(sizeof(T) == 8);
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        *reinterpret_cast<uint32_t*>(zadove_mem::host(rdram, addr)) = (uint32_t)(bits >> 32);
+        *reinterpret_cast<uint32_t*>(zadove_mem::host(rdram, addr + 4)) = (uint32_t)bits;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sections and calls through addresses
+// ---------------------------------------------------------------------------
+
+extern "C" int32_t* section_addresses;
+extern "C" zadove_func_ptr get_function(int32_t vram);
+
+#define LOOKUP_FUNC(val) get_function((int32_t)(val))
+
+// Address of offset in section number `index` wherever that section is
+// loaded now.
+inline uint32_t section_addr(size_t index, uint32_t offset) {
+    return (uint32_t)section_addresses[index] + offset;
+}
+#define RELOC_HI16(index, offset) ((((uint32_t)section_addresses[(index)] + (offset)) >> 16) + \
+                                   ((((uint32_t)section_addresses[(index)] + (offset)) >> 15) & 1))
+#define RELOC_LO16(index, offset) ((int16_t)((uint32_t)section_addresses[(index)] + (offset)))
+
+// ---------------------------------------------------------------------------
+// Runtime traps and coprocessor state
+// ---------------------------------------------------------------------------
+
+extern "C" {
+void cop0_status_write(zadove_context* ctx, gpr value);
+gpr cop0_status_read(zadove_context* ctx);
+[[noreturn]] void switch_error(const char* func, uint32_t vram, uint32_t jtbl);
+[[noreturn]] void do_break(uint32_t vram);
+void pause_self(uint8_t* rdram);
+}
+
+// The float control register's rounding field lives in the host thread's
+// rounding mode, so each console thread keeps its own.
+inline int get_cop1_cs() {
+    switch (std::fegetround()) {
+        case FE_TOWARDZERO: return 1;
+        case FE_UPWARD: return 2;
+        case FE_DOWNWARD: return 3;
+        default: return 0;
+    }
+}
+inline void set_cop1_cs(uint32_t value) {
+    static const int modes[4] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWARD};
+    std::fesetround(modes[value & 3]);
+}
+inline int32_t do_cvt_w_s(float value) { return (int32_t)std::lrintf(value); }
+inline int32_t do_cvt_w_d(double value) { return (int32_t)std::lrint(value); }
+
+#define CVT_W_S(val) do_cvt_w_s(val)
+#define CVT_W_D(val) do_cvt_w_d(val)
+#define TRUNC_W_S(val) ((int32_t)(val))
+#define TRUNC_W_D(val) ((int32_t)(val))
+#define TRUNC_L_S(val) ((int64_t)(val))
+#define TRUNC_L_D(val) ((int64_t)(val))
+
+// ---------------------------------------------------------------------------
+// Calls from hand-written translations
+//
+// zadove_call(rdram, ctx, fn, args...) follows the console convention: the
+// first four argument words go to r4-r7, the rest to the stack at sp + 16;
+// leading float arguments (at most two) go to f12 and f14, a leading double
+// to the f12 slot. The helper reserves its own outgoing area below sp, so a
+// caller needs no frame of its own for arguments. It returns r2; f0 holds a
+// float result (zadove_call_f / zadove_call_d).
+// ---------------------------------------------------------------------------
+
+// A 64-bit argument (an even/odd register pair, high word first). Plain
+// integers of any width pass as one 32-bit word, since translated code holds
+// words in 64-bit gprs.
+struct zadove_u64 {
+    uint64_t value;
+};
+
+namespace zadove_call_detail {
+struct Slots {
+    uint32_t words[16];
+    int count = 0;
+    int float_regs = 0;
+    bool all_float_so_far = true;
+};
+
+template <class A>
+inline void place(zadove_context* ctx, Slots& s, int index, A arg) {
+    if constexpr (std::is_same_v<A, float>) {
+        if (s.all_float_so_far && index < 2) {
+            zadove_freg(ctx, 12 + 2 * s.float_regs).fl = arg;
+            s.float_regs++;
+        }
+        uint32_t bits;
+        std::memcpy(&bits, &arg, 4);
+        s.words[s.count++] = bits;
+    } else if constexpr (std::is_same_v<A, double>) {
+        if (s.count & 1) s.words[s.count++] = 0;
+        if (s.all_float_so_far && index < 2) {
+            zadove_freg(ctx, 12 + 2 * s.float_regs).d = arg;
+            s.float_regs++;
+        }
+        uint64_t bits;
+        std::memcpy(&bits, &arg, 8);
+        s.words[s.count++] = (uint32_t)(bits >> 32);
+        s.words[s.count++] = (uint32_t)bits;
+    } else if constexpr (std::is_same_v<A, zadove_u64>) {
+        s.all_float_so_far = false;
+        if (s.count & 1) s.words[s.count++] = 0;
+        s.words[s.count++] = (uint32_t)(arg.value >> 32);
+        s.words[s.count++] = (uint32_t)arg.value;
+    } else {
+        static_assert(std::is_integral_v<A> || std::is_enum_v<A>, "console arguments are integers or floats");
+        s.all_float_so_far = false;
+        s.words[s.count++] = (uint32_t)arg;
+    }
+}
+
+inline void invoke(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, const Slots& s) {
+    for (int i = 0; i < 4 && i < s.count; i++) zadove_reg(ctx, 4 + i) = (gpr)(int32_t)s.words[i];
+    // Outgoing area: 16 bytes of home space plus the stack words, 8-aligned.
+    uint32_t area = (uint32_t)((16 + 4 * (s.count > 4 ? s.count - 4 : 0) + 7) & ~7);
+    gpr saved_sp = ctx->r29;
+    ctx->r29 = saved_sp - area;
+    for (int i = 4; i < s.count; i++) MEM_W(16 + 4 * (i - 4), ctx->r29) = (int32_t)s.words[i];
+    fn(rdram, ctx);
+    ctx->r29 = saved_sp;
+}
+}  // namespace zadove_call_detail
+
+template <class... Args>
+inline gpr zadove_call(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, Args... args) {
+    zadove_call_detail::Slots s;
+    int index = 0;
+    (zadove_call_detail::place(ctx, s, index++, args), ...);
+    zadove_call_detail::invoke(rdram, ctx, fn, s);
+    return ctx->r2;
+}
+template <class... Args>
+inline float zadove_call_f(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, Args... args) {
+    zadove_call(rdram, ctx, fn, args...);
+    return ctx->f0.fl;
+}
+template <class... Args>
+inline double zadove_call_d(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, Args... args) {
+    zadove_call(rdram, ctx, fn, args...);
+    return ctx->f0.d;
+}
+// A call through a console address (function pointers in game data, overlay
+// entries): resolved by get_function at the moment of the call.
+template <class... Args>
+inline gpr zadove_call_addr(uint8_t* rdram, zadove_context* ctx, uint32_t addr, Args... args) {
+    return zadove_call(rdram, ctx, LOOKUP_FUNC(addr), args...);
+}
+
+// Console-stack space for locals whose address is passed on. Reserves at
+// least `bytes` (8-aligned) below sp for the object's lifetime:
+//   ZadoveStackFrame frame(ctx, 0x20); uint32_t buf = frame.addr(0);
+class ZadoveStackFrame {
+public:
+    ZadoveStackFrame(zadove_context* ctx, uint32_t bytes) : ctx_(ctx), saved_(ctx->r29) {
+        ctx_->r29 = saved_ - ((bytes + 7u) & ~7u);
+    }
+    ~ZadoveStackFrame() { ctx_->r29 = saved_; }
+    ZadoveStackFrame(const ZadoveStackFrame&) = delete;
+    ZadoveStackFrame& operator=(const ZadoveStackFrame&) = delete;
+    uint32_t addr(uint32_t offset = 0) const { return (uint32_t)ctx_->r29 + offset; }
+
+private:
+    zadove_context* ctx_;
+    gpr saved_;
+};
+
+// ---------------------------------------------------------------------------
+// Section tables, contributed file by file
+//
+// Every file of translated code lists the functions it defines for its
+// section beside them; the runtime's table is assembled from all
+// contributions at start-up, so no central list is ever edited.
+//
+//   ZADOVE_SECTION(0xB6BD00, 0x80400040, 0x1A30, 8, 0);      // once per section
+//   ZADOVE_SECTION_FUNCTIONS(0xB6BD00, {
+//       {func_80400040, 0x0, 0x48},
+//       {func_80400088, 0x48, 0x1C0},
+//   });
+// ---------------------------------------------------------------------------
+
+struct SectionRelocEntry {
+    uint32_t offset;
+    uint32_t target_section_offset;
+    uint32_t target_section;
+    uint32_t type;
+};
+
+struct FuncEntry {
+    zadove_func_ptr func;
+    uint32_t offset;
+    uint32_t size;
+};
+
+namespace zadove::gen {
+// overlay_index: the game's overlay number (0-303), or -1 for the main section.
+struct SectionDef {
+    uint32_t rom;
+    uint32_t ram;
+    uint32_t size;
+    size_t number;
+    int32_t overlay_index;
+    const SectionRelocEntry* relocs;
+    size_t num_relocs;
+};
+
+void contribute_section(const SectionDef& def);
+void contribute_functions(uint32_t section_rom, const FuncEntry* funcs, size_t count);
+
+struct SectionRegistrar {
+    explicit SectionRegistrar(const SectionDef& def) { contribute_section(def); }
+};
+struct FunctionsRegistrar {
+    FunctionsRegistrar(uint32_t rom, const FuncEntry* funcs, size_t count) { contribute_functions(rom, funcs, count); }
+};
+}  // namespace zadove::gen
+
+#define ZADOVE_CAT_(a, b) a##b
+#define ZADOVE_CAT(a, b) ZADOVE_CAT_(a, b)
+
+#define ZADOVE_SECTION(rom, ram, size, number, overlay_index)                                   \
+    static ::zadove::gen::SectionRegistrar ZADOVE_CAT(zadove_section_, __LINE__)(               \
+        ::zadove::gen::SectionDef{(rom), (ram), (size), (number), (overlay_index), nullptr, 0})
+#define ZADOVE_SECTION_WITH_RELOCS(rom, ram, size, number, overlay_index, relocs)                \
+    static ::zadove::gen::SectionRegistrar ZADOVE_CAT(zadove_section_, __LINE__)(               \
+        ::zadove::gen::SectionDef{(rom), (ram), (size), (number), (overlay_index), (relocs),     \
+                                  sizeof(relocs) / sizeof((relocs)[0])})
+#define ZADOVE_SECTION_FUNCTIONS(rom, ...)                                                       \
+    static const FuncEntry ZADOVE_CAT(zadove_funcs_, __LINE__)[] = __VA_ARGS__;                 \
+    static ::zadove::gen::FunctionsRegistrar ZADOVE_CAT(zadove_funcs_reg_, __LINE__)(           \
+        (rom), ZADOVE_CAT(zadove_funcs_, __LINE__),                                             \
+        sizeof(ZADOVE_CAT(zadove_funcs_, __LINE__)) / sizeof(FuncEntry))

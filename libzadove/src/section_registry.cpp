@@ -1,0 +1,77 @@
+// Assembles the section table from what each file of translated code
+// contributed at static initialisation.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "zadove/overlays.h"
+
+namespace {
+
+struct Registry {
+    std::vector<zadove::gen::SectionDef> sections;
+    std::map<uint32_t, std::vector<FuncEntry>> functions_by_rom;
+};
+
+// Function-local so that contributions from any translation unit's static
+// initialisers find it constructed.
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+namespace zadove::gen {
+
+void contribute_section(const SectionDef& def) { registry().sections.push_back(def); }
+
+void contribute_functions(uint32_t section_rom, const FuncEntry* funcs, size_t count) {
+    auto& list = registry().functions_by_rom[section_rom];
+    list.insert(list.end(), funcs, funcs + count);
+}
+
+AssembledSections assemble_sections(size_t total_num_sections) {
+    static std::vector<SectionTableEntry> table;
+    static std::vector<uint32_t> overlay_positions;
+    static std::map<uint32_t, std::vector<FuncEntry>> funcs;
+
+    Registry& r = registry();
+    std::vector<SectionDef> defs = r.sections;
+    std::sort(defs.begin(), defs.end(), [](const SectionDef& a, const SectionDef& b) { return a.rom < b.rom; });
+
+    funcs = r.functions_by_rom;
+    for (const auto& [rom, list] : funcs) {
+        bool known = std::any_of(defs.begin(), defs.end(), [rom = rom](const SectionDef& d) { return d.rom == rom; });
+        if (!known) {
+            std::fprintf(stderr, "[ZADOVE] functions contributed to undefined section at ROM 0x%08X\n", rom);
+            std::exit(1);
+        }
+    }
+
+    table.clear();
+    overlay_positions.clear();
+    int32_t max_overlay = -1;
+    for (const SectionDef& d : defs) {
+        max_overlay = std::max(max_overlay, d.overlay_index);
+    }
+    overlay_positions.assign(static_cast<size_t>(max_overlay + 1), 0xFFFFFFFFu);
+
+    for (size_t i = 0; i < defs.size(); i++) {
+        const SectionDef& d = defs[i];
+        std::vector<FuncEntry>& list = funcs[d.rom];
+        table.push_back(SectionTableEntry{d.rom, d.ram, d.size, list.data(), list.size(), d.relocs, d.num_relocs,
+                                          d.number});
+        if (d.overlay_index >= 0) {
+            overlay_positions[static_cast<size_t>(d.overlay_index)] = static_cast<uint32_t>(i);
+        }
+    }
+
+    AssembledSections out;
+    out.table = {table.data(), table.size(), total_num_sections};
+    out.overlays = {overlay_positions.data(), overlay_positions.size()};
+    return out;
+}
+
+}  // namespace zadove::gen

@@ -1,0 +1,187 @@
+// Section registration, loads at chosen addresses and the lookups of the
+// function map.
+#include "zadove_test/harness.h"
+
+namespace {
+
+using zadove::test::FakeFunction;
+using zadove::test::SectionTable;
+using zadove::test::TranslatedTest;
+namespace ov = zadove::overlays;
+
+// Distinct host functions to tell sections apart; each writes its own id.
+template <int Id>
+void marker(uint8_t*, zadove_context* ctx) {
+    ctx->r2 = Id;
+}
+
+constexpr uint32_t kMainRom = 0x1070, kMainRam = 0x80000470;
+constexpr uint32_t kOvlARom = 0x10000, kOvlARam = 0x80400040;
+constexpr uint32_t kOvlBRom = 0x10400, kOvlBRam = 0x80400440;
+
+SectionTable::Section main_section() {
+    return {kMainRom, kMainRam, 0x200, 4, {{marker<1>, 0x0, 0x10}, {marker<2>, 0x40, 0x20}}, {}};
+}
+SectionTable::Section overlay_a() {
+    return {kOvlARom, kOvlARam, 0x100, 8, {{marker<10>, 0x0, 0x20}, {marker<11>, 0x20, 0x40}, {marker<12>, 0x80, 0x10}},
+            {{0x4, 0x20, 8, 4}}};
+}
+SectionTable::Section overlay_b() {
+    return {kOvlBRom, kOvlBRam, 0x60, 9, {{marker<20>, 0x0, 0x30}, {marker<21>, 0x30, 0x30}}, {}};
+}
+
+class SectionsTest : public TranslatedTest {
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        // Added out of ROM order on purpose: init_overlays sorts.
+        table.add(overlay_b()).add(main_section(), false).add(overlay_a());
+        table.install(16);
+    }
+    gpr run(uint32_t addr) { return caller.call_addr(addr); }
+    SectionTable table;
+};
+
+TEST_F(SectionsTest, StartupLoadRegistersTheMainSectionAtItsLinkAddress) {
+    load_overlays(0x1000, static_cast<int32_t>(0x80000400), 0x100000);
+    EXPECT_EQ(run(kMainRam), 1u);
+    EXPECT_EQ(run(kMainRam + 0x40), 2u);
+    EXPECT_EQ(section_addresses[4], static_cast<int32_t>(kMainRam));
+}
+
+TEST_F(SectionsTest, InitSetsLinkAddressesAndRomMap) {
+    EXPECT_EQ(section_addresses[8], static_cast<int32_t>(kOvlARam));
+    EXPECT_EQ(section_addresses[9], static_cast<int32_t>(kOvlBRam));
+    EXPECT_EQ(section_addresses[5], 0);
+    const auto& by_rom = ov::get_vrom_to_section_map();
+    EXPECT_EQ(by_rom.at(kMainRom), 0);
+    EXPECT_EQ(by_rom.at(kOvlARom), 1);
+    EXPECT_EQ(by_rom.at(kOvlBRom), 2);
+}
+
+struct LoadCase {
+    const char* name;
+    uint32_t rom, size;
+    std::vector<uint32_t> registered;  // addresses that resolve afterwards, relative to base
+};
+
+TEST_F(SectionsTest, LoadRangesRegisterOnlyWholeSections) {
+    const uint32_t base = 0x80200000;
+    const LoadCase cases[] = {
+        {"exact overlay A", kOvlARom, 0x100, {0x0, 0x20, 0x80}},
+        {"A and B", kOvlARom, 0x460, {0x0, 0x20, 0x80, 0x400, 0x430}},
+        {"inside A", kOvlARom + 0x10, 0x20, {}},
+        {"A cut short", kOvlARom, 0xFF, {}},
+        {"no section start", kOvlARom + 0x200, 0x100, {}},
+        {"range wraps", 0xFFFFFF00, 0x200, {}},
+    };
+    for (const LoadCase& c : cases) {
+        table.install(16);
+        FakeFunction guard(0x80000000);  // keeps the map non-empty and unrelated
+        load_overlays(c.rom, static_cast<int32_t>(base), c.size);
+        for (uint32_t off : c.registered) {
+            gpr r = run(base + off);
+            EXPECT_NE(r, 0u) << c.name << " +" << std::hex << off;
+        }
+        EXPECT_EQ(c.registered.empty(), section_addresses[8] == static_cast<int32_t>(kOvlARam)) << c.name;
+    }
+}
+
+TEST_F(SectionsTest, LaterLoadAtTheSameAddressDisplacesOnlyWhatItCovers) {
+    const uint32_t x = 0x80300000;
+    load_overlays(kOvlARom, static_cast<int32_t>(x), 0x100);
+    load_overlays(kOvlBRom, static_cast<int32_t>(x), 0x60);
+    EXPECT_EQ(run(x + 0x0), 20u);
+    EXPECT_EQ(run(x + 0x30), 21u);
+    EXPECT_EQ(run(x + 0x80), 12u);  // only A had a function here
+    EXPECT_EQ(section_addresses[8], static_cast<int32_t>(x));
+    EXPECT_EQ(section_addresses[9], static_cast<int32_t>(x));
+}
+
+TEST_F(SectionsTest, SameOverlayAtTwoAddressesIsCallableAtBoth) {
+    load_overlays(kOvlARom, static_cast<int32_t>(0x80300000), 0x100);
+    load_overlays(kOvlARom, static_cast<int32_t>(0x80310000), 0x100);
+    EXPECT_EQ(run(0x80300020), 11u);
+    EXPECT_EQ(run(0x80310020), 11u);
+    EXPECT_EQ(section_addresses[8], static_cast<int32_t>(0x80310000));
+}
+
+TEST_F(SectionsTest, UnloadForgetsWholeSectionsAndResetsTheirAddress) {
+    load_overlays(kOvlARom, static_cast<int32_t>(0x80300000), 0x100);
+    load_overlays(kOvlBRom, static_cast<int32_t>(0x80300100), 0x60);
+    // A range ending exactly where B starts leaves B alone.
+    unload_overlays(static_cast<int32_t>(0x80300000), 0x100);
+    EXPECT_EQ(section_addresses[8], static_cast<int32_t>(kOvlARam));
+    EXPECT_EQ(section_addresses[9], static_cast<int32_t>(0x80300100));
+    EXPECT_EQ(run(0x80300100), 20u);
+    zadove::test::use_production_missing_function_path();
+    EXPECT_EXIT(get_function(static_cast<int32_t>(0x80300020)), ::testing::ExitedWithCode(1),
+                "^Failed to find function at 0x80300020\n$");
+}
+
+TEST_F(SectionsTest, UnloadByIdUsesTheOverlayNumber) {
+    // Overlay numbers follow the order of add(): 0 is B, 1 is A.
+    load_overlays(kOvlARom, static_cast<int32_t>(0x80300000), 0x100);
+    unload_overlay_by_id(1);
+    EXPECT_EQ(section_addresses[8], static_cast<int32_t>(kOvlARam));
+    unload_overlay_by_id(1);  // nothing loaded: nothing happens
+    unload_overlay_by_id(99);
+}
+
+TEST_F(SectionsTest, LoadByIdMovesALoadedOverlayByTheDisplacement) {
+    load_overlay_by_id(1, 0x80300000);
+    EXPECT_EQ(section_addresses[8], static_cast<int32_t>(0x80300000));
+    load_overlay_by_id(1, 0x1000);
+    EXPECT_EQ(section_addresses[8], static_cast<int32_t>(0x80301000));
+    EXPECT_EQ(run(0x80301020), 11u);
+}
+
+TEST_F(SectionsTest, PartialUnloadIsFatal) {
+    load_overlays(kOvlARom, static_cast<int32_t>(0x80300000), 0x100);
+    EXPECT_EXIT(unload_overlays(static_cast<int32_t>(0x80300080), 0x100), ::testing::ExitedWithCode(1),
+                "^Cannot partially unload section\n"
+                "  rom: 0x00010000 size: 0x00000100 loaded_addr: 0x80300000\n"
+                "  unloaded_ram: 0x80300080 unloaded_size : 0x00000100\n$");
+}
+
+TEST_F(SectionsTest, LookupsByPositionAndRom) {
+    EXPECT_EQ(ov::get_func_by_section_index_function_offset(1, 0x20), &marker<11>);
+    EXPECT_EQ(ov::get_func_by_section_index_function_offset(1, 0x24), nullptr);   // no function starts here
+    EXPECT_EQ(ov::get_func_by_section_index_function_offset(1, 0x100), nullptr);  // past the section
+    EXPECT_EQ(ov::get_func_by_section_index_function_offset(7, 0), nullptr);      // no such position
+    EXPECT_EQ(ov::get_func_by_section_rom_function_vram(kOvlBRom, kOvlBRam + 0x30), &marker<21>);
+    EXPECT_EQ(ov::get_func_by_section_rom_function_vram(0x12345, kOvlBRam), nullptr);
+    FuncEntry e{};
+    EXPECT_TRUE(ov::get_func_entry_by_section_index_function_offset(1, 0x80, e));
+    EXPECT_EQ(e.size, 0x10u);
+    EXPECT_FALSE(ov::get_func_entry_by_section_index_function_offset(1, 0x81, e));
+    EXPECT_EQ(ov::get_section_ram_addr(2), kOvlBRam);
+    auto relocs = ov::get_section_relocs(1);
+    ASSERT_EQ(relocs.second, 1u);
+    EXPECT_EQ(relocs.first[0].type, 4u);
+    EXPECT_EQ(ov::get_section_relocs(5).second, 0u);
+}
+
+TEST_F(SectionsTest, ManualPatchSymbolsAnswerPosition0xFFFE) {
+    static const ov::ManualPatchSymbol syms[] = {{0x8F000010, marker<30>}, {0, nullptr}};
+    ov::reset_patch_registries_for_testing();
+    ov::register_manual_patch_symbols(syms);
+    EXPECT_EQ(ov::get_func_by_section_index_function_offset(0xFFFE, 0x8F000010), &marker<30>);
+    EXPECT_EQ(ov::get_func_by_section_index_function_offset(0xFFFE, 0x8EFFFFF0), nullptr);
+    ov::reset_patch_registries_for_testing();
+}
+
+TEST_F(SectionsTest, AddedFunctionReplacesTheRegisteredOne) {
+    load_overlays(kOvlARom, static_cast<int32_t>(0x80300000), 0x100);
+    ov::add_loaded_function(static_cast<int32_t>(0x80300020), marker<40>);
+    EXPECT_EQ(run(0x80300020), 40u);
+}
+
+TEST(SectionsDeathTest, MissingFunctionIsFatalWithItsAddress) {
+    zadove::test::use_production_missing_function_path();
+    SectionTable().install();
+    EXPECT_EXIT(get_function(static_cast<int32_t>(0x8004ABC0)), ::testing::ExitedWithCode(1),
+                "^Failed to find function at 0x8004ABC0\n$");
+}
+
+}  // namespace

@@ -151,6 +151,7 @@ void Caller::run(zadove_func_ptr fn, const zadove_call_detail::Slots& s) {
     for (int f : kSavedFprs) zadove_freg(&ctx_, f).u64 = 0x7FF0DEAD00000000ULL | static_cast<uint64_t>(f);
     ctx_.r31 = static_cast<gpr>(static_cast<int32_t>(0x8000BEEF));
     const gpr sp = ctx_.r29;
+    hungup_valid_ = false;
 
     try {
         zadove_call_detail::invoke(ConsoleArena::get().rdram(), &ctx_, fn, s);
@@ -158,7 +159,16 @@ void Caller::run(zadove_func_ptr fn, const zadove_call_detail::Slots& s) {
         ADD_FAILURE() << "Failed to find function at " << hex32(static_cast<uint32_t>(miss.vram));
         ctx_.r29 = sp;
         return;
+    } catch (const HungUp& stop) {
+        hungup_ = stop;
+        hungup_valid_ = true;
+        if (!expect_hungup_) ADD_FAILURE() << "Fault_HungUp(\"" << stop.file << "\", " << stop.line << ")";
+        expect_hungup_ = false;
+        ctx_.r29 = sp;
+        return;
     }
+    if (expect_hungup_) ADD_FAILURE() << "expected the call to end in Fault_HungUp";
+    expect_hungup_ = false;
 
     EXPECT_EQ(ctx_.r29, sp) << "the stack pointer did not survive the call";
     if (!check_preserved_) return;

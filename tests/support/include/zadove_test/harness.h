@@ -76,6 +76,13 @@ private:
 // Calls
 // ---------------------------------------------------------------------------
 
+// The game's fatal stop as a test sees it: game test programs link a
+// tavik_report_hungup that throws this, so Fault_HungUp ends the call.
+struct HungUp {
+    std::string file;
+    int line;
+};
+
 // A console thread's context for a test, with a console stack. call() puts
 // canaries in every callee-saved register, calls, and fails the test when sp
 // or a callee-saved register did not survive, or when the callee reached a
@@ -116,10 +123,18 @@ public:
     // changed on purpose (none should).
     void expect_preserved(bool on) { check_preserved_ = on; }
 
+    // A call that ends in Fault_HungUp fails the test unless the test said
+    // it expects one; the stop is then available for its assertions.
+    void expect_hungup() { expect_hungup_ = true; }
+    const HungUp* hungup() const { return hungup_valid_ ? &hungup_ : nullptr; }
+
 private:
     void run(zadove_func_ptr fn, const zadove_call_detail::Slots& s);
     zadove_context ctx_;
     bool check_preserved_ = true;
+    bool expect_hungup_ = false;
+    bool hungup_valid_ = false;
+    HungUp hungup_;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,8 @@
+// Hooks of the port that translated game code calls where the console code
+// did something the port does its own way. The shell defines them.
+#pragma once
+
+#include "zadove/translated.h"
+
+// r4 = console address of the source-file name, r5 = line.
+ZADOVE_FUNC void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx);

@@ -1,23 +1,276 @@
-// The port hooks that translated game code calls.
-#include <cstdio>
-#include <string>
+// The port hooks that translated game code and the runtime call.
+#include "game_hooks.h"
 
-#include "game/hooks.h"
+#include <execinfo.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "zadove/overlays.h"
+
+uint8_t* g_rdram = nullptr;
 
 namespace {
-// A NUL-terminated console string, bounded so a stray pointer cannot run on.
-std::string vram_cstr(uint8_t* rdram, uint32_t addr, size_t max = 256) {
+
+constexpr uint32_t kRamStart = 0x80000000;
+constexpr uint32_t kRamEnd = 0x80800000;
+constexpr uint32_t kStackTop = 0x807FFFF0;
+constexpr uint32_t kBssStart = 0x800B4CB0;
+constexpr uint32_t kBssSize = 0x5DFF0;
+constexpr size_t kRdramBytes = 0x800000;
+constexpr size_t kUpperOffset = 0x20000000;
+constexpr size_t kUpperSize = 0xE0000000;
+constexpr uint32_t kCastLoadedList = 0x800F84D4;
+
+bool in_ram(uint32_t addr) { return addr >= kRamStart && addr < kRamEnd; }
+
+uint32_t ram_word(uint8_t* rdram, uint32_t addr) { return in_ram(addr) && in_ram(addr + 3) ? rd<uint32_t>(rdram, addr) : 0; }
+
+// Argument slots of the console's variable-argument convention: 0-3 in
+// r4-r7, the rest on the caller's stack at sp + 4n.
+struct ConsoleArgs {
+    uint8_t* rdram;
+    zadove_context* ctx;
+    int next = 1;
+
+    uint32_t slot(int n) const {
+        if (n < 4) return static_cast<uint32_t>(zadove_reg(ctx, 4 + n));
+        return ram_word(rdram, static_cast<uint32_t>(ctx->r29) + 4u * static_cast<uint32_t>(n));
+    }
+    uint32_t take32() { return slot(next++); }
+    uint64_t take64() {
+        next = (next + 1) & ~1;
+        uint64_t hi = slot(next), lo = slot(next + 1);
+        next += 2;
+        return (hi << 32) | lo;
+    }
+};
+
+std::string piece(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string piece(const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof(buf), fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+bool sync_printf_enabled() {
+    static const bool enabled = [] {
+        const char* v = std::getenv("TAVIK_SYNCPRINTF");
+        return v == nullptr || v[0] != '0';
+    }();
+    return enabled;
+}
+
+}  // namespace
+
+std::string vram_cstr(uint8_t* rdram, uint32_t addr, size_t max) {
+    if (!in_ram(addr)) {
+        char buf[32];
+        std::snprintf(buf, sizeof(buf), "<bad ptr 0x%08X>", addr);
+        return buf;
+    }
     std::string out;
-    for (size_t i = 0; i < max; i++) {
-        char c = static_cast<char>(rd<uint8_t>(rdram, addr + static_cast<uint32_t>(i)));
-        if (c == 0) break;
+    for (uint32_t a = addr; a < kRamEnd && out.size() < max; a++) {
+        char c = static_cast<char>(rd<uint8_t>(rdram, a));
+        if (c == '\0') break;
         out.push_back(c);
     }
     return out;
 }
-}  // namespace
+
+// The host format is built from the console one without its length and '*'
+// characters, so the host printf never sees a modifier it would read
+// differently; the argument width is decided here instead.
+std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx) {
+    const std::string fmt = vram_cstr(rdram, static_cast<uint32_t>(ctx->r4), 1024);
+    ConsoleArgs args{rdram, ctx};
+    std::string out;
+    size_t i = 0;
+    while (i < fmt.size()) {
+        char c = fmt[i];
+        if (c != '%') {
+            out.push_back(c);
+            i++;
+            continue;
+        }
+        std::string spec = "%";
+        size_t j = i + 1;
+        auto at_end = [&] { return j >= fmt.size(); };
+        while (!at_end() && std::strchr("-+ #0", fmt[j])) spec.push_back(fmt[j++]);
+        if (!at_end() && fmt[j] == '*') {
+            args.take32();
+            j++;
+        }
+        while (!at_end() && std::isdigit(static_cast<unsigned char>(fmt[j]))) spec.push_back(fmt[j++]);
+        if (!at_end() && fmt[j] == '.') {
+            spec.push_back(fmt[j++]);
+            if (!at_end() && fmt[j] == '*') {
+                args.take32();
+                j++;
+            }
+            while (!at_end() && std::isdigit(static_cast<unsigned char>(fmt[j]))) spec.push_back(fmt[j++]);
+        }
+        int longs = 0;
+        while (!at_end() && std::strchr("hlLqjzt", fmt[j])) {
+            if (fmt[j] == 'l' || fmt[j] == 'L' || fmt[j] == 'q') longs++;
+            j++;
+        }
+        if (at_end()) break;
+        const char conv = fmt[j];
+        const bool wide = longs >= 2;
+        switch (conv) {
+            case '%': out.push_back('%'); break;
+            case 'd':
+            case 'i':
+                if (wide) {
+                    out += piece((spec + "lld").c_str(), static_cast<long long>(args.take64()));
+                } else {
+                    out += piece((spec + "d").c_str(), static_cast<int32_t>(args.take32()));
+                }
+                break;
+            case 'u':
+            case 'x':
+            case 'X':
+            case 'o':
+                if (wide) {
+                    out += piece((spec + "ll" + conv).c_str(), static_cast<unsigned long long>(args.take64()));
+                } else {
+                    out += piece((spec + conv).c_str(), args.take32());
+                }
+                break;
+            case 'c': out += piece((spec + "c").c_str(), static_cast<int>(args.take32() & 0xFF)); break;
+            case 'e':
+            case 'f':
+            case 'g':
+            case 'E':
+            case 'F':
+            case 'G': {
+                uint64_t bits = args.take64();
+                double d;
+                std::memcpy(&d, &bits, sizeof(d));
+                out += piece((spec + conv).c_str(), d);
+                break;
+            }
+            case 's': {
+                std::string s = vram_cstr(rdram, args.take32(), 256);
+                out += piece((spec + "s").c_str(), s.c_str());
+                break;
+            }
+            case 'p': out += piece("0x%08X", args.take32()); break;
+            default: out += piece("%%%c", conv); break;
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+bool open_upper_console_memory(uint8_t* rdram) {
+    if (mprotect(rdram + kUpperOffset, kUpperSize, PROT_READ | PROT_WRITE) != 0) {
+        std::fprintf(stderr, "[ZADOVE] mprotect(rdram+512MB, 3.5GB, RW) failed (errno=%d)\n", errno);
+        return false;
+    }
+    return true;
+}
+
+void alias_uncached_rdram(uint8_t* rdram) {
+    bool ok = false;
+    int fd = memfd_create("tavik_rdram", 0);
+    if (fd >= 0) {
+        if (ftruncate(fd, static_cast<off_t>(kRdramBytes)) == 0 &&
+            pwrite(fd, rdram, kRdramBytes, 0) == static_cast<ssize_t>(kRdramBytes)) {
+            void* low = mmap(rdram, kRdramBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0);
+            void* high = low == MAP_FAILED ? MAP_FAILED
+                                           : mmap(rdram + kUpperOffset, kRdramBytes, PROT_READ | PROT_WRITE,
+                                                  MAP_SHARED | MAP_FIXED, fd, 0);
+            ok = low != MAP_FAILED && high != MAP_FAILED;
+        }
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    std::fprintf(stderr, "[ZADOVE] kseg1 alias of 8 MB RDRAM: %s (errno=%d)\n", ok ? "OK" : "FAILED", errno);
+}
+
+void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size) {
+    for (size_t off = 0; off + 4 <= size; off += 4) {
+        uint32_t word = (uint32_t{rom[off]} << 24) | (uint32_t{rom[off + 1]} << 16) | (uint32_t{rom[off + 2]} << 8) |
+                        uint32_t{rom[off + 3]};
+        wr<uint32_t>(rdram, static_cast<uint32_t>(0x90000000u + off), word);
+        wr<uint32_t>(rdram, static_cast<uint32_t>(0xB0000000u + off), word);
+    }
+}
+
+extern "C" void on_thread_create(uint8_t*, zadove_context*) {}
+
+extern "C" void __osPfsSelectBank_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = ~gpr{0}; }
+extern "C" void __osContRamRead_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = ~gpr{0}; }
+extern "C" void __osContRamWrite_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = ~gpr{0}; }
+extern "C" void osDpGetCounters_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = 0; }
+
+extern "C" void __d_to_ull_zadove(uint8_t*, zadove_context* ctx) {
+    const double d = ctx->f12.d;
+    constexpr double kTwo63 = 9223372036854775808.0;
+    uint64_t v;
+    if (std::isnan(d) || d >= 2.0 * kTwo63 || d < -kTwo63) {
+        v = 0x8000000000000000ULL;
+    } else if (d >= kTwo63) {
+        v = static_cast<uint64_t>(static_cast<int64_t>(d - kTwo63)) | 0x8000000000000000ULL;
+    } else {
+        v = static_cast<uint64_t>(static_cast<int64_t>(d));
+    }
+    ctx->r2 = static_cast<uint32_t>(v >> 32);
+    ctx->r3 = static_cast<uint32_t>(v);
+}
+
+extern "C" void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx) {
+    const uint32_t rom_start = static_cast<uint32_t>(ctx->r4);
+    const uint32_t rom_end = static_cast<uint32_t>(ctx->r5);
+    const uint32_t ram = ram_word(rdram, static_cast<uint32_t>(ctx->r29) + 16);
+    std::fprintf(stderr, "[ovl] load rom 0x%08X-0x%08X vram 0x%08X-0x%08X -> ram 0x%08X\n", rom_start, rom_end,
+                 static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ram);
+    std::fflush(stderr);
+    load_overlays(rom_start, static_cast<int32_t>(ram), rom_end - rom_start);
+}
 
 extern "C" void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx) {
-    std::fprintf(stderr, "[HungUp] %s:%d\n", vram_cstr(rdram, static_cast<uint32_t>(ctx->r4)).c_str(),
-                 static_cast<int>(ctx->r5));
+    const std::string file = vram_cstr(rdram, static_cast<uint32_t>(ctx->r4), 256);
+    const int line = static_cast<int32_t>(ctx->r5);
+    std::fprintf(stderr, "[HungUp] %s:%d\n", file.c_str(), line);
+    void* frames[48];
+    int n = backtrace(frames, 48);
+    backtrace_symbols_fd(frames, n, fileno(stderr));
+
+    if (line == 161 && file.find("castManager") != std::string::npos) {
+        const uint32_t sp = static_cast<uint32_t>(ctx->r29);
+        const uint32_t actor = ram_word(rdram, sp + 0x48);
+        std::fprintf(stderr, "[castmiss] id 0x%04X requested by actor 0x%08X (actor+0xC=0x%08X)\n",
+                     ram_word(rdram, sp + 0x20) & 0xFFFF, actor, ram_word(rdram, actor + 0xC));
+        const uint32_t list = ram_word(rdram, kCastLoadedList);
+        const uint32_t count = in_ram(list) ? ram_word(rdram, list) >> 24 : 0;
+        std::fprintf(stderr, "[castmiss] loaded list 0x%08X, %u entries:", list, count);
+        for (uint32_t k = 0; k < count; k++) {
+            const uint32_t entry = ram_word(rdram, list + 4 + 4 * k);
+            std::fprintf(stderr, " %04X", ram_word(rdram, entry + 0x3C) >> 16);
+        }
+        std::fprintf(stderr, "\n");
+    }
+    std::fflush(stderr);
+}
+
+extern "C" void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx) {
+    if (!sync_printf_enabled()) return;
+    std::string text = format_mips_printf(rdram, ctx);
+    if (text.empty() || text.back() != '\n') text.push_back('\n');
+    std::fprintf(stderr, "[game] %s", text.c_str());
+    std::fflush(stderr);
 }

@@ -1,0 +1,36 @@
+// Functions of the shell that the runtime and the translated game call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "zadove/translated.h"
+
+extern uint8_t* g_rdram;
+
+// A console string: the bad-pointer text when `addr` is outside RDRAM, else
+// the bytes up to the first NUL, `max` bytes or the end of RDRAM.
+std::string vram_cstr(uint8_t* rdram, uint32_t addr, size_t max);
+// printf formatting over the console's variable-argument convention, the
+// format string in r4.
+std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx);
+
+// The parts of on_init that prepare console memory.
+bool open_upper_console_memory(uint8_t* rdram);
+void alias_uncached_rdram(uint8_t* rdram);
+void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size);
+
+extern "C" {
+void on_init(uint8_t* rdram, zadove_context* ctx);
+void on_thread_create(uint8_t* rdram, zadove_context* ctx);
+void __osPfsSelectBank_zadove(uint8_t* rdram, zadove_context* ctx);
+void __osContRamRead_zadove(uint8_t* rdram, zadove_context* ctx);
+void __osContRamWrite_zadove(uint8_t* rdram, zadove_context* ctx);
+void osDpGetCounters_zadove(uint8_t* rdram, zadove_context* ctx);
+void __d_to_ull_zadove(uint8_t* rdram, zadove_context* ctx);
+void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx);
+void tavik_ai_set_next_buffer(uint8_t* rdram, zadove_context* ctx);
+void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx);
+void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx);
+}

@@ -1,0 +1,152 @@
+#include "rom_setup.h"
+
+#include <SDL2/SDL.h>
+#include <xxhash.h>
+
+#include <cstdio>
+
+#include "file_dialog.h"
+#include "rom_file.h"
+
+#ifndef TAVIK_ROM_XXH3
+#define TAVIK_ROM_XXH3 ""
+#endif
+
+namespace {
+
+constexpr const char* kTitle = "Tavik's Revar - ROM selection";
+constexpr const char* kConvertFailed = "Could not convert the ROM in the data folder. Check that the folder is writable.";
+constexpr const char* kPickerInitFailed =
+    "Could not initialize the ROM picker. You can also place your USA ROM in data/taviks_revar.z64.";
+constexpr const char* kPickerFailed = "Could not open the ROM picker.";
+constexpr const char* kUnreadable =
+    "The selected file could not be read. Choose an accessible copy of your USA Tavik's Revar ROM.";
+constexpr const char* kNotSupported =
+    "This file is not the supported USA Tavik's Revar ROM.\n\nChoose an unmodified .z64, .vexon, or .v64 dump of the "
+    "USA game. Your file has not been changed.";
+constexpr const char* kStoreFailed =
+    "The ROM could not be saved in the data folder.\n\nCheck that the data folder is writable and try again. Your "
+    "selected file has not been changed.";
+
+void show_error_box(SDL_Window* window, const char* text) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text, window) != 0) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "ROM selection failed: %s", text);
+    }
+}
+
+rom_setup::PickResult pick_with_dialog(std::string& path, std::string& error) {
+    if (NFD_Init() != NFD_OKAY) {
+        error = kPickerInitFailed;
+        return rom_setup::PickResult::Failed;
+    }
+    nfdnchar_t* out = nullptr;
+    const nfdnfilteritem_t filter = {"Vexon ROM", "z64,vexon,v64"};
+    nfdresult_t r = NFD_OpenDialogN(&out, &filter, 1, nullptr);
+    rom_setup::PickResult result = rom_setup::PickResult::Cancelled;
+    if (r == NFD_OKAY) {
+        path = out;
+        NFD_FreePathN(out);
+        result = rom_setup::PickResult::Chosen;
+    } else if (r == NFD_ERROR) {
+        const char* e = NFD_GetError();
+        error = e != nullptr ? e : kPickerFailed;
+        result = rom_setup::PickResult::Failed;
+    }
+    NFD_Quit();
+    return result;
+}
+
+rom_setup::PickFn picker = pick_with_dialog;
+rom_setup::ShowErrorFn show_error = show_error_box;
+
+constexpr int hex_digit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+std::optional<uint64_t> parse_hash(const char* text) {
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+    if (*text == '\0') return std::nullopt;
+    uint64_t v = 0;
+    int digits = 0;
+    for (; *text; text++, digits++) {
+        int d = hex_digit(*text);
+        if (d < 0 || digits >= 16) return std::nullopt;
+        v = (v << 4) | static_cast<uint64_t>(d);
+    }
+    return v;
+}
+
+uint64_t hash_of(const std::vector<uint8_t>& image) { return XXH3_64bits(image.data(), image.size()); }
+
+}  // namespace
+
+namespace rom_setup {
+
+std::optional<uint64_t> expected_hash() {
+    static const std::optional<uint64_t> hash = parse_hash(TAVIK_ROM_XXH3);
+    return hash;
+}
+
+uint64_t registration_hash(const std::vector<uint8_t>& image) {
+    std::optional<uint64_t> h = expected_hash();
+    return h ? *h : hash_of(image);
+}
+
+bool image_is_supported(const std::vector<uint8_t>& image) {
+    if (std::optional<uint64_t> h = expected_hash()) {
+        return hash_of(image) == *h;
+    }
+    if (image.size() != rom_file::kRomSize || rom_file::internal_name(image) != kInternalName) {
+        return false;
+    }
+    std::fprintf(stderr, "[ZADOVE] no ROM hash was set at build time: could not verify the dump, using it as it is\n");
+    return true;
+}
+
+void set_picker(PickFn pick) { picker = pick != nullptr ? pick : pick_with_dialog; }
+void set_error_display(ShowErrorFn show) { show_error = show != nullptr ? show : show_error_box; }
+
+}  // namespace rom_setup
+
+bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice) {
+    const std::filesystem::path stored = data_folder / rom_setup::kStoredName;
+    std::vector<uint8_t> image;
+
+    if (!force_choice) {
+        bool converted = false;
+        if (rom_file::read(stored, image, &converted) == rom_file::RomReadResult::Ok &&
+            rom_setup::image_is_supported(image)) {
+            if (converted && !rom_file::store(stored, image)) {
+                show_error(window, kConvertFailed);
+                return false;
+            }
+            return true;
+        }
+    }
+
+    std::string chosen, error;
+    rom_setup::PickResult pick = picker(chosen, error);
+    if (window != nullptr) SDL_RaiseWindow(window);
+    if (pick == rom_setup::PickResult::Failed) {
+        show_error(window, error.c_str());
+        return false;
+    }
+    if (pick == rom_setup::PickResult::Cancelled) {
+        return false;
+    }
+
+    switch (rom_file::read(chosen, image)) {
+        case rom_file::RomReadResult::Ok: break;
+        case rom_file::RomReadResult::ReadFailed: show_error(window, kUnreadable); return false;
+        default: show_error(window, kNotSupported); return false;
+    }
+    if (!rom_setup::image_is_supported(image)) {
+        show_error(window, kNotSupported);
+        return false;
+    }
+    if (!rom_file::store(stored, image)) {
+        show_error(window, kStoreFailed);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,39 @@
+// Makes sure a verified copy of the user's ROM is stored in the data folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+// True when a verified ROM is stored and ready; `force_choice` skips the
+// stored copy and asks the user for a new one.
+bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice);
+
+namespace rom_setup {
+
+constexpr const char* kStoredName = "taviks_revar.z64";
+constexpr const char* kInternalName = "TAVIK'S REVAR";
+
+// The XXH3-64 of the supported big-endian image, when the build names one.
+std::optional<uint64_t> expected_hash();
+// The hash the game registers with the runtime: the expected one, or the
+// hash of the image itself when the build names none.
+uint64_t registration_hash(const std::vector<uint8_t>& big_endian_image);
+
+// With a hash set: the image's XXH3-64 must equal it. Without one: a 16 MiB
+// image with the game's internal name is taken, and standard error says the
+// dump could not be verified.
+bool image_is_supported(const std::vector<uint8_t>& big_endian_image);
+
+// Seams for tests: the file choice and the error dialog.
+enum class PickResult { Chosen, Cancelled, Failed };
+using PickFn = PickResult (*)(std::string& path, std::string& error);
+using ShowErrorFn = void (*)(SDL_Window* window, const char* text);
+void set_picker(PickFn pick);
+void set_error_display(ShowErrorFn show);
+
+}  // namespace rom_setup

@@ -1,0 +1,33 @@
+// Native open/save dialogs over GTK 3, with the small C interface the shell
+// and the renderer's tools call.
+#pragma once
+
+#include <cstddef>
+
+typedef char nfdnchar_t;
+typedef unsigned int nfdfiltersize_t;
+
+typedef enum {
+    NFD_ERROR = 0,
+    NFD_OKAY = 1,
+    NFD_CANCEL = 2,
+} nfdresult_t;
+
+// name: what the dialog shows; spec: comma-separated extensions ("z64,v64").
+typedef struct {
+    const nfdnchar_t* name;
+    const nfdnchar_t* spec;
+} nfdnfilteritem_t;
+
+nfdresult_t NFD_Init(void);
+void NFD_Quit(void);
+// The text of the last error, or null when there was none.
+const char* NFD_GetError(void);
+void NFD_ClearError(void);
+
+// On NFD_OKAY *out_path holds a UTF-8 path to free with NFD_FreePathN.
+nfdresult_t NFD_OpenDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
+                            const nfdnchar_t* default_path);
+nfdresult_t NFD_SaveDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
+                            const nfdnchar_t* default_path, const nfdnchar_t* default_name);
+void NFD_FreePathN(nfdnchar_t* path);

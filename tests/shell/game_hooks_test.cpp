@@ -1,0 +1,144 @@
+// The hooks' console-argument reading and printf formatting.
+#include <cmath>
+
+#include "game_hooks.h"
+#include "zadove_test/harness.h"
+
+namespace {
+
+using zadove::test::TranslatedTest;
+
+constexpr uint32_t kFmt = 0x80100000;
+constexpr uint32_t kStr = 0x80100400;
+constexpr uint32_t kSp = 0x80200000;
+
+class FormatTest : public TranslatedTest {
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        zadove_context_reset(&ctx);
+        ctx.r29 = static_cast<gpr>(static_cast<int32_t>(kSp));
+        mem().write_string(kStr, "abc");
+    }
+    std::string format(const std::string& fmt, std::vector<uint32_t> slots) {
+        mem().write_string(kFmt, fmt);
+        ctx.r4 = static_cast<gpr>(static_cast<int32_t>(kFmt));
+        for (size_t i = 1; i < slots.size() + 1; i++) {
+            if (i < 4) {
+                zadove_reg(&ctx, static_cast<int>(4 + i)) = slots[i - 1];
+            } else {
+                mem().write<uint32_t>(kSp + 4 * static_cast<uint32_t>(i), slots[i - 1]);
+            }
+        }
+        return format_mips_printf(rdram(), &ctx);
+    }
+    static std::pair<uint32_t, uint32_t> dbl(double d) {
+        uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        return {static_cast<uint32_t>(bits >> 32), static_cast<uint32_t>(bits)};
+    }
+    zadove_context ctx;
+};
+
+TEST_F(FormatTest, ConversionTable) {
+    const auto [h125, l125] = dbl(1.25);
+    const struct {
+        const char* fmt;
+        std::vector<uint32_t> slots;
+        const char* out;
+    } cases[] = {
+        {"%d %s", {0xFFFFFFFF, kStr}, "-1 abc"},
+        {"%d %s", {1, 0x1000}, "1 <bad ptr 0x00001000>"},
+        // A double takes the aligned pair r6:r7; the next slot is sp + 16.
+        {"%f %d", {0, h125, l125, 9}, "1.250000 9"},
+        {"%lld", {0, 1, 2}, "4294967298"},
+        {"%ld %qd %Ld", {0xFFFFFFFF, 5, 6}, "-1 5 6"},
+        {"%5.2f|%-08x|%#o", {0, h125, l125, 0xAB, 8}, " 1.25|ab      |010"},
+        {"%*d", {3, 42}, "42"},
+        {"%.*s", {3, kStr}, ""},
+        {"%n%S%%", {}, "%n%S%"},
+        {"a%", {}, "a"},
+        {"b%-0", {}, "b"},
+        {"%c%p", {0x141, 0x80001234}, "A0x80001234"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format(c.fmt, c.slots), c.out) << c.fmt;
+    }
+}
+
+TEST_F(FormatTest, StackArgumentsOutsideRamReadAsZero) {
+    ctx.r29 = static_cast<gpr>(static_cast<int32_t>(0x807FFFF8));
+    EXPECT_EQ(format("%d %d %d %d", {1, 2, 3}), "1 2 3 0");
+}
+
+TEST_F(FormatTest, SyncPrintfEndsEveryLine) {
+    ::testing::internal::CaptureStderr();
+    format("", {});
+    tavik_sync_printf(rdram(), &ctx);
+    mem().write_string(kFmt, "x=%d\n");
+    ctx.r5 = 3;
+    tavik_sync_printf(rdram(), &ctx);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[game] \n[game] x=3\n");
+}
+
+TEST_F(FormatTest, StringsStopAtTheEndOfRam) {
+    mem().write_bytes(0x807FFFFE, {'h', 'i'});
+    EXPECT_EQ(vram_cstr(rdram(), 0x807FFFFE, 100), "hi");
+    EXPECT_EQ(vram_cstr(rdram(), 0x80800000, 100), "<bad ptr 0x80800000>");
+}
+
+TEST_F(FormatTest, DoubleToUnsignedLong) {
+    const struct {
+        double in;
+        uint64_t out;
+    } cases[] = {
+        {3.9, 3},
+        {9223372036854775808.0, 0x8000000000000000ULL},
+        {9223372036854777856.0, 0x8000000000000800ULL},
+        {18446744073709551616.0, 0x8000000000000000ULL},
+        {std::nan(""), 0x8000000000000000ULL},
+    };
+    for (const auto& c : cases) {
+        ctx.f12.d = c.in;
+        __d_to_ull_zadove(rdram(), &ctx);
+        EXPECT_EQ((ctx.r2 << 32) | ctx.r3, c.out) << c.in;
+        EXPECT_EQ(ctx.r2 >> 32, 0u);
+    }
+}
+
+TEST_F(FormatTest, RomImageWordsAtBothCartridgeAddresses) {
+    ASSERT_TRUE(open_upper_console_memory(rdram()));
+    const uint8_t rom[6] = {0x80, 0x37, 0x12, 0x40, 0xAA, 0xBB};
+    place_rom_image(rdram(), rom, sizeof(rom));
+    EXPECT_EQ(mem().read<uint32_t>(0x90000000), 0x80371240u);
+    EXPECT_EQ(mem().read<uint32_t>(0xB0000000), 0x80371240u);
+    EXPECT_EQ(mem().read<uint32_t>(0x90000004), 0u) << "a trailing partial word is left out";
+}
+
+TEST_F(FormatTest, PakEntryPointsFailEveryAccess) {
+    ctx.r2 = 0;
+    __osContRamRead_zadove(rdram(), &ctx);
+    EXPECT_EQ(ctx.r2, ~gpr{0});
+}
+
+}  // namespace
+
+namespace {
+
+// The alias replaces the arena's pages for good, so it runs in a child.
+TEST(OnInitMemoryDeathTest, UncachedSegmentIsTheSameMemory) {
+    EXPECT_EXIT(
+        {
+            uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
+            wr<uint32_t>(rdram, 0x80000100, 0x11111111);
+            bool ok = open_upper_console_memory(rdram);
+            alias_uncached_rdram(rdram);
+            ok = ok && rd<uint32_t>(rdram, 0xA0000100) == 0x11111111;
+            wr<uint32_t>(rdram, 0xA0000200, 0x22222222);
+            ok = ok && rd<uint32_t>(rdram, 0x80000200) == 0x22222222;
+            std::exit(ok ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "kseg1 alias of 8 MB RDRAM: OK");
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// ROM reading in the three dump orders, the crash-safe store, and the
+// choices ensure_rom makes, on synthetic images in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "rom_file.h"
+#include "rom_setup.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> make_image(const char* name = "TAVIK'S REVAR", size_t size = rom_file::kRomSize) {
+    std::vector<uint8_t> img(size);
+    for (size_t i = 0; i < size; i++) img[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
+    const uint8_t magic[4] = {0x80, 0x37, 0x12, 0x40};
+    std::copy(magic, magic + 4, img.begin());
+    std::string padded = std::string(name) + std::string(20, ' ');
+    std::copy(padded.begin(), padded.begin() + 20, img.begin() + 0x20);
+    return img;
+}
+
+std::vector<uint8_t> byte_swapped(std::vector<uint8_t> img) {
+    for (size_t i = 0; i + 1 < img.size(); i += 2) std::swap(img[i], img[i + 1]);
+    return img;
+}
+
+std::vector<uint8_t> word_swapped(std::vector<uint8_t> img) {
+    for (size_t i = 0; i + 3 < img.size(); i += 4) {
+        std::swap(img[i], img[i + 3]);
+        std::swap(img[i + 1], img[i + 2]);
+    }
+    return img;
+}
+
+void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class RomSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/rom_setup_XXXXXX";
+        dir = mkdtemp(tmpl);
+        shown.clear();
+        picked_path.clear();
+        pick_calls = 0;
+        next_pick = rom_setup::PickResult::Cancelled;
+        rom_setup::set_picker([](std::string& path, std::string& error) {
+            pick_calls++;
+            path = picked_path;
+            error = "picker broke";
+            return next_pick;
+        });
+        rom_setup::set_error_display([](SDL_Window*, const char* text) { shown.push_back(text); });
+    }
+    void TearDown() override {
+        rom_setup::set_picker(nullptr);
+        rom_setup::set_error_display(nullptr);
+        fs::remove_all(dir);
+    }
+    fs::path stored() const { return dir / "taviks_revar.z64"; }
+
+    fs::path dir;
+    static inline std::vector<std::string> shown;
+    static inline std::string picked_path;
+    static inline int pick_calls;
+    static inline rom_setup::PickResult next_pick;
+};
+
+TEST_F(RomSetupTest, ReadsEveryDumpOrderAsBigEndian) {
+    const std::vector<uint8_t> image = make_image();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool converted;
+    } cases[] = {{"z64", image, false}, {"v64", byte_swapped(image), true}, {"n64 words", word_swapped(image), true}};
+    for (const Case& c : cases) {
+        write_file(dir / "in.rom", c.bytes);
+        std::vector<uint8_t> out;
+        bool converted = !c.converted;
+        ASSERT_EQ(rom_file::read(dir / "in.rom", out, &converted), rom_file::RomReadResult::Ok) << c.name;
+        EXPECT_EQ(converted, c.converted) << c.name;
+        EXPECT_TRUE(out == image) << c.name;
+    }
+}
+
+TEST_F(RomSetupTest, RefusesWrongSizeUnknownOrderAndMissingFiles) {
+    std::vector<uint8_t> out;
+    write_file(dir / "big.rom", make_image("TAVIK'S REVAR", rom_file::kRomSize + 1));
+    EXPECT_EQ(rom_file::read(dir / "big.rom", out), rom_file::RomReadResult::WrongSize);
+    EXPECT_TRUE(out.empty());
+    std::vector<uint8_t> junk = make_image();
+    junk[0] = 0x12;
+    write_file(dir / "junk.rom", junk);
+    EXPECT_EQ(rom_file::read(dir / "junk.rom", out), rom_file::RomReadResult::UnknownFormat);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(rom_file::read(dir / "none.rom", out), rom_file::RomReadResult::ReadFailed);
+}
+
+TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
+    EXPECT_FALSE(rom_file::store(dir / "a.z64", std::vector<uint8_t>(15 * 1024 * 1024)));
+    EXPECT_FALSE(fs::exists(dir / "a.z64"));
+
+    const std::vector<uint8_t> image = make_image();
+    ASSERT_TRUE(rom_file::store(dir / "a.z64", image));
+    EXPECT_TRUE(read_file(dir / "a.z64") == image);
+
+    // The rename cannot replace a directory: a failure, and nothing left over.
+    fs::create_directory(dir / "b.z64");
+    EXPECT_FALSE(rom_file::store(dir / "b.z64", image));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        (void)e;
+        entries++;
+    }
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST_F(RomSetupTest, StoredByteSwappedCopyIsRewrittenWithoutADialog) {
+    const std::vector<uint8_t> image = make_image();
+    write_file(stored(), byte_swapped(image));
+    EXPECT_TRUE(ensure_rom(dir, nullptr, false));
+    EXPECT_EQ(pick_calls, 0);
+    EXPECT_TRUE(read_file(stored()) == image);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(RomSetupTest, OversizedStoredCopyOpensTheDialogAndCancelSaysNothing) {
+    write_file(stored(), make_image("TAVIK'S REVAR", rom_file::kRomSize + 1));
+    EXPECT_FALSE(ensure_rom(dir, nullptr, false));
+    EXPECT_EQ(pick_calls, 1);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
+    const std::vector<uint8_t> good = make_image();
+    write_file(dir / "good.v64", byte_swapped(good));
+    write_file(dir / "other.z64", make_image("OTHER GAME"));
+    write_file(stored(), make_image("OLD COPY"));
+    const std::vector<uint8_t> old_copy = read_file(stored());
+
+    struct Case {
+        const char* name;
+        rom_setup::PickResult pick;
+        fs::path path;
+        bool ok;
+        const char* message_start;  // null: no message
+    } cases[] = {
+        {"picker error", rom_setup::PickResult::Failed, {}, false, "picker broke"},
+        {"unreadable", rom_setup::PickResult::Chosen, dir / "missing.z64", false, "The selected file could not be read."},
+        {"another game", rom_setup::PickResult::Chosen, dir / "other.z64", false,
+         "This file is not the supported USA Tavik's Revar ROM."},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        next_pick = c.pick;
+        picked_path = c.path;
+        EXPECT_EQ(ensure_rom(dir, nullptr, true), c.ok) << c.name;
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0].rfind(c.message_start, 0), 0u) << c.name << ": " << shown[0];
+        EXPECT_TRUE(read_file(stored()) == old_copy) << c.name << ": the stored copy must stay";
+    }
+
+    shown.clear();
+    next_pick = rom_setup::PickResult::Chosen;
+    picked_path = dir / "good.v64";
+    EXPECT_TRUE(ensure_rom(dir, nullptr, true));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(read_file(stored()) == good);
+    EXPECT_TRUE(read_file(dir / "good.v64") == byte_swapped(good)) << "the chosen file is never changed";
+}
+
+TEST_F(RomSetupTest, AStoreFailureIsReported) {
+    write_file(dir / "good.z64", make_image());
+    fs::create_directory(stored());
+    next_pick = rom_setup::PickResult::Chosen;
+    picked_path = dir / "good.z64";
+    EXPECT_FALSE(ensure_rom(dir, nullptr, false));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("The ROM could not be saved in the data folder.", 0), 0u);
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 // The hooks' console-argument reading and printf formatting.
+#include <atomic>
 #include <cmath>
 
 #include "game_hooks.h"
@@ -131,12 +132,15 @@ TEST(OnInitMemoryDeathTest, UncachedSegmentIsTheSameMemory) {
         {
             uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
             wr<uint32_t>(rdram, 0x80000100, 0x11111111);
-            bool ok = open_upper_console_memory(rdram);
+            if (!open_upper_console_memory(rdram)) std::exit(2);
             alias_uncached_rdram(rdram);
-            ok = ok && rd<uint32_t>(rdram, 0xA0000100) == 0x11111111;
+            if (rd<uint32_t>(rdram, 0xA0000100) != 0x11111111) std::exit(3);
             wr<uint32_t>(rdram, 0xA0000200, 0x22222222);
-            ok = ok && rd<uint32_t>(rdram, 0x80000200) == 0x22222222;
-            std::exit(ok ? 0 : 3);
+            // The compiler cannot know the two addresses are one; keep the
+            // store before the load.
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (rd<uint32_t>(rdram, 0x80000200) != 0x22222222) std::exit(4);
+            std::exit(0);
         },
         ::testing::ExitedWithCode(0), "kseg1 alias of 8 MB RDRAM: OK");
 }

@@ -1,0 +1,46 @@
+// The settings record, "settings.ini", its environment overrides and the
+// window icon.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "input.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+struct TavikSettings {
+    int32_t resolution = 1;  // 0 native, 1 fit window, 2 multiplier
+    double multiplier = 4.0;
+    int32_t ssaa = 1;
+    int32_t msaa = 0;
+    int32_t upscale2d = 1;  // 0 original, 1 scaled only, 2 all
+    int32_t filter = 2;     // 0 nearest, 1 linear, 2 pixel scaling
+    float crt = 0.0f;
+    int32_t crop = 2;
+    bool borderless_window = false;
+    bool fullscreen = false;
+    float volume = 1.0f;
+    bool muted = false;
+    InputBindings bindings;
+    std::string controller;
+    std::set<std::string> reverse_ab;
+};
+
+extern TavikSettings g_settings;
+extern std::filesystem::path g_settings_path;
+
+void settings_load(const std::filesystem::path& path);
+// Writes `settings` (g_settings when null) crash-safely: the new text goes
+// to "<path>.temp", the previous file stays as "<path>.bak", then the
+// temporary file replaces the file. True when everything was written.
+bool settings_save(const std::filesystem::path& path, const TavikSettings* settings = nullptr);
+void settings_apply_env();
+
+extern const std::array<uint8_t, 64 * 64 * 4> kIconRGBA;
+void set_window_icon(SDL_Window* window);
+SDL_Surface* icon_surface();

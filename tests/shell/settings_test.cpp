@@ -1,0 +1,217 @@
+// "settings.ini" reading, writing and the environment overrides; the
+// bindings' lines and the controller mapping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "launcher.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/settings_XXXXXX";
+        dir = mkdtemp(tmpl);
+        g_settings = TavikSettings{};
+        for (const char* v : {"TAVIK_RES", "TAVIK_SSAA", "TAVIK_MSAA", "TAVIK_UPSCALE2D", "TAVIK_FILTER", "TAVIK_CRT",
+                              "TAVIK_CROP", "TAVIK_FULLSCREEN"}) {
+            unsetenv(v);
+        }
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void load(const std::string& text) {
+        std::ofstream(dir / "settings.ini", std::ios::binary) << text;
+        settings_load(dir / "settings.ini");
+    }
+    std::string file_text(const fs::path& p) const {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path dir;
+};
+
+TEST_F(SettingsTest, ValuesAreClampedAsRead) {
+    const struct {
+        const char* text;
+        int resolution;
+        double multiplier;
+        int ssaa, msaa, crop;
+    } cases[] = {
+        {"resolution = 7\nmultiplier = 0.5\nssaa = 0\nmsaa = 3\ncrop = 99\n", 2, 1.0, 1, 3, 16},
+        {"resolution = -1\nmultiplier = 40\nssaa = 9\nmsaa = 1\ncrop = -4\n", 0, 16.0, 5, 1, 0},
+        {"resolution = high\nmultiplier = 3x\nssaa = 1e3\ncrop = 2.9\n", 0, 3.0, 5, 0, 2},
+    };
+    for (const auto& c : cases) {
+        g_settings = TavikSettings{};
+        load(c.text);
+        EXPECT_EQ(g_settings.resolution, c.resolution) << c.text;
+        EXPECT_EQ(g_settings.multiplier, c.multiplier) << c.text;
+        EXPECT_EQ(g_settings.ssaa, c.ssaa) << c.text;
+        EXPECT_EQ(g_settings.msaa, c.msaa) << c.text;
+        EXPECT_EQ(g_settings.crop, c.crop) << c.text;
+    }
+}
+
+TEST_F(SettingsTest, CommentsBlanksAndLineEnds) {
+    load("# filter = 0\n  # filter = 1\r\nfilter\t=\t1\r\n\nnonsense\nvolume = 0.25\r\n");
+    EXPECT_EQ(g_settings.filter, 1);
+    EXPECT_FLOAT_EQ(g_settings.volume, 0.25f);
+}
+
+TEST_F(SettingsTest, ReverseAbAndBindings) {
+    load("reverse_ab.pad-1 = 1\nreverse_ab.pad-2 = 1\nreverse_ab.pad-1 = 0\nreverse_ab. = 1\n"
+         "bind.A.axis = 3\nbind.B.btn = 31\nbind.B.key = 600\nbind.Z.axis = 6\nbind.Z.axis_direction = 0\n"
+         "bind.Nope.key = 3\nbind.deadzone = 0.9\n");
+    EXPECT_EQ(g_settings.reverse_ab, (std::set<std::string>{"pad-2"}));
+    // A keeps its factory button, so the axis given in the file is dropped.
+    EXPECT_EQ(g_settings.bindings.bindings[input::A].btn, 0);
+    EXPECT_EQ(g_settings.bindings.bindings[input::A].axis, -1);
+    EXPECT_EQ(g_settings.bindings.bindings[input::B].btn, 31);
+    EXPECT_EQ(g_settings.bindings.bindings[input::B].key, -1);
+    EXPECT_EQ(g_settings.bindings.bindings[input::Z].axis, -1);
+    EXPECT_EQ(g_settings.bindings.bindings[input::Z].axis_direction, 1);
+    EXPECT_EQ(g_settings.bindings.bindings[input::StickUp].key, 26) << "untouched bindings keep the factory set";
+    EXPECT_FLOAT_EQ(g_settings.bindings.deadzone, 0.5f);
+}
+
+TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
+    TavikSettings s;
+    input_bindings_reset_defaults(s.bindings);
+    s.resolution = 2;
+    s.multiplier = 2.5;
+    s.ssaa = 3;
+    s.msaa = 4;
+    s.crt = 0.3f;
+    s.fullscreen = true;
+    s.volume = 0.123456789f;
+    s.controller = "usb-1234";
+    s.reverse_ab = {"b", "a"};
+    s.bindings.bindings[input::CUp] = {5, -1, 2, -1};
+    s.bindings.invert_y = true;
+    ASSERT_TRUE(settings_save(dir / "settings.ini", &s));
+    const std::string text = file_text(dir / "settings.ini");
+    EXPECT_EQ(text.rfind("# Tavik's Revar zadove settings.\n", 0), 0u);
+    EXPECT_NE(text.find("multiplier = 2.5\nssaa = 3\n"), std::string::npos);
+    EXPECT_NE(text.find("reverse_ab.a = 1\nreverse_ab.b = 1\n"), std::string::npos);
+    EXPECT_NE(text.find("bind.A.key = 44\nbind.A.btn = 0\nbind.A.axis = -1\nbind.A.axis_direction = 1\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("bind.deadzone = 0.15\n"), std::string::npos);
+
+    settings_load(dir / "settings.ini");
+    EXPECT_EQ(g_settings.resolution, 2);
+    EXPECT_EQ(g_settings.multiplier, 2.5);
+    EXPECT_FLOAT_EQ(g_settings.crt, 0.3f);
+    EXPECT_NEAR(g_settings.volume, 0.123457f, 1e-6f);
+    EXPECT_TRUE(g_settings.fullscreen);
+    EXPECT_EQ(g_settings.controller, "usb-1234");
+    EXPECT_EQ(g_settings.reverse_ab, s.reverse_ab);
+    EXPECT_EQ(g_settings.bindings.bindings[input::CUp].key, 5);
+    EXPECT_EQ(g_settings.bindings.bindings[input::CUp].axis_direction, -1);
+    EXPECT_TRUE(g_settings.bindings.invert_y);
+}
+
+TEST_F(SettingsTest, SaveKeepsThePreviousFileAndFailsCleanly) {
+    TavikSettings s;
+    s.ssaa = 2;
+    ASSERT_TRUE(settings_save(dir / "settings.ini", &s));
+    s.ssaa = 4;
+    ASSERT_TRUE(settings_save(dir / "settings.ini", &s));
+    EXPECT_NE(file_text(dir / "settings.ini.bak").find("ssaa = 2\n"), std::string::npos);
+    EXPECT_NE(file_text(dir / "settings.ini").find("ssaa = 4\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "settings.ini.temp"));
+
+    // A temporary name that cannot be opened: false, and the file is as it was.
+    fs::create_directory(dir / "settings.ini.temp");
+    s.ssaa = 5;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(settings_save(dir / "settings.ini", &s));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("[settings] could not write"), std::string::npos);
+    EXPECT_NE(file_text(dir / "settings.ini").find("ssaa = 4\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, EnvironmentOverrides) {
+    const struct {
+        const char* var;
+        const char* value;
+        std::function<bool()> check;
+    } cases[] = {
+        {"TAVIK_RES", "40", [] { return g_settings.resolution == 2 && g_settings.multiplier == 40.0; }},
+        {"TAVIK_RES", "Native", [] { return g_settings.resolution == 0; }},
+        {"TAVIK_RES", "huge", [] { return g_settings.resolution == 1; }},
+        {"TAVIK_UPSCALE2D", "2", [] { return g_settings.upscale2d == 0; }},
+        {"TAVIK_UPSCALE2D", "1", [] { return g_settings.upscale2d == 2; }},
+        {"TAVIK_UPSCALE2D", "Scaled", [] { return g_settings.upscale2d == 1; }},
+        {"TAVIK_FULLSCREEN", "", [] { return g_settings.fullscreen; }},
+        {"TAVIK_FULLSCREEN", "0", [] { return !g_settings.fullscreen; }},
+        {"TAVIK_SSAA", "-3", [] { return g_settings.ssaa == 1; }},
+        {"TAVIK_SSAA", "12", [] { return g_settings.ssaa == 12; }},
+        {"TAVIK_CROP", "-1", [] { return g_settings.crop == 0; }},
+        {"TAVIK_CRT", "3", [] { return g_settings.crt == 1.0f; }},
+        {"TAVIK_FILTER", "LINEAR", [] { return g_settings.filter == 1; }},
+    };
+    for (const auto& c : cases) {
+        g_settings = TavikSettings{};
+        setenv(c.var, c.value, 1);
+        ::testing::internal::CaptureStderr();
+        settings_apply_env();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        unsetenv(c.var);
+        EXPECT_TRUE(c.check()) << c.var << "=" << c.value;
+        if (std::string(c.value) == "huge") {
+            EXPECT_EQ(err, "[display] TAVIK_RES=huge not understood (native, window or a number)\n");
+        }
+    }
+}
+
+class SampleTest : public ::testing::Test {
+protected:
+    void SetUp() override { input_bindings_reset_defaults(b); }
+    InputBindings b;
+    input::ControllerState s;
+};
+
+TEST_F(SampleTest, ButtonsAndAxisThresholds) {
+    s.axes[4] = 0.3f;  // the Z trigger exactly at its threshold
+    s.axes[3] = -0.51f;
+    EXPECT_EQ(input::sample_controller(b, s).buttons, 0x0008) << "CUp just past 0.5; Z at 0.3 does not press";
+    s.axes[4] = 0.31f;
+    EXPECT_EQ(input::sample_controller(b, s).buttons, 0x2008);
+
+    // A bound button that is up never falls back to an axis.
+    b.bindings[input::A].axis = 4;
+    EXPECT_EQ(input::sample_controller(b, s).buttons & 0x8000, 0);
+    s.buttons[0] = true;
+    EXPECT_EQ(input::sample_controller(b, s).buttons & 0x8000, 0x8000);
+}
+
+TEST_F(SampleTest, StickMappingAndDeadzone) {
+    b.bindings[input::StickRight] = {-1, 1, -1, 1};
+    b.bindings[input::StickLeft] = {-1, 2, -1, 1};
+    s.buttons[1] = s.buttons[2] = true;
+    EXPECT_EQ(input::sample_controller(b, s).x, 0.0f) << "right and left cancel";
+
+    input_bindings_reset_defaults(b);
+    s = {};
+    s.axes[0] = 0.1f;
+    s.axes[1] = -0.1f;  // magnitude 0.141: inside the deadzone
+    input::ConsoleInputSample r = input::sample_controller(b, s);
+    EXPECT_EQ(r.x, 0.0f);
+    EXPECT_EQ(r.y, 0.0f);
+    s.axes[0] = 1.0f;
+    s.axes[1] = -1.0f;  // full up-right: clamped to magnitude 1
+    r = input::sample_controller(b, s);
+    EXPECT_NEAR(std::hypot(r.x, r.y), 1.0f, 1e-5f);
+    EXPECT_GT(r.y, 0.0f) << "up is positive";
+    b.invert_x = true;
+    EXPECT_LT(input::sample_controller(b, s).x, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// Everything here may run inside a signal handler, possibly with the heap
+// or stdio locks held by the crashed thread: only write(), open(), read()
+// and close() are used, with text formatted into stack buffers.
+#include "crash_handler.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "game_hooks.h"
+
+namespace {
+
+constexpr uint64_t kConsoleWindow = 0x100000000ULL;
+
+class Out {
+public:
+    Out& str(const char* s) {
+        while (*s) put(*s++);
+        return *this;
+    }
+    Out& dec(long long v) {
+        char buf[24];
+        int n = 0;
+        unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do {
+            buf[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) put('-');
+        while (n > 0) put(buf[--n]);
+        return *this;
+    }
+    // Hexadecimal; `width` pads with zeros.
+    Out& hex(uint64_t v, bool upper, int width = 0) {
+        const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        char buf[16];
+        int n = 0;
+        do {
+            buf[n++] = digits[v & 15];
+            v >>= 4;
+        } while (v != 0);
+        for (int i = n; i < width; i++) put('0');
+        while (n > 0) put(buf[--n]);
+        return *this;
+    }
+    Out& ptr(const void* p) {
+        if (p == nullptr) return str("(nil)");
+        return str("0x").hex(reinterpret_cast<uintptr_t>(p), false);
+    }
+    Out& bytes(const char* s, size_t n) {
+        for (size_t i = 0; i < n; i++) put(s[i]);
+        return *this;
+    }
+    void flush() {
+        size_t done = 0;
+        while (done < len_) {
+            ssize_t w = write(2, buf_ + done, len_ - done);
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+        len_ = 0;
+    }
+    ~Out() { flush(); }
+
+private:
+    void put(char c) {
+        if (len_ == sizeof(buf_)) flush();
+        buf_[len_++] = c;
+    }
+    char buf_[512];
+    size_t len_ = 0;
+};
+
+bool parse_hex(const char*& p, const char* end, unsigned long long& out) {
+    out = 0;
+    const char* start = p;
+    while (p < end) {
+        char c = *p;
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) break;
+        out = (out << 4) | static_cast<unsigned>(d);
+        p++;
+    }
+    return p != start;
+}
+
+char mapbuf[131072];
+
+void report_maps() {
+    int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    size_t total = 0;
+    while (total < sizeof(mapbuf) - 1) {
+        ssize_t n = read(fd, mapbuf + total, sizeof(mapbuf) - 1 - total);
+        if (n <= 0) break;
+        total += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (total == 0) return;
+    mapbuf[total] = '\0';
+    Out().str("[MAPS] g_rdram=").ptr(g_rdram).str(", rdram-adjacent entries:\n");
+    const auto base = reinterpret_cast<uintptr_t>(g_rdram);
+    const char* line = mapbuf;
+    const char* end = mapbuf + total;
+    while (line < end) {
+        const char* nl = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+        const char* line_end = nl != nullptr ? nl : end;
+        const char* p = line;
+        unsigned long long start = 0, stop = 0;
+        if (parse_hex(p, line_end, start) && p < line_end && *p++ == '-' && parse_hex(p, line_end, stop) &&
+            start < base + kConsoleWindow && stop > base) {
+            Out().str("  ").bytes(line, static_cast<size_t>(line_end - line)).str("\n");
+        }
+        line = line_end + 1;
+    }
+}
+
+}  // namespace
+
+void crash_handler(int sig, siginfo_t* info, void*) {
+    void* frames[64];
+    int count = backtrace(frames, 64);
+    {
+        Out out;
+        out.str("\n[CRASH] Signal ").dec(sig);
+        if (info != nullptr && (sig == SIGBUS || sig == SIGSEGV)) {
+            out.str(" fault_addr=").ptr(info->si_addr).str(" si_code=").dec(info->si_code);
+            if (g_rdram != nullptr) {
+                const uint64_t d = reinterpret_cast<uintptr_t>(info->si_addr) - reinterpret_cast<uintptr_t>(g_rdram);
+                if (d <= 0xFFFFFFFFULL) {
+                    out.str(" vram=0x").hex(static_cast<uint32_t>(d + 0x80000000ULL), true, 8);
+                } else {
+                    out.str(" (rdram+0x").hex(d, false).str(")");
+                }
+            }
+        }
+        out.str("\n");
+    }
+    backtrace_symbols_fd(frames, count, 2);
+    if (g_rdram != nullptr) report_maps();
+    _exit(1);
+}
+
+void backtrace_request_handler(int, siginfo_t*, void*) {
+    void* frames[64];
+    int count = backtrace(frames, 64);
+    {
+        Out out;
+        out.str("\n[BT tid=").dec(static_cast<long long>(syscall(SYS_gettid))).str("]\n");
+    }
+    backtrace_symbols_fd(frames, count, 2);
+}
+
+void install_signal_handlers() {
+    // The first backtrace() may load the unwinder; do it now, not in a handler.
+    void* warm[1];
+    backtrace(warm, 1);
+
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof(sa));
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_sigaction = crash_handler;
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) sigaction(sig, &sa, nullptr);
+    sa.sa_sigaction = backtrace_request_handler;
+    sigaction(SIGUSR1, &sa, nullptr);
+}

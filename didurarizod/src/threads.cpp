@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -52,8 +53,37 @@ thread_local bool replaced_self = false;
 threads::callbacks_t thread_callbacks{};
 threads::entry_runner_t* entry_runner = nullptr;
 
-detail::BlockingQueue<NimboThreadContext*>& deleted_threads() {
-    static auto* queue = new detail::BlockingQueue<NimboThreadContext*>(64);
+// Contexts waiting to be reclaimed. Every producer is a host thread at its
+// very end, so a lock-free queue's per-producer blocks would only pile up;
+// a plain locked list serves the cleaner, which is in no hurry.
+class DeletedThreads {
+public:
+    void enqueue(NimboThreadContext* ctx) {
+        {
+            std::lock_guard lock(mutex_);
+            items_.push_back(ctx);
+        }
+        cv_.notify_one();
+    }
+    bool wait_dequeue_for(NimboThreadContext*& ctx, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        // steady_clock: the wait is timed on CLOCK_MONOTONIC.
+        if (!cv_.wait_until(lock, std::chrono::steady_clock::now() + timeout, [this] { return !items_.empty(); })) {
+            return false;
+        }
+        ctx = items_.front();
+        items_.pop_front();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<NimboThreadContext*> items_;
+};
+
+DeletedThreads& deleted_threads() {
+    static auto* queue = new DeletedThreads();
     return *queue;
 }
 // Never destroyed: the cleaner outlives static destruction when the
@@ -66,11 +96,17 @@ uint32_t& head_word(uint8_t* rdram, uint32_t queue) {
 }
 
 int32_t priority_of(uint8_t* rdram, uint32_t t) { return mem::s32(rdram, t + kThreadPriority); }
+// The context pointer is the one field a thread woken after its
+// destruction still reads, while the running thread may already reuse the
+// record: it is accessed atomically.
+NimboThreadContext** context_field(uint8_t* rdram, uint32_t t) {
+    return reinterpret_cast<NimboThreadContext**>(mem::host(rdram, t + kThreadContext));
+}
 NimboThreadContext* context_of(uint8_t* rdram, uint32_t t) {
-    return mem::host_value<NimboThreadContext*>(rdram, t + kThreadContext);
+    return __atomic_load_n(context_field(rdram, t), __ATOMIC_ACQUIRE);
 }
 void set_context(uint8_t* rdram, uint32_t t, NimboThreadContext* ctx) {
-    mem::set_host_value(rdram, t + kThreadContext, ctx);
+    __atomic_store_n(context_field(rdram, t), ctx, __ATOMIC_RELEASE);
 }
 uint16_t state_of(uint8_t* rdram, uint32_t t) { return mem::r16(rdram, t + kThreadState); }
 void set_state(uint8_t* rdram, uint32_t t, uint16_t state) { mem::w16(rdram, t + kThreadState, state); }
@@ -98,7 +134,9 @@ void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, Nimbo
         run_thread_function(rdram, entry, mem::r32(rdram, t + kThreadInitialStack), arg);
     } catch (const thread_terminated&) {
     }
-    if (!replaced_self) {
+    // A thread woken after it was destroyed never looks at its record
+    // again; one that ended while running checks whether it still owns it.
+    if (!replaced_self && context_of(rdram, t) == ctx) {
         // The entry returned or the thread destroyed itself: the processor
         // passes on.
         set_context(rdram, t, nullptr);

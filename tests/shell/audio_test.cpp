@@ -1,0 +1,99 @@
+// The audio output on SDL's dummy driver: gain in place, mute as silence,
+// pausing drops what is queued, reopening only on a new rate.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio.h"
+#include "didurarizod/threads.h"
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+    void SetUp() override {
+        game_pause::set_paused(false);
+        audio_set_volume(1.0f);
+        audio_set_muted(false);
+        ::testing::internal::CaptureStderr();
+        open_audio_device(48000);
+        ::testing::internal::GetCapturedStderr();
+        ASSERT_NE(g_audio_device, 0u);
+        // Keep the dummy device from draining so the queue can be measured.
+        SDL_PauseAudioDevice(g_audio_device, 1);
+        SDL_ClearQueuedAudio(g_audio_device);
+    }
+    void TearDown() override {
+        std::lock_guard<std::mutex> lock(g_audio_mutex);
+        if (g_audio_device != 0) SDL_CloseAudioDevice(g_audio_device);
+        g_audio_device = 0;
+        game_pause::set_paused(false);
+    }
+};
+
+TEST_F(AudioTest, GainScalesInPlaceAndTruncatesTowardZero) {
+    std::vector<int16_t> samples = {1001, -1001, 32767, -32768};
+    audio_queue_samples(samples.data(), samples.size());
+    EXPECT_EQ(samples, (std::vector<int16_t>{1001, -1001, 32767, -32768})) << "unity gain leaves the buffer alone";
+    EXPECT_EQ(audio_get_frames_remaining(), 2u);
+
+    audio_set_volume(0.5f);
+    audio_queue_samples(samples.data(), samples.size());
+    EXPECT_EQ(samples, (std::vector<int16_t>{500, -500, 16383, -16384}));
+
+    audio_set_volume(0.99995f);
+    samples = {7, -7};
+    audio_queue_samples(samples.data(), samples.size());
+    EXPECT_EQ(samples, (std::vector<int16_t>{7, -7})) << "0.99995 counts as unity";
+}
+
+TEST_F(AudioTest, MutedBuffersBecomeSilenceAndAreStillQueued) {
+    audio_set_muted(true);
+    std::vector<int16_t> samples(64, 1234);
+    audio_queue_samples(samples.data(), samples.size());
+    EXPECT_EQ(samples, std::vector<int16_t>(64, 0));
+    EXPECT_EQ(audio_get_frames_remaining(), 32u);
+}
+
+TEST_F(AudioTest, PauseDropsTheQueueAndNewBuffers) {
+    std::vector<int16_t> samples(64, 1);
+    audio_queue_samples(samples.data(), samples.size());
+    EXPECT_EQ(audio_get_frames_remaining(), 32u);
+    game_pause::set_paused(true);
+    audio_set_paused(true);
+    EXPECT_EQ(audio_get_frames_remaining(), 0u);
+    audio_queue_samples(samples.data(), samples.size());
+    EXPECT_EQ(audio_get_frames_remaining(), 0u);
+}
+
+TEST_F(AudioTest, FrequencyChangesReopenOnlyWhenTheRateDiffers) {
+    const uint32_t device = g_audio_device;
+    ::testing::internal::CaptureStderr();
+    audio_set_frequency(0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ::testing::internal::CaptureStderr();
+    audio_set_frequency(48000);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[AUDIO] set_frequency 48000 Hz\n");
+    EXPECT_EQ(g_audio_device, device);
+    ::testing::internal::CaptureStderr();
+    audio_set_frequency(32000);
+    std::string out = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("[AUDIO] opened device"), std::string::npos) << out;
+    EXPECT_EQ(g_audio_freq, 32000u);
+    EXPECT_EQ(audio_get_frames_remaining(), 0u);
+}
+
+TEST_F(AudioTest, VolumeIsClamped) {
+    audio_set_volume(1.5f);
+    EXPECT_EQ(audio_get_volume(), 1.0f);
+    audio_set_volume(-0.2f);
+    EXPECT_EQ(audio_get_volume(), 0.0f);
+}
+
+}  // namespace

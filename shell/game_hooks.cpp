@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
 
 uint8_t* g_rdram = nullptr;
@@ -241,6 +242,10 @@ extern "C" void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx) {
     std::fflush(stderr);
     load_overlays(rom_start, static_cast<int32_t>(ram), rom_end - rom_start);
 }
+
+// The audio driver's buffer hand-off goes straight to the console library
+// entry point, which queues it to the audio output.
+extern "C" void tavik_ai_set_next_buffer(uint8_t* rdram, zadove_context* ctx) { osAiSetNextBuffer_zadove(rdram, ctx); }
 
 extern "C" void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx) {
     const std::string file = vram_cstr(rdram, static_cast<uint32_t>(ctx->r4), 256);

@@ -1,0 +1,645 @@
+#include "zadove/config.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+#include "zadove/version.h"
+
+namespace zadove::config {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path with_suffix(const fs::path& path, const char* suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+bool write_all(int fd, const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool read_one_json(const fs::path& path, json& out) {
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream.good()) {
+        return false;
+    }
+    try {
+        // One value; whatever follows it is not examined.
+        json value;
+        stream >> value;
+        out = std::move(value);
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+bool value_matches_type(const OptionValue& value, ConfigOptionType type) {
+    switch (type) {
+        case ConfigOptionType::None: return std::holds_alternative<std::monostate>(value);
+        case ConfigOptionType::Enum: return std::holds_alternative<uint32_t>(value);
+        case ConfigOptionType::Number: return std::holds_alternative<double>(value);
+        case ConfigOptionType::String: return std::holds_alternative<std::string>(value);
+        case ConfigOptionType::Bool: return std::holds_alternative<bool>(value);
+    }
+    return false;
+}
+
+}  // namespace
+
+fs::path get_path_to_config(bool is_mod_config) {
+    fs::path root = zadove::get_config_path();
+    return is_mod_config ? root / "mod_config" : root;
+}
+
+bool write_file_with_backup(const fs::path& path, const std::string& text) {
+    const fs::path temp = with_suffix(path, ".temp");
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    // A full disk shows up at write, fsync or close; any of them failing
+    // means the new file is not whole and must not replace the old one.
+    bool good = write_all(fd, text);
+    good = (::fsync(fd) == 0) && good;
+    good = (::close(fd) == 0) && good;
+    std::error_code ec;
+    if (!good) {
+        if (fs::is_regular_file(fs::symlink_status(temp, ec))) {
+            fs::remove(temp, ec);
+        }
+        return false;
+    }
+    fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status)) {
+        if (!fs::copy_file(path, with_suffix(path, ".bak"), fs::copy_options::overwrite_existing, ec) || ec) {
+            return false;
+        }
+    }
+    // Renaming replaces the file in one step, so a crash never leaves a
+    // half-copied file in its place.
+    fs::rename(temp, path, ec);
+    return !ec;
+}
+
+bool dump_json(const json& document, std::string& out) {
+    try {
+        out = document.dump(4, ' ', false, json::error_handler_t::strict);
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+bool read_json_with_backup(const fs::path& path, json& out) {
+    return read_one_json(path, out) || read_one_json(with_suffix(path, ".bak"), out);
+}
+
+Config::Config() : name("Mod Config"), is_mod_config(true) {}
+
+Config::Config(std::string name_, std::string id_, bool staged_edits_)
+    : name(std::move(name_)), id(std::move(id_)), staged_edits(staged_edits_), is_mod_config(false) {
+    file_name = id + ".json";
+}
+
+void Config::set_id(const std::string& new_id) {
+    id = new_id;
+    file_name = new_id + ".json";
+}
+
+void Config::set_mod_version(const std::string& version) { mod_version = version; }
+
+void Config::set_directory(const fs::path& dir) { directory = dir; }
+
+fs::path Config::get_config_file_path() const {
+    fs::path dir = directory.empty() ? get_path_to_config(is_mod_config) : directory;
+    return dir / file_name;
+}
+
+const ConfigOption* Config::find_option(const std::string& option_id) const {
+    auto it = schema.options_by_id.find(option_id);
+    if (it == schema.options_by_id.end()) {
+        return nullptr;
+    }
+    return &schema.options[it->second];
+}
+
+void Config::add_option(const ConfigOption& option) {
+    schema.options.push_back(option);
+    schema.options_by_id[option.id] = schema.options.size() - 1;
+    OptionValue value = option_default_value(option);
+    storage.values[option.id] = value;
+    if (staged_edits) {
+        temp_storage.values[option.id] = value;
+    }
+}
+
+void Config::add_enum_option(const std::string& option_id, const std::string& option_name,
+                             const std::string& description, const std::vector<ConfigOptionEnumOption>& choices,
+                             uint32_t default_value, bool hidden) {
+    add_option(ConfigOption{option_id, option_name, description, hidden, ConfigOptionType::Enum,
+                            ConfigOptionEnum{choices, default_value}});
+}
+
+void Config::add_number_option(const std::string& option_id, const std::string& option_name,
+                               const std::string& description, double min, double max, double step,
+                               int precision, bool percent, double default_value, bool hidden) {
+    add_option(ConfigOption{option_id, option_name, description, hidden, ConfigOptionType::Number,
+                            ConfigOptionNumber{min, max, step, precision, percent, default_value}});
+}
+
+void Config::add_percent_number_option(const std::string& option_id, const std::string& option_name,
+                                       const std::string& description, double default_value, bool hidden) {
+    add_number_option(option_id, option_name, description, 0.0, 100.0, 1.0, 0, true, default_value, hidden);
+}
+
+void Config::add_string_option(const std::string& option_id, const std::string& option_name,
+                               const std::string& description, const std::string& default_value, bool hidden) {
+    add_option(ConfigOption{option_id, option_name, description, hidden, ConfigOptionType::String,
+                            ConfigOptionString{default_value}});
+}
+
+void Config::add_bool_option(const std::string& option_id, const std::string& option_name,
+                             const std::string& description, bool default_value, bool hidden) {
+    add_option(ConfigOption{option_id, option_name, description, hidden, ConfigOptionType::Bool,
+                            ConfigOptionBool{default_value}});
+}
+
+bool Config::has_option(const std::string& option_id) const { return schema.options_by_id.contains(option_id); }
+
+const ConfigOption& Config::get_option(const std::string& option_id) const {
+    const ConfigOption* option = find_option(option_id);
+    if (!option) {
+        throw std::out_of_range("Option ID not found: " + option_id);
+    }
+    return *option;
+}
+
+const ConfigOption& Config::get_option(size_t index) const {
+    if (!valid_index(index)) {
+        throw std::out_of_range("Option index out of range: " + std::to_string(index));
+    }
+    return schema.options[index];
+}
+
+OptionValue Config::get_option_default_value(const std::string& option_id) const {
+    const ConfigOption* option = find_option(option_id);
+    return option ? option_default_value(*option) : OptionValue{};
+}
+
+OptionValue Config::get_option_value_from_storage(const std::string& option_id, const ConfigStorage& from) const {
+    auto it = from.values.find(option_id);
+    if (it != from.values.end()) {
+        return it->second;
+    }
+    return get_option_default_value(option_id);
+}
+
+OptionValue Config::get_option_value(const std::string& option_id) const {
+    return get_option_value_from_storage(option_id, storage);
+}
+
+OptionValue Config::get_temp_option_value(const std::string& option_id) const {
+    return get_option_value_from_storage(option_id, temp_storage);
+}
+
+void Config::set_option_value(const std::string& option_id, OptionValue value) {
+    ConfigStorage& target = active_storage();
+    auto entry = target.values.find(option_id);
+    auto index = schema.options_by_id.find(option_id);
+    if (entry == target.values.end() || index == schema.options_by_id.end()) {
+        return;
+    }
+    // A value of another type than the option's would be written as garbage
+    // or not at all; refuse it rather than guess a conversion.
+    if (!value_matches_type(value, schema.options[index->second].type)) {
+        return;
+    }
+    OptionValue old_value = entry->second;
+    entry->second = value;
+    if (staged_edits) {
+        determine_changed_option(option_id);
+        try_call_option_change_callback(option_id, value, old_value, OptionChangeContext::Temporary);
+    } else {
+        try_call_option_change_callback(option_id, value, old_value, OptionChangeContext::Applied);
+    }
+    derive_option_dependencies(index->second);
+}
+
+void Config::update_option_value(const std::string& option_id, OptionValue value) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index == schema.options_by_id.end()) {
+        return;
+    }
+    size_t option_index = index->second;
+    set_option_value(option_id, std::move(value));
+    report_config_option_update(option_index, ConfigOptionUpdateType::Value);
+}
+
+void Config::apply_option_value(const ConfigOption& option) {
+    OptionValue old_value = get_option_value_from_storage(option.id, storage);
+    OptionValue new_value = get_option_value_from_storage(option.id, temp_storage);
+    storage.values[option.id] = new_value;
+    try_call_option_change_callback(option.id, new_value, old_value, OptionChangeContext::Applied);
+}
+
+void Config::apply_option_value(const std::string& option_id) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index == schema.options_by_id.end()) {
+        return;
+    }
+    size_t option_index = index->second;
+    apply_option_value(schema.options[option_index]);
+    modified_options.erase(option_index);
+}
+
+void Config::revert_temp_config() {
+    if (!staged_edits) {
+        return;
+    }
+    modified_options.clear();
+    for (size_t i = 0; i < schema.options.size(); ++i) {
+        const std::string& option_id = schema.options[i].id;
+        OptionValue old_value = get_option_value_from_storage(option_id, temp_storage);
+        OptionValue new_value = get_option_value_from_storage(option_id, storage);
+        temp_storage.values[option_id] = new_value;
+        try_call_option_change_callback(option_id, new_value, old_value, OptionChangeContext::Temporary);
+    }
+    for (size_t i = 0; i < schema.options.size(); ++i) {
+        report_config_option_update(i, ConfigOptionUpdateType::Value);
+    }
+    derive_all_config_option_dependencies();
+}
+
+void Config::determine_changed_option(const std::string& option_id) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index == schema.options_by_id.end()) {
+        return;
+    }
+    if (get_option_value_from_storage(option_id, temp_storage) != get_option_value_from_storage(option_id, storage)) {
+        modified_options.insert(index->second);
+    } else {
+        modified_options.erase(index->second);
+    }
+}
+
+void Config::add_option_change_callback(const std::string& option_id, OptionChangeCallback callback) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index == schema.options_by_id.end()) {
+        return;
+    }
+    change_callbacks[index->second] = std::move(callback);
+}
+
+void Config::try_call_option_change_callback(const std::string& option_id, OptionValue new_value,
+                                             OptionValue old_value, OptionChangeContext context) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index == schema.options_by_id.end()) {
+        return;
+    }
+    auto callback = change_callbacks.find(index->second);
+    if (callback == change_callbacks.end() || !callback->second) {
+        return;
+    }
+    if (context != OptionChangeContext::Loaded && new_value == old_value) {
+        return;
+    }
+    callback->second(std::move(new_value), std::move(old_value), context);
+}
+
+void Config::report_config_option_update(size_t option_index, ConfigOptionUpdateType type) {
+    for (ConfigOptionUpdateContext& entry : pending_updates) {
+        if (entry.option_index == option_index) {
+            entry.updates.push_back(type);
+            return;
+        }
+    }
+    pending_updates.push_back(ConfigOptionUpdateContext{option_index, {type}});
+}
+
+void Config::update_option_description(const std::string& option_id, const std::string& text) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index == schema.options_by_id.end()) {
+        return;
+    }
+    schema.options[index->second].description = text;
+    report_config_option_update(index->second, ConfigOptionUpdateType::Description);
+}
+
+void Config::update_option_enum_details(const std::string& option_id, const std::string& text) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index == schema.options_by_id.end()) {
+        return;
+    }
+    enum_details[index->second] = text;
+    report_config_option_update(index->second, ConfigOptionUpdateType::EnumDetails);
+}
+
+std::string Config::get_enum_option_details(size_t index) const {
+    auto it = enum_details.find(index);
+    return it == enum_details.end() ? std::string{} : it->second;
+}
+
+void Config::update_enum_option_disabled(const std::string& option_id, uint32_t value, bool disabled) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index == schema.options_by_id.end()) {
+        return;
+    }
+    auto& values = disabled_enum_values[index->second];
+    if (disabled) {
+        values.insert(value);
+    } else {
+        values.erase(value);
+    }
+    report_config_option_update(index->second, ConfigOptionUpdateType::EnumDisabled);
+}
+
+bool Config::get_enum_option_disabled(size_t index, uint32_t value) const {
+    auto it = disabled_enum_values.find(index);
+    return it != disabled_enum_values.end() && it->second.contains(value);
+}
+
+void Config::update_option_hidden(size_t index, bool hidden) {
+    if (!valid_index(index) || schema.options[index].hidden) {
+        return;
+    }
+    bool changed = hidden ? hidden_options.insert(index).second : hidden_options.erase(index) > 0;
+    if (changed) {
+        report_config_option_update(index, ConfigOptionUpdateType::Hidden);
+    }
+}
+
+void Config::update_option_hidden(const std::string& option_id, bool hidden) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index != schema.options_by_id.end()) {
+        update_option_hidden(index->second, hidden);
+    }
+}
+
+void Config::update_option_disabled(size_t index, bool disabled) {
+    if (!valid_index(index)) {
+        return;
+    }
+    bool changed = disabled ? disabled_options.insert(index).second : disabled_options.erase(index) > 0;
+    if (changed) {
+        report_config_option_update(index, ConfigOptionUpdateType::Disabled);
+    }
+}
+
+void Config::update_option_disabled(const std::string& option_id, bool disabled) {
+    auto index = schema.options_by_id.find(option_id);
+    if (index != schema.options_by_id.end()) {
+        update_option_disabled(index->second, disabled);
+    }
+}
+
+bool Config::is_config_option_hidden(size_t index) const {
+    if (!valid_index(index)) {
+        return false;
+    }
+    return schema.options[index].hidden || hidden_options.contains(index);
+}
+
+bool Config::is_config_option_disabled(size_t index) const { return disabled_options.contains(index); }
+
+void Config::add_option_disable_dependency(const std::string& dependent_id, const std::string& source_id,
+                                           std::vector<OptionValue>& match_values) {
+    auto dependent = schema.options_by_id.find(dependent_id);
+    auto source = schema.options_by_id.find(source_id);
+    if (dependent == schema.options_by_id.end() || source == schema.options_by_id.end()) {
+        return;
+    }
+    schema.disable_dependencies.add_option_dependency(dependent->second, source->second, match_values);
+}
+
+void Config::add_option_hidden_dependency(const std::string& dependent_id, const std::string& source_id,
+                                          std::vector<OptionValue>& match_values) {
+    auto dependent = schema.options_by_id.find(dependent_id);
+    auto source = schema.options_by_id.find(source_id);
+    if (dependent == schema.options_by_id.end() || source == schema.options_by_id.end()) {
+        return;
+    }
+    schema.hidden_dependencies.add_option_dependency(dependent->second, source->second, match_values);
+}
+
+void Config::derive_option_dependencies(size_t source_index) {
+    if (!valid_index(source_index)) {
+        return;
+    }
+    OptionValue value = get_option_value_from_storage(schema.options[source_index].id, active_storage());
+    for (auto [dependent, holds] : schema.disable_dependencies.check_option_dependencies(source_index, value)) {
+        update_option_disabled(dependent, holds);
+    }
+    for (auto [dependent, holds] : schema.hidden_dependencies.check_option_dependencies(source_index, value)) {
+        update_option_hidden(dependent, holds);
+    }
+}
+
+void Config::derive_all_config_option_dependencies() {
+    for (size_t i = 0; i < schema.options.size(); ++i) {
+        derive_option_dependencies(i);
+    }
+}
+
+json Config::get_storage_json() const {
+    json result;
+    for (const ConfigOption& option : schema.options) {
+        OptionValue value = get_option_value_from_storage(option.id, storage);
+        if (auto writer = json_writers.find(option.id); writer != json_writers.end() && writer->second) {
+            result[option.id] = writer->second(value);
+            continue;
+        }
+        if (!value_matches_type(value, option.type)) {
+            value = option_default_value(option);
+        }
+        switch (option.type) {
+            case ConfigOptionType::Enum: {
+                const auto* details = std::get_if<ConfigOptionEnum>(&option.details);
+                const auto* chosen = std::get_if<uint32_t>(&value);
+                if (details && chosen) {
+                    auto choice = details->find_option_from_value(*chosen);
+                    if (choice != details->options.end()) {
+                        result[option.id] = choice->key;
+                    }
+                }
+                break;
+            }
+            case ConfigOptionType::Number: {
+                const auto* details = std::get_if<ConfigOptionNumber>(&option.details);
+                const auto* number = std::get_if<double>(&value);
+                if (details && number) {
+                    if (details->precision == 0) {
+                        result[option.id] = saturate_to_int32(*number);
+                    } else {
+                        result[option.id] = *number;
+                    }
+                }
+                break;
+            }
+            case ConfigOptionType::String:
+                if (const auto* text = std::get_if<std::string>(&value)) {
+                    result[option.id] = *text;
+                }
+                break;
+            case ConfigOptionType::Bool:
+                if (const auto* flag = std::get_if<bool>(&value)) {
+                    result[option.id] = *flag;
+                }
+                break;
+            case ConfigOptionType::None:
+                break;
+        }
+    }
+    return result;
+}
+
+json Config::get_json_config() const {
+    if (!is_mod_config) {
+        return get_storage_json();
+    }
+    json document = json::object();
+    document["mod_id"] = id;
+    document["mod_version"] = mod_version;
+    document["zadove_version"] = zadove::get_project_version().to_string();
+    document["storage"] = get_storage_json();
+    return document;
+}
+
+json* Config::get_config_storage_root(json* document) const {
+    if (!is_mod_config) {
+        return document;
+    }
+    if (!document->is_object() && !document->is_null()) {
+        return nullptr;
+    }
+    return &(*document)["storage"];
+}
+
+bool Config::write_config_json(const fs::path& path, const json& document) {
+    std::string text;
+    if (!dump_json(document, text)) {
+        return false;
+    }
+    return write_file_with_backup(path, text);
+}
+
+bool Config::save_config_json(const json& document) const {
+    bool result = write_config_json(get_config_file_path(), document);
+    if (on_save) {
+        on_save();
+    }
+    return result;
+}
+
+bool Config::save_config() {
+    if (staged_edits) {
+        for (const ConfigOption& option : schema.options) {
+            apply_option_value(option);
+        }
+        modified_options.clear();
+    }
+    return save_config_json(get_json_config());
+}
+
+bool Config::load_config(const ConfigValidator& validator) {
+    json document;
+    if (!read_json_with_backup(get_config_file_path(), document)) {
+        if (staged_edits) {
+            revert_temp_config();
+        }
+        if (!is_mod_config) {
+            save_config();
+        }
+        derive_all_config_option_dependencies();
+        pending_updates.clear();
+        loaded = true;
+        return true;
+    }
+    if (validator && !validator(document)) {
+        return false;
+    }
+    json* root = get_config_storage_root(&document);
+    if (!root || (!root->is_object() && !root->is_null())) {
+        return false;
+    }
+    for (const ConfigOption& option : schema.options) {
+        json member;
+        if (root->is_object()) {
+            auto found = root->find(option.id);
+            if (found != root->end()) {
+                member = *found;
+            }
+        }
+        OptionValue value = parse_config_option_json_value(member, option);
+        storage.values[option.id] = value;
+        if (staged_edits) {
+            temp_storage.values[option.id] = value;
+        }
+        try_call_option_change_callback(option.id, value, value, OptionChangeContext::Loaded);
+    }
+    derive_all_config_option_dependencies();
+    pending_updates.clear();
+    loaded = true;
+    if (on_load) {
+        on_load();
+    }
+    return true;
+}
+
+OptionValue Config::parse_config_option_json_value(const json& member, const ConfigOption& option) const {
+    if (auto reader = json_readers.find(option.id); reader != json_readers.end() && reader->second) {
+        return reader->second(member);
+    }
+    switch (option.type) {
+        case ConfigOptionType::Enum: {
+            const auto* details = std::get_if<ConfigOptionEnum>(&option.details);
+            if (details && member.is_string()) {
+                auto choice = details->find_option_from_string(member.get<std::string>());
+                if (choice != details->options.end()) {
+                    return choice->value;
+                }
+            }
+            return option_default_value(option);
+        }
+        case ConfigOptionType::Number:
+            if (member.is_number()) {
+                return member.get<double>();
+            }
+            return option_default_value(option);
+        case ConfigOptionType::String:
+            if (member.is_string()) {
+                return member.get<std::string>();
+            }
+            return option_default_value(option);
+        case ConfigOptionType::Bool:
+            if (member.is_boolean()) {
+                return member.get<bool>();
+            }
+            return option_default_value(option);
+        case ConfigOptionType::None:
+            break;
+    }
+    return std::monostate{};
+}
+
+}  // namespace zadove::config

@@ -1,0 +1,260 @@
+#include <algorithm>
+#include <numeric>
+
+#include "mod_context_queue.h"
+#include "zadove/mods.h"
+
+namespace zadove::mods {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using zadove::config::Config;
+
+namespace {
+const json* find_member(const json& object, const char* key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+}  // namespace
+
+bool parse_mods_config(const fs::path& path, std::string& latest_game_mode_id,
+                       std::unordered_set<std::string>& enabled_mods, std::vector<std::string>& mod_order) {
+    json document;
+    if (!zadove::config::read_json_with_backup(path, document)) {
+        return false;
+    }
+    if (const json* enabled = find_member(document, "enabled_mods")) {
+        std::vector<std::string> ids;
+        if (get_to_vec(*enabled, ids)) {
+            enabled_mods.insert(ids.begin(), ids.end());
+        }
+    }
+    if (const json* order = find_member(document, "mod_order")) {
+        get_to_vec(*order, mod_order);
+    }
+    if (const json* latest = find_member(document, "latest_game_mode")) {
+        latest_game_mode_id = latest->is_string() ? latest->get<std::string>() : std::string{};
+    }
+    return true;
+}
+
+bool save_mods_config(const fs::path& path, const std::string& latest_game_mode_id,
+                      const std::unordered_set<std::string>& enabled_mods, const std::vector<std::string>& mod_order) {
+    json document = json::object();
+    document["enabled_mods"] = json::array();
+    for (const std::string& id : enabled_mods) {
+        document["enabled_mods"].push_back(id);
+    }
+    document["latest_game_mode"] = latest_game_mode_id;
+    document["mod_order"] = mod_order;
+    std::string text;
+    if (!zadove::config::dump_json(document, text)) {
+        return false;
+    }
+    return zadove::config::write_file_with_backup(path, text);
+}
+
+bool parse_mod_config_storage(const std::string& mod_id, Config& config) {
+    return config.load_config([&mod_id](json& document) {
+        const json* id = find_member(document, "mod_id");
+        const json* storage = find_member(document, "storage");
+        return id && id->is_string() && id->get<std::string>() == mod_id && storage && storage->is_object();
+    });
+}
+
+bool save_mod_config_storage(const std::string& mod_id, const std::string& mod_version, const Config& config,
+                             const json& storage) {
+    json document = json::object();
+    document["mod_id"] = mod_id;
+    document["mod_version"] = mod_version;
+    document["zadove_version"] = zadove::get_project_version().to_string();
+    document["storage"] = storage;
+    return config.save_config_json(document);
+}
+
+void ModContext::set_mods_config_path(const fs::path& path) { mods_config_path = path; }
+
+void ModContext::set_mod_config_directory(const fs::path& path) { mod_config_directory = path; }
+
+void ModContext::load_mods_config() {
+    std::string latest = get_latest_game_mode_id();
+    std::unordered_set<std::string> enabled_ids;
+    std::vector<std::string> order_ids;
+    // An absent or unreadable file behaves as an empty one.
+    parse_mods_config(mods_config_path, latest, enabled_ids, order_ids);
+
+    std::vector<std::string> to_enable;
+    {
+        std::lock_guard guard(opened_mods_mutex);
+        latest_game_mode_id = latest;
+        const size_t count = opened_mods.size();
+        std::vector<size_t> keys(count);
+        std::vector<bool> listed(count, false);
+        std::iota(keys.begin(), keys.end(), size_t{0});
+        for (size_t p = 0; p < order_ids.size(); ++p) {
+            auto found = opened_mods_by_id.find(order_ids[p]);
+            if (found != opened_mods_by_id.end()) {
+                keys[found->second] = count + p;
+                listed[found->second] = true;
+            }
+        }
+        opened_mods_order.resize(count);
+        std::iota(opened_mods_order.begin(), opened_mods_order.end(), size_t{0});
+        std::sort(opened_mods_order.begin(), opened_mods_order.end(),
+                  [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+        rebuild_mod_order_lookup();
+        for (size_t i = 0; i < count; ++i) {
+            const ModManifest& manifest = opened_mods[i].manifest;
+            if (enabled_ids.contains(manifest.mod_id) || (!listed[i] && manifest.enabled_by_default)) {
+                to_enable.push_back(manifest.mod_id);
+            }
+        }
+    }
+    for (const std::string& id : to_enable) {
+        enable_mod(id, true, false);
+    }
+}
+
+void ModContext::set_latest_game_mode_id(const std::string& mod_game_mode_id) {
+    {
+        std::lock_guard guard(opened_mods_mutex);
+        latest_game_mode_id = mod_game_mode_id;
+    }
+    post(ModConfigSetLatestGamemode{});
+}
+
+std::string ModContext::get_latest_game_mode_id() {
+    std::lock_guard guard(opened_mods_mutex);
+    return latest_game_mode_id;
+}
+
+void ModContext::set_mod_config_value(size_t mod_index, const std::string& option_id,
+                                      const ConfigValueVariant& value) {
+    if (mod_index >= opened_mods.size()) {
+        return;
+    }
+    std::string mod_id;
+    {
+        std::lock_guard guard(mod_config_mutex);
+        opened_mods[mod_index].config.set_option_value(option_id, value);
+        mod_id = opened_mods[mod_index].manifest.mod_id;
+    }
+    post(ModConfigQueueSaveMod{std::move(mod_id)});
+}
+
+void ModContext::set_mod_config_value(const std::string& mod_id, const std::string& option_id,
+                                      const ConfigValueVariant& value) {
+    auto found = opened_mods_by_id.find(mod_id);
+    if (found != opened_mods_by_id.end()) {
+        set_mod_config_value(found->second, option_id, value);
+    }
+}
+
+ConfigValueVariant ModContext::get_mod_config_value(size_t mod_index, const std::string& option_id) {
+    if (mod_index >= opened_mods.size()) {
+        return {};
+    }
+    std::lock_guard guard(mod_config_mutex);
+    return opened_mods[mod_index].config.get_option_value(option_id);
+}
+
+ConfigValueVariant ModContext::get_mod_config_value(const std::string& mod_id, const std::string& option_id) {
+    auto found = opened_mods_by_id.find(mod_id);
+    if (found == opened_mods_by_id.end()) {
+        return {};
+    }
+    return get_mod_config_value(found->second, option_id);
+}
+
+void ModContext::dirty_mod_configuration_thread_process() {
+    auto& queue = mod_configuration_queue->queue;
+    for (;;) {
+        std::unordered_set<std::string> dirty_mods;
+        bool save_mods_json = false;
+        bool end = false;
+        auto handle = [&](ModConfigQueueItem& item) {
+            std::visit(
+                [&](auto& payload) {
+                    using T = std::decay_t<decltype(payload)>;
+                    if constexpr (std::is_same_v<T, ModConfigQueueSaveMod>) {
+                        dirty_mods.insert(std::move(payload.mod_id));
+                    } else if constexpr (std::is_same_v<T, ModConfigQueueEnd>) {
+                        end = true;
+                    } else {
+                        save_mods_json = true;
+                    }
+                },
+                item);
+        };
+        ModConfigQueueItem item;
+        queue.wait_dequeue(item);
+        handle(item);
+        // Bursts (a slider dragged, several mods toggled) become one write per
+        // file once the queue has been quiet for the whole period.
+        while (!end && queue.wait_dequeue_timed(item, kConfigSaveQuietPeriod)) {
+            handle(item);
+        }
+        // The end item flushes what the batch gathered: changes made just
+        // before exit are kept.
+        write_batch(dirty_mods, save_mods_json);
+        if (end) {
+            return;
+        }
+    }
+}
+
+void ModContext::write_batch(std::unordered_set<std::string>& dirty_mods, bool& save_mods_json) {
+    // Nothing here may end the process: a string that is not valid UTF-8, a
+    // full disk or a failed allocation is a failed write, and the old files
+    // stay as they were.
+    try {
+        struct PendingFile {
+            fs::path path;
+            json document;
+        };
+        std::vector<PendingFile> files;
+        if (!dirty_mods.empty()) {
+            // Copies, not pointers: a rescan may free the mods while we write.
+            std::lock_guard data_guard(opened_mods_mutex);
+            for (const std::string& id : dirty_mods) {
+                auto found = opened_mods_by_id.find(id);
+                if (found == opened_mods_by_id.end()) {
+                    continue;
+                }
+                std::lock_guard config_guard(mod_config_mutex);
+                const Config& config = opened_mods[found->second].config;
+                files.push_back(PendingFile{config.get_config_file_path(), config.get_json_config()});
+            }
+        }
+        dirty_mods.clear();
+        for (const PendingFile& file : files) {
+            Config::write_config_json(file.path, file.document);
+        }
+        if (save_mods_json) {
+            save_mods_json = false;
+            std::unordered_set<std::string> enabled;
+            std::vector<std::string> order;
+            std::string latest;
+            fs::path path;
+            {
+                std::lock_guard data_guard(opened_mods_mutex);
+                enabled = enabled_mods;
+                order.reserve(opened_mods_order.size());
+                for (size_t handle : opened_mods_order) {
+                    order.push_back(opened_mods[handle].manifest.mod_id);
+                }
+                latest = latest_game_mode_id;
+                path = mods_config_path;
+            }
+            if (!path.empty()) {
+                save_mods_config(path, latest, enabled, order);
+            }
+        }
+    } catch (...) {
+    }
+}
+
+}  // namespace zadove::mods

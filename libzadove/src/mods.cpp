@@ -1,0 +1,651 @@
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "mod_context_queue.h"
+#include "zadove/mods.h"
+#include "zadoveiler/context.h"
+
+namespace zadove::mods {
+
+namespace fs = std::filesystem;
+using zadove::config::Config;
+
+namespace {
+bool contains_index(const std::vector<size_t>& list, size_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Major, minor and patch in turn; the suffix does not take part.
+int compare_versions(const Version& a, const Version& b) {
+    if (a.major != b.major) {
+        return a.major < b.major ? -1 : 1;
+    }
+    if (a.minor != b.minor) {
+        return a.minor < b.minor ? -1 : 1;
+    }
+    if (a.patch != b.patch) {
+        return a.patch < b.patch ? -1 : 1;
+    }
+    return 0;
+}
+}  // namespace
+
+ModHandle::ModHandle(const ModContext& context, ModManifest&& manifest_, Config&& config_,
+                     std::vector<size_t>&& game_indices_, std::vector<ModContentTypeId>&& content_types_,
+                     std::vector<char>&& thumbnail_)
+    : manifest(std::move(manifest_)),
+      config(std::move(config_)),
+      zadoveiler_context(std::make_unique<VexonZadove::Context>()),
+      content_types(std::move(content_types_)),
+      thumbnail(std::move(thumbnail_)),
+      game_indices(std::move(game_indices_)),
+      runtime_toggleable(true) {
+    for (ModContentTypeId type : content_types) {
+        if (!context.is_content_runtime_toggleable(type)) {
+            runtime_toggleable = false;
+        }
+    }
+}
+
+ModHandle::ModHandle(ModHandle&&) noexcept = default;
+ModHandle& ModHandle::operator=(ModHandle&&) noexcept = default;
+ModHandle::~ModHandle() = default;
+
+ModDetails ModHandle::get_details() const {
+    return ModDetails{manifest.mod_id,          manifest.display_name, manifest.description,
+                      manifest.short_description, manifest.version,     manifest.authors,
+                      manifest.dependencies,      runtime_toggleable,   manifest.enabled_by_default,
+                      manifest.custom_gamemode};
+}
+
+ModContext::ModContext() {
+    // The saving thread reads these process-wide records up to its last
+    // write; touching them first makes them outlive this context at exit.
+    (void)zadove::get_project_version();
+    (void)zadove::get_config_path();
+
+    mod_configuration_queue = std::make_unique<SaveQueue>();
+    code_content_type_id = register_content_type(ModContentType{"mod_syms.bin", false, &on_code_mod_enabled});
+    rom_patch_content_type_id = register_content_type(ModContentType{"patch.bps", false});
+    register_container_type("qrm", {}, true);
+    mod_configuration_thread = std::make_unique<std::thread>([this] { dirty_mod_configuration_thread_process(); });
+}
+
+ModContext::~ModContext() { shutdown(); }
+
+void ModContext::shutdown() {
+    if (mod_configuration_thread && mod_configuration_thread->joinable()) {
+        post(ModConfigQueueEnd{});
+        mod_configuration_thread->join();
+    }
+    mod_configuration_thread.reset();
+}
+
+void ModContext::post(ModConfigQueueItem item) { mod_configuration_queue->queue.enqueue(std::move(item)); }
+
+ModContentTypeId ModContext::register_content_type(const ModContentType& type) {
+    content_types.push_back(type);
+    return ModContentTypeId{content_types.size() - 1};
+}
+
+bool ModContext::register_container_type(const std::string& extension,
+                                         const std::vector<ModContentTypeId>& supported_types,
+                                         bool requires_manifest) {
+    for (ModContentTypeId id : supported_types) {
+        if (id.value >= content_types.size()) {
+            return false;
+        }
+    }
+    if (extension.find('.') != std::string::npos) {
+        return false;
+    }
+    std::string key = "." + extension;
+    if (container_types.contains(key)) {
+        return false;
+    }
+    container_types.emplace(key, ModContainerType{supported_types, requires_manifest});
+    return true;
+}
+
+void ModContext::register_game(const std::string& mod_game_id) {
+    mod_game_ids.emplace(mod_game_id, mod_game_ids.size());
+}
+
+void ModContext::register_embedded_mod(const std::string& mod_id, std::span<const uint8_t> bytes) {
+    embedded_mods.emplace(mod_id, bytes);
+}
+
+void ModContext::register_deprecated_mod(const std::string& mod_id, DeprecationStatus status,
+                                         const Version& version) {
+    deprecated_mods[mod_id] = ModDeprecation{status, version};
+}
+
+std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const fs::path& mod_folder) {
+    close_mods();
+    std::vector<ModOpenErrorDetails> errors;
+    std::error_code ec;
+    fs::directory_iterator it(mod_folder, fs::directory_options::skip_permission_denied, ec);
+    if (ec) {
+        return errors;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            break;
+        }
+        const fs::path path = it->path();
+        std::error_code status_ec;
+        fs::file_status status = fs::status(path, status_ec);
+        std::string error_param;
+        ModOpenError result = ModOpenError::Good;
+        if (fs::is_regular_file(status)) {
+            std::string stem = path.stem().string();
+            std::string extension = path.extension().string();
+            auto container = container_types.find(extension);
+            if (container == container_types.end()) {
+                std::printf("Skipping non-mod %s%s\n", stem.c_str(), extension.c_str());
+                continue;
+            }
+            std::printf("Opening mod %s\n", stem.c_str());
+            result = open_mod_from_path(path, error_param, container->second.supported_content_types,
+                                        container->second.requires_manifest);
+        } else if (fs::is_directory(status)) {
+            std::printf("Opening mod %s\n", path.filename().string().c_str());
+            result = open_mod_from_path(path, error_param, {}, true);
+        } else {
+            continue;
+        }
+        if (result != ModOpenError::Good) {
+            errors.push_back(ModOpenErrorDetails{path, result, error_param});
+        }
+    }
+    for (const auto& [id, bytes] : embedded_mods) {
+        if (opened_mods_by_id.contains(id)) {
+            continue;
+        }
+        std::string error_param;
+        ModOpenError result = open_mod_from_memory(bytes, error_param, {}, true);
+        if (result != ModOpenError::Good) {
+            errors.push_back(ModOpenErrorDetails{fs::path(id), result, error_param});
+        }
+    }
+    return errors;
+}
+
+ModOpenError ModContext::open_mod_from_path(const fs::path& path, std::string& error_param,
+                                            const std::vector<ModContentTypeId>& supported_content_types,
+                                            bool requires_manifest) {
+    ModManifest manifest;
+    manifest.mod_root_path = path;
+    error_param.clear();
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) {
+        return ModOpenError::DoesNotExist;
+    }
+    if (ec) {
+        return ModOpenError::FileError;
+    }
+    ModOpenError error = ModOpenError::Good;
+    if (fs::is_regular_file(status)) {
+        auto handle = std::make_unique<ZipModFileHandle>(path, error);
+        if (error != ModOpenError::Good) {
+            return error;
+        }
+        manifest.file_handle = std::move(handle);
+    } else if (fs::is_directory(status)) {
+        auto handle = std::make_unique<LooseModFileHandle>(path, error);
+        if (error != ModOpenError::Good) {
+            return error;
+        }
+        manifest.file_handle = std::move(handle);
+    } else {
+        return ModOpenError::NotAFileOrFolder;
+    }
+    return open_mod_from_manifest(manifest, error_param, supported_content_types, requires_manifest);
+}
+
+ModOpenError ModContext::open_mod_from_memory(std::span<const uint8_t> bytes, std::string& error_param,
+                                              const std::vector<ModContentTypeId>& supported_content_types,
+                                              bool requires_manifest) {
+    error_param.clear();
+    ModOpenError error = ModOpenError::Good;
+    auto handle = std::make_unique<ZipModFileHandle>(bytes, error);
+    if (error != ModOpenError::Good) {
+        return error;
+    }
+    ModManifest manifest;
+    manifest.file_handle = std::move(handle);
+    return open_mod_from_manifest(manifest, error_param, supported_content_types, requires_manifest);
+}
+
+ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::string& error_param,
+                                                const std::vector<ModContentTypeId>& supported_content_types,
+                                                bool requires_manifest) {
+    Config config;
+    bool exists = false;
+    std::vector<char> data = manifest.file_handle->read_file("mod.json", exists);
+    if (exists) {
+        ModOpenError result = parse_manifest(manifest, data, error_param, &config);
+        if (result != ModOpenError::Good) {
+            return result;
+        }
+    } else if (requires_manifest) {
+        return ModOpenError::NoManifest;
+    } else {
+        std::vector<std::pair<size_t, std::string>> games;
+        for (const auto& [id, index] : mod_game_ids) {
+            games.emplace_back(index, id);
+        }
+        std::sort(games.begin(), games.end());
+        manifest.mod_game_ids.clear();
+        for (auto& game : games) {
+            manifest.mod_game_ids.push_back(game.second);
+        }
+        manifest.mod_id = manifest.mod_root_path.stem().string();
+        manifest.display_name = manifest.mod_id;
+        manifest.description.clear();
+        manifest.short_description.clear();
+        manifest.authors = {"Unknown"};
+        manifest.enabled_by_default = true;
+        manifest.version = Version{};
+        manifest.minimum_zadove_version = Version{};
+        manifest.dependencies.clear();
+        manifest.dependencies_by_id.clear();
+        if (!is_safe_mod_id(manifest.mod_id)) {
+            error_param = "id";
+            return ModOpenError::InvalidManifestSchema;
+        }
+    }
+
+    if (!mod_ids.insert(manifest.mod_id).second) {
+        error_param = manifest.mod_id;
+        return ModOpenError::DuplicateMod;
+    }
+
+    std::vector<size_t> game_indices;
+    for (const std::string& game_id : manifest.mod_game_ids) {
+        auto game = mod_game_ids.find(game_id);
+        if (game == mod_game_ids.end()) {
+            error_param = game_id;
+            return ModOpenError::WrongGame;
+        }
+        game_indices.push_back(game->second);
+    }
+
+    std::vector<ModContentTypeId> found_types;
+    if (supported_content_types.empty()) {
+        for (size_t i = 0; i < content_types.size(); ++i) {
+            if (manifest.file_handle->file_exists(content_types[i].content_filename)) {
+                found_types.push_back(ModContentTypeId{i});
+            }
+        }
+    } else {
+        for (ModContentTypeId id : supported_content_types) {
+            if (id.value < content_types.size() &&
+                manifest.file_handle->file_exists(content_types[id.value].content_filename)) {
+                found_types.push_back(id);
+            }
+        }
+    }
+
+    config.set_id(manifest.mod_id);
+    config.set_mod_version(manifest.version.to_string());
+    if (!mod_config_directory.empty()) {
+        config.set_directory(mod_config_directory);
+    }
+    parse_mod_config_storage(manifest.mod_id, config);
+
+    std::vector<char> thumbnail = manifest.file_handle->read_file("thumb.dds", exists);
+    if (!exists) {
+        thumbnail = manifest.file_handle->read_file("thumb.png", exists);
+        if (!exists) {
+            thumbnail.clear();
+        }
+    }
+
+    add_opened_mod(std::move(manifest), std::move(config), std::move(game_indices), std::move(found_types),
+                   std::move(thumbnail));
+    return ModOpenError::Good;
+}
+
+void ModContext::add_opened_mod(ModManifest&& manifest, Config&& config, std::vector<size_t>&& game_indices,
+                                std::vector<ModContentTypeId>&& types, std::vector<char>&& thumbnail) {
+    std::lock_guard guard(opened_mods_mutex);
+    size_t index = opened_mods.size();
+    opened_mods_by_id.emplace(manifest.mod_id, index);
+    opened_mods_by_filename.emplace(manifest.mod_root_path.filename().string(), index);
+    opened_mods.emplace_back(*this, std::move(manifest), std::move(config), std::move(game_indices),
+                             std::move(types), std::move(thumbnail));
+    opened_mods_order.push_back(index);
+    mod_order_lookup.push_back(opened_mods_order.size() - 1);
+}
+
+void ModContext::close_mods() {
+    // The saving thread reads the opened mods under this lock.
+    std::lock_guard guard(opened_mods_mutex);
+    opened_mods_by_id.clear();
+    opened_mods_by_filename.clear();
+    opened_mods.clear();
+    opened_mods_order.clear();
+    mod_order_lookup.clear();
+    enabled_mods.clear();
+    auto_enabled_mods.clear();
+    mod_ids.clear();
+    loaded_code_mods.clear();
+}
+
+const ModHandle* ModContext::find_mod(const std::string& mod_id) const {
+    auto it = opened_mods_by_id.find(mod_id);
+    return it == opened_mods_by_id.end() ? nullptr : &opened_mods[it->second];
+}
+
+bool ModContext::is_mod_deprecated(const std::string& mod_id, const Version& version) const {
+    auto it = deprecated_mods.find(mod_id);
+    if (it == deprecated_mods.end() || it->second.status == DeprecationStatus::NotDeprecated) {
+        return false;
+    }
+    const Version& limit = it->second.version;
+    if (limit.major == -1 && limit.minor == -1 && limit.patch == -1 && limit.suffix.empty()) {
+        return true;
+    }
+    return compare_versions(version, limit) <= 0;
+}
+
+void ModContext::auto_enable_walk(const std::string& start_id, std::unordered_set<std::string>& auto_enabled,
+                                  bool call_callbacks) {
+    std::vector<std::string> stack{start_id};
+    while (!stack.empty()) {
+        std::string id = std::move(stack.back());
+        stack.pop_back();
+        const ModHandle* mod = find_mod(id);
+        if (!mod) {
+            continue;
+        }
+        for (const Dependency& dependency : mod->manifest.dependencies) {
+            if (dependency.optional || auto_enabled.contains(dependency.mod_id) ||
+                is_mod_deprecated(dependency.mod_id, dependency.version)) {
+                continue;
+            }
+            auto_enabled.insert(dependency.mod_id);
+            stack.push_back(dependency.mod_id);
+            const ModHandle* dependency_mod = find_mod(dependency.mod_id);
+            if (call_callbacks && mods_loaded() && dependency_mod) {
+                for (ModContentTypeId type : dependency_mod->content_types) {
+                    if (auto callback = content_types[type.value].on_enabled) {
+                        callback(*this, *dependency_mod);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void ModContext::enable_mod(const std::string& mod_id, bool enabled, bool save) {
+    std::lock_guard guard(opened_mods_mutex);
+    const ModHandle* mod = find_mod(mod_id);
+    if (!mod) {
+        return;
+    }
+    if (mods_loaded() && (!mod->runtime_toggleable || !contains_index(mod->game_indices, active_game))) {
+        return;
+    }
+    if (is_mod_deprecated(mod_id, mod->manifest.version)) {
+        return;
+    }
+    if (enabled) {
+        if (enabled_mods.insert(mod_id).second) {
+            if (mods_loaded()) {
+                for (ModContentTypeId type : mod->content_types) {
+                    if (auto callback = content_types[type.value].on_enabled) {
+                        callback(*this, *mod);
+                    }
+                }
+            }
+            auto_enable_walk(mod_id, auto_enabled_mods, true);
+        }
+    } else if (enabled_mods.erase(mod_id) > 0) {
+        if (mods_loaded()) {
+            for (ModContentTypeId type : mod->content_types) {
+                if (auto callback = content_types[type.value].on_disabled) {
+                    callback(*this, *mod);
+                }
+            }
+        }
+        std::unordered_set<std::string> rebuilt;
+        for (const std::string& id : enabled_mods) {
+            auto_enable_walk(id, rebuilt, false);
+        }
+        if (mods_loaded()) {
+            for (const std::string& id : auto_enabled_mods) {
+                const ModHandle* dropped = rebuilt.contains(id) ? nullptr : find_mod(id);
+                if (!dropped) {
+                    continue;
+                }
+                for (ModContentTypeId type : dropped->content_types) {
+                    if (auto callback = content_types[type.value].on_disabled) {
+                        callback(*this, *dropped);
+                    }
+                }
+            }
+        }
+        auto_enabled_mods = std::move(rebuilt);
+    }
+    if (save) {
+        post(ModConfigQueueSave{});
+    }
+}
+
+bool ModContext::is_mod_enabled(const std::string& mod_id) const { return enabled_mods.contains(mod_id); }
+
+bool ModContext::is_mod_auto_enabled(const std::string& mod_id) const {
+    return auto_enabled_mods.contains(mod_id);
+}
+
+void ModContext::set_mod_index(const std::string& mod_game_id, const std::string& mod_id, size_t index) {
+    std::lock_guard guard(opened_mods_mutex);
+    auto found = opened_mods_by_id.find(mod_id);
+    if (found == opened_mods_by_id.end()) {
+        return;
+    }
+    const size_t moved = found->second;
+    auto game = mod_game_ids.find(mod_game_id);
+    const size_t game_index = game == mod_game_ids.end() ? kNoGame : game->second;
+    auto counted = [&](size_t handle) {
+        return mod_game_id.empty() || contains_index(opened_mods[handle].game_indices, game_index);
+    };
+    // The mod lands at the requested position among the counted mods of the
+    // order once it has left its old place.
+    std::vector<size_t> order;
+    order.reserve(opened_mods_order.size());
+    size_t count = 0;
+    bool placed = false;
+    for (size_t handle : opened_mods_order) {
+        if (handle == moved) {
+            continue;
+        }
+        if (counted(handle)) {
+            if (!placed && count == index) {
+                order.push_back(moved);
+                placed = true;
+            }
+            ++count;
+        }
+        order.push_back(handle);
+    }
+    if (!placed) {
+        order.push_back(moved);
+    }
+    opened_mods_order = std::move(order);
+    mod_order_lookup.assign(opened_mods.size(), kNoGame);
+    for (size_t p = 0; p < opened_mods_order.size(); ++p) {
+        mod_order_lookup[opened_mods_order[p]] = p;
+    }
+    const ModHandle& mod = opened_mods[moved];
+    for (ModContentTypeId type : mod.content_types) {
+        if (auto callback = content_types[type.value].on_reordered) {
+            callback(*this, mod);
+        }
+    }
+    post(ModConfigQueueSave{});
+}
+
+void ModContext::rebuild_mod_order_lookup() {
+    mod_order_lookup.assign(opened_mods.size(), static_cast<size_t>(-1));
+    for (size_t p = 0; p < opened_mods_order.size(); ++p) {
+        if (opened_mods_order[p] < mod_order_lookup.size()) {
+            mod_order_lookup[opened_mods_order[p]] = p;
+        }
+    }
+}
+
+size_t ModContext::get_mod_order_index(size_t mod_index) const {
+    return mod_index < mod_order_lookup.size() ? mod_order_lookup[mod_index] : static_cast<size_t>(-1);
+}
+
+size_t ModContext::get_mod_order_index(const std::string& mod_id) const {
+    auto it = opened_mods_by_id.find(mod_id);
+    return it == opened_mods_by_id.end() ? static_cast<size_t>(-1) : get_mod_order_index(it->second);
+}
+
+size_t ModContext::game_mode_count(const std::string& mod_game_id, bool include_disabled) const {
+    auto game = mod_game_ids.find(mod_game_id);
+    if (!mod_game_id.empty() && game == mod_game_ids.end()) {
+        return 0;
+    }
+    size_t count = 0;
+    for (const ModHandle& mod : opened_mods) {
+        if (!mod_game_id.empty() && !contains_index(mod.game_indices, game->second)) {
+            continue;
+        }
+        if (!mod.manifest.custom_gamemode) {
+            continue;
+        }
+        const std::string& id = mod.manifest.mod_id;
+        if (include_disabled || enabled_mods.contains(id) || auto_enabled_mods.contains(id)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool ModContext::is_content_runtime_toggleable(ModContentTypeId content_type) const {
+    return content_type.value < content_types.size() && content_types[content_type.value].allow_runtime_toggle;
+}
+
+void ModContext::on_code_mod_enabled(ModContext& context, const ModHandle& mod) {
+    auto loaded = context.loaded_mods_by_id.find(mod.manifest.mod_id);
+    if (loaded != context.loaded_mods_by_id.end()) {
+        context.loaded_code_mods.push_back(loaded->second);
+    }
+}
+
+std::string ModContext::get_mod_id(size_t mod_index) const {
+    return mod_index < opened_mods.size() ? opened_mods[mod_index].manifest.mod_id : std::string{};
+}
+
+std::string ModContext::get_mod_display_name(size_t mod_index) const {
+    return mod_index < opened_mods.size() ? opened_mods[mod_index].manifest.display_name : std::string{};
+}
+
+Version ModContext::get_mod_version(size_t mod_index) const {
+    return mod_index < opened_mods.size() ? opened_mods[mod_index].manifest.version : Version{};
+}
+
+fs::path ModContext::get_mod_path(size_t mod_index) const {
+    return mod_index < opened_mods.size() ? opened_mods[mod_index].manifest.mod_root_path : fs::path{};
+}
+
+std::pair<std::string, std::string> ModContext::get_mod_import_info(size_t mod_index, size_t import_index) const {
+    if (mod_index >= opened_mods.size() || !opened_mods[mod_index].zadoveiler_context) {
+        return {};
+    }
+    const VexonZadove::Context& code = *opened_mods[mod_index].zadoveiler_context;
+    if (import_index >= code.import_symbols.size()) {
+        return {};
+    }
+    const VexonZadove::ImportSymbol& symbol = code.import_symbols[import_index];
+    std::string dependency =
+        symbol.dependency_index < code.dependencies.size() ? code.dependencies[symbol.dependency_index] : "";
+    return {dependency, symbol.name};
+}
+
+fs::path ModContext::get_mod_filename(const std::string& mod_id) const {
+    const ModHandle* mod = find_mod(mod_id);
+    return mod ? mod->manifest.mod_root_path : fs::path{};
+}
+
+std::string ModContext::get_mod_id_from_filename(const fs::path& filename) const {
+    auto it = opened_mods_by_filename.find(filename.string());
+    return it == opened_mods_by_filename.end() ? std::string{} : opened_mods[it->second].manifest.mod_id;
+}
+
+std::optional<ModDetails> ModContext::get_details_for_mod(const std::string& mod_id) const {
+    const ModHandle* mod = find_mod(mod_id);
+    if (!mod) {
+        return std::nullopt;
+    }
+    return mod->get_details();
+}
+
+std::vector<ModDetails> ModContext::get_all_mod_details(const std::string& mod_game_id) const {
+    std::vector<ModDetails> result;
+    auto game = mod_game_ids.find(mod_game_id);
+    const size_t game_index = game == mod_game_ids.end() ? kNoGame : game->second;
+    if (!mod_game_id.empty() && game_index == kNoGame) {
+        return result;
+    }
+    for (size_t handle : opened_mods_order) {
+        const ModHandle& mod = opened_mods[handle];
+        if (!mod_game_id.empty() && !contains_index(mod.game_indices, game_index)) {
+            continue;
+        }
+        result.push_back(mod.get_details());
+    }
+    return result;
+}
+
+const zadove::config::ConfigSchema& ModContext::get_mod_config_schema(const std::string& mod_id) const {
+    const ModHandle* mod = find_mod(mod_id);
+    return mod ? mod->config.get_config_schema() : empty_schema;
+}
+
+const std::vector<char>& ModContext::get_mod_thumbnail(const std::string& mod_id) const {
+    const ModHandle* mod = find_mod(mod_id);
+    return mod ? mod->thumbnail : empty_bytes;
+}
+
+Config* ModContext::get_mod_config(const std::string& mod_id) {
+    auto it = opened_mods_by_id.find(mod_id);
+    return it == opened_mods_by_id.end() ? nullptr : &opened_mods[it->second].config;
+}
+
+DeprecationStatus ModContext::get_mod_deprecation_status(const std::string& mod_id) const {
+    auto it = deprecated_mods.find(mod_id);
+    return it == deprecated_mods.end() ? DeprecationStatus::NotDeprecated : it->second.status;
+}
+
+Version ModContext::get_mod_deprecation_version(const std::string& mod_id) const {
+    auto it = deprecated_mods.find(mod_id);
+    return it == deprecated_mods.end() ? Version{-1, -1, -1, {}} : it->second.version;
+}
+
+DependencyStatus ModContext::is_dependency_met(size_t mod_index, const std::string& dependency_id) const {
+    if (mod_index >= opened_mods.size()) {
+        return DependencyStatus::NotDeclared;
+    }
+    const ModManifest& manifest = opened_mods[mod_index].manifest;
+    auto declared = manifest.dependencies_by_id.find(dependency_id);
+    if (declared == manifest.dependencies_by_id.end()) {
+        return DependencyStatus::NotDeclared;
+    }
+    auto loaded = loaded_mods_by_id.find(dependency_id);
+    if (loaded == loaded_mods_by_id.end() || loaded->second >= opened_mods.size()) {
+        return DependencyStatus::NotLoaded;
+    }
+    const Version& have = opened_mods[loaded->second].manifest.version;
+    const Version& need = manifest.dependencies[declared->second].version;
+    return compare_versions(have, need) < 0 ? DependencyStatus::VersionTooLow : DependencyStatus::Met;
+}
+
+}  // namespace zadove::mods

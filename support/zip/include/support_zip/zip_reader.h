@@ -1,0 +1,60 @@
+// A small read-only zip reader. Archives come from untrusted places (mod
+// packages downloaded by users), so every size an archive claims is checked
+// before memory is reserved for it, and reads never trust the central
+// directory alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace support_zip {
+
+enum class OpenResult {
+    Ok,
+    CannotOpen,  // the file could not be opened or read
+    NotZip,      // the bytes are not a readable zip archive
+};
+
+enum class ReadResult {
+    Ok,
+    Missing,      // no entry with exactly this name
+    TooLarge,     // the entry claims more than the caller's limit
+    Corrupt,      // sizes or data disagree with the archive
+    OutOfMemory,  // the entry's buffer could not be allocated
+};
+
+// Largest entry read unless the caller asks for another limit.
+inline constexpr uint64_t kDefaultMaxEntrySize = 256ull << 20;
+
+class Reader {
+public:
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Opens an archive file. The file stays open while the reader lives.
+    static std::unique_ptr<Reader> open_file(const std::filesystem::path& path, OpenResult& result);
+    // Opens an archive over bytes the caller keeps alive for the reader's life.
+    static std::unique_ptr<Reader> open_memory(std::span<const uint8_t> bytes, OpenResult& result);
+
+    // Exact, case-sensitive match of the whole entry name ('/' separators).
+    bool contains(const std::string& name) const;
+    // Reads a whole entry. On any result but Ok, `out` is left empty.
+    ReadResult read(const std::string& name, std::vector<char>& out,
+                    uint64_t max_size = kDefaultMaxEntrySize) const;
+
+    size_t entry_count() const;
+
+    struct State;
+
+private:
+    explicit Reader(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace support_zip

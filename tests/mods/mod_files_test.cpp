@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "mods_test_util.h"
+#include "support_zip/zip_reader.h"
+#include "zadove/mods.h"
+
+namespace {
+
+using namespace zadove::mods;
+using mods_test::TempDir;
+
+std::string as_string(const std::vector<char>& data) { return std::string(data.begin(), data.end()); }
+
+// Rewrites the uncompressed size of the first entry in both its local header
+// and its central directory record.
+void forge_uncompressed_size(std::vector<uint8_t>& zip, uint32_t size) {
+    auto put32 = [&](size_t at) { std::memcpy(zip.data() + at, &size, 4); };
+    ASSERT_EQ(std::memcmp(zip.data(), "PK\x03\x04", 4), 0);
+    put32(22);
+    for (size_t i = 0; i + 4 <= zip.size(); ++i) {
+        if (std::memcmp(zip.data() + i, "PK\x01\x02", 4) == 0) {
+            put32(i + 24);
+            return;
+        }
+    }
+    FAIL() << "no central directory";
+}
+
+TEST(ZipModFile, ReadsEntriesByExactName) {
+    TempDir dir;
+    mods_test::write_zip(dir / "m.qrm", {{"Mod.json", "{}"}, {"empty.bin", ""}, {"sub/thumb.png", "PNG"}});
+    ModOpenError error;
+    ZipModFileHandle handle(dir / "m.qrm", error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    bool exists = true;
+    EXPECT_TRUE(handle.read_file("mod.json", exists).empty());
+    EXPECT_FALSE(exists);
+    EXPECT_FALSE(handle.file_exists("mod.json"));
+    EXPECT_EQ(as_string(handle.read_file("Mod.json", exists)), "{}");
+    EXPECT_TRUE(exists);
+    EXPECT_TRUE(handle.read_file("empty.bin", exists).empty());
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(as_string(handle.read_file("sub/thumb.png", exists)), "PNG");
+    EXPECT_FALSE(handle.file_exists("thumb.png"));
+}
+
+TEST(ZipModFile, BadArchivesAreRefused) {
+    TempDir dir;
+    mods_test::write_file(dir / "text.qrm", "this is not a zip file at all, just text");
+    mods_test::write_file(dir / "empty.qrm", "");
+    std::vector<uint8_t> good = mods_test::make_zip({{"mod.json", "{}"}});
+    std::vector<uint8_t> bad_directory = good;
+    // The end record's central directory offset points past the file.
+    uint32_t offset = 0x7FFFFFF0;
+    std::memcpy(bad_directory.data() + bad_directory.size() - 6, &offset, 4);
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 10);
+    mods_test::write_file(dir / "bad_dir.qrm", std::string(bad_directory.begin(), bad_directory.end()));
+
+    struct Case {
+        const char* name;
+        ModOpenError expected;
+    };
+    for (const Case& c : {Case{"text.qrm", ModOpenError::InvalidZip}, Case{"empty.qrm", ModOpenError::InvalidZip},
+                          Case{"bad_dir.qrm", ModOpenError::InvalidZip}, Case{"missing.qrm", ModOpenError::FileError}}) {
+        ModOpenError error;
+        ZipModFileHandle handle(dir / c.name, error);
+        EXPECT_EQ(error, c.expected) << c.name;
+        bool exists = true;
+        handle.read_file("mod.json", exists);
+        EXPECT_FALSE(exists) << c.name;
+    }
+    ModOpenError error;
+    ZipModFileHandle from_memory(std::span<const uint8_t>(truncated), error);
+    EXPECT_EQ(error, ModOpenError::InvalidZip);
+}
+
+TEST(ZipModFile, ForgedSizesAreNeverTrusted) {
+    struct Case {
+        const char* name;
+        bool store;
+        uint32_t size;
+        support_zip::ReadResult expected;
+    };
+    const std::string contents(4096, 'x');
+    const Case cases[] = {
+        {"stored, claims 4 GiB", true, 0xFFFFFF00u, support_zip::ReadResult::TooLarge},
+        {"stored, claims more", true, 5000, support_zip::ReadResult::Corrupt},
+        {"stored, claims less", true, 100, support_zip::ReadResult::Corrupt},
+        {"deflated, impossible ratio", false, 200u << 20, support_zip::ReadResult::Corrupt},
+        {"deflated, claims less", false, 100, support_zip::ReadResult::Corrupt},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> zip = mods_test::make_zip({{"mod.json", contents}}, c.store);
+        forge_uncompressed_size(zip, c.size);
+        support_zip::OpenResult opened;
+        auto reader = support_zip::Reader::open_memory(zip, opened);
+        if (!reader) {
+            // libzip's consistency check may catch the forgery first.
+            EXPECT_EQ(opened, support_zip::OpenResult::NotZip) << c.name;
+            continue;
+        }
+        std::vector<char> out;
+        EXPECT_EQ(reader->read("mod.json", out), c.expected) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
+    }
+    // A small cap refuses an honest entry that is too large.
+    std::vector<uint8_t> zip = mods_test::make_zip({{"big", contents}});
+    support_zip::OpenResult opened;
+    auto reader = support_zip::Reader::open_memory(zip, opened);
+    ASSERT_TRUE(reader);
+    std::vector<char> out;
+    EXPECT_EQ(reader->read("big", out, 1024), support_zip::ReadResult::TooLarge);
+    EXPECT_EQ(reader->read("big", out), support_zip::ReadResult::Ok);
+    EXPECT_EQ(out.size(), contents.size());
+}
+
+TEST(ZipModFile, CorruptDataFailsTheCrcCheck) {
+    std::vector<uint8_t> zip = mods_test::make_zip({{"mod.json", "hello world"}}, true);
+    // The stored data follows the 30-byte local header, the name and the extra field.
+    size_t data_start = 30 + (zip[26] | zip[27] << 8) + (zip[28] | zip[29] << 8);
+    zip[data_start + 2] ^= 0xFF;
+    support_zip::OpenResult opened;
+    auto reader = support_zip::Reader::open_memory(zip, opened);
+    ASSERT_TRUE(reader);
+    std::vector<char> out;
+    EXPECT_EQ(reader->read("mod.json", out), support_zip::ReadResult::Corrupt);
+}
+
+TEST(LooseModFile, RegularFilesOnly) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "mod.json");
+    mods_test::write_file(dir / "empty.bin", "");
+    mods_test::write_file(dir / "data" / "x.txt", "abc");
+    ModOpenError error;
+    LooseModFileHandle handle(dir.path(), error);
+    EXPECT_EQ(error, ModOpenError::Good);
+    bool exists = true;
+    handle.read_file("mod.json", exists);
+    EXPECT_FALSE(exists);
+    EXPECT_FALSE(handle.file_exists("mod.json"));
+    EXPECT_TRUE(handle.read_file("empty.bin", exists).empty());
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(as_string(handle.read_file("data/x.txt", exists)), "abc");
+    EXPECT_TRUE(handle.file_exists("data/x.txt"));
+}
+
+TEST(ModOpenErrorText, TableAndUnknown) {
+    EXPECT_EQ(error_to_string(ModOpenError::Good), "Good");
+    EXPECT_EQ(error_to_string(ModOpenError::WrongGame), "Mod is for a different game");
+    EXPECT_EQ(error_to_string(ModOpenError::DuplicateEnumStrings),
+              "Duplicate enum strings found in mod.json (enum strings are case insensitive)");
+    EXPECT_EQ(error_to_string(static_cast<ModOpenError>(21)), "Unknown mod opening error: 21");
+}
+
+}  // namespace

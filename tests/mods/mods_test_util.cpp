@@ -1,0 +1,105 @@
+#include "mods_test_util.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace mods_test {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("zadove_mods_" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void write_file(const fs::path& path, const std::string& contents) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << contents;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool file_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::vector<uint8_t> make_zip(const std::map<std::string, std::string>& entries, bool store) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(buffer);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    if (!archive) {
+        throw std::runtime_error("zip_open_from_source failed");
+    }
+    for (const auto& [name, contents] : entries) {
+        // libzip copies the data when the archive is closed; keep it alive
+        // until then by copying it into the source now.
+        void* copy = std::malloc(contents.size() ? contents.size() : 1);
+        std::memcpy(copy, contents.data(), contents.size());
+        zip_source_t* data = zip_source_buffer(archive, copy, contents.size(), 1);
+        zip_int64_t index = zip_file_add(archive, name.c_str(), data, ZIP_FL_OVERWRITE);
+        if (store) {
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        }
+    }
+    if (zip_close(archive) != 0) {
+        throw std::runtime_error("zip_close failed");
+    }
+    zip_source_open(buffer);
+    zip_source_seek(buffer, 0, SEEK_END);
+    zip_int64_t size = zip_source_tell(buffer);
+    zip_source_seek(buffer, 0, SEEK_SET);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    zip_source_read(buffer, bytes.data(), bytes.size());
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+void write_zip(const fs::path& path, const std::map<std::string, std::string>& entries, bool store) {
+    std::vector<uint8_t> bytes = make_zip(entries, store);
+    write_file(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string manifest_json(const std::string& id, const std::string& game_id, const std::string& extra) {
+    std::string text = "{\"game_id\": \"" + game_id + "\", \"id\": \"" + id + "\", \"display_name\": \"" + id +
+                       "\", \"version\": \"1.0.0\", \"authors\": [\"Tester\"], "
+                       "\"minimum_zadove_version\": \"0.1.0\"";
+    if (!extra.empty()) {
+        text += ", " + extra;
+    }
+    return text + "}";
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+}  // namespace mods_test

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "mods_test_util.h"
+#include "zadove/mods.h"
+
+namespace {
+
+using namespace zadove::mods;
+using mods_test::TempDir;
+using zadove::config::OptionValue;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* kSchema =
+    R"("config_schema": {"options": [)"
+    R"({"id": "volume", "name": "Volume", "type": "Number", "precision": 0, "default": 5},)"
+    R"({"id": "label", "name": "Label", "type": "String", "default": "x"}]})";
+
+class SavingTest : public ::testing::Test {
+protected:
+    SavingTest() {
+        context = std::make_unique<ModContext>();
+        context->register_game("test_game");
+        fs::create_directories(data / "mod_config");
+        context->set_mods_config_path(data / "mods.json");
+        context->set_mod_config_directory(data / "mod_config");
+        for (const char* id : {"alpha", "beta"}) {
+            mods_test::write_file(data / "mods" / id / "mod.json", mods_test::manifest_json(id, "test_game", kSchema));
+            std::string param;
+            EXPECT_EQ(context->open_mod_from_path(data / "mods" / id, param, {}, true), ModOpenError::Good) << param;
+        }
+        context->load_mods_config();  // both enabled by default, nothing saved
+    }
+
+    fs::path config_file(const std::string& id) const { return data / "mod_config" / (id + ".json"); }
+
+    TempDir data;
+    std::unique_ptr<ModContext> context;
+};
+
+TEST_F(SavingTest, ModsJsonBytesAndBackupSequence) {
+    context->enable_mod("beta", false, true);
+    context->set_latest_game_mode_id("story");
+    context->shutdown();  // flushes the pending batch at once
+    const std::string first =
+        "{\n"
+        "    \"enabled_mods\": [\n"
+        "        \"alpha\"\n"
+        "    ],\n"
+        "    \"latest_game_mode\": \"story\",\n"
+        "    \"mod_order\": [\n"
+        "        \"alpha\",\n"
+        "        \"beta\"\n"
+        "    ]\n"
+        "}";
+    EXPECT_EQ(mods_test::read_file(data / "mods.json"), first);
+    EXPECT_FALSE(mods_test::file_exists(data / "mods.json.bak"));
+    EXPECT_FALSE(mods_test::file_exists(data / "mods.json.temp"));
+    EXPECT_FALSE(mods_test::file_exists(config_file("alpha")));
+
+    ASSERT_TRUE(save_mods_config(data / "mods.json", "", {}, {"beta", "alpha"}));
+    EXPECT_EQ(mods_test::read_file(data / "mods.json.bak"), first);
+    EXPECT_EQ(mods_test::read_file(data / "mods.json"),
+              "{\n    \"enabled_mods\": [],\n    \"latest_game_mode\": \"\",\n"
+              "    \"mod_order\": [\n        \"beta\",\n        \"alpha\"\n    ]\n}");
+    EXPECT_FALSE(mods_test::file_exists(data / "mods.json.temp"));
+}
+
+TEST_F(SavingTest, ABurstOfChangesIsWrittenOnceAfterAQuietSecond) {
+    Clock::time_point last_change;
+    for (int i = 0; i < 5; ++i) {
+        context->set_mod_config_value("alpha", "volume", static_cast<double>(i));
+        last_change = Clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(mods_test::wait_until([&] { return mods_test::file_exists(config_file("alpha")); }));
+    // The one real-time check: nothing is written before the queue was quiet.
+    EXPECT_GE(Clock::now() - last_change, kConfigSaveQuietPeriod - std::chrono::milliseconds(50));
+    EXPECT_FALSE(mods_test::file_exists(config_file("alpha").string() + ".bak"));  // one write only
+    EXPECT_FALSE(mods_test::file_exists(config_file("beta")));
+    EXPECT_FALSE(mods_test::file_exists(data / "mods.json"));
+    nlohmann::json written = nlohmann::json::parse(mods_test::read_file(config_file("alpha")));
+    EXPECT_EQ(written["storage"]["volume"], 4);
+    EXPECT_EQ(written["mod_id"], "alpha");
+}
+
+TEST_F(SavingTest, ShutdownFlushesChangesOfTheLastSecond) {
+    context->set_mod_config_value(size_t{1}, "label", std::string("kept"));
+    context->set_mod_index("", "beta", 0);
+    context.reset();  // destruction posts the end item and joins
+    EXPECT_EQ(nlohmann::json::parse(mods_test::read_file(config_file("beta")))["storage"]["label"], "kept");
+    EXPECT_EQ(nlohmann::json::parse(mods_test::read_file(data / "mods.json"))["mod_order"],
+              (nlohmann::json{"beta", "alpha"}));
+
+    // A new context reads back what was saved.
+    ModContext reopened;
+    reopened.register_game("test_game");
+    reopened.set_mods_config_path(data / "mods.json");
+    reopened.set_mod_config_directory(data / "mod_config");
+    reopened.scan_mod_folder(data / "mods");
+    reopened.load_mods_config();
+    EXPECT_EQ(reopened.get_mod_config_value("beta", "label"), OptionValue(std::string("kept")));
+    EXPECT_EQ(reopened.get_mod_order_index("beta"), 0u);
+}
+
+TEST_F(SavingTest, FailedWritesKeepOldFilesAndTheThreadGoesOn) {
+    mods_test::write_file(data / "mods.json", "{\"old\": true}");
+    mods_test::write_file(config_file("alpha"), "{\"mod_id\": \"alpha\", \"storage\": {}}");
+    fs::create_directories(data / "mods.json.temp");
+    fs::create_directories(config_file("alpha").string() + ".temp");
+    context->set_mod_config_value("alpha", "volume", 7.0);
+    context->set_mod_config_value("beta", "volume", 8.0);
+    context->enable_mod("alpha", false, true);
+    // Strings that are not UTF-8 cannot be written as JSON.
+    context->set_latest_game_mode_id("bad \xc3");
+    context.reset();
+    EXPECT_EQ(mods_test::read_file(data / "mods.json"), "{\"old\": true}");
+    EXPECT_EQ(mods_test::read_file(config_file("alpha")), "{\"mod_id\": \"alpha\", \"storage\": {}}");
+    EXPECT_FALSE(mods_test::file_exists(data / "mods.json.bak"));
+    // The other mod's file of the same batch is written all the same.
+    EXPECT_EQ(nlohmann::json::parse(mods_test::read_file(config_file("beta")))["storage"]["volume"], 8);
+}
+
+TEST_F(SavingTest, InvalidUtf8OptionValueIsAFailedWriteNotACrash) {
+    context->set_mod_config_value("alpha", "label", std::string("\xfe\xff"));
+    context->set_mod_config_value("beta", "label", std::string("fine"));
+    context.reset();
+    EXPECT_FALSE(mods_test::file_exists(config_file("alpha")));
+    EXPECT_FALSE(mods_test::file_exists(config_file("alpha").string() + ".temp"));
+    EXPECT_TRUE(mods_test::file_exists(config_file("beta")));
+}
+
+TEST_F(SavingTest, ARescanBeforeTheWriteNeverTouchesFreedMods) {
+    context->set_mod_config_value("alpha", "volume", 3.0);
+    context->set_mod_config_value("beta", "volume", 4.0);
+    // Forget every mod while the batch is pending, then reopen only one.
+    fs::remove_all(data / "mods" / "beta");
+    EXPECT_TRUE(context->scan_mod_folder(data / "mods").empty());
+    context->set_mod_config_value("alpha", "volume", 6.0);
+    context.reset();
+    EXPECT_EQ(nlohmann::json::parse(mods_test::read_file(config_file("alpha")))["storage"]["volume"], 6);
+    EXPECT_FALSE(mods_test::file_exists(config_file("beta")));
+}
+
+}  // namespace

@@ -171,6 +171,9 @@ ZADOVE_FUNC void func_80064E84(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, next + kPrev, prev);
         wr<uint32_t>(rdram, prev + kNext, next);
         wr<uint32_t>(rdram, prev + kSize, size_of(rdram, prev) + size_of(rdram, h));
+        // The swallowed header must not look live, or a second free of the
+        // same pointer would merge through stale links.
+        wr<uint16_t>(rdram, h + kInUse, 0);
         h = prev;
     }
     const uint32_t next = next_of(rdram, h);

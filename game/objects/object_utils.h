@@ -101,6 +101,96 @@ inline void hung_up(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t 
 
 }  // namespace game::objutil
 
+// Screen position and screen-bound tests.
+ZADOVE_FUNC void func_800470F4(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80047128(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800471A0(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800471D8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004733C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004742C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80047488(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800474B0(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800474D8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80047534(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80047590(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800475EC(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048214(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800485B8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048EFC(uint8_t* rdram, zadove_context* ctx);
+
+// Object routine calls, motion and frame sequences.
+ZADOVE_FUNC void func_80048320(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048348(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048378(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800483B8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048490(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800484EC(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048548(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048680(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048690(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800486F4(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004870C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048720(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048780(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800487A4(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004884C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048874(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800488F8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004894C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800489BC(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800489D0(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048A30(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048A84(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048AE0(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048B24(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048B5C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048BA0(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048EDC(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048F84(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800490A8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800490D8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049110(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049148(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049180(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800491B8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004921C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004924C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049830(uint8_t* rdram, zadove_context* ctx);
+
+// Back-references, off-screen removal and stage triggers.
+ZADOVE_FUNC void func_80048BD8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048BE8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048C00(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048C18(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048C2C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048C64(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048CA4(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048CC0(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048CF8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048D4C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048D74(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048DE8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048E0C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048E30(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80048E9C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800492C0(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049318(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004937C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800493B8(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800493F4(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004941C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049470(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800494C4(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049524(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800495AC(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800495D4(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049624(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049674(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800496D4(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_80049724(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_8004977C(uint8_t* rdram, zadove_context* ctx);
+ZADOVE_FUNC void func_800497D4(uint8_t* rdram, zadove_context* ctx);
+
 // Checked fill and copy, counters and small utilities.
 ZADOVE_FUNC void func_80065528(uint8_t* rdram, zadove_context* ctx);
 ZADOVE_FUNC void func_800655F4(uint8_t* rdram, zadove_context* ctx);

@@ -1,0 +1,292 @@
+// The game's own matrix library: in-place operations on a float matrix M
+// (pre-multiplied: M := X x M; post-multiplied: M := M x X), and fixed-point
+// twins that convert an Mtx to float on their frame, apply the float form
+// and convert back.
+#include "boot/math_library.h"
+#include "game/sections.h"
+#include "gfx/console_args.h"
+#include "gfx/gu.h"
+
+namespace {
+
+using console_args::rd_f;
+using console_args::word;
+using console_args::word_f;
+using console_args::wr_f;
+using gu::kMtxSize;
+
+constexpr uint32_t kConstantMatrixA = 0x800AA310;
+constexpr uint32_t kConstantMatrixB = 0x800AA350;
+constexpr uint32_t kAxisAngleToRadians = 0x800B2F70;  // f32
+
+uint32_t elem(uint32_t mf, int i, int j) { return mf + 4 * (4 * i + j); }
+float get(uint8_t* rdram, uint32_t mf, int i, int j) { return rd_f(rdram, elem(mf, i, j)); }
+void put(uint8_t* rdram, uint32_t mf, int i, int j, float v) { wr_f(rdram, elem(mf, i, j), v); }
+
+// Three words per step, then the last word alone, as the console copied.
+void copy_matrix(uint8_t* rdram, uint32_t dst, uint32_t src) {
+    for (uint32_t off = 0; off < 60; off += 12) {
+        uint32_t a = rd<uint32_t>(rdram, src + off), b = rd<uint32_t>(rdram, src + off + 4);
+        uint32_t c = rd<uint32_t>(rdram, src + off + 8);
+        wr<uint32_t>(rdram, dst + off, a);
+        wr<uint32_t>(rdram, dst + off + 4, b);
+        wr<uint32_t>(rdram, dst + off + 8, c);
+    }
+    wr<uint32_t>(rdram, dst + 60, rd<uint32_t>(rdram, src + 60));
+}
+
+void scale_row(uint8_t* rdram, uint32_t mf, int i, float f) {
+    if (f == 1.0f) return;
+    for (int j = 0; j < 4; j++) put(rdram, mf, i, j, get(rdram, mf, i, j) * f);
+}
+void scale_column(uint8_t* rdram, uint32_t mf, int j, float f) {
+    if (f == 1.0f) return;
+    for (int i = 0; i < 4; i++) put(rdram, mf, i, j, get(rdram, mf, i, j) * f);
+}
+
+struct SinCos {
+    float s, c;
+};
+SinCos sincos(uint8_t* rdram, zadove_context* ctx, float angle) {
+    float s = zadove_call_f(rdram, ctx, fsin, angle);
+    return {s, zadove_call_f(rdram, ctx, fcos, angle)};
+}
+
+// Pre-multiplied rotation mixing rows p and q: p' = c p + s q, q' = c q - s p.
+void rotate_rows(uint8_t* rdram, zadove_context* ctx, int p, int q) {
+    uint32_t mf = word(rdram, ctx, 0);
+    SinCos sc = sincos(rdram, ctx, word_f(rdram, ctx, 1));
+    for (int j = 0; j < 4; j++) {
+        float a = get(rdram, mf, p, j), b = get(rdram, mf, q, j);
+        put(rdram, mf, p, j, sc.c * a + sc.s * b);
+        put(rdram, mf, q, j, sc.c * b - sc.s * a);
+    }
+}
+// Post-multiplied rotation mixing columns p and q: p' = c p - s q,
+// q' = s p + c q.
+void rotate_columns(uint8_t* rdram, zadove_context* ctx, int p, int q) {
+    uint32_t mf = word(rdram, ctx, 0);
+    SinCos sc = sincos(rdram, ctx, word_f(rdram, ctx, 1));
+    for (int i = 0; i < 4; i++) {
+        float a = get(rdram, mf, i, p), b = get(rdram, mf, i, q);
+        put(rdram, mf, i, p, sc.c * a - sc.s * b);
+        put(rdram, mf, i, q, sc.s * a + sc.c * b);
+    }
+}
+
+// Post-multiplied translation by (x, y, z) scaled by each row's w; only
+// `axes` components are applied (2 for the 2D form).
+void translate_post(uint8_t* rdram, uint32_t mf, const float* t, int axes) {
+    for (int i = 0; i < 4; i++) {
+        float w = get(rdram, mf, i, 3);
+        if (w == 0.0f) continue;
+        for (int j = 0; j < axes; j++) {
+            float add = (i == 3 && w == 1.0f) ? t[j] : t[j] * w;
+            put(rdram, mf, i, j, get(rdram, mf, i, j) + add);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" void func_8007FCF0(uint8_t* rdram, zadove_context* ctx) {
+    copy_matrix(rdram, word(rdram, ctx, 0), kConstantMatrixA);
+}
+extern "C" void func_80080050(uint8_t* rdram, zadove_context* ctx) {
+    copy_matrix(rdram, word(rdram, ctx, 0), kConstantMatrixB);
+}
+extern "C" void func_8007FD30(uint8_t* rdram, zadove_context* ctx) {
+    copy_matrix(rdram, word(rdram, ctx, 0), word(rdram, ctx, 1));
+}
+extern "C" void func_80080090(uint8_t* rdram, zadove_context* ctx) {
+    copy_matrix(rdram, word(rdram, ctx, 0), word(rdram, ctx, 1));
+}
+
+extern "C" void func_800800CC(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = word(rdram, ctx, 0), b = word(rdram, ctx, 1);
+    // Column by column; B is read as each element is formed.
+    for (int j = 0; j < 4; j++) {
+        float c[4];
+        for (int k = 0; k < 4; k++) c[k] = get(rdram, m, k, j);
+        for (int i = 0; i < 4; i++) {
+            float v = ((get(rdram, b, i, 0) * c[0] + get(rdram, b, i, 1) * c[1]) + get(rdram, b, i, 2) * c[2]) +
+                      get(rdram, b, i, 3) * c[3];
+            put(rdram, m, i, j, v);
+        }
+    }
+}
+
+extern "C" void func_80080440(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = word(rdram, ctx, 0);
+    scale_row(rdram, m, 0, word_f(rdram, ctx, 1));
+    scale_row(rdram, m, 1, word_f(rdram, ctx, 2));
+}
+extern "C" void func_80080824(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = word(rdram, ctx, 0);
+    scale_row(rdram, m, 0, word_f(rdram, ctx, 1));
+    scale_row(rdram, m, 1, word_f(rdram, ctx, 2));
+    scale_row(rdram, m, 2, word_f(rdram, ctx, 3));
+}
+extern "C" void func_80080D54(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = word(rdram, ctx, 0);
+    scale_column(rdram, m, 0, word_f(rdram, ctx, 1));
+    scale_column(rdram, m, 1, word_f(rdram, ctx, 2));
+}
+
+extern "C" void func_800804E0(uint8_t* rdram, zadove_context* ctx) { rotate_rows(rdram, ctx, 0, 1); }
+extern "C" void func_800805C8(uint8_t* rdram, zadove_context* ctx) { rotate_rows(rdram, ctx, 2, 0); }
+extern "C" void func_800806B0(uint8_t* rdram, zadove_context* ctx) { rotate_rows(rdram, ctx, 1, 2); }
+extern "C" void func_80080FCC(uint8_t* rdram, zadove_context* ctx) { rotate_columns(rdram, ctx, 0, 1); }
+extern "C" void func_80080EE0(uint8_t* rdram, zadove_context* ctx) { rotate_columns(rdram, ctx, 2, 0); }
+extern "C" void func_80080DF4(uint8_t* rdram, zadove_context* ctx) { rotate_columns(rdram, ctx, 1, 2); }
+
+extern "C" void func_80080914(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = word(rdram, ctx, 0);
+    float theta = word_f(rdram, ctx, 1) * rd_f(rdram, kAxisAngleToRadians);
+    SinCos sc = sincos(rdram, ctx, theta);
+    float s = sc.s, c = sc.c, t = 1.0f - c;
+
+    ZadoveStackFrame frame(ctx, 16);
+    uint32_t axis = frame.addr();
+    for (int k = 0; k < 3; k++) wr<uint32_t>(rdram, axis + 4 * k, word(rdram, ctx, 2 + k));
+    zadove_call(rdram, ctx, guNormalize, axis, axis + 4, axis + 8);
+    float x = rd_f(rdram, axis), y = rd_f(rdram, axis + 4), z = rd_f(rdram, axis + 8);
+
+    float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z;
+    const float r[3][3] = {
+        {xx + c - xx * c, t * xy + s * z, t * xz - s * y},
+        {t * xy - s * z, yy + c - yy * c, t * yz + s * x},
+        {t * xz + s * y, t * yz - s * x, zz + c - zz * c},
+    };
+    for (int j = 0; j < 4; j++) {
+        float c0 = get(rdram, m, 0, j), c1 = get(rdram, m, 1, j), c2 = get(rdram, m, 2, j);
+        for (int i = 0; i < 3; i++) put(rdram, m, i, j, r[i][0] * c0 + r[i][1] * c1 + r[i][2] * c2);
+    }
+}
+
+extern "C" void func_80080798(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = word(rdram, ctx, 0);
+    float x = word_f(rdram, ctx, 1), y = word_f(rdram, ctx, 2);
+    for (int j = 0; j < 4; j++) {
+        put(rdram, m, 3, j, get(rdram, m, 3, j) + (x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)));
+    }
+}
+extern "C" void func_80080C84(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = word(rdram, ctx, 0);
+    float x = word_f(rdram, ctx, 1), y = word_f(rdram, ctx, 2), z = word_f(rdram, ctx, 3);
+    for (int j = 0; j < 4; j++) {
+        float add = (x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)) + z * get(rdram, m, 2, j);
+        put(rdram, m, 3, j, get(rdram, m, 3, j) + add);
+    }
+}
+extern "C" void func_800810B8(uint8_t* rdram, zadove_context* ctx) {
+    const float t[2] = {word_f(rdram, ctx, 1), word_f(rdram, ctx, 2)};
+    translate_post(rdram, word(rdram, ctx, 0), t, 2);
+}
+extern "C" void func_800811D0(uint8_t* rdram, zadove_context* ctx) {
+    const float t[3] = {word_f(rdram, ctx, 1), word_f(rdram, ctx, 2), word_f(rdram, ctx, 3)};
+    translate_post(rdram, word(rdram, ctx, 0), t, 3);
+}
+
+extern "C" void func_80081344(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t out = word(rdram, ctx, 0), in = word(rdram, ctx, 1), m = word(rdram, ctx, 2);
+    float x = rd_f(rdram, in), y = rd_f(rdram, in + 4), z = rd_f(rdram, in + 8);
+    for (int j = 0; j < 3; j++) {
+        float v = ((x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)) + z * get(rdram, m, 2, j)) + get(rdram, m, 3, j);
+        wr_f(rdram, out + 4 * j, v);
+    }
+}
+extern "C" void func_800813E0(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t out = word(rdram, ctx, 0), in = word(rdram, ctx, 1), m = word(rdram, ctx, 2);
+    float x = rd_f(rdram, in), y = rd_f(rdram, in + 4);
+    for (int j = 0; j < 2; j++) {
+        wr_f(rdram, out + 4 * j, x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j) + get(rdram, m, 3, j));
+    }
+}
+
+namespace {
+// A twin: Mtx (r4) to float on this frame, the float routine with the
+// remaining argument words, and back.
+template <class... Args>
+void twin(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr float_form, Args... rest) {
+    uint32_t mtx = word(rdram, ctx, 0);
+    ZadoveStackFrame frame(ctx, kMtxSize);
+    uint32_t mf = frame.addr();
+    zadove_call(rdram, ctx, MtxConv_L2F, mf, mtx);
+    zadove_call(rdram, ctx, float_form, mf, rest...);
+    zadove_call(rdram, ctx, MtxConv_F2L, mtx, mf);
+}
+}  // namespace
+
+extern "C" void func_8007FD6C(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t a = word(rdram, ctx, 0), b = word(rdram, ctx, 1);
+    ZadoveStackFrame frame(ctx, 2 * kMtxSize);
+    uint32_t af = frame.addr(0), bf = frame.addr(kMtxSize);
+    zadove_call(rdram, ctx, MtxConv_L2F, af, a);
+    zadove_call(rdram, ctx, MtxConv_L2F, bf, b);
+    zadove_call(rdram, ctx, func_800800CC, af, bf);
+    zadove_call(rdram, ctx, MtxConv_F2L, a, af);
+}
+extern "C" void func_8007FE74(uint8_t* rdram, zadove_context* ctx) {
+    twin(rdram, ctx, func_80080440, word(rdram, ctx, 1), word(rdram, ctx, 2));
+}
+extern "C" void func_8007FE20(uint8_t* rdram, zadove_context* ctx) {
+    twin(rdram, ctx, func_80080824, word(rdram, ctx, 1), word(rdram, ctx, 2), word(rdram, ctx, 3));
+}
+extern "C" void func_8007FEC8(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800804E0, word(rdram, ctx, 1)); }
+extern "C" void func_8007FF0C(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800805C8, word(rdram, ctx, 1)); }
+extern "C" void func_8007FF58(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800806B0, word(rdram, ctx, 1)); }
+extern "C" void func_8007FDC4(uint8_t* rdram, zadove_context* ctx) {
+    twin(rdram, ctx, func_80080914, word(rdram, ctx, 1), word(rdram, ctx, 2), word(rdram, ctx, 3), word(rdram, ctx, 4));
+}
+extern "C" void func_8007FFA4(uint8_t* rdram, zadove_context* ctx) {
+    twin(rdram, ctx, func_80080798, word(rdram, ctx, 1), word(rdram, ctx, 2));
+}
+extern "C" void func_8007FFF0(uint8_t* rdram, zadove_context* ctx) {
+    twin(rdram, ctx, func_80080C84, word(rdram, ctx, 1), word(rdram, ctx, 2), word(rdram, ctx, 3));
+}
+
+// Empty entries between the twins.
+extern "C" void func_8007FDBC(uint8_t*, zadove_context*) {}
+extern "C" void func_8007FEC0(uint8_t*, zadove_context*) {}
+extern "C" void func_8007FF50(uint8_t*, zadove_context*) {}
+extern "C" void func_8007FF9C(uint8_t*, zadove_context*) {}
+extern "C" void func_80080044(uint8_t*, zadove_context*) {}
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {func_8007FCF0, 0x8007FCF0 - game::kMainRam, 0x40},
+    {func_8007FD30, 0x8007FD30 - game::kMainRam, 0x3C},
+    {func_8007FD6C, 0x8007FD6C - game::kMainRam, 0x50},
+    {func_8007FDBC, 0x8007FDBC - game::kMainRam, 0x8},
+    {func_8007FDC4, 0x8007FDC4 - game::kMainRam, 0x5C},
+    {func_8007FE20, 0x8007FE20 - game::kMainRam, 0x54},
+    {func_8007FE74, 0x8007FE74 - game::kMainRam, 0x4C},
+    {func_8007FEC0, 0x8007FEC0 - game::kMainRam, 0x8},
+    {func_8007FEC8, 0x8007FEC8 - game::kMainRam, 0x44},
+    {func_8007FF0C, 0x8007FF0C - game::kMainRam, 0x44},
+    {func_8007FF50, 0x8007FF50 - game::kMainRam, 0x8},
+    {func_8007FF58, 0x8007FF58 - game::kMainRam, 0x44},
+    {func_8007FF9C, 0x8007FF9C - game::kMainRam, 0x8},
+    {func_8007FFA4, 0x8007FFA4 - game::kMainRam, 0x4C},
+    {func_8007FFF0, 0x8007FFF0 - game::kMainRam, 0x54},
+    {func_80080044, 0x80080044 - game::kMainRam, 0xC},
+    {func_80080050, 0x80080050 - game::kMainRam, 0x40},
+    {func_80080090, 0x80080090 - game::kMainRam, 0x3C},
+    {func_800800CC, 0x800800CC - game::kMainRam, 0x374},
+    {func_80080440, 0x80080440 - game::kMainRam, 0xA0},
+    {func_800804E0, 0x800804E0 - game::kMainRam, 0xE8},
+    {func_800805C8, 0x800805C8 - game::kMainRam, 0xE8},
+    {func_800806B0, 0x800806B0 - game::kMainRam, 0xE8},
+    {func_80080798, 0x80080798 - game::kMainRam, 0x8C},
+    {func_80080824, 0x80080824 - game::kMainRam, 0xF0},
+    {func_80080914, 0x80080914 - game::kMainRam, 0x370},
+    {func_80080C84, 0x80080C84 - game::kMainRam, 0xD0},
+    {func_80080D54, 0x80080D54 - game::kMainRam, 0xA0},
+    {func_80080DF4, 0x80080DF4 - game::kMainRam, 0xEC},
+    {func_80080EE0, 0x80080EE0 - game::kMainRam, 0xEC},
+    {func_80080FCC, 0x80080FCC - game::kMainRam, 0xEC},
+    {func_800810B8, 0x800810B8 - game::kMainRam, 0x118},
+    {func_800811D0, 0x800811D0 - game::kMainRam, 0x174},
+    {func_80081344, 0x80081344 - game::kMainRam, 0x9C},
+    {func_800813E0, 0x800813E0 - game::kMainRam, 0x70},
+});

@@ -1,0 +1,123 @@
+// The console library's scalar maths: float sine and cosine by polynomial
+// with the game's constants, table sine of a 16-bit angle, square root and
+// vector normalisation.
+#include <cmath>
+
+#include "game/sections.h"
+#include "gfx/console_args.h"
+#include "gfx/gu.h"
+
+namespace {
+
+using console_args::float_to_word;
+using console_args::rd_f;
+using console_args::word;
+using console_args::wr_f;
+
+// Where one routine keeps its constants in the game's read-only data.
+struct TrigConstants {
+    uint32_t p1, p2, p3, p4;  // polynomial coefficients (double)
+    uint32_t inv_pi;          // reciprocal of pi (double)
+    uint32_t pi_hi, pi_lo;    // pi split in two (double)
+    uint32_t huge_result;     // f32 result for huge finite or infinite input
+    uint32_t nan_result;      // f32 result for a NaN
+};
+constexpr TrigConstants kSinConstants{0x800B3228, 0x800B3230, 0x800B3238, 0x800B3240, 0x800B3248,
+                                      0x800B3250, 0x800B3258, 0x800B3260, 0x800B3440};
+constexpr TrigConstants kCosConstants{0x800B33F8, 0x800B3400, 0x800B3408, 0x800B3410, 0x800B3418,
+                                      0x800B3420, 0x800B3428, 0x800B3430, 0x800B3440};
+
+constexpr uint32_t kSineTable = 0x800AA3B0;  // 1024 s16, a quarter wave
+
+// Exponent bits and the top mantissa bit, sign excluded.
+uint32_t trig_class(float x) { return (float_to_word(x) >> 22) & 0x1FF; }
+constexpr uint32_t kTinyClass = 230;     // |x| below 2^-12
+constexpr uint32_t kDirectClass = 254;   // |x| below 1.5
+constexpr uint32_t kHugeClass = 310;     // |x| of 2^28 and above
+
+double rd_d(uint8_t* rdram, uint32_t addr) { return rd<double>(rdram, addr); }
+
+float polynomial(uint8_t* rdram, const TrigConstants& k, double d) {
+    double s = d * d;
+    double poly = ((rd_d(rdram, k.p4) * s + rd_d(rdram, k.p3)) * s + rd_d(rdram, k.p2)) * s + rd_d(rdram, k.p1);
+    return static_cast<float>(d + (d * s) * poly);
+}
+
+int32_t round_half_away(double dn) {
+    return console_args::to_s32(dn >= 0.0 ? dn + 0.5 : dn - 0.5);
+}
+
+float out_of_range(uint8_t* rdram, const TrigConstants& k, float x) {
+    return std::isnan(x) ? rd_f(rdram, k.nan_result) : rd_f(rdram, k.huge_result);
+}
+
+}  // namespace
+
+extern "C" void fsin(uint8_t* rdram, zadove_context* ctx) {
+    const TrigConstants& k = kSinConstants;
+    float x = ctx->f12.fl;
+    uint32_t e = trig_class(x);
+    float result;
+    if (e < kTinyClass) {
+        result = x;
+    } else if (e <= kDirectClass) {
+        result = polynomial(rdram, k, x);
+    } else if (e < kHugeClass) {
+        int32_t n = round_half_away(static_cast<double>(x) * rd_d(rdram, k.inv_pi));
+        double dn = n;
+        double d = (static_cast<double>(x) - dn * rd_d(rdram, k.pi_hi)) - dn * rd_d(rdram, k.pi_lo);
+        result = polynomial(rdram, k, d);
+        if (n & 1) result = -result;
+    } else {
+        result = out_of_range(rdram, k, x);
+    }
+    ctx->f0.fl = result;
+}
+extern "C" void sinf_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("fsin")));
+extern "C" void __sinf_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("fsin")));
+
+extern "C" void fcos(uint8_t* rdram, zadove_context* ctx) {
+    const TrigConstants& k = kCosConstants;
+    float x = ctx->f12.fl;
+    if (trig_class(x) >= kHugeClass) {
+        ctx->f0.fl = out_of_range(rdram, k, x);
+        return;
+    }
+    float a = x > 0.0f ? x : -x;
+    int32_t n = round_half_away(static_cast<double>(a) * rd_d(rdram, k.inv_pi) + 0.5);
+    double dn = static_cast<double>(n) - 0.5;
+    double d = (static_cast<double>(a) - dn * rd_d(rdram, k.pi_hi)) - dn * rd_d(rdram, k.pi_lo);
+    float result = polynomial(rdram, k, d);
+    ctx->f0.fl = (n & 1) ? -result : result;
+}
+extern "C" void cosf_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("fcos")));
+extern "C" void __cosf_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("fcos")));
+
+extern "C" void sins(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t k = (static_cast<uint32_t>(ctx->r4) & 0xFFFF) >> 4;
+    uint32_t i = k & 0x3FF;
+    int32_t v = rd<int16_t>(rdram, kSineTable + 2 * ((k & 0x400) ? 0x3FF - i : i));
+    if (k & 0x800) v = -v;
+    ctx->r2 = static_cast<gpr>(static_cast<int16_t>(v));
+}
+
+extern "C" void coss(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t angle = (static_cast<uint32_t>(ctx->r4) + 0x4000) & 0xFFFF;
+    zadove_call(rdram, ctx, sins, angle);
+}
+
+extern "C" void sqrtf_zadove(uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sqrt(ctx->f12.fl); }
+
+extern "C" void guNormalize(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t px = word(rdram, ctx, 0), py = word(rdram, ctx, 1), pz = word(rdram, ctx, 2);
+    float x = rd_f(rdram, px), y = rd_f(rdram, py), z = rd_f(rdram, pz);
+    float m = 1.0f / zadove_call_f(rdram, ctx, sqrtf_zadove, z * z + (x * x + y * y));
+    wr_f(rdram, px, x * m);
+    wr_f(rdram, py, y * m);
+    wr_f(rdram, pz, z * m);
+}
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {fsin, 0x80082730 - game::kMainRam, 0x1A0},
+    {fcos, 0x8008D250 - game::kMainRam, 0x160},
+});

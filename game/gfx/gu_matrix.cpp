@@ -1,0 +1,253 @@
+// The console graphics library's matrix routines: Mtx <-> float conversion
+// and the F forms that build float matrices; each fixed-point form builds
+// its float matrix in a local of its own frame and converts it.
+#include "game/sections.h"
+#include "gfx/console_args.h"
+#include "gfx/gu.h"
+
+namespace {
+
+using console_args::rd_f;
+using console_args::word;
+using console_args::word_f;
+using console_args::wr_f;
+using gu::kMtxSize;
+
+uint32_t elem(uint32_t mf, int i, int j) { return mf + 4 * (4 * i + j); }
+float get(uint8_t* rdram, uint32_t mf, int i, int j) { return rd_f(rdram, elem(mf, i, j)); }
+void put(uint8_t* rdram, uint32_t mf, int i, int j, float v) { wr_f(rdram, elem(mf, i, j), v); }
+
+// Mtx: integer halves in words 0-7, fraction halves in words 8-15.
+constexpr uint32_t kFractionHalf = 32;
+constexpr float kFixedOne = 65536.0f;
+
+void ident(uint8_t* rdram, uint32_t mf) {
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) put(rdram, mf, i, j, i == j ? 1.0f : 0.0f);
+}
+
+// Runs an F form on a float matrix in a local of the caller's frame, with
+// the remaining argument words unchanged, then converts it into m.
+template <class... Args>
+void via_local_float(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr f_form, uint32_t m, Args... rest) {
+    ZadoveStackFrame frame(ctx, kMtxSize);
+    uint32_t mf = frame.addr();
+    zadove_call(rdram, ctx, f_form, mf, rest...);
+    zadove_call(rdram, ctx, guMtxF2L, mf, m);
+}
+
+}  // namespace
+
+extern "C" void guMtxF2L(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0), m = word(rdram, ctx, 1);
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 2; j++) {
+            // f32 product, truncated toward zero.
+            uint32_t e1 = static_cast<uint32_t>(console_args::to_s32(get(rdram, mf, i, 2 * j) * kFixedOne));
+            uint32_t e2 = static_cast<uint32_t>(console_args::to_s32(get(rdram, mf, i, 2 * j + 1) * kFixedOne));
+            uint32_t k = 4 * (2 * i + j);
+            wr<uint32_t>(rdram, m + k, (e1 & 0xFFFF0000u) | (e2 >> 16));
+            wr<uint32_t>(rdram, m + kFractionHalf + k, (e1 << 16) | (e2 & 0xFFFFu));
+        }
+    }
+}
+
+extern "C" void guMtxL2F(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0), m = word(rdram, ctx, 1);
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 2; j++) {
+            uint32_t k = 4 * (2 * i + j);
+            uint32_t hi = rd<uint32_t>(rdram, m + k), lo = rd<uint32_t>(rdram, m + kFractionHalf + k);
+            int32_t e1 = static_cast<int32_t>((hi & 0xFFFF0000u) | (lo >> 16));
+            int32_t e2 = static_cast<int32_t>((hi << 16) | (lo & 0xFFFFu));
+            put(rdram, mf, i, 2 * j, static_cast<float>(e1) / kFixedOne);
+            put(rdram, mf, i, 2 * j + 1, static_cast<float>(e2) / kFixedOne);
+        }
+    }
+}
+
+extern "C" void guMtxIdentF(uint8_t* rdram, zadove_context* ctx) { ident(rdram, word(rdram, ctx, 0)); }
+
+extern "C" void gMtxIdent(uint8_t* rdram, zadove_context* ctx) {
+    via_local_float(rdram, ctx, guMtxIdentF, word(rdram, ctx, 0));
+}
+
+extern "C" void guScaleF(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0);
+    ident(rdram, mf);
+    put(rdram, mf, 0, 0, word_f(rdram, ctx, 1));
+    put(rdram, mf, 1, 1, word_f(rdram, ctx, 2));
+    put(rdram, mf, 2, 2, word_f(rdram, ctx, 3));
+    put(rdram, mf, 3, 3, 1.0f);
+}
+
+extern "C" void guScale(uint8_t* rdram, zadove_context* ctx) {
+    via_local_float(rdram, ctx, guScaleF, word(rdram, ctx, 0), word(rdram, ctx, 1), word(rdram, ctx, 2),
+                    word(rdram, ctx, 3));
+}
+
+extern "C" void guTranslateF(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0);
+    ident(rdram, mf);
+    put(rdram, mf, 3, 0, word_f(rdram, ctx, 1));
+    put(rdram, mf, 3, 1, word_f(rdram, ctx, 2));
+    put(rdram, mf, 3, 2, word_f(rdram, ctx, 3));
+    put(rdram, mf, 3, 3, 1.0f);
+}
+
+extern "C" void guTranslate(uint8_t* rdram, zadove_context* ctx) {
+    via_local_float(rdram, ctx, guTranslateF, word(rdram, ctx, 0), word(rdram, ctx, 1), word(rdram, ctx, 2),
+                    word(rdram, ctx, 3));
+}
+
+namespace {
+void scale_all(uint8_t* rdram, uint32_t mf, float scale) {
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) put(rdram, mf, i, j, get(rdram, mf, i, j) * scale);
+}
+}  // namespace
+
+extern "C" void guOrthoF(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0);
+    float l = word_f(rdram, ctx, 1), r = word_f(rdram, ctx, 2), b = word_f(rdram, ctx, 3);
+    float t = word_f(rdram, ctx, 4), n = word_f(rdram, ctx, 5), f = word_f(rdram, ctx, 6);
+    float scale = word_f(rdram, ctx, 7);
+    ident(rdram, mf);
+    put(rdram, mf, 0, 0, 2.0f / (r - l));
+    put(rdram, mf, 1, 1, 2.0f / (t - b));
+    put(rdram, mf, 2, 2, -2.0f / (f - n));
+    put(rdram, mf, 3, 0, -(l + r) / (r - l));
+    put(rdram, mf, 3, 1, -(b + t) / (t - b));
+    put(rdram, mf, 3, 2, -(n + f) / (f - n));
+    put(rdram, mf, 3, 3, 1.0f);
+    scale_all(rdram, mf, scale);
+}
+
+extern "C" void guOrtho(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t a[8];
+    for (int i = 0; i < 8; i++) a[i] = word(rdram, ctx, i);
+    via_local_float(rdram, ctx, guOrthoF, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+}
+
+namespace {
+constexpr uint32_t kDegreesToRadians = 0x800B32C0;  // double
+constexpr uint16_t kNormaliserMax = 0xFFFF;
+constexpr double kNormaliserScale = 131072.0;
+}  // namespace
+
+extern "C" void guPerspectiveF(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0), norm = word(rdram, ctx, 1);
+    float fovy = word_f(rdram, ctx, 2), aspect = word_f(rdram, ctx, 3);
+    float near = word_f(rdram, ctx, 4), far = word_f(rdram, ctx, 5), scale = word_f(rdram, ctx, 6);
+    ident(rdram, mf);
+    float half = static_cast<float>(static_cast<double>(fovy) * rd<double>(rdram, kDegreesToRadians)) * 0.5f;
+    float cos_half = zadove_call_f(rdram, ctx, fcos, half);
+    float cot = cos_half / zadove_call_f(rdram, ctx, fsin, half);
+    put(rdram, mf, 0, 0, cot / aspect);
+    put(rdram, mf, 1, 1, cot);
+    put(rdram, mf, 2, 2, (near + far) / (near - far));
+    put(rdram, mf, 2, 3, -1.0f);
+    put(rdram, mf, 3, 2, ((2.0f * near) * far) / (near - far));
+    put(rdram, mf, 3, 3, 0.0f);
+    scale_all(rdram, mf, scale);
+    if (norm != 0) {
+        double sum = static_cast<double>(near + far);
+        uint16_t value = kNormaliserMax;
+        if (sum > 2.0) {
+            int32_t n = console_args::to_s32(kNormaliserScale / sum);
+            value = static_cast<uint16_t>(n == 0 ? 1 : n);
+        }
+        wr<uint16_t>(rdram, norm, value);
+    }
+}
+
+extern "C" void guPerspective(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t a[7];
+    for (int i = 0; i < 7; i++) a[i] = word(rdram, ctx, i);
+    via_local_float(rdram, ctx, guPerspectiveF, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+}
+
+namespace {
+struct Vec3 {
+    float x, y, z;
+};
+// Scales v by sign / |v|, the reciprocal taken in double and rounded to f32.
+Vec3 normalised(uint8_t* rdram, zadove_context* ctx, Vec3 v, double sign) {
+    float len = zadove_call_f(rdram, ctx, sqrtf_zadove, v.x * v.x + v.y * v.y + v.z * v.z);
+    float inv = static_cast<float>(sign / static_cast<double>(len));
+    return {v.x * inv, v.y * inv, v.z * inv};
+}
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+}  // namespace
+
+extern "C" void guLookAtF(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0);
+    Vec3 eye{word_f(rdram, ctx, 1), word_f(rdram, ctx, 2), word_f(rdram, ctx, 3)};
+    Vec3 at{word_f(rdram, ctx, 4), word_f(rdram, ctx, 5), word_f(rdram, ctx, 6)};
+    Vec3 up{word_f(rdram, ctx, 7), word_f(rdram, ctx, 8), word_f(rdram, ctx, 9)};
+    ident(rdram, mf);
+    // look points from the target back to the eye.
+    Vec3 look = normalised(rdram, ctx, {at.x - eye.x, at.y - eye.y, at.z - eye.z}, -1.0);
+    Vec3 right = normalised(rdram, ctx, cross(up, look), 1.0);
+    Vec3 up2 = normalised(rdram, ctx, cross(look, right), 1.0);
+    const Vec3 cols[3] = {right, up2, look};
+    for (int j = 0; j < 3; j++) {
+        put(rdram, mf, 0, j, cols[j].x);
+        put(rdram, mf, 1, j, cols[j].y);
+        put(rdram, mf, 2, j, cols[j].z);
+        put(rdram, mf, 3, j, -dot(eye, cols[j]));
+        put(rdram, mf, j, 3, 0.0f);
+    }
+    put(rdram, mf, 3, 3, 1.0f);
+}
+
+extern "C" void guLookAt(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t a[10];
+    for (int i = 0; i < 10; i++) a[i] = word(rdram, ctx, i);
+    via_local_float(rdram, ctx, guLookAtF, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+}
+
+extern "C" void guMtxCatF(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0), nf = word(rdram, ctx, 1), res = word(rdram, ctx, 2);
+    // Products go to a local first, so res may be either operand.
+    float temp[4][4];
+    for (int i = 0; i < 4; i++) {
+        for (int j = 0; j < 4; j++) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; k++) sum += get(rdram, mf, i, k) * get(rdram, nf, k, j);
+            temp[i][j] = sum;
+        }
+    }
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) put(rdram, res, i, j, temp[i][j]);
+}
+
+extern "C" void guMtxCatL(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = word(rdram, ctx, 0), n = word(rdram, ctx, 1), res = word(rdram, ctx, 2);
+    ZadoveStackFrame frame(ctx, 3 * kMtxSize);
+    uint32_t mf = frame.addr(0), nf = frame.addr(kMtxSize), rf = frame.addr(2 * kMtxSize);
+    zadove_call(rdram, ctx, guMtxL2F, mf, m);
+    zadove_call(rdram, ctx, guMtxL2F, nf, n);
+    zadove_call(rdram, ctx, guMtxCatF, mf, nf, rf);
+    zadove_call(rdram, ctx, guMtxF2L, rf, res);
+}
+
+extern "C" void guMtxXFMF(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mf = word(rdram, ctx, 0);
+    float x = word_f(rdram, ctx, 1), y = word_f(rdram, ctx, 2), z = word_f(rdram, ctx, 3);
+    for (int j = 0; j < 3; j++) {
+        float o = ((x * get(rdram, mf, 0, j) + y * get(rdram, mf, 1, j)) + z * get(rdram, mf, 2, j)) +
+                  get(rdram, mf, 3, j);
+        wr_f(rdram, word(rdram, ctx, 4 + j), o);
+    }
+}
+
+extern "C" void guMtxXFML(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t a[7];
+    for (int i = 0; i < 7; i++) a[i] = word(rdram, ctx, i);
+    ZadoveStackFrame frame(ctx, kMtxSize);
+    uint32_t mf = frame.addr();
+    zadove_call(rdram, ctx, guMtxL2F, mf, a[0]);
+    zadove_call(rdram, ctx, guMtxXFMF, mf, a[1], a[2], a[3], a[4], a[5], a[6]);
+}

@@ -1,0 +1,180 @@
+// Block and string routines and the quotient-remainder helpers of the
+// console library. Console memory holds big-endian words in host order, so
+// word-aligned runs are copied or cleared as host words and only the ragged
+// ends go byte by byte.
+#include <cstring>
+
+#include "game/sections.h"
+#include "gfx/console_args.h"
+#include "libc/libc.h"
+
+extern "C" {
+// The runtime's 64-bit helpers (operands in r4:r5 and r6:r7, result r2:r3).
+// Weak so that partial builds without the runtime's entry points still link.
+__attribute__((weak)) void __ll_div_zadove(uint8_t* rdram, zadove_context* ctx);
+__attribute__((weak)) void __ll_mul_zadove(uint8_t* rdram, zadove_context* ctx);
+}
+
+namespace {
+
+using console_args::set_result;
+using console_args::word;
+
+uint8_t* host(uint8_t* rdram, uint32_t addr) { return zadove_mem::host(rdram, addr); }
+
+uint8_t byte_at(uint8_t* rdram, uint32_t addr) { return rd<uint8_t>(rdram, addr); }
+void set_byte(uint8_t* rdram, uint32_t addr, uint8_t v) { wr<uint8_t>(rdram, addr, v); }
+
+// An n-byte run starting at addr, split into the bytes before the first word
+// boundary, whole words, and the bytes after them.
+struct Split {
+    uint32_t head, words, tail;
+};
+Split split(uint32_t addr, uint32_t n) {
+    uint32_t head = (4 - (addr & 3)) & 3;
+    if (head > n) head = n;
+    uint32_t words = (n - head) / 4;
+    return {head, words, n - head - 4 * words};
+}
+
+void bytes_forward(uint8_t* rdram, uint32_t src, uint32_t dst, uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) set_byte(rdram, dst + i, byte_at(rdram, src + i));
+}
+void bytes_backward(uint8_t* rdram, uint32_t src, uint32_t dst, uint32_t n) {
+    for (uint32_t i = n; i-- > 0;) set_byte(rdram, dst + i, byte_at(rdram, src + i));
+}
+
+// Short copies and copies between differently aligned areas go byte by byte.
+constexpr int32_t kBcopyWordMinimum = 16;
+
+}  // namespace
+
+extern "C" void bcopy_zadove(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t src = word(rdram, ctx, 0);
+    uint32_t dst = word(rdram, ctx, 1);
+    int32_t count = static_cast<int32_t>(word(rdram, ctx, 2));
+    set_result(ctx, dst);
+    if (count <= 0 || src == dst) return;
+    uint32_t n = static_cast<uint32_t>(count);
+    // The destination starts inside the source: copy from the end down.
+    bool backward = dst > src && dst - src < n;
+    if (count < kBcopyWordMinimum || ((src ^ dst) & 3) != 0) {
+        if (backward) {
+            bytes_backward(rdram, src, dst, n);
+        } else {
+            bytes_forward(rdram, src, dst, n);
+        }
+        return;
+    }
+    Split s = split(src, n);
+    uint32_t mid = s.head, end = s.head + 4 * s.words;
+    if (backward) {
+        bytes_backward(rdram, src + end, dst + end, s.tail);
+        std::memmove(host(rdram, dst + mid), host(rdram, src + mid), 4 * s.words);
+        bytes_backward(rdram, src, dst, s.head);
+    } else {
+        bytes_forward(rdram, src, dst, s.head);
+        std::memmove(host(rdram, dst + mid), host(rdram, src + mid), 4 * s.words);
+        bytes_forward(rdram, src + end, dst + end, s.tail);
+    }
+}
+extern "C" void _bcopy(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("bcopy_zadove")));
+
+extern "C" void blkclr(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t addr = word(rdram, ctx, 0);
+    int32_t count = static_cast<int32_t>(word(rdram, ctx, 1));
+    if (count <= 0) return;
+    Split s = split(addr, static_cast<uint32_t>(count));
+    for (uint32_t i = 0; i < s.head; i++) set_byte(rdram, addr + i, 0);
+    std::memset(host(rdram, addr + s.head), 0, 4 * s.words);
+    uint32_t end = s.head + 4 * s.words;
+    for (uint32_t i = 0; i < s.tail; i++) set_byte(rdram, addr + end + i, 0);
+}
+extern "C" void _blkclr(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("blkclr")));
+extern "C" void _bzero(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("blkclr")));
+extern "C" void bzero_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("blkclr")));
+
+extern "C" void _bcmp(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t a = word(rdram, ctx, 0);
+    uint32_t b = word(rdram, ctx, 1);
+    int32_t count = static_cast<int32_t>(word(rdram, ctx, 2));
+    for (int32_t i = 0; i < count; i++) {
+        if (byte_at(rdram, a + i) != byte_at(rdram, b + i)) {
+            set_result(ctx, 1);
+            return;
+        }
+    }
+    set_result(ctx, 0);
+}
+extern "C" void bcmp_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("_bcmp")));
+
+extern "C" void memcpy_zadove(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t dst = word(rdram, ctx, 0);
+    uint32_t src = word(rdram, ctx, 1);
+    uint32_t n = word(rdram, ctx, 2);
+    // Upward one byte at a time, so an overlapping copy upward repeats the
+    // leading bytes as the console's did.
+    bytes_forward(rdram, src, dst, n);
+    set_result(ctx, dst);
+}
+
+extern "C" void strlen_zadove(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t s = word(rdram, ctx, 0);
+    uint32_t n = 0;
+    while (byte_at(rdram, s + n) != 0) n++;
+    set_result(ctx, n);
+}
+
+extern "C" void strchr_zadove(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t s = word(rdram, ctx, 0);
+    uint8_t c = static_cast<uint8_t>(word(rdram, ctx, 1));
+    for (;; s++) {
+        uint8_t b = byte_at(rdram, s);
+        if (b == c) {
+            set_result(ctx, s);
+            return;
+        }
+        if (b == 0) {
+            set_result(ctx, 0);
+            return;
+        }
+    }
+}
+
+namespace {
+// Neither division routine is in the function table, so their trap reports
+// carry no address of their own.
+constexpr uint32_t kDivisionTrapVram = 0;
+}  // namespace
+
+extern "C" void ldiv_zadove(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t result = word(rdram, ctx, 0);
+    int32_t num = static_cast<int32_t>(word(rdram, ctx, 1));
+    int32_t den = static_cast<int32_t>(word(rdram, ctx, 2));
+    // The console's divide traps on both; the host's would raise SIGFPE.
+    if (den == 0 || (num == INT32_MIN && den == -1)) do_break(kDivisionTrapVram);
+    int32_t quot = num / den;
+    wr<int32_t>(rdram, result, quot);
+    wr<int32_t>(rdram, result + 4, num - quot * den);
+    set_result(ctx, result);
+}
+
+extern "C" void lldiv_zadove(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t result = word(rdram, ctx, 0);
+    // 64-bit arguments take even/odd pairs: r6:r7 and sp + 16.
+    uint64_t num = (static_cast<uint64_t>(word(rdram, ctx, 2)) << 32) | word(rdram, ctx, 3);
+    uint64_t den = (static_cast<uint64_t>(word(rdram, ctx, 4)) << 32) | word(rdram, ctx, 5);
+    zadove_call(rdram, ctx, __ll_div_zadove, zadove_u64{num}, zadove_u64{den});
+    uint64_t quot = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
+    zadove_call(rdram, ctx, __ll_mul_zadove, zadove_u64{quot}, zadove_u64{den});
+    uint64_t prod = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
+    wr<uint64_t>(rdram, result, quot);
+    wr<uint64_t>(rdram, result + 8, num - prod);
+    set_result(ctx, result);
+}
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {blkclr, 0x80084820 - game::kMainRam, 0xA0},
+    {_bcmp, 0x8008B800 - game::kMainRam, 0x110},
+    {bcopy_zadove, 0x8008C1F0 - game::kMainRam, 0x320},
+});

@@ -1,0 +1,386 @@
+// Box overlap and containment tests, outcodes, Bezier and spline weights,
+// fixed-point row transforms and small float and Mtx matrix builders.
+#include "objects/object_utils.h"
+
+using namespace game::objutil;
+
+namespace {
+
+// Matrix library routines on the console's fixed-point Mtx, each applied
+// before the matrix (pre-multiplied).
+constexpr uint32_t kMtxRotateX = 0x8007FF58;
+constexpr uint32_t kMtxRotateY = 0x8007FF0C;
+constexpr uint32_t kMtxRotateZ = 0x8007FEC8;
+constexpr uint32_t kMtxTranslate = 0x8007FFF0;
+constexpr uint32_t kMtxScale2D = 0x8007FE74;
+
+// Degree-to-radian factors of the Mtx builders, one per axis and builder.
+constexpr uint32_t kEulerFactors = 0x800B0ED4;
+constexpr uint32_t kPoseFactors = 0x800B0EE0;
+constexpr uint32_t kPoseOffsetFactors = 0x800B0EEC;
+
+// Uniform cubic B-spline: the outer weights scale (1-t)^3 and t^3, the inner
+// ones add a constant.
+constexpr uint32_t kSplineOuterFirst = 0x800B0EF8;
+constexpr uint32_t kSplineInner = 0x800B0EFC;
+constexpr uint32_t kSplineOuterLast = 0x800B0F00;
+
+uint32_t iabs(int32_t v) { return v < 0 ? 0u - (uint32_t)v : (uint32_t)v; }
+
+bool within(int32_t a, int32_t b, int32_t half) { return (int32_t)iabs((int32_t)((uint32_t)a - (uint32_t)b)) <= half; }
+
+int32_t overlap(int32_t a, int32_t b, int32_t half) {
+    return (int32_t)((uint32_t)half - iabs((int32_t)((uint32_t)a - (uint32_t)b)));
+}
+
+float fabs_bits(float v) { return bits_to_float(float_to_bits(v) & 0x7FFFFFFFu); }
+
+void spline_weights(uint8_t* rdram, float t, float w[4]) {
+    if (t < 0.0f) t = 0.0f;
+    if (t > 1.0f) t = 1.0f;
+    float t2 = t * t;
+    float u = 1.0f - t;
+    float u2 = u * u;
+    float u3 = u2 * u;
+    float t3 = t2 * t;
+    w[0] = u3 * rdf(rdram, kSplineOuterFirst);
+    w[1] = 0.5f * t3 - t2 + rdf(rdram, kSplineInner);
+    w[2] = 0.5f * u3 - u2 + rdf(rdram, kSplineInner);
+    w[3] = t3 * rdf(rdram, kSplineOuterLast);
+}
+
+void write4(uint8_t* rdram, uint32_t addr, const float w[4]) {
+    for (uint32_t i = 0; i < 4; i++) wrf(rdram, addr + 4 * i, w[i]);
+}
+
+// Weighted sum of four 2-float points.
+void weighted_points(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t weights = U32(ctx->r4);
+    uint32_t points[4] = {U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), stack_arg(rdram, ctx, 4)};
+    uint32_t result = stack_arg(rdram, ctx, 5);
+    for (uint32_t axis = 0; axis < 2; axis++) {
+        float sum = rdf(rdram, weights) * rdf(rdram, points[0] + 4 * axis);
+        for (uint32_t i = 1; i < 4; i++) sum += rdf(rdram, weights + 4 * i) * rdf(rdram, points[i] + 4 * axis);
+        wrf(rdram, result + 4 * axis, sum);
+    }
+}
+
+int16_t round_half_away(float v) { return (int16_t)(int32_t)(v >= 0.0f ? v + 0.5f : v - 0.5f); }
+
+// Dot products of a 3-float vector with three rows of three s16 values,
+// each stored as an s16 `stride` bytes apart.
+void row_transform(uint8_t* rdram, zadove_context* ctx, uint32_t stride) {
+    uint32_t vec = U32(ctx->r4), rows = U32(ctx->r5), out = U32(ctx->r6);
+    float x = rdf(rdram, vec), y = rdf(rdram, vec + 4), z = rdf(rdram, vec + 8);
+    for (uint32_t r = 0; r < 3; r++) {
+        uint32_t row = rows + 6 * r;
+        float dot = x * (float)rd<int16_t>(rdram, row) + y * (float)rd<int16_t>(rdram, row + 2) +
+                    z * (float)rd<int16_t>(rdram, row + 4);
+        wr<int16_t>(rdram, out + stride * r, round_half_away(dot));
+    }
+}
+
+void identity3(uint8_t* rdram, uint32_t m) {
+    for (uint32_t r = 0; r < 3; r++)
+        for (uint32_t c = 0; c < 3; c++) wrf(rdram, m + 16 * r + 4 * c, r == c ? 1.0f : 0.0f);
+}
+void translation_row(uint8_t* rdram, uint32_t m, uint32_t x, uint32_t y, uint32_t z) {
+    wr<uint32_t>(rdram, m + 0x30, x);
+    wr<uint32_t>(rdram, m + 0x34, y);
+    wr<uint32_t>(rdram, m + 0x38, z);
+}
+void last_column(uint8_t* rdram, uint32_t m) {
+    wrf(rdram, m + 0x0C, 0.0f);
+    wrf(rdram, m + 0x1C, 0.0f);
+    wrf(rdram, m + 0x2C, 0.0f);
+    wrf(rdram, m + 0x3C, 1.0f);
+}
+
+void mtx_rotate(uint8_t* rdram, zadove_context* ctx, uint32_t fn, uint32_t mtx, float angle, uint32_t factor) {
+    zadove_call_addr(rdram, ctx, fn, mtx, float_to_bits(angle * rdf(rdram, factor)));
+}
+void mtx_translate(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, float x, float y, float z) {
+    zadove_call_addr(rdram, ctx, kMtxTranslate, mtx, float_to_bits(x), float_to_bits(y), float_to_bits(z));
+}
+void mtx_scale(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, float x, float y) {
+    zadove_call_addr(rdram, ctx, kMtxScale2D, mtx, float_to_bits(x), float_to_bits(y));
+}
+void mtx_rotate_xyz(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, uint32_t angles, uint32_t factors) {
+    mtx_rotate(rdram, ctx, kMtxRotateX, mtx, rdf(rdram, angles), factors);
+    mtx_rotate(rdram, ctx, kMtxRotateY, mtx, rdf(rdram, angles + 4), factors + 4);
+    mtx_rotate(rdram, ctx, kMtxRotateZ, mtx, rdf(rdram, angles + 8), factors + 8);
+}
+
+// The pose builders: position (3 floats), mirror flags (2 bytes), angles (3
+// floats), scales (2 floats).
+void pose_mtx(uint8_t* rdram, zadove_context* ctx, uint32_t factors) {
+    uint32_t mtx = U32(ctx->r4), pos = U32(ctx->r5), mirror = U32(ctx->r6), angles = U32(ctx->r7);
+    uint32_t scales = stack_arg(rdram, ctx, 4);
+    mtx_translate(rdram, ctx, mtx, rdf(rdram, pos), rdf(rdram, pos + 4), rdf(rdram, pos + 8));
+    mtx_scale(rdram, ctx, mtx, rd<uint8_t>(rdram, mirror) ? -1.0f : 1.0f, rd<uint8_t>(rdram, mirror + 1) ? -1.0f : 1.0f);
+    mtx_rotate_xyz(rdram, ctx, mtx, angles, factors);
+    mtx_scale(rdram, ctx, mtx, rdf(rdram, scales), rdf(rdram, scales + 4));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Boxes (x, y, half height, half width) and outcodes
+// ---------------------------------------------------------------------------
+
+// func_80065BC8(box A, box B on the stack): 1 when the boxes overlap.
+ZADOVE_FUNC void func_80065BC8(uint8_t* rdram, zadove_context* ctx) {
+    int32_t xa = S32(ctx->r4), ya = S32(ctx->r5), hha = S32(ctx->r6), hwa = S32(ctx->r7);
+    int32_t xb = (int32_t)stack_arg(rdram, ctx, 4), yb = (int32_t)stack_arg(rdram, ctx, 5);
+    int32_t hhb = (int32_t)stack_arg(rdram, ctx, 6), hwb = (int32_t)stack_arg(rdram, ctx, 7);
+    ctx->r2 = within(xa, xb, hwa + hwb) && within(ya, yb, hha + hhb) ? 1 : 0;
+}
+
+// func_80065C44(box A, box B, result x, result y): the overlaps, 1 when both
+// are 0 or more.
+ZADOVE_FUNC void func_80065C44(uint8_t* rdram, zadove_context* ctx) {
+    int32_t xa = S32(ctx->r4), ya = S32(ctx->r5), hha = S32(ctx->r6), hwa = S32(ctx->r7);
+    int32_t xb = (int32_t)stack_arg(rdram, ctx, 4), yb = (int32_t)stack_arg(rdram, ctx, 5);
+    int32_t hhb = (int32_t)stack_arg(rdram, ctx, 6), hwb = (int32_t)stack_arg(rdram, ctx, 7);
+    int32_t ox = overlap(xa, xb, hwa + hwb), oy = overlap(ya, yb, hha + hhb);
+    wr<int32_t>(rdram, stack_arg(rdram, ctx, 8), ox);
+    wr<int32_t>(rdram, stack_arg(rdram, ctx, 9), oy);
+    ctx->r2 = ox >= 0 && oy >= 0 ? 1 : 0;
+}
+
+// func_80065CD4: the float form of func_80065C44 (x, y of box A in f12, f14).
+ZADOVE_FUNC void func_80065CD4(uint8_t* rdram, zadove_context* ctx) {
+    float xa = ctx->f12.fl, ya = ctx->f14.fl;
+    float hha = bits_to_float(U32(ctx->r6)), hwa = bits_to_float(U32(ctx->r7));
+    float xb = bits_to_float(stack_arg(rdram, ctx, 4)), yb = bits_to_float(stack_arg(rdram, ctx, 5));
+    float hhb = bits_to_float(stack_arg(rdram, ctx, 6)), hwb = bits_to_float(stack_arg(rdram, ctx, 7));
+    float ox = (hwa + hwb) - fabs_bits(xa - xb);
+    float oy = (hha + hhb) - fabs_bits(ya - yb);
+    wrf(rdram, stack_arg(rdram, ctx, 8), ox);
+    wrf(rdram, stack_arg(rdram, ctx, 9), oy);
+    ctx->r2 = ox >= 0.0f && oy >= 0.0f ? 1 : 0;
+}
+
+// func_80065AEC(x1, y1, x2, y2, half height, half width): 1 when point 2 lies
+// in the box around point 1.
+ZADOVE_FUNC void func_80065AEC(uint8_t* rdram, zadove_context* ctx) {
+    int32_t hh = (int32_t)stack_arg(rdram, ctx, 4), hw = (int32_t)stack_arg(rdram, ctx, 5);
+    ctx->r2 = within(S32(ctx->r4), S32(ctx->r6), hw) && within(S32(ctx->r5), S32(ctx->r7), hh) ? 1 : 0;
+}
+
+// func_80065B50(x1, y1, x2, y2, half height, half width, result x, result y).
+ZADOVE_FUNC void func_80065B50(uint8_t* rdram, zadove_context* ctx) {
+    int32_t hh = (int32_t)stack_arg(rdram, ctx, 4), hw = (int32_t)stack_arg(rdram, ctx, 5);
+    int32_t ox = overlap(S32(ctx->r4), S32(ctx->r6), hw), oy = overlap(S32(ctx->r5), S32(ctx->r7), hh);
+    wr<int32_t>(rdram, stack_arg(rdram, ctx, 6), ox);
+    wr<int32_t>(rdram, stack_arg(rdram, ctx, 7), oy);
+    ctx->r2 = ox >= 0 && oy >= 0 ? 1 : 0;
+}
+
+// func_80065DE4(x1, y1, x2, y2): outcode of point 2 against point 1.
+ZADOVE_FUNC void func_80065DE4(uint8_t* rdram, zadove_context* ctx) {
+    (void)rdram;
+    int32_t x1 = S32(ctx->r4), y1 = S32(ctx->r5), x2 = S32(ctx->r6), y2 = S32(ctx->r7);
+    if (x1 == x2 && y1 == y2) {
+        ctx->r2 = 15;
+        return;
+    }
+    uint32_t code = 0;
+    if (x2 < x1) code |= 1;
+    if (x2 > x1) code |= 2;
+    if (y2 < y1) code |= 8;
+    if (y2 > y1) code |= 4;
+    ctx->r2 = code;
+}
+
+// func_80065E4C(x1, y1, z1, x2, y2, z2 floats): three-axis outcode.
+ZADOVE_FUNC void func_80065E4C(uint8_t* rdram, zadove_context* ctx) {
+    float x1 = ctx->f12.fl, y1 = ctx->f14.fl, z1 = bits_to_float(U32(ctx->r6));
+    float x2 = bits_to_float(U32(ctx->r7));
+    float y2 = bits_to_float(stack_arg(rdram, ctx, 4)), z2 = bits_to_float(stack_arg(rdram, ctx, 5));
+    if (x1 == x2 && y1 == y2 && z1 == z2) {
+        ctx->r2 = 63;
+        return;
+    }
+    uint32_t code = 0;
+    if (x2 < x1) code |= 1;
+    if (x2 > x1) code |= 2;
+    if (y2 < y1) code |= 8;
+    if (y2 > y1) code |= 4;
+    if (z2 < z1) code |= 0x20;
+    if (z2 > z1) code |= 0x10;
+    ctx->r2 = code;
+}
+
+// ---------------------------------------------------------------------------
+// Curves
+// ---------------------------------------------------------------------------
+
+// func_80066AD8(result table, step count, start t, t step as f32 bits): cubic
+// Bezier weights, 16 bytes per step.
+ZADOVE_FUNC void func_80066AD8(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t table = U32(ctx->r4);
+    int32_t count = S32(ctx->r5);
+    float t = bits_to_float(U32(ctx->r6)), dt = bits_to_float(U32(ctx->r7));
+    for (int32_t i = 0; i < count; i++, t += dt) {
+        float u = 1.0f - t;
+        float w[4] = {u * u * u, 3.0f * t * u * u, 3.0f * t * t * u, t * t * t};
+        write4(rdram, table + 16 * i, w);
+    }
+}
+
+// func_800667D4(t, result): spline weights at t clamped to [0, 1].
+ZADOVE_FUNC void func_800667D4(uint8_t* rdram, zadove_context* ctx) {
+    float w[4];
+    spline_weights(rdram, ctx->f12.fl, w);
+    write4(rdram, U32(ctx->r5), w);
+}
+
+// func_800664B0(result table, step count): spline weights for t = i / count.
+ZADOVE_FUNC void func_800664B0(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t table = U32(ctx->r4);
+    int32_t count = S32(ctx->r5);
+    for (int32_t i = 0; i < count; i++) {
+        float w[4];
+        spline_weights(rdram, (float)i / (float)count, w);
+        write4(rdram, table + 16 * i, w);
+    }
+}
+
+// func_800669C0(weights, P0, P1, P2, P3, result): the weighted sum of four
+// points.
+ZADOVE_FUNC void func_800669C0(uint8_t* rdram, zadove_context* ctx) { weighted_points(rdram, ctx); }
+
+// func_80066A4C: its twin.
+ZADOVE_FUNC void func_80066A4C(uint8_t* rdram, zadove_context* ctx) { weighted_points(rdram, ctx); }
+
+// func_8006692C(weights, four angle key pointers, result): the weighted sum
+// of angle keys made continuous with each other first. The keys are adjusted
+// in copies; the caller's keys stay as they are.
+ZADOVE_FUNC void func_8006692C(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t weights = U32(ctx->r4);
+    uint32_t keys[4] = {U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), stack_arg(rdram, ctx, 4)};
+    uint32_t result = stack_arg(rdram, ctx, 5);
+    ZadoveStackFrame frame(ctx, 16);
+    for (uint32_t i = 0; i < 4; i++) wrf(rdram, frame.addr(4 * i), rdf(rdram, keys[i]));
+    for (uint32_t i = 1; i < 4; i++) zadove_call(rdram, ctx, func_80066894, frame.addr(4 * (i - 1)), frame.addr(4 * i));
+    float sum = rdf(rdram, weights) * rdf(rdram, frame.addr(0));
+    for (uint32_t i = 1; i < 4; i++) sum += rdf(rdram, weights + 4 * i) * rdf(rdram, frame.addr(4 * i));
+    wrf(rdram, result, sum);
+}
+
+// ---------------------------------------------------------------------------
+// Fixed-point row transforms
+// ---------------------------------------------------------------------------
+
+// func_8006671C(vector, rows, result): three s16 results side by side.
+ZADOVE_FUNC void func_8006671C(uint8_t* rdram, zadove_context* ctx) { row_transform(rdram, ctx, 2); }
+
+// func_80066D08(vector, rows, result): the same, one result per word.
+ZADOVE_FUNC void func_80066D08(uint8_t* rdram, zadove_context* ctx) { row_transform(rdram, ctx, 4); }
+
+// ---------------------------------------------------------------------------
+// Float 4x4 matrices
+// ---------------------------------------------------------------------------
+
+// func_800663F4(matrix): upper 3x3 identity.
+ZADOVE_FUNC void func_800663F4(uint8_t* rdram, zadove_context* ctx) { identity3(rdram, U32(ctx->r4)); }
+
+// func_80066428(matrix, x, y, z): the translation row.
+ZADOVE_FUNC void func_80066428(uint8_t* rdram, zadove_context* ctx) {
+    translation_row(rdram, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7));
+}
+
+// func_80066448(matrix): the last column (0, 0, 0, 1).
+ZADOVE_FUNC void func_80066448(uint8_t* rdram, zadove_context* ctx) { last_column(rdram, U32(ctx->r4)); }
+
+// func_80066468(matrix, x, y, z): a translation matrix.
+ZADOVE_FUNC void func_80066468(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = U32(ctx->r4);
+    identity3(rdram, m);
+    translation_row(rdram, m, U32(ctx->r5), U32(ctx->r6), U32(ctx->r7));
+    last_column(rdram, m);
+}
+
+// func_800662B8(matrix, angle in degrees, row i, row j): rotates rows i and j
+// into each other.
+ZADOVE_FUNC void func_800662B8(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t m = U32(ctx->r4);
+    float angle = bits_to_float(U32(ctx->r5));
+    uint32_t ri = m + 16 * U32(ctx->r6), rj = m + 16 * U32(ctx->r7);
+    if (angle == 0.0f) return;
+    float s = zadove_call_f(rdram, ctx, func_80066DE4, angle);
+    float c = zadove_call_f(rdram, ctx, func_80066E88, angle);
+    for (uint32_t k = 0; k < 4; k++) {
+        float a = rdf(rdram, ri + 4 * k), b = rdf(rdram, rj + 4 * k);
+        wrf(rdram, ri + 4 * k, c * a + s * b);
+        wrf(rdram, rj + 4 * k, c * b - s * a);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fixed-point Mtx builders
+// ---------------------------------------------------------------------------
+
+// func_80065F30(Mtx, angle x, angle y, angle z, x, y, z): rotations x, y, z,
+// then the translation (x, y, -z).
+ZADOVE_FUNC void func_80065F30(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mtx = U32(ctx->r4);
+    float ax = bits_to_float(U32(ctx->r5)), ay = bits_to_float(U32(ctx->r6)), az = bits_to_float(U32(ctx->r7));
+    float x = bits_to_float(stack_arg(rdram, ctx, 4)), y = bits_to_float(stack_arg(rdram, ctx, 5));
+    float z = bits_to_float(stack_arg(rdram, ctx, 6));
+    mtx_rotate(rdram, ctx, kMtxRotateX, mtx, ax, kEulerFactors);
+    mtx_rotate(rdram, ctx, kMtxRotateY, mtx, ay, kEulerFactors + 4);
+    mtx_rotate(rdram, ctx, kMtxRotateZ, mtx, az, kEulerFactors + 8);
+    mtx_translate(rdram, ctx, mtx, x, y, -z);
+}
+
+// func_80065FD0(Mtx, x, y, z, mirror x, mirror y, scale x, scale y).
+ZADOVE_FUNC void func_80065FD0(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mtx = U32(ctx->r4);
+    float x = bits_to_float(U32(ctx->r5)), y = bits_to_float(U32(ctx->r6)), z = bits_to_float(U32(ctx->r7));
+    bool mirror_x = stack_arg(rdram, ctx, 4) != 0, mirror_y = stack_arg(rdram, ctx, 5) != 0;
+    float sx = bits_to_float(stack_arg(rdram, ctx, 6)), sy = bits_to_float(stack_arg(rdram, ctx, 7));
+    mtx_translate(rdram, ctx, mtx, x, y, z);
+    mtx_scale(rdram, ctx, mtx, mirror_x ? -1.0f : 1.0f, mirror_y ? -1.0f : 1.0f);
+    mtx_scale(rdram, ctx, mtx, sx, sy);
+}
+
+// func_8006607C(Mtx, position, mirror flags, angles, scales).
+ZADOVE_FUNC void func_8006607C(uint8_t* rdram, zadove_context* ctx) { pose_mtx(rdram, ctx, kPoseFactors); }
+
+// func_80066190(Mtx, position, mirror flags, angles, scales, offset): the pose
+// followed by a translation by the offset (3 floats).
+ZADOVE_FUNC void func_80066190(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t mtx = U32(ctx->r4);
+    uint32_t offset = stack_arg(rdram, ctx, 5);
+    pose_mtx(rdram, ctx, kPoseOffsetFactors);
+    mtx_translate(rdram, ctx, mtx, rdf(rdram, offset), rdf(rdram, offset + 4), rdf(rdram, offset + 8));
+}
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {func_80065AEC, 0x80065AEC - game::kMainRam, 0x64},
+    {func_80065B50, 0x80065B50 - game::kMainRam, 0x78},
+    {func_80065BC8, 0x80065BC8 - game::kMainRam, 0x7C},
+    {func_80065C44, 0x80065C44 - game::kMainRam, 0x90},
+    {func_80065CD4, 0x80065CD4 - game::kMainRam, 0x110},
+    {func_80065DE4, 0x80065DE4 - game::kMainRam, 0x68},
+    {func_80065E4C, 0x80065E4C - game::kMainRam, 0xE4},
+    {func_80065F30, 0x80065F30 - game::kMainRam, 0xA0},
+    {func_80065FD0, 0x80065FD0 - game::kMainRam, 0xAC},
+    {func_8006607C, 0x8006607C - game::kMainRam, 0x114},
+    {func_80066190, 0x80066190 - game::kMainRam, 0x128},
+    {func_800662B8, 0x800662B8 - game::kMainRam, 0x13C},
+    {func_800663F4, 0x800663F4 - game::kMainRam, 0x34},
+    {func_80066428, 0x80066428 - game::kMainRam, 0x20},
+    {func_80066448, 0x80066448 - game::kMainRam, 0x20},
+    {func_80066468, 0x80066468 - game::kMainRam, 0x48},
+    {func_800664B0, 0x800664B0 - game::kMainRam, 0x26C},
+    {func_8006671C, 0x8006671C - game::kMainRam, 0xB8},
+    {func_800667D4, 0x800667D4 - game::kMainRam, 0xC0},
+    {func_8006692C, 0x8006692C - game::kMainRam, 0x94},
+    {func_800669C0, 0x800669C0 - game::kMainRam, 0x8C},
+    {func_80066A4C, 0x80066A4C - game::kMainRam, 0x8C},
+    {func_80066AD8, 0x80066AD8 - game::kMainRam, 0x230},
+    {func_80066D08, 0x80066D08 - game::kMainRam, 0xDC},
+});

@@ -1,0 +1,212 @@
+// Projection of objects onto the 320x240 screen: the per-depth scale and
+// margins cached in the object, integer screen positions, the edge tests
+// against a screen limit, placement in the camera plane and the view-box
+// test.
+#include "objects/object_utils.h"
+
+using namespace game::objutil;
+
+ZADOVE_FUNC void Math_FFloorF(uint8_t* rdram, zadove_context* ctx);
+
+namespace {
+
+// Neighbours: the view margins at a depth and the subtree walk.
+constexpr uint32_t kMarginXAt = 0x80058D94;
+constexpr uint32_t kMarginYAt = 0x80058E08;
+constexpr uint32_t kWalkPreOrder = 0x80043E10;
+constexpr uint32_t kProjectRoutine = 0x80047128;
+
+constexpr uint32_t kNoDepth = 0x800B08A0;  // f32 no object has: forces a new projection
+constexpr uint32_t kClassifyHigh = 0x800B08A4;
+constexpr uint32_t kClassifyLow = 0x800B08A8;
+
+// ViewRecord and CameraRecord fields.
+constexpr uint32_t kViewScale = 0x04;
+constexpr uint32_t kViewDepthOrigin = 0x10;
+constexpr uint32_t kViewChanged = 0x74;
+constexpr uint32_t kCamX = 0x00;
+constexpr uint32_t kCamCentreX = 0x30;
+constexpr uint32_t kCamCentreY = 0x34;
+constexpr uint32_t kCamDepth = 0x38;
+constexpr uint32_t kCamHalfW = 0x90;
+constexpr uint32_t kCamHalfH = 0x94;
+
+constexpr uint32_t kDrawFlags = 0x24;  // u8 of the draw record
+
+uint32_t view(uint8_t* rdram) { return rd<uint32_t>(rdram, kViewRecordPtr); }
+uint32_t camera(uint8_t* rdram) { return rd<uint32_t>(rdram, kCameraRecordPtr); }
+
+float floor_f(uint8_t* rdram, zadove_context* ctx, float v) { return zadove_call_f(rdram, ctx, Math_FFloorF, v); }
+
+// Scale at a depth: d / (floor(z) - z0 + d) with d = 120 / s.
+float depth_scale(uint8_t* rdram, zadove_context* ctx, float z) {
+    uint32_t v = view(rdram);
+    float d = 120.0f / rdf(rdram, v + kViewScale);
+    return d / (floor_f(rdram, ctx, z) - rdf(rdram, v + kViewDepthOrigin) + d);
+}
+
+// The cached projection holds while the depth is unchanged and nothing
+// about the view changed; the player and kind group 2 always project anew.
+bool cache_valid(uint8_t* rdram, uint32_t o) {
+    uint32_t id = rd<uint32_t>(rdram, o + obj::kId);
+    if ((id >> 16) == kPlayerKind) return false;
+    if ((id >> 30) == 2) return false;
+    if (rdf(rdram, o + obj::kWorldZ) != rdf(rdram, o + obj::kPrevDepth)) return false;
+    if (rd<uint32_t>(rdram, view(rdram) + kViewChanged) != 0) return false;
+    return rd<uint8_t>(rdram, kNoCacheMode) != 1;
+}
+
+// Screen-bound test: the object's edge (side -1 left/top, +1 right/bottom)
+// on an axis, offset, projected and truncated; `at_or_below` compares
+// limit >= projected, else projected >= limit.
+void edge_test(uint8_t* rdram, zadove_context* ctx, uint32_t axis, float side, bool at_or_below) {
+    uint32_t o = U32(ctx->r4), offset = U32(ctx->r5);
+    int32_t limit = S32(ctx->r6);
+    uint32_t size_field = axis == 0 ? obj::kWidth : obj::kHeight;
+    uint32_t world = axis == 0 ? obj::kWorldX : obj::kWorldY;
+    float half = (float)(rd<int16_t>(rdram, o + size_field) >> 1);
+    float point = rdf(rdram, o + world) + rdf(rdram, offset + 4 * axis) + side * half;
+    int32_t projected = (int32_t)zadove_call_f(rdram, ctx, func_800471D8, point, o, axis);
+    ctx->r2 = (at_or_below ? limit >= projected : projected >= limit) ? 1 : 0;
+}
+
+}  // namespace
+
+// func_80047128(object): scale and margins for the object's depth.
+ZADOVE_FUNC void func_80047128(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t o = U32(ctx->r4);
+    float z = rdf(rdram, o + obj::kWorldZ);
+    wrf(rdram, o + obj::kProjScale, depth_scale(rdram, ctx, z));
+    wrf(rdram, o + obj::kMarginX, zadove_call_f(rdram, ctx, LOOKUP_FUNC(kMarginXAt), z));
+    wrf(rdram, o + obj::kMarginY, zadove_call_f(rdram, ctx, LOOKUP_FUNC(kMarginYAt), z));
+}
+
+// func_800471A0(object): projects the object and everything below it.
+ZADOVE_FUNC void func_800471A0(uint8_t* rdram, zadove_context* ctx) {
+    zadove_call_addr(rdram, ctx, kWalkPreOrder, U32(ctx->r4), kProjectRoutine);
+}
+
+// func_800471D8(f32 coordinate, object, axis): the coordinate on screen.
+ZADOVE_FUNC void func_800471D8(uint8_t* rdram, zadove_context* ctx) {
+    float coord = ctx->f12.fl;
+    uint32_t o = U32(ctx->r5), axis = U32(ctx->r6);
+    uint32_t margin = axis == 0 ? obj::kMarginX : obj::kMarginY;
+    if (!cache_valid(rdram, o)) {
+        float z = rdf(rdram, o + obj::kWorldZ);
+        wrf(rdram, o + obj::kProjScale, depth_scale(rdram, ctx, z));
+        wrf(rdram, o + margin, zadove_call_f(rdram, ctx, LOOKUP_FUNC(axis == 0 ? kMarginXAt : kMarginYAt), z));
+    }
+    float cam = rdf(rdram, camera(rdram) + kCamX + 4 * axis);
+    ctx->f0.fl = (coord - cam + rdf(rdram, o + margin)) * rdf(rdram, o + obj::kProjScale);
+}
+
+// func_8004733C(result x, result y, object): the object's world position on
+// screen; returns the scale.
+ZADOVE_FUNC void func_8004733C(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
+    if (!cache_valid(rdram, o)) zadove_call(rdram, ctx, func_80047128, o);
+    uint32_t cam = camera(rdram);
+    float scale = rdf(rdram, o + obj::kProjScale);
+    wrf(rdram, rx, (rdf(rdram, o + obj::kWorldX) - rdf(rdram, cam + kCamX) + rdf(rdram, o + obj::kMarginX)) * scale);
+    wrf(rdram, ry, (rdf(rdram, o + obj::kWorldY) - rdf(rdram, cam + kCamX + 4) + rdf(rdram, o + obj::kMarginY)) * scale);
+    ctx->f0.fl = scale;
+}
+
+// func_8004742C(s32 result x, s32 result y, object): truncated toward zero.
+ZADOVE_FUNC void func_8004742C(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
+    ZadoveStackFrame frame(ctx, 8);
+    zadove_call(rdram, ctx, func_8004733C, frame.addr(0), frame.addr(4), o);
+    wr<int32_t>(rdram, rx, (int32_t)rdf(rdram, frame.addr(0)));
+    wr<int32_t>(rdram, ry, (int32_t)rdf(rdram, frame.addr(4)));
+}
+
+// func_80047488(s32 result x, s32 result y, object): always projects anew.
+ZADOVE_FUNC void func_80047488(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
+    wr<uint32_t>(rdram, o + obj::kPrevDepth, rd<uint32_t>(rdram, kNoDepth));
+    zadove_call(rdram, ctx, func_8004742C, rx, ry, o);
+}
+
+// func_800474B0(object): stores the integer screen position in the object.
+ZADOVE_FUNC void func_800474B0(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t o = U32(ctx->r4);
+    zadove_call(rdram, ctx, func_8004742C, o + obj::kScreenX, o + obj::kScreenY, o);
+}
+
+// func_800470F4(result, object): local position relative to the camera.
+ZADOVE_FUNC void func_800470F4(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t r = U32(ctx->r4), o = U32(ctx->r5);
+    uint32_t cam = camera(rdram);
+    wrf(rdram, r, rdf(rdram, o + obj::kLocalX) - rdf(rdram, cam + kCamX));
+    wrf(rdram, r + 4, rdf(rdram, o + obj::kLocalY) - rdf(rdram, cam + kCamX + 4));
+}
+
+// Screen-bound tests (object, offset, limit).
+ZADOVE_FUNC void func_800474D8(uint8_t* rdram, zadove_context* ctx) { edge_test(rdram, ctx, 0, -1.0f, true); }
+ZADOVE_FUNC void func_80047534(uint8_t* rdram, zadove_context* ctx) { edge_test(rdram, ctx, 0, 1.0f, false); }
+ZADOVE_FUNC void func_80047590(uint8_t* rdram, zadove_context* ctx) { edge_test(rdram, ctx, 1, -1.0f, true); }
+ZADOVE_FUNC void func_800475EC(uint8_t* rdram, zadove_context* ctx) { edge_test(rdram, ctx, 1, 1.0f, false); }
+
+// func_800485B8(object, x, y as f32 bits): places the object in the camera's
+// depth plane at those screen offsets.
+ZADOVE_FUNC void func_800485B8(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t o = U32(ctx->r4);
+    float x = bits_to_float(U32(ctx->r5)), y = bits_to_float(U32(ctx->r6));
+    uint32_t cam = camera(rdram);
+    float c = rdf(rdram, cam + kCamDepth);
+    float scale = depth_scale(rdram, ctx, c);
+    wrf(rdram, o + obj::kLocalX, x / scale + rdf(rdram, cam + kCamCentreX));
+    wrf(rdram, o + obj::kLocalY, y / scale + rdf(rdram, cam + kCamCentreY));
+    wrf(rdram, o + obj::kLocalZ, c);
+    wr<uint8_t>(rdram, o + obj::kPlacedFlag, 1);
+    // An object without a draw record has no flags to clear.
+    uint32_t draw = rd<uint32_t>(rdram, o + obj::kDrawRecord);
+    if (draw != 0) wr<uint8_t>(rdram, draw + kDrawFlags, rd<uint8_t>(rdram, draw + kDrawFlags) & 0x0F);
+}
+
+// func_80048EFC(object): 1 when the object's box overlaps the camera's view
+// box.
+ZADOVE_FUNC void func_80048EFC(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t o = U32(ctx->r4);
+    uint32_t cam = camera(rdram);
+    int32_t x = (int32_t)rdf(rdram, o + obj::kWorldX), y = (int32_t)rdf(rdram, o + obj::kWorldY);
+    int32_t half_w = rd<int16_t>(rdram, o + obj::kWidth) / 2, half_h = rd<int16_t>(rdram, o + obj::kHeight) / 2;
+    int32_t cx = (int32_t)rdf(rdram, cam + kCamCentreX), cy = (int32_t)rdf(rdram, cam + kCamCentreY);
+    zadove_call(rdram, ctx, func_80065BC8, x, y, half_h, half_w, cx, cy, rd<int32_t>(rdram, cam + kCamHalfH),
+                rd<int32_t>(rdram, cam + kCamHalfW));
+}
+
+// func_80048214(object): which way the velocity leaves the band between the
+// low and high limits; 0 inside it on every axis.
+ZADOVE_FUNC void func_80048214(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t o = U32(ctx->r4);
+    float high = rdf(rdram, kClassifyHigh), low = rdf(rdram, kClassifyLow);
+    float vx = rdf(rdram, o + obj::kVelocity), vy = rdf(rdram, o + obj::kVelocity + 4);
+    float vz = rdf(rdram, o + obj::kVelocity + 8);
+    uint32_t mask = 0;
+    if (vx > high) mask |= 0x1;
+    else if (vx < low) mask |= 0x2;
+    if (vy > high) mask |= 0x18;
+    else if (vy < low) mask |= 0x24;
+    if (vz > high || vz < low) mask |= 0x3C;
+    ctx->r2 = mask;
+}
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {func_800470F4, 0x800470F4 - game::kMainRam, 0x34},
+    {func_80047128, 0x80047128 - game::kMainRam, 0x78},
+    {func_800471A0, 0x800471A0 - game::kMainRam, 0x38},
+    {func_800471D8, 0x800471D8 - game::kMainRam, 0x164},
+    {func_8004733C, 0x8004733C - game::kMainRam, 0xF0},
+    {func_8004742C, 0x8004742C - game::kMainRam, 0x5C},
+    {func_80047488, 0x80047488 - game::kMainRam, 0x28},
+    {func_800474B0, 0x800474B0 - game::kMainRam, 0x28},
+    {func_800474D8, 0x800474D8 - game::kMainRam, 0x5C},
+    {func_80047534, 0x80047534 - game::kMainRam, 0x5C},
+    {func_80047590, 0x80047590 - game::kMainRam, 0x5C},
+    {func_800475EC, 0x800475EC - game::kMainRam, 0x5C},
+    {func_80048214, 0x80048214 - game::kMainRam, 0x10C},
+    {func_800485B8, 0x800485B8 - game::kMainRam, 0xC8},
+    {func_80048EFC, 0x80048EFC - game::kMainRam, 0x88},
+});

@@ -72,12 +72,6 @@ uint32_t front_alloc(uint8_t* rdram, zadove_context* ctx, uint32_t n) {
 
 }  // namespace
 
-namespace game::objects {
-void hung_up(uint8_t* rdram, zadove_context* ctx, uint32_t file, int line) {
-    zadove_call(rdram, ctx, Fault_HungUp, file, line);
-}
-}  // namespace game::objects
-
 // Arena set-up: one free block from the end of the static data to the 4 MiB
 // mark, between the sentinel's two links.
 ZADOVE_FUNC void func_80064BAC(uint8_t* rdram, zadove_context* ctx) {

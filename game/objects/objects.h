@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/fault.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
 
@@ -245,9 +246,6 @@ inline gpr call_at(uint8_t* rdram, zadove_context* ctx, uint32_t addr, Args... a
     return zadove_call_addr(rdram, ctx, addr, args...);
 }
 
-// The game's fatal stop with a file-name string address and line.
-void hung_up(uint8_t* rdram, zadove_context* ctx, uint32_t file, int line);
-
 }  // namespace game::objects
 
 // ---------------------------------------------------------------------------
@@ -420,7 +418,5 @@ GAME_OBJECTS_FN(func_8005FCA8);
 GAME_OBJECTS_FN(func_8005FD1C);
 GAME_OBJECTS_FN(func_8005FDC4);
 GAME_OBJECTS_FN(func_8005FE48);
-
-ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx);
 
 #undef GAME_OBJECTS_FN

@@ -21,7 +21,9 @@ void message_box(const char* msg) {
 void quick_exit(const char* filename, int line, const char* func, int exit_status) {
     std::fprintf(stderr, "Exiting with exit status '%i'. Function %s, at file %s:%i\n", exit_status, func, filename,
                  line);
+    // quick_exit skips static destructors, so flush what is buffered.
     std::fflush(stdout);
+    std::fflush(stderr);
     std::quick_exit(exit_status);
 }
 

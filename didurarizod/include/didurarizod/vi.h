@@ -1,0 +1,63 @@
+// The console's video interface: the settings the game is changing
+// (pending) and those on screen (current), turned into video registers by
+// the VI Thread at every retrace.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <chrono>
+
+namespace didurarizod {
+
+// The 14 video registers in the console's register order.
+enum ViReg : int {
+    VI_CONTROL,
+    VI_ORIGIN,
+    VI_WIDTH,
+    VI_V_INTR,
+    VI_V_CURRENT,
+    VI_BURST,
+    VI_V_SYNC,
+    VI_H_SYNC,
+    VI_LEAP,
+    VI_H_START,
+    VI_V_START,
+    VI_V_BURST,
+    VI_X_SCALE,
+    VI_Y_SCALE,
+    VI_REG_COUNT,
+};
+using ViRegs = std::array<uint32_t, VI_REG_COUNT>;
+
+constexpr uint32_t kViFlagBlack = 0x20;
+constexpr uint32_t kViFlagRepeatLine = 0x40;
+constexpr uint32_t kDummyFramebuffer0 = 0x80700000;
+constexpr uint32_t kDummyFramebuffer1 = 0x80725800;
+
+void osViSetEvent(uint8_t* rdram, uint32_t queue, uint32_t msg, uint32_t retrace_count);
+void osViSwapBuffer(uint8_t* rdram, uint32_t framebuffer);
+void osViSetMode(uint8_t* rdram, uint32_t mode);
+void osViSetSpecialFeatures(uint32_t features);
+void osViBlack(bool black);
+void osViRepeatLine(bool repeat);
+void osViSetXScale(float scale);
+void osViSetYScale(float scale);
+uint32_t osViGetNextFramebuffer();
+uint32_t osViGetCurrentFramebuffer();
+void set_dummy_vi(bool odd);
+
+// VI ticks so far (the VI Thread is the only writer).
+uint64_t get_total_vis();
+// When tick n is due: start + floor(n x 1,000,000 / (60 x multiplier)) us,
+// derived from the count so that rounding never accumulates.
+std::chrono::steady_clock::time_point vi_tick_due(std::chrono::steady_clock::time_point start, uint64_t n);
+
+namespace renderer {
+// The registers of the screen update the Gfx Thread is presenting.
+const ViRegs& get_vi_regs();
+}  // namespace renderer
+
+// The registers the VI Thread staged at its last tick.
+ViRegs get_staged_vi_regs();
+
+}  // namespace didurarizod

@@ -1,0 +1,448 @@
+#include "didurarizod/threads.h"
+
+#include <sys/prctl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "blocking_queue.h"
+// After the queue header, which defines what this one needs.
+#include <concurrentqueue/lightweightsemaphore.h>
+#include "console_memory.h"
+#include "didurarizod/message_queues.h"
+#include "didurarizod/runtime_state.h"
+
+namespace didurarizod {
+
+// The host side of one console thread.
+struct NimboThreadContext {
+    std::thread host_thread;
+    moodycamel::LightweightSemaphore resume{0, 10000};
+    moodycamel::LightweightSemaphore started{0, 10000};
+};
+
+namespace {
+
+// OSThread_t fields this layer reads and writes.
+constexpr uint32_t kThreadNext = 0x00;
+constexpr uint32_t kThreadPriority = 0x04;
+constexpr uint32_t kThreadQueue = 0x08;
+constexpr uint32_t kThreadState = 0x10;
+constexpr uint32_t kThreadId = 0x14;
+constexpr uint32_t kThreadContext = 0x20;
+constexpr uint32_t kThreadInitialStack = 0x28;
+
+constexpr uint16_t kStateRunnable = 1;
+
+// Head of the run queue; touched only by the running console thread.
+uint32_t running_queue_impl = 0;
+
+thread_local uint32_t thread_self = 0;
+thread_local NimboThreadContext* own_context = nullptr;
+thread_local bool game_thread = false;
+thread_local bool entrypoint_thread = false;
+// Set when this console thread found its record taken from it; from then
+// on it never touches the record or the run queue again.
+thread_local bool replaced_self = false;
+
+threads::callbacks_t thread_callbacks{};
+threads::entry_runner_t* entry_runner = nullptr;
+
+// Contexts waiting to be reclaimed. Every producer is a host thread at its
+// very end, so a lock-free queue's per-producer blocks would only pile up;
+// a plain locked list serves the cleaner, which is in no hurry.
+class DeletedThreads {
+public:
+    void enqueue(NimboThreadContext* ctx) {
+        {
+            std::lock_guard lock(mutex_);
+            items_.push_back(ctx);
+        }
+        cv_.notify_one();
+    }
+    bool wait_dequeue_for(NimboThreadContext*& ctx, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        // steady_clock: the wait is timed on CLOCK_MONOTONIC.
+        if (!cv_.wait_until(lock, std::chrono::steady_clock::now() + timeout, [this] { return !items_.empty(); })) {
+            return false;
+        }
+        ctx = items_.front();
+        items_.pop_front();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<NimboThreadContext*> items_;
+};
+
+DeletedThreads& deleted_threads() {
+    static auto* queue = new DeletedThreads();
+    return *queue;
+}
+// Never destroyed: the cleaner outlives static destruction when the
+// program ends without an orderly shutdown.
+std::thread* thread_cleaner_thread = nullptr;
+
+uint32_t& head_word(uint8_t* rdram, uint32_t queue) {
+    if (queue == kRunQueue) return running_queue_impl;
+    return *reinterpret_cast<uint32_t*>(mem::host(rdram, queue));
+}
+
+int32_t priority_of(uint8_t* rdram, uint32_t t) { return mem::s32(rdram, t + kThreadPriority); }
+// The context pointer is the one field a thread woken after its
+// destruction still reads, while the running thread may already reuse the
+// record: it is accessed atomically.
+NimboThreadContext** context_field(uint8_t* rdram, uint32_t t) {
+    return reinterpret_cast<NimboThreadContext**>(mem::host(rdram, t + kThreadContext));
+}
+NimboThreadContext* context_of(uint8_t* rdram, uint32_t t) {
+    return __atomic_load_n(context_field(rdram, t), __ATOMIC_ACQUIRE);
+}
+void set_context(uint8_t* rdram, uint32_t t, NimboThreadContext* ctx) {
+    __atomic_store_n(context_field(rdram, t), ctx, __ATOMIC_RELEASE);
+}
+uint16_t state_of(uint8_t* rdram, uint32_t t) { return mem::r16(rdram, t + kThreadState); }
+void set_state(uint8_t* rdram, uint32_t t, uint16_t state) { mem::w16(rdram, t + kThreadState, state); }
+
+[[noreturn]] void fatal_error(const char* text) { throw std::runtime_error(text); }
+
+// Ends the caller when its record no longer carries the context it started
+// with: it was destroyed while asleep.
+void check_not_replaced(uint8_t* rdram) {
+    if (thread_self != 0 && context_of(rdram, thread_self) != own_context) {
+        replaced_self = true;
+        throw thread_terminated{};
+    }
+}
+
+void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, NimboThreadContext* ctx) {
+    thread_self = t;
+    own_context = ctx;
+    game_thread = true;
+    set_native_thread_name(threads::get_game_thread_name(reinterpret_cast<const OSThread_t*>(mem::host(rdram, t))));
+    ctx->started.signal();
+
+    try {
+        wait_for_resumed(rdram, ctx);
+        run_thread_function(rdram, entry, mem::r32(rdram, t + kThreadInitialStack), arg);
+    } catch (const thread_terminated&) {
+    }
+    // A thread woken after it was destroyed never looks at its record
+    // again; one that ended while running checks whether it still owns it.
+    if (!replaced_self && context_of(rdram, t) == ctx) {
+        // The entry returned or the thread destroyed itself: the processor
+        // passes on.
+        set_context(rdram, t, nullptr);
+        run_next_thread(rdram);
+    }
+    cleanup_thread(ctx);
+}
+
+void thread_cleaner_func() {
+    while (!exited.load()) {
+        NimboThreadContext* ctx = nullptr;
+        if (deleted_threads().wait_dequeue_for(ctx, std::chrono::milliseconds(10))) {
+            if (ctx->host_thread.joinable()) ctx->host_thread.join();
+            delete ctx;
+        }
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Lists
+// ---------------------------------------------------------------------------
+
+void thread_queue_insert(uint8_t* rdram, uint32_t queue, uint32_t t) {
+    // Before the first entry of lower or equal priority: among equals the
+    // one inserted last comes first, as on the console.
+    int32_t pri = priority_of(rdram, t);
+    uint32_t* link = &head_word(rdram, queue);
+    while (*link != 0 && priority_of(rdram, *link) > pri) {
+        link = reinterpret_cast<uint32_t*>(mem::host(rdram, *link + kThreadNext));
+    }
+    mem::w32(rdram, t + kThreadNext, *link);
+    *link = t;
+    mem::w32(rdram, t + kThreadQueue, queue);
+}
+
+uint32_t thread_queue_pop(uint8_t* rdram, uint32_t queue) {
+    uint32_t& head = head_word(rdram, queue);
+    uint32_t t = head;
+    head = mem::r32(rdram, t + kThreadNext);
+    mem::w32(rdram, t + kThreadQueue, 0);
+    return t;
+}
+
+bool thread_queue_remove(uint8_t* rdram, uint32_t queue, uint32_t t) {
+    if (queue == 0) return false;
+    uint32_t* link = &head_word(rdram, queue);
+    while (*link != 0) {
+        if (*link == t) {
+            *link = mem::r32(rdram, t + kThreadNext);
+            return true;
+        }
+        link = reinterpret_cast<uint32_t*>(mem::host(rdram, *link + kThreadNext));
+    }
+    return false;
+}
+
+bool thread_queue_empty(uint8_t* rdram, uint32_t queue) { return head_word(rdram, queue) == 0; }
+uint32_t thread_queue_peek(uint8_t* rdram, uint32_t queue) { return head_word(rdram, queue); }
+
+// ---------------------------------------------------------------------------
+// Scheduling
+// ---------------------------------------------------------------------------
+
+void schedule_running_thread(uint8_t* rdram, uint32_t t) {
+    thread_queue_insert(rdram, kRunQueue, t);
+    set_state(rdram, t, kStateRunnable);
+}
+
+void run_next_thread(uint8_t* rdram) {
+    if (thread_queue_empty(rdram, kRunQueue)) {
+        fatal_error("No threads left to run!\n");
+    }
+    resume_thread(rdram, thread_queue_pop(rdram, kRunQueue));
+}
+
+void run_next_thread_and_wait(uint8_t* rdram) {
+    run_next_thread(rdram);
+    wait_for_resumed(rdram, own_context);
+}
+
+void resume_thread_and_wait(uint8_t* rdram, uint32_t t) {
+    resume_thread(rdram, t);
+    own_context->resume.wait();
+    game_pause::wait_if_paused();
+    check_not_replaced(rdram);
+}
+
+void wait_for_resumed(uint8_t* rdram, NimboThreadContext* ctx) {
+    ctx->resume.wait();
+    game_pause::wait_if_paused();
+    check_not_replaced(rdram);
+}
+
+void resume_thread(uint8_t* rdram, uint32_t t) {
+    NimboThreadContext* ctx = context_of(rdram, t);
+    if (ctx != nullptr) ctx->resume.signal();
+}
+
+void swap_to_thread(uint8_t* rdram, uint32_t t) {
+    schedule_running_thread(rdram, thread_self);
+    resume_thread_and_wait(rdram, t);
+}
+
+void check_running_queue(uint8_t* rdram) {
+    game_pause::wait_if_paused();
+    // Only a console thread can hand over; the entry-point thread has no
+    // record to put on the run queue.
+    if (thread_self == 0 || thread_queue_empty(rdram, kRunQueue)) return;
+    uint32_t head = thread_queue_peek(rdram, kRunQueue);
+    if (priority_of(rdram, head) > priority_of(rdram, thread_self)) {
+        thread_queue_pop(rdram, kRunQueue);
+        schedule_running_thread(rdram, thread_self);
+        resume_thread_and_wait(rdram, head);
+    }
+}
+
+uint32_t this_thread() { return thread_self; }
+
+// ---------------------------------------------------------------------------
+// Console thread operations
+// ---------------------------------------------------------------------------
+
+void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp,
+                    int32_t pri) {
+    mem::w32(rdram, t + kThreadPriority, static_cast<uint32_t>(pri));
+    mem::w32(rdram, t + kThreadInitialStack, sp - 16);
+    mem::w32(rdram, t + kThreadId, static_cast<uint32_t>(id));
+    mem::w32(rdram, t + kThreadNext, 0);
+    mem::w32(rdram, t + kThreadQueue, 0);
+    set_state(rdram, t, 0);
+
+    auto* ctx = new NimboThreadContext();
+    set_context(rdram, t, ctx);
+    ctx->host_thread = std::thread(thread_func, rdram, t, entry, arg, ctx);
+    ctx->started.wait();
+}
+
+void osStartThread(uint8_t* rdram, uint32_t t) {
+    if (thread_self != 0) {
+        schedule_running_thread(rdram, t);
+        check_running_queue(rdram);
+    } else {
+        // From the entry-point thread the first thread starts at once.
+        set_state(rdram, t, kStateRunnable);
+        resume_thread(rdram, t);
+    }
+}
+
+void osStopThread(uint8_t* rdram, uint32_t t) {
+    if (t == 0 || t == thread_self) {
+        run_next_thread(rdram);
+        wait_for_resumed(rdram, own_context);
+    }
+}
+
+void osDestroyThread(uint8_t* rdram, uint32_t t) {
+    if (t == 0 || t == thread_self) {
+        throw thread_terminated{};
+    }
+    if (state_of(rdram, t) != 0) {
+        thread_queue_remove(rdram, mem::r32(rdram, t + kThreadQueue), t);
+    }
+    if (NimboThreadContext* ctx = context_of(rdram, t)) {
+        set_context(rdram, t, nullptr);
+        ctx->resume.signal();
+    }
+}
+
+void osSetThreadPri(uint8_t* rdram, uint32_t t, int32_t pri) {
+    if (t == 0) t = thread_self;
+    if (priority_of(rdram, t) == pri) return;
+    mem::w32(rdram, t + kThreadPriority, static_cast<uint32_t>(pri));
+    if (t != thread_self && state_of(rdram, t) != 0) {
+        uint32_t queue = mem::r32(rdram, t + kThreadQueue);
+        if (thread_queue_remove(rdram, queue, t)) {
+            thread_queue_insert(rdram, queue, t);
+        }
+    }
+    check_running_queue(rdram);
+}
+
+int32_t osGetThreadPri(uint8_t* rdram, uint32_t t) {
+    if (t == 0) t = thread_self;
+    return priority_of(rdram, t);
+}
+
+int32_t osGetThreadId(uint8_t* rdram, uint32_t t) {
+    if (t == 0) t = thread_self;
+    return mem::s32(rdram, t + kThreadId);
+}
+
+// ---------------------------------------------------------------------------
+// Host-side services
+// ---------------------------------------------------------------------------
+
+void set_entrypoint_thread() {
+    entrypoint_thread = true;
+    game_thread = true;
+}
+bool is_entrypoint_thread() { return entrypoint_thread; }
+bool is_game_thread() { return game_thread; }
+
+void set_native_thread_name(const std::string& name) { prctl(PR_SET_NAME, name.c_str(), 0, 0, 0); }
+void set_native_thread_priority(ThreadPriority) {}
+
+void init_thread_cleanup() {
+    if (thread_cleaner_thread == nullptr) {
+        thread_cleaner_thread = new std::thread(thread_cleaner_func);
+    }
+}
+
+void join_thread_cleaner_thread() {
+    if (thread_cleaner_thread != nullptr && thread_cleaner_thread->joinable()) {
+        thread_cleaner_thread->join();
+    }
+}
+
+void cleanup_thread(NimboThreadContext* ctx) { deleted_threads().enqueue(ctx); }
+
+void run_thread_function(uint8_t* rdram, uint32_t entry, uint32_t sp, uint32_t arg) {
+    if (entry_runner == nullptr) {
+        // No game is running: there is no code to run the thread's entry.
+        throw std::bad_optional_access{};
+    }
+    entry_runner(rdram, entry, sp, arg);
+}
+
+namespace threads {
+
+void set_callbacks(const callbacks_t& callbacks) { thread_callbacks = callbacks; }
+
+std::string get_game_thread_name(const OSThread_t* t) {
+    if (thread_callbacks.get_game_thread_name != nullptr) {
+        return thread_callbacks.get_game_thread_name(t);
+    }
+    int32_t id;
+    std::memcpy(&id, reinterpret_cast<const uint8_t*>(t) + kThreadId, 4);
+    return "Game Thread " + std::to_string(id);
+}
+
+void set_entry_runner(entry_runner_t* runner) { entry_runner = runner; }
+
+}  // namespace threads
+}  // namespace didurarizod
+
+// ---------------------------------------------------------------------------
+// Idle loop
+// ---------------------------------------------------------------------------
+
+extern "C" void yield_self(uint8_t* rdram) {
+    didurarizod::wait_for_external_message(rdram);
+    didurarizod::check_running_queue(rdram);
+}
+
+extern "C" void yield_self_1ms(uint8_t* rdram) {
+    didurarizod::wait_for_external_message_timed(rdram, 1);
+    didurarizod::check_running_queue(rdram);
+}
+
+extern "C" void pause_self(uint8_t* rdram) {
+    for (;;) yield_self(rdram);
+}
+
+// ---------------------------------------------------------------------------
+// Pause
+// ---------------------------------------------------------------------------
+
+namespace game_pause {
+namespace {
+std::atomic<uint32_t> manual_pause{0};
+std::atomic<bool> paused{false};
+clock::time_point pause_start{};
+clock::duration pause_duration{};
+std::mutex mutex;
+std::condition_variable resumed;
+}  // namespace
+
+bool manual() { return manual_pause.load() != 0; }
+void toggle_manual() { manual_pause.fetch_xor(1); }
+bool is_paused() { return paused.load(); }
+
+void set_paused(bool p) {
+    std::unique_lock lock(mutex);
+    if (p == paused.load()) return;
+    if (p) {
+        pause_start = clock::now();
+        paused.store(true);
+    } else {
+        pause_duration += clock::now() - pause_start;
+        paused.store(false);
+        lock.unlock();
+        resumed.notify_all();
+    }
+}
+
+void wait_if_paused() {
+    if (!paused.load()) return;
+    std::unique_lock lock(mutex);
+    resumed.wait(lock, [] { return !paused.load(); });
+}
+
+clock::time_point now() {
+    std::lock_guard lock(mutex);
+    return (paused.load() ? pause_start : clock::now()) - pause_duration;
+}
+
+}  // namespace game_pause

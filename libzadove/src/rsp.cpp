@@ -45,17 +45,17 @@ void constants_init() {
 bool run_task(uint8_t* rdram, const OSTask* task) {
     RspUcodeFunc* ucode = rsp_callbacks.get_rsp_microcode != nullptr ? rsp_callbacks.get_rsp_microcode(task) : nullptr;
     if (ucode == nullptr) {
-        std::fprintf(stderr, "No registered RSP ucode for %u (returned `nullptr`)\n", task->type());
+        std::fprintf(stderr, "No registered RSP ucode for %u (returned `nullptr`)\n", task->type);
         return false;
     }
     std::memcpy(dmem + kDmemTaskOffset, task, kTaskSize);
-    uint32_t data = (task->ucode_data() & kUcodeDataAlignMask) | 0x80000000u;
+    uint32_t data = (task->ucode_data & kUcodeDataAlignMask) | 0x80000000u;
     for (uint32_t i = 0; i < kUcodeDataBytes; i++) {
         dmem[i ^ 3] = rd<uint8_t>(rdram, data + i);
     }
-    int exit_reason = ucode(rdram, task->ucode());
+    int exit_reason = ucode(rdram, task->ucode);
     if (exit_reason == kUcodeExitNormal) return true;
-    std::fprintf(stderr, "RSP ucode %u exited unexpectedly. exit_reason: %i\n", task->type(), exit_reason);
+    std::fprintf(stderr, "RSP ucode %u exited unexpectedly. exit_reason: %i\n", task->type, exit_reason);
     return false;
 }
 

@@ -1,6 +1,5 @@
 // The small pieces of state that describe the running game, read by the
 // ROM, save and PI code.
-#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -11,7 +10,6 @@ std::filesystem::path config_path;
 zadove::SaveType save_type = zadove::SaveType::None;
 std::mutex current_game_mutex;
 std::optional<std::u8string> current_game;
-std::atomic<bool> exited{false};
 }  // namespace
 
 namespace zadove {
@@ -35,8 +33,5 @@ std::u8string current_game_id() {
     std::lock_guard lock(current_game_mutex);
     return current_game.value();
 }
-
-void set_exited() { exited.store(true); }
-bool is_exited() { return exited.load(); }
 
 }  // namespace zadove

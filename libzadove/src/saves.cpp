@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "didurarizod/error_handling.h"
+#include "didurarizod/runtime_state.h"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +81,7 @@ fs::path current_save_path() {
 }
 
 void saving_thread_func() {
-    while (!zadove::is_exited()) {
+    while (!didurarizod::exited.load()) {
         zadove::saving_thread_pass();
     }
     // Writes that arrived after the last pass still reach the file.

@@ -7,7 +7,6 @@
 
 namespace {
 
-using zadove::rsp::OSTask;
 using zadove::test::TranslatedTest;
 
 uint32_t seen_ucode = 0;
@@ -16,7 +15,7 @@ int fake_ucode(uint8_t*, uint32_t ucode_addr) {
     seen_ucode = ucode_addr;
     return next_exit;
 }
-zadove::rsp::RspUcodeFunc* pick(const OSTask* task) { return task->type() == 2 ? fake_ucode : nullptr; }
+zadove::rsp::RspUcodeFunc* pick(const OSTask* task) { return task->type == 2 ? fake_ucode : nullptr; }
 
 class RspTest : public TranslatedTest {
 protected:
@@ -27,10 +26,12 @@ protected:
     }
     OSTask task(uint32_t type, uint32_t data) {
         OSTask t{};
-        for (uint32_t i = 0; i < 16; i++) t.words[i] = 0x1000 * i + 0x11;
-        t.words[0] = type;
-        t.words[zadove::rsp::kTaskUcode / 4] = 0x80123400;
-        t.words[zadove::rsp::kTaskUcodeData / 4] = data;
+        uint32_t words[16];
+        for (uint32_t i = 0; i < 16; i++) words[i] = 0x1000 * i + 0x11;
+        std::memcpy(&t, words, sizeof(t));
+        t.type = type;
+        t.ucode = 0x80123400;
+        t.ucode_data = data;
         return t;
     }
 };

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "temp_dir.h"
+#include "didurarizod/runtime_state.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
 #include "zadove_test/harness.h"
@@ -49,7 +50,7 @@ TEST(SavingThreadTest, WritesSwapsAndQuit) {
     EXPECT_EQ(didurarizod::get_save_file_path(), dir.path() / "saves" / "other.bin");
 
     zadove::save_write_ptr(&v, 0, 1);
-    zadove::set_exited();
+    didurarizod::quit();
     didurarizod::join_saving_thread();
     std::vector<uint8_t> other(2048, 0);
     other[0] = v;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "didurarizod/os_types.h"
 #include "zadove/translated.h"
 
 // The RSP data memory of the task being run (byte i at index i ^ 3, as in
@@ -17,22 +18,10 @@ extern uint16_t rspInverseSquareRoots[512];
 
 namespace zadove::rsp {
 
-// Console task record (OSTask) field offsets.
-constexpr uint32_t kTaskType = 0x00;
-constexpr uint32_t kTaskUcode = 0x10;
-constexpr uint32_t kTaskUcodeData = 0x18;
-constexpr uint32_t kTaskSize = 0x40;
+constexpr uint32_t kTaskSize = sizeof(OSTask);
 // Where run_task places the task record in DMEM.
 constexpr uint32_t kDmemTaskOffset = 0xFC0;
 
-// The 64-byte task record as host words (field k at word k / 4).
-struct OSTask {
-    uint32_t words[kTaskSize / 4];
-    uint32_t type() const { return words[kTaskType / 4]; }
-    uint32_t ucode() const { return words[kTaskUcode / 4]; }
-    uint32_t ucode_data() const { return words[kTaskUcodeData / 4]; }
-};
-static_assert(sizeof(OSTask) == kTaskSize);
 
 // A translated microcode: returns its exit reason, 1 for a normal end.
 using RspUcodeFunc = int(uint8_t* rdram, uint32_t ucode_addr);
@@ -44,7 +33,8 @@ struct callbacks_t {
 
 void set_callbacks(const callbacks_t& callbacks);
 void constants_init();
-// True when the task's microcode ended normally.
+// True when the task's microcode ended normally. The OS layer's SP Task
+// Thread calls it with its copy of the record.
 bool run_task(uint8_t* rdram, const OSTask* task);
 
 }  // namespace zadove::rsp

@@ -54,8 +54,9 @@ std::ifstream open_input_backup_file(const std::filesystem::path& path,
 namespace didurarizod {
 
 // Sizes the image for the running game's save type, loads
-// <data folder>/saves/<game id>.bin and starts the saving thread. Once per
-// process, after the save type and the current game are set.
+// <data folder>/saves/<game id>.bin and starts the saving thread, which runs
+// until didurarizod::exited is set. Once per process, after the save type
+// and the current game are set.
 void init_saving(uint8_t* rdram);
 // Flushes pending writes to the current file, then switches to
 // saves/[subfolder/]name.bin and loads it.

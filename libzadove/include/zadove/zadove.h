@@ -98,9 +98,5 @@ bool flashram_allowed();
 // none is selected.
 void set_current_game_id(const std::u8string& game_id);
 std::u8string current_game_id();
-// The process-wide exit flag: set once at quit; the runtime's threads end
-// when they see it.
-void set_exited();
-bool is_exited();
 
 }  // namespace zadove

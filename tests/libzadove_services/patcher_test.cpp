@@ -35,7 +35,8 @@ struct PatchBuilder {
     uint64_t source_size;
     uint64_t target_size;
 
-    PatchBuilder(uint64_t source, uint64_t target, const std::string& metadata = "") : source_size(source), target_size(target) {
+    PatchBuilder(uint64_t source, uint64_t target, const std::string& metadata = "")
+        : source_size(source), target_size(target) {
         body = {'B', 'P', 'S', '1'};
         put_number(body, source);
         put_number(body, target);

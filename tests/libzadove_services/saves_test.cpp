@@ -151,18 +151,6 @@ TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {
     EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
 }
 
-TEST_F(SavesTest, BurstsOfWritesCoalesceIntoFewFileWrites) {
-    // 128 writes in a row: one pass takes them all and writes once.
-    for (int i = 0; i < 128; i++) zadove::save_write_ptr(&i, 0, 1);
-    EXPECT_TRUE(zadove::saving_thread_pass());
-    EXPECT_FALSE(zadove::saving_thread_pass());
-    // 200 writes: a file write after the 129th, another for the rest.
-    for (int i = 0; i < 200; i++) zadove::save_write_ptr(&i, 0, 1);
-    EXPECT_TRUE(zadove::saving_thread_pass());
-    EXPECT_TRUE(zadove::saving_thread_pass());
-    EXPECT_FALSE(zadove::saving_thread_pass());
-}
-
 TEST_F(SavesTest, TransfersOutsideTheImageAreRefusedWhole) {
     const struct {
         uint32_t offset;
@@ -239,6 +227,21 @@ TEST_F(EepromTest, BlocksAreEightBytesAtBlockTimesEight) {
     EXPECT_EQ(call(osEepromLongRead_zadove, 10, kBuf + 0x100, 40), 0u);
     EXPECT_EQ(mem().read_bytes(kBuf + 0x100, 40), pattern(40, 3));
     EXPECT_TRUE(zadove::saving_thread_pass());
+}
+
+TEST_F(EepromTest, BurstsOfWritesCoalesceIntoFewFileWrites) {
+    auto burst = [&](int writes) {
+        for (int i = 0; i < writes; i++) call(osEepromWrite_zadove, static_cast<uint32_t>(i), kBuf);
+    };
+    // 128 writes in a row: one pass takes them all and writes the file once.
+    burst(128);
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_FALSE(zadove::saving_thread_pass());
+    // 200 writes: a file write after the 129th, another for the rest.
+    burst(200);
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_FALSE(zadove::saving_thread_pass());
 }
 
 TEST_F(EepromTest, LongTransfersPastTheImageAreRefusedWithMinusOne) {

@@ -105,10 +105,15 @@ TEST_F(SavesTest, UpdateReplacesTheFileAndKeepsThePreviousAsBackup) {
     EXPECT_EQ(read_bytes_file(save_path()), first);
     EXPECT_FALSE(fs::exists(suffixed(save_path(), ".bak")));
 
+    // The new file replaces the old one whole (a rename), so a second name
+    // of the old file still shows the old bytes: a copy over the main file,
+    // cut short by a crash, would have left it truncated.
+    fs::create_hard_link(save_path(), dir.path() / "old_name");
     std::vector<uint8_t> second = pattern(kEeprom16kSize, 4);
     set_image(second);
     EXPECT_TRUE(zadove::saving_thread_pass());
     EXPECT_EQ(read_bytes_file(save_path()), second);
+    EXPECT_EQ(read_bytes_file(dir.path() / "old_name"), first);
     EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), first);
     EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
 }

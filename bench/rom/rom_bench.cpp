@@ -1,0 +1,111 @@
+// Reading and verifying a 16 MiB ROM image from disk, against a plain copy
+// of the same bytes in memory. The "x_memcpy" counter is the time per
+// iteration as a multiple of one 16 MiB memcpy measured in the same run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <xxhash.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "zadove/rom.h"
+
+namespace {
+
+constexpr size_t kRomSize = 16 * 1024 * 1024;
+
+std::vector<uint8_t> synthetic_rom() {
+    std::vector<uint8_t> rom(kRomSize);
+    uint32_t x = 0x12345678;
+    for (auto& b : rom) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    rom[0] = 0x80, rom[1] = 0x37, rom[2] = 0x12, rom[3] = 0x40;
+    return rom;
+}
+
+const std::vector<uint8_t>& rom_bytes() {
+    static const std::vector<uint8_t> rom = synthetic_rom();
+    return rom;
+}
+
+// The image as a file in a temporary folder, written once per process.
+const std::filesystem::path& rom_file() {
+    static const std::filesystem::path path = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zadove_rom_bench_XXXXXX").string();
+        std::filesystem::path dir = ::mkdtemp(pattern.data());
+        std::filesystem::path p = dir / "bench.z64";
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(rom_bytes().data()), static_cast<std::streamsize>(kRomSize));
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(rom_file().parent_path(), ec);
+        });
+        return p;
+    }();
+    return path;
+}
+
+double seconds_per_memcpy() {
+    static const double t = [] {
+        std::vector<uint8_t> dst(kRomSize);
+        std::memcpy(dst.data(), rom_bytes().data(), kRomSize);  // fault the pages in first
+        constexpr int kRuns = 20;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRuns; i++) {
+            std::memcpy(dst.data(), rom_bytes().data(), kRomSize);
+            benchmark::DoNotOptimize(dst.data());
+            benchmark::ClobberMemory();
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
+    }();
+    return t;
+}
+
+template <class Body>
+void run_against_memcpy(benchmark::State& state, Body body) {
+    double baseline = seconds_per_memcpy();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    double per_iter =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / state.iterations();
+    state.counters["x_memcpy"] = per_iter / baseline;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRomSize));
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<uint8_t> dst(kRomSize);
+    run_against_memcpy(state, [&] {
+        std::memcpy(dst.data(), rom_bytes().data(), kRomSize);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+// What the runtime does to verify a stored ROM: read the whole file, hash it.
+void BM_ReadAndHashRom(benchmark::State& state) {
+    const auto& path = rom_file();
+    uint64_t expected = XXH3_64bits(rom_bytes().data(), kRomSize);
+    run_against_memcpy(state, [&] {
+        std::vector<uint8_t> bytes = zadove::read_file(path);
+        bool ok = zadove::check_hash(bytes, expected);
+        benchmark::DoNotOptimize(ok);
+    });
+}
+BENCHMARK(BM_ReadAndHashRom)->Unit(benchmark::kMillisecond);
+
+// The hash alone, on an image already in memory.
+void BM_HashRom(benchmark::State& state) {
+    run_against_memcpy(state, [&] {
+        uint64_t h = XXH3_64bits(rom_bytes().data(), kRomSize);
+        benchmark::DoNotOptimize(h);
+    });
+}
+BENCHMARK(BM_HashRom)->Unit(benchmark::kMillisecond);
+
+}  // namespace

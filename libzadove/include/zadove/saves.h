@@ -1,0 +1,75 @@
+// The save image of the running game, its file in the data folder and the
+// saving thread; the crash-safe file helpers shared with other writers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "zadove/translated.h"
+#include "zadove/zadove.h"
+
+namespace zadove {
+
+// Bytes of the save image for a save type (0 for None and unknown types).
+size_t get_save_size(SaveType type);
+
+// Transfers between console memory (byte rule) or host memory and the save
+// image. A range that does not lie inside the image is refused with a
+// "[WARN]" line on standard error: nothing is copied, nothing is signalled,
+// and the result is false.
+bool save_write(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t count);
+bool save_write_ptr(const void* in, uint32_t offset, uint32_t count);
+bool save_read(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t count);
+bool save_clear(uint32_t offset, uint32_t count, uint8_t value);
+
+// Save file path, load and store (the saving thread's steps, usable on
+// their own while no console code touches the image).
+void set_save_file_path(const std::u8string& subfolder, const std::u8string& name);
+// What init_saving does before it starts the thread: the current game's
+// path, the image sized for the save type, the file loaded.
+void init_save_image();
+void read_save_file();
+bool update_save_file();
+// One pass of the saving thread: waits for a burst of writes to end (10 ms
+// of quiet, or 129 writes in a row), writes the file when anything changed
+// and answers a pending save-file swap. True when the file was written.
+bool saving_thread_pass();
+
+// Crash-safe files: write to path + ".temp", then finalize, which flushes the
+// temporary file to disk, keeps the previous file as path + ".bak" and
+// renames the temporary file over path. Readers fall back to ".bak" when the
+// main file cannot be opened.
+std::ofstream open_output_file_with_backup(const std::filesystem::path& path,
+                                           std::ios_base::openmode mode = std::ios_base::out);
+bool finalize_output_file_with_backup(const std::filesystem::path& path);
+std::ifstream open_input_file_with_backup(const std::filesystem::path& path,
+                                          std::ios_base::openmode mode = std::ios_base::in);
+std::ifstream open_input_backup_file(const std::filesystem::path& path,
+                                     std::ios_base::openmode mode = std::ios_base::in);
+
+}  // namespace zadove
+
+namespace didurarizod {
+
+// Sizes the image for the running game's save type, loads
+// <data folder>/saves/<game id>.bin and starts the saving thread, which runs
+// until didurarizod::exited is set. Once per process, after the save type
+// and the current game are set.
+void init_saving(uint8_t* rdram);
+// Flushes pending writes to the current file, then switches to
+// saves/[subfolder/]name.bin and loads it.
+void change_save_file(const std::u8string& subfolder, const std::u8string& name);
+std::filesystem::path get_save_file_path();
+void join_saving_thread();
+
+}  // namespace didurarizod
+
+extern "C" {
+void osEepromProbe_zadove(uint8_t* rdram, zadove_context* ctx);
+void osEepromWrite_zadove(uint8_t* rdram, zadove_context* ctx);
+void osEepromLongWrite_zadove(uint8_t* rdram, zadove_context* ctx);
+void osEepromRead_zadove(uint8_t* rdram, zadove_context* ctx);
+void osEepromLongRead_zadove(uint8_t* rdram, zadove_context* ctx);
+}

@@ -1,0 +1,170 @@
+// The registry of games, the check of a user's ROM file and the stored,
+// verified copy of each game's ROM in the configuration folder.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <xxhash.h>
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "didurarizod/error_handling.h"
+#include "zadove/rom.h"
+#include "zadove/zadove.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex game_roms_mutex;
+std::unordered_map<std::u8string, zadove::GameEntry> game_roms;
+std::unordered_set<std::u8string> valid_game_roms;
+
+constexpr size_t kHeaderNameOffset = 0x20;
+
+fs::path stored_rom_path(const zadove::GameEntry& game) { return zadove::get_config_path() / game.stored_filename(); }
+
+// Hashes the stored file; a file that fails is deleted so that it is never
+// trusted later.
+bool verify_stored(const zadove::GameEntry& game, std::vector<uint8_t>& bytes) {
+    fs::path path = stored_rom_path(game);
+    bytes = zadove::read_file(path);
+    if (zadove::check_hash(bytes, game.rom_hash)) return true;
+    std::error_code ec;
+    fs::remove(path, ec);
+    return false;
+}
+
+bool check_stored_rom(const zadove::GameEntry& game) {
+    std::vector<uint8_t> bytes;
+    return verify_stored(game, bytes);
+}
+
+}  // namespace
+
+namespace zadove {
+
+std::u8string GameEntry::stored_filename() const { return game_id + u8".z64"; }
+
+void register_game(const GameEntry& entry) {
+    if (entry.display_name.empty()) {
+        didurarizod::error_handling::message_box("Game display name was not set.");
+        didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
+    }
+    std::lock_guard lock(game_roms_mutex);
+    game_roms.emplace(entry.game_id, entry);
+    // The mod game id reaches the mod context through the mod facade, which
+    // registers it there under its own lock.
+}
+
+const GameEntry* find_game(const std::u8string& game_id) {
+    auto it = game_roms.find(game_id);
+    return it == game_roms.end() ? nullptr : &it->second;
+}
+
+bool check_hash(std::span<const uint8_t> data, uint64_t expected) {
+    return XXH3_64bits(data.data(), data.size()) == expected;
+}
+
+RomByteOrder check_rom_start(std::span<const uint8_t> data) {
+    if (data.size() < 4) return RomByteOrder::NotRom;
+    auto starts = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+        return data[0] == a && data[1] == b && data[2] == c && data[3] == d;
+    };
+    if (starts(0x80, 0x37, 0x12, 0x40)) return RomByteOrder::BigEndian;
+    if (starts(0x40, 0x12, 0x37, 0x80)) return RomByteOrder::LittleEndian;
+    if (starts(0x37, 0x80, 0x40, 0x12)) return RomByteOrder::ByteSwapped;
+    return RomByteOrder::NotRom;
+}
+
+void byteswap_data(std::vector<uint8_t>& data, size_t index) {
+    for (size_t pos = 0; pos + 4 <= data.size(); pos += 4) {
+        uint8_t group[4] = {data[pos], data[pos + 1], data[pos + 2], data[pos + 3]};
+        for (size_t k = 0; k < 4; k++) data[pos + (k ^ index)] = group[k];
+    }
+}
+
+std::vector<uint8_t> read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios_base::binary | std::ios_base::ate);
+    if (!file.is_open()) return {};
+    std::streamoff size = file.tellg();
+    if (size <= 0) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (file.gcount() != size) return {};
+    return bytes;
+}
+
+bool write_file(const fs::path& path, std::span<const uint8_t> data) {
+    fs::path temp = path;
+    temp += ".temp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < data.size();) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
+RomCheckResult select_rom(const fs::path& rom_path, const std::u8string& game_id) {
+    const GameEntry* game = find_game(game_id);
+    if (game == nullptr) return RomCheckResult::UnknownGame;
+
+    std::vector<uint8_t> data = read_file(rom_path);
+    if (data.empty()) return RomCheckResult::Unreadable;
+    data.resize((data.size() + 3) & ~size_t{3}, 0);
+
+    switch (check_rom_start(data)) {
+        case RomByteOrder::NotRom: return RomCheckResult::NotARom;
+        case RomByteOrder::LittleEndian: byteswap_data(data, 3); break;
+        case RomByteOrder::ByteSwapped: byteswap_data(data, 1); break;
+        case RomByteOrder::BigEndian: break;
+    }
+
+    if (check_hash(data, game->rom_hash)) {
+        if (!write_file(stored_rom_path(*game), data)) return RomCheckResult::WriteFailed;
+        return RomCheckResult::Stored;
+    }
+
+    const std::string& name = game->internal_name;
+    if (name.empty()) return RomCheckResult::WrongVersion;
+    if (data.size() < kHeaderNameOffset + name.size()) return RomCheckResult::WrongGame;
+    bool same_name = std::equal(name.begin(), name.end(), data.begin() + kHeaderNameOffset,
+                                [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; });
+    return same_name ? RomCheckResult::WrongVersion : RomCheckResult::WrongGame;
+}
+
+void check_all_stored_roms() {
+    for (const auto& [id, game] : game_roms) {
+        if (check_stored_rom(game)) valid_game_roms.insert(id);
+    }
+}
+
+bool load_stored_rom(const std::u8string& game_id) {
+    const GameEntry* game = find_game(game_id);
+    if (game == nullptr) return false;
+    std::vector<uint8_t> bytes;
+    if (!verify_stored(*game, bytes)) return false;
+    set_rom_contents(std::move(bytes));
+    return true;
+}
+
+bool is_rom_valid(const std::u8string& game_id) { return valid_game_roms.contains(game_id); }
+
+}  // namespace zadove

@@ -1,0 +1,343 @@
+// The save image, its file and the saving thread. Console code changes the
+// image in memory; the saving thread writes it out once the game has been
+// quiet for a moment, so a burst of EEPROM writes costs one file write.
+#include "zadove/saves.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cassert>
+
+// The semaphore header relies on the queue header for its macros.
+#include <concurrentqueue/concurrentqueue.h>
+#include <concurrentqueue/lightweightsemaphore.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "didurarizod/error_handling.h"
+#include "didurarizod/runtime_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSaveFolder = "saves";
+constexpr int64_t kQuietPeriodUsecs = 10'000;
+// Writes in a row after which the file is written even if the game never
+// pauses.
+constexpr int kMaxWritesPerPass = 129;
+constexpr int kDrainAll = 1 << 30;
+constexpr const char* kSaveWriteFailedText =
+    "Failed to write to the save file. Check your file permissions and whether the save folder has been moved to "
+    "Dropbox or similar, as this can cause issues.";
+
+struct SaveContext {
+    std::vector<uint8_t> save_buffer;
+    std::thread saving_thread;
+    fs::path save_file_path;
+    moodycamel::LightweightSemaphore write_semaphore;
+    moodycamel::LightweightSemaphore swap_file_pending_semaphore;
+    moodycamel::LightweightSemaphore swap_file_ready_semaphore;
+    std::mutex save_buffer_mutex;
+    std::mutex path_mutex;
+};
+
+SaveContext& save_context() {
+    static SaveContext context;
+    return context;
+}
+
+fs::path with_suffix(const fs::path& path, const char* suffix) {
+    fs::path p = path;
+    p += suffix;
+    return p;
+}
+
+bool in_bounds(uint32_t offset, uint32_t count, size_t size) {
+    return static_cast<uint64_t>(offset) + count <= size;
+}
+
+bool refuse(const char* what, uint32_t offset, uint32_t count, size_t size) {
+    std::fprintf(stderr, "[WARN] Save %s of %u bytes at offset 0x%X is outside the %zu-byte save image; refused\n",
+                 what, count, offset, size);
+    return false;
+}
+
+// Flushes a file's data to disk; false when it cannot be opened or synced.
+bool sync_file(const fs::path& path, int flags = O_RDONLY) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+fs::path current_save_path() {
+    std::lock_guard lock(save_context().path_mutex);
+    return save_context().save_file_path;
+}
+
+void saving_thread_func() {
+    while (!didurarizod::exited.load()) {
+        zadove::saving_thread_pass();
+    }
+    // Writes that arrived after the last pass still reach the file.
+    if (save_context().write_semaphore.tryWaitMany(kDrainAll) > 0) {
+        zadove::update_save_file();
+    }
+}
+
+}  // namespace
+
+namespace zadove {
+
+size_t get_save_size(SaveType type) {
+    switch (type) {
+        case SaveType::Eeprom4k: return 0x200;
+        case SaveType::Eeprom16k: return 0x800;
+        case SaveType::Sram: return 0x8000;
+        case SaveType::Flashram:
+        case SaveType::Any: return 0x20000;
+        default: return 0;
+    }
+}
+
+bool save_write(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t count) {
+    SaveContext& ctx = save_context();
+    {
+        std::lock_guard lock(ctx.save_buffer_mutex);
+        if (!in_bounds(offset, count, ctx.save_buffer.size())) {
+            return refuse("write", offset, count, ctx.save_buffer.size());
+        }
+        for (uint32_t i = 0; i < count; i++) {
+            ctx.save_buffer[offset + i] = rd<uint8_t>(rdram, static_cast<uint32_t>(rdram_address + i));
+        }
+    }
+    ctx.write_semaphore.signal();
+    return true;
+}
+
+bool save_write_ptr(const void* in, uint32_t offset, uint32_t count) {
+    SaveContext& ctx = save_context();
+    {
+        std::lock_guard lock(ctx.save_buffer_mutex);
+        if (!in_bounds(offset, count, ctx.save_buffer.size())) {
+            return refuse("write", offset, count, ctx.save_buffer.size());
+        }
+        if (count != 0) std::memcpy(ctx.save_buffer.data() + offset, in, count);
+    }
+    ctx.write_semaphore.signal();
+    return true;
+}
+
+bool save_read(uint8_t* rdram, gpr rdram_address, uint32_t offset, uint32_t count) {
+    SaveContext& ctx = save_context();
+    std::lock_guard lock(ctx.save_buffer_mutex);
+    if (!in_bounds(offset, count, ctx.save_buffer.size())) {
+        return refuse("read", offset, count, ctx.save_buffer.size());
+    }
+    for (uint32_t i = 0; i < count; i++) {
+        wr<uint8_t>(rdram, static_cast<uint32_t>(rdram_address + i), ctx.save_buffer[offset + i]);
+    }
+    return true;
+}
+
+bool save_clear(uint32_t offset, uint32_t count, uint8_t value) {
+    SaveContext& ctx = save_context();
+    {
+        std::lock_guard lock(ctx.save_buffer_mutex);
+        if (!in_bounds(offset, count, ctx.save_buffer.size())) {
+            return refuse("clear", offset, count, ctx.save_buffer.size());
+        }
+        if (count != 0) std::memset(ctx.save_buffer.data() + offset, value, count);
+    }
+    ctx.write_semaphore.signal();
+    return true;
+}
+
+void set_save_file_path(const std::u8string& subfolder, const std::u8string& name) {
+    fs::path path = get_config_path() / kSaveFolder;
+    if (!subfolder.empty()) path /= subfolder;
+    path /= name + u8".bin";
+    std::lock_guard lock(save_context().path_mutex);
+    save_context().save_file_path = std::move(path);
+}
+
+void read_save_file() {
+    SaveContext& ctx = save_context();
+    fs::path path = current_save_path();
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+
+    std::ifstream file = open_input_file_with_backup(path, std::ios_base::binary);
+    std::vector<uint8_t>& buffer = ctx.save_buffer;
+    size_t loaded = 0;
+    if (file.good()) {
+        file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
+        loaded = static_cast<size_t>(file.gcount());
+    }
+    // A short (or missing) file must not leave bytes of a previous save
+    // behind: the rest reads as blank EEPROM.
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(loaded), buffer.end(), 0);
+}
+
+void init_save_image() {
+    set_save_file_path(u8"", current_game_id());
+    save_context().save_buffer.resize(get_save_size(get_save_type()), 0);
+    read_save_file();
+}
+
+bool update_save_file() {
+    SaveContext& ctx = save_context();
+    fs::path path = current_save_path();
+    bool ok = false;
+    {
+        std::ofstream file = open_output_file_with_backup(path, std::ios_base::binary);
+        if (file.good()) {
+            {
+                std::lock_guard lock(ctx.save_buffer_mutex);
+                file.write(reinterpret_cast<const char*>(ctx.save_buffer.data()),
+                           static_cast<std::streamsize>(ctx.save_buffer.size()));
+            }
+            file.close();
+            // A full disk shows only here: never finalize a short file.
+            ok = !file.fail() && finalize_output_file_with_backup(path);
+        }
+    }
+    if (!ok) didurarizod::error_handling::message_box(kSaveWriteFailedText);
+    return ok;
+}
+
+bool saving_thread_pass() {
+    SaveContext& ctx = save_context();
+    bool updated = false;
+    int remaining = kMaxWritesPerPass;
+    while (ctx.write_semaphore.wait(kQuietPeriodUsecs)) {
+        updated = true;
+        if (--remaining == 0) break;
+    }
+    if (updated) update_save_file();
+    if (ctx.swap_file_pending_semaphore.tryWait()) {
+        // Writes that came in after the quiet period ended belong to the old
+        // file too: flush them before the caller switches files.
+        if (ctx.write_semaphore.tryWaitMany(kDrainAll) > 0) {
+            update_save_file();
+            updated = true;
+        }
+        ctx.swap_file_ready_semaphore.signal();
+    }
+    return updated;
+}
+
+std::ofstream open_output_file_with_backup(const fs::path& path, std::ios_base::openmode mode) {
+    return std::ofstream(with_suffix(path, ".temp"), mode | std::ios_base::out);
+}
+
+bool finalize_output_file_with_backup(const fs::path& path) {
+    fs::path temp = with_suffix(path, ".temp");
+    fs::path backup = with_suffix(path, ".bak");
+    // The new data must be on disk before it replaces anything.
+    if (!sync_file(temp)) return false;
+
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (fs::status_known(status) && status.type() != fs::file_type::not_found) {
+        if (!fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec) || ec) return false;
+        if (!sync_file(backup)) return false;
+    }
+    // One rename: at every moment the main file is either the old or the
+    // new version, never a partial copy.
+    fs::rename(temp, path, ec);
+    if (ec) return false;
+    sync_file(path.has_parent_path() ? path.parent_path() : fs::path("."), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+std::ifstream open_input_file_with_backup(const fs::path& path, std::ios_base::openmode mode) {
+    std::ifstream file(path, mode | std::ios_base::in);
+    if (!file.is_open()) return open_input_backup_file(path, mode);
+    return file;
+}
+
+std::ifstream open_input_backup_file(const fs::path& path, std::ios_base::openmode mode) {
+    return std::ifstream(with_suffix(path, ".bak"), mode | std::ios_base::in);
+}
+
+}  // namespace zadove
+
+namespace didurarizod {
+
+void init_saving(uint8_t* /*rdram*/) {
+    SaveContext& ctx = save_context();
+    zadove::init_save_image();
+    if (!ctx.saving_thread.joinable()) {
+        ctx.saving_thread = std::thread(saving_thread_func);
+    }
+}
+
+void change_save_file(const std::u8string& subfolder, const std::u8string& name) {
+    SaveContext& ctx = save_context();
+    if (ctx.saving_thread.joinable()) {
+        ctx.swap_file_pending_semaphore.signal();
+        ctx.swap_file_ready_semaphore.wait();
+    }
+    zadove::set_save_file_path(subfolder, name);
+    zadove::read_save_file();
+}
+
+std::filesystem::path get_save_file_path() { return current_save_path(); }
+
+void join_saving_thread() {
+    SaveContext& ctx = save_context();
+    if (ctx.saving_thread.joinable()) ctx.saving_thread.join();
+}
+
+}  // namespace didurarizod
+
+namespace {
+
+[[noreturn]] void eeprom_forbidden(const char* entry_point, int line) {
+    didurarizod::error_handling::message_box("Attempted to use EEPROM saving with other save type");
+    didurarizod::error_handling::quick_exit(__FILE__, line, entry_point);
+}
+
+constexpr uint32_t kEepromBlockSize = 8;
+
+uint32_t eeprom_offset(zadove_context* ctx) { return static_cast<uint8_t>(ctx->r5) * kEepromBlockSize; }
+
+// The console library answers an out-of-range block with -1 as well.
+gpr eeprom_result(bool ok) { return ok ? 0 : static_cast<gpr>(-1); }
+
+}  // namespace
+
+extern "C" void osEepromProbe_zadove(uint8_t*, zadove_context* ctx) {
+    switch (zadove::get_save_type()) {
+        case zadove::SaveType::Eeprom16k:
+        case zadove::SaveType::Any: ctx->r2 = 2; break;
+        case zadove::SaveType::Eeprom4k: ctx->r2 = 1; break;
+        default: ctx->r2 = 0; break;
+    }
+}
+
+extern "C" void osEepromWrite_zadove(uint8_t* rdram, zadove_context* ctx) {
+    if (!zadove::eeprom_allowed()) eeprom_forbidden(__func__, __LINE__);
+    ctx->r2 = eeprom_result(zadove::save_write(rdram, ctx->r6, eeprom_offset(ctx), kEepromBlockSize));
+}
+
+extern "C" void osEepromLongWrite_zadove(uint8_t* rdram, zadove_context* ctx) {
+    if (!zadove::eeprom_allowed()) eeprom_forbidden(__func__, __LINE__);
+    ctx->r2 = eeprom_result(zadove::save_write(rdram, ctx->r6, eeprom_offset(ctx), static_cast<uint32_t>(ctx->r7)));
+}
+
+extern "C" void osEepromRead_zadove(uint8_t* rdram, zadove_context* ctx) {
+    if (!zadove::eeprom_allowed()) eeprom_forbidden(__func__, __LINE__);
+    ctx->r2 = eeprom_result(zadove::save_read(rdram, ctx->r6, eeprom_offset(ctx), kEepromBlockSize));
+}
+
+extern "C" void osEepromLongRead_zadove(uint8_t* rdram, zadove_context* ctx) {
+    if (!zadove::eeprom_allowed()) eeprom_forbidden(__func__, __LINE__);
+    ctx->r2 = eeprom_result(zadove::save_read(rdram, ctx->r6, eeprom_offset(ctx), static_cast<uint32_t>(ctx->r7)));
+}

@@ -1,0 +1,240 @@
+// ROM check and storage on synthetic images, and reads from the running
+// image.
+#include <xxhash.h>
+
+#include "temp_dir.h"
+#include "zadove/rom.h"
+#include "zadove/zadove.h"
+#include "zadove_test/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zadove::RomCheckResult;
+using zadove::test::read_bytes_file;
+using zadove::test::suffixed;
+using zadove::test::TempDir;
+using zadove::test::TranslatedTest;
+using zadove::test::write_bytes_file;
+
+constexpr const char* kName = "SYNTHETIC GAME";
+
+// A big-endian image: the console's first word, the header name at 0x20,
+// then a pattern.
+std::vector<uint8_t> make_rom(size_t size, const std::string& name = kName) {
+    std::vector<uint8_t> rom(size);
+    for (size_t i = 0; i < size; i++) rom[i] = static_cast<uint8_t>(i * 13 + 7);
+    const uint8_t start[4] = {0x80, 0x37, 0x12, 0x40};
+    std::copy(start, start + std::min<size_t>(4, size), rom.begin());
+    for (size_t i = 0; i < name.size() && 0x20 + i < size; i++) rom[0x20 + i] = static_cast<uint8_t>(name[i]);
+    return rom;
+}
+
+// The file of a dump in another byte order (whole 4-byte groups).
+std::vector<uint8_t> in_order(const std::vector<uint8_t>& be, zadove::RomByteOrder order) {
+    std::vector<uint8_t> out(be.size());
+    for (size_t i = 0; i < be.size(); i++) {
+        size_t k = i & 3, base = i & ~size_t{3};
+        size_t to = order == zadove::RomByteOrder::LittleEndian ? base + (3 - k)
+                    : order == zadove::RomByteOrder::ByteSwapped ? base + (k ^ 1)
+                                                                  : i;
+        out[to] = be[i];
+    }
+    return out;
+}
+
+uint64_t padded_hash(std::vector<uint8_t> be) {
+    be.resize((be.size() + 3) & ~size_t{3}, 0);
+    return XXH3_64bits(be.data(), be.size());
+}
+
+zadove::GameEntry entry(const std::u8string& id, uint64_t hash, const std::string& name = kName) {
+    zadove::GameEntry e;
+    e.rom_hash = hash;
+    e.internal_name = name;
+    e.display_name = "Synthetic";
+    e.game_id = id;
+    e.save_type = zadove::SaveType::Eeprom16k;
+    e.is_enabled = true;
+    return e;
+}
+
+class RomTest : public TranslatedTest {
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        zadove::register_config_path(dir.path());
+    }
+    // A game id unique in the process: the registry is never shrunk.
+    std::u8string fresh_id() {
+        static int n = 0;
+        std::string s = "game" + std::to_string(n++);
+        return std::u8string(s.begin(), s.end());
+    }
+    fs::path user_file(const std::vector<uint8_t>& bytes) {
+        fs::path p = dir.path() / "user.rom";
+        write_bytes_file(p, bytes);
+        return p;
+    }
+    fs::path stored(const std::u8string& id) { return dir.path() / (id + u8".z64"); }
+    TempDir dir;
+};
+
+TEST_F(RomTest, EveryByteOrderAndSizeIsStoredBigEndian) {
+    using O = zadove::RomByteOrder;
+    for (size_t size : {size_t{0x1000}, size_t{0x1003}}) {
+        for (O order : {O::BigEndian, O::LittleEndian, O::ByteSwapped}) {
+            SCOPED_TRACE(testing::Message() << size << " order " << static_cast<int>(order));
+            // A dump cut inside its last word: the missing bytes read as the
+            // zero padding in every order, so only the second byte of the
+            // last big-endian word carries data.
+            std::vector<uint8_t> be = make_rom(0x1000 + 4);
+            if (size % 4 != 0) {
+                be[0x1000] = 0, be[0x1001] = 0x5A, be[0x1002] = 0, be[0x1003] = 0;
+            } else {
+                be.resize(size);
+            }
+            std::vector<uint8_t> file = in_order(be, order);
+            file.resize(size);
+            std::u8string id = fresh_id();
+            zadove::register_game(entry(id, padded_hash(be)));
+            EXPECT_EQ(zadove::select_rom(user_file(file), id), RomCheckResult::Stored);
+            EXPECT_EQ(read_bytes_file(stored(id)), be);
+            EXPECT_FALSE(fs::exists(suffixed(stored(id), ".temp")));
+        }
+    }
+}
+
+TEST_F(RomTest, WrongFilesGiveTheirResultAndStoreNothing) {
+    std::vector<uint8_t> good = make_rom(0x800);
+    std::u8string id = fresh_id();
+    zadove::register_game(entry(id, padded_hash(good)));
+    std::u8string unnamed = fresh_id();
+    zadove::register_game(entry(unnamed, 1, ""));
+
+    std::vector<uint8_t> revision = good;
+    revision[0x400] ^= 1;
+    std::vector<uint8_t> five = {0x80, 0x37, 0x12, 0x40, 0x00};
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::u8string game;
+        RomCheckResult result;
+    } cases[] = {
+        {"another revision", revision, id, RomCheckResult::WrongVersion},
+        {"another game", make_rom(0x800, "OTHER GAME"), id, RomCheckResult::WrongGame},
+        {"too short for the name", five, id, RomCheckResult::WrongGame},
+        {"no internal name registered", make_rom(0x800, "OTHER GAME"), unnamed, RomCheckResult::WrongVersion},
+        {"not a ROM", {'A', 'B', 'C', 'D', 'E'}, id, RomCheckResult::NotARom},
+        {"three bytes", {0x80, 0x37, 0x12}, id, RomCheckResult::NotARom},
+        {"empty", {}, id, RomCheckResult::Unreadable},
+        {"unknown game", good, u8"no_such_game", RomCheckResult::UnknownGame},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zadove::select_rom(user_file(c.bytes), c.game), c.result) << c.what;
+        EXPECT_FALSE(fs::exists(stored(c.game))) << c.what;
+    }
+    EXPECT_EQ(zadove::select_rom(dir.path() / "missing.z64", id), RomCheckResult::Unreadable);
+}
+
+TEST_F(RomTest, AFailedStoreIsReportedAndKeepsThePreviousCopy) {
+    std::vector<uint8_t> rom = make_rom(0x800);
+    std::u8string id = fresh_id();
+    zadove::register_game(entry(id, padded_hash(rom)));
+    std::vector<uint8_t> previous = {1, 2, 3};
+    write_bytes_file(stored(id), previous);
+    fs::create_directory(suffixed(stored(id), ".temp"));
+    EXPECT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::WriteFailed);
+    EXPECT_EQ(read_bytes_file(stored(id)), previous);
+
+    fs::remove(suffixed(stored(id), ".temp"));
+    zadove::register_config_path(dir.path() / "no" / "such" / "folder");
+    EXPECT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::WriteFailed);
+}
+
+TEST_F(RomTest, StoredCopiesAreVerifiedAndBadOnesDeleted) {
+    std::vector<uint8_t> rom = make_rom(0x1000);
+    std::u8string kept = fresh_id(), removed = fresh_id(), altered = fresh_id();
+    for (const auto& id : {kept, removed, altered}) {
+        zadove::register_game(entry(id, padded_hash(rom)));
+        ASSERT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::Stored);
+    }
+    fs::remove(stored(removed));
+    std::vector<uint8_t> bad = rom;
+    bad[100] ^= 0xFF;
+    write_bytes_file(stored(altered), bad);
+
+    zadove::check_all_stored_roms();
+    EXPECT_TRUE(zadove::is_rom_valid(kept));
+    EXPECT_FALSE(zadove::is_rom_valid(removed));
+    EXPECT_FALSE(zadove::is_rom_valid(altered));
+    EXPECT_FALSE(fs::exists(stored(altered)));
+
+    // Altered after start-up: the load refuses it, deletes it and leaves the
+    // running image alone.
+    ASSERT_TRUE(zadove::load_stored_rom(kept));
+    EXPECT_EQ(std::vector<uint8_t>(zadove::get_rom().begin(), zadove::get_rom().end()), rom);
+    write_bytes_file(stored(kept), bad);
+    EXPECT_FALSE(zadove::load_stored_rom(kept));
+    EXPECT_FALSE(fs::exists(stored(kept)));
+    EXPECT_EQ(zadove::get_rom().size(), rom.size());
+    EXPECT_FALSE(zadove::load_stored_rom(u8"no_such_game"));
+}
+
+TEST_F(RomTest, RegistrationKeepsTheFirstEntryAndNeedsADisplayName) {
+    std::u8string id = fresh_id();
+    zadove::register_game(entry(id, 1, "FIRST"));
+    zadove::register_game(entry(id, 2, "SECOND"));
+    ASSERT_NE(zadove::find_game(id), nullptr);
+    EXPECT_EQ(zadove::find_game(id)->internal_name, "FIRST");
+    EXPECT_TRUE(zadove::find_game(id)->stored_filename() == id + u8".z64");
+
+    zadove::GameEntry nameless = entry(fresh_id(), 1);
+    nameless.display_name.clear();
+    EXPECT_EXIT(zadove::register_game(nameless), testing::ExitedWithCode(1), "Game display name was not set.");
+}
+
+TEST_F(RomTest, ByteOrderHelpers) {
+    using O = zadove::RomByteOrder;
+    const std::pair<std::vector<uint8_t>, O> starts[] = {
+        {{0x80, 0x37, 0x12, 0x40}, O::BigEndian}, {{0x40, 0x12, 0x37, 0x80}, O::LittleEndian},
+        {{0x37, 0x80, 0x40, 0x12}, O::ByteSwapped}, {{0x80, 0x37, 0x12}, O::NotRom},
+        {{0x12, 0x34, 0x56, 0x78}, O::NotRom},
+    };
+    for (const auto& [bytes, order] : starts) EXPECT_EQ(zadove::check_rom_start(bytes), order);
+
+    std::vector<uint8_t> v = {1, 2, 3, 4, 5, 6, 7, 8};
+    zadove::byteswap_data(v, 3);
+    EXPECT_EQ(v, (std::vector<uint8_t>{4, 3, 2, 1, 8, 7, 6, 5}));
+    zadove::byteswap_data(v, 1);
+    EXPECT_EQ(v, (std::vector<uint8_t>{3, 4, 1, 2, 7, 8, 5, 6}));
+    EXPECT_TRUE(zadove::check_hash({}, XXH3_64bits(nullptr, 0)));
+}
+
+TEST_F(RomTest, ReadsFollowTheByteRuleAndStayInsideTheImage) {
+    zadove::set_rom_contents(make_rom(0x1003));
+    const uint32_t dst = 0x80300001;
+    ASSERT_TRUE(zadove::do_rom_read(rdram(), static_cast<int32_t>(dst), 0x10000000, 4));
+    EXPECT_EQ(mem().read_bytes(dst, 4), (std::vector<uint8_t>{0x80, 0x37, 0x12, 0x40}));
+    ASSERT_TRUE(zadove::do_rom_pio(rdram(), static_cast<int32_t>(0x80300010), 0x10000000));
+    EXPECT_EQ(mem().read<uint32_t>(0x80300010), 0x80371240u);
+    // The last byte, and an empty read at the end, are inside.
+    EXPECT_TRUE(zadove::do_rom_read(rdram(), static_cast<int32_t>(dst), 0x10001002, 1));
+    EXPECT_TRUE(zadove::do_rom_read(rdram(), static_cast<int32_t>(dst), 0x10001003, 0));
+
+    const struct {
+        uint32_t phys;
+        size_t count;
+    } outside[] = {{0x10001000, 4}, {0x10001003, 1}, {0x10000000, 0x1004}, {0x1FFFFFFF, 16}, {0x0FFFFFFF, 1}};
+    for (const auto& c : outside) {
+        zadove::test::MemoryWatch watch;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(zadove::do_rom_read(rdram(), static_cast<int32_t>(dst), c.phys, c.count));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("[WARN]"), std::string::npos);
+        EXPECT_TRUE(watch.unchanged_outside_allowed()) << std::hex << c.phys;
+    }
+    zadove::set_rom_contents({});
+    EXPECT_FALSE(zadove::is_rom_loaded());
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// The save image, its file with ".temp"/".bak", the saving thread's passes
+// and the EEPROM entry points, in a fresh data folder per test.
+#include <unistd.h>
+
+#include <numeric>
+
+#include "temp_dir.h"
+#include "zadove/saves.h"
+#include "zadove/zadove.h"
+#include "zadove_test/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zadove::SaveType;
+using zadove::test::read_bytes_file;
+using zadove::test::suffixed;
+using zadove::test::TempDir;
+using zadove::test::TranslatedTest;
+using zadove::test::write_bytes_file;
+
+constexpr const char* kWriteFailedText =
+    "Failed to write to the save file. Check your file permissions and whether the save folder has been moved to "
+    "Dropbox or similar, as this can cause issues.";
+constexpr size_t kEeprom16kSize = 2048;
+constexpr uint32_t kBuf = 0x80100000;
+
+std::vector<uint8_t> pattern(size_t n, uint8_t seed) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; i++) v[i] = static_cast<uint8_t>(seed + i * 7);
+    return v;
+}
+
+class SavesTest : public TranslatedTest {
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        start(SaveType::Eeprom16k);
+    }
+    void TearDown() override {
+        // Leave no pending write signals to the next test.
+        testing::internal::CaptureStderr();
+        while (zadove::saving_thread_pass()) {
+        }
+        testing::internal::GetCapturedStderr();
+    }
+    void start(SaveType type) {
+        zadove::register_config_path(dir.path());
+        zadove::set_save_type(type);
+        zadove::set_current_game_id(u8"test_game");
+        zadove::init_save_image();
+    }
+    fs::path save_path() const { return dir.path() / "saves" / "test_game.bin"; }
+    std::vector<uint8_t> image() {
+        std::vector<uint8_t> out(zadove::get_save_size(zadove::get_save_type()));
+        zadove::save_read(rdram(), kBuf, 0, static_cast<uint32_t>(out.size()));
+        return mem().read_bytes(kBuf, out.size());
+    }
+    void set_image(const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(zadove::save_write_ptr(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+    }
+    TempDir dir;
+};
+
+TEST_F(SavesTest, SaveSizesByType) {
+    const std::pair<SaveType, size_t> cases[] = {
+        {SaveType::None, 0},          {SaveType::Eeprom4k, 512},      {SaveType::Eeprom16k, 2048},
+        {SaveType::Sram, 32768},      {SaveType::Flashram, 0x20000}, {SaveType::Any, 0x20000},
+        {static_cast<SaveType>(9), 0},
+    };
+    for (const auto& [type, size] : cases) EXPECT_EQ(zadove::get_save_size(type), size) << static_cast<int>(type);
+}
+
+TEST_F(SavesTest, LoadingPicksMainFileThenBackupThenZeros) {
+    EXPECT_TRUE(fs::is_directory(dir.path() / "saves"));
+    EXPECT_EQ(image(), std::vector<uint8_t>(kEeprom16kSize, 0));
+    EXPECT_EQ(didurarizod::get_save_file_path(), save_path());
+
+    std::vector<uint8_t> main_bytes = pattern(kEeprom16kSize, 1);
+    std::vector<uint8_t> backup_bytes = pattern(kEeprom16kSize, 2);
+    write_bytes_file(save_path(), main_bytes);
+    write_bytes_file(suffixed(save_path(), ".bak"), backup_bytes);
+    zadove::read_save_file();
+    EXPECT_EQ(image(), main_bytes);
+
+    fs::remove(save_path());
+    zadove::read_save_file();
+    EXPECT_EQ(image(), backup_bytes);
+}
+
+TEST_F(SavesTest, AShortFileLeavesNoBytesOfThePreviousSave) {
+    set_image(pattern(kEeprom16kSize, 5));
+    std::vector<uint8_t> short_file = pattern(100, 9);
+    write_bytes_file(save_path(), short_file);
+    zadove::read_save_file();
+    std::vector<uint8_t> expected(kEeprom16kSize, 0);
+    std::copy(short_file.begin(), short_file.end(), expected.begin());
+    EXPECT_EQ(image(), expected);
+}
+
+TEST_F(SavesTest, UpdateReplacesTheFileAndKeepsThePreviousAsBackup) {
+    std::vector<uint8_t> first = pattern(kEeprom16kSize, 3);
+    set_image(first);
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_EQ(read_bytes_file(save_path()), first);
+    EXPECT_FALSE(fs::exists(suffixed(save_path(), ".bak")));
+
+    // The new file replaces the old one whole (a rename), so a second name
+    // of the old file still shows the old bytes: a copy over the main file,
+    // cut short by a crash, would have left it truncated.
+    fs::create_hard_link(save_path(), dir.path() / "old_name");
+    std::vector<uint8_t> second = pattern(kEeprom16kSize, 4);
+    set_image(second);
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_EQ(read_bytes_file(save_path()), second);
+    EXPECT_EQ(read_bytes_file(dir.path() / "old_name"), first);
+    EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), first);
+    EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
+}
+
+TEST_F(SavesTest, AnUnwritableTemporaryFileIsReportedAndRetriedOnTheNextWrite) {
+    std::vector<uint8_t> old_bytes = pattern(kEeprom16kSize, 6);
+    write_bytes_file(save_path(), old_bytes);
+    fs::create_directory(suffixed(save_path(), ".temp"));
+    set_image(pattern(kEeprom16kSize, 7));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(kWriteFailedText), std::string::npos);
+    EXPECT_EQ(read_bytes_file(save_path()), old_bytes);
+
+    fs::remove(suffixed(save_path(), ".temp"));
+    zadove::save_clear(0, 1, 0xAA);
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    std::vector<uint8_t> expected = pattern(kEeprom16kSize, 7);
+    expected[0] = 0xAA;
+    EXPECT_EQ(read_bytes_file(save_path()), expected);
+    EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), old_bytes);
+}
+
+TEST_F(SavesTest, AFailedBackupCopyLeavesTheMainFileAndTheTemporaryFile) {
+    std::vector<uint8_t> old_bytes = pattern(kEeprom16kSize, 8);
+    write_bytes_file(save_path(), old_bytes);
+    fs::create_directory(suffixed(save_path(), ".bak"));
+    std::vector<uint8_t> new_bytes = pattern(kEeprom16kSize, 9);
+    set_image(new_bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(zadove::update_save_file());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(kWriteFailedText), std::string::npos);
+    EXPECT_EQ(read_bytes_file(save_path()), old_bytes);
+    EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".temp")), new_bytes);
+
+    fs::remove(suffixed(save_path(), ".bak"));
+    EXPECT_TRUE(zadove::update_save_file());
+    EXPECT_EQ(read_bytes_file(save_path()), new_bytes);
+    EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), old_bytes);
+    EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
+}
+
+TEST_F(SavesTest, TransfersOutsideTheImageAreRefusedWhole) {
+    const struct {
+        uint32_t offset;
+        uint32_t count;
+        bool ok;
+    } cases[] = {
+        {0, 2048, true}, {2040, 8, true}, {2048, 0, true}, {2041, 8, false},
+        {2048, 1, false}, {0, 2049, false}, {0xFFFFFFF8, 16, false},
+    };
+    mem().write_bytes(kBuf, pattern(4096, 1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << "+" << c.count);
+        set_image(std::vector<uint8_t>(kEeprom16kSize, 0x55));
+        while (zadove::saving_thread_pass()) {
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zadove::save_write(rdram(), kBuf, c.offset, c.count), c.ok);
+        EXPECT_EQ(zadove::save_clear(c.offset, c.count, 0x11), c.ok);
+        zadove::test::MemoryWatch watch;
+        EXPECT_EQ(zadove::save_read(rdram(), kBuf + 0x2000, c.offset, c.count), c.ok);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("[WARN]") != std::string::npos, !c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(watch.unchanged_outside_allowed());
+            EXPECT_EQ(image(), std::vector<uint8_t>(kEeprom16kSize, 0x55));
+            EXPECT_FALSE(zadove::saving_thread_pass());  // nothing was signalled
+        }
+    }
+}
+
+TEST_F(SavesTest, ChangeSaveFileSwitchesPathAndLoads) {
+    fs::create_directories(dir.path() / "saves" / "mod");
+    std::vector<uint8_t> other = pattern(kEeprom16kSize, 10);
+    write_bytes_file(dir.path() / "saves" / "mod" / "alt.bin", other);
+    didurarizod::change_save_file(u8"mod", u8"alt");
+    EXPECT_EQ(didurarizod::get_save_file_path(), dir.path() / "saves" / "mod" / "alt.bin");
+    EXPECT_EQ(image(), other);
+}
+
+// EEPROM entry points
+
+class EepromTest : public SavesTest {
+protected:
+    gpr call(zadove_func_ptr fn, uint32_t block, uint32_t buffer, uint32_t count = 0) {
+        return caller.call(fn, 0x80200000u, block, buffer, count);
+    }
+};
+
+TEST_F(EepromTest, ProbeReportsTheEepromKind) {
+    const std::pair<SaveType, gpr> cases[] = {{SaveType::None, 0},      {SaveType::Eeprom4k, 1},
+                                              {SaveType::Eeprom16k, 2}, {SaveType::Sram, 0},
+                                              {SaveType::Flashram, 0},  {SaveType::Any, 2}};
+    for (const auto& [type, expected] : cases) {
+        zadove::set_save_type(type);
+        EXPECT_EQ(caller.call(osEepromProbe_zadove, 0x80200000u), expected) << static_cast<int>(type);
+    }
+}
+
+TEST_F(EepromTest, BlocksAreEightBytesAtBlockTimesEight) {
+    std::vector<uint8_t> img = pattern(kEeprom16kSize, 0);
+    set_image(img);
+    EXPECT_EQ(call(osEepromRead_zadove, 255, kBuf), 0u);
+    EXPECT_EQ(mem().read_bytes(kBuf, 8), std::vector<uint8_t>(img.begin() + 2040, img.end()));
+
+    // Only the low byte of r5 is the block number.
+    mem().write_bytes(kBuf, {1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(call(osEepromWrite_zadove, 0x103, kBuf), 0u);
+    std::vector<uint8_t> after = image();
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 24, after.begin() + 32),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    mem().write_bytes(kBuf, pattern(40, 3));
+    EXPECT_EQ(call(osEepromLongWrite_zadove, 10, kBuf, 40), 0u);
+    EXPECT_EQ(call(osEepromLongRead_zadove, 10, kBuf + 0x100, 40), 0u);
+    EXPECT_EQ(mem().read_bytes(kBuf + 0x100, 40), pattern(40, 3));
+    EXPECT_TRUE(zadove::saving_thread_pass());
+}
+
+TEST_F(EepromTest, BurstsOfWritesCoalesceIntoFewFileWrites) {
+    auto burst = [&](int writes) {
+        for (int i = 0; i < writes; i++) call(osEepromWrite_zadove, static_cast<uint32_t>(i), kBuf);
+    };
+    // 128 writes in a row: one pass takes them all and writes the file once.
+    burst(128);
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_FALSE(zadove::saving_thread_pass());
+    // 200 writes: a file write after the 129th, another for the rest.
+    burst(200);
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_FALSE(zadove::saving_thread_pass());
+}
+
+TEST_F(EepromTest, LongTransfersPastTheImageAreRefusedWithMinusOne) {
+    set_image(std::vector<uint8_t>(kEeprom16kSize, 0x55));
+    mem().write_bytes(kBuf, pattern(64, 1));
+    zadove::test::MemoryWatch watch;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(call(osEepromLongWrite_zadove, 255, kBuf, 16), static_cast<gpr>(-1));
+    EXPECT_EQ(call(osEepromLongRead_zadove, 250, kBuf, 49), static_cast<gpr>(-1));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(watch.unchanged_outside_allowed());
+    EXPECT_EQ(image(), std::vector<uint8_t>(kEeprom16kSize, 0x55));
+
+    // A 4 Kbit EEPROM has 64 blocks.
+    start(SaveType::Eeprom4k);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(call(osEepromRead_zadove, 64, kBuf), static_cast<gpr>(-1));
+    EXPECT_EQ(call(osEepromRead_zadove, 63, kBuf), 0u);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(EepromTest, UseUnderAnotherSaveTypeIsFatal) {
+    zadove::set_save_type(SaveType::Sram);
+    for (zadove_func_ptr fn : {osEepromRead_zadove, osEepromWrite_zadove, osEepromLongRead_zadove,
+                               osEepromLongWrite_zadove}) {
+        EXPECT_EXIT(call(fn, 0, kBuf, 8), testing::ExitedWithCode(1),
+                    "Attempted to use EEPROM saving with other save type\n"
+                    "Exiting with exit status '1'. Function osEeprom");
+    }
+}
+
+}  // namespace

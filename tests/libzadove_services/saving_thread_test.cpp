@@ -1,0 +1,60 @@
+// The saving thread end to end: writes reach the file without a pass being
+// driven by hand, a file swap flushes to the old file first, and quitting
+// writes what is still pending.
+#include <chrono>
+#include <thread>
+
+#include "temp_dir.h"
+#include "didurarizod/runtime_state.h"
+#include "zadove/saves.h"
+#include "zadove/zadove.h"
+#include "zadove_test/harness.h"
+
+namespace {
+
+using zadove::test::read_bytes_file;
+using zadove::test::TempDir;
+
+bool eventually(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(SavingThreadTest, WritesSwapsAndQuit) {
+    TempDir dir;
+    zadove::register_config_path(dir.path());
+    zadove::set_save_type(zadove::SaveType::Eeprom16k);
+    zadove::set_current_game_id(u8"thread_game");
+    uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
+    didurarizod::init_saving(rdram);
+    auto main_file = dir.path() / "saves" / "thread_game.bin";
+
+    std::vector<uint8_t> expected(2048, 0);
+    for (uint32_t i = 0; i < 300; i++) {
+        uint8_t v = static_cast<uint8_t>(i);
+        zadove::save_write_ptr(&v, i, 1);
+        expected[i] = v;
+    }
+    EXPECT_TRUE(eventually([&] { return read_bytes_file(main_file) == expected; }));
+
+    // The write right before the swap lands in the old file.
+    uint8_t v = 0xA5;
+    zadove::save_write_ptr(&v, 2047, 1);
+    expected[2047] = v;
+    didurarizod::change_save_file(u8"", u8"other");
+    EXPECT_EQ(read_bytes_file(main_file), expected);
+    EXPECT_EQ(didurarizod::get_save_file_path(), dir.path() / "saves" / "other.bin");
+
+    zadove::save_write_ptr(&v, 0, 1);
+    didurarizod::quit();
+    didurarizod::join_saving_thread();
+    std::vector<uint8_t> other(2048, 0);
+    other[0] = v;
+    EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "other.bin"), other);
+}
+
+}  // namespace

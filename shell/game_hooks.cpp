@@ -28,11 +28,8 @@ constexpr uint32_t kBssSize = 0x5DFF0;
 constexpr size_t kRdramBytes = 0x800000;
 constexpr size_t kUpperOffset = 0x20000000;
 constexpr size_t kUpperSize = 0xE0000000;
-constexpr uint32_t kCastLoadedList = 0x800F84D4;
 
-bool in_ram(uint32_t addr) { return addr >= kRamStart && addr < kRamEnd; }
 
-uint32_t ram_word(uint8_t* rdram, uint32_t addr) { return in_ram(addr) && in_ram(addr + 3) ? rd<uint32_t>(rdram, addr) : 0; }
 
 // Argument slots of the console's variable-argument convention: 0-3 in
 // r4-r7, the rest on the caller's stack at sp + 4n.
@@ -43,7 +40,7 @@ struct ConsoleArgs {
 
     uint32_t slot(int n) const {
         if (n < 4) return static_cast<uint32_t>(zadove_reg(ctx, 4 + n));
-        return ram_word(rdram, static_cast<uint32_t>(ctx->r29) + 4u * static_cast<uint32_t>(n));
+        return console_ram_word(rdram, static_cast<uint32_t>(ctx->r29) + 4u * static_cast<uint32_t>(n));
     }
     uint32_t take32() { return slot(next++); }
     uint64_t take64() {
@@ -74,8 +71,14 @@ bool sync_printf_enabled() {
 
 }  // namespace
 
+bool in_console_ram(uint32_t addr) { return addr >= kRamStart && addr < kRamEnd; }
+
+uint32_t console_ram_word(uint8_t* rdram, uint32_t addr) {
+    return in_console_ram(addr) && in_console_ram(addr + 3) ? rd<uint32_t>(rdram, addr) : 0;
+}
+
 std::string vram_cstr(uint8_t* rdram, uint32_t addr, size_t max) {
-    if (!in_ram(addr)) {
+    if (!in_console_ram(addr)) {
         char buf[32];
         std::snprintf(buf, sizeof(buf), "<bad ptr 0x%08X>", addr);
         return buf;
@@ -236,7 +239,7 @@ extern "C" void __d_to_ull_zadove(uint8_t*, zadove_context* ctx) {
 extern "C" void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t rom_start = static_cast<uint32_t>(ctx->r4);
     const uint32_t rom_end = static_cast<uint32_t>(ctx->r5);
-    const uint32_t ram = ram_word(rdram, static_cast<uint32_t>(ctx->r29) + 16);
+    const uint32_t ram = console_ram_word(rdram, static_cast<uint32_t>(ctx->r29) + 16);
     std::fprintf(stderr, "[ovl] load rom 0x%08X-0x%08X vram 0x%08X-0x%08X -> ram 0x%08X\n", rom_start, rom_end,
                  static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7), ram);
     std::fflush(stderr);
@@ -246,31 +249,6 @@ extern "C" void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx) {
 // The audio driver's buffer hand-off goes straight to the console library
 // entry point, which queues it to the audio output.
 extern "C" void tavik_ai_set_next_buffer(uint8_t* rdram, zadove_context* ctx) { osAiSetNextBuffer_zadove(rdram, ctx); }
-
-extern "C" void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx) {
-    const std::string file = vram_cstr(rdram, static_cast<uint32_t>(ctx->r4), 256);
-    const int line = static_cast<int32_t>(ctx->r5);
-    std::fprintf(stderr, "[HungUp] %s:%d\n", file.c_str(), line);
-    void* frames[48];
-    int n = backtrace(frames, 48);
-    backtrace_symbols_fd(frames, n, fileno(stderr));
-
-    if (line == 161 && file.find("castManager") != std::string::npos) {
-        const uint32_t sp = static_cast<uint32_t>(ctx->r29);
-        const uint32_t actor = ram_word(rdram, sp + 0x48);
-        std::fprintf(stderr, "[castmiss] id 0x%04X requested by actor 0x%08X (actor+0xC=0x%08X)\n",
-                     ram_word(rdram, sp + 0x20) & 0xFFFF, actor, ram_word(rdram, actor + 0xC));
-        const uint32_t list = ram_word(rdram, kCastLoadedList);
-        const uint32_t count = in_ram(list) ? ram_word(rdram, list) >> 24 : 0;
-        std::fprintf(stderr, "[castmiss] loaded list 0x%08X, %u entries:", list, count);
-        for (uint32_t k = 0; k < count; k++) {
-            const uint32_t entry = ram_word(rdram, list + 4 + 4 * k);
-            std::fprintf(stderr, " %04X", ram_word(rdram, entry + 0x3C) >> 16);
-        }
-        std::fprintf(stderr, "\n");
-    }
-    std::fflush(stderr);
-}
 
 extern "C" void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx) {
     if (!sync_printf_enabled()) return;

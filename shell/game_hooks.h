@@ -9,6 +9,11 @@
 
 extern uint8_t* g_rdram;
 
+// Console pointers are followed only inside the 8 MiB of RDRAM; a word
+// outside it reads as 0.
+bool in_console_ram(uint32_t addr);
+uint32_t console_ram_word(uint8_t* rdram, uint32_t addr);
+
 // A console string: the bad-pointer text when `addr` is outside RDRAM, else
 // the bytes up to the first NUL, `max` bytes or the end of RDRAM.
 std::string vram_cstr(uint8_t* rdram, uint32_t addr, size_t max);

@@ -7,11 +7,10 @@
 #include "libc/libc.h"
 
 extern "C" {
-// Console OS entry points. Weak so that partial builds without the OS layer
-// still link.
-__attribute__((weak)) void osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx);
-__attribute__((weak)) void osSetTimer_zadove(uint8_t* rdram, zadove_context* ctx);
-__attribute__((weak)) void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
+// Console OS entry points.
+void osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx);
+void osSetTimer_zadove(uint8_t* rdram, zadove_context* ctx);
+void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace {

@@ -10,9 +10,8 @@
 
 extern "C" {
 // The runtime's 64-bit helpers (operands in r4:r5 and r6:r7, result r2:r3).
-// Weak so that partial builds without the runtime's entry points still link.
-__attribute__((weak)) void __ll_div_zadove(uint8_t* rdram, zadove_context* ctx);
-__attribute__((weak)) void __ll_mul_zadove(uint8_t* rdram, zadove_context* ctx);
+void __ll_div_zadove(uint8_t* rdram, zadove_context* ctx);
+void __ll_mul_zadove(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace {

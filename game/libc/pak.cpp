@@ -7,13 +7,13 @@
 
 extern "C" {
 // Pak transfers, interrupt masking and address translation of the console
-// library layer. Weak so that partial builds without them still link.
-__attribute__((weak)) void __osPfsSelectBank_zadove(uint8_t* rdram, zadove_context* ctx);
-__attribute__((weak)) void __osContRamRead_zadove(uint8_t* rdram, zadove_context* ctx);
-__attribute__((weak)) void __osContRamWrite_zadove(uint8_t* rdram, zadove_context* ctx);
-__attribute__((weak)) void __osDisableInt_zadove(uint8_t* rdram, zadove_context* ctx);
-__attribute__((weak)) void __osRestoreInt_zadove(uint8_t* rdram, zadove_context* ctx);
-__attribute__((weak)) void osVirtualToPhysical_zadove(uint8_t* rdram, zadove_context* ctx);
+// library layer.
+void __osPfsSelectBank_zadove(uint8_t* rdram, zadove_context* ctx);
+void __osContRamRead_zadove(uint8_t* rdram, zadove_context* ctx);
+void __osContRamWrite_zadove(uint8_t* rdram, zadove_context* ctx);
+void __osDisableInt_zadove(uint8_t* rdram, zadove_context* ctx);
+void __osRestoreInt_zadove(uint8_t* rdram, zadove_context* ctx);
+void osVirtualToPhysical_zadove(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace {

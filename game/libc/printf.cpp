@@ -7,9 +7,8 @@
 #include "libc/libc.h"
 
 extern "C" {
-// The shell's host printer behind osSyncPrintf. Weak so that partial builds
-// without the shell still link.
-__attribute__((weak)) void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx);
+// The shell's host printer behind osSyncPrintf.
+void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace {

@@ -110,10 +110,18 @@ TEST(ViTiming, TickTimesComeFromTheCountSoRoundingNeverDrifts) {
 }
 
 TEST_F(ViTest, BeforeTheGameStartsDummyFramesAlternate) {
-    ASSERT_TRUE(wait_ticks(4));
+    // The Gfx Thread draws them a little after their tick.
+    auto deadline = Clock::now() + 10s;
+    while (true) {
+        {
+            std::lock_guard lock(recorded().mutex);
+            if (recorded().dummy_framebuffers.size() >= 4) break;
+        }
+        ASSERT_LT(Clock::now(), deadline);
+        std::this_thread::sleep_for(1ms);
+    }
     std::lock_guard lock(recorded().mutex);
     auto& fbs = recorded().dummy_framebuffers;
-    ASSERT_GE(fbs.size(), 4u);
     for (size_t i = 1; i < fbs.size(); i++) {
         EXPECT_NE(fbs[i], fbs[i - 1]);
         EXPECT_TRUE(fbs[i] == kDummyFramebuffer0 || fbs[i] == kDummyFramebuffer1);

@@ -1,4 +1,7 @@
 // Audio and input bridges, and the layer's error reporting.
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #include "didurarizod/audio_input.h"
@@ -135,6 +138,48 @@ TEST(RendererRegistry, MissingRenderCallbackEndsWithTheMessage) {
     EXPECT_EXIT(renderer::create_render_context(nullptr, nullptr, false), testing::ExitedWithCode(1),
                 "\\[Error\\] The mandatory render callback `create_render_context` was not registered\n"
                 "Exiting with exit status '1'\\. Function create_render_context, at file renderer_context:17");
+}
+
+class FailingRenderer : public renderer::RendererContext {
+public:
+    explicit FailingRenderer(int result) {
+        setup_result = result;
+        chosen_api = static_cast<int>(renderer::GraphicsApi::Vulkan);
+    }
+    bool valid() override { return false; }
+    bool update_config(const renderer::GraphicsConfig&, const renderer::GraphicsConfig&) override { return false; }
+    void enable_instant_present() override {}
+    void send_dl(const OSTask*) override {}
+    void send_dummy_workload(uint32_t) override {}
+    void update_screen() override {}
+    void shutdown() override {}
+    uint32_t get_display_framerate() const override { return 60; }
+    float get_resolution_scale() const override { return 1.0f; }
+};
+
+int failing_result = 0;
+
+void start_with_failing_renderer() {
+    renderer::set_callbacks({[](uint8_t*, SDL_Window*, bool) -> std::unique_ptr<renderer::RendererContext> {
+                                 return std::make_unique<FailingRenderer>(failing_result);
+                             },
+                             nullptr});
+    try {
+        init_events(nullptr, nullptr);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::_Exit(7);
+    }
+}
+
+TEST(RendererRegistry, RendererSetupFailuresAreReportedBeforeStartUpStops) {
+    failing_result = 2;
+    EXPECT_EXIT(start_with_failing_renderer(), testing::ExitedWithCode(7),
+                "An error has been encountered on startup: Vulkan is not supported on this platform\\. Please "
+                "select a different graphics API\\.\n(.|\n)*Failed to initialize the renderer");
+    // Codes above 4 have no message.
+    failing_result = 5;
+    EXPECT_EXIT(start_with_failing_renderer(), testing::ExitedWithCode(7), "^Failed to initialize the renderer\n$");
 }
 
 }  // namespace

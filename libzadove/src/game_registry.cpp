@@ -13,6 +13,7 @@
 
 #include "didurarizod/error_handling.h"
 #include "zadove/rom.h"
+#include "zadove/mod_facade.h"
 #include "zadove/zadove.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,8 @@ namespace {
 std::mutex game_roms_mutex;
 std::unordered_map<std::u8string, zadove::GameEntry> game_roms;
 std::unordered_set<std::u8string> valid_game_roms;
+// Game ids in the order they were registered, for the lists shown to users.
+std::vector<std::u8string> registration_order;
 
 constexpr size_t kHeaderNameOffset = 0x20;
 
@@ -54,10 +57,21 @@ void register_game(const GameEntry& entry) {
         didurarizod::error_handling::message_box("Game display name was not set.");
         didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
     }
+    {
+        std::lock_guard lock(game_roms_mutex);
+        if (game_roms.emplace(entry.game_id, entry).second) registration_order.push_back(entry.game_id);
+    }
+    if (!entry.mod_game_id.empty()) {
+        std::lock_guard lock(mods::context_mutex());
+        mods::context().register_game(entry.mod_game_id);
+    }
+}
+
+std::vector<const GameEntry*> registered_games() {
     std::lock_guard lock(game_roms_mutex);
-    game_roms.emplace(entry.game_id, entry);
-    // The mod game id reaches the mod context through the mod facade, which
-    // registers it there under its own lock.
+    std::vector<const GameEntry*> out;
+    for (const std::u8string& id : registration_order) out.push_back(&game_roms.at(id));
+    return out;
 }
 
 const GameEntry* find_game(const std::u8string& game_id) {

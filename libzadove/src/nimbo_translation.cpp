@@ -1,4 +1,5 @@
 #include "zadove/nimbo_translation.h"
+#include "zadove/zadove.h"
 
 #include <atomic>
 #include <climits>
@@ -74,6 +75,9 @@ void run_thread_entry(uint8_t* rdram, uint32_t entry, uint32_t sp, uint32_t arg_
     zadove_context_reset(&ctx);
     ctx.r4 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(arg_value)));
     ctx.r29 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(sp)));
+    // A console thread only runs for a selected game; with none this throws.
+    const GameEntry* game = find_game(current_game_id());
+    if (game != nullptr && game->thread_create_callback != nullptr) game->thread_create_callback(rdram, &ctx);
     get_function(static_cast<int32_t>(entry))(rdram, &ctx);
 }
 

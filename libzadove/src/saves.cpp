@@ -290,6 +290,14 @@ void change_save_file(const std::u8string& subfolder, const std::u8string& name)
 
 std::filesystem::path get_save_file_path() { return current_save_path(); }
 
+bool flush_saving(std::chrono::milliseconds max_wait) {
+    SaveContext& ctx = save_context();
+    if (!ctx.saving_thread.joinable()) return true;
+    // The file-swap handshake flushes every pending write before answering.
+    ctx.swap_file_pending_semaphore.signal();
+    return ctx.swap_file_ready_semaphore.wait(std::chrono::duration_cast<std::chrono::microseconds>(max_wait).count());
+}
+
 void join_saving_thread() {
     SaveContext& ctx = save_context();
     if (ctx.saving_thread.joinable()) ctx.saving_thread.join();

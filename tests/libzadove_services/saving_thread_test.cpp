@@ -49,10 +49,17 @@ TEST(SavingThreadTest, WritesSwapsAndQuit) {
     EXPECT_EQ(read_bytes_file(main_file), expected);
     EXPECT_EQ(didurarizod::get_save_file_path(), dir.path() / "saves" / "other.bin");
 
+    // An exit that cannot wait for the thread's quiet period flushes first.
+    uint8_t w = 0x3C;
+    zadove::save_write_ptr(&w, 5, 1);
+    EXPECT_TRUE(didurarizod::flush_saving(std::chrono::seconds(5)));
+    std::vector<uint8_t> other(2048, 0);
+    other[5] = w;
+    EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "other.bin"), other);
+
     zadove::save_write_ptr(&v, 0, 1);
     didurarizod::quit();
     didurarizod::join_saving_thread();
-    std::vector<uint8_t> other(2048, 0);
     other[0] = v;
     EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "other.bin"), other);
 }

@@ -2,6 +2,7 @@
 // saving thread; the crash-safe file helpers shared with other writers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,10 @@ void init_saving(uint8_t* rdram);
 void change_save_file(const std::u8string& subfolder, const std::u8string& name);
 std::filesystem::path get_save_file_path();
 void join_saving_thread();
+// Writes what the game saved so far and waits for it, at most `max_wait`:
+// for exits that end the process at once. True when the write finished (or
+// no saving thread runs).
+bool flush_saving(std::chrono::milliseconds max_wait);
 
 }  // namespace didurarizod
 

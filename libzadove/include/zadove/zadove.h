@@ -65,6 +65,8 @@ enum class RomCheckResult : int {
 void register_game(const GameEntry& entry);
 // The registered entry, or null.
 const GameEntry* find_game(const std::u8string& game_id);
+// Every registered game, in registration order.
+std::vector<const GameEntry*> registered_games();
 
 // Checks a user's ROM file (any byte order) against a registered game and,
 // when it is the right one, stores its big-endian image as
@@ -98,5 +100,7 @@ bool flashram_allowed();
 // none is selected.
 void set_current_game_id(const std::u8string& game_id);
 std::u8string current_game_id();
+// The game mode given with the selection (empty: the plain game).
+std::string selected_game_mode_id();
 
 }  // namespace zadove

@@ -1,0 +1,146 @@
+// zadove::start: start-up, the Game Start Thread, the 1 ms main loop and the
+// orderly shutdown.
+#include "zadove/start.h"
+
+#include <cstdio>
+#include <thread>
+
+#include "didurarizod/runtime_state.h"
+#include "didurarizod/threads.h"
+#include "didurarizod/timers.h"
+#include "zadove/console_memory.h"
+#include "zadove/heap.h"
+#include "zadove/mod_facade.h"
+#include "zadove/nimbo_translation.h"
+#include "zadove/overlays.h"
+#include "zadove/saves.h"
+#include "zadove/zadove.h"
+
+namespace zadove {
+
+namespace {
+
+constexpr uint32_t kBootRom = 0x1000;
+constexpr uint32_t kBootSize = 0x100000;
+constexpr uint32_t kBootCartAddress = 0x10001000;
+constexpr int32_t kPatchDataAddress = static_cast<int32_t>(0x80801000);
+constexpr uint32_t kModRamStart = 0x81000000;
+
+constexpr uint32_t kTvTypeWord = 0x80000300;
+constexpr uint32_t kRomBaseWord = 0x80000308;
+constexpr uint32_t kMemSizeWord = 0x80000318;
+
+void game_start_thread(SDL_Window* window, uint8_t* rdram) {
+    didurarizod::set_native_thread_name("Game Start Thread");
+    didurarizod::preinit(rdram, window);
+    zadove_context context;
+    std::memset(static_cast<void*>(&context), 0, sizeof(context));
+    while (!wait_for_game_started(rdram, &context)) {
+    }
+}
+
+}  // namespace
+
+void init(uint8_t* rdram, zadove_context* context, gpr entrypoint) {
+    overlays::init_overlays();
+    load_overlays(kBootRom, static_cast<int32_t>(entrypoint), kBootSize);
+    do_rom_read(rdram, entrypoint, kBootCartAddress, kBootSize);
+    overlays::read_patch_data(rdram, kPatchDataAddress);
+
+    context->mips3_float_mode = 0;
+    context->f_odd = &context->f0.u32h;
+
+    wr<uint32_t>(rdram, kTvTypeWord, 1);
+    wr<uint64_t>(rdram, kRomBaseWord, 0xB0000000ULL << 32);
+    wr<uint32_t>(rdram, kMemSizeWord, 0x800000);
+}
+
+bool wait_for_game_started(uint8_t* rdram, zadove_context* context) {
+    using didurarizod::GameStatus;
+    didurarizod::game_status.wait(static_cast<int32_t>(GameStatus::None));
+    if (didurarizod::game_status.load() != static_cast<int32_t>(GameStatus::Running)) {
+        return true;
+    }
+
+    const std::u8string game_id = current_game_id();
+    // Without a verified image nothing can be copied: back to waiting, so a
+    // later selection can try again.
+    if (!load_stored_rom(game_id)) {
+        didurarizod::error_handling::message_box("Error opening stored ROM! Please restart this program.");
+        didurarizod::game_status.store(static_cast<int32_t>(GameStatus::None));
+        return false;
+    }
+    const GameEntry* game = find_game(game_id);
+
+    init(rdram, context, game->entrypoint_address);
+    if (game->on_init_callback != nullptr) {
+        game->on_init_callback(rdram, context);
+    }
+
+    // Mods load only for games that registered a mod game id; code mods
+    // are not loaded by this runtime yet, so the heap starts right at the
+    // mod RAM start either way.
+    uint32_t mod_ram_used = 0;
+    init_heap(rdram, kModRamStart + mod_ram_used);
+
+    set_save_type(game->save_type);
+    didurarizod::init_saving(rdram);
+
+    didurarizod::threads::set_entry_runner(&run_thread_entry);
+    try {
+        game->entrypoint(rdram, context);
+    } catch (const didurarizod::thread_terminated&) {
+    }
+    return true;
+}
+
+void start(const Configuration& config) {
+    set_project_version(config.project_version);
+    check_all_stored_roms();
+    rsp::set_callbacks(config.rsp_callbacks);
+
+    const didurarizod::rsp::callbacks_t rsp_runner{&rsp::constants_init, &rsp::run_task};
+    didurarizod::set_callbacks(rsp_runner, config.renderer_callbacks, config.audio_callbacks, config.input_callbacks,
+                               config.gfx_callbacks, config.events_callbacks, config.error_handling_callbacks,
+                               config.threads_callbacks);
+
+    void* gfx_data = config.gfx_callbacks.create_gfx != nullptr ? config.gfx_callbacks.create_gfx() : nullptr;
+    SDL_Window* window = config.window;
+    if (window == nullptr && config.gfx_callbacks.create_window != nullptr) {
+        window = config.gfx_callbacks.create_window(gfx_data);
+    }
+    auto* update_gfx = config.gfx_callbacks.update_gfx;
+
+    didurarizod::set_message_queue_control(config.message_queue_control);
+    mods::initialize_mods();
+    mods::scan_mods();
+
+    uint8_t* rdram = reserve_console_memory();
+    if (rdram == nullptr) {
+        didurarizod::error_handling::message_box("Failed to allocate memory!");
+        return;
+    }
+
+    register_heap_exports();
+
+    std::thread game_thread(game_start_thread, window, rdram);
+    parse_cli(config.argc, config.argv);
+
+    while (!didurarizod::exited.load()) {
+        didurarizod::sleep_milliseconds(1);
+        if (update_gfx != nullptr) update_gfx(gfx_data);
+    }
+
+    didurarizod::post_graphics_shutdown_ready();
+    game_thread.join();
+    didurarizod::join_event_threads();
+    didurarizod::join_thread_cleaner_thread();
+    didurarizod::join_saving_thread();
+    mods::context().shutdown();
+
+    if (!release_console_memory(rdram)) {
+        std::printf("Failed to free rdram\n");
+    }
+}
+
+}  // namespace zadove

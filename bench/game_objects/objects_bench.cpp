@@ -1,0 +1,73 @@
+// The heap's best-fit walk with 500 live blocks, and a tree search over a
+// list of 150 objects.
+#include <benchmark/benchmark.h>
+
+#include "objects/objects.h"
+#include "zadove_test/harness.h"
+
+namespace {
+
+namespace O = game::objects::obj;
+namespace S = game::objects::set;
+namespace L = game::objects::list;
+using zadove::test::ConsoleArena;
+
+struct Console {
+    Console() {
+        ConsoleArena::get().clear();
+        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
+                                          game::kBootSize);
+        zadove_context_reset(&ctx);
+        ctx.r29 = static_cast<gpr>(static_cast<int32_t>(zadove::test::kDefaultStackTop));
+    }
+    uint8_t* rdram = ConsoleArena::get().rdram();
+    zadove_context ctx;
+};
+
+void BM_BestFitWith500LiveBlocks(benchmark::State& state) {
+    Console c;
+    zadove_call(c.rdram, &c.ctx, func_80064BAC);
+    // 1000 blocks of mixed sizes; every other one freed leaves 500 live
+    // blocks and 500 holes for the walk to weigh.
+    uint32_t blocks[1000];
+    for (int i = 0; i < 1000; i++) {
+        blocks[i] = static_cast<uint32_t>(zadove_call(c.rdram, &c.ctx, func_80064D1C, 16 + (i * 37) % 256));
+    }
+    for (int i = 0; i < 1000; i += 2) zadove_call(c.rdram, &c.ctx, func_80064E84, blocks[i]);
+    for (auto _ : state) {
+        uint32_t p = static_cast<uint32_t>(zadove_call(c.rdram, &c.ctx, func_80064D1C, 100));
+        zadove_call(c.rdram, &c.ctx, func_80064E84, p);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_BestFitWith500LiveBlocks);
+
+void BM_TreeSearchOver150Objects(benchmark::State& state) {
+    Console c;
+    zadove_call(c.rdram, &c.ctx, func_80044E38, S::kListSet);
+    // 30 top-level objects with 4 children each: 150 objects; the searched
+    // kind is the last one visited.
+    const uint32_t list = rd<uint32_t>(c.rdram, S::kCurrentListWord);
+    const uint32_t slots = rd<uint32_t>(c.rdram, list + L::kSlots);
+    uint32_t next = 0x80300000;
+    auto make = [&](uint32_t id) {
+        uint32_t o = next;
+        next += 0x280;
+        wr<uint32_t>(c.rdram, o + O::kMagic, O::kMagicValue);
+        wr<uint32_t>(c.rdram, o + O::kId, id);
+        return o;
+    };
+    for (int i = 0; i < 30; i++) {
+        uint32_t p = make(0x40200000);
+        wr<uint32_t>(c.rdram, slots + 4 * (6 + i), p);
+        for (int k = 0; k < 4; k++) wr<uint32_t>(c.rdram, p + O::kChildren + 4 * k, make(i == 29 && k == 3 ? 0x40990000 : 0x40210000));
+        wr<int16_t>(c.rdram, p + O::kChildCount, 4);
+    }
+    wr<int16_t>(c.rdram, list + L::kCount, 30);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zadove_call(c.rdram, &c.ctx, func_80046E88, 0x4099));
+    }
+}
+BENCHMARK(BM_TreeSearchOver150Objects);
+
+}  // namespace

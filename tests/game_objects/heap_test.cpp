@@ -1,0 +1,156 @@
+// The game heap on its real arena.
+#include "fixture.h"
+
+namespace objects_test {
+namespace {
+
+namespace H = game::objects::heap;
+
+class HeapTest : public ObjectsTest {
+protected:
+    void SetUp() override {
+        ObjectsTest::SetUp();
+        caller.call(func_80064BAC);
+    }
+    uint32_t front(uint32_t n) { return static_cast<uint32_t>(caller.call(func_80064D1C, n)); }
+    uint32_t back(uint32_t n) { return static_cast<uint32_t>(caller.call(func_80064DD0, n)); }
+    void release(uint32_t p) { caller.call(func_80064E84, p); }
+    uint32_t block_size(uint32_t p) { return mem().read<uint32_t>(p - 16 + H::kSize); }
+    uint32_t free_bytes() { return static_cast<uint32_t>(caller.call(func_8006502C)); }
+    uint32_t used_bytes() { return static_cast<uint32_t>(caller.call(func_80064FEC)); }
+    uint32_t free_blocks() { return static_cast<uint32_t>(caller.call(func_80065060)); }
+};
+
+TEST_F(HeapTest, SetUpLeavesOneFreeBlockOfTheWholeArena) {
+    EXPECT_EQ(free_bytes(), 2066256u);
+    EXPECT_EQ(used_bytes(), 0u);
+    EXPECT_EQ(free_blocks(), 1u);
+    EXPECT_EQ(mem().read<uint32_t>(H::kSentinel + H::kNext), H::kArenaStart);
+    EXPECT_EQ(mem().read<uint16_t>(H::kSentinel + H::kInUse), 1u);
+}
+
+TEST_F(HeapTest, BlockSizesOfEachEnd) {
+    struct Case {
+        uint32_t n, front_size, back_size;
+    };
+    for (Case c : {Case{0, 16, 32}, Case{1, 32, 48}, Case{16, 32, 48}, Case{17, 48, 64}, Case{100, 128, 144}}) {
+        uint32_t f = front(c.n), b = back(c.n);
+        EXPECT_EQ(block_size(f), c.front_size) << c.n;
+        EXPECT_EQ(block_size(b), c.back_size) << c.n;
+        EXPECT_EQ(f, H::kArenaStart + 16) << "front end takes the low end";
+        EXPECT_EQ(b + block_size(b) - 16, H::kArenaEnd) << "back end takes the high end";
+        release(f);
+        release(b);
+        EXPECT_EQ(free_blocks(), 1u);
+    }
+}
+
+TEST_F(HeapTest, ARestOfExactly32BytesSplitsOnlyAtTheBackEnd) {
+    // Carve a free block of 96 bytes between two used ones.
+    uint32_t a = front(0), hole = front(80), c = front(0);
+    ASSERT_EQ(block_size(hole), 96u);
+    release(hole);
+    // A request of 48 needs 64 bytes: the front end leaves 32 inside the block.
+    uint32_t f = front(48);
+    EXPECT_EQ(f, hole);
+    EXPECT_EQ(block_size(f), 96u);
+    release(f);
+    // The back end takes 32 bytes: 96 - 64 = 32 stays a free block.
+    uint32_t b = back(32);
+    EXPECT_EQ(block_size(b), 64u);
+    EXPECT_EQ(b, hole + 32);
+    EXPECT_EQ(mem().read<uint16_t>(hole - 16 + H::kInUse), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(hole - 16 + H::kSize), 32u);
+    (void)a;
+    (void)c;
+}
+
+TEST_F(HeapTest, EqualBestSizesGoToTheLowerFromTheFrontAndTheHigherFromTheBack) {
+    uint32_t s0 = front(0), h1 = front(48), s1 = front(0), h2 = front(48), s2 = front(0);
+    release(h1);
+    release(h2);
+    EXPECT_EQ(front(48), h1);
+    release(h1);
+    uint32_t b = back(0);  // a 32-byte block at the top of the higher hole
+    EXPECT_EQ(b, h2 + 32);
+    (void)s0;
+    (void)s1;
+    (void)s2;
+}
+
+TEST_F(HeapTest, FreeMergesNeighboursIgnoresSecondFreesAndOverwrittenHeaders) {
+    uint32_t a = front(16), b = front(16), c = front(16), d = front(16);
+    release(a);
+    release(c);
+    release(b);
+    MemoryWatch watch;
+    release(b);  // already merged: not in use
+    EXPECT_TRUE(watch.unchanged_outside_allowed());
+
+    mem().write<uint16_t>(d - 16, 0x1234);
+    release(d);
+    EXPECT_EQ(mem().read<uint16_t>(d - 16 + H::kInUse), 1u) << "a block with a broken magic leaks";
+    for (uint32_t p : {0u, 16u, 0x81000000u + d}) release(p);
+    EXPECT_EQ(mem().read<uint16_t>(d - 16 + H::kInUse), 1u);
+}
+
+TEST_F(HeapTest, ThreeFreeBlocksMergeAndTheCountDropsByTwo) {
+    uint32_t a = front(16), b = front(16), c = front(16);
+    front(16);  // keeps c from merging with the arena's rest
+    release(a);
+    release(c);
+    uint32_t before = free_blocks();
+    release(b);
+    EXPECT_EQ(free_blocks(), before - 1);  // a, c and b become one: three free blocks turn into one
+    EXPECT_EQ(block_size(a), 3 * 32u);
+}
+
+TEST_F(HeapTest, ResizeCopiesAndFreesTheOldBlock) {
+    uint32_t p = front(8);
+    mem().write_words(p, {0x11223344, 0x55667788});
+    uint32_t q = static_cast<uint32_t>(caller.call(func_80064F38, p, 64u));
+    ASSERT_NE(q, 0u);
+    EXPECT_EQ(mem().read<uint32_t>(q), 0x11223344u);
+    EXPECT_EQ(mem().read<uint32_t>(q + 4), 0x55667788u);
+    EXPECT_EQ(mem().read<uint16_t>(p - 16 + H::kInUse), 0u);
+}
+
+TEST_F(HeapTest, AResizeThatCannotBeHadKeepsTheOldBlock) {
+    uint32_t p = front(8);
+    mem().write<uint32_t>(p, 0xCAFEF00D);
+    EXPECT_EQ(run(func_80064F38, p, 0x300000u), 0u);
+    EXPECT_EQ(mem().read<uint16_t>(p - 16 + H::kInUse), 1u);
+    EXPECT_EQ(mem().read<uint32_t>(p), 0xCAFEF00Du);
+}
+
+TEST_F(HeapTest, LiveTestAndReport) {
+    uint32_t p = front(40);
+    EXPECT_EQ(run(func_80064F94, p), 1u);
+    EXPECT_EQ(run(func_80064F94, 0u), 0u);
+    EXPECT_EQ(run(func_80064F94, p | 0x01000000u), 0u);
+    EXPECT_EQ(run(func_80064F94, H::kArenaEnd - 1), 0u);
+    caller.call(func_80064B64, 0u, 5000u);
+    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 4), 5000u);
+    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 8), 2066256u - 64);
+    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 0xC), 64u);
+    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 0x10), 1u);
+    caller.call(func_80064B38);
+    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 8), 0u);
+}
+
+TEST_F(HeapTest, FillAndItsCheck) {
+    uint32_t p = front(16);
+    caller.call(func_800650B0, p, 16u, 0x1ABCD);  // cut to 16 bits
+    EXPECT_EQ(mem().read<uint16_t>(p + 14), 0xABCDu);
+    caller.call(func_800650D8, p, 16u, 0xFFFFABCD);
+    mem().write<uint16_t>(p + 6, 0);
+    mem().write_string(H::kFillCheckFile, "heap.c");
+    caller.expect_hungup();
+    caller.call(func_800650D8, p, 16u, 0xABCD);
+    ASSERT_NE(caller.hungup(), nullptr);
+    EXPECT_EQ(caller.hungup()->file, "heap.c");
+    EXPECT_EQ(caller.hungup()->line, 53);
+}
+
+}  // namespace
+}  // namespace objects_test

@@ -1,0 +1,164 @@
+// Fixed pointer lists and the category lists over them.
+#include "fixture.h"
+
+namespace objects_test {
+namespace {
+
+constexpr uint32_t kList = 0x80100000;
+constexpr uint32_t kSlots = 0x80100100;
+constexpr uint32_t kItemA = 0x80200000, kItemB = 0x80200400, kItemC = 0x80200800;
+
+class ListsTest : public ObjectsTest {
+protected:
+    void make(int16_t capacity) { caller.call(func_80058110, kList, kSlots, capacity); }
+    uint32_t at(int i) { return mem().read<uint32_t>(kSlots + 4 * i); }
+    int16_t cursor(uint32_t off) { return mem().read<int16_t>(kList + off); }
+};
+
+TEST_F(ListsTest, PuttingIntoAVacatedSlotKeepsTheCount) {
+    make(4);
+    EXPECT_EQ(run(func_80057B28, kList, 2, kItemA), 1u);
+    EXPECT_EQ(count(kList), 1);
+    mem().write<uint32_t>(kSlots + 4, L::kVacated);
+    EXPECT_EQ(run(func_80057B28, kList, 1, kItemB), 1u);
+    EXPECT_EQ(count(kList), 1) << "the vacated mark was already counted";
+    for (auto [index, item] : {std::pair<int, uint32_t>{2, kItemC}, {4, kItemC}, {0, 0u}, {0, 0x81200000u}}) {
+        EXPECT_EQ(run(func_80057B28, kList, index, item), 0u) << index;
+    }
+    EXPECT_EQ(run(func_80057BAC, kList, 2), kItemA);
+    EXPECT_EQ(at(2), 0u);
+}
+
+TEST_F(ListsTest, RingFullEmptyAndWalkOrder) {
+    make(3);
+    EXPECT_EQ(run(func_80057C9C, kList), 0u);
+    EXPECT_EQ(run(func_80057C08, kList, kItemA), 0u);
+    EXPECT_EQ(run(func_80057C08, kList, kItemB), 1u);
+    EXPECT_EQ(run(func_80057C9C, kList), kItemA);
+    EXPECT_EQ(run(func_80057C08, kList, kItemC), 2u);
+    EXPECT_EQ(run(func_80057C08, kList, kItemA), 0u) << "the write cursor wraps";
+    MemoryWatch watch;
+    EXPECT_EQ(static_cast<int16_t>(caller.call(func_80057C08, kList, kItemB)), L::kNone);
+    EXPECT_TRUE(watch.unchanged_outside_allowed());
+
+    // Full ring, read = write = 1: from the read cursor to the end, then 0.
+    ASSERT_EQ(cursor(L::kRead), 1);
+    ASSERT_EQ(cursor(L::kWrite), 1);
+    FakeFunction visit(0x80300000, "visit");
+    caller.call(func_80058000, kList, 0x80300000u, 7u);
+    ASSERT_EQ(visit.call_count(), 3u);
+    EXPECT_EQ(visit.calls()[0].arg(0), kItemB);
+    EXPECT_EQ(visit.calls()[1].arg(0), kItemC);
+    EXPECT_EQ(visit.calls()[2].arg(0), kItemA);
+    EXPECT_EQ(visit.calls()[2].arg(1), 7u);
+
+    EXPECT_EQ(run(func_80057D1C, kList), kItemA) << "take back the last enqueued";
+    EXPECT_EQ(count(kList), 2);
+}
+
+TEST_F(ListsTest, AListWithoutSlotsRefusesAnAdd) {
+    // A header that was never given an array: nothing may be stored at 0.
+    MemoryWatch watch;
+    EXPECT_EQ(static_cast<int16_t>(caller.call(func_80057C08, kList, kItemA)), L::kNone);
+    EXPECT_EQ(run(func_80057B28, kList, 0, kItemA), 0u);
+    EXPECT_TRUE(watch.unchanged_outside_allowed());
+}
+
+TEST_F(ListsTest, EnqueueOfAnUncachedItemStops) {
+    make(2);
+    mem().write_string(0x800B0B60, "list.c");
+    caller.expect_hungup();
+    caller.call(func_80057C08, kList, 0x80000000u | 0x01000000u);
+    ASSERT_NE(caller.hungup(), nullptr);
+    EXPECT_EQ(caller.hungup()->line, 214);
+}
+
+TEST_F(ListsTest, CompactionClearsVacatedMarks) {
+    make(6);
+    mem().write_words(kSlots, {kItemA, 1, 0, 1, kItemB, 0});
+    mem().write<int16_t>(kList + L::kCount, 4);
+    caller.call(func_80057F24, kList);
+    EXPECT_EQ(count(kList), 2);
+    for (int i = 0; i < 6; i++) EXPECT_NE(at(i), 1u);
+    EXPECT_EQ(at(4), kItemB);
+}
+
+TEST_F(ListsTest, CounterStep) {
+    struct Case {
+        int16_t start, limit;
+        uint32_t hold;
+        int16_t after;
+        uint32_t result;
+    };
+    constexpr uint32_t kCounter = 0x80100400;
+    for (Case c : {Case{3, 5, 0, 4, 0}, Case{4, 5, 1, 4, 1}, Case{4, 5, 0, 0, 1}}) {
+        mem().write<int16_t>(kCounter, c.start);
+        EXPECT_EQ(run(func_8006515C, kCounter, c.limit, c.hold), c.result);
+        EXPECT_EQ(mem().read<int16_t>(kCounter), c.after);
+    }
+}
+
+TEST_F(ListsTest, SharedIteratorYieldsItemsInIndexOrder) {
+    make(5);
+    mem().write_words(kSlots, {0, kItemA, 1, kItemB, 0});
+    mem().write<int16_t>(kList + L::kCount, 3);
+    FakeFunction visit(0x80300000, "visit");
+    caller.call(func_80057EB0, kList, 0x80300000u);
+    ASSERT_EQ(visit.call_count(), 2u);
+    EXPECT_EQ(visit.calls()[0].arg(0), kItemA);
+    EXPECT_EQ(visit.calls()[1].arg(0), kItemB);
+    EXPECT_EQ(visit.calls()[1].arg(1), kList);
+}
+
+// Category lists over the lists that the object set-up makes.
+class CategoryTest : public ObjectsTest {
+protected:
+    void SetUp() override {
+        ObjectsTest::SetUp();
+        set_up_lists();
+    }
+    // An object whose probe header asks for list 0 and list 2.
+    uint32_t member(uint32_t addr) {
+        object(addr, 0x40200000);
+        const uint32_t set = addr + 0x400, header = addr + 0x440;
+        mem().write<uint32_t>(addr + O::kProbes, set);
+        mem().write<uint32_t>(set, header);
+        mem().write<int16_t>(header + 16, 1);
+        mem().write<uint8_t>(header + 116, 1);
+        mem().write<uint8_t>(header + 117, 1);
+        return addr;
+    }
+    uint32_t list(int k) { return mem().read<uint32_t>(S::kCategoryHeadWords + 4 * k); }
+};
+
+TEST_F(CategoryTest, RegisterTwiceKeepsOneEntryAndUnregisterUndoes) {
+    uint32_t o = member(0x80200000);
+    caller.call(func_8005FDC4, o);
+    caller.call(func_8005FDC4, o);
+    EXPECT_EQ(count(list(0)), 1);
+    EXPECT_EQ(count(list(2)), 1);
+    EXPECT_EQ(count(list(1)), 0);
+    caller.call(func_8005FE48, o);
+    EXPECT_EQ(count(list(0)), 0);
+    EXPECT_EQ(count(list(2)), 0);
+    EXPECT_EQ(slot(list(0), 0), 0u);
+}
+
+TEST_F(CategoryTest, AFullListRefusesTheObjectAndLeavesItsFlagClear) {
+    // Fill list 0's 150 slots with other objects.
+    const uint32_t l = list(0);
+    const uint32_t slots = mem().read<uint32_t>(l + L::kSlots);
+    for (int i = 0; i < 150; i++) mem().write<uint32_t>(slots + 4 * i, 0x80300000u + 0x10 * i);
+    mem().write<int16_t>(l + L::kCount, 150);
+    uint32_t o = member(0x80200000);
+    MemoryWatch watch;
+    watch.allow(0x80200440 + 120, 1).allow(list(2), 20).allow(mem().read<uint32_t>(list(2) + L::kSlots), 4);
+    caller.call(func_8005FDC4, o);
+    EXPECT_TRUE(watch.unchanged_outside_allowed());
+    EXPECT_EQ(mem().read<uint8_t>(0x80200440 + 118), 0u);
+    EXPECT_EQ(count(l), 150);
+    EXPECT_EQ(count(list(2)), 1) << "the other lists still take it";
+}
+
+}  // namespace
+}  // namespace objects_test

@@ -60,6 +60,20 @@ TEST_F(BackReferenceTest, SubtreeRestoreChoosesThePositionFormOnRequest) {
     EXPECT_EQ(release.last_call().arg(0), kObj);
 }
 
+TEST_F(BackReferenceTest, SubtreeRestoresParentsFirstThroughTheRealWalk) {
+    small_tree();
+    // All four note the same holder: the last one written wins.
+    caller.call_addr(0x80048BE8, kObj, kHolder, 1);
+    caller.call_addr(0x80048BE8, kChildA, kHolder, 2);
+    caller.call_addr(0x80048BE8, kGrandChild, kHolder + 0x10, 3);
+    caller.call_addr(0x80048BE8, kChildB, kHolder, 4);
+    caller.call_addr(0x80048CC0, kObj);
+    EXPECT_EQ(mem().read<uint32_t>(kHolder), 4u);
+    EXPECT_EQ(mem().read<uint32_t>(kHolder + 0x10), 3u);
+    caller.call_addr(0x80048CC0, kChildA);
+    EXPECT_EQ(mem().read<uint32_t>(kHolder), 2u);
+}
+
 TEST_F(BackReferenceTest, SpawnRecords) {
     FakeFunction& mark = fake(0x8006D340, "mark in use").does([](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4), 0xFFFFFFFFu);

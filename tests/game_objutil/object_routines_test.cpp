@@ -116,6 +116,21 @@ TEST_F(RoutineTest, RemovalRoutinesOfASubtreeChildrenFirst) {
     EXPECT_EQ(caller.call_addr(0x80065284, kObj), 0u);
 }
 
+TEST_F(RoutineTest, SubtreeRemovalRunsChildrenBeforeParents) {
+    small_tree();
+    std::vector<uint32_t> removed;
+    removal->does([&](uint8_t*, zadove_context* ctx) { removed.push_back(static_cast<uint32_t>(ctx->r4)); });
+    for (uint32_t c : {kChildA, kChildB, kGrandChild}) mem().write<uint32_t>(c + o::kRemoval, kRemovalFn);
+    caller.call_addr(0x80048BA0, kObj);
+    EXPECT_EQ(removed, (std::vector<uint32_t>{kGrandChild, kChildA, kChildB, kObj}));
+    // A child without a removal routine stops the game.
+    file_name(0x800B0850, "objRemove.c");
+    mem().write<uint32_t>(kChildB + o::kRemoval, 0);
+    caller.expect_hungup();
+    caller.call_addr(0x80048BA0, kObj);
+    expect_stop("objRemove.c", 3141);
+}
+
 class MotionTest : public ObjectTest {
 protected:
     void velocity(float x, float y, float z) {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "object_fixture.h"
 
 namespace objutil_test {
@@ -67,6 +69,17 @@ TEST_F(RoutineTest, OverrideTakesTheFrame) {
     override_fn->returns(0);
     caller.call_addr(0x80048A84, kObj);
     EXPECT_EQ(state->call_count(), 1u);
+}
+
+TEST_F(RoutineTest, UnsetOverrideLetsTheStepsRun) {
+    mem().write<uint32_t>(kObj + o::kOverride, 0);
+    caller.call_addr(0x80048A84, kObj);
+    caller.call_addr(0x80048B24, kObj);
+    EXPECT_EQ(state->call_count(), 1u);
+    EXPECT_EQ(motion->call_count(), 1u);
+    // A parent without an override does not take the child's frame.
+    mem().write<uint32_t>(kObj + o::kParent, kParentObj);
+    EXPECT_EQ(caller.call_addr(0x800489D0, kObj), 0u);
 }
 
 TEST_F(RoutineTest, ParentOverride) {
@@ -409,6 +422,33 @@ TEST_F(FrameSequenceTest, ClockLockedObjectsShowTheSameFrame) {
         caller.call_addr(0x80048874, kOther);
         EXPECT_EQ(mem().read<int32_t>(kOther + o::kSeqIndex), c.index);
     }
+}
+
+}  // namespace
+}  // namespace objutil_test
+
+namespace objutil_test {
+namespace {
+
+// A table with no ticks is not allowed; the console code ends in its
+// division break, not in a host arithmetic trap.
+using FrameSequenceDeathTest = FrameSequenceTest;
+
+TEST_F(FrameSequenceDeathTest, ClockLockedTableWithoutTicksBreaks) {
+    table(3, 0);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            caller.call_addr(0x80048874, kObj);
+        },
+        ::testing::ExitedWithCode(1), "Encountered break at original vram 0x80048874");
+    table(0, 2);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            caller.call_addr(0x800488F8, kObj);
+        },
+        ::testing::ExitedWithCode(1), "Encountered break at original vram 0x800488F8");
 }
 
 }  // namespace

@@ -146,9 +146,11 @@ extern "C" void func_80080914(uint8_t* rdram, zadove_context* ctx) {
     SinCos sc = sincos(rdram, ctx, theta);
     float s = sc.s, c = sc.c, t = 1.0f - c;
 
+    // The axis is read before this frame moves sp off the caller's z word.
+    const uint32_t axis_words[3] = {word(rdram, ctx, 2), word(rdram, ctx, 3), word(rdram, ctx, 4)};
     ZadoveStackFrame frame(ctx, 16);
     uint32_t axis = frame.addr();
-    for (int k = 0; k < 3; k++) wr<uint32_t>(rdram, axis + 4 * k, word(rdram, ctx, 2 + k));
+    for (int k = 0; k < 3; k++) wr<uint32_t>(rdram, axis + 4 * k, axis_words[k]);
     zadove_call(rdram, ctx, guNormalize, axis, axis + 4, axis + 8);
     float x = rd_f(rdram, axis), y = rd_f(rdram, axis + 4), z = rd_f(rdram, axis + 8);
 

@@ -86,6 +86,17 @@ uint32_t step_backward(uint8_t* rdram, uint32_t o) {
     return 0;
 }
 
+// Unsigned division as the console code does it: a zero divisor reaches the
+// compiler's break rather than the host's arithmetic trap.
+uint32_t divu(uint32_t a, uint32_t b, uint32_t vram) {
+    if (b == 0) do_break(vram);
+    return a / b;
+}
+uint32_t remu(uint32_t a, uint32_t b, uint32_t vram) {
+    if (b == 0) do_break(vram);
+    return a % b;
+}
+
 void seq_start(uint8_t* rdram, zadove_context* ctx, int32_t index, uint32_t step) {
     uint32_t o = U32(ctx->r4);
     wr<int32_t>(rdram, o + obj::kSeqIndex, index);
@@ -364,7 +375,8 @@ ZADOVE_FUNC void func_8004884C(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_800488F8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r4);
     uint32_t clock = rd<uint32_t>(rdram, kFrameClock);
-    seq_start(rdram, ctx, (int32_t)((clock / seq_ticks(rdram, o)) % seq_count(rdram, o)), kStepClock);
+    uint32_t frames = divu(clock, seq_ticks(rdram, o), 0x800488F8);
+    seq_start(rdram, ctx, (int32_t)remu(frames, seq_count(rdram, o), 0x800488F8), kStepClock);
 }
 
 // func_80048690(object): forward step; 1 when a lap ended.
@@ -404,8 +416,8 @@ ZADOVE_FUNC void func_80048874(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r4);
     uint32_t clock = rd<uint32_t>(rdram, kFrameClock), ticks = seq_ticks(rdram, o);
     ctx->r2 = 0;
-    if (clock % ticks != 0) return;
-    uint32_t index = (clock / ticks) % seq_count(rdram, o);
+    if (remu(clock, ticks, 0x80048874) != 0) return;
+    uint32_t index = remu(clock / ticks, seq_count(rdram, o), 0x80048874);
     wr<int32_t>(rdram, o + obj::kSeqIndex, (int32_t)index);
     ctx->r2 = index == 0 ? 1 : 0;
 }

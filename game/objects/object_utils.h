@@ -1,9 +1,11 @@
 // Object utilities, the game's maths helpers and the screen projection of
 // objects: the routines gameplay code calls on every frame.
 //
-// Routines of other subsystems are reached through their console address
-// (zadove_call_addr), as a jump to them would be: whichever translation is
-// registered there runs, and nothing here depends on its file.
+// Routines of other subsystems that have a console address are reached
+// through it (zadove_call_addr), as a jump to them would be: whichever
+// translation is registered there runs, and nothing here depends on its
+// file. Named library routines (sins, coss, Math_FFloorF) are called
+// directly.
 #pragma once
 
 #include <cstdint>

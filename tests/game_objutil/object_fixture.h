@@ -28,7 +28,22 @@ protected:
         return *fakes_.back();
     }
 
+    // kObj with two children, the first of which has a child of its own;
+    // the hierarchy fields only, as the walks read them.
+    static constexpr uint32_t kChildA = 0x80301000, kChildB = 0x80302000, kGrandChild = 0x80303000;
+    void small_tree() {
+        link(kObj, kChildA, 0);
+        link(kObj, kChildB, 3);  // slots need not be packed
+        link(kChildA, kGrandChild, 0);
+    }
+
 private:
+    void link(uint32_t parent, uint32_t child, uint32_t slot) {
+        mem().write<uint32_t>(parent + 0x188 + 4 * slot, child);
+        mem().write<int16_t>(parent + 0x184, static_cast<int16_t>(mem().read<int16_t>(parent + 0x184) + 1));
+        mem().write<uint32_t>(child + o::kParent, parent);
+        mem().write<int16_t>(child + 0x17E, static_cast<int16_t>(slot));
+    }
     std::vector<std::unique_ptr<FakeFunction>> fakes_;
 };
 

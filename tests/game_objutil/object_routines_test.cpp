@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "object_fixture.h"
 
 namespace objutil_test {
@@ -69,6 +71,17 @@ TEST_F(RoutineTest, OverrideTakesTheFrame) {
     EXPECT_EQ(state->call_count(), 1u);
 }
 
+TEST_F(RoutineTest, UnsetOverrideLetsTheStepsRun) {
+    mem().write<uint32_t>(kObj + o::kOverride, 0);
+    caller.call_addr(0x80048A84, kObj);
+    caller.call_addr(0x80048B24, kObj);
+    EXPECT_EQ(state->call_count(), 1u);
+    EXPECT_EQ(motion->call_count(), 1u);
+    // A parent without an override does not take the child's frame.
+    mem().write<uint32_t>(kObj + o::kParent, kParentObj);
+    EXPECT_EQ(caller.call_addr(0x800489D0, kObj), 0u);
+}
+
 TEST_F(RoutineTest, ParentOverride) {
     FakeFunction& parent_override = fake(kParentOverrideFn, "parent override").returns(5);
     EXPECT_EQ(caller.call_addr(0x800489D0, kObj), 0u);  // no parent
@@ -114,6 +127,21 @@ TEST_F(RoutineTest, RemovalRoutinesOfASubtreeChildrenFirst) {
     EXPECT_EQ(walk.last_call().arg(0), kObj);
     EXPECT_EQ(walk.last_call().arg(1), 0x80048B5Cu);
     EXPECT_EQ(caller.call_addr(0x80065284, kObj), 0u);
+}
+
+TEST_F(RoutineTest, SubtreeRemovalRunsChildrenBeforeParents) {
+    small_tree();
+    std::vector<uint32_t> removed;
+    removal->does([&](uint8_t*, zadove_context* ctx) { removed.push_back(static_cast<uint32_t>(ctx->r4)); });
+    for (uint32_t c : {kChildA, kChildB, kGrandChild}) mem().write<uint32_t>(c + o::kRemoval, kRemovalFn);
+    caller.call_addr(0x80048BA0, kObj);
+    EXPECT_EQ(removed, (std::vector<uint32_t>{kGrandChild, kChildA, kChildB, kObj}));
+    // A child without a removal routine stops the game.
+    file_name(0x800B0850, "objRemove.c");
+    mem().write<uint32_t>(kChildB + o::kRemoval, 0);
+    caller.expect_hungup();
+    caller.call_addr(0x80048BA0, kObj);
+    expect_stop("objRemove.c", 3141);
 }
 
 class MotionTest : public ObjectTest {
@@ -394,6 +422,33 @@ TEST_F(FrameSequenceTest, ClockLockedObjectsShowTheSameFrame) {
         caller.call_addr(0x80048874, kOther);
         EXPECT_EQ(mem().read<int32_t>(kOther + o::kSeqIndex), c.index);
     }
+}
+
+}  // namespace
+}  // namespace objutil_test
+
+namespace objutil_test {
+namespace {
+
+// A table with no ticks is not allowed; the console code ends in its
+// division break, not in a host arithmetic trap.
+using FrameSequenceDeathTest = FrameSequenceTest;
+
+TEST_F(FrameSequenceDeathTest, ClockLockedTableWithoutTicksBreaks) {
+    table(3, 0);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            caller.call_addr(0x80048874, kObj);
+        },
+        ::testing::ExitedWithCode(1), "Encountered break at original vram 0x80048874");
+    table(0, 2);
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            caller.call_addr(0x800488F8, kObj);
+        },
+        ::testing::ExitedWithCode(1), "Encountered break at original vram 0x800488F8");
 }
 
 }  // namespace

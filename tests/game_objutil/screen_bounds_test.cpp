@@ -184,11 +184,14 @@ TEST_F(ScreenTest, ViewBoxOverlapAndVelocityClasses) {
 }
 
 TEST_F(ScreenTest, SubtreeProjectionWalksParentsFirst) {
-    FakeFunction& walk = fake(0x80043E10, "pre-order walk");
+    small_tree();
+    float depth = 1.0f;
+    for (uint32_t x : {kObj, kChildA, kGrandChild, kChildB}) setf(x + o::kWorldZ, depth++);
     caller.call_addr(0x800471A0, kObj);
-    ASSERT_EQ(walk.call_count(), 1u);
-    EXPECT_EQ(walk.last_call().arg(0), kObj);
-    EXPECT_EQ(walk.last_call().arg(1), 0x80047128u);
+    std::vector<float> depths;
+    for (const auto& c : margin_x->calls()) depths.push_back(c.f12);
+    EXPECT_EQ(depths, (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_FLOAT_EQ(f(kChildB + o::kProjScale), 60.0f / 64.0f);
 }
 
 }  // namespace

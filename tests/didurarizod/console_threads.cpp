@@ -6,6 +6,7 @@
 
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
+#include "zadove/zadove.h"
 
 namespace didurarizod::test {
 namespace {
@@ -48,6 +49,16 @@ void drain_external_messages(uint8_t* rdram) {
 void ConsoleThreadTest::SetUp() {
     TranslatedTest::SetUp();
     set_entrypoint_thread();
+    // Console threads run only for a selected game.
+    static const bool registered = [] {
+        zadove::GameEntry entry{};
+        entry.display_name = "Thread test";
+        entry.game_id = u8"thread_test";
+        zadove::register_game(entry);
+        return true;
+    }();
+    (void)registered;
+    zadove::set_current_game_id(u8"thread_test");
     threads::set_entry_runner(&zadove::run_thread_entry);
     init_thread_cleanup();
     zadove::overlays::add_loaded_function(static_cast<int32_t>(kThreadEntry), &entry_trampoline);

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -15,6 +16,7 @@
 
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
+#include "zadove/zadove.h"
 
 uint8_t* g_rdram = nullptr;
 
@@ -212,6 +214,22 @@ void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size) {
         wr<uint32_t>(rdram, static_cast<uint32_t>(0x90000000u + off), word);
         wr<uint32_t>(rdram, static_cast<uint32_t>(0xB0000000u + off), word);
     }
+}
+
+extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
+    // The memory-watch thread waits for this store.
+    std::atomic_ref<uint8_t*>(g_rdram).store(rdram);
+    std::fprintf(stderr,
+                 "[ZADOVE] on_init_callback \xe2\x80\x94 ROM loaded, overlays init done, entrypoint starting (rdram=%p)\n",
+                 static_cast<void*>(rdram));
+    std::fflush(stderr);
+    ctx->r29 = static_cast<gpr>(static_cast<int32_t>(kStackTop));
+    std::memset(zadove_mem::host(rdram, kBssStart), 0, kBssSize);
+    open_upper_console_memory(rdram);
+    alias_uncached_rdram(rdram);
+    std::span<const uint8_t> rom = zadove::get_rom();
+    if (rom.empty()) return;
+    place_rom_image(rdram, rom.data(), rom.size());
 }
 
 extern "C" void on_thread_create(uint8_t*, zadove_context*) {}

@@ -1,11 +1,149 @@
+// The program: signal handlers, SDL, the game's registration, the data
+// folder, the ROM, the settings, audio and the controller, then the runtime.
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
 
+#include "audio.h"
+#include "controller_devices.h"
+#include "crash_handler.h"
+#include "data_folder.h"
 #include "game/sections.h"
+#include "game_hooks.h"
+#include "input_sample.h"
+#include "launcher.h"
+#include "memory_watch.h"
+#include "rom_file.h"
+#include "rom_setup.h"
+#include "window.h"
 #include "zadove/overlays.h"
+#include "zadove/start.h"
+#include "zadove/zadove.h"
 
-int main() {
+namespace fs = std::filesystem;
+
+// The game's boot code. It is the translated function at the entry point;
+// until the boot subsystem is part of the build the name stays unresolved and
+// the start ends with the runtime's missing-function report.
+extern "C" void bootproc(uint8_t* rdram, zadove_context* ctx) __attribute__((weak));
+
+namespace {
+
+void boot_entry(uint8_t* rdram, zadove_context* ctx) {
+    if (bootproc != nullptr) {
+        bootproc(rdram, ctx);
+        return;
+    }
+    get_function(static_cast<int32_t>(game::kEntryAddress))(rdram, ctx);
+}
+
+zadove::GameEntry game_entry(uint64_t rom_hash) {
+    zadove::GameEntry e{};
+    e.rom_hash = rom_hash;
+    e.internal_name = rom_setup::kInternalName;
+    e.display_name = "Tavik's Revar";
+    e.game_id = u8"taviks_revar";
+    e.save_type = zadove::SaveType::Eeprom16k;
+    e.is_enabled = true;
+    e.entrypoint_address = static_cast<gpr>(static_cast<int32_t>(game::kEntryAddress));
+    e.entrypoint = boot_entry;
+    e.thread_create_callback = on_thread_create;
+    e.on_init_callback = on_init;
+    return e;
+}
+
+// Without a build-time hash the stored image itself is what the runtime
+// checks against; it was verified by name when it was stored.
+uint64_t stored_rom_hash(const fs::path& data_folder) {
+    std::vector<uint8_t> image;
+    if (rom_file::read(data_folder / rom_setup::kStoredName, image) != rom_file::RomReadResult::Ok) return 0;
+    return rom_setup::registration_hash(image);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tavik_argv0 = argc > 0 ? argv[0] : nullptr;
+    install_signal_handlers();
+    if (std::getenv("TAVIK_WATCH_ADDRS") != nullptr) std::thread(memory_watch_thread).detach();
+
+    SDL_SetHint("SDL_APP_ID", "taviks-story-zadove");
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "taviks-story-zadove");
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "taviks-story-zadove");
+    SDL_SetHint("SDL_APP_NAME", "Tavik's Revar Zadove");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+
     zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(game::kNumSectionNumbers);
     zadove::overlays::register_overlays(sections.table, sections.overlays);
-    std::fprintf(stderr, "[ZADOVE] %zu code sections registered\n", sections.table.num_code_sections);
+
+    std::error_code ec;
+    fs::path data = choose_data_folder(std::getenv("TAVIK_DATA_DIR"), executable_folder(tavik_argv0));
+    fs::create_directories(data, ec);
+    if (ec || !fs::is_directory(data)) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar",
+                                 "Could not create the data folder. Choose a writable location for the game.",
+                                 nullptr);
+        SDL_Quit();
+        return 1;
+    }
+    data = fs::weakly_canonical(data, ec);
+    const fs::path rom_path = data / rom_setup::kStoredName;
+    std::fprintf(stderr, "[ZADOVE] config_path = %s\n", data.c_str());
+    std::fflush(stderr);
+    std::fprintf(stderr, "[ZADOVE] ROM path = %s (exists=%d)\n", rom_path.c_str(), fs::exists(rom_path, ec) ? 1 : 0);
+    std::fflush(stderr);
+
+    if (!ensure_rom(data, nullptr, false)) {
+        SDL_Quit();
+        return 0;
+    }
+    std::optional<uint64_t> hash = rom_setup::expected_hash();
+    zadove::register_game(game_entry(hash ? *hash : stored_rom_hash(data)));
+    zadove::register_config_path(data);
+
+    g_settings_path = data / "settings.ini";
+    settings_load(g_settings_path);
+    g_audio_volume = std::clamp(g_settings.volume, 0.0f, 1.0f);
+    g_audio_muted = g_settings.muted;
+    settings_apply_env();
+    open_audio_device(g_audio_freq);
+    input_open_controller();
+
+    zadove::Configuration config;
+    config.argc = argc;
+    config.argv = argv;
+    config.project_version = zadove::Version{0, 1, 0, {}};
+    config.rsp_callbacks = {get_rsp_microcode};
+    config.renderer_callbacks = {create_render_context, nullptr};
+    config.audio_callbacks = {audio_queue_samples, audio_get_frames_remaining, audio_set_frequency};
+    config.input_callbacks = {input_poll, input_get, input_set_rumble, input_get_connected};
+    config.gfx_callbacks = {create_gfx, create_window, update_gfx};
+    config.events_callbacks = {nullptr, gfx_init_callback};
+    config.error_handling_callbacks = {message_box};
+    config.message_queue_control = {true, true, true, false, false, false, true};
+
+    std::fprintf(stderr, "[ZADOVE] calling zadove::start\n");
+    std::fflush(stderr);
+    zadove::start(config);
+    std::fprintf(stderr, "[ZADOVE] zadove::start returned\n");
+    std::fflush(stderr);
+
+    {
+        std::lock_guard<std::mutex> lock(g_audio_mutex);
+        if (g_audio_device != 0) SDL_CloseAudioDevice(g_audio_device);
+        g_audio_device = 0;
+    }
+    if (g_sdl_window != nullptr) SDL_DestroyWindow(g_sdl_window);
+    SDL_Quit();
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "didurarizod/message_queues.h"
-#include "temp_dir.h"
+#include "zadove_test/files.h"
 #include "zadove/pi.h"
 #include "zadove/rsp.h"
 #include "zadove/saves.h"

@@ -2,7 +2,7 @@
 // image.
 #include <xxhash.h>
 
-#include "temp_dir.h"
+#include "zadove_test/files.h"
 #include "zadove/rom.h"
 #include "zadove/zadove.h"
 #include "zadove_test/harness.h"

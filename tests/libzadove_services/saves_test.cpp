@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "temp_dir.h"
+#include "zadove_test/files.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
 #include "zadove_test/harness.h"

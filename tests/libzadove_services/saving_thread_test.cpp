@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "temp_dir.h"
+#include "zadove_test/files.h"
 #include "didurarizod/runtime_state.h"
 #include "zadove/saves.h"
 #include "zadove/zadove.h"
@@ -14,15 +14,6 @@ namespace {
 
 using zadove::test::read_bytes_file;
 using zadove::test::TempDir;
-
-bool eventually(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 TEST(SavingThreadTest, WritesSwapsAndQuit) {
     TempDir dir;
@@ -39,7 +30,7 @@ TEST(SavingThreadTest, WritesSwapsAndQuit) {
         zadove::save_write_ptr(&v, i, 1);
         expected[i] = v;
     }
-    EXPECT_TRUE(eventually([&] { return read_bytes_file(main_file) == expected; }));
+    EXPECT_TRUE(zadove::test::wait_until([&] { return read_bytes_file(main_file) == expected; }));
 
     // The write right before the swap lands in the old file.
     uint8_t v = 0xA5;

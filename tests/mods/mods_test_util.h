@@ -9,25 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "zadove_test/files.h"
+
 namespace mods_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-void write_file(const fs::path& path, const std::string& contents);
-std::string read_file(const fs::path& path);
-bool file_exists(const fs::path& path);
+using zadove::test::TempDir;
+using zadove::test::wait_until;
+inline void write_file(const fs::path& path, const std::string& contents) {
+    zadove::test::write_text_file(path, contents);
+}
+inline std::string read_file(const fs::path& path) { return zadove::test::read_text_file(path); }
+inline bool file_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
 
 // Builds a zip archive with the given entries (name -> contents), deflated
 // unless `store` is set.
@@ -38,7 +35,5 @@ void write_zip(const fs::path& path, const std::map<std::string, std::string>& e
 std::string manifest_json(const std::string& id, const std::string& game_id = "test_game",
                           const std::string& extra = "");
 
-// Polls until `done` holds or the timeout passes.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 }  // namespace mods_test

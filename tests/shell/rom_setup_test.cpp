@@ -8,6 +8,7 @@
 
 #include "rom_file.h"
 #include "rom_setup.h"
+#include "zadove_test/files.h"
 
 namespace fs = std::filesystem;
 
@@ -36,21 +37,12 @@ std::vector<uint8_t> word_swapped(std::vector<uint8_t> img) {
     return img;
 }
 
-void write_file(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using zadove::test::read_bytes_file;
+using zadove::test::write_bytes_file;
 
 class RomSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/rom_setup_XXXXXX";
-        dir = mkdtemp(tmpl);
         shown.clear();
         picked_path.clear();
         pick_calls = 0;
@@ -66,11 +58,11 @@ protected:
     void TearDown() override {
         rom_setup::set_picker(nullptr);
         rom_setup::set_error_display(nullptr);
-        fs::remove_all(dir);
     }
     fs::path stored() const { return dir / "taviks_revar.z64"; }
 
-    fs::path dir;
+    zadove::test::TempDir temp;
+    const fs::path& dir = temp.path();
     static inline std::vector<std::string> shown;
     static inline std::string picked_path;
     static inline int pick_calls;
@@ -85,7 +77,7 @@ TEST_F(RomSetupTest, ReadsEveryDumpOrderAsBigEndian) {
         bool converted;
     } cases[] = {{"z64", image, false}, {"v64", byte_swapped(image), true}, {"n64 words", word_swapped(image), true}};
     for (const Case& c : cases) {
-        write_file(dir / "in.rom", c.bytes);
+        write_bytes_file(dir / "in.rom", c.bytes);
         std::vector<uint8_t> out;
         bool converted = !c.converted;
         ASSERT_EQ(rom_file::read(dir / "in.rom", out, &converted), rom_file::RomReadResult::Ok) << c.name;
@@ -96,12 +88,12 @@ TEST_F(RomSetupTest, ReadsEveryDumpOrderAsBigEndian) {
 
 TEST_F(RomSetupTest, RefusesWrongSizeUnknownOrderAndMissingFiles) {
     std::vector<uint8_t> out;
-    write_file(dir / "big.rom", make_image("TAVIK'S REVAR", rom_file::kRomSize + 1));
+    write_bytes_file(dir / "big.rom", make_image("TAVIK'S REVAR", rom_file::kRomSize + 1));
     EXPECT_EQ(rom_file::read(dir / "big.rom", out), rom_file::RomReadResult::WrongSize);
     EXPECT_TRUE(out.empty());
     std::vector<uint8_t> junk = make_image();
     junk[0] = 0x12;
-    write_file(dir / "junk.rom", junk);
+    write_bytes_file(dir / "junk.rom", junk);
     EXPECT_EQ(rom_file::read(dir / "junk.rom", out), rom_file::RomReadResult::UnknownFormat);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(rom_file::read(dir / "none.rom", out), rom_file::RomReadResult::ReadFailed);
@@ -113,7 +105,7 @@ TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
 
     const std::vector<uint8_t> image = make_image();
     ASSERT_TRUE(rom_file::store(dir / "a.z64", image));
-    EXPECT_TRUE(read_file(dir / "a.z64") == image);
+    EXPECT_TRUE(read_bytes_file(dir / "a.z64") == image);
 
     // The rename cannot replace a directory: a failure, and nothing left over.
     fs::create_directory(dir / "b.z64");
@@ -128,15 +120,15 @@ TEST_F(RomSetupTest, StoreWritesWholeImagesOnlyAndLeavesNoTemporaryFile) {
 
 TEST_F(RomSetupTest, StoredByteSwappedCopyIsRewrittenWithoutADialog) {
     const std::vector<uint8_t> image = make_image();
-    write_file(stored(), byte_swapped(image));
+    write_bytes_file(stored(), byte_swapped(image));
     EXPECT_TRUE(ensure_rom(dir, nullptr, false));
     EXPECT_EQ(pick_calls, 0);
-    EXPECT_TRUE(read_file(stored()) == image);
+    EXPECT_TRUE(read_bytes_file(stored()) == image);
     EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(RomSetupTest, OversizedStoredCopyOpensTheDialogAndCancelSaysNothing) {
-    write_file(stored(), make_image("TAVIK'S REVAR", rom_file::kRomSize + 1));
+    write_bytes_file(stored(), make_image("TAVIK'S REVAR", rom_file::kRomSize + 1));
     EXPECT_FALSE(ensure_rom(dir, nullptr, false));
     EXPECT_EQ(pick_calls, 1);
     EXPECT_TRUE(shown.empty());
@@ -144,10 +136,10 @@ TEST_F(RomSetupTest, OversizedStoredCopyOpensTheDialogAndCancelSaysNothing) {
 
 TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     const std::vector<uint8_t> good = make_image();
-    write_file(dir / "good.v64", byte_swapped(good));
-    write_file(dir / "other.z64", make_image("OTHER GAME"));
-    write_file(stored(), make_image("OLD COPY"));
-    const std::vector<uint8_t> old_copy = read_file(stored());
+    write_bytes_file(dir / "good.v64", byte_swapped(good));
+    write_bytes_file(dir / "other.z64", make_image("OTHER GAME"));
+    write_bytes_file(stored(), make_image("OLD COPY"));
+    const std::vector<uint8_t> old_copy = read_bytes_file(stored());
 
     struct Case {
         const char* name;
@@ -168,7 +160,7 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
         EXPECT_EQ(ensure_rom(dir, nullptr, true), c.ok) << c.name;
         ASSERT_EQ(shown.size(), 1u) << c.name;
         EXPECT_EQ(shown[0].rfind(c.message_start, 0), 0u) << c.name << ": " << shown[0];
-        EXPECT_TRUE(read_file(stored()) == old_copy) << c.name << ": the stored copy must stay";
+        EXPECT_TRUE(read_bytes_file(stored()) == old_copy) << c.name << ": the stored copy must stay";
     }
 
     shown.clear();
@@ -176,12 +168,12 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     picked_path = dir / "good.v64";
     EXPECT_TRUE(ensure_rom(dir, nullptr, true));
     EXPECT_TRUE(shown.empty());
-    EXPECT_TRUE(read_file(stored()) == good);
-    EXPECT_TRUE(read_file(dir / "good.v64") == byte_swapped(good)) << "the chosen file is never changed";
+    EXPECT_TRUE(read_bytes_file(stored()) == good);
+    EXPECT_TRUE(read_bytes_file(dir / "good.v64") == byte_swapped(good)) << "the chosen file is never changed";
 }
 
 TEST_F(RomSetupTest, AStoreFailureIsReported) {
-    write_file(dir / "good.z64", make_image());
+    write_bytes_file(dir / "good.z64", make_image());
     fs::create_directory(stored());
     next_pick = rom_setup::PickResult::Chosen;
     picked_path = dir / "good.z64";

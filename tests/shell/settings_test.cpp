@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "launcher.h"
+#include "zadove_test/files.h"
 
 namespace fs = std::filesystem;
 
@@ -18,24 +19,19 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/settings_XXXXXX";
-        dir = mkdtemp(tmpl);
         g_settings = TavikSettings{};
         for (const char* v : {"TAVIK_RES", "TAVIK_SSAA", "TAVIK_MSAA", "TAVIK_UPSCALE2D", "TAVIK_FILTER", "TAVIK_CRT",
                               "TAVIK_CROP", "TAVIK_FULLSCREEN"}) {
             unsetenv(v);
         }
     }
-    void TearDown() override { fs::remove_all(dir); }
     void load(const std::string& text) {
         std::ofstream(dir / "settings.ini", std::ios::binary) << text;
         settings_load(dir / "settings.ini");
     }
-    std::string file_text(const fs::path& p) const {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    fs::path dir;
+    std::string file_text(const fs::path& p) const { return zadove::test::read_text_file(p); }
+    zadove::test::TempDir temp;
+    const fs::path& dir = temp.path();
 };
 
 TEST_F(SettingsTest, ValuesAreClampedAsRead) {

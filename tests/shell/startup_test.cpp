@@ -1,0 +1,122 @@
+// Start-up decisions of the shell: data folder, window size, watch list,
+// hotkeys and the pause step.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "audio.h"
+#include "data_folder.h"
+#include "didurarizod/threads.h"
+#include "launcher.h"
+#include "memory_watch.h"
+#include "overlay.h"
+#include "window.h"
+#include "zadove_test/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(DataFolderTest, SearchOrder) {
+    zadove::test::TempDir t;
+    const fs::path exe = t.path() / "bin";
+    fs::create_directories(exe);
+    EXPECT_EQ(choose_data_folder("/somewhere", exe), fs::path("/somewhere"));
+    EXPECT_EQ(choose_data_folder("", exe), exe / "data") << "an empty variable is ignored";
+    fs::create_directories(t.path() / "data");
+    EXPECT_EQ(choose_data_folder(nullptr, exe), exe / ".." / "data");
+    fs::create_directories(exe / "data");
+    EXPECT_EQ(choose_data_folder(nullptr, exe), exe / "data");
+    EXPECT_FALSE(executable_folder(nullptr).empty());
+}
+
+TEST(WindowSizeTest, WholeMultiplesOfTheConsolePicture) {
+    const struct {
+        int w, h, out_w, out_h;
+    } cases[] = {{1920, 1080, 960, 720}, {3840, 2160, 2240, 1680}, {1280, 720, 640, 480}, {0, 0, 960, 720}};
+    for (const auto& c : cases) {
+        WindowSize s = window_size_for(c.w, c.h);
+        EXPECT_EQ(s.width, c.out_w) << c.w << "x" << c.h;
+        EXPECT_EQ(s.height, c.out_h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(MemoryWatchTest, AddressesOutsideRamAreReported) {
+    ::testing::internal::CaptureStderr();
+    std::vector<WatchEntry> e = parse_watch_addresses("0x80001003,12,0x80800000");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].address, 0x80001000u);
+    EXPECT_EQ(e[0].text, "0x80001003");
+    EXPECT_EQ(err, "[WATCH] ignoring bad address '12'\n[WATCH] ignoring bad address '0x80800000'\n");
+    EXPECT_TRUE(parse_watch_addresses("").empty());
+}
+
+class HotkeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_settings = TavikSettings{};
+        g_settings_path = dir.path() / "settings.ini";
+    }
+    static SDL_KeyboardEvent key(SDL_Scancode code, uint16_t mod = 0, bool repeat = false) {
+        SDL_KeyboardEvent e{};
+        e.type = SDL_KEYDOWN;
+        e.repeat = repeat ? 1 : 0;
+        e.keysym.scancode = code;
+        e.keysym.mod = mod;
+        return e;
+    }
+    std::string saved() const {
+        std::ifstream in(g_settings_path);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    zadove::test::TempDir dir;
+};
+
+TEST_F(HotkeyTest, CrtStepsOncePerPress) {
+    const struct {
+        float from, to;
+    } cases[] = {{0.0f, 0.25f}, {0.3f, 0.5f}, {0.5f, 1.0f}, {0.8f, 0.0f}};
+    for (const auto& c : cases) {
+        g_settings.crt = c.from;
+        ::testing::internal::CaptureStderr();
+        handle_hotkey(key(SDL_SCANCODE_F10));
+        handle_hotkey(key(SDL_SCANCODE_F10, 0, true));
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(g_settings.crt, c.to) << c.from;
+    }
+    EXPECT_TRUE(g_crt_changed.exchange(false));
+    EXPECT_NE(saved().find("crt = 0\n"), std::string::npos);
+}
+
+TEST_F(HotkeyTest, CtrlMTogglesMuteAndSaves) {
+    g_audio_muted = false;
+    handle_hotkey(key(SDL_SCANCODE_M));
+    EXPECT_FALSE(g_audio_muted) << "M alone does nothing";
+    handle_hotkey(key(SDL_SCANCODE_M, KMOD_LCTRL));
+    EXPECT_TRUE(g_audio_muted);
+    EXPECT_TRUE(g_settings.muted);
+    EXPECT_NE(saved().find("muted = 1\n"), std::string::npos);
+    handle_hotkey(key(SDL_SCANCODE_M, KMOD_RCTRL));
+    EXPECT_FALSE(g_audio_muted);
+}
+
+TEST_F(HotkeyTest, ManualPauseHoldsUntilReleased) {
+    ::testing::internal::CaptureStderr();
+    handle_hotkey(key(SDL_SCANCODE_PAUSE));
+    update_pause();
+    EXPECT_TRUE(game_pause::is_paused());
+    update_pause();
+    handle_hotkey(key(SDL_SCANCODE_PAUSE));
+    update_pause();
+    EXPECT_FALSE(game_pause::is_paused());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[game] Paused\n[game] Resumed\n");
+}
+
+TEST(FolderUrlTest, BytesOutsideTheSafeSetArePercentEncoded) {
+    EXPECT_EQ(overlay::folder_url("/home/a b/Tavik's~data"), "file:///home/a%20b/Tavik%27s~data");
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The command line, game selection and the mod facade's start-up steps.
+#include <xxhash.h>
+
+#include "didurarizod/runtime_state.h"
+#include "zadove/mod_facade.h"
+#include "zadove/start.h"
+#include "zadove/zadove.h"
+#include "zadove_test/files.h"
+#include "zadove_test/harness.h"
+
+namespace {
+
+using zadove::test::TempDir;
+
+class CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new TempDir();
+        zadove::register_config_path(dir->path());
+        std::vector<uint8_t> image(4096, 0x5A);
+        zadove::test::write_bytes_file(dir->path() / "cli_a.z64", image);
+        register_game(u8"cli_a", "moda", "Game A", XXH3_64bits(image.data(), image.size()));
+        register_game(u8"cli_b", "modb", "Game B", 1);
+        zadove::check_all_stored_roms();
+        zadove::mods::initialize_mods();
+    }
+    static void TearDownTestSuite() {
+        zadove::mods::context().shutdown();
+        delete dir;
+    }
+    static void register_game(const std::u8string& id, const std::string& mod_id, const std::string& name,
+                              uint64_t hash) {
+        zadove::GameEntry e{};
+        e.game_id = id;
+        e.mod_game_id = mod_id;
+        e.display_name = name;
+        e.rom_hash = hash;
+        zadove::register_game(e);
+    }
+    void SetUp() override { didurarizod::game_status.store(static_cast<int32_t>(didurarizod::GameStatus::None)); }
+    std::string run(std::vector<std::string> args) {
+        args.insert(args.begin(), "prog");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        zadove::parse_cli(static_cast<int>(argv.size()), argv.data());
+        return ::testing::internal::GetCapturedStderr();
+    }
+    bool started() const {
+        return didurarizod::game_status.load() == static_cast<int32_t>(didurarizod::GameStatus::Running);
+    }
+    static inline TempDir* dir;
+};
+
+TEST_F(CliTest, MessagesAndListsForEveryProblem) {
+    const std::string games = "\"moda\" (Game A)\n\"modb\" (Game B) (No ROM)\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{}, ""},
+        {{"--other", "x"}, ""},
+        {{"--game"}, "No argument was specified for the game. Possible options are:\n" + games},
+        {{"--game", "nope"}, "Game \"nope\" is not available. Possible options are:\n" + games},
+        {{"--game", "modb"},
+         "Game \"modb\" does not have a valid ROM. Please select a ROM on the launcher first.\n"
+         "Game \"modb\" is not available. Possible options are:\n" +
+             games},
+        {{"--game-mode"},
+         "No argument was specified for the game mode. The game must be specified first to show the options.\n"},
+        {{"--game", "moda", "--game-mode"}, "No argument was specified for the game mode. Possible options are:\n"},
+        {{"--game-mode", "m1", "--game", "moda"}, "Game mode \"m1\" is not available. Possible options are:\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.args), c.out) << ::testing::PrintToString(c.args);
+        EXPECT_FALSE(started()) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST_F(CliTest, AValidGameStartsWithThePlainMode) {
+    EXPECT_EQ(run({"stray", "--game", "modb", "--game", "moda"}), "") << "the last value wins";
+    EXPECT_TRUE(started());
+    EXPECT_TRUE(zadove::current_game_id() == u8"cli_a");
+    EXPECT_EQ(zadove::selected_game_mode_id(), "");
+    EXPECT_EQ(zadove::current_mod_game_id(), "moda");
+}
+
+TEST_F(CliTest, TheLaterSelectionWins) {
+    zadove::start_game(u8"cli_a", "first");
+    zadove::start_game(u8"cli_b", "second");
+    EXPECT_TRUE(zadove::current_game_id() == u8"cli_b");
+    EXPECT_EQ(zadove::selected_game_mode_id(), "second");
+    EXPECT_EQ(zadove::mods::get_latest_game_mode_id(), "second");
+}
+
+TEST(ModFacadeTest, FoldersAndTexts) {
+    TempDir dir;
+    zadove::register_config_path(dir.path());
+    zadove::mods::initialize_mods();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "mods"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "mod_config"));
+    EXPECT_EQ(zadove::mods::get_mods_directory(), dir.path() / "mods");
+    ::testing::internal::CaptureStdout();
+    zadove::mods::scan_mods();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "an empty mods folder reports nothing";
+
+    using DS = zadove::mods::DeprecationStatus;
+    EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(1)),
+              "This mod has already been integrated into the game");
+    EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(3)),
+              "This mod is known to cause issues. Please uninstall it");
+    EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(0)), "Reason is unknown");
+    EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(4)), "Reason is unknown");
+}
+
+}  // namespace

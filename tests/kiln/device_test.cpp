@@ -292,3 +292,127 @@ TEST_F(GpuTest, FenceCanBeReusedAtOnce) {
 
 }  // namespace
 }  // namespace kiln::test
+
+namespace kiln::test {
+namespace {
+
+TEST_F(GpuTest, ValidationErrorsAreCaught) {
+    // The harness itself: an invalid call shows up in the log.
+    VkBufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    info.size = 0;
+    info.usage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    vkCreateBuffer(vulkanDevice()->vk, &info, nullptr, &buffer);
+    if (buffer != VK_NULL_HANDLE) vkDestroyBuffer(vulkanDevice()->vk, buffer, nullptr);
+    EXPECT_FALSE(takeValidationErrors(validationLog).empty());
+}
+
+TEST_F(GpuTest, NativeObjectsForTheGuiHost) {
+    VulkanDevice* vulkan = vulkanDevice();
+    auto* vulkanQueue = static_cast<VulkanCommandQueue*>(queue.get());
+    EXPECT_NE(vulkan->renderInterface->instance, VkInstance(VK_NULL_HANDLE));
+    EXPECT_NE(vulkan->physicalDevice, VkPhysicalDevice(VK_NULL_HANDLE));
+    EXPECT_NE(vulkanQueue->queue->vk, VkQueue(VK_NULL_HANDLE));
+    EXPECT_EQ(vulkanQueue->familyIndex, vulkan->queueFamilyIndices[0]);
+
+    const VkFormat format = VK_FORMAT_B8G8R8A8_UNORM;
+    VkRenderPass renderPass =
+        VulkanGraphicsPipeline::createRenderPass(vulkan, &format, 1, VK_FORMAT_UNDEFINED, VK_SAMPLE_COUNT_1_BIT);
+    EXPECT_NE(renderPass, VkRenderPass(VK_NULL_HANDLE));
+    vkDestroyRenderPass(vulkan->vk, renderPass, nullptr);
+    VkDescriptorPool pool =
+        VulkanDescriptorSet::createDescriptorPool(vulkan, {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1}}, false);
+    EXPECT_NE(pool, VkDescriptorPool(VK_NULL_HANDLE));
+    vkDestroyDescriptorPool(vulkan->vk, pool, nullptr);
+}
+
+TEST(VulkanInterface, MissingInstanceExtensionsAreReportedOneLineEach) {
+    // Without any driver the loader offers no surface extension.
+    const char* previous = getenv("VK_ICD_FILENAMES");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("VK_ICD_FILENAMES", "/nonexistent/icd.json", 1);
+    StderrCapture capture;
+    auto renderInterface = CreateVulkanInterface(nullptr);
+    const std::string messages = capture.take();
+    if (previous != nullptr) {
+        setenv("VK_ICD_FILENAMES", saved.c_str(), 1);
+    } else {
+        unsetenv("VK_ICD_FILENAMES");
+    }
+    EXPECT_EQ(renderInterface, nullptr);
+    EXPECT_EQ(messages,
+              "Missing required extension: VK_KHR_surface.\n"
+              "Unable to create instance. Required extensions are missing.\n");
+}
+
+}  // namespace
+}  // namespace kiln::test
+
+#include <thread>
+
+namespace kiln::test {
+namespace {
+
+TEST_F(GpuTest, VirtualQueuesShareVulkanQueuesSafelyAcrossThreads) {
+    // More virtual queues than the family has Vulkan queues, each submitting
+    // from its own thread; the shared queue's lock keeps Vulkan's external
+    // synchronisation rule (the validation layer checks it).
+    constexpr int kThreads = 3;
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<RenderCommandQueue>> queues;
+    for (int i = 0; i < kThreads; i++) queues.push_back(device->createCommandQueue(RenderCommandListType::DIRECT));
+    const size_t vulkanQueues = vulkanDevice()->queueFamilies[vulkanDevice()->queueFamilyIndices[0]].queues.size();
+    if (vulkanQueues < kThreads) {
+        EXPECT_EQ(static_cast<VulkanCommandQueue*>(queues[0].get())->queue,
+                  static_cast<VulkanCommandQueue*>(queue.get())->queue);
+    }
+    for (int i = 0; i < kThreads; i++) {
+        threads.emplace_back([&, i] {
+            auto list = queues[i]->createCommandList();
+            auto threadFence = device->createCommandFence();
+            for (int round = 0; round < 10; round++) {
+                list->begin();
+                list->end();
+                queues[i]->executeCommandLists(list.get(), threadFence.get());
+                queues[i]->waitForCommandFence(threadFence.get());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
+TEST_F(GpuTest, BottomLevelBuildInfoCountsPrimitivesPerMesh) {
+    auto vertices = device->createBuffer(RenderBufferDesc::UploadBuffer(
+        256, RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT | RenderBufferFlag::STORAGE));
+    auto indices = device->createBuffer(RenderBufferDesc::UploadBuffer(
+        64, RenderBufferFlag::ACCELERATION_STRUCTURE_INPUT | RenderBufferFlag::STORAGE));
+    RenderBottomLevelASMesh meshes[2];
+    meshes[0].vertexBuffer = vertices.get();
+    meshes[0].vertexFormat = RenderFormat::R32G32B32_FLOAT;
+    meshes[0].vertexCount = 9;
+    meshes[0].vertexStride = 12;
+    meshes[1] = meshes[0];
+    meshes[1].indexBuffer = indices.get();
+    meshes[1].indexFormat = RenderFormat::R16_UINT;
+    meshes[1].indexCount = 6;
+    meshes[1].isOpaque = true;
+    RenderBottomLevelASBuildInfo info;
+    device->setBottomLevelASBuildInfo(info, meshes, 2, true, false);
+    EXPECT_EQ(info.meshCount, 2u);
+    EXPECT_EQ(info.primitiveCount, 5u);
+    EXPECT_EQ(info.primitiveCounts, (std::vector<uint32_t>{3, 2}));
+    ASSERT_EQ(info.buildData.size(), 2 * sizeof(VkAccelerationStructureGeometryKHR));
+    const auto* geometries = reinterpret_cast<const VkAccelerationStructureGeometryKHR*>(info.buildData.data());
+    EXPECT_EQ(geometries[0].geometry.triangles.indexType, VK_INDEX_TYPE_NONE_KHR);
+    EXPECT_EQ(geometries[1].geometry.triangles.indexType, VK_INDEX_TYPE_UINT16);
+    EXPECT_EQ(geometries[1].flags & VK_GEOMETRY_OPAQUE_BIT_KHR, VkGeometryFlagsKHR(VK_GEOMETRY_OPAQUE_BIT_KHR));
+    EXPECT_EQ(info.scratchSize % 256, 0u);
+    EXPECT_EQ(info.accelerationStructureSize % 256, 0u);
+    if (device->getCapabilities().raytracing) {
+        EXPECT_GT(info.accelerationStructureSize, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace kiln::test

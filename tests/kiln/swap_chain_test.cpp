@@ -3,7 +3,9 @@
 #include "gpu_fixture.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <SDL2/SDL_vulkan.h>
+#include <X11/Xlib.h>
 
 #include <random>
 #include <unistd.h>
@@ -155,6 +157,45 @@ TEST_F(SwapChainTest, FailedResizeKeepsTheTexturesAndTheirViews) {
     ASSERT_TRUE(swapChain->resize());
     EXPECT_EQ(swapChain->getWidth(), 72u);
     presentFrame(RenderColor{0, 0, 1, 1});
+}
+
+// X windows cannot be 0 pixels high, but minimised windows report it on
+// some systems; a configure event of that size makes SDL report it too.
+bool reportZeroWindowSize(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = info.info.x11.display;
+    event.xconfigure.event = info.info.x11.window;
+    event.xconfigure.window = info.info.x11.window;
+    // SDL ignores a configure that repeats its last one (initially all zero),
+    // so keep the width and drop only the height.
+    SDL_GetWindowSize(window, &event.xconfigure.width, &event.xconfigure.height);
+    event.xconfigure.height = 0;
+    XSendEvent(info.info.x11.display, info.info.x11.window, False, StructureNotifyMask, &event);
+    XFlush(info.info.x11.display);
+    for (int attempt = 0; attempt < 100; attempt++) {
+        SDL_PumpEvents();
+        int w = -1, h = -1;
+        SDL_GetWindowSizeInPixels(window, &w, &h);
+        if (w == 0 || h == 0) return true;
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+TEST_F(SwapChainTest, ZeroSizedWindowKeepsThePreviousSwapChain) {
+    ASSERT_TRUE(swapChain->resize());
+    auto* vulkanSwapChain = static_cast<VulkanSwapChain*>(swapChain.get());
+    const VkSwapchainKHR before = vulkanSwapChain->vk;
+    if (!reportZeroWindowSize(window)) GTEST_SKIP() << "cannot make the window report a zero size";
+    EXPECT_FALSE(swapChain->resize());
+    EXPECT_EQ(vulkanSwapChain->vk, before);
+    EXPECT_EQ(swapChain->getWidth(), 64u);
+    EXPECT_TRUE(swapChain->needsResize());
+    presentFrame(RenderColor{1, 1, 0, 1});
 }
 
 }  // namespace

@@ -113,6 +113,31 @@ TEST_F(GpuAllocTest, SmallBuffersShareABlockAtAlignedOffsets) {
     EXPECT_EQ(stats.allocationCount, vulkanDevice()->nullBuffer != nullptr ? 1u : 0u);
 }
 
+TEST_F(GpuAllocTest, FreeingAMappedAllocationEndsItsMaps) {
+    const auto info = use(gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE);
+    for (uint32_t flags : {0u, uint32_t(gpu_alloc::ALLOCATION_DEDICATED_MEMORY)}) {
+        gpu_alloc::AllocationCreateInfo createInfo = info;
+        createInfo.flags |= flags;
+        VkBuffer kept, dropped;
+        gpu_alloc::Allocation *keptAllocation, *droppedAllocation;
+        ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(64), info, &kept, &keptAllocation, nullptr),
+                  VK_SUCCESS);
+        ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(64), createInfo, &dropped, &droppedAllocation,
+                                          nullptr),
+                  VK_SUCCESS);
+        void* data = nullptr;
+        ASSERT_EQ(gpu_alloc::mapMemory(allocator(), keptAllocation, &data), VK_SUCCESS);
+        ASSERT_EQ(gpu_alloc::mapMemory(allocator(), droppedAllocation, &data), VK_SUCCESS);
+        ASSERT_EQ(gpu_alloc::mapMemory(allocator(), droppedAllocation, &data), VK_SUCCESS);
+        gpu_alloc::destroyBuffer(allocator(), dropped, droppedAllocation);  // still mapped twice
+        EXPECT_EQ(gpu_alloc::getStatistics(allocator()).mappedBlockCount, 1u);
+        gpu_alloc::unmapMemory(allocator(), keptAllocation);
+        gpu_alloc::unmapMemory(allocator(), keptAllocation);  // one too many: ignored
+        EXPECT_EQ(gpu_alloc::getStatistics(allocator()).mappedBlockCount, 0u);
+        gpu_alloc::destroyBuffer(allocator(), kept, keptAllocation);
+    }
+}
+
 TEST_F(GpuAllocTest, DedicatedAndOversizedAllocationsGetTheirOwnMemory) {
     VkBuffer buffer;
     gpu_alloc::Allocation* allocation;

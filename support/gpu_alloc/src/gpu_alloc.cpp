@@ -59,6 +59,7 @@ public:
     VkDeviceSize offset = 0;
     VkDeviceSize size = 0;
     bool dedicated = false;
+    uint32_t mapCount = 0;  // this allocation's share of the block's maps
     std::unique_ptr<Block> ownBlock;  // the memory of a dedicated allocation
     BlockList* dedicatedList = nullptr;  // a pool's, when made through one
 };
@@ -306,6 +307,16 @@ public:
     }
 
     void release(Allocation* allocation) {
+        // Maps the owner never undid end with the allocation, so the block
+        // does not stay mapped for good.
+        Block* block = allocation->block;
+        if (allocation->mapCount != 0 && block->mapCount >= allocation->mapCount) {
+            block->mapCount -= allocation->mapCount;
+            if (block->mapCount == 0 && block->mapped != nullptr) {
+                vk.unmapMemory(info.device, block->memory);
+                block->mapped = nullptr;
+            }
+        }
         if (allocation->dedicated) {
             releaseBlock(allocation->ownBlock.get());
             dedicatedAllocations.erase(
@@ -600,6 +611,7 @@ VkResult mapMemory(Allocator* allocator, Allocation* allocation, void** data) {
         }
     }
     block->mapCount++;
+    allocation->mapCount++;
     if (!allocator->isCoherent(block->memoryType)) {
         const VkMappedMemoryRange range = wholeRange(allocator, allocation);
         allocator->vk.invalidateMappedMemoryRanges(allocator->info.device, 1, &range);
@@ -612,7 +624,8 @@ void unmapMemory(Allocator* allocator, Allocation* allocation) {
     if (allocator == nullptr || allocation == nullptr) return;
     std::lock_guard lock(allocator->mutex);
     Block* block = allocation->block;
-    if (block->mapCount == 0) return;
+    if (allocation->mapCount == 0) return;  // unmap without map
+    allocation->mapCount--;
     if (!allocator->isCoherent(block->memoryType)) {
         const VkMappedMemoryRange range = wholeRange(allocator, allocation);
         allocator->vk.flushMappedMemoryRanges(allocator->info.device, 1, &range);
@@ -665,6 +678,7 @@ static void addList(const BlockList& list, Statistics& stats) {
         stats.blockBytes += block->size;
         stats.allocationCount += block->liveCount;
         stats.allocationBytes += block->liveBytes;
+        if (block->mapCount != 0) stats.mappedBlockCount++;
     }
 }
 
@@ -678,6 +692,7 @@ Statistics getStatistics(Allocator* allocator) {
         stats.dedicatedCount++;
         stats.allocationCount++;
         stats.allocationBytes += allocation->size;
+        if (allocation->block->mapCount != 0) stats.mappedBlockCount++;
     }
     return stats;
 }

@@ -106,6 +106,7 @@ struct Statistics {
     uint32_t allocationCount = 0;
     VkDeviceSize blockBytes = 0;
     VkDeviceSize allocationBytes = 0;
+    uint32_t mappedBlockCount = 0;  // blocks (and dedicated allocations) mapped now
 };
 
 class Allocation;

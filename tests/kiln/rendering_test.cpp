@@ -303,3 +303,96 @@ TEST_F(DrawTest, DepthStencilFramebufferOwnsItsView) {
 
 }  // namespace
 }  // namespace kiln::test
+
+namespace kiln::test {
+namespace {
+
+TEST_F(DrawTest, AccelerationStructureBuildsEndAnOpenRenderPass) {
+    if (!device->getCapabilities().raytracing) GTEST_SKIP() << "no ray tracing";
+    using namespace RenderBufferFlag;
+    const float triangle[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    auto vertices = device->createBuffer(RenderBufferDesc::UploadBuffer(sizeof(triangle), ACCELERATION_STRUCTURE_INPUT));
+    memcpy(vertices->map(), triangle, sizeof(triangle));
+    vertices->unmap();
+    RenderBottomLevelASMesh mesh;
+    mesh.vertexBuffer = vertices.get();
+    mesh.vertexFormat = RenderFormat::R32G32B32_FLOAT;
+    mesh.vertexCount = 3;
+    mesh.vertexStride = 12;
+    mesh.isOpaque = true;
+    RenderBottomLevelASBuildInfo bottomInfo;
+    device->setBottomLevelASBuildInfo(bottomInfo, &mesh, 1, true, false);
+    ASSERT_GT(bottomInfo.accelerationStructureSize, 0u);
+
+    auto bottomBuffer = device->createBuffer(
+        RenderBufferDesc::DefaultBuffer(bottomInfo.accelerationStructureSize, ACCELERATION_STRUCTURE));
+    RenderAccelerationStructureDesc bottomDesc;
+    bottomDesc.type = RenderAccelerationStructureType::BOTTOM_LEVEL;
+    bottomDesc.buffer = bottomBuffer.get();
+    bottomDesc.size = bottomInfo.accelerationStructureSize;
+    auto bottom = device->createAccelerationStructure(bottomDesc);
+    ASSERT_TRUE(bottom->isValid());
+
+    RenderTopLevelASInstance instance;
+    instance.bottomLevelAS = bottomBuffer.get();
+    instance.instanceMask = 0xFF;
+    instance.transform[0][0] = instance.transform[1][1] = instance.transform[2][2] = 1.0f;
+    RenderTopLevelASBuildInfo topInfo;
+    device->setTopLevelASBuildInfo(topInfo, &instance, 1, true, false);
+    auto instances = device->createBuffer(
+        RenderBufferDesc::UploadBuffer(topInfo.instancesBufferData.size(), ACCELERATION_STRUCTURE_INPUT));
+    memcpy(instances->map(), topInfo.instancesBufferData.data(), topInfo.instancesBufferData.size());
+    instances->unmap();
+    auto topBuffer = device->createBuffer(
+        RenderBufferDesc::DefaultBuffer(topInfo.accelerationStructureSize, ACCELERATION_STRUCTURE));
+    RenderAccelerationStructureDesc topDesc;
+    topDesc.type = RenderAccelerationStructureType::TOP_LEVEL;
+    topDesc.buffer = topBuffer.get();
+    topDesc.size = topInfo.accelerationStructureSize;
+    auto top = device->createAccelerationStructure(topDesc);
+    ASSERT_TRUE(top->isValid());
+
+    // Scratch addresses must meet the device's scratch alignment: take
+    // room for it and round the offset up.
+    VkPhysicalDeviceAccelerationStructurePropertiesKHR properties{};
+    properties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_PROPERTIES_KHR;
+    VkPhysicalDeviceProperties2 properties2{};
+    properties2.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2;
+    properties2.pNext = &properties;
+    vkGetPhysicalDeviceProperties2(vulkanDevice()->physicalDevice, &properties2);
+    const uint64_t alignment = std::max<uint64_t>(properties.minAccelerationStructureScratchOffsetAlignment, 1);
+    auto scratch = device->createBuffer(RenderBufferDesc::DefaultBuffer(
+        std::max(bottomInfo.scratchSize, topInfo.scratchSize) + alignment, STORAGE | RAW_STORAGE));
+    const uint64_t address = scratch->getDeviceAddress();
+    const uint64_t scratchOffset = (address + alignment - 1) / alignment * alignment - address;
+
+    Target target = makeTarget();
+    auto* vulkanList = static_cast<VulkanCommandList*>(list.get());
+    list->begin();
+    list->barriers(RenderBarrierStage::GRAPHICS,
+                   RenderTextureBarrier{target.texture.get(), RenderTextureLayout::COLOR_WRITE});
+    list->setFramebuffer(target.framebuffer.get());
+    list->clearColor(0, RenderColor{});
+    ASSERT_TRUE(vulkanList->isRenderPassActive());
+    list->buildBottomLevelAS(bottom.get(), scratch->at(scratchOffset), bottomInfo);
+    EXPECT_FALSE(vulkanList->isRenderPassActive());
+    RenderBufferBarrier built[] = {{bottomBuffer.get(), RenderBufferAccess::READ},
+                                   {scratch.get(), RenderBufferAccess::WRITE}};
+    list->barriers(RenderBarrierStage::COMPUTE, built, 2, nullptr, 0);
+    list->clearColor(0, RenderColor{});
+    ASSERT_TRUE(vulkanList->isRenderPassActive());
+    list->buildTopLevelAS(top.get(), scratch->at(scratchOffset), instances.get(), topInfo);
+    EXPECT_FALSE(vulkanList->isRenderPassActive());
+    list->end();
+    submitAndWait(list.get());
+
+    RenderDescriptorSetBuilder builder;
+    builder.begin();
+    builder.addAccelerationStructure(0);
+    builder.end();
+    auto set = builder.create(device.get());
+    set->setAccelerationStructure(0, top.get());
+}
+
+}  // namespace
+}  // namespace kiln::test

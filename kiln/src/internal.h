@@ -1,0 +1,46 @@
+#pragma once
+// Shared helpers of the Vulkan backend.
+
+#include "kiln/kiln_vulkan.h"
+
+#include <cstdio>
+
+namespace kiln {
+
+// Every failing Vulkan or allocator call reports itself the same way.
+inline void reportFailure(const char* function, VkResult result) {
+    fprintf(stderr, "%s failed with error code 0x%X.\n", function, unsigned(result));
+}
+
+VkImageLayout toVk(RenderTextureLayout layout);
+VkShaderStageFlags toVkShaderStages(uint32_t stageFlags);
+VkDescriptorType toVk(RenderDescriptorRangeType type);
+VkIndexType toVkIndexType(RenderFormat format);
+VkFilter toVk(RenderFilter filter);
+VkSamplerMipmapMode toVk(RenderMipmapMode mode);
+VkSamplerAddressMode toVk(RenderTextureAddressMode mode);
+VkCompareOp toVk(RenderComparisonFunction function);
+VkBorderColor toVk(RenderBorderColor color);
+VkComponentSwizzle toVk(RenderSwizzle swizzle);
+VkStencilOp toVk(RenderStencilOp op);
+VkBlendFactor toVk(RenderBlend blend);
+VkBlendOp toVk(RenderBlendOperation op);
+VkLogicOp toVk(RenderLogicOperation op);
+VkPrimitiveTopology toVk(RenderPrimitiveTopology topology);
+VkCullModeFlags toVk(RenderCullMode mode);
+VkBufferUsageFlags toVkBufferUsage(uint32_t flags, bool bufferDeviceAddress);
+VkPipelineStageFlags toVkPipelineStages(uint32_t barrierStages, bool geometryShader, bool raytracing);
+
+// The aspect a texture is viewed and transitioned with.
+VkImageAspectFlags textureAspect(const RenderTextureDesc& desc);
+
+template <typename T, typename U>
+inline const T* backend(const U* object) {
+    return static_cast<const T*>(object);
+}
+template <typename T, typename U>
+inline T* backend(U* object) {
+    return static_cast<T*>(object);
+}
+
+}  // namespace kiln

@@ -1,0 +1,226 @@
+// The GPU memory allocator: memory-type choice on synthetic memory layouts,
+// and sub-allocation, alignment, dedicated memory, mapping and pools on the
+// software driver.
+#include "gpu_fixture.h"
+
+#include <gpu_alloc/gpu_alloc.h>
+
+#include <cstring>
+
+namespace kiln::test {
+namespace {
+
+constexpr VkMemoryPropertyFlags DL = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
+constexpr VkMemoryPropertyFlags HV = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
+constexpr VkMemoryPropertyFlags HC = VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+constexpr VkMemoryPropertyFlags CACHED = VK_MEMORY_PROPERTY_HOST_CACHED_BIT;
+
+VkPhysicalDeviceMemoryProperties memoryLayout(std::initializer_list<VkMemoryPropertyFlags> types) {
+    VkPhysicalDeviceMemoryProperties properties{};
+    properties.memoryHeapCount = 1;
+    properties.memoryHeaps[0].size = VkDeviceSize(1) << 32;
+    for (VkMemoryPropertyFlags flags : types) properties.memoryTypes[properties.memoryTypeCount++] = {flags, 0};
+    return properties;
+}
+
+gpu_alloc::AllocationCreateInfo use(uint32_t flags, VkMemoryPropertyFlags required = 0,
+                                    VkMemoryPropertyFlags preferred = 0) {
+    gpu_alloc::AllocationCreateInfo info;
+    info.flags = flags;
+    info.requiredFlags = required;
+    info.preferredFlags = preferred;
+    return info;
+}
+
+TEST(GpuAllocMemoryTypes, ChoiceFollowsTheIntendedUse) {
+    using namespace gpu_alloc;
+    // A discrete GPU: VRAM, system memory, cached system memory, the BAR window.
+    const auto discrete = memoryLayout({DL, HV | HC, HV | HC | CACHED, DL | HV | HC});
+    EXPECT_EQ(chooseMemoryType(discrete, ~0u, use(0, 0, DL)), 0);
+    EXPECT_EQ(chooseMemoryType(discrete, ~0u, use(ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE)), 1);
+    EXPECT_EQ(chooseMemoryType(discrete, ~0u, use(ALLOCATION_HOST_ACCESS_RANDOM)), 2);
+    EXPECT_EQ(chooseMemoryType(discrete, ~0u, use(ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE, DL | HV)), 3);
+    // Without VRAM in the resource's type bits, device-local still wins over
+    // plain system memory.
+    EXPECT_EQ(chooseMemoryType(discrete, 0b1110, use(0, 0, DL)), 3);
+    EXPECT_EQ(chooseMemoryType(discrete, 0b0001, use(ALLOCATION_HOST_ACCESS_RANDOM)), -1);
+
+    // An integrated GPU where all memory is device-local.
+    const auto uma = memoryLayout({DL, DL | HV | HC, DL | HV | HC | CACHED});
+    EXPECT_EQ(chooseMemoryType(uma, ~0u, use(0, 0, DL)), 0);
+    EXPECT_EQ(chooseMemoryType(uma, ~0u, use(ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE)), 1);
+    EXPECT_EQ(chooseMemoryType(uma, ~0u, use(ALLOCATION_HOST_ACCESS_RANDOM)), 2);
+
+    // Protected memory is never chosen unless required.
+    const auto protectedFirst = memoryLayout({DL | VK_MEMORY_PROPERTY_PROTECTED_BIT, DL});
+    EXPECT_EQ(chooseMemoryType(protectedFirst, ~0u, use(0, 0, DL)), 1);
+}
+
+class GpuAllocTest : public GpuTest {
+protected:
+    gpu_alloc::Allocator* allocator() { return vulkanDevice()->allocator; }
+
+    VkBufferCreateInfo bufferInfo(VkDeviceSize size) {
+        VkBufferCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+        info.size = size;
+        info.usage = VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+        info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+        return info;
+    }
+};
+
+TEST_F(GpuAllocTest, SmallBuffersShareABlockAtAlignedOffsets) {
+    const auto info = use(gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE);
+    VkBuffer buffers[3];
+    gpu_alloc::Allocation* allocations[3];
+    gpu_alloc::AllocationInfo infos[3];
+    ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(100), info, &buffers[0], &allocations[0], &infos[0]),
+              VK_SUCCESS);
+    ASSERT_EQ(gpu_alloc::createBufferWithAlignment(allocator(), bufferInfo(100), info, 4096, &buffers[1],
+                                                   &allocations[1], &infos[1]),
+              VK_SUCCESS);
+    ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(100), info, &buffers[2], &allocations[2], &infos[2]),
+              VK_SUCCESS);
+    EXPECT_EQ(infos[0].deviceMemory, infos[1].deviceMemory);
+    EXPECT_EQ(infos[1].deviceMemory, infos[2].deviceMemory);
+    EXPECT_FALSE(infos[0].dedicated);
+    EXPECT_EQ(infos[1].offset % 4096, 0u);
+    // No two ranges overlap.
+    for (int i = 0; i < 3; i++)
+        for (int j = i + 1; j < 3; j++)
+            EXPECT_TRUE(infos[i].offset + infos[i].size <= infos[j].offset ||
+                        infos[j].offset + infos[j].size <= infos[i].offset);
+
+    // Maps nest: each allocation sees its own bytes of one mapping.
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_EQ(gpu_alloc::mapMemory(allocator(), allocations[0], &first), VK_SUCCESS);
+    ASSERT_EQ(gpu_alloc::mapMemory(allocator(), allocations[1], &second), VK_SUCCESS);
+    EXPECT_EQ(static_cast<uint8_t*>(second) - static_cast<uint8_t*>(first),
+              ptrdiff_t(infos[1].offset) - ptrdiff_t(infos[0].offset));
+    void* again = nullptr;
+    ASSERT_EQ(gpu_alloc::mapMemory(allocator(), allocations[0], &again), VK_SUCCESS);
+    EXPECT_EQ(again, first);
+    gpu_alloc::unmapMemory(allocator(), allocations[0]);
+    memset(first, 0xAB, 100);  // still mapped: two maps remain
+    gpu_alloc::unmapMemory(allocator(), allocations[0]);
+    gpu_alloc::unmapMemory(allocator(), allocations[1]);
+
+    for (int i = 0; i < 3; i++) gpu_alloc::destroyBuffer(allocator(), buffers[i], allocations[i]);
+    const gpu_alloc::Statistics stats = gpu_alloc::getStatistics(allocator());
+    // Only the device's own placeholder vertex buffer may remain.
+    EXPECT_EQ(stats.allocationCount, vulkanDevice()->nullBuffer != nullptr ? 1u : 0u);
+}
+
+TEST_F(GpuAllocTest, FreeingAMappedAllocationEndsItsMaps) {
+    const auto info = use(gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE);
+    for (uint32_t flags : {0u, uint32_t(gpu_alloc::ALLOCATION_DEDICATED_MEMORY)}) {
+        gpu_alloc::AllocationCreateInfo createInfo = info;
+        createInfo.flags |= flags;
+        VkBuffer kept, dropped;
+        gpu_alloc::Allocation *keptAllocation, *droppedAllocation;
+        ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(64), info, &kept, &keptAllocation, nullptr),
+                  VK_SUCCESS);
+        ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(64), createInfo, &dropped, &droppedAllocation,
+                                          nullptr),
+                  VK_SUCCESS);
+        void* data = nullptr;
+        ASSERT_EQ(gpu_alloc::mapMemory(allocator(), keptAllocation, &data), VK_SUCCESS);
+        ASSERT_EQ(gpu_alloc::mapMemory(allocator(), droppedAllocation, &data), VK_SUCCESS);
+        ASSERT_EQ(gpu_alloc::mapMemory(allocator(), droppedAllocation, &data), VK_SUCCESS);
+        gpu_alloc::destroyBuffer(allocator(), dropped, droppedAllocation);  // still mapped twice
+        EXPECT_EQ(gpu_alloc::getStatistics(allocator()).mappedBlockCount, 1u);
+        gpu_alloc::unmapMemory(allocator(), keptAllocation);
+        gpu_alloc::unmapMemory(allocator(), keptAllocation);  // one too many: ignored
+        EXPECT_EQ(gpu_alloc::getStatistics(allocator()).mappedBlockCount, 0u);
+        gpu_alloc::destroyBuffer(allocator(), kept, keptAllocation);
+    }
+}
+
+TEST_F(GpuAllocTest, DedicatedAndOversizedAllocationsGetTheirOwnMemory) {
+    VkBuffer buffer;
+    gpu_alloc::Allocation* allocation;
+    gpu_alloc::AllocationInfo info;
+    ASSERT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(256), use(gpu_alloc::ALLOCATION_DEDICATED_MEMORY, 0, DL),
+                                      &buffer, &allocation, &info),
+              VK_SUCCESS);
+    EXPECT_TRUE(info.dedicated);
+    EXPECT_EQ(info.offset, 0u);
+    gpu_alloc::destroyBuffer(allocator(), buffer, allocation);
+
+    EXPECT_EQ(gpu_alloc::createBuffer(allocator(), bufferInfo(0), use(0), &buffer, &allocation, &info),
+              VK_ERROR_INITIALIZATION_FAILED);
+    EXPECT_EQ(buffer, VkBuffer(VK_NULL_HANDLE));
+    EXPECT_EQ(allocation, nullptr);
+}
+
+TEST_F(GpuAllocTest, PoolsLimitTheirBlocksAndLinearPoolsRewind) {
+    uint32_t type = 0;
+    ASSERT_EQ(gpu_alloc::findMemoryTypeIndex(allocator(), ~0u, use(gpu_alloc::ALLOCATION_HOST_ACCESS_RANDOM), &type),
+              VK_SUCCESS);
+    gpu_alloc::PoolCreateInfo poolInfo;
+    poolInfo.memoryTypeIndex = type;
+    poolInfo.blockSize = 64 << 10;
+    poolInfo.minBlockCount = 1;
+    poolInfo.maxBlockCount = 1;
+    poolInfo.flags = gpu_alloc::POOL_LINEAR_ALGORITHM;
+    gpu_alloc::Pool* pool = nullptr;
+    ASSERT_EQ(gpu_alloc::createPool(allocator(), poolInfo, &pool), VK_SUCCESS);
+    EXPECT_EQ(gpu_alloc::getPoolStatistics(allocator(), pool).blockCount, 1u);
+
+    VkMemoryRequirements requirements{};
+    requirements.size = 24 << 10;
+    requirements.alignment = 256;
+    requirements.memoryTypeBits = ~0u;
+    gpu_alloc::AllocationCreateInfo inPool;
+    inPool.pool = pool;
+    gpu_alloc::Allocation* a = nullptr;
+    gpu_alloc::Allocation* b = nullptr;
+    gpu_alloc::Allocation* c = nullptr;
+    gpu_alloc::AllocationInfo infoA, infoB, infoC;
+    ASSERT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &a, &infoA), VK_SUCCESS);
+    ASSERT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &b, &infoB), VK_SUCCESS);
+    EXPECT_EQ(infoB.offset, infoA.offset + requirements.size);
+    // A third does not fit, and the pool may not grow.
+    EXPECT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &c, &infoC),
+              VK_ERROR_OUT_OF_DEVICE_MEMORY);
+    // Freeing the last allocation rewinds the linear pool.
+    gpu_alloc::freeMemory(allocator(), b);
+    ASSERT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &c, &infoC), VK_SUCCESS);
+    EXPECT_EQ(infoC.offset, infoB.offset);
+    gpu_alloc::freeMemory(allocator(), a);
+    gpu_alloc::freeMemory(allocator(), c);
+    ASSERT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, inPool, &a, &infoA), VK_SUCCESS);
+    EXPECT_EQ(infoA.offset, 0u);
+    gpu_alloc::freeMemory(allocator(), a);
+    // The minimum block stays while the pool lives.
+    EXPECT_EQ(gpu_alloc::getPoolStatistics(allocator(), pool).blockCount, 1u);
+    gpu_alloc::destroyPool(allocator(), pool);
+}
+
+TEST_F(GpuAllocTest, FreedRangesCoalesceForLargerAllocations) {
+    VkMemoryRequirements requirements{};
+    requirements.size = 1 << 20;
+    requirements.alignment = 1;
+    requirements.memoryTypeBits = ~0u;
+    const auto info = use(gpu_alloc::ALLOCATION_HOST_ACCESS_SEQUENTIAL_WRITE);
+    gpu_alloc::Allocation* parts[3];
+    gpu_alloc::AllocationInfo infos[3];
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, info, &parts[i], &infos[i]), VK_SUCCESS);
+    gpu_alloc::freeMemory(allocator(), parts[0]);
+    gpu_alloc::freeMemory(allocator(), parts[1]);
+    // Two freed neighbours make room for one of twice the size in their place.
+    requirements.size = 2 << 20;
+    gpu_alloc::Allocation* joined;
+    gpu_alloc::AllocationInfo joinedInfo;
+    ASSERT_EQ(gpu_alloc::allocateMemory(allocator(), requirements, info, &joined, &joinedInfo), VK_SUCCESS);
+    EXPECT_EQ(joinedInfo.deviceMemory, infos[0].deviceMemory);
+    EXPECT_EQ(joinedInfo.offset, infos[0].offset);
+    gpu_alloc::freeMemory(allocator(), joined);
+    gpu_alloc::freeMemory(allocator(), parts[2]);
+}
+
+}  // namespace
+}  // namespace kiln::test

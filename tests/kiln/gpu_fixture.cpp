@@ -1,0 +1,67 @@
+#include "gpu_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+namespace kiln::test {
+
+void enableValidation(const std::filesystem::path& directory, std::filesystem::path* logPath) {
+    *logPath = directory / "validation.log";
+    const std::filesystem::path settings = directory / "vk_layer_settings.txt";
+    std::ofstream out(settings);
+    out << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+        << "khronos_validation.report_flags = error\n"
+        << "khronos_validation.log_filename = " << logPath->string() << "\n";
+    out.close();
+    setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
+    setenv("VK_LAYER_SETTINGS_PATH", settings.c_str(), 1);
+    // Run on the software driver unless the caller chose one.
+    if (getenv("VK_ICD_FILENAMES") == nullptr && std::filesystem::exists("/usr/share/vulkan/icd.d/lvp_icd.json"))
+        setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 1);
+}
+
+std::vector<std::string> takeValidationErrors(const std::filesystem::path& logPath) {
+    std::vector<std::string> errors;
+    std::ifstream in(logPath);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("Validation Error") != std::string::npos) errors.push_back(line);
+    in.close();
+    // Truncate so that later checks see only new messages.
+    if (std::filesystem::exists(logPath)) std::filesystem::resize_file(logPath, 0);
+    return errors;
+}
+
+void GpuTest::SetUp() {
+    std::random_device random;
+    directory = std::filesystem::temp_directory_path() /
+                ("kiln_test_" + std::to_string(getpid()) + "_" + std::to_string(random()));
+    std::filesystem::create_directories(directory);
+    enableValidation(directory, &validationLog);
+    renderInterface = CreateVulkanInterface(nullptr);
+    ASSERT_NE(renderInterface, nullptr);
+    device = renderInterface->createDevice("");
+    ASSERT_NE(device, nullptr);
+    queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    fence = device->createCommandFence();
+}
+
+void GpuTest::TearDown() {
+    fence.reset();
+    queue.reset();
+    device.reset();
+    renderInterface.reset();
+    for (const std::string& error : takeValidationErrors(validationLog)) ADD_FAILURE() << error;
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+}
+
+void GpuTest::submitAndWait(RenderCommandList* list) {
+    queue->executeCommandLists(list, fence.get());
+    queue->waitForCommandFence(fence.get());
+}
+
+}  // namespace kiln::test

@@ -1,0 +1,48 @@
+#pragma once
+// A Vulkan device on the software driver with the Khronos validation layer
+// logging into a file of the test's own; any validation error it logged
+// fails the test.
+
+#include <gtest/gtest.h>
+
+#include <kiln/kiln_vulkan.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kiln::test {
+
+// Turns the validation layer on for instances created after the call and
+// points its log at `logPath`.
+void enableValidation(const std::filesystem::path& directory, std::filesystem::path* logPath);
+
+// The validation errors logged so far (one entry per message), and forgets them.
+std::vector<std::string> takeValidationErrors(const std::filesystem::path& logPath);
+
+class GpuTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the recorded list on the direct queue and waits for it.
+    void submitAndWait(RenderCommandList* list);
+
+    VulkanDevice* vulkanDevice() const { return static_cast<VulkanDevice*>(device.get()); }
+
+    std::filesystem::path directory;
+    std::filesystem::path validationLog;
+    std::unique_ptr<RenderInterface> renderInterface;
+    std::unique_ptr<RenderDevice> device;
+    std::unique_ptr<RenderCommandQueue> queue;
+    std::unique_ptr<RenderCommandFence> fence;
+};
+
+// Captures what a block writes to standard error.
+class StderrCapture {
+public:
+    StderrCapture() { ::testing::internal::CaptureStderr(); }
+    std::string take() { return ::testing::internal::GetCapturedStderr(); }
+};
+
+}  // namespace kiln::test

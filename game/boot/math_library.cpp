@@ -9,7 +9,6 @@
 
 namespace {
 
-using console_args::rd_f;
 using console_args::to_s32;
 
 // Float constants of the game's data.
@@ -59,8 +58,8 @@ extern "C" void Math_FAtanContFracF(uint8_t* rdram, zadove_context* ctx) {
         f = static_cast<float>(k * k) * d / (2.0f * static_cast<float>(k) + 1.0f + f);
     }
     float atan = x / (1.0f + f);
-    if (sector > 0) atan = rd_f(rdram, kHalfPiFold) - atan;
-    if (sector < 0) atan = rd_f(rdram, kMinusHalfPiFold) - atan;
+    if (sector > 0) atan = rd<float>(rdram, kHalfPiFold) - atan;
+    if (sector < 0) atan = rd<float>(rdram, kMinusHalfPiFold) - atan;
     ret_f(ctx, atan);
 }
 
@@ -70,14 +69,14 @@ extern "C" void fatan2(uint8_t* rdram, zadove_context* ctx) {
         if (y == 0.0f) {
             ret_f(ctx, 0.0f);
         } else {
-            ret_f(ctx, rd_f(rdram, y < 0.0f ? kMinusHalfPiAtan2 : kHalfPiAtan2));
+            ret_f(ctx, rd<float>(rdram, y < 0.0f ? kMinusHalfPiAtan2 : kHalfPiAtan2));
         }
         return;
     }
     float a = y / x;
     if (x < 0.0f) {
         float atan = zadove_call_f(rdram, ctx, Math_FAtanContFracF, std::fabs(a));
-        ret_f(ctx, y < 0.0f ? -(rd_f(rdram, kPiAtan2NegY) - atan) : rd_f(rdram, kPiAtan2PosY) - atan);
+        ret_f(ctx, y < 0.0f ? -(rd<float>(rdram, kPiAtan2NegY) - atan) : rd<float>(rdram, kPiAtan2PosY) - atan);
     } else {
         ret_f(ctx, zadove_call_f(rdram, ctx, Math_FAtanContFracF, a));
     }
@@ -91,7 +90,7 @@ extern "C" void Math_FAsinF(uint8_t* rdram, zadove_context* ctx) {
 
 extern "C" void Math_FAcosF(uint8_t* rdram, zadove_context* ctx) {
     float asin = zadove_call_f(rdram, ctx, Math_FAsinF, f12(ctx));
-    ret_f(ctx, rd_f(rdram, kHalfPiAcos) - asin);
+    ret_f(ctx, rd<float>(rdram, kHalfPiAcos) - asin);
 }
 
 extern "C" void floorf_zadove(uint8_t*, zadove_context* ctx) { ret_f(ctx, static_cast<float>(i_floor(f12(ctx)))); }
@@ -139,7 +138,7 @@ extern "C" void MtxConv_F2L(uint8_t* rdram, zadove_context* ctx) {
     for (uint32_t e = 0; e < 16; e++) {
         // Converted in the current rounding mode, so values a hair below a
         // fixed-point step land on it.
-        int32_t x = CVT_W_S(rd_f(rdram, mf + 4 * e) * 65536.0f);
+        int32_t x = CVT_W_S(rd<float>(rdram, mf + 4 * e) * 65536.0f);
         wr<uint16_t>(rdram, m + 2 * e, static_cast<uint32_t>(x) >> 16);
         wr<uint16_t>(rdram, m + kFractionHalf + 2 * e, static_cast<uint32_t>(x) & 0xFFFF);
     }

@@ -16,7 +16,6 @@ void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
 namespace {
 
 using console_args::set_result;
-using console_args::word;
 
 // StackCheckEntry, owned by the registering thread.
 namespace entry {
@@ -54,17 +53,17 @@ uint32_t check_one(uint8_t* rdram, uint32_t e) {
 }  // namespace
 
 extern "C" void StackCheck_Init(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t e = word(rdram, ctx, 0);
+    uint32_t e = zadove_arg(rdram, ctx, 0);
     if (e == 0) {
         set(rdram, kListHead, 0);
         return;
     }
-    uint32_t bottom = word(rdram, ctx, 1), top = word(rdram, ctx, 2), fill = word(rdram, ctx, 3);
+    uint32_t bottom = zadove_arg(rdram, ctx, 1), top = zadove_arg(rdram, ctx, 2), fill = zadove_arg(rdram, ctx, 3);
     set(rdram, e + entry::kBottom, bottom);
     set(rdram, e + entry::kTop, top);
     set(rdram, e + entry::kFill, fill);
-    set(rdram, e + entry::kMinFree, word(rdram, ctx, 4));
-    set(rdram, e + entry::kName, word(rdram, ctx, 5));
+    set(rdram, e + entry::kMinFree, zadove_arg(rdram, ctx, 4));
+    set(rdram, e + entry::kName, zadove_arg(rdram, ctx, 5));
     uint32_t tail = get(rdram, kListTail);
     set(rdram, e + entry::kNext, 0);
     set(rdram, e + entry::kPrev, tail);
@@ -77,7 +76,7 @@ extern "C" void StackCheck_Init(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void StackCheck_Cleanup(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t e = word(rdram, ctx, 0);
+    uint32_t e = zadove_arg(rdram, ctx, 0);
     uint32_t next = get(rdram, e + entry::kNext), prev = get(rdram, e + entry::kPrev);
     if (prev != 0) {
         set(rdram, prev + entry::kNext, next);
@@ -94,7 +93,7 @@ extern "C" void StackCheck_Cleanup(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void StackCheck_Check(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t e = word(rdram, ctx, 0);
+    uint32_t e = zadove_arg(rdram, ctx, 0);
     if (e != 0) return set_result(ctx, check_one(rdram, e));
     uint32_t any = 0;
     for (uint32_t p = get(rdram, kListHead); p != 0; p = get(rdram, p + entry::kNext)) {
@@ -115,13 +114,13 @@ extern "C" void func_8007E458(uint8_t* rdram, zadove_context*) { set(rdram, kNam
 extern "C" void func_8007E3D0(uint8_t* rdram, zadove_context* ctx) {
     uint32_t n = get(rdram, kNameCount);
     if (n >= kMaxNames) return;
-    set(rdram, kNameTable + 8 * n, word(rdram, ctx, 0));
-    set(rdram, kNameTable + 8 * n + 4, word(rdram, ctx, 1));
+    set(rdram, kNameTable + 8 * n, zadove_arg(rdram, ctx, 0));
+    set(rdram, kNameTable + 8 * n + 4, zadove_arg(rdram, ctx, 1));
     set(rdram, kNameCount, n + 1);
 }
 
 extern "C" void func_8007E40C(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t key = word(rdram, ctx, 0), n = get(rdram, kNameCount);
+    uint32_t key = zadove_arg(rdram, ctx, 0), n = get(rdram, kNameCount);
     for (uint32_t i = 0; i < n && i < kMaxNames; i++) {
         if (get(rdram, kNameTable + 8 * i) == key) return set_result(ctx, get(rdram, kNameTable + 8 * i + 4));
     }
@@ -129,7 +128,7 @@ extern "C" void func_8007E40C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void vaprintf(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t record = word(rdram, ctx, 0), fmt = word(rdram, ctx, 1), ap = word(rdram, ctx, 2);
+    uint32_t record = zadove_arg(rdram, ctx, 0), fmt = zadove_arg(rdram, ctx, 1), ap = zadove_arg(rdram, ctx, 2);
     zadove_call(rdram, ctx, _Printf, get(rdram, record), record, fmt, ap);
 }
 
@@ -150,7 +149,7 @@ constexpr uint32_t kOsMesgBlock = 1;
 }  // namespace
 
 extern "C" void csleep(uint8_t* rdram, zadove_context* ctx) {
-    uint64_t ticks = (static_cast<uint64_t>(word(rdram, ctx, 0)) << 32) | word(rdram, ctx, 1);
+    uint64_t ticks = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 0)) << 32) | zadove_arg(rdram, ctx, 1);
     ZadoveStackFrame frame(ctx, kMesgQueueSize + kTimerSize + 8);
     uint32_t queue = frame.addr(0), timer = frame.addr(kMesgQueueSize), buffer = frame.addr(kMesgQueueSize + kTimerSize);
     zadove_call(rdram, ctx, osCreateMesgQueue_zadove, queue, buffer, 1u);

@@ -9,10 +9,6 @@
 
 namespace {
 
-using console_args::rd_f;
-using console_args::word;
-using console_args::word_f;
-using console_args::wr_f;
 using gu::kMtxSize;
 
 constexpr uint32_t kConstantMatrixA = 0x800AA310;
@@ -20,8 +16,8 @@ constexpr uint32_t kConstantMatrixB = 0x800AA350;
 constexpr uint32_t kAxisAngleToRadians = 0x800B2F70;  // f32
 
 uint32_t elem(uint32_t mf, int i, int j) { return mf + 4 * (4 * i + j); }
-float get(uint8_t* rdram, uint32_t mf, int i, int j) { return rd_f(rdram, elem(mf, i, j)); }
-void put(uint8_t* rdram, uint32_t mf, int i, int j, float v) { wr_f(rdram, elem(mf, i, j), v); }
+float get(uint8_t* rdram, uint32_t mf, int i, int j) { return rd<float>(rdram, elem(mf, i, j)); }
+void put(uint8_t* rdram, uint32_t mf, int i, int j, float v) { wr<float>(rdram, elem(mf, i, j), v); }
 
 // Three words per step, then the last word alone, as the console copied.
 void copy_matrix(uint8_t* rdram, uint32_t dst, uint32_t src) {
@@ -54,8 +50,8 @@ SinCos sincos(uint8_t* rdram, zadove_context* ctx, float angle) {
 
 // Pre-multiplied rotation mixing rows p and q: p' = c p + s q, q' = c q - s p.
 void rotate_rows(uint8_t* rdram, zadove_context* ctx, int p, int q) {
-    uint32_t mf = word(rdram, ctx, 0);
-    SinCos sc = sincos(rdram, ctx, word_f(rdram, ctx, 1));
+    uint32_t mf = zadove_arg(rdram, ctx, 0);
+    SinCos sc = sincos(rdram, ctx, zadove_arg_f(rdram, ctx, 1));
     for (int j = 0; j < 4; j++) {
         float a = get(rdram, mf, p, j), b = get(rdram, mf, q, j);
         put(rdram, mf, p, j, sc.c * a + sc.s * b);
@@ -65,8 +61,8 @@ void rotate_rows(uint8_t* rdram, zadove_context* ctx, int p, int q) {
 // Post-multiplied rotation mixing columns p and q: p' = c p - s q,
 // q' = s p + c q.
 void rotate_columns(uint8_t* rdram, zadove_context* ctx, int p, int q) {
-    uint32_t mf = word(rdram, ctx, 0);
-    SinCos sc = sincos(rdram, ctx, word_f(rdram, ctx, 1));
+    uint32_t mf = zadove_arg(rdram, ctx, 0);
+    SinCos sc = sincos(rdram, ctx, zadove_arg_f(rdram, ctx, 1));
     for (int i = 0; i < 4; i++) {
         float a = get(rdram, mf, i, p), b = get(rdram, mf, i, q);
         put(rdram, mf, i, p, sc.c * a - sc.s * b);
@@ -90,20 +86,20 @@ void translate_post(uint8_t* rdram, uint32_t mf, const float* t, int axes) {
 }  // namespace
 
 extern "C" void func_8007FCF0(uint8_t* rdram, zadove_context* ctx) {
-    copy_matrix(rdram, word(rdram, ctx, 0), kConstantMatrixA);
+    copy_matrix(rdram, zadove_arg(rdram, ctx, 0), kConstantMatrixA);
 }
 extern "C" void func_80080050(uint8_t* rdram, zadove_context* ctx) {
-    copy_matrix(rdram, word(rdram, ctx, 0), kConstantMatrixB);
+    copy_matrix(rdram, zadove_arg(rdram, ctx, 0), kConstantMatrixB);
 }
 extern "C" void func_8007FD30(uint8_t* rdram, zadove_context* ctx) {
-    copy_matrix(rdram, word(rdram, ctx, 0), word(rdram, ctx, 1));
+    copy_matrix(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1));
 }
 extern "C" void func_80080090(uint8_t* rdram, zadove_context* ctx) {
-    copy_matrix(rdram, word(rdram, ctx, 0), word(rdram, ctx, 1));
+    copy_matrix(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1));
 }
 
 extern "C" void func_800800CC(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t m = word(rdram, ctx, 0), b = word(rdram, ctx, 1);
+    uint32_t m = zadove_arg(rdram, ctx, 0), b = zadove_arg(rdram, ctx, 1);
     // Column by column; B is read as each element is formed.
     for (int j = 0; j < 4; j++) {
         float c[4];
@@ -117,20 +113,20 @@ extern "C" void func_800800CC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void func_80080440(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t m = word(rdram, ctx, 0);
-    scale_row(rdram, m, 0, word_f(rdram, ctx, 1));
-    scale_row(rdram, m, 1, word_f(rdram, ctx, 2));
+    uint32_t m = zadove_arg(rdram, ctx, 0);
+    scale_row(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
+    scale_row(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
 }
 extern "C" void func_80080824(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t m = word(rdram, ctx, 0);
-    scale_row(rdram, m, 0, word_f(rdram, ctx, 1));
-    scale_row(rdram, m, 1, word_f(rdram, ctx, 2));
-    scale_row(rdram, m, 2, word_f(rdram, ctx, 3));
+    uint32_t m = zadove_arg(rdram, ctx, 0);
+    scale_row(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
+    scale_row(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
+    scale_row(rdram, m, 2, zadove_arg_f(rdram, ctx, 3));
 }
 extern "C" void func_80080D54(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t m = word(rdram, ctx, 0);
-    scale_column(rdram, m, 0, word_f(rdram, ctx, 1));
-    scale_column(rdram, m, 1, word_f(rdram, ctx, 2));
+    uint32_t m = zadove_arg(rdram, ctx, 0);
+    scale_column(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
+    scale_column(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
 }
 
 extern "C" void func_800804E0(uint8_t* rdram, zadove_context* ctx) { rotate_rows(rdram, ctx, 0, 1); }
@@ -141,18 +137,18 @@ extern "C" void func_80080EE0(uint8_t* rdram, zadove_context* ctx) { rotate_colu
 extern "C" void func_80080DF4(uint8_t* rdram, zadove_context* ctx) { rotate_columns(rdram, ctx, 1, 2); }
 
 extern "C" void func_80080914(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t m = word(rdram, ctx, 0);
-    float theta = word_f(rdram, ctx, 1) * rd_f(rdram, kAxisAngleToRadians);
+    uint32_t m = zadove_arg(rdram, ctx, 0);
+    float theta = zadove_arg_f(rdram, ctx, 1) * rd<float>(rdram, kAxisAngleToRadians);
     SinCos sc = sincos(rdram, ctx, theta);
     float s = sc.s, c = sc.c, t = 1.0f - c;
 
     // The axis is read before this frame moves sp off the caller's z word.
-    const uint32_t axis_words[3] = {word(rdram, ctx, 2), word(rdram, ctx, 3), word(rdram, ctx, 4)};
+    const uint32_t axis_words[3] = {zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3), zadove_arg(rdram, ctx, 4)};
     ZadoveStackFrame frame(ctx, 16);
     uint32_t axis = frame.addr();
     for (int k = 0; k < 3; k++) wr<uint32_t>(rdram, axis + 4 * k, axis_words[k]);
     zadove_call(rdram, ctx, guNormalize, axis, axis + 4, axis + 8);
-    float x = rd_f(rdram, axis), y = rd_f(rdram, axis + 4), z = rd_f(rdram, axis + 8);
+    float x = rd<float>(rdram, axis), y = rd<float>(rdram, axis + 4), z = rd<float>(rdram, axis + 8);
 
     float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z;
     const float r[3][3] = {
@@ -167,42 +163,42 @@ extern "C" void func_80080914(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void func_80080798(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t m = word(rdram, ctx, 0);
-    float x = word_f(rdram, ctx, 1), y = word_f(rdram, ctx, 2);
+    uint32_t m = zadove_arg(rdram, ctx, 0);
+    float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2);
     for (int j = 0; j < 4; j++) {
         put(rdram, m, 3, j, get(rdram, m, 3, j) + (x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)));
     }
 }
 extern "C" void func_80080C84(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t m = word(rdram, ctx, 0);
-    float x = word_f(rdram, ctx, 1), y = word_f(rdram, ctx, 2), z = word_f(rdram, ctx, 3);
+    uint32_t m = zadove_arg(rdram, ctx, 0);
+    float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2), z = zadove_arg_f(rdram, ctx, 3);
     for (int j = 0; j < 4; j++) {
         float add = (x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)) + z * get(rdram, m, 2, j);
         put(rdram, m, 3, j, get(rdram, m, 3, j) + add);
     }
 }
 extern "C" void func_800810B8(uint8_t* rdram, zadove_context* ctx) {
-    const float t[2] = {word_f(rdram, ctx, 1), word_f(rdram, ctx, 2)};
-    translate_post(rdram, word(rdram, ctx, 0), t, 2);
+    const float t[2] = {zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2)};
+    translate_post(rdram, zadove_arg(rdram, ctx, 0), t, 2);
 }
 extern "C" void func_800811D0(uint8_t* rdram, zadove_context* ctx) {
-    const float t[3] = {word_f(rdram, ctx, 1), word_f(rdram, ctx, 2), word_f(rdram, ctx, 3)};
-    translate_post(rdram, word(rdram, ctx, 0), t, 3);
+    const float t[3] = {zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2), zadove_arg_f(rdram, ctx, 3)};
+    translate_post(rdram, zadove_arg(rdram, ctx, 0), t, 3);
 }
 
 extern "C" void func_80081344(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t out = word(rdram, ctx, 0), in = word(rdram, ctx, 1), m = word(rdram, ctx, 2);
-    float x = rd_f(rdram, in), y = rd_f(rdram, in + 4), z = rd_f(rdram, in + 8);
+    uint32_t out = zadove_arg(rdram, ctx, 0), in = zadove_arg(rdram, ctx, 1), m = zadove_arg(rdram, ctx, 2);
+    float x = rd<float>(rdram, in), y = rd<float>(rdram, in + 4), z = rd<float>(rdram, in + 8);
     for (int j = 0; j < 3; j++) {
         float v = ((x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)) + z * get(rdram, m, 2, j)) + get(rdram, m, 3, j);
-        wr_f(rdram, out + 4 * j, v);
+        wr<float>(rdram, out + 4 * j, v);
     }
 }
 extern "C" void func_800813E0(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t out = word(rdram, ctx, 0), in = word(rdram, ctx, 1), m = word(rdram, ctx, 2);
-    float x = rd_f(rdram, in), y = rd_f(rdram, in + 4);
+    uint32_t out = zadove_arg(rdram, ctx, 0), in = zadove_arg(rdram, ctx, 1), m = zadove_arg(rdram, ctx, 2);
+    float x = rd<float>(rdram, in), y = rd<float>(rdram, in + 4);
     for (int j = 0; j < 2; j++) {
-        wr_f(rdram, out + 4 * j, x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j) + get(rdram, m, 3, j));
+        wr<float>(rdram, out + 4 * j, x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j) + get(rdram, m, 3, j));
     }
 }
 
@@ -211,7 +207,7 @@ namespace {
 // remaining argument words, and back.
 template <class... Args>
 void twin(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr float_form, Args... rest) {
-    uint32_t mtx = word(rdram, ctx, 0);
+    uint32_t mtx = zadove_arg(rdram, ctx, 0);
     ZadoveStackFrame frame(ctx, kMtxSize);
     uint32_t mf = frame.addr();
     zadove_call(rdram, ctx, MtxConv_L2F, mf, mtx);
@@ -221,7 +217,7 @@ void twin(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr float_form, Args.
 }  // namespace
 
 extern "C" void func_8007FD6C(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t a = word(rdram, ctx, 0), b = word(rdram, ctx, 1);
+    uint32_t a = zadove_arg(rdram, ctx, 0), b = zadove_arg(rdram, ctx, 1);
     ZadoveStackFrame frame(ctx, 2 * kMtxSize);
     uint32_t af = frame.addr(0), bf = frame.addr(kMtxSize);
     zadove_call(rdram, ctx, MtxConv_L2F, af, a);
@@ -230,22 +226,22 @@ extern "C" void func_8007FD6C(uint8_t* rdram, zadove_context* ctx) {
     zadove_call(rdram, ctx, MtxConv_F2L, a, af);
 }
 extern "C" void func_8007FE74(uint8_t* rdram, zadove_context* ctx) {
-    twin(rdram, ctx, func_80080440, word(rdram, ctx, 1), word(rdram, ctx, 2));
+    twin(rdram, ctx, func_80080440, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2));
 }
 extern "C" void func_8007FE20(uint8_t* rdram, zadove_context* ctx) {
-    twin(rdram, ctx, func_80080824, word(rdram, ctx, 1), word(rdram, ctx, 2), word(rdram, ctx, 3));
+    twin(rdram, ctx, func_80080824, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3));
 }
-extern "C" void func_8007FEC8(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800804E0, word(rdram, ctx, 1)); }
-extern "C" void func_8007FF0C(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800805C8, word(rdram, ctx, 1)); }
-extern "C" void func_8007FF58(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800806B0, word(rdram, ctx, 1)); }
+extern "C" void func_8007FEC8(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800804E0, zadove_arg(rdram, ctx, 1)); }
+extern "C" void func_8007FF0C(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800805C8, zadove_arg(rdram, ctx, 1)); }
+extern "C" void func_8007FF58(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800806B0, zadove_arg(rdram, ctx, 1)); }
 extern "C" void func_8007FDC4(uint8_t* rdram, zadove_context* ctx) {
-    twin(rdram, ctx, func_80080914, word(rdram, ctx, 1), word(rdram, ctx, 2), word(rdram, ctx, 3), word(rdram, ctx, 4));
+    twin(rdram, ctx, func_80080914, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3), zadove_arg(rdram, ctx, 4));
 }
 extern "C" void func_8007FFA4(uint8_t* rdram, zadove_context* ctx) {
-    twin(rdram, ctx, func_80080798, word(rdram, ctx, 1), word(rdram, ctx, 2));
+    twin(rdram, ctx, func_80080798, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2));
 }
 extern "C" void func_8007FFF0(uint8_t* rdram, zadove_context* ctx) {
-    twin(rdram, ctx, func_80080C84, word(rdram, ctx, 1), word(rdram, ctx, 2), word(rdram, ctx, 3));
+    twin(rdram, ctx, func_80080C84, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3));
 }
 
 // Empty entries between the twins.

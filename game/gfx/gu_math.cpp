@@ -9,10 +9,6 @@
 
 namespace {
 
-using console_args::float_to_word;
-using console_args::rd_f;
-using console_args::word;
-using console_args::wr_f;
 
 // Where one routine keeps its constants in the game's read-only data.
 struct TrigConstants {
@@ -30,7 +26,7 @@ constexpr TrigConstants kCosConstants{0x800B33F8, 0x800B3400, 0x800B3408, 0x800B
 constexpr uint32_t kSineTable = 0x800AA3B0;  // 1024 s16, a quarter wave
 
 // Exponent bits and the top mantissa bit, sign excluded.
-uint32_t trig_class(float x) { return (float_to_word(x) >> 22) & 0x1FF; }
+uint32_t trig_class(float x) { return (zadove_float_to_bits(x) >> 22) & 0x1FF; }
 constexpr uint32_t kTinyClass = 230;     // |x| below 2^-12
 constexpr uint32_t kDirectClass = 254;   // |x| below 1.5
 constexpr uint32_t kHugeClass = 310;     // |x| of 2^28 and above
@@ -48,7 +44,7 @@ int32_t round_half_away(double dn) {
 }
 
 float out_of_range(uint8_t* rdram, const TrigConstants& k, float x) {
-    return std::isnan(x) ? rd_f(rdram, k.nan_result) : rd_f(rdram, k.huge_result);
+    return std::isnan(x) ? rd<float>(rdram, k.nan_result) : rd<float>(rdram, k.huge_result);
 }
 
 }  // namespace
@@ -109,12 +105,12 @@ extern "C" void coss(uint8_t* rdram, zadove_context* ctx) {
 extern "C" void sqrtf_zadove(uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sqrt(ctx->f12.fl); }
 
 extern "C" void guNormalize(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t px = word(rdram, ctx, 0), py = word(rdram, ctx, 1), pz = word(rdram, ctx, 2);
-    float x = rd_f(rdram, px), y = rd_f(rdram, py), z = rd_f(rdram, pz);
+    uint32_t px = zadove_arg(rdram, ctx, 0), py = zadove_arg(rdram, ctx, 1), pz = zadove_arg(rdram, ctx, 2);
+    float x = rd<float>(rdram, px), y = rd<float>(rdram, py), z = rd<float>(rdram, pz);
     float m = 1.0f / zadove_call_f(rdram, ctx, sqrtf_zadove, z * z + (x * x + y * y));
-    wr_f(rdram, px, x * m);
-    wr_f(rdram, py, y * m);
-    wr_f(rdram, pz, z * m);
+    wr<float>(rdram, px, x * m);
+    wr<float>(rdram, py, y * m);
+    wr<float>(rdram, pz, z * m);
 }
 
 ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {

@@ -7,15 +7,11 @@
 
 namespace {
 
-using console_args::rd_f;
-using console_args::word;
-using console_args::word_f;
-using console_args::wr_f;
 using gu::kMtxSize;
 
 uint32_t elem(uint32_t mf, int i, int j) { return mf + 4 * (4 * i + j); }
-float get(uint8_t* rdram, uint32_t mf, int i, int j) { return rd_f(rdram, elem(mf, i, j)); }
-void put(uint8_t* rdram, uint32_t mf, int i, int j, float v) { wr_f(rdram, elem(mf, i, j), v); }
+float get(uint8_t* rdram, uint32_t mf, int i, int j) { return rd<float>(rdram, elem(mf, i, j)); }
+void put(uint8_t* rdram, uint32_t mf, int i, int j, float v) { wr<float>(rdram, elem(mf, i, j), v); }
 
 // Mtx: integer halves in words 0-7, fraction halves in words 8-15.
 constexpr uint32_t kFractionHalf = 32;
@@ -39,7 +35,7 @@ void via_local_float(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr f_form
 }  // namespace
 
 extern "C" void guMtxF2L(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0), m = word(rdram, ctx, 1);
+    uint32_t mf = zadove_arg(rdram, ctx, 0), m = zadove_arg(rdram, ctx, 1);
     for (int i = 0; i < 4; i++) {
         for (int j = 0; j < 2; j++) {
             // f32 product, truncated toward zero.
@@ -53,7 +49,7 @@ extern "C" void guMtxF2L(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void guMtxL2F(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0), m = word(rdram, ctx, 1);
+    uint32_t mf = zadove_arg(rdram, ctx, 0), m = zadove_arg(rdram, ctx, 1);
     for (int i = 0; i < 4; i++) {
         for (int j = 0; j < 2; j++) {
             uint32_t k = 4 * (2 * i + j);
@@ -66,38 +62,38 @@ extern "C" void guMtxL2F(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void guMtxIdentF(uint8_t* rdram, zadove_context* ctx) { ident(rdram, word(rdram, ctx, 0)); }
+extern "C" void guMtxIdentF(uint8_t* rdram, zadove_context* ctx) { ident(rdram, zadove_arg(rdram, ctx, 0)); }
 
 extern "C" void gMtxIdent(uint8_t* rdram, zadove_context* ctx) {
-    via_local_float(rdram, ctx, guMtxIdentF, word(rdram, ctx, 0));
+    via_local_float(rdram, ctx, guMtxIdentF, zadove_arg(rdram, ctx, 0));
 }
 
 extern "C" void guScaleF(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0);
+    uint32_t mf = zadove_arg(rdram, ctx, 0);
     ident(rdram, mf);
-    put(rdram, mf, 0, 0, word_f(rdram, ctx, 1));
-    put(rdram, mf, 1, 1, word_f(rdram, ctx, 2));
-    put(rdram, mf, 2, 2, word_f(rdram, ctx, 3));
+    put(rdram, mf, 0, 0, zadove_arg_f(rdram, ctx, 1));
+    put(rdram, mf, 1, 1, zadove_arg_f(rdram, ctx, 2));
+    put(rdram, mf, 2, 2, zadove_arg_f(rdram, ctx, 3));
     put(rdram, mf, 3, 3, 1.0f);
 }
 
 extern "C" void guScale(uint8_t* rdram, zadove_context* ctx) {
-    via_local_float(rdram, ctx, guScaleF, word(rdram, ctx, 0), word(rdram, ctx, 1), word(rdram, ctx, 2),
-                    word(rdram, ctx, 3));
+    via_local_float(rdram, ctx, guScaleF, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2),
+                    zadove_arg(rdram, ctx, 3));
 }
 
 extern "C" void guTranslateF(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0);
+    uint32_t mf = zadove_arg(rdram, ctx, 0);
     ident(rdram, mf);
-    put(rdram, mf, 3, 0, word_f(rdram, ctx, 1));
-    put(rdram, mf, 3, 1, word_f(rdram, ctx, 2));
-    put(rdram, mf, 3, 2, word_f(rdram, ctx, 3));
+    put(rdram, mf, 3, 0, zadove_arg_f(rdram, ctx, 1));
+    put(rdram, mf, 3, 1, zadove_arg_f(rdram, ctx, 2));
+    put(rdram, mf, 3, 2, zadove_arg_f(rdram, ctx, 3));
     put(rdram, mf, 3, 3, 1.0f);
 }
 
 extern "C" void guTranslate(uint8_t* rdram, zadove_context* ctx) {
-    via_local_float(rdram, ctx, guTranslateF, word(rdram, ctx, 0), word(rdram, ctx, 1), word(rdram, ctx, 2),
-                    word(rdram, ctx, 3));
+    via_local_float(rdram, ctx, guTranslateF, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2),
+                    zadove_arg(rdram, ctx, 3));
 }
 
 namespace {
@@ -108,10 +104,10 @@ void scale_all(uint8_t* rdram, uint32_t mf, float scale) {
 }  // namespace
 
 extern "C" void guOrthoF(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0);
-    float l = word_f(rdram, ctx, 1), r = word_f(rdram, ctx, 2), b = word_f(rdram, ctx, 3);
-    float t = word_f(rdram, ctx, 4), n = word_f(rdram, ctx, 5), f = word_f(rdram, ctx, 6);
-    float scale = word_f(rdram, ctx, 7);
+    uint32_t mf = zadove_arg(rdram, ctx, 0);
+    float l = zadove_arg_f(rdram, ctx, 1), r = zadove_arg_f(rdram, ctx, 2), b = zadove_arg_f(rdram, ctx, 3);
+    float t = zadove_arg_f(rdram, ctx, 4), n = zadove_arg_f(rdram, ctx, 5), f = zadove_arg_f(rdram, ctx, 6);
+    float scale = zadove_arg_f(rdram, ctx, 7);
     ident(rdram, mf);
     put(rdram, mf, 0, 0, 2.0f / (r - l));
     put(rdram, mf, 1, 1, 2.0f / (t - b));
@@ -125,7 +121,7 @@ extern "C" void guOrthoF(uint8_t* rdram, zadove_context* ctx) {
 
 extern "C" void guOrtho(uint8_t* rdram, zadove_context* ctx) {
     uint32_t a[8];
-    for (int i = 0; i < 8; i++) a[i] = word(rdram, ctx, i);
+    for (int i = 0; i < 8; i++) a[i] = zadove_arg(rdram, ctx, i);
     via_local_float(rdram, ctx, guOrthoF, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 }
 
@@ -136,9 +132,9 @@ constexpr double kNormaliserScale = 131072.0;
 }  // namespace
 
 extern "C" void guPerspectiveF(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0), norm = word(rdram, ctx, 1);
-    float fovy = word_f(rdram, ctx, 2), aspect = word_f(rdram, ctx, 3);
-    float near = word_f(rdram, ctx, 4), far = word_f(rdram, ctx, 5), scale = word_f(rdram, ctx, 6);
+    uint32_t mf = zadove_arg(rdram, ctx, 0), norm = zadove_arg(rdram, ctx, 1);
+    float fovy = zadove_arg_f(rdram, ctx, 2), aspect = zadove_arg_f(rdram, ctx, 3);
+    float near = zadove_arg_f(rdram, ctx, 4), far = zadove_arg_f(rdram, ctx, 5), scale = zadove_arg_f(rdram, ctx, 6);
     ident(rdram, mf);
     float half = static_cast<float>(static_cast<double>(fovy) * rd<double>(rdram, kDegreesToRadians)) * 0.5f;
     float cos_half = zadove_call_f(rdram, ctx, fcos, half);
@@ -163,7 +159,7 @@ extern "C" void guPerspectiveF(uint8_t* rdram, zadove_context* ctx) {
 
 extern "C" void guPerspective(uint8_t* rdram, zadove_context* ctx) {
     uint32_t a[7];
-    for (int i = 0; i < 7; i++) a[i] = word(rdram, ctx, i);
+    for (int i = 0; i < 7; i++) a[i] = zadove_arg(rdram, ctx, i);
     via_local_float(rdram, ctx, guPerspectiveF, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
 }
 
@@ -182,10 +178,10 @@ float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 }  // namespace
 
 extern "C" void guLookAtF(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0);
-    Vec3 eye{word_f(rdram, ctx, 1), word_f(rdram, ctx, 2), word_f(rdram, ctx, 3)};
-    Vec3 at{word_f(rdram, ctx, 4), word_f(rdram, ctx, 5), word_f(rdram, ctx, 6)};
-    Vec3 up{word_f(rdram, ctx, 7), word_f(rdram, ctx, 8), word_f(rdram, ctx, 9)};
+    uint32_t mf = zadove_arg(rdram, ctx, 0);
+    Vec3 eye{zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2), zadove_arg_f(rdram, ctx, 3)};
+    Vec3 at{zadove_arg_f(rdram, ctx, 4), zadove_arg_f(rdram, ctx, 5), zadove_arg_f(rdram, ctx, 6)};
+    Vec3 up{zadove_arg_f(rdram, ctx, 7), zadove_arg_f(rdram, ctx, 8), zadove_arg_f(rdram, ctx, 9)};
     ident(rdram, mf);
     // look points from the target back to the eye.
     Vec3 look = normalised(rdram, ctx, {at.x - eye.x, at.y - eye.y, at.z - eye.z}, -1.0);
@@ -204,12 +200,12 @@ extern "C" void guLookAtF(uint8_t* rdram, zadove_context* ctx) {
 
 extern "C" void guLookAt(uint8_t* rdram, zadove_context* ctx) {
     uint32_t a[10];
-    for (int i = 0; i < 10; i++) a[i] = word(rdram, ctx, i);
+    for (int i = 0; i < 10; i++) a[i] = zadove_arg(rdram, ctx, i);
     via_local_float(rdram, ctx, guLookAtF, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
 }
 
 extern "C" void guMtxCatF(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0), nf = word(rdram, ctx, 1), res = word(rdram, ctx, 2);
+    uint32_t mf = zadove_arg(rdram, ctx, 0), nf = zadove_arg(rdram, ctx, 1), res = zadove_arg(rdram, ctx, 2);
     // Products go to a local first, so res may be either operand.
     float temp[4][4];
     for (int i = 0; i < 4; i++) {
@@ -224,7 +220,7 @@ extern "C" void guMtxCatF(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void guMtxCatL(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t m = word(rdram, ctx, 0), n = word(rdram, ctx, 1), res = word(rdram, ctx, 2);
+    uint32_t m = zadove_arg(rdram, ctx, 0), n = zadove_arg(rdram, ctx, 1), res = zadove_arg(rdram, ctx, 2);
     ZadoveStackFrame frame(ctx, 3 * kMtxSize);
     uint32_t mf = frame.addr(0), nf = frame.addr(kMtxSize), rf = frame.addr(2 * kMtxSize);
     zadove_call(rdram, ctx, guMtxL2F, mf, m);
@@ -234,18 +230,18 @@ extern "C" void guMtxCatL(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void guMtxXFMF(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t mf = word(rdram, ctx, 0);
-    float x = word_f(rdram, ctx, 1), y = word_f(rdram, ctx, 2), z = word_f(rdram, ctx, 3);
+    uint32_t mf = zadove_arg(rdram, ctx, 0);
+    float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2), z = zadove_arg_f(rdram, ctx, 3);
     for (int j = 0; j < 3; j++) {
         float o = ((x * get(rdram, mf, 0, j) + y * get(rdram, mf, 1, j)) + z * get(rdram, mf, 2, j)) +
                   get(rdram, mf, 3, j);
-        wr_f(rdram, word(rdram, ctx, 4 + j), o);
+        wr<float>(rdram, zadove_arg(rdram, ctx, 4 + j), o);
     }
 }
 
 extern "C" void guMtxXFML(uint8_t* rdram, zadove_context* ctx) {
     uint32_t a[7];
-    for (int i = 0; i < 7; i++) a[i] = word(rdram, ctx, i);
+    for (int i = 0; i < 7; i++) a[i] = zadove_arg(rdram, ctx, i);
     ZadoveStackFrame frame(ctx, kMtxSize);
     uint32_t mf = frame.addr();
     zadove_call(rdram, ctx, guMtxL2F, mf, a[0]);

@@ -17,7 +17,6 @@ void __ll_mul_zadove(uint8_t* rdram, zadove_context* ctx);
 namespace {
 
 using console_args::set_result;
-using console_args::word;
 
 uint8_t* host(uint8_t* rdram, uint32_t addr) { return zadove_mem::host(rdram, addr); }
 
@@ -49,9 +48,9 @@ constexpr int32_t kBcopyWordMinimum = 16;
 }  // namespace
 
 extern "C" void bcopy_zadove(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t src = word(rdram, ctx, 0);
-    uint32_t dst = word(rdram, ctx, 1);
-    int32_t count = static_cast<int32_t>(word(rdram, ctx, 2));
+    uint32_t src = zadove_arg(rdram, ctx, 0);
+    uint32_t dst = zadove_arg(rdram, ctx, 1);
+    int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
     set_result(ctx, dst);
     if (count <= 0 || src == dst) return;
     uint32_t n = static_cast<uint32_t>(count);
@@ -80,8 +79,8 @@ extern "C" void bcopy_zadove(uint8_t* rdram, zadove_context* ctx) {
 extern "C" void _bcopy(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("bcopy_zadove")));
 
 extern "C" void blkclr(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t addr = word(rdram, ctx, 0);
-    int32_t count = static_cast<int32_t>(word(rdram, ctx, 1));
+    uint32_t addr = zadove_arg(rdram, ctx, 0);
+    int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
     if (count <= 0) return;
     Split s = split(addr, static_cast<uint32_t>(count));
     for (uint32_t i = 0; i < s.head; i++) set_byte(rdram, addr + i, 0);
@@ -94,9 +93,9 @@ extern "C" void _bzero(uint8_t* rdram, zadove_context* ctx) __attribute__((alias
 extern "C" void bzero_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("blkclr")));
 
 extern "C" void _bcmp(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t a = word(rdram, ctx, 0);
-    uint32_t b = word(rdram, ctx, 1);
-    int32_t count = static_cast<int32_t>(word(rdram, ctx, 2));
+    uint32_t a = zadove_arg(rdram, ctx, 0);
+    uint32_t b = zadove_arg(rdram, ctx, 1);
+    int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
     for (int32_t i = 0; i < count; i++) {
         if (byte_at(rdram, a + i) != byte_at(rdram, b + i)) {
             set_result(ctx, 1);
@@ -108,9 +107,9 @@ extern "C" void _bcmp(uint8_t* rdram, zadove_context* ctx) {
 extern "C" void bcmp_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("_bcmp")));
 
 extern "C" void memcpy_zadove(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t dst = word(rdram, ctx, 0);
-    uint32_t src = word(rdram, ctx, 1);
-    uint32_t n = word(rdram, ctx, 2);
+    uint32_t dst = zadove_arg(rdram, ctx, 0);
+    uint32_t src = zadove_arg(rdram, ctx, 1);
+    uint32_t n = zadove_arg(rdram, ctx, 2);
     // Upward one byte at a time, so an overlapping copy upward repeats the
     // leading bytes as the console's did.
     bytes_forward(rdram, src, dst, n);
@@ -118,15 +117,15 @@ extern "C" void memcpy_zadove(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void strlen_zadove(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t s = word(rdram, ctx, 0);
+    uint32_t s = zadove_arg(rdram, ctx, 0);
     uint32_t n = 0;
     while (byte_at(rdram, s + n) != 0) n++;
     set_result(ctx, n);
 }
 
 extern "C" void strchr_zadove(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t s = word(rdram, ctx, 0);
-    uint8_t c = static_cast<uint8_t>(word(rdram, ctx, 1));
+    uint32_t s = zadove_arg(rdram, ctx, 0);
+    uint8_t c = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
     for (;; s++) {
         uint8_t b = byte_at(rdram, s);
         if (b == c) {
@@ -147,9 +146,9 @@ constexpr uint32_t kDivisionTrapVram = 0;
 }  // namespace
 
 extern "C" void ldiv_zadove(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t result = word(rdram, ctx, 0);
-    int32_t num = static_cast<int32_t>(word(rdram, ctx, 1));
-    int32_t den = static_cast<int32_t>(word(rdram, ctx, 2));
+    uint32_t result = zadove_arg(rdram, ctx, 0);
+    int32_t num = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
+    int32_t den = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
     // The console's divide traps on both; the host's would raise SIGFPE.
     if (den == 0 || (num == INT32_MIN && den == -1)) do_break(kDivisionTrapVram);
     int32_t quot = num / den;
@@ -159,10 +158,10 @@ extern "C" void ldiv_zadove(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void lldiv_zadove(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t result = word(rdram, ctx, 0);
+    uint32_t result = zadove_arg(rdram, ctx, 0);
     // 64-bit arguments take even/odd pairs: r6:r7 and sp + 16.
-    uint64_t num = (static_cast<uint64_t>(word(rdram, ctx, 2)) << 32) | word(rdram, ctx, 3);
-    uint64_t den = (static_cast<uint64_t>(word(rdram, ctx, 4)) << 32) | word(rdram, ctx, 5);
+    uint64_t num = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 2)) << 32) | zadove_arg(rdram, ctx, 3);
+    uint64_t den = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 4)) << 32) | zadove_arg(rdram, ctx, 5);
     zadove_call(rdram, ctx, __ll_div_zadove, zadove_u64{num}, zadove_u64{den});
     uint64_t quot = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
     zadove_call(rdram, ctx, __ll_mul_zadove, zadove_u64{quot}, zadove_u64{den});

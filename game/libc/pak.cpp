@@ -19,7 +19,6 @@ void osVirtualToPhysical_zadove(uint8_t* rdram, zadove_context* ctx);
 namespace {
 
 using console_args::set_result;
-using console_args::word;
 
 // PakRecord fields used here.
 namespace pak {
@@ -71,8 +70,8 @@ int32_t clear_page(uint8_t* rdram, zadove_context* ctx, uint32_t pfs, uint32_t p
 }  // namespace
 
 extern "C" void __osSumcalc(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t addr = word(rdram, ctx, 0);
-    int32_t len = static_cast<int32_t>(word(rdram, ctx, 1));
+    uint32_t addr = zadove_arg(rdram, ctx, 0);
+    int32_t len = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
     uint32_t sum = 0;
     for (int32_t i = 0; i < len; i++) sum = (sum + rd<uint8_t>(rdram, addr + i)) & 0xFFFF;
     set_result(ctx, sum);
@@ -83,7 +82,7 @@ constexpr uint32_t kIdAreaWords = 14;
 }  // namespace
 
 extern "C" void __osIdCheckSum(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t id = word(rdram, ctx, 0), psum = word(rdram, ctx, 1), pisum = word(rdram, ctx, 2);
+    uint32_t id = zadove_arg(rdram, ctx, 0), psum = zadove_arg(rdram, ctx, 1), pisum = zadove_arg(rdram, ctx, 2);
     uint32_t sum = 0, isum = 0;
     for (uint32_t k = 0; k < kIdAreaWords; k++) {
         uint32_t w = rd<uint16_t>(rdram, id + 2 * k);
@@ -96,8 +95,8 @@ extern "C" void __osIdCheckSum(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void __osBlockSum(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t pfs = word(rdram, ctx, 0), page = word(rdram, ctx, 1) & 0xFF;
-    uint32_t psum = word(rdram, ctx, 2), bank = word(rdram, ctx, 3) & 0xFF;
+    uint32_t pfs = zadove_arg(rdram, ctx, 0), page = zadove_arg(rdram, ctx, 1) & 0xFF;
+    uint32_t psum = zadove_arg(rdram, ctx, 2), bank = zadove_arg(rdram, ctx, 3) & 0xFF;
     ZadoveStackFrame frame(ctx, kBlockSize);
     uint32_t buffer = frame.addr();
     int32_t ret = select_bank(rdram, ctx, pfs, bank);
@@ -116,8 +115,8 @@ extern "C" void __osBlockSum(uint8_t* rdram, zadove_context* ctx) {
 
 // Writes one data block over all eight blocks of a page.
 extern "C" void static_4_80088238(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t pfs = word(rdram, ctx, 0), page = word(rdram, ctx, 1);
-    uint32_t data = word(rdram, ctx, 2), bank = word(rdram, ctx, 3) & 0xFF;
+    uint32_t pfs = zadove_arg(rdram, ctx, 0), page = zadove_arg(rdram, ctx, 1);
+    uint32_t data = zadove_arg(rdram, ctx, 2), bank = zadove_arg(rdram, ctx, 3) & 0xFF;
     int32_t ret = select_bank(rdram, ctx, pfs, bank);
     if (ret != 0) return set_result(ctx, ret);
     int32_t write_status = 0;
@@ -131,10 +130,10 @@ extern "C" void static_4_80088238(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void __osPfsDeclearPage(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t pfs = word(rdram, ctx, 0), table = word(rdram, ctx, 1);
-    int32_t wanted = static_cast<int32_t>(word(rdram, ctx, 2));
-    uint32_t pfirst = word(rdram, ctx, 3), bank = word(rdram, ctx, 4) & 0xFF;
-    uint32_t ptaken = word(rdram, ctx, 5), plast = word(rdram, ctx, 6);
+    uint32_t pfs = zadove_arg(rdram, ctx, 0), table = zadove_arg(rdram, ctx, 1);
+    int32_t wanted = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
+    uint32_t pfirst = zadove_arg(rdram, ctx, 3), bank = zadove_arg(rdram, ctx, 4) & 0xFF;
+    uint32_t ptaken = zadove_arg(rdram, ctx, 5), plast = zadove_arg(rdram, ctx, 6);
 
     int32_t j = bank > 0 ? 1 : rd<int32_t>(rdram, pfs + pak::kFirstFilePage);
     for (; j < kPagesPerBank; j++) {
@@ -172,10 +171,10 @@ extern "C" void __osPfsDeclearPage(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void __osPfsReleasePages(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t pfs = word(rdram, ctx, 0), table = word(rdram, ctx, 1);
-    uint32_t start = word(rdram, ctx, 2) & 0xFF, psum = word(rdram, ctx, 3);
-    uint32_t bank = word(rdram, ctx, 4) & 0xFF, plast = word(rdram, ctx, 5);
-    int32_t flag = static_cast<int32_t>(word(rdram, ctx, 6));
+    uint32_t pfs = zadove_arg(rdram, ctx, 0), table = zadove_arg(rdram, ctx, 1);
+    uint32_t start = zadove_arg(rdram, ctx, 2) & 0xFF, psum = zadove_arg(rdram, ctx, 3);
+    uint32_t bank = zadove_arg(rdram, ctx, 4) & 0xFF, plast = zadove_arg(rdram, ctx, 5);
+    int32_t flag = static_cast<int32_t>(zadove_arg(rdram, ctx, 6));
     int32_t first_file_page = rd<int32_t>(rdram, pfs + pak::kFirstFilePage);
 
     uint16_t next = unit(rdram, table, start);
@@ -249,7 +248,7 @@ constexpr uint32_t kTaskAddressFields[] = {0x10, 0x18, 0x20, 0x28, 0x2C, 0x30, 0
 }  // namespace
 
 extern "C" void _VirtualToPhysicalTask(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t task = word(rdram, ctx, 0);
+    uint32_t task = zadove_arg(rdram, ctx, 0);
     zadove_call(rdram, ctx, bcopy_zadove, task, kTaskCopy, kTaskSize);
     for (uint32_t off : kTaskAddressFields) {
         uint32_t v = rd<uint32_t>(rdram, kTaskCopy + off);

@@ -14,7 +14,6 @@ void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx);
 namespace {
 
 using console_args::set_result;
-using console_args::word;
 
 // PrintField, one conversion's state.
 namespace pf {
@@ -104,10 +103,10 @@ uint64_t next_dword(uint8_t* rdram, uint32_t pap) {
 }  // namespace
 
 extern "C" void _Printf(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t pfn = word(rdram, ctx, 0);
-    uint32_t arg = word(rdram, ctx, 1);
-    uint32_t fmt = word(rdram, ctx, 2);
-    uint32_t ap = word(rdram, ctx, 3);
+    uint32_t pfn = zadove_arg(rdram, ctx, 0);
+    uint32_t arg = zadove_arg(rdram, ctx, 1);
+    uint32_t fmt = zadove_arg(rdram, ctx, 2);
+    uint32_t ap = zadove_arg(rdram, ctx, 3);
 
     ZadoveStackFrame frame(ctx, pf::kSize + kPrefixBufferSize + 8);
     const Field x{rdram, frame.addr(0)};
@@ -203,10 +202,10 @@ extern "C" void _Printf(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void static_4_80089EA0(uint8_t* rdram, zadove_context* ctx) {
-    const Field x{rdram, word(rdram, ctx, 0)};
-    uint8_t code = static_cast<uint8_t>(word(rdram, ctx, 1));
-    uint32_t pap = word(rdram, ctx, 2);
-    uint32_t prefix = word(rdram, ctx, 3);
+    const Field x{rdram, zadove_arg(rdram, ctx, 0)};
+    uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
+    uint32_t pap = zadove_arg(rdram, ctx, 2);
+    uint32_t prefix = zadove_arg(rdram, ctx, 3);
     for (uint32_t off = pf::kPrefixLen; off <= pf::kSecondZeros; off += 4) x.set(off, 0);
     uint32_t flags = static_cast<uint32_t>(x.get(pf::kFlags));
     uint8_t qual = x.qual();
@@ -307,8 +306,8 @@ extern "C" void static_4_80089EA0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void _Litob(uint8_t* rdram, zadove_context* ctx) {
-    const Field x{rdram, word(rdram, ctx, 0)};
-    uint8_t code = static_cast<uint8_t>(word(rdram, ctx, 1));
+    const Field x{rdram, zadove_arg(rdram, ctx, 0)};
+    uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
     uint32_t base = code == 'o' ? 8 : (code == 'x' || code == 'X') ? 16 : 10;
     uint32_t digits = code == 'X' ? kUpperDigits : kLowerDigits;
 
@@ -342,8 +341,8 @@ extern "C" void _Litob(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void _Ldtob(uint8_t* rdram, zadove_context* ctx) {
-    const Field x{rdram, word(rdram, ctx, 0)};
-    uint8_t code = static_cast<uint8_t>(word(rdram, ctx, 1));
+    const Field x{rdram, zadove_arg(rdram, ctx, 0)};
+    uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
     ZadoveStackFrame frame(ctx, kLdtobBufferSize + 8);
     const uint32_t buf = frame.addr(0);
     const uint32_t ldiv_result = frame.addr(kLdtobBufferSize);
@@ -425,11 +424,11 @@ extern "C" void _Ldtob(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void static_4_8008F7B0(uint8_t* rdram, zadove_context* ctx) {
-    const Field x{rdram, word(rdram, ctx, 0)};
-    uint8_t code = static_cast<uint8_t>(word(rdram, ctx, 1));
-    uint32_t p = word(rdram, ctx, 2);
-    int32_t nsig = static_cast<int16_t>(word(rdram, ctx, 3));
-    int32_t xexp = static_cast<int16_t>(word(rdram, ctx, 4));
+    const Field x{rdram, zadove_arg(rdram, ctx, 0)};
+    uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
+    uint32_t p = zadove_arg(rdram, ctx, 2);
+    int32_t nsig = static_cast<int16_t>(zadove_arg(rdram, ctx, 3));
+    int32_t xexp = static_cast<int16_t>(zadove_arg(rdram, ctx, 4));
     int32_t prec = x.get(pf::kPrec);
     uint32_t flags = static_cast<uint32_t>(x.get(pf::kFlags));
     auto wants_point = [&] { return prec > 0 || (flags & kHash) != 0; };

@@ -222,7 +222,7 @@ ZADOVE_FUNC void func_800492C0(uint8_t* rdram, zadove_context* ctx) {
     uint32_t block = frame.addr(0);
     wr<uint32_t>(rdram, block, rd<uint32_t>(rdram, cam + kCamCentreX));
     wr<uint32_t>(rdram, block + 4, rd<uint32_t>(rdram, cam + kCamCentreY));
-    wr<int32_t>(rdram, block + 8, (int32_t)rdf(rdram, cam + kCamDepth));
+    wr<int32_t>(rdram, block + 8, (int32_t)rd<float>(rdram, cam + kCamDepth));
     wr<int32_t>(rdram, block + 12, code);
     uint32_t stage = rd<uint32_t>(rdram, kStageRecordPtr);
     uint32_t hook = rd<uint32_t>(rdram, rd<uint32_t>(rdram, stage + kStageTable) + kStageHook);

@@ -33,7 +33,7 @@ int32_t overlap(int32_t a, int32_t b, int32_t half) {
     return (int32_t)((uint32_t)half - iabs((int32_t)((uint32_t)a - (uint32_t)b)));
 }
 
-float fabs_bits(float v) { return bits_to_float(float_to_bits(v) & 0x7FFFFFFFu); }
+float fabs_bits(float v) { return zadove_bits_to_float(zadove_float_to_bits(v) & 0x7FFFFFFFu); }
 
 void spline_weights(uint8_t* rdram, float t, float w[4]) {
     if (t < 0.0f) t = 0.0f;
@@ -43,25 +43,25 @@ void spline_weights(uint8_t* rdram, float t, float w[4]) {
     float u2 = u * u;
     float u3 = u2 * u;
     float t3 = t2 * t;
-    w[0] = u3 * rdf(rdram, kSplineOuterFirst);
-    w[1] = 0.5f * t3 - t2 + rdf(rdram, kSplineInner);
-    w[2] = 0.5f * u3 - u2 + rdf(rdram, kSplineInner);
-    w[3] = t3 * rdf(rdram, kSplineOuterLast);
+    w[0] = u3 * rd<float>(rdram, kSplineOuterFirst);
+    w[1] = 0.5f * t3 - t2 + rd<float>(rdram, kSplineInner);
+    w[2] = 0.5f * u3 - u2 + rd<float>(rdram, kSplineInner);
+    w[3] = t3 * rd<float>(rdram, kSplineOuterLast);
 }
 
 void write4(uint8_t* rdram, uint32_t addr, const float w[4]) {
-    for (uint32_t i = 0; i < 4; i++) wrf(rdram, addr + 4 * i, w[i]);
+    for (uint32_t i = 0; i < 4; i++) wr<float>(rdram, addr + 4 * i, w[i]);
 }
 
 // Weighted sum of four 2-float points.
 void weighted_points(uint8_t* rdram, zadove_context* ctx) {
     uint32_t weights = U32(ctx->r4);
-    uint32_t points[4] = {U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), stack_arg(rdram, ctx, 4)};
-    uint32_t result = stack_arg(rdram, ctx, 5);
+    uint32_t points[4] = {U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), zadove_arg(rdram, ctx, 4)};
+    uint32_t result = zadove_arg(rdram, ctx, 5);
     for (uint32_t axis = 0; axis < 2; axis++) {
-        float sum = rdf(rdram, weights) * rdf(rdram, points[0] + 4 * axis);
-        for (uint32_t i = 1; i < 4; i++) sum += rdf(rdram, weights + 4 * i) * rdf(rdram, points[i] + 4 * axis);
-        wrf(rdram, result + 4 * axis, sum);
+        float sum = rd<float>(rdram, weights) * rd<float>(rdram, points[0] + 4 * axis);
+        for (uint32_t i = 1; i < 4; i++) sum += rd<float>(rdram, weights + 4 * i) * rd<float>(rdram, points[i] + 4 * axis);
+        wr<float>(rdram, result + 4 * axis, sum);
     }
 }
 
@@ -71,7 +71,7 @@ int16_t round_half_away(float v) { return (int16_t)(int32_t)(v >= 0.0f ? v + 0.5
 // each stored as an s16 `stride` bytes apart.
 void row_transform(uint8_t* rdram, zadove_context* ctx, uint32_t stride) {
     uint32_t vec = U32(ctx->r4), rows = U32(ctx->r5), out = U32(ctx->r6);
-    float x = rdf(rdram, vec), y = rdf(rdram, vec + 4), z = rdf(rdram, vec + 8);
+    float x = rd<float>(rdram, vec), y = rd<float>(rdram, vec + 4), z = rd<float>(rdram, vec + 8);
     for (uint32_t r = 0; r < 3; r++) {
         uint32_t row = rows + 6 * r;
         float dot = x * (float)rd<int16_t>(rdram, row) + y * (float)rd<int16_t>(rdram, row + 2) +
@@ -82,7 +82,7 @@ void row_transform(uint8_t* rdram, zadove_context* ctx, uint32_t stride) {
 
 void identity3(uint8_t* rdram, uint32_t m) {
     for (uint32_t r = 0; r < 3; r++)
-        for (uint32_t c = 0; c < 3; c++) wrf(rdram, m + 16 * r + 4 * c, r == c ? 1.0f : 0.0f);
+        for (uint32_t c = 0; c < 3; c++) wr<float>(rdram, m + 16 * r + 4 * c, r == c ? 1.0f : 0.0f);
 }
 void translation_row(uint8_t* rdram, uint32_t m, uint32_t x, uint32_t y, uint32_t z) {
     wr<uint32_t>(rdram, m + 0x30, x);
@@ -90,36 +90,36 @@ void translation_row(uint8_t* rdram, uint32_t m, uint32_t x, uint32_t y, uint32_
     wr<uint32_t>(rdram, m + 0x38, z);
 }
 void last_column(uint8_t* rdram, uint32_t m) {
-    wrf(rdram, m + 0x0C, 0.0f);
-    wrf(rdram, m + 0x1C, 0.0f);
-    wrf(rdram, m + 0x2C, 0.0f);
-    wrf(rdram, m + 0x3C, 1.0f);
+    wr<float>(rdram, m + 0x0C, 0.0f);
+    wr<float>(rdram, m + 0x1C, 0.0f);
+    wr<float>(rdram, m + 0x2C, 0.0f);
+    wr<float>(rdram, m + 0x3C, 1.0f);
 }
 
 void mtx_rotate(uint8_t* rdram, zadove_context* ctx, uint32_t fn, uint32_t mtx, float angle, uint32_t factor) {
-    zadove_call_addr(rdram, ctx, fn, mtx, float_to_bits(angle * rdf(rdram, factor)));
+    zadove_call_addr(rdram, ctx, fn, mtx, zadove_float_to_bits(angle * rd<float>(rdram, factor)));
 }
 void mtx_translate(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, float x, float y, float z) {
-    zadove_call_addr(rdram, ctx, kMtxTranslate, mtx, float_to_bits(x), float_to_bits(y), float_to_bits(z));
+    zadove_call_addr(rdram, ctx, kMtxTranslate, mtx, zadove_float_to_bits(x), zadove_float_to_bits(y), zadove_float_to_bits(z));
 }
 void mtx_scale(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, float x, float y) {
-    zadove_call_addr(rdram, ctx, kMtxScale2D, mtx, float_to_bits(x), float_to_bits(y));
+    zadove_call_addr(rdram, ctx, kMtxScale2D, mtx, zadove_float_to_bits(x), zadove_float_to_bits(y));
 }
 void mtx_rotate_xyz(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, uint32_t angles, uint32_t factors) {
-    mtx_rotate(rdram, ctx, kMtxRotateX, mtx, rdf(rdram, angles), factors);
-    mtx_rotate(rdram, ctx, kMtxRotateY, mtx, rdf(rdram, angles + 4), factors + 4);
-    mtx_rotate(rdram, ctx, kMtxRotateZ, mtx, rdf(rdram, angles + 8), factors + 8);
+    mtx_rotate(rdram, ctx, kMtxRotateX, mtx, rd<float>(rdram, angles), factors);
+    mtx_rotate(rdram, ctx, kMtxRotateY, mtx, rd<float>(rdram, angles + 4), factors + 4);
+    mtx_rotate(rdram, ctx, kMtxRotateZ, mtx, rd<float>(rdram, angles + 8), factors + 8);
 }
 
 // The pose builders: position (3 floats), mirror flags (2 bytes), angles (3
 // floats), scales (2 floats).
 void pose_mtx(uint8_t* rdram, zadove_context* ctx, uint32_t factors) {
     uint32_t mtx = U32(ctx->r4), pos = U32(ctx->r5), mirror = U32(ctx->r6), angles = U32(ctx->r7);
-    uint32_t scales = stack_arg(rdram, ctx, 4);
-    mtx_translate(rdram, ctx, mtx, rdf(rdram, pos), rdf(rdram, pos + 4), rdf(rdram, pos + 8));
+    uint32_t scales = zadove_arg(rdram, ctx, 4);
+    mtx_translate(rdram, ctx, mtx, rd<float>(rdram, pos), rd<float>(rdram, pos + 4), rd<float>(rdram, pos + 8));
     mtx_scale(rdram, ctx, mtx, rd<uint8_t>(rdram, mirror) ? -1.0f : 1.0f, rd<uint8_t>(rdram, mirror + 1) ? -1.0f : 1.0f);
     mtx_rotate_xyz(rdram, ctx, mtx, angles, factors);
-    mtx_scale(rdram, ctx, mtx, rdf(rdram, scales), rdf(rdram, scales + 4));
+    mtx_scale(rdram, ctx, mtx, rd<float>(rdram, scales), rd<float>(rdram, scales + 4));
 }
 
 }  // namespace
@@ -131,8 +131,8 @@ void pose_mtx(uint8_t* rdram, zadove_context* ctx, uint32_t factors) {
 // func_80065BC8(box A, box B on the stack): 1 when the boxes overlap.
 ZADOVE_FUNC void func_80065BC8(uint8_t* rdram, zadove_context* ctx) {
     int32_t xa = S32(ctx->r4), ya = S32(ctx->r5), hha = S32(ctx->r6), hwa = S32(ctx->r7);
-    int32_t xb = (int32_t)stack_arg(rdram, ctx, 4), yb = (int32_t)stack_arg(rdram, ctx, 5);
-    int32_t hhb = (int32_t)stack_arg(rdram, ctx, 6), hwb = (int32_t)stack_arg(rdram, ctx, 7);
+    int32_t xb = (int32_t)zadove_arg(rdram, ctx, 4), yb = (int32_t)zadove_arg(rdram, ctx, 5);
+    int32_t hhb = (int32_t)zadove_arg(rdram, ctx, 6), hwb = (int32_t)zadove_arg(rdram, ctx, 7);
     ctx->r2 = within(xa, xb, hwa + hwb) && within(ya, yb, hha + hhb) ? 1 : 0;
 }
 
@@ -140,40 +140,40 @@ ZADOVE_FUNC void func_80065BC8(uint8_t* rdram, zadove_context* ctx) {
 // are 0 or more.
 ZADOVE_FUNC void func_80065C44(uint8_t* rdram, zadove_context* ctx) {
     int32_t xa = S32(ctx->r4), ya = S32(ctx->r5), hha = S32(ctx->r6), hwa = S32(ctx->r7);
-    int32_t xb = (int32_t)stack_arg(rdram, ctx, 4), yb = (int32_t)stack_arg(rdram, ctx, 5);
-    int32_t hhb = (int32_t)stack_arg(rdram, ctx, 6), hwb = (int32_t)stack_arg(rdram, ctx, 7);
+    int32_t xb = (int32_t)zadove_arg(rdram, ctx, 4), yb = (int32_t)zadove_arg(rdram, ctx, 5);
+    int32_t hhb = (int32_t)zadove_arg(rdram, ctx, 6), hwb = (int32_t)zadove_arg(rdram, ctx, 7);
     int32_t ox = overlap(xa, xb, hwa + hwb), oy = overlap(ya, yb, hha + hhb);
-    wr<int32_t>(rdram, stack_arg(rdram, ctx, 8), ox);
-    wr<int32_t>(rdram, stack_arg(rdram, ctx, 9), oy);
+    wr<int32_t>(rdram, zadove_arg(rdram, ctx, 8), ox);
+    wr<int32_t>(rdram, zadove_arg(rdram, ctx, 9), oy);
     ctx->r2 = ox >= 0 && oy >= 0 ? 1 : 0;
 }
 
 // func_80065CD4: the float form of func_80065C44 (x, y of box A in f12, f14).
 ZADOVE_FUNC void func_80065CD4(uint8_t* rdram, zadove_context* ctx) {
     float xa = ctx->f12.fl, ya = ctx->f14.fl;
-    float hha = bits_to_float(U32(ctx->r6)), hwa = bits_to_float(U32(ctx->r7));
-    float xb = bits_to_float(stack_arg(rdram, ctx, 4)), yb = bits_to_float(stack_arg(rdram, ctx, 5));
-    float hhb = bits_to_float(stack_arg(rdram, ctx, 6)), hwb = bits_to_float(stack_arg(rdram, ctx, 7));
+    float hha = zadove_bits_to_float(U32(ctx->r6)), hwa = zadove_bits_to_float(U32(ctx->r7));
+    float xb = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), yb = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
+    float hhb = zadove_bits_to_float(zadove_arg(rdram, ctx, 6)), hwb = zadove_bits_to_float(zadove_arg(rdram, ctx, 7));
     float ox = (hwa + hwb) - fabs_bits(xa - xb);
     float oy = (hha + hhb) - fabs_bits(ya - yb);
-    wrf(rdram, stack_arg(rdram, ctx, 8), ox);
-    wrf(rdram, stack_arg(rdram, ctx, 9), oy);
+    wr<float>(rdram, zadove_arg(rdram, ctx, 8), ox);
+    wr<float>(rdram, zadove_arg(rdram, ctx, 9), oy);
     ctx->r2 = ox >= 0.0f && oy >= 0.0f ? 1 : 0;
 }
 
 // func_80065AEC(x1, y1, x2, y2, half height, half width): 1 when point 2 lies
 // in the box around point 1.
 ZADOVE_FUNC void func_80065AEC(uint8_t* rdram, zadove_context* ctx) {
-    int32_t hh = (int32_t)stack_arg(rdram, ctx, 4), hw = (int32_t)stack_arg(rdram, ctx, 5);
+    int32_t hh = (int32_t)zadove_arg(rdram, ctx, 4), hw = (int32_t)zadove_arg(rdram, ctx, 5);
     ctx->r2 = within(S32(ctx->r4), S32(ctx->r6), hw) && within(S32(ctx->r5), S32(ctx->r7), hh) ? 1 : 0;
 }
 
 // func_80065B50(x1, y1, x2, y2, half height, half width, result x, result y).
 ZADOVE_FUNC void func_80065B50(uint8_t* rdram, zadove_context* ctx) {
-    int32_t hh = (int32_t)stack_arg(rdram, ctx, 4), hw = (int32_t)stack_arg(rdram, ctx, 5);
+    int32_t hh = (int32_t)zadove_arg(rdram, ctx, 4), hw = (int32_t)zadove_arg(rdram, ctx, 5);
     int32_t ox = overlap(S32(ctx->r4), S32(ctx->r6), hw), oy = overlap(S32(ctx->r5), S32(ctx->r7), hh);
-    wr<int32_t>(rdram, stack_arg(rdram, ctx, 6), ox);
-    wr<int32_t>(rdram, stack_arg(rdram, ctx, 7), oy);
+    wr<int32_t>(rdram, zadove_arg(rdram, ctx, 6), ox);
+    wr<int32_t>(rdram, zadove_arg(rdram, ctx, 7), oy);
     ctx->r2 = ox >= 0 && oy >= 0 ? 1 : 0;
 }
 
@@ -195,9 +195,9 @@ ZADOVE_FUNC void func_80065DE4(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80065E4C(x1, y1, z1, x2, y2, z2 floats): three-axis outcode.
 ZADOVE_FUNC void func_80065E4C(uint8_t* rdram, zadove_context* ctx) {
-    float x1 = ctx->f12.fl, y1 = ctx->f14.fl, z1 = bits_to_float(U32(ctx->r6));
-    float x2 = bits_to_float(U32(ctx->r7));
-    float y2 = bits_to_float(stack_arg(rdram, ctx, 4)), z2 = bits_to_float(stack_arg(rdram, ctx, 5));
+    float x1 = ctx->f12.fl, y1 = ctx->f14.fl, z1 = zadove_bits_to_float(U32(ctx->r6));
+    float x2 = zadove_bits_to_float(U32(ctx->r7));
+    float y2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), z2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
     if (x1 == x2 && y1 == y2 && z1 == z2) {
         ctx->r2 = 63;
         return;
@@ -221,7 +221,7 @@ ZADOVE_FUNC void func_80065E4C(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_80066AD8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t table = U32(ctx->r4);
     int32_t count = S32(ctx->r5);
-    float t = bits_to_float(U32(ctx->r6)), dt = bits_to_float(U32(ctx->r7));
+    float t = zadove_bits_to_float(U32(ctx->r6)), dt = zadove_bits_to_float(U32(ctx->r7));
     for (int32_t i = 0; i < count; i++, t += dt) {
         float u = 1.0f - t;
         float w[4] = {u * u * u, 3.0f * t * u * u, 3.0f * t * t * u, t * t * t};
@@ -259,14 +259,14 @@ ZADOVE_FUNC void func_80066A4C(uint8_t* rdram, zadove_context* ctx) { weighted_p
 // in copies; the caller's keys stay as they are.
 ZADOVE_FUNC void func_8006692C(uint8_t* rdram, zadove_context* ctx) {
     uint32_t weights = U32(ctx->r4);
-    uint32_t keys[4] = {U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), stack_arg(rdram, ctx, 4)};
-    uint32_t result = stack_arg(rdram, ctx, 5);
+    uint32_t keys[4] = {U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), zadove_arg(rdram, ctx, 4)};
+    uint32_t result = zadove_arg(rdram, ctx, 5);
     ZadoveStackFrame frame(ctx, 16);
-    for (uint32_t i = 0; i < 4; i++) wrf(rdram, frame.addr(4 * i), rdf(rdram, keys[i]));
+    for (uint32_t i = 0; i < 4; i++) wr<float>(rdram, frame.addr(4 * i), rd<float>(rdram, keys[i]));
     for (uint32_t i = 1; i < 4; i++) zadove_call(rdram, ctx, func_80066894, frame.addr(4 * (i - 1)), frame.addr(4 * i));
-    float sum = rdf(rdram, weights) * rdf(rdram, frame.addr(0));
-    for (uint32_t i = 1; i < 4; i++) sum += rdf(rdram, weights + 4 * i) * rdf(rdram, frame.addr(4 * i));
-    wrf(rdram, result, sum);
+    float sum = rd<float>(rdram, weights) * rd<float>(rdram, frame.addr(0));
+    for (uint32_t i = 1; i < 4; i++) sum += rd<float>(rdram, weights + 4 * i) * rd<float>(rdram, frame.addr(4 * i));
+    wr<float>(rdram, result, sum);
 }
 
 // ---------------------------------------------------------------------------
@@ -306,15 +306,15 @@ ZADOVE_FUNC void func_80066468(uint8_t* rdram, zadove_context* ctx) {
 // into each other.
 ZADOVE_FUNC void func_800662B8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t m = U32(ctx->r4);
-    float angle = bits_to_float(U32(ctx->r5));
+    float angle = zadove_bits_to_float(U32(ctx->r5));
     uint32_t ri = m + 16 * U32(ctx->r6), rj = m + 16 * U32(ctx->r7);
     if (angle == 0.0f) return;
     float s = zadove_call_f(rdram, ctx, func_80066DE4, angle);
     float c = zadove_call_f(rdram, ctx, func_80066E88, angle);
     for (uint32_t k = 0; k < 4; k++) {
-        float a = rdf(rdram, ri + 4 * k), b = rdf(rdram, rj + 4 * k);
-        wrf(rdram, ri + 4 * k, c * a + s * b);
-        wrf(rdram, rj + 4 * k, c * b - s * a);
+        float a = rd<float>(rdram, ri + 4 * k), b = rd<float>(rdram, rj + 4 * k);
+        wr<float>(rdram, ri + 4 * k, c * a + s * b);
+        wr<float>(rdram, rj + 4 * k, c * b - s * a);
     }
 }
 
@@ -326,9 +326,9 @@ ZADOVE_FUNC void func_800662B8(uint8_t* rdram, zadove_context* ctx) {
 // then the translation (x, y, -z).
 ZADOVE_FUNC void func_80065F30(uint8_t* rdram, zadove_context* ctx) {
     uint32_t mtx = U32(ctx->r4);
-    float ax = bits_to_float(U32(ctx->r5)), ay = bits_to_float(U32(ctx->r6)), az = bits_to_float(U32(ctx->r7));
-    float x = bits_to_float(stack_arg(rdram, ctx, 4)), y = bits_to_float(stack_arg(rdram, ctx, 5));
-    float z = bits_to_float(stack_arg(rdram, ctx, 6));
+    float ax = zadove_bits_to_float(U32(ctx->r5)), ay = zadove_bits_to_float(U32(ctx->r6)), az = zadove_bits_to_float(U32(ctx->r7));
+    float x = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), y = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
+    float z = zadove_bits_to_float(zadove_arg(rdram, ctx, 6));
     mtx_rotate(rdram, ctx, kMtxRotateX, mtx, ax, kEulerFactors);
     mtx_rotate(rdram, ctx, kMtxRotateY, mtx, ay, kEulerFactors + 4);
     mtx_rotate(rdram, ctx, kMtxRotateZ, mtx, az, kEulerFactors + 8);
@@ -338,9 +338,9 @@ ZADOVE_FUNC void func_80065F30(uint8_t* rdram, zadove_context* ctx) {
 // func_80065FD0(Mtx, x, y, z, mirror x, mirror y, scale x, scale y).
 ZADOVE_FUNC void func_80065FD0(uint8_t* rdram, zadove_context* ctx) {
     uint32_t mtx = U32(ctx->r4);
-    float x = bits_to_float(U32(ctx->r5)), y = bits_to_float(U32(ctx->r6)), z = bits_to_float(U32(ctx->r7));
-    bool mirror_x = stack_arg(rdram, ctx, 4) != 0, mirror_y = stack_arg(rdram, ctx, 5) != 0;
-    float sx = bits_to_float(stack_arg(rdram, ctx, 6)), sy = bits_to_float(stack_arg(rdram, ctx, 7));
+    float x = zadove_bits_to_float(U32(ctx->r5)), y = zadove_bits_to_float(U32(ctx->r6)), z = zadove_bits_to_float(U32(ctx->r7));
+    bool mirror_x = zadove_arg(rdram, ctx, 4) != 0, mirror_y = zadove_arg(rdram, ctx, 5) != 0;
+    float sx = zadove_bits_to_float(zadove_arg(rdram, ctx, 6)), sy = zadove_bits_to_float(zadove_arg(rdram, ctx, 7));
     mtx_translate(rdram, ctx, mtx, x, y, z);
     mtx_scale(rdram, ctx, mtx, mirror_x ? -1.0f : 1.0f, mirror_y ? -1.0f : 1.0f);
     mtx_scale(rdram, ctx, mtx, sx, sy);
@@ -353,9 +353,9 @@ ZADOVE_FUNC void func_8006607C(uint8_t* rdram, zadove_context* ctx) { pose_mtx(r
 // followed by a translation by the offset (3 floats).
 ZADOVE_FUNC void func_80066190(uint8_t* rdram, zadove_context* ctx) {
     uint32_t mtx = U32(ctx->r4);
-    uint32_t offset = stack_arg(rdram, ctx, 5);
+    uint32_t offset = zadove_arg(rdram, ctx, 5);
     pose_mtx(rdram, ctx, kPoseOffsetFactors);
-    mtx_translate(rdram, ctx, mtx, rdf(rdram, offset), rdf(rdram, offset + 4), rdf(rdram, offset + 8));
+    mtx_translate(rdram, ctx, mtx, rd<float>(rdram, offset), rd<float>(rdram, offset + 4), rd<float>(rdram, offset + 8));
 }
 
 ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {

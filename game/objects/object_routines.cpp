@@ -107,13 +107,13 @@ void seq_start(uint8_t* rdram, zadove_context* ctx, int32_t index, uint32_t step
 // Half a size, scaled, less the half: how far a scaled edge moves.
 float scaled_edge(uint8_t* rdram, uint32_t size, uint32_t scale) {
     int32_t half = rd<int16_t>(rdram, size) / 2;
-    return (float)half * rdf(rdram, scale) - (float)half;
+    return (float)half * rd<float>(rdram, scale) - (float)half;
 }
 
 void shift_position(uint8_t* rdram, zadove_context* ctx, uint32_t component, float sign) {
     uint32_t pos = U32(ctx->r4) + 4 * component;
     float d = scaled_edge(rdram, U32(ctx->r5) + 2 * component, U32(ctx->r6) + 4 * component);
-    wrf(rdram, pos, rdf(rdram, pos) + sign * d);
+    wr<float>(rdram, pos, rd<float>(rdram, pos) + sign * d);
 }
 
 }  // namespace
@@ -196,7 +196,7 @@ ZADOVE_FUNC void func_80048BA0(uint8_t* rdram, zadove_context* ctx) {
 // func_800483B8(object): the default motion step.
 ZADOVE_FUNC void func_800483B8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r4);
-    float step = rdf(rdram, o + obj::kVelocity) * rdf(rdram, o + obj::kMultX) + rdf(rdram, o + obj::kExtraX);
+    float step = rd<float>(rdram, o + obj::kVelocity) * rd<float>(rdram, o + obj::kMultX) + rd<float>(rdram, o + obj::kExtraX);
     uint32_t probe = rd<uint32_t>(rdram, o + obj::kProbeSet);
     bool blocked = false;
     if (probe != 0) {
@@ -207,17 +207,17 @@ ZADOVE_FUNC void func_800483B8(uint8_t* rdram, zadove_context* ctx) {
     if (blocked) {
         step = 0.0f;
     } else {
-        wrf(rdram, o + obj::kLocalX, rdf(rdram, o + obj::kLocalX) + step);
+        wr<float>(rdram, o + obj::kLocalX, rd<float>(rdram, o + obj::kLocalX) + step);
     }
-    float dy = rdf(rdram, o + obj::kVelocity + 4) * rdf(rdram, o + obj::kMultY) + rdf(rdram, o + obj::kExtraY);
-    wrf(rdram, o + obj::kLocalY, rdf(rdram, o + obj::kLocalY) + dy);
-    wrf(rdram, o + obj::kLocalZ, rdf(rdram, o + obj::kLocalZ) + rdf(rdram, o + obj::kVelocity + 8));
-    wrf(rdram, o + obj::kLastStepX, step);
-    wrf(rdram, o + obj::kMultX, 1.0f);
-    wrf(rdram, o + obj::kMultY, 1.0f);
-    wrf(rdram, o + obj::kMultZ, 1.0f);
-    wrf(rdram, o + obj::kExtraX, 0.0f);
-    wrf(rdram, o + obj::kExtraY, 0.0f);
+    float dy = rd<float>(rdram, o + obj::kVelocity + 4) * rd<float>(rdram, o + obj::kMultY) + rd<float>(rdram, o + obj::kExtraY);
+    wr<float>(rdram, o + obj::kLocalY, rd<float>(rdram, o + obj::kLocalY) + dy);
+    wr<float>(rdram, o + obj::kLocalZ, rd<float>(rdram, o + obj::kLocalZ) + rd<float>(rdram, o + obj::kVelocity + 8));
+    wr<float>(rdram, o + obj::kLastStepX, step);
+    wr<float>(rdram, o + obj::kMultX, 1.0f);
+    wr<float>(rdram, o + obj::kMultY, 1.0f);
+    wr<float>(rdram, o + obj::kMultZ, 1.0f);
+    wr<float>(rdram, o + obj::kExtraX, 0.0f);
+    wr<float>(rdram, o + obj::kExtraY, 0.0f);
 }
 
 // func_80048490(object, descriptor of 11 words): the motion parameters.
@@ -254,7 +254,7 @@ ZADOVE_FUNC void func_80048348(uint8_t* rdram, zadove_context* ctx) {
 // func_80048548(object): 1 when the object moves.
 ZADOVE_FUNC void func_80048548(uint8_t* rdram, zadove_context* ctx) {
     uint32_t v = U32(ctx->r4) + obj::kVelocity;
-    ctx->r2 = rdf(rdram, v) != 0.0f || rdf(rdram, v + 4) != 0.0f || rdf(rdram, v + 8) != 0.0f ? 1 : 0;
+    ctx->r2 = rd<float>(rdram, v) != 0.0f || rd<float>(rdram, v + 4) != 0.0f || rd<float>(rdram, v + 8) != 0.0f ? 1 : 0;
 }
 
 // func_80048EDC(object): saves the velocity.
@@ -273,7 +273,7 @@ ZADOVE_FUNC void func_80048320(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_80048378(uint8_t* rdram, zadove_context* ctx) {
     uint32_t v = U32(ctx->r4);
     for (uint32_t i = 0; i < 3; i++)
-        if (rdf(rdram, v + 4 * i) == 0.0f) wrf(rdram, v + 4 * i, 0.0f);
+        if (rd<float>(rdram, v + 4 * i) == 0.0f) wr<float>(rdram, v + 4 * i, 0.0f);
 }
 
 // func_80048F84(base, component): moves component i toward its target by
@@ -281,7 +281,7 @@ ZADOVE_FUNC void func_80048378(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_80048F84(uint8_t* rdram, zadove_context* ctx) {
     uint32_t i = U32(ctx->r5);
     uint32_t cur = U32(ctx->r4) + 4 * i, tgt = cur + 0x18, stp = cur + 0x24;
-    float value = rdf(rdram, cur), target = rdf(rdram, tgt), step = rdf(rdram, stp);
+    float value = rd<float>(rdram, cur), target = rd<float>(rdram, tgt), step = rd<float>(rdram, stp);
     ctx->r2 = 0;
     if (value == target) return;
     bool arrived;
@@ -292,7 +292,7 @@ ZADOVE_FUNC void func_80048F84(uint8_t* rdram, zadove_context* ctx) {
         value -= step;
         arrived = value <= target;
     }
-    wrf(rdram, cur, arrived ? target : value);
+    wr<float>(rdram, cur, arrived ? target : value);
     ctx->r2 = arrived ? 1 : 0;
 }
 
@@ -319,9 +319,9 @@ ZADOVE_FUNC void func_8004921C(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_8004924C(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r4);
     int16_t w = (int16_t)zadove_call(rdram, ctx, func_8004921C, o, 0);
-    wr<int16_t>(rdram, o + obj::kWidth, (int16_t)(int32_t)((float)w * rdf(rdram, o + obj::kScaleX)));
+    wr<int16_t>(rdram, o + obj::kWidth, (int16_t)(int32_t)((float)w * rd<float>(rdram, o + obj::kScaleX)));
     int16_t h = (int16_t)zadove_call(rdram, ctx, func_8004921C, o, 1);
-    wr<int16_t>(rdram, o + obj::kHeight, (int16_t)(int32_t)((float)h * rdf(rdram, o + obj::kScaleY)));
+    wr<int16_t>(rdram, o + obj::kHeight, (int16_t)(int32_t)((float)h * rd<float>(rdram, o + obj::kScaleY)));
 }
 
 // func_800491B8(object, a, b, c): three words of a type 1 or 3 draw record.

@@ -10,10 +10,9 @@
 
 #include <cstdint>
 
+#include "game/fault.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
-
-ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx);
 
 namespace game::objutil {
 
@@ -80,26 +79,6 @@ constexpr uint32_t kNoCacheMode = 0x800F7EA3;  // u8, 1 forbids the projection c
 constexpr uint32_t kFrameClock = 0x800F7F78;
 constexpr uint32_t kPlayerKind = 0x4001;
 
-inline float bits_to_float(uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-inline uint32_t float_to_bits(float f) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return bits;
-}
-// The i-th argument word on the stack of a call (i = 4 is sp + 16).
-inline uint32_t stack_arg(uint8_t* rdram, zadove_context* ctx, int i) {
-    return rd<uint32_t>(rdram, (uint32_t)ctx->r29 + 16 + 4 * (i - 4));
-}
-inline float rdf(uint8_t* rdram, uint32_t addr) { return rd<float>(rdram, addr); }
-inline void wrf(uint8_t* rdram, uint32_t addr, float v) { wr<float>(rdram, addr, v); }
-
-inline void hung_up(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t line) {
-    zadove_call(rdram, ctx, Fault_HungUp, file, line);
-}
 
 }  // namespace game::objutil
 

@@ -33,9 +33,9 @@ float table_trig(uint8_t* rdram, zadove_context* ctx, float deg, zadove_func_ptr
                  uint32_t scale) {
     while (deg <= 0.0f) deg += 360.0f;
     while (deg > 360.0f) deg -= 360.0f;
-    uint16_t angle = (uint16_t)(int32_t)(deg * rdf(rdram, factor));
+    uint16_t angle = (uint16_t)(int32_t)(deg * rd<float>(rdram, factor));
     int16_t value = (int16_t)zadove_call(rdram, ctx, fn, (uint32_t)angle);
-    return (float)value * rdf(rdram, scale);
+    return (float)value * rd<float>(rdram, scale);
 }
 
 uint16_t atan_lookup(uint8_t* rdram, float num, float den) {
@@ -105,7 +105,7 @@ ZADOVE_FUNC void func_8006586C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_800658D8(f32): the same with the game's own biases.
 ZADOVE_FUNC void func_800658D8(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = (gpr)round_away(ctx->f12.fl, rdf(rdram, kRoundBiasPositive), rdf(rdram, kRoundBiasNegative));
+    ctx->r2 = (gpr)round_away(ctx->f12.fl, rd<float>(rdram, kRoundBiasPositive), rd<float>(rdram, kRoundBiasNegative));
 }
 
 // func_8006593C(s32): absolute value.
@@ -118,7 +118,7 @@ ZADOVE_FUNC void func_8006593C(uint8_t* rdram, zadove_context* ctx) {
 // func_80065954(f32): absolute value, the sign bit cleared.
 ZADOVE_FUNC void func_80065954(uint8_t* rdram, zadove_context* ctx) {
     (void)rdram;
-    ctx->f0.fl = bits_to_float(float_to_bits(ctx->f12.fl) & 0x7FFFFFFFu);
+    ctx->f0.fl = zadove_bits_to_float(zadove_float_to_bits(ctx->f12.fl) & 0x7FFFFFFFu);
 }
 
 // func_80065368(f32): thousandths, toward zero.
@@ -139,7 +139,7 @@ ZADOVE_FUNC void func_80065388(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_80065ABC(uint8_t* rdram, zadove_context* ctx) {
     (void)rdram;
     float sum = ctx->f12.fl + ctx->f14.fl;
-    float limit = bits_to_float(U32(ctx->r6));
+    float limit = zadove_bits_to_float(U32(ctx->r6));
     ctx->f0.fl = sum > limit ? limit : sum;
 }
 
@@ -194,19 +194,19 @@ ZADOVE_FUNC void func_80067114(uint8_t* rdram, zadove_context* ctx) {
 // by a turn toward the key when they lie more than half a turn apart.
 ZADOVE_FUNC void func_80066894(uint8_t* rdram, zadove_context* ctx) {
     uint32_t key = U32(ctx->r4), prev = U32(ctx->r5);
-    float k = rdf(rdram, key), p = rdf(rdram, prev);
-    if (std::fabs(k - p) > 180.0f) wrf(rdram, prev, k > 0.0f ? p + 360.0f : p - 360.0f);
+    float k = rd<float>(rdram, key), p = rd<float>(rdram, prev);
+    if (std::fabs(k - p) > 180.0f) wr<float>(rdram, prev, k > 0.0f ? p + 360.0f : p - 360.0f);
 }
 
 // func_80067170(angle pointer, target, step as f32 bits): steps an angle in
 // [0, 360) toward the target the short way.
 ZADOVE_FUNC void func_80067170(uint8_t* rdram, zadove_context* ctx) {
     uint32_t ptr = U32(ctx->r4);
-    float target = bits_to_float(U32(ctx->r5));
-    float step = bits_to_float(U32(ctx->r6));
-    float angle = rdf(rdram, ptr);
+    float target = zadove_bits_to_float(U32(ctx->r5));
+    float step = zadove_bits_to_float(U32(ctx->r6));
+    float angle = rd<float>(rdram, ptr);
     float diff = target - angle;
-    if (diff < rdf(rdram, kStepThreshold)) {
+    if (diff < rd<float>(rdram, kStepThreshold)) {
         if (diff >= -180.0f) {
             angle -= step;
             if (angle < target) angle = target;
@@ -223,34 +223,34 @@ ZADOVE_FUNC void func_80067170(uint8_t* rdram, zadove_context* ctx) {
             if (angle < 0.0f) angle += 360.0f;
         }
     }
-    wrf(rdram, ptr, angle);
+    wr<float>(rdram, ptr, angle);
 }
 
 // func_80065A54(result x, result y, centre x, centre y, radius, angle): the
 // point of a circle.
 ZADOVE_FUNC void func_80065A54(uint8_t* rdram, zadove_context* ctx) {
     uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5);
-    float cx = bits_to_float(U32(ctx->r6)), cy = bits_to_float(U32(ctx->r7));
-    float radius = bits_to_float(stack_arg(rdram, ctx, 4));
-    float angle = bits_to_float(stack_arg(rdram, ctx, 5));
+    float cx = zadove_bits_to_float(U32(ctx->r6)), cy = zadove_bits_to_float(U32(ctx->r7));
+    float radius = zadove_bits_to_float(zadove_arg(rdram, ctx, 4));
+    float angle = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
     float c = zadove_call_f(rdram, ctx, func_80066E88, angle);
     float s = zadove_call_f(rdram, ctx, func_80066DE4, angle);
-    wrf(rdram, rx, radius * c + cx);
-    wrf(rdram, ry, radius * s + cy);
+    wr<float>(rdram, rx, radius * c + cx);
+    wr<float>(rdram, ry, radius * s + cy);
 }
 
 // func_80065984(result x, result y, centre x, centre y, radius x, radius y,
 // angle): the point of an ellipse.
 ZADOVE_FUNC void func_80065984(uint8_t* rdram, zadove_context* ctx) {
     uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5);
-    float cx = bits_to_float(U32(ctx->r6)), cy = bits_to_float(U32(ctx->r7));
-    float radius_x = bits_to_float(stack_arg(rdram, ctx, 4));
-    float radius_y = bits_to_float(stack_arg(rdram, ctx, 5));
-    float angle = bits_to_float(stack_arg(rdram, ctx, 6));
+    float cx = zadove_bits_to_float(U32(ctx->r6)), cy = zadove_bits_to_float(U32(ctx->r7));
+    float radius_x = zadove_bits_to_float(zadove_arg(rdram, ctx, 4));
+    float radius_y = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
+    float angle = zadove_bits_to_float(zadove_arg(rdram, ctx, 6));
     float c = zadove_call_f(rdram, ctx, func_80066E88, angle);
     float s = zadove_call_f(rdram, ctx, func_80066DE4, angle);
-    wrf(rdram, rx, radius_x * c + cx);
-    wrf(rdram, ry, radius_y * s + cy);
+    wr<float>(rdram, rx, radius_x * c + cx);
+    wr<float>(rdram, ry, radius_y * s + cy);
 }
 
 ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {

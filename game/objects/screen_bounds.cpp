@@ -41,8 +41,8 @@ float floor_f(uint8_t* rdram, zadove_context* ctx, float v) { return zadove_call
 // Scale at a depth: d / (floor(z) - z0 + d) with d = 120 / s.
 float depth_scale(uint8_t* rdram, zadove_context* ctx, float z) {
     uint32_t v = view(rdram);
-    float d = 120.0f / rdf(rdram, v + kViewScale);
-    return d / (floor_f(rdram, ctx, z) - rdf(rdram, v + kViewDepthOrigin) + d);
+    float d = 120.0f / rd<float>(rdram, v + kViewScale);
+    return d / (floor_f(rdram, ctx, z) - rd<float>(rdram, v + kViewDepthOrigin) + d);
 }
 
 // The cached projection holds while the depth is unchanged and nothing
@@ -51,7 +51,7 @@ bool cache_valid(uint8_t* rdram, uint32_t o) {
     uint32_t id = rd<uint32_t>(rdram, o + obj::kId);
     if ((id >> 16) == kPlayerKind) return false;
     if ((id >> 30) == 2) return false;
-    if (rdf(rdram, o + obj::kWorldZ) != rdf(rdram, o + obj::kPrevDepth)) return false;
+    if (rd<float>(rdram, o + obj::kWorldZ) != rd<float>(rdram, o + obj::kPrevDepth)) return false;
     if (rd<uint32_t>(rdram, view(rdram) + kViewChanged) != 0) return false;
     return rd<uint8_t>(rdram, kNoCacheMode) != 1;
 }
@@ -65,7 +65,7 @@ void edge_test(uint8_t* rdram, zadove_context* ctx, uint32_t axis, float side, b
     uint32_t size_field = axis == 0 ? obj::kWidth : obj::kHeight;
     uint32_t world = axis == 0 ? obj::kWorldX : obj::kWorldY;
     float half = (float)(rd<int16_t>(rdram, o + size_field) >> 1);
-    float point = rdf(rdram, o + world) + rdf(rdram, offset + 4 * axis) + side * half;
+    float point = rd<float>(rdram, o + world) + rd<float>(rdram, offset + 4 * axis) + side * half;
     int32_t projected = (int32_t)zadove_call_f(rdram, ctx, func_800471D8, point, o, axis);
     ctx->r2 = (at_or_below ? limit >= projected : projected >= limit) ? 1 : 0;
 }
@@ -75,10 +75,10 @@ void edge_test(uint8_t* rdram, zadove_context* ctx, uint32_t axis, float side, b
 // func_80047128(object): scale and margins for the object's depth.
 ZADOVE_FUNC void func_80047128(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r4);
-    float z = rdf(rdram, o + obj::kWorldZ);
-    wrf(rdram, o + obj::kProjScale, depth_scale(rdram, ctx, z));
-    wrf(rdram, o + obj::kMarginX, zadove_call_f(rdram, ctx, LOOKUP_FUNC(kMarginXAt), z));
-    wrf(rdram, o + obj::kMarginY, zadove_call_f(rdram, ctx, LOOKUP_FUNC(kMarginYAt), z));
+    float z = rd<float>(rdram, o + obj::kWorldZ);
+    wr<float>(rdram, o + obj::kProjScale, depth_scale(rdram, ctx, z));
+    wr<float>(rdram, o + obj::kMarginX, zadove_call_f(rdram, ctx, LOOKUP_FUNC(kMarginXAt), z));
+    wr<float>(rdram, o + obj::kMarginY, zadove_call_f(rdram, ctx, LOOKUP_FUNC(kMarginYAt), z));
 }
 
 // func_800471A0(object): projects the object and everything below it.
@@ -92,12 +92,12 @@ ZADOVE_FUNC void func_800471D8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r5), axis = U32(ctx->r6);
     uint32_t margin = axis == 0 ? obj::kMarginX : obj::kMarginY;
     if (!cache_valid(rdram, o)) {
-        float z = rdf(rdram, o + obj::kWorldZ);
-        wrf(rdram, o + obj::kProjScale, depth_scale(rdram, ctx, z));
-        wrf(rdram, o + margin, zadove_call_f(rdram, ctx, LOOKUP_FUNC(axis == 0 ? kMarginXAt : kMarginYAt), z));
+        float z = rd<float>(rdram, o + obj::kWorldZ);
+        wr<float>(rdram, o + obj::kProjScale, depth_scale(rdram, ctx, z));
+        wr<float>(rdram, o + margin, zadove_call_f(rdram, ctx, LOOKUP_FUNC(axis == 0 ? kMarginXAt : kMarginYAt), z));
     }
-    float cam = rdf(rdram, camera(rdram) + kCamX + 4 * axis);
-    ctx->f0.fl = (coord - cam + rdf(rdram, o + margin)) * rdf(rdram, o + obj::kProjScale);
+    float cam = rd<float>(rdram, camera(rdram) + kCamX + 4 * axis);
+    ctx->f0.fl = (coord - cam + rd<float>(rdram, o + margin)) * rd<float>(rdram, o + obj::kProjScale);
 }
 
 // func_8004733C(result x, result y, object): the object's world position on
@@ -106,9 +106,9 @@ ZADOVE_FUNC void func_8004733C(uint8_t* rdram, zadove_context* ctx) {
     uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
     if (!cache_valid(rdram, o)) zadove_call(rdram, ctx, func_80047128, o);
     uint32_t cam = camera(rdram);
-    float scale = rdf(rdram, o + obj::kProjScale);
-    wrf(rdram, rx, (rdf(rdram, o + obj::kWorldX) - rdf(rdram, cam + kCamX) + rdf(rdram, o + obj::kMarginX)) * scale);
-    wrf(rdram, ry, (rdf(rdram, o + obj::kWorldY) - rdf(rdram, cam + kCamX + 4) + rdf(rdram, o + obj::kMarginY)) * scale);
+    float scale = rd<float>(rdram, o + obj::kProjScale);
+    wr<float>(rdram, rx, (rd<float>(rdram, o + obj::kWorldX) - rd<float>(rdram, cam + kCamX) + rd<float>(rdram, o + obj::kMarginX)) * scale);
+    wr<float>(rdram, ry, (rd<float>(rdram, o + obj::kWorldY) - rd<float>(rdram, cam + kCamX + 4) + rd<float>(rdram, o + obj::kMarginY)) * scale);
     ctx->f0.fl = scale;
 }
 
@@ -117,8 +117,8 @@ ZADOVE_FUNC void func_8004742C(uint8_t* rdram, zadove_context* ctx) {
     uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
     ZadoveStackFrame frame(ctx, 8);
     zadove_call(rdram, ctx, func_8004733C, frame.addr(0), frame.addr(4), o);
-    wr<int32_t>(rdram, rx, (int32_t)rdf(rdram, frame.addr(0)));
-    wr<int32_t>(rdram, ry, (int32_t)rdf(rdram, frame.addr(4)));
+    wr<int32_t>(rdram, rx, (int32_t)rd<float>(rdram, frame.addr(0)));
+    wr<int32_t>(rdram, ry, (int32_t)rd<float>(rdram, frame.addr(4)));
 }
 
 // func_80047488(s32 result x, s32 result y, object): always projects anew.
@@ -138,8 +138,8 @@ ZADOVE_FUNC void func_800474B0(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_800470F4(uint8_t* rdram, zadove_context* ctx) {
     uint32_t r = U32(ctx->r4), o = U32(ctx->r5);
     uint32_t cam = camera(rdram);
-    wrf(rdram, r, rdf(rdram, o + obj::kLocalX) - rdf(rdram, cam + kCamX));
-    wrf(rdram, r + 4, rdf(rdram, o + obj::kLocalY) - rdf(rdram, cam + kCamX + 4));
+    wr<float>(rdram, r, rd<float>(rdram, o + obj::kLocalX) - rd<float>(rdram, cam + kCamX));
+    wr<float>(rdram, r + 4, rd<float>(rdram, o + obj::kLocalY) - rd<float>(rdram, cam + kCamX + 4));
 }
 
 // Screen-bound tests (object, offset, limit).
@@ -152,13 +152,13 @@ ZADOVE_FUNC void func_800475EC(uint8_t* rdram, zadove_context* ctx) { edge_test(
 // depth plane at those screen offsets.
 ZADOVE_FUNC void func_800485B8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r4);
-    float x = bits_to_float(U32(ctx->r5)), y = bits_to_float(U32(ctx->r6));
+    float x = zadove_bits_to_float(U32(ctx->r5)), y = zadove_bits_to_float(U32(ctx->r6));
     uint32_t cam = camera(rdram);
-    float c = rdf(rdram, cam + kCamDepth);
+    float c = rd<float>(rdram, cam + kCamDepth);
     float scale = depth_scale(rdram, ctx, c);
-    wrf(rdram, o + obj::kLocalX, x / scale + rdf(rdram, cam + kCamCentreX));
-    wrf(rdram, o + obj::kLocalY, y / scale + rdf(rdram, cam + kCamCentreY));
-    wrf(rdram, o + obj::kLocalZ, c);
+    wr<float>(rdram, o + obj::kLocalX, x / scale + rd<float>(rdram, cam + kCamCentreX));
+    wr<float>(rdram, o + obj::kLocalY, y / scale + rd<float>(rdram, cam + kCamCentreY));
+    wr<float>(rdram, o + obj::kLocalZ, c);
     wr<uint8_t>(rdram, o + obj::kPlacedFlag, 1);
     // An object without a draw record has no flags to clear.
     uint32_t draw = rd<uint32_t>(rdram, o + obj::kDrawRecord);
@@ -170,9 +170,9 @@ ZADOVE_FUNC void func_800485B8(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_80048EFC(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r4);
     uint32_t cam = camera(rdram);
-    int32_t x = (int32_t)rdf(rdram, o + obj::kWorldX), y = (int32_t)rdf(rdram, o + obj::kWorldY);
+    int32_t x = (int32_t)rd<float>(rdram, o + obj::kWorldX), y = (int32_t)rd<float>(rdram, o + obj::kWorldY);
     int32_t half_w = rd<int16_t>(rdram, o + obj::kWidth) / 2, half_h = rd<int16_t>(rdram, o + obj::kHeight) / 2;
-    int32_t cx = (int32_t)rdf(rdram, cam + kCamCentreX), cy = (int32_t)rdf(rdram, cam + kCamCentreY);
+    int32_t cx = (int32_t)rd<float>(rdram, cam + kCamCentreX), cy = (int32_t)rd<float>(rdram, cam + kCamCentreY);
     zadove_call(rdram, ctx, func_80065BC8, x, y, half_h, half_w, cx, cy, rd<int32_t>(rdram, cam + kCamHalfH),
                 rd<int32_t>(rdram, cam + kCamHalfW));
 }
@@ -181,9 +181,9 @@ ZADOVE_FUNC void func_80048EFC(uint8_t* rdram, zadove_context* ctx) {
 // low and high limits; 0 inside it on every axis.
 ZADOVE_FUNC void func_80048214(uint8_t* rdram, zadove_context* ctx) {
     uint32_t o = U32(ctx->r4);
-    float high = rdf(rdram, kClassifyHigh), low = rdf(rdram, kClassifyLow);
-    float vx = rdf(rdram, o + obj::kVelocity), vy = rdf(rdram, o + obj::kVelocity + 4);
-    float vz = rdf(rdram, o + obj::kVelocity + 8);
+    float high = rd<float>(rdram, kClassifyHigh), low = rd<float>(rdram, kClassifyLow);
+    float vx = rd<float>(rdram, o + obj::kVelocity), vy = rd<float>(rdram, o + obj::kVelocity + 4);
+    float vz = rd<float>(rdram, o + obj::kVelocity + 8);
     uint32_t mask = 0;
     if (vx > high) mask |= 0x1;
     else if (vx < low) mask |= 0x2;

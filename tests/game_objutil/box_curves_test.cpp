@@ -170,7 +170,7 @@ protected:
                 const int floats = s == "t" ? 3 : s == "s" ? 2 : 1;
                 for (int i = 1; i <= floats; i++) {
                     uint32_t w = static_cast<uint32_t>(zadove_reg(ctx, 4 + i));
-                    s += " " + std::to_string(game::objutil::bits_to_float(w));
+                    s += " " + std::to_string(zadove_bits_to_float(w));
                 }
                 log.push_back(s);
                 EXPECT_EQ(static_cast<uint32_t>(ctx->r4), kM);

@@ -23,7 +23,7 @@ protected:
     }
     float f(uint32_t addr) { return mem().read<float>(addr); }
     void setf(uint32_t addr, float v) { mem().write<float>(addr, v); }
-    static uint32_t bits(float v) { return game::objutil::float_to_bits(v); }
+    static uint32_t bits(float v) { return zadove_float_to_bits(v); }
     // A game-data string for the fatal stops.
     void file_name(uint32_t addr, const char* name) { mem().write_string(addr, name); }
     void expect_stop(const char* file, int line) {

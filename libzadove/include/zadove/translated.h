@@ -191,6 +191,18 @@ inline void wr(uint8_t* rdram, uint32_t addr, V value) {
     }
 }
 
+// Floats travel through integer argument words and memory as their bits.
+inline float zadove_bits_to_float(uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+inline uint32_t zadove_float_to_bits(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return bits;
+}
+
 // ---------------------------------------------------------------------------
 // Sections and calls through addresses
 // ---------------------------------------------------------------------------
@@ -333,6 +345,16 @@ inline double zadove_call_d(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr
     zadove_call(rdram, ctx, fn, args...);
     return ctx->f0.d;
 }
+// Argument word n as the console caller placed it: 0-3 in r4-r7, from 4
+// on the caller's stack at sp + 16 + 4 (n - 4).
+inline uint32_t zadove_arg(uint8_t* rdram, zadove_context* ctx, int n) {
+    if (n < 4) return (uint32_t)zadove_reg(ctx, 4 + n);
+    return rd<uint32_t>(rdram, (uint32_t)ctx->r29 + 16 + 4 * (uint32_t)(n - 4));
+}
+inline float zadove_arg_f(uint8_t* rdram, zadove_context* ctx, int n) {
+    return zadove_bits_to_float(zadove_arg(rdram, ctx, n));
+}
+
 // A call through a console address (function pointers in game data, overlay
 // entries): resolved by get_function at the moment of the call.
 template <class... Args>

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 #include "didurarizod/threads.h"
@@ -54,6 +55,9 @@ void audio_set_frequency(uint32_t rate) {
 void audio_queue_samples(int16_t* samples, size_t count) {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (game_pause::is_paused() || g_audio_device == 0 || samples == nullptr || count == 0) return;
+    // Console memory holds each left/right pair as one host-order word, so
+    // the halfwords lie right first; SDL wants left first.
+    for (size_t i = 0; i + 1 < count; i += 2) std::swap(samples[i], samples[i + 1]);
     const float gain = g_audio_muted ? 0.0f : g_audio_volume;
     if (g_audio_muted || gain < 0.9999f) {
         for (size_t i = 0; i < count; i++) {

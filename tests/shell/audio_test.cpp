@@ -7,6 +7,7 @@
 
 #include "audio.h"
 #include "didurarizod/threads.h"
+#include "zadove_test/harness.h"
 
 namespace {
 
@@ -37,20 +38,35 @@ protected:
     }
 };
 
-TEST_F(AudioTest, GainScalesInPlaceAndTruncatesTowardZero) {
-    std::vector<int16_t> samples = {1001, -1001, 32767, -32768};
-    audio_queue_samples(samples.data(), samples.size());
-    EXPECT_EQ(samples, (std::vector<int16_t>{1001, -1001, 32767, -32768})) << "unity gain leaves the buffer alone";
+// The buffers come straight from console memory: each stereo pair is one
+// host-order word there.
+TEST_F(AudioTest, ConsoleStereoPairsReachSdlLeftFirst) {
+    uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
+    const uint32_t buffer = 0x80200000;
+    wr<int16_t>(rdram, buffer + 0, 0x1111);  // left
+    wr<int16_t>(rdram, buffer + 2, 0x2222);  // right
+    wr<int16_t>(rdram, buffer + 4, -3);
+    wr<int16_t>(rdram, buffer + 6, 4);
+    auto* samples = reinterpret_cast<int16_t*>(zadove_mem::host(rdram, buffer));
+    audio_queue_samples(samples, 4);
+    EXPECT_EQ(samples[0], 0x1111);
+    EXPECT_EQ(samples[1], 0x2222);
+    EXPECT_EQ(samples[2], -3);
+    EXPECT_EQ(samples[3], 4);
     EXPECT_EQ(audio_get_frames_remaining(), 2u);
+}
 
+TEST_F(AudioTest, GainScalesInPlaceAndTruncatesTowardZero) {
+    // Pairs as they lie in console memory: right, left.
+    std::vector<int16_t> samples = {-1001, 1001, -32768, 32767};
     audio_set_volume(0.5f);
     audio_queue_samples(samples.data(), samples.size());
     EXPECT_EQ(samples, (std::vector<int16_t>{500, -500, 16383, -16384}));
 
     audio_set_volume(0.99995f);
-    samples = {7, -7};
+    samples = {-7, 7};
     audio_queue_samples(samples.data(), samples.size());
-    EXPECT_EQ(samples, (std::vector<int16_t>{7, -7})) << "0.99995 counts as unity";
+    EXPECT_EQ(samples, (std::vector<int16_t>{7, -7})) << "0.99995 counts as unity: only the order changes";
 }
 
 TEST_F(AudioTest, MutedBuffersBecomeSilenceAndAreStillQueued) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "didurarizod/error_handling.h"
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
 #include "zadove/zadove.h"
@@ -205,6 +206,13 @@ void alias_uncached_rdram(uint8_t* rdram) {
         errno = saved;
     }
     std::fprintf(stderr, "[ZADOVE] kseg1 alias of 8 MB RDRAM: %s (errno=%d)\n", ok ? "OK" : "FAILED", errno);
+    if (!ok) {
+        // Without the alias, uncached writes land in separate memory and the
+        // game's two views of RDRAM drift apart: stop before it runs.
+        didurarizod::error_handling::message_box(
+            "Could not map the console's uncached memory onto RDRAM, so the game cannot run.");
+        didurarizod::error_handling::quick_exit(__FILE__, __LINE__, __func__, 1);
+    }
 }
 
 void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size) {

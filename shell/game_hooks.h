@@ -23,6 +23,7 @@ std::string format_mips_printf(uint8_t* rdram, zadove_context* ctx);
 
 // The parts of on_init that prepare console memory.
 bool open_upper_console_memory(uint8_t* rdram);
+// Maps console 0xA0000000 onto the 8 MiB of RDRAM; a failure is fatal.
 void alias_uncached_rdram(uint8_t* rdram);
 void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size);
 

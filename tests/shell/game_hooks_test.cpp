@@ -145,4 +145,18 @@ TEST(OnInitMemoryDeathTest, UncachedSegmentIsTheSameMemory) {
         ::testing::ExitedWithCode(0), "kseg1 alias of 8 MB RDRAM: OK");
 }
 
+// Uncached and cached views that are not one memory would drift apart, so
+// the game must not start without the alias.
+TEST(OnInitMemoryDeathTest, AFailedAliasEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            // MAP_FIXED refuses an address that is not page-aligned.
+            alias_uncached_rdram(zadove::test::ConsoleArena::get().rdram() + 1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "kseg1 alias of 8 MB RDRAM: FAILED \\(errno=22\\)\n(.|\n)*"
+        "Could not map the console's uncached memory onto RDRAM(.|\n)*Exiting with exit status '1'");
+}
+
 }  // namespace

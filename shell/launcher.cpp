@@ -167,8 +167,10 @@ void settings_load(const std::filesystem::path& path) {
 }
 
 bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {
-    const std::string text = settings_text(settings != nullptr ? *settings : g_settings);
+    // The record is read under the lock too, so the save that writes last
+    // also holds the latest values.
     std::lock_guard<std::mutex> lock(settings_write_mutex);
+    const std::string text = settings_text(settings != nullptr ? *settings : g_settings);
 
     const std::string temp = path.string() + ".temp";
     const std::string backup = path.string() + ".bak";

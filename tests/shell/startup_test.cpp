@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "audio.h"
 #include "data_folder.h"
@@ -13,6 +14,9 @@
 #include "memory_watch.h"
 #include "overlay.h"
 #include "window.h"
+#include "zadove/saves.h"
+#include "zadove/zadove.h"
+#include "zadove_test/harness.h"
 #include "zadove_test/files.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +121,42 @@ TEST_F(HotkeyTest, ManualPauseHoldsUntilReleased) {
 
 TEST(FolderUrlTest, BytesOutsideTheSafeSetArePercentEncoded) {
     EXPECT_EQ(overlay::folder_url("/home/a b/Tavik's~data"), "file:///home/a%20b/Tavik%27s~data");
+}
+
+// The child of a death test runs this body again; it finds the parent's
+// folder through the environment.
+TEST(WindowCloseDeathTest, ClosingTheWindowWritesPendingSavesAndExitsWithZero) {
+    constexpr const char* kDirVar = "SHELL_TEST_WINDOW_CLOSE_DIR";
+    std::optional<zadove::test::TempDir> own;
+    fs::path dir;
+    if (const char* v = std::getenv(kDirVar)) {
+        dir = v;
+    } else {
+        own.emplace();
+        dir = own->path();
+        setenv(kDirVar, dir.c_str(), 1);
+    }
+    EXPECT_EXIT(
+        {
+            zadove::register_config_path(dir);
+            zadove::set_save_type(zadove::SaveType::Eeprom16k);
+            zadove::set_current_game_id(u8"close_game");
+            didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
+            const uint8_t v = 0x5A;
+            zadove::save_write_ptr(&v, 7, 1);
+            // The saving thread waits for 10 ms of quiet; the close comes first.
+            SDL_Init(SDL_INIT_EVENTS);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            update_gfx(nullptr);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unsetenv(kDirVar);
+    const std::vector<uint8_t> saved = zadove::test::read_bytes_file(dir / "saves" / "close_game.bin");
+    ASSERT_EQ(saved.size(), 2048u);
+    EXPECT_EQ(saved[7], 0x5A);
 }
 
 }  // namespace

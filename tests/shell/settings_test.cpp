@@ -44,6 +44,8 @@ TEST_F(SettingsTest, ValuesAreClampedAsRead) {
         {"resolution = 7\nmultiplier = 0.5\nssaa = 0\nmsaa = 3\ncrop = 99\n", 2, 1.0, 1, 3, 16},
         {"resolution = -1\nmultiplier = 40\nssaa = 9\nmsaa = 1\ncrop = -4\n", 0, 16.0, 5, 1, 0},
         {"resolution = high\nmultiplier = 3x\nssaa = 1e3\ncrop = 2.9\n", 0, 3.0, 5, 0, 2},
+        // Beyond the 32-bit range: saturated before the clamp, never wrapped.
+        {"resolution = 1e300\nmultiplier = 2\nssaa = -1e300\nmsaa = 1e12\ncrop = nan\n", 2, 2.0, 1, 2147483647, 0},
     };
     for (const auto& c : cases) {
         g_settings = TavikSettings{};

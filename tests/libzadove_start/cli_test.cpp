@@ -113,4 +113,21 @@ TEST(ModFacadeTest, FoldersAndTexts) {
     EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(4)), "Reason is unknown");
 }
 
+TEST(ModFacadeTest, FoldersThatCannotBeMadeAreReportedAndStartUpGoesOn) {
+    // Files where the folders belong fail the way a read-only data folder
+    // does (root ignores permissions).
+    TempDir dir;
+    zadove::test::write_bytes_file(dir.path() / "mods", {1});
+    zadove::test::write_bytes_file(dir.path() / "mod_config", {1});
+    zadove::register_config_path(dir.path());
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(zadove::mods::initialize_mods());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[WARN] Could not create the mods folder"), std::string::npos) << err;
+    EXPECT_NE(err.find("[WARN] Could not create the mod configuration folder"), std::string::npos) << err;
+    ::testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(zadove::mods::scan_mods());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
 }  // namespace

@@ -102,6 +102,10 @@ void byteswap_data(std::vector<uint8_t>& data, size_t index) {
 }
 
 std::vector<uint8_t> read_file(const fs::path& path) {
+    // A folder opens as a stream whose end lies at an absurd offset: only
+    // regular files are read.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return {};
     std::ifstream file(path, std::ios_base::binary | std::ios_base::ate);
     if (!file.is_open()) return {};
     std::streamoff size = file.tellg();

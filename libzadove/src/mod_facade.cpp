@@ -38,8 +38,18 @@ std::filesystem::path get_mods_directory() { return zadove::get_config_path() / 
 void initialize_mods() {
     VexonZadove::live_zadoveiler_init();
     const std::filesystem::path config = zadove::get_config_path();
-    std::filesystem::create_directories(config / "mods");
-    std::filesystem::create_directories(config / "mod_config");
+    // A data folder that cannot hold them (read-only, or a file in their
+    // place) costs the mods, not the game: warn and go on without them.
+    auto make_folder = [](const std::filesystem::path& folder, const char* what) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            std::fprintf(stderr, "[WARN] Could not create the %s folder %s: %s\n", what, folder.c_str(),
+                         ec.message().c_str());
+        }
+    };
+    make_folder(config / "mods", "mods");
+    make_folder(config / "mod_config", "mod configuration");
     context().set_mods_config_path(config / "mods.json");
     context().set_mod_config_directory(config / "mod_config");
 }

@@ -135,6 +135,11 @@ TEST_F(RomTest, WrongFilesGiveTheirResultAndStoreNothing) {
         EXPECT_FALSE(fs::exists(stored(c.game))) << c.what;
     }
     EXPECT_EQ(zadove::select_rom(dir.path() / "missing.z64", id), RomCheckResult::Unreadable);
+    // A folder opens as a stream but is no file to read.
+    fs::create_directory(dir.path() / "folder.z64");
+    for (int i = 0; i < 64; i++) write_bytes_file(dir.path() / "folder.z64" / std::to_string(i), {1});
+    EXPECT_EQ(zadove::select_rom(dir.path() / "folder.z64", id), RomCheckResult::Unreadable);
+    EXPECT_TRUE(zadove::read_file(dir.path()).empty());
 }
 
 TEST_F(RomTest, AFailedStoreIsReportedAndKeepsThePreviousCopy) {

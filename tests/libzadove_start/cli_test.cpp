@@ -23,6 +23,21 @@ protected:
         register_game(u8"cli_b", "modb", "Game B", 1);
         zadove::check_all_stored_roms();
         zadove::mods::initialize_mods();
+        // Mods of game "moda": two game modes, one of them disabled, and a
+        // mod that offers none.
+        add_mod("gm_on", R"("custom_gamemode": true)");
+        add_mod("gm_off", R"("custom_gamemode": true, "enabled_by_default": false)");
+        add_mod("plain", "");
+        ::testing::internal::CaptureStdout();
+        zadove::mods::scan_mods();
+        ::testing::internal::GetCapturedStdout();
+    }
+    static void add_mod(const std::string& id, const std::string& extra) {
+        zadove::test::write_text_file(dir->path() / "mods" / id / "mod.json",
+                                      "{\"game_id\": \"moda\", \"id\": \"" + id + "\", \"display_name\": \"Mode " + id +
+                                          "\", \"version\": \"1.0.0\", \"authors\": [\"Tester\"], "
+                                          "\"minimum_zadove_version\": \"0.1.0\"" +
+                                          (extra.empty() ? "" : ", " + extra) + "}");
     }
     static void TearDownTestSuite() {
         zadove::mods::context().shutdown();
@@ -54,6 +69,7 @@ protected:
 
 TEST_F(CliTest, MessagesAndListsForEveryProblem) {
     const std::string games = "\"moda\" (Game A)\n\"modb\" (Game B) (No ROM)\n";
+    const std::string modes = "\"gm_on\" (Mode gm_on)\n\"gm_off\" (Mode gm_off) (Disabled)\n";
     const struct {
         std::vector<std::string> args;
         std::string out;
@@ -68,8 +84,15 @@ TEST_F(CliTest, MessagesAndListsForEveryProblem) {
              games},
         {{"--game-mode"},
          "No argument was specified for the game mode. The game must be specified first to show the options.\n"},
-        {{"--game", "moda", "--game-mode"}, "No argument was specified for the game mode. Possible options are:\n"},
-        {{"--game-mode", "m1", "--game", "moda"}, "Game mode \"m1\" is not available. Possible options are:\n"},
+        {{"--game", "moda", "--game-mode"},
+         "No argument was specified for the game mode. Possible options are:\n" + modes},
+        {{"--game-mode", "m1", "--game", "moda"}, "Game mode \"m1\" is not available. Possible options are:\n" + modes},
+        {{"--game", "moda", "--game-mode", "plain"},
+         "Game mode \"plain\" is not available. Possible options are:\n" + modes},
+        {{"--game", "moda", "--game-mode", "gm_off"},
+         "Game mode \"gm_off\" is disabled. Please enable it on the mods menu first.\n"
+         "Game mode \"gm_off\" is not available. Possible options are:\n" +
+             modes},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), c.out) << ::testing::PrintToString(c.args);
@@ -83,6 +106,13 @@ TEST_F(CliTest, AValidGameStartsWithThePlainMode) {
     EXPECT_TRUE(zadove::current_game_id() == u8"cli_a");
     EXPECT_EQ(zadove::selected_game_mode_id(), "");
     EXPECT_EQ(zadove::current_mod_game_id(), "moda");
+}
+
+TEST_F(CliTest, AnEnabledGameModeStartsInEitherOptionOrder) {
+    EXPECT_EQ(run({"--game-mode", "gm_on", "--game", "moda"}), "");
+    EXPECT_TRUE(started());
+    EXPECT_TRUE(zadove::current_game_id() == u8"cli_a");
+    EXPECT_EQ(zadove::selected_game_mode_id(), "gm_on");
 }
 
 TEST_F(CliTest, TheLaterSelectionWins) {
@@ -111,6 +141,23 @@ TEST(ModFacadeTest, FoldersAndTexts) {
               "This mod is known to cause issues. Please uninstall it");
     EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(0)), "Reason is unknown");
     EXPECT_EQ(zadove::mods::deprecation_status_to_message(static_cast<DS>(4)), "Reason is unknown");
+}
+
+TEST(ModFacadeTest, FoldersThatCannotBeMadeAreReportedAndStartUpGoesOn) {
+    // Files where the folders belong fail the way a read-only data folder
+    // does (root ignores permissions).
+    TempDir dir;
+    zadove::test::write_bytes_file(dir.path() / "mods", {1});
+    zadove::test::write_bytes_file(dir.path() / "mod_config", {1});
+    zadove::register_config_path(dir.path());
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(zadove::mods::initialize_mods());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[WARN] Could not create the mods folder"), std::string::npos) << err;
+    EXPECT_NE(err.find("[WARN] Could not create the mod configuration folder"), std::string::npos) << err;
+    ::testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(zadove::mods::scan_mods());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ namespace zadove::mods {
 ModContext& context();
 std::mutex& context_mutex();
 
-// Start-up: folders, the live translator and the path of "mods.json".
+// Start-up: folders, the live translator and the path of "mods.json". A
+// folder that cannot be made is reported on standard error and skipped.
 void initialize_mods();
 // Opens every mod in the mods folder, reports the failures on standard
 // output, then reads "mods.json".

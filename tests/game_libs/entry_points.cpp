@@ -70,20 +70,9 @@ uint32_t arg(uint8_t* rdram, zadove_context* ctx, int n) {
     return rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r29) + 16 + 4 * (n - 4));
 }
 void result(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
-void result64(zadove_context* ctx, uint64_t v) {
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(v >> 32));
-    ctx->r3 = static_cast<gpr>(static_cast<int32_t>(v));
-}
-uint64_t a64(zadove_context* ctx) { return (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r4)) << 32) | static_cast<uint32_t>(ctx->r5); }
-uint64_t b64(zadove_context* ctx) { return (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r6)) << 32) | static_cast<uint32_t>(ctx->r7); }
 }  // namespace
 
 extern "C" {
-// The runtime's own, when the test program links it.
-__attribute__((weak)) void __real___ll_div_zadove(uint8_t*, zadove_context*);
-__attribute__((weak)) void __real___ll_mul_zadove(uint8_t*, zadove_context*);
-__attribute__((weak)) void __real_osVirtualToPhysical_zadove(uint8_t*, zadove_context*);
-
 void __wrap___osPfsSelectBank_zadove(uint8_t* rdram, zadove_context* ctx) {
     uint32_t p = arg(rdram, ctx, 0);
     pak().log.push_back("select " + std::to_string(rd<uint8_t>(rdram, p + 0x65)));
@@ -100,19 +89,6 @@ void __wrap___osContRamWrite_zadove(uint8_t* rdram, zadove_context* ctx) {
 }
 void __wrap___osDisableInt_zadove(uint8_t*, zadove_context*) { os().disable_int++; }
 void __wrap___osRestoreInt_zadove(uint8_t*, zadove_context*) { os().restore_int++; }
-void __wrap_osVirtualToPhysical_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (__real_osVirtualToPhysical_zadove) return __real_osVirtualToPhysical_zadove(rdram, ctx);
-    uint32_t a = static_cast<uint32_t>(ctx->r4);
-    ctx->r2 = (a >= 0x80000000u && a < 0xC0000000u) ? (a & 0x1FFFFFFFu) : a;
-}
-void __wrap___ll_div_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (__real___ll_div_zadove) return __real___ll_div_zadove(rdram, ctx);
-    result64(ctx, static_cast<uint64_t>(static_cast<int64_t>(a64(ctx)) / static_cast<int64_t>(b64(ctx))));
-}
-void __wrap___ll_mul_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (__real___ll_mul_zadove) return __real___ll_mul_zadove(rdram, ctx);
-    result64(ctx, a64(ctx) * b64(ctx));
-}
 void __wrap_tavik_sync_printf(uint8_t*, zadove_context* ctx) {
     os().sync_printf_args = {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
                              static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7)};

@@ -352,6 +352,28 @@ TEST_F(HierarchyTest, TwentyChildrenAtMostAndTheFreedSlotIsReused) {
     EXPECT_EQ(run(func_80047EB0, p, loose(4)), 0u);
 }
 
+TEST_F(HierarchyTest, ChildSlotsAreSearchedByIdWhateverTheCount) {
+    uint32_t p = parent_at(0, 0, 0);
+    for (int i = 1; i <= 3; i++) caller.call(func_80047F9C, p, object(loose(i), 0x40710000u + i));
+    caller.call(func_80048060, loose(1));
+    caller.call(func_80048060, loose(2));
+    ASSERT_EQ(mem().read<int16_t>(p + O::kChildCount), 1);
+    // Slot 19 holds a child the count does not cover.
+    mem().write<uint32_t>(p + O::kChildren + 4 * 19, object(loose(5), 0x40719999u));
+    FakeFunction routine(0x80400600, "routine");
+    routine.returns(0x77);
+    EXPECT_EQ(run(func_80047F34, p + O::kChildren, 0x40719999u, 0x80400600u), 0x77u);
+    ASSERT_EQ(routine.call_count(), 1u);
+    EXPECT_EQ(routine.last_call().arg(0), loose(5));
+    EXPECT_EQ(routine.last_call().arg(1), p + O::kChildren + 4 * 19);
+    EXPECT_EQ(run(func_80047F34, p + O::kChildren, 0x40710001u, 0x80400600u), 0u);
+    EXPECT_EQ(routine.call_count(), 1u) << "no child has the id: nothing is called";
+    // Removing by id takes the child off its parent.
+    caller.call(func_800480E8, p + O::kChildren, 0x40710003u);
+    EXPECT_EQ(mem().read<uint32_t>(loose(3) + O::kParent), 0u);
+    EXPECT_EQ(mem().read<int16_t>(p + O::kChildCount), 0);
+}
+
 TEST_F(HierarchyTest, DetachingKeepsTheWorldPosition) {
     uint32_t p = parent_at(100, 50, 0);
     uint32_t c = child_of(p, 1, O::kAttachOffset, 10, 5);

@@ -439,9 +439,15 @@ ZADOVE_FUNC void func_800448BC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 namespace {
-void append_tree(uint8_t* rdram, zadove_context* ctx, uint32_t l, uint32_t o) {
-    zadove_call(rdram, ctx, func_80057B28, l, count_of(rdram, l), o);
-    each_child(rdram, o, [&](uint32_t c) { append_tree(rdram, ctx, l, c); });
+// Stores at index = count over whatever the slot held before (the draw list
+// is rebuilt over last frame's entries); a full list takes no more.
+void append_tree(uint8_t* rdram, uint32_t l, uint32_t o) {
+    const int16_t n = count_of(rdram, l);
+    if (n < s16_at(rdram, l + L::kCapacity)) {
+        wr<uint32_t>(rdram, slots_of(rdram, l) + 4u * n, o);
+        set_s16(rdram, l + L::kCount, n + 1);
+    }
+    each_child(rdram, o, [&](uint32_t c) { append_tree(rdram, l, c); });
 }
 }  // namespace
 
@@ -454,7 +460,7 @@ ZADOVE_FUNC void func_80045144(uint8_t* rdram, zadove_context* ctx) {
         const uint32_t v = rd<uint32_t>(rdram, p);
         if (v == 0) continue;
         n--;
-        if (v != L::kVacated) append_tree(rdram, ctx, l, v);
+        if (v != L::kVacated) append_tree(rdram, l, v);
     }
 }
 

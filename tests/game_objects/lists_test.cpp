@@ -160,5 +160,35 @@ TEST_F(CategoryTest, AFullListRefusesTheObjectAndLeavesItsFlagClear) {
     EXPECT_EQ(count(list(2)), 1) << "the other lists still take it";
 }
 
+TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
+    // Without +116 only list 2 is honoured, whatever +16/+18/+20 ask.
+    uint32_t o = member(0x80200000);
+    mem().write<int16_t>(0x80200440 + 18, 1);
+    mem().write<int16_t>(0x80200440 + 20, 1);
+    mem().write<uint8_t>(0x80200440 + 116, 0);
+    caller.call(func_8005FDC4, o);
+    for (int k : {0, 1, 3}) EXPECT_EQ(count(list(k)), 0) << k;
+    EXPECT_EQ(count(list(2)), 1);
+
+    // A flag whose slot went missing is cleared; the count stays.
+    uint32_t p = member(0x80210000);
+    caller.call(func_8005FA48, p);
+    ASSERT_EQ(slot(list(0), 0), p);
+    mem().write<uint32_t>(mem().read<uint32_t>(list(0) + L::kSlots), 0);
+    caller.call(func_8005FA94, p);
+    EXPECT_EQ(mem().read<uint8_t>(0x80210440 + 118), 0u);
+    EXPECT_EQ(count(list(0)), 1);
+
+    // The lowest freed slot is the next one filled.
+    uint32_t q = member(0x80220000), r = member(0x80230000);
+    caller.call(func_8005FA48, q);  // slot 0
+    caller.call(func_8005FA48, r);  // slot 1
+    caller.call(func_8005FA94, q);
+    EXPECT_EQ(slot(list(0), 0), 0u);
+    caller.call(func_8005FA48, p);
+    EXPECT_EQ(slot(list(0), 0), p);
+    EXPECT_EQ(slot(list(0), 1), r);
+}
+
 }  // namespace
 }  // namespace objects_test

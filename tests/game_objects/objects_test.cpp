@@ -213,6 +213,45 @@ TEST_F(ObjectCoreTest, DrawOrderSort) {
     for (int i = 0; i < 18; i++) EXPECT_EQ(mem().read<uint32_t>(kArray + 4 * i), want[i]) << i;
 }
 
+TEST_F(ObjectCoreTest, TheDrawListIsRebuiltOnEveryChangeWithDescendantsAfterTheirParent) {
+    uint32_t a = object(loose(0), 0x40200000), b = object(loose(1), 0x40200000), c = object(loose(2), 0x40200000);
+    mem().write<float>(a + O::kDrawDepth, 1.0f);
+    mem().write<float>(b + O::kDrawDepth, 2.0f);
+    mem().write<float>(c + O::kDrawDepth, 3.0f);
+    enter(a);
+    enter(b);
+    caller.call(func_80047F9C, a, c);
+    const uint32_t draw = S::kListSet + S::kDraw;
+    for (int rebuild = 0; rebuild < 2; rebuild++) {
+        mem().write<uint8_t>(S::kChangeFlag, 1);
+        EXPECT_EQ(run(func_800451F0, S::kListSet), current());
+        ASSERT_EQ(count(draw), 3) << "rebuild " << rebuild;
+        EXPECT_EQ(slot(draw, 0), c) << "deepest first";
+        EXPECT_EQ(slot(draw, 1), b);
+        EXPECT_EQ(slot(draw, 2), a);
+        EXPECT_EQ(mem().read<uint8_t>(S::kChangeFlag), 0u);
+    }
+    // Without the change flag the list stands as it is.
+    mem().write<float>(a + O::kDrawDepth, 9.0f);
+    caller.call(func_800451F0, S::kListSet);
+    EXPECT_EQ(slot(draw, 0), c);
+}
+
+TEST_F(ObjectCoreTest, AppendingToAFullListStoresNothingPastItsSlots) {
+    constexpr uint32_t kList = 0x80110000, kSlots = 0x80110100, kItems = 0x80110200;
+    caller.call(func_80058110, kList, kSlots, 2);
+    uint32_t parent = object(loose(0), 0x40200000);
+    caller.call(func_80047F9C, parent, object(loose(1), 0x40200000));
+    caller.call(func_80047F9C, parent, object(loose(2), 0x40200000));
+    mem().write_words(kItems, {parent});
+    MemoryWatch watch;
+    watch.allow(kList, 20).allow(kSlots, 8);
+    caller.call(func_80045144, kList, kItems, 1);
+    EXPECT_TRUE(watch.unchanged_outside_allowed());
+    EXPECT_EQ(count(kList), 2);
+    EXPECT_EQ(mem().read<uint32_t>(kSlots + 4), loose(1));
+}
+
 // Searches over hand-built trees.
 class SearchTest : public ObjectCoreTest {
 protected:
@@ -311,6 +350,28 @@ TEST_F(HierarchyTest, TwentyChildrenAtMostAndTheFreedSlotIsReused) {
     EXPECT_EQ(mem().read<int16_t>(loose(21) + O::kSlot), 3);
     EXPECT_EQ(run(func_80047EB0, p, loose(21)), 1u);
     EXPECT_EQ(run(func_80047EB0, p, loose(4)), 0u);
+}
+
+TEST_F(HierarchyTest, ChildSlotsAreSearchedByIdWhateverTheCount) {
+    uint32_t p = parent_at(0, 0, 0);
+    for (int i = 1; i <= 3; i++) caller.call(func_80047F9C, p, object(loose(i), 0x40710000u + i));
+    caller.call(func_80048060, loose(1));
+    caller.call(func_80048060, loose(2));
+    ASSERT_EQ(mem().read<int16_t>(p + O::kChildCount), 1);
+    // Slot 19 holds a child the count does not cover.
+    mem().write<uint32_t>(p + O::kChildren + 4 * 19, object(loose(5), 0x40719999u));
+    FakeFunction routine(0x80400600, "routine");
+    routine.returns(0x77);
+    EXPECT_EQ(run(func_80047F34, p + O::kChildren, 0x40719999u, 0x80400600u), 0x77u);
+    ASSERT_EQ(routine.call_count(), 1u);
+    EXPECT_EQ(routine.last_call().arg(0), loose(5));
+    EXPECT_EQ(routine.last_call().arg(1), p + O::kChildren + 4 * 19);
+    EXPECT_EQ(run(func_80047F34, p + O::kChildren, 0x40710001u, 0x80400600u), 0u);
+    EXPECT_EQ(routine.call_count(), 1u) << "no child has the id: nothing is called";
+    // Removing by id takes the child off its parent.
+    caller.call(func_800480E8, p + O::kChildren, 0x40710003u);
+    EXPECT_EQ(mem().read<uint32_t>(loose(3) + O::kParent), 0u);
+    EXPECT_EQ(mem().read<int16_t>(p + O::kChildCount), 0);
 }
 
 TEST_F(HierarchyTest, DetachingKeepsTheWorldPosition) {

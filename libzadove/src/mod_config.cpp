@@ -170,7 +170,7 @@ ConfigValueVariant ModContext::get_mod_config_value(const std::string& mod_id, c
 }
 
 void ModContext::dirty_mod_configuration_thread_process() {
-    auto& queue = mod_configuration_queue->queue;
+    SaveQueue& queue = *mod_configuration_queue;
     for (;;) {
         std::unordered_set<std::string> dirty_mods;
         bool save_mods_json = false;

@@ -82,7 +82,7 @@ void ModContext::shutdown() {
     mod_configuration_thread.reset();
 }
 
-void ModContext::post(ModConfigQueueItem item) { mod_configuration_queue->queue.enqueue(std::move(item)); }
+void ModContext::post(ModConfigQueueItem item) { mod_configuration_queue->enqueue(std::move(item)); }
 
 ModContentTypeId ModContext::register_content_type(const ModContentType& type) {
     content_types.push_back(type);

@@ -87,6 +87,30 @@ TEST_F(SavingTest, ABurstOfChangesIsWrittenOnceAfterAQuietSecond) {
     EXPECT_EQ(written["mod_id"], "alpha");
 }
 
+TEST_F(SavingTest, EnablingAnEnabledModStillSavesButARefusedOneDoesNot) {
+    // Refused: a deprecated mod can be neither enabled nor disabled, and
+    // nothing is queued.
+    context->register_deprecated_mod("beta", DeprecationStatus::Broken, zadove::Version{-1, -1, -1, {}});
+    context->enable_mod("beta", false, true);
+    context->enable_mod("ghost", true, true);
+    context->shutdown();
+    EXPECT_FALSE(mods_test::file_exists(data / "mods.json"));
+
+    context = std::make_unique<ModContext>();
+    context->register_game("test_game");
+    context->set_mods_config_path(data / "mods.json");
+    context->set_mod_config_directory(data / "mod_config");
+    context->scan_mod_folder(data / "mods");
+    context->load_mods_config();
+    ASSERT_TRUE(context->is_mod_enabled("alpha"));
+    context->enable_mod("alpha", true, true);  // already enabled: no change, still a save
+    context->shutdown();
+    ASSERT_TRUE(mods_test::file_exists(data / "mods.json"));
+    const nlohmann::json saved = nlohmann::json::parse(mods_test::read_file(data / "mods.json"));
+    EXPECT_EQ(saved["enabled_mods"].size(), 2u);
+    EXPECT_EQ(saved["mod_order"].size(), 2u);
+}
+
 TEST_F(SavingTest, ShutdownFlushesChangesOfTheLastSecond) {
     context->set_mod_config_value(size_t{1}, "label", std::string("kept"));
     context->set_mod_index("", "beta", 0);

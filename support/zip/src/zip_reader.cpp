@@ -34,7 +34,10 @@ Reader::~Reader() {
 static std::unique_ptr<Reader::State> open_source(zip_source_t* source, uint64_t size, OpenResult& result) {
     zip_error_t error;
     zip_error_init(&error);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // No ZIP_CHECKCONS: it refuses sound archives whose local and central
+    // headers differ in ways common tools write (Info-ZIP's extra fields with
+    // data descriptors). Every read checks sizes and the CRC itself.
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive) {
         int code = zip_error_code_zip(&error);
         zip_error_fini(&error);

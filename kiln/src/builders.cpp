@@ -9,6 +9,7 @@ void RenderDescriptorSetBuilder::begin() {
     samplerPointerVectorList.clear();
     descriptorRanges.clear();
     indexOfBinding.clear();
+    countOfBinding.clear();
     descriptorSetDesc = {};
     descriptorCount = 0;
     open = true;
@@ -25,6 +26,7 @@ uint32_t RenderDescriptorSetBuilder::addRange(const RenderDescriptorRange& range
     descriptorRanges.push_back(stored);
     const uint32_t first = descriptorCount;
     indexOfBinding.emplace(range.binding, first);
+    countOfBinding.emplace(range.binding, range.count);
     descriptorCount += range.count;
     return first;
 }
@@ -94,9 +96,13 @@ std::unique_ptr<RenderDescriptorSet> RenderDescriptorSetBuilder::create(RenderDe
     return device->createDescriptorSet(descriptorSetDesc);
 }
 
-uint32_t RenderDescriptorSetBuilder::getDescriptorIndex(uint32_t binding) const {
+uint32_t RenderDescriptorSetBuilder::getDescriptorIndex(uint32_t binding, uint32_t arrayElement) const {
     const auto it = indexOfBinding.find(binding);
-    return it != indexOfBinding.end() ? it->second : UINT32_MAX;
+    if (it == indexOfBinding.end()) return UINT32_MAX;
+    // An element past the binding's own count would land on the next
+    // binding's descriptors.
+    if (arrayElement >= countOfBinding.at(binding)) return UINT32_MAX;
+    return it->second + arrayElement;
 }
 
 void RenderPipelineLayoutBuilder::begin(bool isLocal, bool allowInputLayout) {
@@ -155,12 +161,14 @@ std::unique_ptr<RenderPipelineLayout> RenderPipelineLayoutBuilder::create(Render
 }
 
 static uint32_t elementIndex(const RenderDescriptorSetBuilder& builder, uint32_t binding, uint32_t arrayElement) {
-    const uint32_t first = builder.getDescriptorIndex(binding);
-    if (first == UINT32_MAX) {
+    if (builder.getDescriptorIndex(binding) == UINT32_MAX) {
         fprintf(stderr, "Descriptor set has no binding %u.\n", binding);
         return UINT32_MAX;
     }
-    return first + arrayElement;
+    const uint32_t index = builder.getDescriptorIndex(binding, arrayElement);
+    if (index == UINT32_MAX)
+        fprintf(stderr, "Descriptor set binding %u has no element %u.\n", binding, arrayElement);
+    return index;
 }
 
 void RenderDescriptorSetBase::setBuffer(uint32_t binding, const RenderBuffer* buffer, uint64_t bufferSize,

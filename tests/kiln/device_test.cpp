@@ -143,6 +143,37 @@ TEST_F(GpuTest, DescriptorSetsMapFlatIndicesAndRefuseIndicesPastTheEnd) {
     EXPECT_THAT(capture.take(), HasSubstr("Descriptor index 5 is out of range for a set of 5 descriptors."));
 }
 
+// Writing by binding number: an element past the binding's own count is
+// refused instead of landing on the next binding.
+TEST_F(GpuTest, DescriptorSetBaseRefusesElementsPastTheirBinding) {
+    struct TwoTextures : RenderDescriptorSetBase {
+        explicit TwoTextures(RenderDevice* device) {
+            builder.begin();
+            builder.addTexture(0, 2);
+            builder.addTexture(1);
+            builder.end();
+            create(device);
+        }
+    } set(device.get());
+    ASSERT_TRUE(set.get()->isValid());
+    const RenderDescriptorSetBuilder& builder = set.getBuilder();
+    struct Case {
+        uint32_t binding, element, index;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 1}, Case{0, 2, UINT32_MAX}, Case{1, 0, 2},
+                          Case{1, 1, UINT32_MAX}, Case{2, 0, UINT32_MAX}})
+        EXPECT_EQ(builder.getDescriptorIndex(c.binding, c.element), c.index) << c.binding << "/" << c.element;
+
+    auto texture = device->createTexture(RenderTextureDesc::Texture2D(4, 4, 1, RenderFormat::R8G8B8A8_UNORM));
+    StderrCapture capture;
+    set.setTexture(0, texture.get(), RenderTextureLayout::SHADER_READ, nullptr, 1);
+    set.setTexture(0, texture.get(), RenderTextureLayout::SHADER_READ, nullptr, 2);
+    set.setTexture(2, texture.get(), RenderTextureLayout::SHADER_READ);
+    EXPECT_EQ(capture.take(),
+              "Descriptor set binding 0 has no element 2.\n"
+              "Descriptor set has no binding 2.\n");
+}
+
 TEST_F(GpuTest, BoundlessRangesAndEmptySets) {
     if (!device->getCapabilities().descriptorIndexing) GTEST_SKIP() << "no descriptor indexing";
     RenderDescriptorSetBuilder builder;

@@ -1080,9 +1080,9 @@ public:
     void end(bool lastRangeIsBoundless = false, uint32_t boundlessRangeSize = 0);
 
     std::unique_ptr<RenderDescriptorSet> create(RenderDevice* device) const;
-    // The flat index of a binding's first descriptor; UINT32_MAX when the
-    // set has no such binding.
-    uint32_t getDescriptorIndex(uint32_t binding) const;
+    // The flat index of element `arrayElement` of a binding; UINT32_MAX
+    // when the set has no such binding or the binding has fewer elements.
+    uint32_t getDescriptorIndex(uint32_t binding, uint32_t arrayElement = 0) const;
     uint32_t getDescriptorCount() const { return descriptorCount; }
     const RenderDescriptorSetDesc& getDesc() const { return descriptorSetDesc; }
 
@@ -1090,6 +1090,7 @@ private:
     std::list<std::vector<const RenderSampler*>> samplerPointerVectorList;
     std::vector<RenderDescriptorRange> descriptorRanges;
     std::unordered_map<uint32_t, uint32_t> indexOfBinding;
+    std::unordered_map<uint32_t, uint32_t> countOfBinding;
     RenderDescriptorSetDesc descriptorSetDesc;
     uint32_t descriptorCount = 0;
     bool open = false;

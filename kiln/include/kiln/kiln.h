@@ -1058,6 +1058,14 @@ public:
 
 class RenderDescriptorSetBuilder {
 public:
+    RenderDescriptorSetBuilder() = default;
+    // The description points into this object's own arrays: a copy would
+    // point into the original's, a move keeps them.
+    RenderDescriptorSetBuilder(const RenderDescriptorSetBuilder&) = delete;
+    RenderDescriptorSetBuilder& operator=(const RenderDescriptorSetBuilder&) = delete;
+    RenderDescriptorSetBuilder(RenderDescriptorSetBuilder&&) = default;
+    RenderDescriptorSetBuilder& operator=(RenderDescriptorSetBuilder&&) = default;
+
     void begin();
     // Each add returns the flat descriptor index of the range's first
     // descriptor.
@@ -1098,6 +1106,14 @@ private:
 
 class RenderPipelineLayoutBuilder {
 public:
+    RenderPipelineLayoutBuilder() = default;
+    // The description points into this object's own arrays: a copy would
+    // point into the original's, a move keeps them.
+    RenderPipelineLayoutBuilder(const RenderPipelineLayoutBuilder&) = delete;
+    RenderPipelineLayoutBuilder& operator=(const RenderPipelineLayoutBuilder&) = delete;
+    RenderPipelineLayoutBuilder(RenderPipelineLayoutBuilder&&) = default;
+    RenderPipelineLayoutBuilder& operator=(RenderPipelineLayoutBuilder&&) = default;
+
     void begin(bool isLocal = false, bool allowInputLayout = false);
     void addPushConstant(uint32_t binding, uint32_t set, uint32_t size, uint32_t stageFlags, uint32_t offset = 0);
     void addDescriptorSet(const RenderDescriptorSetDesc& desc);

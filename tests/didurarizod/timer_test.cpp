@@ -110,6 +110,16 @@ TEST_F(TimerTest, ReArmingAnActiveTimerReplacesItsFireTime) {
     EXPECT_EQ(messages(), std::vector<uint32_t>{5});
 }
 
+TEST_F(TimerTest, ATimerWithoutAQueuePostsNothing) {
+    // One-shot and periodic, both due at once; the timer after them still
+    // fires and nothing reaches console address 0.
+    osSetTimer(rdram(), kTimers, 0, 0, 0, 1);
+    osSetTimer(rdram(), kTimers + 0x20, 0, kTicksPerMs, 0, 2);
+    osSetTimer(rdram(), kTimers + 0x40, 20 * kTicksPerMs, 0, kQueues, 3);
+    ASSERT_TRUE(deliver_count(1));
+    EXPECT_EQ(messages(), std::vector<uint32_t>{3});
+}
+
 TEST_F(TimerTest, APauseDelaysATimerByTheTimePaused) {
     auto start = std::chrono::steady_clock::now();
     osSetTimer(rdram(), kTimers, 100 * kTicksPerMs, 0, kQueues, 1);

@@ -186,6 +186,58 @@ TEST_F(ViTest, GraphicsTaskPostsSpBeforeDpAndItsDisplayListEventsInOrder) {
     EXPECT_EQ(recorded().display_lists, std::vector<uint32_t>{kDl});
 }
 
+// Non-graphics tasks run in place on the SP Task Thread.
+std::atomic<int> tasks_run{0};
+std::atomic<bool> task_returned{false};
+std::atomic<uint32_t> task_data{0};
+
+TEST_F(ViTest, AnAudioTaskRunsOnTheTaskThreadAndPostsSpDoneOnlyAfterItRan) {
+    constexpr uint32_t kTask = 0x80300000;
+    uint32_t q = kQueues;
+    osCreateMesgQueue(rdram(), q, kQueueBuffers, 8);
+    osSetEventMesg(rdram(), OS_EVENT_SP, q, 21);
+    rsp::set_callbacks({nullptr, [](uint8_t*, const OSTask* task) {
+                            task_data = task->data_ptr;
+                            std::this_thread::sleep_for(50ms);
+                            task_returned = true;
+                            tasks_run++;
+                            return true;
+                        }});
+    mem().write<uint32_t>(kTask, kOsTaskAudio);
+    mem().write<uint32_t>(kTask + 0x30, 0x80310000);
+    submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
+    ASSERT_TRUE(deliver_until(rdram(), [&] { return mem().read<int32_t>(q + 8) >= 1; }));
+    EXPECT_TRUE(task_returned.load());
+    EXPECT_EQ(task_data.load(), 0x80310000u);
+    ASSERT_EQ(osRecvMesg(rdram(), q, 0x80320000, OS_MESG_NOBLOCK), 0);
+    EXPECT_EQ(mem().read<uint32_t>(0x80320000), 21u);
+
+    // With no SP queue registered a finished task posts nothing.
+    osSetEventMesg(rdram(), OS_EVENT_SP, 0, 0);
+    submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
+    auto deadline = Clock::now() + 10s;
+    while (tasks_run.load() < 2) {
+        ASSERT_LT(Clock::now(), deadline);
+        std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_for(20ms);
+    dequeue_external_messages(rdram());
+    EXPECT_EQ(mem().read<int32_t>(q + 8), 0);
+}
+
+TEST_F(ViTest, ATaskTheRspCannotRunEndsTheProcessWithItsType) {
+    EXPECT_EXIT(
+        {
+            rsp::set_callbacks({nullptr, [](uint8_t*, const OSTask*) { return false; }});
+            mem().write<uint32_t>(0x80300000, kOsTaskAudio);
+            submit_rsp_task(rdram(), static_cast<int32_t>(0x80300000));
+            std::this_thread::sleep_for(10s);
+        },
+        testing::ExitedWithCode(1),
+        "Failed to execute task type: 2\n"
+        "Exiting with exit status '1'\\. Function task_thread_func, at file events:294\n");
+}
+
 TEST_F(ViTest, AfterTheGameStartsTheGamesSettingsAreStagedAndMessagesPosted) {
     // A retrace count of 2: one VI message every second tick; AI every tick.
     // Registered before the start, as a retrace count of 0 at the first

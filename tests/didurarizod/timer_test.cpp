@@ -74,7 +74,11 @@ TEST_F(TimerTest, TimersFireInFireTimeOrderWithTiesByAddress) {
 }
 
 TEST_F(TimerTest, PeriodicTimerRepeatsUntilStopped) {
-    osSetTimer(rdram(), kTimers, 0, 10 * kTicksPerMs, kQueues, 9);
+    // Countdown 0: the first firing comes one interval after arming.
+    auto armed = std::chrono::steady_clock::now();
+    osSetTimer(rdram(), kTimers, 0, 40 * kTicksPerMs, kQueues, 9);
+    ASSERT_TRUE(deliver_count(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - armed, 39ms);
     ASSERT_TRUE(deliver_count(3));
     osStopTimer(rdram(), kTimers);
     // Let a firing already under way land, then nothing more may come.

@@ -23,6 +23,10 @@ struct Recorded {
     std::atomic<int> ticks{0};
     std::atomic<int> stall_ms{0};
     std::vector<uint64_t> total_vis_at_tick;
+    // Origin of each screen update as the renderer saw it, and of the
+    // registers staged by the end of each tick.
+    std::vector<uint32_t> screen_origins;
+    std::vector<uint32_t> staged_origins;
 };
 Recorded& recorded() {
     static auto* r = new Recorded();
@@ -42,7 +46,10 @@ public:
         std::lock_guard lock(recorded().mutex);
         recorded().dummy_framebuffers.push_back(fb);
     }
-    void update_screen() override {}
+    void update_screen() override {
+        std::lock_guard lock(recorded().mutex);
+        recorded().screen_origins.push_back(renderer::get_vi_regs()[VI_ORIGIN]);
+    }
     void shutdown() override {}
     uint32_t get_display_framerate() const override { return 60; }
     float get_resolution_scale() const override { return 1.0f; }
@@ -61,6 +68,7 @@ void start_event_threads(uint8_t* rdram) {
                                    {
                                        std::lock_guard lock(r.mutex);
                                        r.total_vis_at_tick.push_back(get_total_vis());
+                                       r.staged_origins.push_back(get_staged_vi_regs()[VI_ORIGIN]);
                                    }
                                    r.ticks++;
                                },
@@ -125,6 +133,30 @@ TEST_F(ViTest, BeforeTheGameStartsDummyFramesAlternate) {
     for (size_t i = 1; i < fbs.size(); i++) {
         EXPECT_NE(fbs[i], fbs[i - 1]);
         EXPECT_TRUE(fbs[i] == kDummyFramebuffer0 || fbs[i] == kDummyFramebuffer1);
+    }
+}
+
+TEST_F(ViTest, EachScreenUpdateCarriesTheRegistersStagedAtTheTickBefore) {
+    // Before the game starts the dummy frames alternate, so the staged
+    // origin changes at every tick.
+    auto deadline = Clock::now() + 10s;
+    for (;;) {
+        {
+            std::lock_guard lock(recorded().mutex);
+            if (recorded().screen_origins.size() >= 8 && recorded().staged_origins.size() >= 8) break;
+        }
+        ASSERT_LT(Clock::now(), deadline);
+        std::this_thread::sleep_for(1ms);
+    }
+    std::lock_guard lock(recorded().mutex);
+    const auto& screens = recorded().screen_origins;
+    const auto& staged = recorded().staged_origins;
+    // The first update goes out before anything was staged.
+    EXPECT_EQ(screens[0], 0u);
+    for (size_t i = 1; i < std::min(screens.size(), staged.size()); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(screens[i], staged[i - 1]);
+        EXPECT_NE(staged[i], staged[i - 1]);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "zadove/console_memory.h"
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
+#include "zadove/zadove.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ void BM_ConsoleThreadRoundTrip(benchmark::State& state) {
         started = true;
         rdram = zadove::reserve_console_memory();
         os::set_entrypoint_thread();
+        // Console threads run only for a selected game.
+        zadove::GameEntry game{};
+        game.display_name = "Hand-over benchmark";
+        game.game_id = u8"handover_bench";
+        zadove::register_game(game);
+        zadove::set_current_game_id(game.game_id);
         os::threads::set_entry_runner(&zadove::run_thread_entry);
         zadove::overlays::add_loaded_function(static_cast<int32_t>(kEchoEntry), &echo_entry);
         zadove::overlays::add_loaded_function(static_cast<int32_t>(kDriverEntry), &driver_entry);

@@ -114,8 +114,12 @@ void timer_thread(uint8_t*) {
             continue;
         }
         if (!game_pause::is_paused() && time_now() >= armed.fire_time) {
-            enqueue_external_message_src(static_cast<int32_t>(armed.queue), static_cast<int32_t>(armed.message),
-                                         false, EventMessageSource::Timer);
+            // A timer armed without a queue only keeps time, as on the
+            // console; delivering to queue 0 would write through address 0.
+            if (armed.queue != 0) {
+                enqueue_external_message_src(static_cast<int32_t>(armed.queue),
+                                             static_cast<int32_t>(armed.message), false, EventMessageSource::Timer);
+            }
             if (armed.interval == 0) continue;
             // Re-armed from the moment it fired: lateness is not caught up.
             armed.fire_time = armed.interval + time_now();

@@ -86,8 +86,13 @@ TEST_F(InputBridge, StatusRecordsPadsAndRumble) {
     EXPECT_EQ(mem().read<uint8_t>(kStatus + 3), 0);
     EXPECT_EQ(mem().read<uint8_t>(kStatus + 4 + 3), 8);
 
+    // A count above 4 polls all four ports.
     osContSetCh(rdram(), 7);
     OSContPad pads[4] = {};
+    for (auto& p : pads) p.err_no = 0x55;
+    osContGetReadData(pads);
+    EXPECT_EQ(pads[3].err_no, 0);
+    EXPECT_EQ(pads[3].button, 0x1003);
     for (auto& p : pads) p.err_no = 0x55;
     osContSetCh(rdram(), 2);
     osContGetReadData(pads);

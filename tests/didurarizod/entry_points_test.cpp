@@ -139,6 +139,35 @@ TEST_F(EntryPointTest, SmallResultsAndByteArguments) {
     EXPECT_EQ(caller.ctx()->r2, 1u);
 }
 
+TEST_F(EntryPointTest, ReadDataLeavesTheRecordOfAPortInErrorAsTheGameHadIt) {
+    input::set_callbacks({nullptr,
+                          [](int port, uint16_t* buttons, float* x, float* y) {
+                              if (port == 1) return false;
+                              *buttons = static_cast<uint16_t>(0xA000 + port);
+                              *x = 0.0f;
+                              *y = -1.0f;
+                              return true;
+                          },
+                          nullptr, nullptr});
+    osContSetCh(rdram(), 4);
+    constexpr uint32_t kPads = 0x80300040;
+    for (uint32_t i = 0; i < 24; i++) mem().write<uint8_t>(kPads + i, 0xEE);
+    zadove::test::MemoryWatch watch;
+    watch.allow(kPads, 5).allow(kPads + 12, 5).allow(kPads + 18, 5);
+    caller.call(osContGetReadData_zadove, kPads);
+    input::set_callbacks({});
+    EXPECT_TRUE(watch.unchanged_outside_allowed());
+    for (uint32_t port : {0u, 2u, 3u}) {
+        SCOPED_TRACE(port);
+        uint32_t rec = kPads + 6 * port;
+        EXPECT_EQ(mem().read<uint16_t>(rec), 0xA000 + port);
+        EXPECT_EQ(mem().read<int8_t>(rec + 2), 0);
+        EXPECT_EQ(mem().read<int8_t>(rec + 3), -82);
+        EXPECT_EQ(mem().read<uint8_t>(rec + 4), 0);
+        EXPECT_EQ(mem().read<uint8_t>(rec + 5), 0xEE) << "padding byte";
+    }
+}
+
 TEST_F(EntryPointTest, DpStatusFollowsTheClearSetPairs) {
     caller.call(osDpGetStatus_zadove);
     EXPECT_EQ(caller.ctx()->r2, 0x80u);

@@ -14,6 +14,29 @@ namespace {
 
 class ThreadTest : public ConsoleThreadTest {};
 
+TEST(ThreadLists, PriorityOrderAndRemovalAnywhereInTheList) {
+    zadove::test::ConsoleArena& arena = zadove::test::ConsoleArena::get();
+    arena.clear();
+    uint8_t* rdram = arena.rdram();
+    constexpr uint32_t kHead = 0x80200000;
+    constexpr uint32_t kA = 0x80100000, kB = 0x80100200, kC = 0x80100400, kD = 0x80100600;
+    for (auto [t, pri] : {std::pair{kA, 5}, std::pair{kB, 5}, std::pair{kC, 3}, std::pair{kD, 9}}) {
+        arena.write<int32_t>(t + 4, pri);
+    }
+    EXPECT_FALSE(thread_queue_remove(rdram, kHead, kA)) << "empty list";
+    EXPECT_FALSE(thread_queue_remove(rdram, 0, kA)) << "queue 0";
+    for (uint32_t t : {kA, kB, kC, kD}) thread_queue_insert(rdram, kHead, t);
+    EXPECT_EQ(arena.read<uint32_t>(kA + 8), kHead);
+    // d (9), b (5, inserted after a), a (5), c (3): remove the second.
+    EXPECT_TRUE(thread_queue_remove(rdram, kHead, kB));
+    EXPECT_FALSE(thread_queue_remove(rdram, kHead, kB));
+    EXPECT_EQ(thread_queue_peek(rdram, kHead), kD);
+    std::vector<uint32_t> order;
+    while (!thread_queue_empty(rdram, kHead)) order.push_back(thread_queue_pop(rdram, kHead));
+    EXPECT_EQ(order, (std::vector<uint32_t>{kD, kA, kC}));
+    EXPECT_EQ(arena.read<uint32_t>(kA + 8), 0u);
+}
+
 TEST_F(ThreadTest, OneThreadAtATimeUnderManySendersAndHostPosts) {
     constexpr int kProducers = 6;
     constexpr int kPerProducer = 400;
@@ -175,6 +198,35 @@ TEST_F(ThreadTest, BlockedReceiverWokenByAPostFromAHostThread) {
     ASSERT_TRUE(wait_finished());
     host.join();
     EXPECT_EQ(log, std::vector<std::string>{"got 7"});
+}
+
+TEST_F(ThreadTest, RaisingABlockedReceiversPriorityMovesItUpItsWaitList) {
+    uint32_t q = make_queue(2);
+    uint32_t r5 = spawn(10, 5, [&](uint8_t* rdram, zadove_context*) {
+        EXPECT_EQ(osRecvMesg(rdram, q, 0, OS_MESG_BLOCK), 0);
+        log.push_back("was 5");
+    });
+    uint32_t r6 = spawn(11, 6, [&](uint8_t* rdram, zadove_context*) {
+        EXPECT_EQ(osRecvMesg(rdram, q, 0, OS_MESG_BLOCK), 0);
+        log.push_back("6");
+    });
+    uint32_t boot = spawn(3, 10, [&](uint8_t* rdram, zadove_context*) {
+        osStartThread(rdram, r5);
+        osStartThread(rdram, r6);
+        // Below both for a moment, so each blocks in its receive.
+        osSetThreadPri(rdram, 0, 1);
+        osSetThreadPri(rdram, 0, 10);
+        osSetThreadPri(rdram, r5, 8);
+        // Each send wakes the head of the wait list.
+        osSendMesg(rdram, q, 1, OS_MESG_NOBLOCK);
+        osSendMesg(rdram, q, 2, OS_MESG_NOBLOCK);
+        log.push_back("boot");
+        osSetThreadPri(rdram, 0, 0);
+        finish();
+    });
+    osStartThread(rdram(), boot);
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(log, (std::vector<std::string>{"boot", "was 5", "6"}));
 }
 
 TEST_F(ThreadTest, HostThreadsAreNamedAfterTheConsoleThreadId) {

@@ -74,7 +74,11 @@ TEST_F(TimerTest, TimersFireInFireTimeOrderWithTiesByAddress) {
 }
 
 TEST_F(TimerTest, PeriodicTimerRepeatsUntilStopped) {
-    osSetTimer(rdram(), kTimers, 0, 10 * kTicksPerMs, kQueues, 9);
+    // Countdown 0: the first firing comes one interval after arming.
+    auto armed = std::chrono::steady_clock::now();
+    osSetTimer(rdram(), kTimers, 0, 40 * kTicksPerMs, kQueues, 9);
+    ASSERT_TRUE(deliver_count(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - armed, 39ms);
     ASSERT_TRUE(deliver_count(3));
     osStopTimer(rdram(), kTimers);
     // Let a firing already under way land, then nothing more may come.
@@ -108,6 +112,16 @@ TEST_F(TimerTest, ReArmingAnActiveTimerReplacesItsFireTime) {
     osSetTimer(rdram(), kTimers + 0x40, 10 * kTicksPerMs, 0, kQueues, 5);
     ASSERT_TRUE(deliver_count(1));
     EXPECT_EQ(messages(), std::vector<uint32_t>{5});
+}
+
+TEST_F(TimerTest, ATimerWithoutAQueuePostsNothing) {
+    // One-shot and periodic, both due at once; the timer after them still
+    // fires and nothing reaches console address 0.
+    osSetTimer(rdram(), kTimers, 0, 0, 0, 1);
+    osSetTimer(rdram(), kTimers + 0x20, 0, kTicksPerMs, 0, 2);
+    osSetTimer(rdram(), kTimers + 0x40, 20 * kTicksPerMs, 0, kQueues, 3);
+    ASSERT_TRUE(deliver_count(1));
+    EXPECT_EQ(messages(), std::vector<uint32_t>{3});
 }
 
 TEST_F(TimerTest, APauseDelaysATimerByTheTimePaused) {

@@ -23,6 +23,10 @@ struct Recorded {
     std::atomic<int> ticks{0};
     std::atomic<int> stall_ms{0};
     std::vector<uint64_t> total_vis_at_tick;
+    // Origin of each screen update as the renderer saw it, and of the
+    // registers staged by the end of each tick.
+    std::vector<uint32_t> screen_origins;
+    std::vector<uint32_t> staged_origins;
 };
 Recorded& recorded() {
     static auto* r = new Recorded();
@@ -42,7 +46,10 @@ public:
         std::lock_guard lock(recorded().mutex);
         recorded().dummy_framebuffers.push_back(fb);
     }
-    void update_screen() override {}
+    void update_screen() override {
+        std::lock_guard lock(recorded().mutex);
+        recorded().screen_origins.push_back(renderer::get_vi_regs()[VI_ORIGIN]);
+    }
     void shutdown() override {}
     uint32_t get_display_framerate() const override { return 60; }
     float get_resolution_scale() const override { return 1.0f; }
@@ -61,6 +68,7 @@ void start_event_threads(uint8_t* rdram) {
                                    {
                                        std::lock_guard lock(r.mutex);
                                        r.total_vis_at_tick.push_back(get_total_vis());
+                                       r.staged_origins.push_back(get_staged_vi_regs()[VI_ORIGIN]);
                                    }
                                    r.ticks++;
                                },
@@ -128,6 +136,30 @@ TEST_F(ViTest, BeforeTheGameStartsDummyFramesAlternate) {
     }
 }
 
+TEST_F(ViTest, EachScreenUpdateCarriesTheRegistersStagedAtTheTickBefore) {
+    // Before the game starts the dummy frames alternate, so the staged
+    // origin changes at every tick.
+    auto deadline = Clock::now() + 10s;
+    for (;;) {
+        {
+            std::lock_guard lock(recorded().mutex);
+            if (recorded().screen_origins.size() >= 8 && recorded().staged_origins.size() >= 8) break;
+        }
+        ASSERT_LT(Clock::now(), deadline);
+        std::this_thread::sleep_for(1ms);
+    }
+    std::lock_guard lock(recorded().mutex);
+    const auto& screens = recorded().screen_origins;
+    const auto& staged = recorded().staged_origins;
+    // The first update goes out before anything was staged.
+    EXPECT_EQ(screens[0], 0u);
+    for (size_t i = 1; i < std::min(screens.size(), staged.size()); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(screens[i], staged[i - 1]);
+        EXPECT_NE(staged[i], staged[i - 1]);
+    }
+}
+
 TEST_F(ViTest, TicksKeepToSixtyASecondWithoutDrift) {
     ASSERT_TRUE(wait_ticks(1));
     int first = recorded().ticks.load();
@@ -184,6 +216,58 @@ TEST_F(ViTest, GraphicsTaskPostsSpBeforeDpAndItsDisplayListEventsInOrder) {
     EXPECT_EQ(got, (std::vector<uint32_t>{1, 12, 2, 11, 10}));
     std::lock_guard lock(recorded().mutex);
     EXPECT_EQ(recorded().display_lists, std::vector<uint32_t>{kDl});
+}
+
+// Non-graphics tasks run in place on the SP Task Thread.
+std::atomic<int> tasks_run{0};
+std::atomic<bool> task_returned{false};
+std::atomic<uint32_t> task_data{0};
+
+TEST_F(ViTest, AnAudioTaskRunsOnTheTaskThreadAndPostsSpDoneOnlyAfterItRan) {
+    constexpr uint32_t kTask = 0x80300000;
+    uint32_t q = kQueues;
+    osCreateMesgQueue(rdram(), q, kQueueBuffers, 8);
+    osSetEventMesg(rdram(), OS_EVENT_SP, q, 21);
+    rsp::set_callbacks({nullptr, [](uint8_t*, const OSTask* task) {
+                            task_data = task->data_ptr;
+                            std::this_thread::sleep_for(50ms);
+                            task_returned = true;
+                            tasks_run++;
+                            return true;
+                        }});
+    mem().write<uint32_t>(kTask, kOsTaskAudio);
+    mem().write<uint32_t>(kTask + 0x30, 0x80310000);
+    submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
+    ASSERT_TRUE(deliver_until(rdram(), [&] { return mem().read<int32_t>(q + 8) >= 1; }));
+    EXPECT_TRUE(task_returned.load());
+    EXPECT_EQ(task_data.load(), 0x80310000u);
+    ASSERT_EQ(osRecvMesg(rdram(), q, 0x80320000, OS_MESG_NOBLOCK), 0);
+    EXPECT_EQ(mem().read<uint32_t>(0x80320000), 21u);
+
+    // With no SP queue registered a finished task posts nothing.
+    osSetEventMesg(rdram(), OS_EVENT_SP, 0, 0);
+    submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
+    auto deadline = Clock::now() + 10s;
+    while (tasks_run.load() < 2) {
+        ASSERT_LT(Clock::now(), deadline);
+        std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_for(20ms);
+    dequeue_external_messages(rdram());
+    EXPECT_EQ(mem().read<int32_t>(q + 8), 0);
+}
+
+TEST_F(ViTest, ATaskTheRspCannotRunEndsTheProcessWithItsType) {
+    EXPECT_EXIT(
+        {
+            rsp::set_callbacks({nullptr, [](uint8_t*, const OSTask*) { return false; }});
+            mem().write<uint32_t>(0x80300000, kOsTaskAudio);
+            submit_rsp_task(rdram(), static_cast<int32_t>(0x80300000));
+            std::this_thread::sleep_for(10s);
+        },
+        testing::ExitedWithCode(1),
+        "Failed to execute task type: 2\n"
+        "Exiting with exit status '1'\\. Function task_thread_func, at file events:294\n");
 }
 
 TEST_F(ViTest, AfterTheGameStartsTheGamesSettingsAreStagedAndMessagesPosted) {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <variant>
 
-#include "blocking_queue.h"
+#include "didurarizod/monotonic_sync.h"
 #include "console_memory.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/external_messages.h"

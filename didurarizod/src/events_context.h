@@ -7,7 +7,7 @@
 #include <thread>
 #include <variant>
 
-#include "blocking_queue.h"
+#include "didurarizod/monotonic_sync.h"
 #include "didurarizod/os_types.h"
 #include "didurarizod/renderer.h"
 #include "didurarizod/vi.h"
@@ -58,8 +58,8 @@ struct EventsContext {
     ViRegs renderer_regs{};
 
     uint8_t* rdram = nullptr;
-    detail::BlockingQueue<GraphicsAction> action_queue{192};
-    detail::BlockingQueue<OSTask*> task_queue{192};
+    sync::BlockingQueue<GraphicsAction> action_queue{192};
+    sync::BlockingQueue<OSTask*> task_queue{192};
 };
 
 EventsContext& events_context();

@@ -3,15 +3,15 @@
 #include <atomic>
 #include <vector>
 
-#include "blocking_queue.h"
+#include "didurarizod/monotonic_sync.h"
 #include "console_memory.h"
 #include "didurarizod/threads.h"
 
 namespace didurarizod {
 namespace {
 
-detail::BlockingQueue<QueuedMessage>& external_messages() {
-    static auto* queue = new detail::BlockingQueue<QueuedMessage>(192);
+sync::BlockingQueue<QueuedMessage>& external_messages() {
+    static auto* queue = new sync::BlockingQueue<QueuedMessage>(192);
     return *queue;
 }
 

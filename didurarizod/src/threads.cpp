@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "blocking_queue.h"
+#include "didurarizod/monotonic_sync.h"
 // After the queue header, which defines what this one needs.
 #include <concurrentqueue/lightweightsemaphore.h>
 #include "console_memory.h"

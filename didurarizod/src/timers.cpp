@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "blocking_queue.h"
+#include "didurarizod/monotonic_sync.h"
 #include "console_memory.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/threads.h"
@@ -40,7 +40,7 @@ struct RemoveTimerAction {
 using TimerAction = std::variant<AddTimerAction, RemoveTimerAction>;
 
 struct TimerContext {
-    detail::BlockingQueue<TimerAction> actions{192};
+    sync::BlockingQueue<TimerAction> actions{192};
     std::thread thread;
     std::atomic<bool> started{false};
 };
@@ -190,7 +190,7 @@ void sleep_milliseconds(uint32_t ms) {
 void sleep_until(Clock::time_point tp) {
     // An absolute wait on the monotonic clock: neither a signal nor a change
     // of the system time moves the wake-up.
-    timespec ts = detail::to_timespec(tp);
+    timespec ts = sync::to_timespec(tp);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }

@@ -8,9 +8,6 @@
 
 #include <cassert>
 
-// The semaphore header relies on the queue header for its macros.
-#include <concurrentqueue/concurrentqueue.h>
-#include <concurrentqueue/lightweightsemaphore.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "didurarizod/error_handling.h"
+#include "didurarizod/monotonic_sync.h"
 #include "didurarizod/runtime_state.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSaveFolder = "saves";
-constexpr int64_t kQuietPeriodUsecs = 10'000;
+constexpr auto kQuietPeriod = std::chrono::milliseconds(10);
 // Writes in a row after which the file is written even if the game never
 // pauses.
 constexpr int kMaxWritesPerPass = 129;
-constexpr int kDrainAll = 1 << 30;
 constexpr const char* kSaveWriteFailedText =
     "Failed to write to the save file. Check your file permissions and whether the save folder has been moved to "
     "Dropbox or similar, as this can cause issues.";
@@ -39,9 +36,9 @@ struct SaveContext {
     std::vector<uint8_t> save_buffer;
     std::thread saving_thread;
     fs::path save_file_path;
-    moodycamel::LightweightSemaphore write_semaphore;
-    moodycamel::LightweightSemaphore swap_file_pending_semaphore;
-    moodycamel::LightweightSemaphore swap_file_ready_semaphore;
+    didurarizod::sync::MonotonicSemaphore write_semaphore;
+    didurarizod::sync::MonotonicSemaphore swap_file_pending_semaphore;
+    didurarizod::sync::MonotonicSemaphore swap_file_ready_semaphore;
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
 };
@@ -85,7 +82,7 @@ void saving_thread_func() {
         zadove::saving_thread_pass();
     }
     // Writes that arrived after the last pass still reach the file.
-    if (save_context().write_semaphore.tryWaitMany(kDrainAll) > 0) {
+    if (save_context().write_semaphore.try_wait_all() > 0) {
         zadove::update_save_file();
     }
 }
@@ -215,15 +212,16 @@ bool saving_thread_pass() {
     SaveContext& ctx = save_context();
     bool updated = false;
     int remaining = kMaxWritesPerPass;
-    while (ctx.write_semaphore.wait(kQuietPeriodUsecs)) {
+    // A monotonic wait: setting the wall clock never stretches the quiet period.
+    while (ctx.write_semaphore.wait_until(std::chrono::steady_clock::now() + kQuietPeriod)) {
         updated = true;
         if (--remaining == 0) break;
     }
     if (updated) update_save_file();
-    if (ctx.swap_file_pending_semaphore.tryWait()) {
+    if (ctx.swap_file_pending_semaphore.try_wait()) {
         // Writes that came in after the quiet period ended belong to the old
         // file too: flush them before the caller switches files.
-        if (ctx.write_semaphore.tryWaitMany(kDrainAll) > 0) {
+        if (ctx.write_semaphore.try_wait_all() > 0) {
             update_save_file();
             updated = true;
         }
@@ -295,7 +293,7 @@ bool flush_saving(std::chrono::milliseconds max_wait) {
     if (!ctx.saving_thread.joinable()) return true;
     // The file-swap handshake flushes every pending write before answering.
     ctx.swap_file_pending_semaphore.signal();
-    return ctx.swap_file_ready_semaphore.wait(std::chrono::duration_cast<std::chrono::microseconds>(max_wait).count());
+    return ctx.swap_file_ready_semaphore.wait_until(std::chrono::steady_clock::now() + max_wait);
 }
 
 void join_saving_thread() {

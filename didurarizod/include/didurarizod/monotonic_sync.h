@@ -1,4 +1,5 @@
-// The blocking queues between the OS layer's host threads: moodycamel's
+// Monotonic waits for the runtime's threads. The blocking queues between
+// the OS layer's host threads: moodycamel's
 // lock-free queue with a counting semaphore in front whose timed waits run
 // on CLOCK_MONOTONIC. moodycamel's own blocking queue times its waits on the
 // wall clock, so setting the system time would stretch or cut them short.
@@ -13,7 +14,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace didurarizod::detail {
+namespace didurarizod::sync {
 
 using MonotonicClock = std::chrono::steady_clock;
 static_assert(MonotonicClock::is_steady);
@@ -37,6 +38,16 @@ public:
         if (count_.fetch_add(1, std::memory_order_release) < 0) {
             sem_post(&sem_);
         }
+    }
+    // Takes every count available now; the number taken.
+    int64_t try_wait_all() {
+        int64_t old = count_.load(std::memory_order_relaxed);
+        while (old > 0) {
+            if (count_.compare_exchange_weak(old, 0, std::memory_order_acquire, std::memory_order_relaxed)) {
+                return old;
+            }
+        }
+        return 0;
     }
     bool try_wait() {
         int64_t old = count_.load(std::memory_order_relaxed);
@@ -131,4 +142,4 @@ private:
     MonotonicSemaphore items_;
 };
 
-}  // namespace didurarizod::detail
+}  // namespace didurarizod::sync

@@ -16,14 +16,20 @@ constexpr uint32_t kFileFillByte = 0x800B0DD0;
 // references rather than RAM.
 constexpr uint32_t kSegmentBits = 0x0F000000;
 
-bool size_allowed(int32_t size, int32_t unit) { return size >= unit && size % unit == 0; }
-
-bool copy_allowed(uint32_t dst, uint32_t src, int32_t size, int32_t unit) {
-    return dst != 0 && src != 0 && size_allowed(size, unit) && (src & kSegmentBits) == 0;
+// A zero unit reaches the console division's break, as the game's own
+// remainder would, rather than the host's arithmetic trap.
+bool size_allowed(int32_t size, int32_t unit, uint32_t vram) {
+    if (size < unit) return false;
+    if (unit == 0) do_break(vram);
+    return size % unit == 0;
 }
 
-bool fill_allowed(uint32_t dst, int32_t size, int32_t unit) {
-    return size_allowed(size, unit) && dst != 0 && (dst & kSegmentBits) == 0;
+bool copy_allowed(uint32_t dst, uint32_t src, int32_t size, int32_t unit, uint32_t vram = 0x800654B4) {
+    return dst != 0 && src != 0 && size_allowed(size, unit, vram) && (src & kSegmentBits) == 0;
+}
+
+bool fill_allowed(uint32_t dst, int32_t size, int32_t unit, uint32_t vram = 0x800656BC) {
+    return size_allowed(size, unit, vram) && dst != 0 && (dst & kSegmentBits) == 0;
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "fixture.h"
 
 namespace objutil_test {
@@ -88,6 +90,28 @@ TEST_F(CheckedMemoryTest, CopyChecksOnlyTheSourceSegment) {
     EXPECT_EQ(caller.call(func_800654B4, kDst, 0x81000000u, 4, 2), 0u);
     EXPECT_EQ(caller.call(func_800656BC, 0x81000000u, 4, 2), 0u);
     EXPECT_EQ(caller.call(func_800656BC, kDst, 4, 2), 1u);
+}
+
+// A unit of 0 cannot divide the size: the checks end in the division's
+// break, as on the console, not in a host arithmetic trap.
+using CheckedMemoryDeathTest = CheckedMemoryTest;
+
+TEST_F(CheckedMemoryDeathTest, ZeroUnitBreaks) {
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            caller.call(func_800654B4, kDst, kSrc, 4, 0);
+        },
+        ::testing::ExitedWithCode(1), "Encountered break at original vram 0x800654B4");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            caller.call(func_800656BC, kDst, 4, 0);
+        },
+        ::testing::ExitedWithCode(1), "Encountered break at original vram 0x800656BC");
+    // Refused before the division: nothing to break on.
+    EXPECT_EQ(caller.call(func_800654B4, 0u, kSrc, 4, 0), 0u);
+    EXPECT_EQ(caller.call(func_800656BC, kDst, -1, 0), 0u);
 }
 
 using ObjectUtilitiesTest = ObjUtilTest;

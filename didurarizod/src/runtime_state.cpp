@@ -14,12 +14,19 @@ std::counting_semaphore<>& graphics_shutdown_ready() {
 }
 }  // namespace
 
+namespace {
+std::atomic<quit_hook_t*> quit_hook{nullptr};
+}
+
+void set_quit_hook(quit_hook_t* hook) { quit_hook.store(hook); }
+
 void quit() {
     exited.store(true);
     int32_t none = static_cast<int32_t>(GameStatus::None);
     if (game_status.compare_exchange_strong(none, static_cast<int32_t>(GameStatus::Quit))) {
         game_status.notify_all();
     }
+    if (quit_hook_t* hook = quit_hook.load()) hook();
 }
 
 bool is_game_started() { return game_status.load() != static_cast<int32_t>(GameStatus::None); }

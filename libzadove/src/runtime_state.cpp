@@ -51,6 +51,11 @@ void start_game(const std::u8string& game_id, const std::string& game_mode_id) {
     mods::context().set_latest_game_mode_id(game_mode_id);
 }
 
+void forget_current_game() {
+    std::lock_guard lock(current_game_mutex);
+    current_game.reset();
+}
+
 std::string selected_game_mode_id() {
     std::lock_guard lock(current_game_mutex);
     return current_game_mode_id;

@@ -96,6 +96,7 @@ bool wait_for_game_started(uint8_t* rdram, zadove_context* context) {
 
 void start(const Configuration& config) {
     set_project_version(config.project_version);
+    didurarizod::set_quit_hook(&forget_current_game);
     check_all_stored_roms();
     rsp::set_callbacks(config.rsp_callbacks);
 

@@ -47,12 +47,21 @@ public:
         return nullptr;
     };
     config.gfx_callbacks.update_gfx = [](void*) {
-        if (++ticks == 3) didurarizod::quit();
+        if (++ticks == 3) {
+            zadove::set_current_game_id(u8"selected_before_quit");
+            didurarizod::quit();
+        }
     };
     zadove::start(config);
+    bool forgotten = false;
+    try {
+        (void)zadove::current_game_id();
+    } catch (const std::bad_optional_access&) {
+        forgotten = true;
+    }
     const bool ok = windows_made == 1 && ticks == 3 && didurarizod::is_game_started() &&
                     zadove::get_project_version().minor == 1 &&
-                    std::filesystem::is_directory(dir.path() / "mods");
+                    std::filesystem::is_directory(dir.path() / "mods") && forgotten;
     std::fprintf(stderr, "start returned %s\n", ok ? "ok" : "wrong");
     std::exit(ok ? 0 : 3);
 }

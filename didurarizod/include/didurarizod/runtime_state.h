@@ -18,8 +18,11 @@ extern std::atomic<int32_t> game_status;
 extern std::atomic<bool> exited;
 
 // Sets the exit flag; before any selection, moves the status to Quit and
-// wakes its waiters.
+// wakes its waiters; then runs the quit hook (the runtime forgets the
+// selected game there).
 void quit();
+using quit_hook_t = void();
+void set_quit_hook(quit_hook_t* hook);
 // True once the status left None.
 bool is_game_started();
 

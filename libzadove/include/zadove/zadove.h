@@ -100,6 +100,8 @@ bool flashram_allowed();
 // none is selected.
 void set_current_game_id(const std::u8string& game_id);
 std::u8string current_game_id();
+// Called by didurarizod::quit: no game is selected any more.
+void forget_current_game();
 // The game mode given with the selection (empty: the plain game).
 std::string selected_game_mode_id();
 

@@ -2,16 +2,10 @@
 // registry for thread ids and queue addresses, the printer front ends and
 // the timer sleep.
 #include "boot/stack_check.h"
+#include "game/os.h"
 #include "game/sections.h"
 #include "gfx/console_args.h"
 #include "libc/libc.h"
-
-extern "C" {
-// Console OS entry points.
-void osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSetTimer_zadove(uint8_t* rdram, zadove_context* ctx);
-void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-}
 
 namespace {
 

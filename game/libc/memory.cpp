@@ -4,15 +4,10 @@
 // ends go byte by byte.
 #include <cstring>
 
+#include "game/os.h"
 #include "game/sections.h"
 #include "gfx/console_args.h"
 #include "libc/libc.h"
-
-extern "C" {
-// The runtime's 64-bit helpers (operands in r4:r5 and r6:r7, result r2:r3).
-void __ll_div_zadove(uint8_t* rdram, zadove_context* ctx);
-void __ll_mul_zadove(uint8_t* rdram, zadove_context* ctx);
-}
 
 namespace {
 

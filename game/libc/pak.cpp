@@ -1,20 +1,10 @@
 // Controller-pak file-system helpers that chain, clear and free the pages of
 // a file in the pak's page table and sum its blocks, the drive-ROM handle,
 // the physical-address copy of an RSP task and two OS-global accessors.
+#include "game/os.h"
 #include "game/sections.h"
 #include "gfx/console_args.h"
 #include "libc/libc.h"
-
-extern "C" {
-// Pak transfers, interrupt masking and address translation of the console
-// library layer.
-void __osPfsSelectBank_zadove(uint8_t* rdram, zadove_context* ctx);
-void __osContRamRead_zadove(uint8_t* rdram, zadove_context* ctx);
-void __osContRamWrite_zadove(uint8_t* rdram, zadove_context* ctx);
-void __osDisableInt_zadove(uint8_t* rdram, zadove_context* ctx);
-void __osRestoreInt_zadove(uint8_t* rdram, zadove_context* ctx);
-void osVirtualToPhysical_zadove(uint8_t* rdram, zadove_context* ctx);
-}
 
 namespace {
 

@@ -2,14 +2,10 @@
 // the text to the caller's output routine in pieces; one conversion at a
 // time is laid out in a PrintField record on its frame. The game's debug
 // print, osSyncPrintf, goes to the port's host printer instead.
+#include "game/hooks.h"
 #include "game/sections.h"
 #include "gfx/console_args.h"
 #include "libc/libc.h"
-
-extern "C" {
-// The shell's host printer behind osSyncPrintf.
-void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx);
-}
 
 namespace {
 

@@ -6,3 +6,6 @@
 
 // r4 = console address of the source-file name, r5 = line.
 ZADOVE_FUNC void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx);
+// The host printer behind osSyncPrintf: r4 = format, arguments as the
+// console's variable-argument convention places them.
+ZADOVE_FUNC void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx);

@@ -588,4 +588,33 @@ TEST_F(OverlayTest, ControllerCapture) {
     EXPECT_EQ(b[input::StickUp].axis_direction, -1);
 }
 
+TEST_F(OverlayTest, ChangingTheNavigationControllerCancelsAControllerCapture) {
+    attach_controller();
+    key(SDL_SCANCODE_ESCAPE);
+    g_page = kControls;
+    frame();
+    activate_cell("###ct0");
+    ASSERT_EQ(g_capture_target, kControllerCapture);
+    g_controllers.activate(-1);
+    SDL_JoystickDetachVirtual(0);
+    input_open_controller();
+    send(key_event(SDL_SCANCODE_A, false));
+    EXPECT_EQ(g_capture_target, kNoCapture);
+}
+
+TEST(ControllerCellTextTest, ButtonsAndAxes) {
+    const struct {
+        InputBinding b;
+        bool reverse;
+        const char* text;
+    } cases[] = {
+        {{-1, 0, -1, 1}, false, "A"},          {{-1, 0, -1, 1}, true, "B"},
+        {{-1, 1, -1, 1}, true, "A"},           {{-1, 13, -1, 1}, false, "D-pad ←"},
+        {{-1, -1, 0, -1}, false, "L-stick left"}, {{-1, -1, 1, 1}, false, "L-stick down"},
+        {{-1, -1, 3, -1}, false, "R-stick up"}, {{-1, -1, 5, 1}, false, "R-trigger"},
+        {{-1, -1, -1, 1}, false, "Unbound"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(controller_cell_text(c.b, c.reverse), c.text) << c.b.btn << " " << c.b.axis;
+}
+
 }  // namespace

@@ -1,11 +1,15 @@
 // The settings overlay as the rest of the shell sees it: whether it holds
 // the game, its event handling, and the requests it posts for the main
-// thread. The overlay's GUI is drawn by the renderer's inspector host.
+// thread. The overlay's GUI is drawn through the renderer's GUI host.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <atomic>
+#include <string>
+
+#include "display_settings.h"
+#include "gui_host.h"
 
 enum class WindowMode : int {
     Windowed = 0,
@@ -25,6 +29,16 @@ enum class Action : int {
     OpenDataFolder = 4,
     OpenSaveFolder = 5,
 };
+
+// Installs the GUI host and the overlay's font; `display` receives the
+// Video page's changes (may be null). Does nothing when already attached.
+void attach(GuiHost& host, display::DisplayTarget* display);
+// Saves the settings when the window is shown, hides it and forgets the host.
+void detach();
+// Builds and submits one GUI frame (Gfx thread, after each screen update).
+void draw();
+// Closes the settings window (saving) when shown, else shows it.
+void toggle();
 
 bool is_visible();
 // True when the overlay consumed the event.

@@ -1,0 +1,244 @@
+// Page 2 of the settings window: controller choice, A/B swap, deadzone,
+// inversion, and rebinding each action by capturing the next input.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "controller_devices.h"
+#include "imgui_compat.h"
+#include "launcher.h"
+#include "overlay_state.h"
+
+namespace overlay::detail {
+namespace {
+
+const ImVec4 kTitleColour{0.56f, 0.93f, 0.62f, 1.0f};
+const ImVec4 kHeadingColour{0.85f, 0.93f, 0.84f, 1.0f};
+const ImVec4 kHelpColour{0.75f, 0.80f, 0.90f, 1.0f};
+const ImVec4 kCaptureColour{0.75f, 0.18f, 0.12f, 1.0f};
+const ImVec4 kCaptureHoveredColour{0.90f, 0.25f, 0.18f, 1.0f};
+
+constexpr float kAxisRest = 0.2f;
+constexpr float kAxisCapture = 0.6f;
+
+const char* const kActionLabels[kNumActions] = {
+    "A",         "B",          "Z",          "Start",       "L (shoulder)", "R (shoulder)",
+    "C Up",      "C Down",     "C Left",     "C Right",     "D-pad Up",     "D-pad Down",
+    "D-pad Left", "D-pad Right", "Stick Up", "Stick Down",  "Stick Left",   "Stick Right",
+};
+
+void heading(const char* text) { ImGui::TextColored(kHeadingColour, "%s", text); }
+void help(const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, kHelpColour);
+    ImGui::TextWrapped("%s", text);
+    ImGui::PopStyleColor();
+}
+
+void save() { settings_save(g_settings_path, nullptr); }
+
+}  // namespace
+
+std::string controller_cell_text(const InputBinding& b, bool reverse_ab) {
+    static const char* const kButtons[] = {"A",       "B",  "X",  "Y",        "Back",       "Guide",      "Start", "L-stick",
+                                           "R-stick", "LB", "RB", "D-pad ↑", "D-pad ↓", "D-pad ←", "D-pad →"};
+    if (b.btn >= 0) {
+        if (b.btn <= 1 && reverse_ab) return kButtons[1 - b.btn];
+        if (b.btn < 15) return kButtons[b.btn];
+        const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b.btn));
+        return name != nullptr ? name : "?";
+    }
+    const bool negative = b.axis_direction < 0;
+    switch (b.axis) {
+        case 0: return negative ? "L-stick left" : "L-stick right";
+        case 1: return negative ? "L-stick up" : "L-stick down";
+        case 2: return negative ? "R-stick left" : "R-stick right";
+        case 3: return negative ? "R-stick up" : "R-stick down";
+        case 4: return "L-trigger";
+        case 5: return "R-trigger";
+        default: return "Unbound";
+    }
+}
+
+void release_face_keys() {
+    gui_compat::set_pad_key(gui_compat::PadKey::FaceDown, false);
+    gui_compat::set_pad_key(gui_compat::PadKey::FaceRight, false);
+}
+
+void draw_controls_tab() {
+    const std::vector<input::ControllerDevice> devices = input_controllers();
+    const int active_id = input_current_controller_id();
+    const input::ControllerDevice* active = nullptr;
+    for (const input::ControllerDevice& d : devices) {
+        if (d.instance_id == active_id) active = &d;
+    }
+    const float font_size = ImGui::GetFontSize();
+
+    ImGui::TextColored(kTitleColour, "CONTROLS");
+    ImGui::Separator();
+    heading("CONTROLLER");
+
+    std::string preview;
+    if (g_settings.controller.empty()) {
+        preview = active != nullptr ? "Automatic - " + active->label : "Automatic";
+    } else {
+        preview = active != nullptr && active->id == g_settings.controller ? active->label : "Waiting for selected device";
+    }
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(15.0f * font_size, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
+    if (ImGui::BeginCombo("##device", preview.c_str())) {
+        if (ImGui::Selectable("Automatic", g_settings.controller.empty())) {
+            input_select_controller("");
+            save();
+        }
+        for (const input::ControllerDevice& d : devices) {
+            ImGui::PushID(d.instance_id);
+            if (ImGui::Selectable(d.label.c_str(), g_settings.controller == d.id)) {
+                input_select_controller(d.id);
+                save();
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    if (active == nullptr) ImGui::TextDisabled("Keyboard available");
+
+    bool reversed = active != nullptr && g_settings.reverse_ab.count(active->id) != 0;
+    ImGui::BeginDisabled(active == nullptr);
+    if (ImGui::Checkbox("Reverse A/B", &reversed) && active != nullptr) {
+        if (reversed) {
+            g_settings.reverse_ab.insert(active->id);
+        } else {
+            g_settings.reverse_ab.erase(active->id);
+        }
+        release_face_keys();
+        save();
+    }
+    ImGui::EndDisabled();
+    help("If B selects and A goes back, swap the labels and menu controls for this controller. Gameplay bindings stay "
+         "the same.");
+
+    InputBindings& bindings = g_settings.bindings;
+    heading("DEADZONE");
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGui::SliderFloat("##dz", &bindings.deadzone, 0.0f, 0.5f, "%.2f");
+    if (ImGui::IsItemDeactivatedAfterEdit()) save();
+    help("Minimum stick deflection registered as movement. Default: 0.15.");
+
+    heading("STICK AXIS");
+    if (ImGui::Checkbox("Invert horizontal (X)", &bindings.invert_x)) save();
+    ImGui::SameLine();
+    if (ImGui::Checkbox("Invert vertical (Y)", &bindings.invert_y)) save();
+
+    ImGui::TextColored(kTitleColour, "BUTTON MAPPING");
+    ImGui::Separator();
+    help("Choose a cell, then press a key, button or trigger, or move a stick. Release held axes first. Esc or Back "
+         "cancels.");
+
+    constexpr ImGuiTableFlags kTableFlags = ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders;
+    if (ImGui::BeginTable("##bindings", 3, kTableFlags)) {
+        ImGui::TableSetupColumn("VEXON BUTTON", ImGuiTableColumnFlags_WidthStretch, 1.3f);
+        ImGui::TableSetupColumn("KEYBOARD", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+        ImGui::TableSetupColumn("CONTROLLER", ImGuiTableColumnFlags_WidthStretch, 1.5f);
+        ImGui::TableHeadersRow();
+        const bool reverse = reversed;
+        char label[96];
+        for (int row = 0; row < static_cast<int>(kNumActions); row++) {
+            const InputBinding& b = bindings.bindings[static_cast<size_t>(row)];
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(kActionLabels[row]);
+
+            ImGui::TableNextColumn();
+            const bool kb_capturing = g_capture_target == kKeyboardCapture && g_capture_action_idx == row;
+            if (kb_capturing) {
+                std::snprintf(label, sizeof(label), "Press a key...###kb%d", row);
+                ImGui::PushStyleColor(ImGuiCol_Button, kCaptureColour);
+                ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kCaptureHoveredColour);
+            } else if (b.key < 0) {
+                std::snprintf(label, sizeof(label), "Unbound###kb%d", row);
+            } else {
+                std::snprintf(label, sizeof(label), "%s###kb%d", SDL_GetScancodeName(static_cast<SDL_Scancode>(b.key)),
+                              row);
+            }
+            if (ImGui::Button(label, ImVec2(-1.0f, 0.0f))) {
+                g_capture_action_idx = row;
+                g_capture_target = kKeyboardCapture;
+                release_face_keys();
+            }
+            if (kb_capturing) ImGui::PopStyleColor(2);
+
+            ImGui::TableNextColumn();
+            const bool pad_capturing = g_capture_target == kControllerCapture && g_capture_action_idx == row;
+            const std::string text = pad_capturing ? "Listening..." : controller_cell_text(b, reverse);
+            std::snprintf(label, sizeof(label), "%s###ct%d", text.c_str(), row);
+            ImGui::BeginDisabled(active == nullptr);
+            if (ImGui::Button(label, ImVec2(-1.0f, 0.0f))) {
+                g_capture_action_idx = row;
+                g_capture_target = kControllerCapture;
+                const input::ControllerState state = input_current_controller_state();
+                for (size_t a = 0; a < g_axis_capture.size(); a++) {
+                    g_axis_capture[a] = std::fabs(state.axes[a]) <= kAxisRest;
+                }
+                release_face_keys();
+            }
+            ImGui::EndDisabled();
+        }
+        ImGui::EndTable();
+    }
+
+    if (ImGui::Button("Reset to defaults")) {
+        input_bindings_reset_defaults(bindings);
+        save();
+        cancel_capture();
+    }
+    if (ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        ImGui::PushTextWrapPos(30.0f * font_size);
+        ImGui::TextUnformatted("Restore all keyboard and controller bindings to their factory defaults.");
+        ImGui::PopTextWrapPos();
+        ImGui::EndTooltip();
+    }
+}
+
+void handle_capture(const SDL_Event& e) {
+    if (g_capture_action_idx < 0 || g_capture_action_idx >= static_cast<int>(kNumActions)) {
+        cancel_capture();
+        return;
+    }
+    InputBinding& b = g_settings.bindings.bindings[static_cast<size_t>(g_capture_action_idx)];
+    if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+            cancel_capture();
+        } else if (g_capture_target == kControllerCapture) {
+            b.btn = e.cbutton.button;
+            b.axis = -1;
+            b.axis_direction = 1;
+            cancel_capture();
+            save();
+        }
+    } else if (e.type == SDL_CONTROLLERAXISMOTION && g_capture_target == kControllerCapture) {
+        const int axis = e.caxis.axis;
+        if (axis < 0 || axis >= static_cast<int>(g_axis_capture.size())) return;
+        const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+        if (std::fabs(v) <= kAxisRest) {
+            g_axis_capture[static_cast<size_t>(axis)] = true;
+        } else if (g_axis_capture[static_cast<size_t>(axis)] && std::fabs(v) >= kAxisCapture) {
+            b.btn = -1;
+            b.axis = axis;
+            b.axis_direction = v < 0 ? -1 : 1;
+            cancel_capture();
+            save();
+        }
+    } else if (e.type == SDL_KEYDOWN) {
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+            cancel_capture();
+        } else if (g_capture_target == kKeyboardCapture && e.key.repeat == 0) {
+            b.key = e.key.keysym.scancode;
+            cancel_capture();
+            save();
+        }
+    }
+}
+
+}  // namespace overlay::detail

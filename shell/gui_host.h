@@ -1,0 +1,27 @@
+// The overlay's view of the renderer's Dear ImGui host. The host owns the
+// Dear ImGui context (created with the dark style before the overlay is
+// attached), the platform and rendering backends and the draw of the
+// finished frame on the swap chain.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+namespace overlay {
+
+class GuiHost {
+public:
+    virtual ~GuiHost() = default;
+    // Takes the host's frame lock and starts the backends' frames; false
+    // when the host cannot draw now (no lock is held then). The overlay
+    // then feeds its gamepad state and calls ImGui::NewFrame() itself.
+    virtual bool newFrame() = 0;
+    // Renders the Dear ImGui frame (ImGui::Render()) and releases the lock.
+    virtual void endFrame() = 0;
+    // Passes the event to the platform backend; the overlay ignores the
+    // result.
+    virtual bool handleSdlEvent(const SDL_Event& event) = 0;
+    // Width of the game window in pixels, for the font size.
+    virtual int windowWidth() = 0;
+};
+
+}  // namespace overlay

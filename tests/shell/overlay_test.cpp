@@ -1,0 +1,620 @@
+// The settings overlay run headless: Dear ImGui frames with no renderer,
+// input injected as SDL events through overlay::handle_event, widgets
+// reached through keyboard navigation by their Dear ImGui ids.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "audio.h"
+#include "controller_devices.h"
+#include "didurarizod/threads.h"
+#include "imgui_compat.h"
+#include "launcher.h"
+#include "overlay.h"
+#include "overlay_state.h"
+#include "zadove_test/files.h"
+
+namespace {
+
+using namespace overlay::detail;
+
+// Stands in for the renderer's host: no backends, the SDL events the
+// platform backend would translate written straight into Dear ImGui's io.
+class HeadlessHost final : public overlay::GuiHost {
+public:
+    HeadlessHost() {
+        context_ = ImGui::CreateContext();
+        ImGui::StyleColorsDark();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 2400);  // no page needs to scroll
+        const std::pair<ImGuiKey, SDL_Scancode> keys[] = {
+            {ImGuiKey_Tab, SDL_SCANCODE_TAB},        {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+            {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+            {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN}, {ImGuiKey_Space, SDL_SCANCODE_SPACE},
+            {ImGuiKey_Enter, SDL_SCANCODE_RETURN},   {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
+        };
+        for (const auto& [k, code] : keys) io.KeyMap[k] = code;
+    }
+    ~HeadlessHost() override { ImGui::DestroyContext(context_); }
+    bool newFrame() override {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60.0f;
+        if (!io.Fonts->IsBuilt()) {
+            unsigned char* pixels;
+            int w, h;
+            io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        }
+        return true;
+    }
+    void endFrame() override { ImGui::Render(); }
+    bool handleSdlEvent(const SDL_Event& e) override {
+        ImGuiIO& io = ImGui::GetIO();
+        received.push_back(e.type);
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) io.KeysDown[e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
+        if (e.type == SDL_MOUSEMOTION) io.MousePos = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) io.MouseDown[0] = e.type == SDL_MOUSEBUTTONDOWN;
+        return false;
+    }
+    int windowWidth() override { return 1280; }
+    std::vector<uint32_t> received;
+
+private:
+    ImGuiContext* context_;
+};
+
+struct FakeDisplay final : display::DisplayTarget {
+    display::UserConfiguration config;
+    int user_config_updates = 0;
+    std::vector<float> crt;
+    display::UserConfiguration& userConfiguration() override { return config; }
+    uint32_t supportedSampleCounts() override { return 0xF; }
+    void updateMultisampling() override {}
+    void updateUserConfig(bool) override { user_config_updates++; }
+    void updateEnhancementConfig(float strength) override { crt.push_back(strength); }
+};
+
+using Scope = std::variant<int, const char*>;
+
+class OverlayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override {
+        g_settings = TavikSettings{};
+        input_bindings_reset_defaults(g_settings.bindings);
+        g_settings_path = dir.path() / "settings.ini";
+        audio_set_volume(1.0f);
+        audio_set_muted(false);
+        g_page = kVideo;
+        g_menu_visibility = -1;
+        g_confirm_quit = g_cancel_quit = g_save_failed = false;
+        g_action = 0;
+        g_window_mode_request = -1;
+        overlay::attach(host, &fake);
+        SDL_Event lost{};
+        lost.type = SDL_WINDOWEVENT;
+        lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        send(lost);  // forgets any shortcut state of an earlier test
+        frame();
+    }
+    void TearDown() override {
+        overlay::detach();
+        g_controllers.activate(-1);
+        while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+        input_open_controller();
+        if (game_pause::manual()) game_pause::toggle_manual();
+    }
+
+    void frame(int n = 1) {
+        for (int i = 0; i < n; i++) overlay::draw();
+    }
+    bool send(SDL_Event e) { return overlay::handle_event(&e); }
+    static SDL_Event key_event(SDL_Scancode code, bool down, bool repeat = false) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+    // A key pressed for one frame and released; whether the press was consumed.
+    bool key(SDL_Scancode code) {
+        const bool consumed = send(key_event(code, true));
+        frame();
+        send(key_event(code, false));
+        frame();
+        return consumed;
+    }
+    static SDL_Event pad_event(int which, int button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = which;
+        e.cbutton.button = static_cast<uint8_t>(button);
+        return e;
+    }
+    static SDL_Event axis_event(int which, int axis, float value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.which = which;
+        e.caxis.axis = static_cast<uint8_t>(axis);
+        e.caxis.value = static_cast<int16_t>(value * 32767.0f);
+        return e;
+    }
+    bool pad(int which, int button) {
+        const bool consumed = send(pad_event(which, button, true));
+        frame();
+        send(pad_event(which, button, false));
+        frame();
+        return consumed;
+    }
+    // A virtual game controller made the active one; its instance id.
+    int attach_controller() {
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        const int id = SDL_JoystickGetDeviceInstanceID(index);
+        input_open_controller();
+        EXPECT_EQ(input_current_controller_id(), id);
+        return id;
+    }
+
+    static ImGuiWindow* window(const char* name_part) {
+        for (ImGuiWindow* w : GImGui->Windows) {
+            if (std::string(w->Name).find(name_part) != std::string::npos && w->Active) return w;
+        }
+        return nullptr;
+    }
+    static ImGuiID id_in(ImGuiWindow* w, std::initializer_list<Scope> scopes) {
+        ImGuiID seed = w->ID;
+        for (const Scope& s : scopes) {
+            if (const int* n = std::get_if<int>(&s)) {
+                seed = ImHashData(n, sizeof(int), seed);
+            } else {
+                seed = ImHashStr(std::get<const char*>(s), 0, seed);
+            }
+        }
+        return seed;
+    }
+    // Keyboard navigation onto the item, then Space activates it.
+    void activate(ImGuiWindow* w, ImGuiID id) {
+        ASSERT_NE(w, nullptr);
+        reveal(w, id);
+        GImGui->NavDisableHighlight = false;
+        key(SDL_SCANCODE_SPACE);
+    }
+    // Navigation onto the item; its rectangle relative to the window.
+    ImRect reveal(ImGuiWindow* w, ImGuiID id) {
+        ImGui::SetFocusID(id, w);
+        frame();
+        EXPECT_EQ(GImGui->NavId, id) << "no such item in " << w->Name;
+        return w->NavRectRel[0];
+    }
+    ImGuiWindow* content() { return window("##content"); }
+    void activate_cell(const char* label) { activate(content(), id_in(content(), {g_page, "##bindings", label})); }
+    void activate_on_page(const char* label) { activate(content(), id_in(content(), {g_page, label})); }
+    void choose(const char* combo, const char* item) {
+        activate_on_page(combo);
+        ImGuiWindow* popup = window("##Combo_00");
+        ASSERT_NE(popup, nullptr) << combo;
+        activate(popup, id_in(popup, {item}));
+    }
+    void menu(const char* title, const char* item) {
+        ImGuiWindow* bar = window("##MainMenuBar");
+        ASSERT_NE(bar, nullptr);
+        activate(bar, id_in(bar, {"##menubar", title}));
+        ImGuiWindow* popup = window("##Menu_00");
+        ASSERT_NE(popup, nullptr) << title;
+        activate(popup, id_in(popup, {item}));
+    }
+    // Screen rectangle of an item, found through navigation.
+    ImRect rect_of(ImGuiWindow* w, ImGuiID id) {
+        ImRect r = reveal(w, id);
+        r.Translate(w->Pos);
+        return r;
+    }
+    void click(float x, float y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<int>(x);
+        e.motion.y = static_cast<int>(y);
+        send(e);
+        frame();
+        e.type = SDL_MOUSEBUTTONDOWN;
+        send(e);
+        frame();
+        e.type = SDL_MOUSEBUTTONUP;
+        send(e);
+        frame();
+    }
+    bool visible() const { return g_visible.load(); }
+
+    zadove::test::TempDir dir;
+    HeadlessHost host;
+    FakeDisplay fake;
+};
+
+TEST_F(OverlayTest, KeysOpenCloseAndSwitchPages) {
+    EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
+    EXPECT_TRUE(visible());
+    EXPECT_TRUE(overlay::is_visible());
+    const struct {
+        SDL_Scancode code;
+        int page;
+    } pages[] = {{SDL_SCANCODE_PAGEDOWN, 1}, {SDL_SCANCODE_PAGEDOWN, 2}, {SDL_SCANCODE_PAGEUP, 1},
+                 {SDL_SCANCODE_PAGEUP, 0}, {SDL_SCANCODE_PAGEUP, 3},   {SDL_SCANCODE_PAGEDOWN, 0}};
+    for (const auto& p : pages) {
+        EXPECT_TRUE(key(p.code));
+        EXPECT_EQ(g_page, p.page);
+    }
+    EXPECT_TRUE(send(key_event(SDL_SCANCODE_A, true))) << "a shown overlay takes every key";
+    send(key_event(SDL_SCANCODE_F1, true, true));
+    EXPECT_EQ(g_menu_visibility, -1) << "a repeat is no command";
+    EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
+    EXPECT_FALSE(visible());
+    EXPECT_TRUE(std::filesystem::exists(g_settings_path)) << "closing saves";
+    EXPECT_FALSE(key(SDL_SCANCODE_PAGEDOWN)) << "hidden, the game's keys go on";
+    EXPECT_EQ(g_page, 0);
+}
+
+TEST_F(OverlayTest, QuitEventIsNeverConsumed) {
+    key(SDL_SCANCODE_ESCAPE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(send(quit));
+    overlay::detach();
+    EXPECT_FALSE(send(key_event(SDL_SCANCODE_ESCAPE, true))) << "detached, nothing is consumed";
+    EXPECT_FALSE(overlay::handle_event(nullptr));
+}
+
+TEST_F(OverlayTest, EscapeGoesToAnOpenComboFirst) {
+    key(SDL_SCANCODE_ESCAPE);
+    activate_on_page("##filter");
+    ASSERT_NE(window("##Combo_00"), nullptr);
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(visible()) << "Escape closed the combo, not the settings";
+    EXPECT_EQ(window("##Combo_00"), nullptr);
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(visible());
+}
+
+TEST_F(OverlayTest, F1ShowsAndHidesTheMenuBar) {
+    EXPECT_NE(window("##MainMenuBar"), nullptr) << "windowed play shows the bar";
+    EXPECT_TRUE(key(SDL_SCANCODE_F1));
+    EXPECT_EQ(window("##MainMenuBar"), nullptr);
+    EXPECT_TRUE(key(SDL_SCANCODE_F1));
+    EXPECT_NE(window("##MainMenuBar"), nullptr);
+    g_menu_visibility = -1;
+    g_settings.fullscreen = true;
+    frame();
+    EXPECT_EQ(window("##MainMenuBar"), nullptr) << "fullscreen play hides it";
+    key(SDL_SCANCODE_F1);
+    EXPECT_NE(window("##MainMenuBar"), nullptr);
+}
+
+TEST_F(OverlayTest, FailedSaveKeepsTheWindowOpenOnce) {
+    key(SDL_SCANCODE_ESCAPE);
+    g_settings_path = dir.path() / "missing" / "settings.ini";
+    ::testing::internal::CaptureStderr();
+    key(SDL_SCANCODE_ESCAPE);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(visible());
+    EXPECT_TRUE(g_save_failed);
+    ImGuiWindow* w = window("##tavik_overlay");
+    ::testing::internal::CaptureStderr();
+    activate(w, id_in(w, {"Close anyway"}));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(visible()) << "the second close closes without a save";
+    EXPECT_FALSE(g_save_failed);
+}
+
+TEST_F(OverlayTest, MenuBarItems) {
+    const struct {
+        const char* menu;
+        const char* item;
+        int action, window_mode, page;
+        bool confirm_quit;
+    } cases[] = {
+        {"Game", "Restart game", 1, -1, -1, false},
+        {"Game", "Select ROM...", 3, -1, -1, false},
+        {"Game", "Quit", 0, -1, -1, true},
+        {"Controllers", "Controller mapping...", 0, -1, 2, false},
+        {"Video", "Video settings...", 0, -1, 0, false},
+        {"Video", "Borderless window", 0, 1, -1, false},
+        {"Video", "Borderless fullscreen", 0, 2, -1, false},
+        {"Tools", "Open data folder", 4, -1, -1, false},
+        {"Tools", "Open save folder", 5, -1, -1, false},
+        {"Help", "About Tavik's Revar...", 0, -1, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        g_visible = false;
+        g_page = 1;
+        menu(c.menu, c.item);
+        EXPECT_EQ(g_action.exchange(0), c.action);
+        EXPECT_EQ(g_window_mode_request.exchange(-1), c.window_mode);
+        EXPECT_EQ(visible(), c.page >= 0);
+        if (c.page >= 0) {
+            EXPECT_EQ(g_page, c.page);
+        }
+        EXPECT_EQ(g_confirm_quit, c.confirm_quit);
+        if (g_confirm_quit) {
+            EXPECT_TRUE(overlay::is_visible()) << "the quit dialog holds the game";
+            EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
+            frame();
+            EXPECT_FALSE(g_confirm_quit) << "Escape cancels the dialog";
+        }
+    }
+    g_settings.fullscreen = true;
+    g_settings.borderless_window = true;
+    menu("Video", "Borderless fullscreen");
+    EXPECT_EQ(g_window_mode_request.exchange(-1), 1) << "from fullscreen back to the windowed mode in use";
+
+    menu("Game", "Pause game");
+    EXPECT_TRUE(game_pause::manual());
+    menu("Audio", "Mute");
+    EXPECT_TRUE(audio_get_muted());
+    EXPECT_TRUE(g_settings.muted);
+    EXPECT_TRUE(std::filesystem::exists(g_settings_path));
+}
+
+TEST_F(OverlayTest, QuitDialogQuitPostsTheQuitAction) {
+    menu("Game", "Quit");
+    ImGuiWindow* dialog = window("Quit game?");
+    ASSERT_NE(dialog, nullptr);
+    activate(dialog, id_in(dialog, {"Quit"}));
+    EXPECT_EQ(g_action.exchange(0), 2);
+}
+
+TEST_F(OverlayTest, VideoPageChangesSettingsAndAppliesThem) {
+    key(SDL_SCANCODE_ESCAPE);
+    ::testing::internal::CaptureStderr();
+    choose("##resolution", "3x (960x720)");
+    EXPECT_EQ(g_settings.resolution, 2);
+    EXPECT_EQ(g_settings.multiplier, 3.0);
+    EXPECT_EQ(fake.config.resolution, 2);
+    EXPECT_EQ(fake.config.resolutionMultiplier, 3.0);
+    choose("##ssaa", "3x");
+    EXPECT_EQ(g_settings.ssaa, 3);
+    EXPECT_EQ(fake.config.downsampleMultiplier, 3);
+    choose("##resolution", "Native (320x240)");
+    EXPECT_EQ(g_settings.resolution, 0);
+    EXPECT_EQ(g_settings.ssaa, 1) << "native turns supersampling off";
+    choose("##up2d", "All");
+    EXPECT_EQ(fake.config.upscale2D, 2);
+    choose("##filter", "Linear");
+    EXPECT_EQ(fake.config.filtering, 1);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[display] resolution=native x3 ssaa=1 msaa=1 upscale2D=all filter=linear"), std::string::npos)
+        << log;
+    const int applied = fake.user_config_updates;
+    EXPECT_EQ(applied, 5);
+
+    choose("##msaa", "MSAA 4x");
+    EXPECT_EQ(g_settings.msaa, 4);
+    EXPECT_EQ(fake.user_config_updates, applied) << "the sample count applies at the next start";
+    choose("##mode", "Borderless fullscreen");
+    EXPECT_EQ(g_window_mode_request.exchange(-1), 2);
+
+    ImGuiWindow* c = content();
+    const ImRect crt = rect_of(c, id_in(c, {0, "##crt"}));
+    click(crt.Max.x - 2, crt.GetCenter().y);
+    EXPECT_FLOAT_EQ(g_settings.crt, 1.0f);
+    ASSERT_FALSE(fake.crt.empty());
+    EXPECT_FLOAT_EQ(fake.crt.back(), 1.0f);
+    EXPECT_EQ(fake.user_config_updates, applied) << "the CRT strength is no user-configuration change";
+    EXPECT_FALSE(std::filesystem::exists(g_settings_path)) << "the page itself does not save";
+}
+
+TEST_F(OverlayTest, AudioPageSetsVolumeAndMute) {
+    key(SDL_SCANCODE_ESCAPE);
+    key(SDL_SCANCODE_PAGEDOWN);
+    ASSERT_EQ(g_page, kAudio);
+    audio_set_muted(true);
+    ImGuiWindow* c = content();
+    const ImRect vol = rect_of(c, id_in(c, {1, "##vol"}));
+    click(vol.Min.x + 1, vol.GetCenter().y);
+    EXPECT_FLOAT_EQ(audio_get_volume(), 0.0f);
+    EXPECT_FALSE(audio_get_muted()) << "moving the slider unmutes";
+    EXPECT_TRUE(std::filesystem::exists(g_settings_path)) << "saved when the drag ends";
+    activate_on_page("Mute");
+    EXPECT_TRUE(audio_get_muted());
+    EXPECT_TRUE(g_settings.muted);
+}
+
+TEST_F(OverlayTest, OtherControllersAreIgnoredAndShouldersSwitchPages) {
+    const int id = attach_controller();
+    EXPECT_TRUE(send(pad_event(id + 100, SDL_CONTROLLER_BUTTON_BACK, true))) << "another controller is swallowed";
+    EXPECT_TRUE(send(pad_event(id + 100, SDL_CONTROLLER_BUTTON_BACK, false)));
+    EXPECT_FALSE(visible());
+    EXPECT_FALSE(send(pad_event(id, SDL_CONTROLLER_BUTTON_X, true))) << "hidden, the game's buttons go on";
+    key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+    EXPECT_EQ(g_page, 1);
+    EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+    EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+    EXPECT_EQ(g_page, 3);
+    EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_B));
+    EXPECT_FALSE(visible()) << "B closes";
+}
+
+TEST_F(OverlayTest, ReverseABSwapsSelectAndBack) {
+    const int id = attach_controller();
+    g_settings.reverse_ab.insert(input_controllers().front().id);
+    key(SDL_SCANCODE_ESCAPE);
+    // The page starts with navigation on its first item, the resolution combo.
+    frame();
+    EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_B));
+    EXPECT_TRUE(visible()) << "B selects on this controller";
+    EXPECT_NE(window("##Combo_00"), nullptr) << "and opened the combo";
+    EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(window("##Combo_00"), nullptr) << "A went back out of the combo";
+    EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_A));
+    EXPECT_FALSE(visible()) << "A goes back";
+}
+
+TEST_F(OverlayTest, StartBackShortcut) {
+    const int id = attach_controller();
+    constexpr int kStart = SDL_CONTROLLER_BUTTON_START, kBack = SDL_CONTROLLER_BUTTON_BACK;
+    const struct {
+        int button;
+        bool down, consumed, visible, blocks;
+    } steps[] = {
+        // Back alone toggles on release and withholds input while held.
+        {kBack, true, true, false, true},
+        {kBack, true, true, false, true},  // a repeated report
+        {kBack, false, true, true, true},  // shown now; the window holds the game
+        {kBack, true, true, true, true},
+        {kBack, false, true, false, false},
+        // Start then Back toggles on the press, the releases do nothing.
+        {kStart, true, false, false, false},
+        {kBack, true, true, true, true},
+        {kBack, false, true, true, true},
+        {kStart, false, true, true, true},
+        {kStart, true, true, true, true},
+        {kBack, true, true, false, true},
+        {kStart, false, true, false, true},
+        {kBack, false, true, false, false},
+    };
+    int n = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(n++);
+        EXPECT_EQ(send(pad_event(id, s.button, s.down)), s.consumed);
+        EXPECT_EQ(visible(), s.visible);
+        EXPECT_EQ(overlay::is_visible(), s.blocks);
+    }
+}
+
+TEST_F(OverlayTest, KeyboardCapture) {
+    key(SDL_SCANCODE_ESCAPE);
+    g_page = kControls;
+    frame();
+    const InputBinding before = g_settings.bindings.bindings[input::A];
+    activate_cell("###kb0");
+    EXPECT_EQ(g_capture_target, kKeyboardCapture);
+    EXPECT_TRUE(key(SDL_SCANCODE_ESCAPE));
+    EXPECT_EQ(g_capture_target, kNoCapture);
+    EXPECT_TRUE(visible()) << "Escape cancelled the capture only";
+    EXPECT_EQ(g_settings.bindings.bindings[input::A].key, before.key);
+
+    // The Space release of the first capture reached the GUI, so this press
+    // is a new one there.
+    activate_cell("###kb0");
+    SDL_Event pad_down = pad_event(-1, SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_TRUE(send(pad_down));
+    EXPECT_EQ(g_capture_target, kKeyboardCapture) << "a keyboard cell ignores buttons";
+    EXPECT_TRUE(send(key_event(SDL_SCANCODE_SPACE, true, true)));
+    EXPECT_EQ(g_capture_target, kKeyboardCapture) << "repeats are ignored";
+    EXPECT_TRUE(send(key_event(SDL_SCANCODE_SPACE, true)));
+    EXPECT_EQ(g_capture_target, kNoCapture);
+    EXPECT_EQ(g_settings.bindings.bindings[input::A].key, 44);
+    EXPECT_TRUE(std::filesystem::exists(g_settings_path));
+    frame();
+
+    g_settings.bindings.bindings[input::B].key = -1;
+    g_settings.bindings.deadzone = 0.4f;
+    activate_on_page("Reset to defaults");
+    EXPECT_NE(g_settings.bindings.bindings[input::B].key, -1);
+    EXPECT_FLOAT_EQ(g_settings.bindings.deadzone, 0.15f);
+}
+
+TEST_F(OverlayTest, ControllerCapture) {
+    const int id = attach_controller();
+    key(SDL_SCANCODE_ESCAPE);
+    g_page = kControls;
+    frame();
+    auto& b = g_settings.bindings.bindings;
+    const auto start_capture = [&](const char* cell) {
+        activate_cell(cell);
+        ASSERT_EQ(g_capture_target, kControllerCapture) << cell;
+    };
+
+    start_capture("###ct2");
+    EXPECT_TRUE(pad(id, SDL_CONTROLLER_BUTTON_BACK));
+    EXPECT_EQ(g_capture_target, kNoCapture) << "Back cancels";
+    EXPECT_NE(b[input::Z].btn, SDL_CONTROLLER_BUTTON_BACK);
+
+    b[input::Z].axis = 4;
+    start_capture("###ct2");
+    send(key_event(SDL_SCANCODE_SPACE, true));
+    EXPECT_EQ(g_capture_target, kControllerCapture) << "a controller cell ignores keys";
+    send(pad_event(id, SDL_CONTROLLER_BUTTON_X, true));
+    EXPECT_EQ(b[input::Z].btn, SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(b[input::Z].axis, -1) << "a button replaces the axis";
+    send(pad_event(id, SDL_CONTROLLER_BUTTON_X, false));
+    frame();
+
+    // A trigger held when the capture starts must come back to rest first.
+    SDL_JoystickSetVirtualAxis(SDL_JoystickFromInstanceID(id), SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_GameControllerUpdate();
+    input_open_controller();
+    start_capture("###ct3");
+    const struct {
+        int axis;
+        float value;
+        bool captured;
+    } moves[] = {
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f, false},
+        {SDL_CONTROLLER_AXIS_LEFTX, -0.5f, false},  // halfway binds nothing
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f, false},
+        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.7f, true},
+    };
+    for (const auto& m : moves) {
+        EXPECT_TRUE(send(axis_event(id, m.axis, m.value)));
+        EXPECT_EQ(g_capture_target == kNoCapture, m.captured) << m.axis << " " << m.value;
+    }
+    EXPECT_EQ(b[input::Start].axis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    EXPECT_EQ(b[input::Start].axis_direction, 1);
+    EXPECT_EQ(b[input::Start].btn, -1) << "an axis replaces the button";
+    frame();
+
+    start_capture("###ct14");
+    send(axis_event(id, SDL_CONTROLLER_AXIS_LEFTY, -0.9f));
+    EXPECT_EQ(b[input::StickUp].axis, SDL_CONTROLLER_AXIS_LEFTY);
+    EXPECT_EQ(b[input::StickUp].axis_direction, -1);
+}
+
+TEST_F(OverlayTest, ChangingTheNavigationControllerCancelsAControllerCapture) {
+    attach_controller();
+    key(SDL_SCANCODE_ESCAPE);
+    g_page = kControls;
+    frame();
+    activate_cell("###ct0");
+    ASSERT_EQ(g_capture_target, kControllerCapture);
+    g_controllers.activate(-1);
+    SDL_JoystickDetachVirtual(0);
+    input_open_controller();
+    send(key_event(SDL_SCANCODE_A, false));
+    EXPECT_EQ(g_capture_target, kNoCapture);
+}
+
+TEST(ControllerCellTextTest, ButtonsAndAxes) {
+    const struct {
+        InputBinding b;
+        bool reverse;
+        const char* text;
+    } cases[] = {
+        {{-1, 0, -1, 1}, false, "A"},          {{-1, 0, -1, 1}, true, "B"},
+        {{-1, 1, -1, 1}, true, "A"},           {{-1, 13, -1, 1}, false, "D-pad ←"},
+        {{-1, -1, 0, -1}, false, "L-stick left"}, {{-1, -1, 1, 1}, false, "L-stick down"},
+        {{-1, -1, 3, -1}, false, "R-stick up"}, {{-1, -1, 5, 1}, false, "R-trigger"},
+        {{-1, -1, -1, 1}, false, "Unbound"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(controller_cell_text(c.b, c.reverse), c.text) << c.b.btn << " " << c.b.axis;
+}
+
+}  // namespace

@@ -225,7 +225,7 @@ void Asp::adpcm_frames() {
             uint8_t header = dmem_u8(in);
             int s = header >> 4;
             uint32_t book = kCodebook + 32 * (header & 0xF);
-            uint32_t mult = s < base ? (1u << (s + 16 - bits)) : (s == base ? 0xFFFFu : 0u);
+            uint32_t mult = s < base ? (1u << (s + bits)) : (s == base ? 0xFFFFu : 0u);
             int32_t res[16];
             for (int i = 0; i < 16; i++) {
                 uint8_t byte = dmem_u8(in + 1 + static_cast<uint32_t>(i * bits / 8));

@@ -1,0 +1,600 @@
+// The game's RSP audio microcode as one host function. Control moves between
+// the program's instruction-memory labels; a jump goes through the switch
+// over those labels, and an address without a label ends the task.
+#include <cstdio>
+
+#include "rsp/aspMain.h"
+#include "rsp/vector.h"
+
+using RSP::clamp16;
+using RSP::dmem_s16;
+using RSP::dmem_u32;
+using RSP::dmem_u8;
+using RSP::dmem_w16;
+using RSP::dmem_w32;
+using RSP::dmem_w8;
+
+namespace {
+
+// DMEM layout shared with the command writer.
+constexpr uint32_t kConstants = 0x000;        // constant vector
+constexpr uint32_t kHandlerTable = 0x010;     // s16 entry point per opcode
+constexpr uint32_t kResampleVector = 0x070;   // constant the resampler loads
+constexpr uint32_t kResampleWeights = 0x0E0;  // 64 entries of 4 s16 weights
+constexpr uint32_t kBufIn = 0x2E0;
+constexpr uint32_t kBufOut = 0x2E2;
+constexpr uint32_t kBufCount = 0x2E4;
+constexpr uint32_t kLoopAddr = 0x2F0;
+constexpr uint32_t kChunk = 0x300;
+constexpr uint32_t kChunkBytes = 64;
+constexpr uint32_t kCodebook = 0x340;
+constexpr uint32_t kScratch = 0xFC0;
+constexpr uint32_t kFilterCoefs = 0xFE0;
+constexpr uint32_t kTaskUcodeData = 0xFD8;
+constexpr uint32_t kTaskUcodeDataSize = 0xFDC;
+constexpr uint32_t kTaskDataPtr = 0xFF0;
+constexpr uint32_t kTaskDataSize = 0xFF4;
+
+// Elements of the constant vector the handlers use.
+constexpr int kAdpcmScaleElement = 4;
+constexpr int kAdpcmResidualElement = 5;
+constexpr int kMixOldScaleElement = 6;
+constexpr int kEffectElement = 7;
+
+// Scalar registers with a fixed role during a task.
+enum Reg : int { kR5 = 5, kR15 = 15, kCmdW1 = 25, kCmdW0 = 26, kR23 = 23, kR24 = 24, kR27 = 27, kR28 = 28, kR29 = 29, kR30 = 30 };
+
+// Labels that are not command entry points.
+constexpr uint32_t kStart = 0x1014;
+constexpr uint32_t kFirstDispatch = 0x1054;
+constexpr uint32_t kNextDispatch = 0x10A0;
+constexpr uint32_t kChunkFetched = 0x10E8;
+
+int16_t frac_mul(int32_t a, int32_t b) { return clamp16((2 * int64_t{a} * b + 0x8000) >> 16); }
+
+struct Asp {
+    explicit Asp(uint8_t* memory) : rdram(memory) {}
+    uint8_t* rdram;
+    uint32_t r[32] = {};
+    RSP::r128 v[32];
+    RSP::Flags flags;
+    RSP::Accumulator acc;
+    // Envelope levels and ramps, from the two set-up commands.
+    int16_t send = 0, send_ramp = 0, left_ramp = 0, right_ramp = 0, left = 0, right = 0;
+
+    uint32_t w0() const { return r[kCmdW0]; }
+    uint32_t w1() const { return r[kCmdW1]; }
+
+    // DMA with length register L: L + 1 bytes. Only the last 4 KiB of a
+    // longer read can survive in DMEM, so the rest is not read.
+    void dma_read(uint32_t m, uint32_t d, uint32_t length_reg) {
+        if (length_reg == 0xFFFFFFFFu) return;
+        uint64_t count = uint64_t{length_reg} + 1;
+        uint32_t src = 0x80000000u | (d & 0xFFFFF8u);
+        uint64_t first = count > 0x1000 ? count - 0x1000 : 0;
+        for (uint64_t i = first; i < count; i++) {
+            dmem_w8(m + static_cast<uint32_t>(i), rd<uint8_t>(rdram, src + static_cast<uint32_t>(i)));
+        }
+    }
+    void dma_write(uint32_t m, uint32_t d, uint32_t count) {
+        uint32_t dst = 0x80000000u | (d & 0xFFFFF8u);
+        for (uint32_t i = 0; i < count; i++) wr<uint8_t>(rdram, dst + i, dmem_u8(m + i));
+    }
+    void zero(uint32_t a, uint32_t count) {
+        for (uint32_t i = 0; i < count; i++) dmem_w8(a + i, 0);
+    }
+    void load_vector(int reg, uint32_t a) {
+        RSP::LQV(v[reg], a, 0);
+        RSP::LRV(v[reg], a, 1);
+    }
+    RSP::r128 load8(uint32_t a) const {
+        RSP::r128 out;
+        for (int e = 0; e < 8; e++) out.set(e, dmem_s16(a + 2 * static_cast<uint32_t>(e)));
+        return out;
+    }
+
+    void fetch_chunk() {
+        r[kR30] = static_cast<int32_t>(r[kR27]) <= static_cast<int32_t>(kChunkBytes) ? r[kR27] : kChunkBytes;
+        dma_read(kChunk, r[kR28], r[kR30] - 1);
+    }
+
+    // The decoders' history: zeros, or 32 bytes from the loop or state
+    // address; decoded samples follow it.
+    void decoder_history() {
+        uint32_t flags8 = (w0() >> 16) & 0xFF;
+        uint32_t out = static_cast<uint16_t>(dmem_s16(kBufOut));
+        zero(out, 32);
+        if ((flags8 & 1) == 0) dma_read(out, (flags8 & 2) ? dmem_u32(kLoopAddr) : (w1() & 0xFFFFFF), 31);
+    }
+
+    void adpcm_frames();
+    void pcm8_frames();
+    void resample_prepare();
+    void resample();
+    void nearest_resample();
+    void filter();
+    void gain();
+    void mix_gain();
+    void saturating_add();
+    void envelope_mix();
+    void voice_effect();
+    void interleave();
+    void clear();
+    void move();
+    void duplicate();
+    void block_copy();
+    void keep_every_second();
+
+    int run();
+    void report_bad_jump(uint32_t target, int line) const;
+};
+
+void Asp::clear() {
+    uint32_t n = w1() & 0xFFFF, a = w0() & 0xFFFF;
+    for (uint32_t off = 0; off < n; off += 16) zero(a + off, 16);
+}
+
+void Asp::move() {
+    uint32_t s = w0() & 0xFFFF, d = w1() >> 16, n = w1() & 0xFFFF;
+    if (n == 0) return;
+    uint32_t off = 0;
+    do {
+        uint8_t block[16];
+        for (uint32_t i = 0; i < 16; i++) block[i] = dmem_u8(s + off + i);
+        for (uint32_t i = 0; i < 16; i++) dmem_w8(d + off + i, block[i]);
+        off += 16;
+    } while (off < n);
+}
+
+void Asp::interleave() {
+    uint32_t out = w0() & 0xFFFF, l = w1() >> 16, rr = w1() & 0xFFFF;
+    uint32_t n = ((w0() >> 16) & 0xFF) * 16;
+    uint32_t k = 0;
+    do {
+        int16_t left_s[4], right_s[4];
+        for (uint32_t i = 0; i < 4; i++) {
+            left_s[i] = dmem_s16(l + k + 2 * i);
+            right_s[i] = dmem_s16(rr + k + 2 * i);
+        }
+        for (uint32_t i = 0; i < 4; i++) {
+            dmem_w16(out + 2 * k + 4 * i, static_cast<uint16_t>(left_s[i]));
+            dmem_w16(out + 2 * k + 4 * i + 2, static_cast<uint16_t>(right_s[i]));
+        }
+        k += 8;
+    } while (k < n);
+}
+
+void Asp::keep_every_second() {
+    int32_t c = static_cast<int32_t>(w0() & 0xFFFF);
+    uint32_t s = w1() >> 16, d = w1() & 0xFFFF;
+    do {
+        int16_t kept[8];
+        for (uint32_t i = 0; i < 8; i++) kept[i] = dmem_s16(s + 4 * i);
+        for (uint32_t i = 0; i < 8; i++) dmem_w16(d + 2 * i, static_cast<uint16_t>(kept[i]));
+        s += 32;
+        d += 16;
+        c -= 8;
+    } while (c > 0);
+}
+
+void Asp::duplicate() {
+    uint32_t s = w0() & 0xFFFF, d = w1() >> 16;
+    int32_t k = static_cast<int32_t>((w0() >> 16) & 0xFF);
+    for (int i = 0; i < 8; i++) RSP::LQV(v[i + 1], s, i);
+    do {
+        for (int i = 0; i < 8; i++) RSP::SQV(v[i + 1], d, i);
+        d += 128;
+        k--;
+    } while (k > 0);
+}
+
+void Asp::block_copy() {
+    uint32_t s = w0() & 0xFFFF, d = w1() >> 16;
+    int32_t k = static_cast<int32_t>((w0() >> 16) & 0xFF);
+    do {
+        int32_t n = static_cast<int32_t>(w1() & 0xFFFF);
+        do {
+            load_vector(1, s);
+            load_vector(2, s + 16);
+            RSP::SQV(v[1], d, 0);
+            RSP::SQV(v[2], d, 1);
+            s += 32;
+            d += 32;
+            n -= 32;
+        } while (n > 0);
+        k--;
+    } while (k > 0);
+}
+
+// Compressed frames: a header byte (scale, predictor) and 16 codes, four- or
+// two-bit, the earlier sample in the higher bits.
+void Asp::adpcm_frames() {
+    uint32_t flags8 = (w0() >> 16) & 0xFF;
+    uint32_t in = static_cast<uint16_t>(dmem_s16(kBufIn));
+    uint32_t out = static_cast<uint16_t>(dmem_s16(kBufOut));
+    int32_t n = static_cast<uint16_t>(dmem_s16(kBufCount));
+    load_vector(31, kConstants);
+    const bool two_bit = (flags8 & 4) != 0;
+    const int bits = two_bit ? 2 : 4;
+    const int base = two_bit ? 14 : 12;
+    const uint32_t frame_bytes = two_bit ? 5 : 9;
+    const int32_t scale_out = dmem_s16(kConstants + 2 * kAdpcmScaleElement);
+    const int32_t residual_weight = dmem_s16(kConstants + 2 * kAdpcmResidualElement);
+    if (n != 0) {
+        do {
+            uint8_t header = dmem_u8(in);
+            int s = header >> 4;
+            uint32_t book = kCodebook + 32 * (header & 0xF);
+            uint32_t mult = s < base ? (1u << (s + bits)) : (s == base ? 0xFFFFu : 0u);
+            int32_t res[16];
+            for (int i = 0; i < 16; i++) {
+                uint8_t byte = dmem_u8(in + 1 + static_cast<uint32_t>(i * bits / 8));
+                int shift = 8 - bits - (i * bits) % 8;
+                uint32_t code = (byte >> shift) & ((1u << bits) - 1);
+                int16_t lane = static_cast<int16_t>(code << (16 - bits));
+                res[i] = static_cast<int32_t>((int64_t{lane} * mult) >> 16);
+            }
+            for (int g = 0; g < 2; g++) {
+                uint32_t group = out + 32 + 16 * static_cast<uint32_t>(g);
+                int32_t y2 = dmem_s16(group - 4), y1 = dmem_s16(group - 2);
+                const int32_t* r8 = res + 8 * g;
+                for (int i = 0; i < 8; i++) {
+                    int64_t sum = int64_t{dmem_s16(book + 2 * i)} * y2 + int64_t{dmem_s16(book + 16 + 2 * i)} * y1 +
+                                  int64_t{residual_weight} * r8[i];
+                    for (int j = 0; j < i; j++) sum += int64_t{dmem_s16(book + 16 + 2 * (i - 1 - j))} * r8[j];
+                    dmem_w16(group + 2 * static_cast<uint32_t>(i), static_cast<uint16_t>(clamp16((sum * scale_out) >> 16)));
+                }
+            }
+            n -= 32;
+            in += frame_bytes;
+            out += 32;
+        } while (n > 0);
+    }
+    dma_write(out, w1() & 0xFFFFFF, 32);
+}
+
+void Asp::pcm8_frames() {
+    uint32_t in = static_cast<uint16_t>(dmem_s16(kBufIn));
+    uint32_t out = static_cast<uint16_t>(dmem_s16(kBufOut));
+    int32_t n = static_cast<uint16_t>(dmem_s16(kBufCount));
+    if (n != 0) {
+        do {
+            for (uint32_t i = 0; i < 16; i++) dmem_w16(out + 32 + 2 * i, static_cast<uint16_t>(dmem_u8(in + i) << 8));
+            in += 16;
+            out += 32;
+            n -= 32;
+        } while (n > 0);
+    }
+    dma_write(out, w1() & 0xFFFFFF, 32);
+}
+
+void Asp::resample_prepare() {
+    uint32_t flags8 = (w0() >> 16) & 0xFF;
+    if (flags8 & 1) {
+        zero(kScratch, 10);
+    } else {
+        dma_read(kScratch, w1() & 0xFFFFFF, 31);
+    }
+}
+
+// Four-tap interpolation; the weights come from the data segment's table,
+// indexed by the top six bits of the fraction.
+void Asp::resample() {
+    uint32_t flags8 = (w0() >> 16) & 0xFF;
+    uint32_t in = static_cast<uint16_t>(dmem_s16(kBufIn));
+    uint32_t out = static_cast<uint16_t>(dmem_s16(kBufOut));
+    int32_t n = static_cast<uint16_t>(dmem_s16(kBufCount));
+    uint32_t rate = w0() & 0xFFFF;
+    load_vector(31, kResampleVector);
+    int16_t h[4];
+    for (uint32_t i = 0; i < 4; i++) h[i] = dmem_s16(kScratch + 2 * i);
+    uint32_t start;
+    if (flags8 & 2) {
+        start = in - 4;
+        dmem_w16(start, static_cast<uint16_t>(h[0]));
+        dmem_w16(start + 2, static_cast<uint16_t>(h[2]));
+    } else if (flags8 & 4) {
+        start = in - 16;
+        for (uint32_t i = 0; i < 8; i++) dmem_w16(start + 2 * i, static_cast<uint16_t>(h[i / 2]));
+    } else {
+        start = in - 8;
+        for (uint32_t i = 0; i < 4; i++) dmem_w16(start + 2 * i, static_cast<uint16_t>(h[i]));
+    }
+    uint32_t pos = static_cast<uint16_t>(dmem_s16(kScratch + 8));
+    do {
+        for (uint32_t k = 0; k < 8; k++) {
+            uint32_t sample = start + 2 * (pos >> 16);
+            uint32_t weights = kResampleWeights + 8 * ((pos & 0xFFFF) >> 10);
+            int64_t sum = 0x8000;
+            for (uint32_t t = 0; t < 4; t++) sum += 2 * int64_t{dmem_s16(sample + 2 * t)} * dmem_s16(weights + 2 * t);
+            dmem_w16(out + 2 * k, static_cast<uint16_t>(clamp16(sum >> 16)));
+            pos += rate * 2;
+        }
+        out += 16;
+        n -= 16;
+    } while (n > 0);
+    dmem_w16(kScratch + 8, static_cast<uint16_t>(pos));
+    uint32_t last = start + 2 * (pos >> 16);
+    for (uint32_t i = 0; i < 4; i++) dmem_w16(kScratch + 2 * i, static_cast<uint16_t>(dmem_s16(last + 2 * i)));
+    dma_write(kScratch, w1() & 0xFFFFFF, 32);
+}
+
+void Asp::nearest_resample() {
+    uint32_t in = static_cast<uint16_t>(dmem_s16(kBufIn));
+    uint32_t out = static_cast<uint16_t>(dmem_s16(kBufOut));
+    int32_t n = static_cast<uint16_t>(dmem_s16(kBufCount));
+    uint32_t step = (w0() & 0xFFFF) * 4;
+    uint32_t pos = (in << 16) | (w1() & 0xFFFF);
+    do {
+        for (uint32_t q = 0; q < 4; q++) dmem_w16(out + 2 * q, static_cast<uint16_t>(dmem_s16(((pos + q * step) >> 16) & 0xFFFE)));
+        pos += 4 * step;
+        out += 8;
+        n -= 8;
+    } while (n > 0);
+}
+
+void Asp::filter() {
+    uint32_t buf = w0() & 0xFFFF;
+    int32_t count = static_cast<int32_t>(r[kR15]);
+    int32_t c[8], h[8];
+    for (uint32_t k = 0; k < 8; k++) {
+        c[k] = dmem_s16(kFilterCoefs + 2 * k);
+        h[k] = dmem_s16(kScratch + 2 * k);
+    }
+    do {
+        int32_t x[8];
+        for (uint32_t t = 0; t < 8; t++) x[t] = dmem_s16(buf + 2 * t);
+        for (int t = 0; t < 8; t++) {
+            int64_t sum = 0x8000;
+            for (int k = 0; k < 8; k++) sum += 2 * int64_t{c[k]} * (t - k >= 0 ? x[t - k] : h[8 + t - k]);
+            dmem_w16(buf + 2 * static_cast<uint32_t>(t), static_cast<uint16_t>(clamp16(sum >> 16)));
+        }
+        for (int k = 0; k < 8; k++) h[k] = x[k];
+        buf += 16;
+        count -= 16;
+    } while (count > 0);
+    for (uint32_t k = 0; k < 8; k++) dmem_w16(kScratch + 2 * k, static_cast<uint16_t>(h[k]));
+    dma_write(kScratch, w1() & 0xFFFFFF, 16);
+}
+
+void Asp::gain() {
+    uint32_t g = (w0() >> 16) & 0xFF;
+    int32_t gi = static_cast<int32_t>(g >> 4), gf = static_cast<int32_t>((g & 0xF) << 12);
+    uint32_t buf = w1() >> 16;
+    int32_t n = static_cast<int32_t>(w0() & 0xFFFF);
+    do {
+        for (uint32_t i = 0; i < 16; i++) {
+            int32_t x = dmem_s16(buf + 2 * i);
+            dmem_w16(buf + 2 * i, static_cast<uint16_t>(clamp16(x * gi + ((x * gf) >> 16))));
+        }
+        buf += 32;
+        n -= 32;
+    } while (n > 0);
+}
+
+void Asp::mix_gain() {
+    uint32_t in = w1() >> 16, out = w1() & 0xFFFF;
+    int32_t n = static_cast<int32_t>(((w0() >> 16) & 0xFF) * 16);
+    int32_t g = static_cast<int16_t>(w0() & 0xFFFF);
+    load_vector(31, kConstants);
+    int32_t k = v[31].get(kMixOldScaleElement);
+    do {
+        for (uint32_t i = 0; i < 16; i++) {
+            int64_t sum = 2 * int64_t{dmem_s16(out + 2 * i)} * k + 0x8000 + 2 * int64_t{dmem_s16(in + 2 * i)} * g;
+            dmem_w16(out + 2 * i, static_cast<uint16_t>(clamp16(sum >> 16)));
+        }
+        in += 32;
+        out += 32;
+        n -= 32;
+    } while (n > 0);
+}
+
+void Asp::saturating_add() {
+    uint32_t src = w1() >> 16, dst = w1() & 0xFFFF;
+    int32_t n = static_cast<int32_t>(((w0() >> 16) & 0xFF) * 16);
+    RSP::VADDC(v[31], v[31], v[31], flags, acc);
+    do {
+        for (uint32_t g = 0; g < 4; g++) {
+            RSP::r128 d = load8(dst + 16 * g), s = load8(src + 16 * g);
+            RSP::VADD(d, d, s, flags, acc);
+            for (int e = 0; e < 8; e++) dmem_w16(dst + 16 * g + 2 * static_cast<uint32_t>(e), static_cast<uint16_t>(d.get(e)));
+        }
+        src += 64;
+        dst += 64;
+        n -= 64;
+    } while (n > 0);
+}
+
+void Asp::envelope_mix() {
+    uint32_t in = ((w0() >> 16) & 0xFF) * 16;
+    int32_t count = static_cast<int32_t>((w0() >> 8) & 0xFF);
+    uint32_t mode = w0() & 7;
+    uint32_t a = (w1() >> 24) * 16, b = ((w1() >> 16) & 0xFF) * 16, c = ((w1() >> 8) & 0xFF) * 16, d = (w1() & 0xFF) * 16;
+    auto add_into = [](uint32_t addr, int32_t value) {
+        dmem_w16(addr, static_cast<uint16_t>(clamp16(int32_t{dmem_s16(addr)} + value)));
+    };
+    do {
+        for (uint32_t i = 0; i < 16; i++) {
+            int32_t x = dmem_s16(in + 2 * i);
+            int16_t l = frac_mul(x, left), rr = frac_mul(x, right);
+            int16_t ls = frac_mul(l, send), rs = frac_mul(rr, send);
+            if (mode & 1) ls = static_cast<int16_t>(~ls);
+            if (mode & 2) rs = static_cast<int16_t>(~rs);
+            if (mode & 4) std::swap(ls, rs);
+            add_into(a + 2 * i, l);
+            add_into(b + 2 * i, rr);
+            add_into(c + 2 * i, ls);
+            add_into(d + 2 * i, rs);
+        }
+        left = clamp16(int32_t{left} + left_ramp);
+        right = clamp16(int32_t{right} + right_ramp);
+        send = clamp16(int32_t{send} + send_ramp);
+        RSP::VADD(v[0], v[0], v[0], flags, acc);
+        in += 32;
+        a += 32;
+        b += 32;
+        c += 32;
+        d += 32;
+        count -= 16;
+    } while (count > 0);
+}
+
+// In-place scaling of the voice buffer by a constant of the data segment.
+void Asp::voice_effect() {
+    int32_t n = static_cast<int32_t>(w0() & 0xFFFF);
+    uint32_t a = w1() >> 16, b = w1() & 0xFFFF;
+    load_vector(31, kConstants);
+    load_vector(1, a);
+    load_vector(2, a + 16);
+    load_vector(3, b);
+    load_vector(4, b + 16);
+    int32_t k = v[31].get(kEffectElement);
+    do {
+        for (uint32_t i = 0; i < 16; i++) dmem_w16(a + 2 * i, static_cast<uint16_t>(frac_mul(dmem_s16(a + 2 * i), k)));
+        a += 32;
+        n -= 32;
+    } while (n > 0);
+}
+
+// A jump: the target's label, with the jump's source line for the error.
+#define ASP_JUMP(t)                  \
+    {                                \
+        pc = ((t) & 0xFFF) | 0x1000; \
+        jump_line = __LINE__;        \
+        continue;                    \
+    }
+
+void Asp::report_bad_jump(uint32_t target, int line) const {
+    std::printf("Unhandled jump target 0x%04X in microcode aspMain, coming from [%s:%d]\n", target, __FILE__, line);
+    std::printf("Register dump: ");
+    for (int i = 0; i < 32; i++) std::printf(i % 8 == 7 ? "r%-2d = %08X\n" : "r%-2d = %08X ", i, r[i]);
+    std::fflush(stdout);
+}
+
+int Asp::run() {
+    dma_read(0, dmem_u32(kTaskUcodeData), dmem_u32(kTaskUcodeDataSize));
+    uint32_t pc = kStart;
+    int jump_line = __LINE__;
+    for (;;) {
+        bool end_command = true;
+        switch (pc) {
+            case kStart:
+                r[kR28] = dmem_u32(kTaskDataPtr);
+                r[kR27] = dmem_u32(kTaskDataSize);
+                r[kR23] = kScratch;
+                r[kR24] = kBufIn;
+                r[kR5] = kFirstDispatch;
+                fetch_chunk();
+                ASP_JUMP(kChunkFetched);
+            case kChunkFetched:
+                r[kR29] = kChunk;
+                ASP_JUMP(r[kR5]);
+            case kFirstDispatch:
+            case kNextDispatch: {
+                r[kCmdW0] = dmem_u32(r[kR29]);
+                r[kCmdW1] = dmem_u32(r[kR29] + 4);
+                r[kR28] += 8;
+                r[kR27] -= 8;
+                r[kR29] += 8;
+                r[kR30] -= 8;
+                int16_t entry = dmem_s16(kHandlerTable + ((r[kCmdW0] >> 23) & 0xFE));
+                ASP_JUMP(static_cast<uint32_t>(static_cast<int32_t>(entry)));
+            }
+            case 0x1148: clear(); break;
+            case 0x1178:
+                dmem_w16(kBufIn, static_cast<uint16_t>(w0()));
+                dmem_w32(kBufOut, w1());
+                break;
+            case 0x118C: interleave(); break;
+            case 0x11E4: move(); break;
+            case 0x121C: dmem_w32(kLoopAddr, w1() & 0xFFFFFF); break;
+            case 0x122C: decoder_history(); [[fallthrough]];
+            case 0x12F8: adpcm_frames(); break;
+            case 0x14F0: resample_prepare(); [[fallthrough]];
+            case 0x1528: resample(); break;
+            case 0x1780: block_copy(); break;
+            case 0x17C8: duplicate(); break;
+            case 0x182C: keep_every_second(); break;
+            case 0x1880: envelope_mix(); break;
+            case 0x19EC:
+                send = static_cast<int16_t>(((w0() >> 16) & 0xFF) << 7);
+                send_ramp = static_cast<int16_t>(w0());
+                left_ramp = static_cast<int16_t>(w1() >> 16);
+                right_ramp = static_cast<int16_t>(w1());
+                break;
+            case 0x1A14:
+                left = static_cast<int16_t>(w1() >> 16);
+                right = static_cast<int16_t>(w1());
+                break;
+            case 0x1A50:
+                dma_read(w0(), w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16 - 1);
+                break;
+            case 0x1A60:
+                dma_write(w0(), w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16);
+                break;
+            case 0x1A70: dma_read(kCodebook, w1() & 0xFFFFFF, (w0() & 0xFFFF) - 1); break;
+            case 0x1A58:
+            case 0x1A68:
+            case 0x1A78:
+            case 0x1A88:
+            case 0x1A98: break;
+            case 0x1B00: mix_gain(); break;
+            case 0x1B6C: decoder_history(); [[fallthrough]];
+            case 0x1BBC: pcm8_frames(); break;
+            case 0x1C28: gain(); break;
+            case 0x1C7C: {
+                uint32_t mode = (w0() >> 16) & 0xFF;
+                zero(kScratch, 16);
+                if (mode == 2) {
+                    r[kR15] = w0() & 0xFFFF;
+                    zero(kScratch + 0x10, 16);
+                    zero(kScratch + 0x30, 16);
+                    dma_read(kFilterCoefs, w1() & 0xFFFFFF, 15);
+                    break;
+                }
+                if ((mode & 1) == 0) dma_read(kScratch, w1() & 0xFFFFFF, 15);
+                filter();
+                break;
+            }
+            case 0x1CD8: filter(); break;
+            case 0x1DCC: saturating_add(); break;
+            case 0x1E3C: nearest_resample(); break;
+            case 0x1EB8: voice_effect(); break;
+            case 0x1F08: dma_read(kScratch, w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16 - 1); [[fallthrough]];
+            case 0x1F10:
+                dmem_w32(kScratch + 4, dmem_u32(kScratch + 4) + 1);
+                dmem_w32(kScratch + 8, r[kR27]);
+                dmem_w32(kScratch + 12, r[kR30]);
+                dmem_w16(kScratch, static_cast<uint16_t>(w0()));
+                [[fallthrough]];
+            case 0x1F1C: dma_write(kScratch, w1() & 0xFFFFFF, ((w0() >> 16) & 0xFF) * 16); [[fallthrough]];
+            case 0x1F3C: break;
+            case 0x1F60:
+                std::printf("aspMain: jump to undefined L_0F60\n");
+                std::fflush(stdout);
+                return kAspExitBadJump;
+            case 0x1FDC: return kAspExitStopLabel;
+            default:
+                end_command = false;
+                break;
+        }
+        if (!end_command) {
+            report_bad_jump(pc, jump_line);
+            return kAspExitBadJump;
+        }
+        // End of a command: the next one of this chunk, the next chunk, or
+        // the end of the list.
+        if (static_cast<int32_t>(r[kR30]) > 0) ASP_JUMP(kNextDispatch);
+        if (static_cast<int32_t>(r[kR27]) < 1) return kAspExitListDone;
+        r[kR5] = kNextDispatch;
+        fetch_chunk();
+        ASP_JUMP(kChunkFetched);
+    }
+}
+
+}  // namespace
+
+extern "C" int aspMain(uint8_t* rdram, uint32_t) {
+    Asp asp(rdram);
+    return asp.run();
+}

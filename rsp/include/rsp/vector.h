@@ -1,0 +1,98 @@
+// The RSP vector unit as the translated microcode uses it: 128-bit registers
+// of eight signed 16-bit lanes (element 0 first), element selection, the
+// line loads and stores between DMEM and a register, and the saturating add
+// with its carry flags.
+#pragma once
+
+#include <tmmintrin.h>
+
+#include <cstdint>
+
+#include "zadove/rsp.h"
+
+namespace RSP {
+
+// DMEM keeps byte A at index A ^ 3, like console memory; every address wraps
+// at 4 KiB.
+inline uint8_t dmem_u8(uint32_t a) { return dmem[(a & 0xFFF) ^ 3]; }
+inline void dmem_w8(uint32_t a, uint8_t v) { dmem[(a & 0xFFF) ^ 3] = v; }
+inline int16_t dmem_s16(uint32_t a) {
+    return static_cast<int16_t>((dmem_u8(a) << 8) | dmem_u8(a + 1));
+}
+inline void dmem_w16(uint32_t a, uint16_t v) {
+    dmem_w8(a, static_cast<uint8_t>(v >> 8));
+    dmem_w8(a + 1, static_cast<uint8_t>(v));
+}
+inline uint32_t dmem_u32(uint32_t a) {
+    return (static_cast<uint32_t>(dmem_u8(a)) << 24) | (dmem_u8(a + 1) << 16) | (dmem_u8(a + 2) << 8) | dmem_u8(a + 3);
+}
+inline void dmem_w32(uint32_t a, uint32_t v) {
+    dmem_w16(a, static_cast<uint16_t>(v >> 16));
+    dmem_w16(a + 2, static_cast<uint16_t>(v));
+}
+
+inline int16_t clamp16(int64_t x) {
+    return static_cast<int16_t>(x > 32767 ? 32767 : (x < -32768 ? -32768 : x));
+}
+
+// Byte i of the register (element i / 2, high byte first) lives at host
+// index 15 - i, so element e is host 16-bit lane 7 - e.
+struct r128 {
+    __m128i q = _mm_setzero_si128();
+
+    int16_t get(int e) const {
+        alignas(16) int16_t lanes[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), q);
+        return lanes[7 - e];
+    }
+    void set(int e, int16_t v) {
+        alignas(16) int16_t lanes[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), q);
+        lanes[7 - e] = v;
+        q = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+    }
+    uint8_t byte(int i) const {
+        alignas(16) uint8_t b[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), q);
+        return b[15 - i];
+    }
+    void set_byte(int i, uint8_t v) {
+        alignas(16) uint8_t b[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), q);
+        b[15 - i] = v;
+        q = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+    }
+    // The register with element specifier e applied.
+    r128 operator()(int e) const;
+};
+
+// Loads and stores between DMEM and a register; A = base + 16 x offset
+// (8 x offset for LDV).
+void LQV(r128& v, uint32_t base, int32_t offset);
+void LRV(r128& v, uint32_t base, int32_t offset);
+void SQV(const r128& v, uint32_t base, int32_t offset);
+// Element 0 form into bytes 0-7, element 8 form into bytes 8-15.
+void LDV(r128& v, uint32_t base, int32_t offset, int element);
+void SDV(const r128& v, uint32_t base, int32_t offset, int element);
+
+// The flags of the vector unit; the carry and not-equal flags are one bit
+// per element.
+struct Flags {
+    uint8_t carry = 0;
+    uint8_t not_equal = 0;
+    uint8_t compare = 0;
+};
+
+// The accumulator's 48-bit lanes, kept sign-extended.
+struct Accumulator {
+    int64_t lane[8] = {};
+    int16_t low(int e) const { return static_cast<int16_t>(lane[e]); }
+};
+
+// vd = clamp(vs + vt + carry); accumulator low = the unsaturated sum; the
+// carry and not-equal flags end cleared.
+void VADD(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc);
+// vd = vs + vt (wrapping), carry = the unsigned carry out of each lane.
+void VADDC(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc);
+
+}  // namespace RSP

@@ -1,0 +1,94 @@
+// Runs synthetic audio command lists through the runtime's task path with a
+// data segment of the test's own: a handler table and known constants.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+#include "rsp/aspMain.h"
+#include "rsp/vector.h"
+#include "zadove_test/harness.h"
+
+namespace asp_test {
+
+constexpr uint32_t kUcodeData = 0x80100000;  // DMEM image below 0xF80
+constexpr uint32_t kDataSegmentSize = 0x2E0;
+constexpr uint32_t kList = 0x80200000;
+
+// Constant vector elements the handlers read.
+constexpr int16_t kScaleS = 0x0020;    // element 4: decoder output scale
+constexpr int16_t kWeightW = 0x0800;   // element 5: decoder residual weight
+constexpr int16_t kMixK = 0x4000;      // element 6: old-output scale of the mix
+constexpr int16_t kEffectK = 0x4000;   // element 7: voice effect
+
+// Opcodes the test's handler table gives to the entry points without one.
+constexpr uint8_t kOpEnvMix = 0x13, kOpBlockCopy = 0x10, kOpProgress = 0x18, kOpStop = 0x1A, kOpUndefined = 0x1B,
+                  kOpBadEntry = 0x1C, kOpAliasClear = 0x1D, kOpEffect = 0x03;
+
+inline const std::map<uint8_t, uint16_t>& handler_table() {
+    static const std::map<uint8_t, uint16_t> table = {
+        {0x01, 0x122C}, {0x02, 0x1148}, {kOpEffect, 0x1EB8}, {0x04, 0x1DCC}, {0x05, 0x14F0}, {0x06, 0x1E3C},
+        {0x07, 0x1C7C}, {0x08, 0x1178}, {0x09, 0x17C8}, {0x0A, 0x11E4}, {0x0B, 0x1A70}, {0x0C, 0x1B00},
+        {0x0D, 0x118C}, {0x0E, 0x1C28}, {0x0F, 0x121C}, {kOpBlockCopy, 0x1780}, {0x11, 0x182C}, {0x12, 0x19EC},
+        {kOpEnvMix, 0x1880}, {0x14, 0x1A50}, {0x15, 0x1A60}, {0x16, 0x1A14}, {0x17, 0x1B6C}, {kOpProgress, 0x1F08},
+        {kOpStop, 0x1FDC}, {kOpUndefined, 0x1F60}, {kOpBadEntry, 0x0ABC}, {kOpAliasClear, 0xF148},
+    };
+    return table;
+}
+
+struct Cmd {
+    uint32_t w0, w1;
+};
+inline Cmd cmd(uint8_t op, uint32_t w0_rest, uint32_t w1) { return {(uint32_t{op} << 24) | (w0_rest & 0xFFFFFF), w1}; }
+
+class AspTest : public ::testing::Test {
+public:
+    zadove::test::ConsoleArena& mem = zadove::test::ConsoleArena::get();
+
+    void SetUp() override {
+        mem.clear();
+        zadove::rsp::set_callbacks({get_rsp_microcode});
+        for (const auto& [op, entry] : handler_table()) dmem16(0x010 + 2 * op, entry);
+        dmem16(0x008, static_cast<uint16_t>(kScaleS));
+        dmem16(0x00A, static_cast<uint16_t>(kWeightW));
+        dmem16(0x00C, static_cast<uint16_t>(kMixK));
+        dmem16(0x00E, static_cast<uint16_t>(kEffectK));
+    }
+
+    // DMEM as the task will start with it (the loader copies it there).
+    void dmem16(uint32_t a, uint16_t v) { mem.write<uint16_t>(kUcodeData + a, v); }
+    void dmem_samples(uint32_t a, std::initializer_list<int> values) {
+        for (int v : values) {
+            dmem16(a, static_cast<uint16_t>(v));
+            a += 2;
+        }
+    }
+    static int16_t out16(uint32_t a) { return RSP::dmem_s16(a); }
+    static std::vector<int> out_samples(uint32_t a, int count) {
+        std::vector<int> v;
+        for (int i = 0; i < count; i++) v.push_back(RSP::dmem_s16(a + 2 * static_cast<uint32_t>(i)));
+        return v;
+    }
+
+    bool run(const std::vector<Cmd>& cmds, uint32_t data_size = 0) {
+        uint32_t a = kList;
+        for (const Cmd& c : cmds) {
+            mem.write<uint32_t>(a, c.w0);
+            mem.write<uint32_t>(a + 4, c.w1);
+            a += 8;
+        }
+        OSTask task{};
+        task.type = didurarizod::kOsTaskAudio;
+        task.ucode_data = kUcodeData;
+        task.ucode_data_size = kDataSegmentSize - 1;
+        task.data_ptr = kList;
+        task.data_size = data_size ? data_size : static_cast<uint32_t>(cmds.size() * 8);
+        return zadove::rsp::run_task(mem.rdram(), &task);
+    }
+};
+
+}  // namespace asp_test

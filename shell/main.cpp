@@ -22,6 +22,7 @@
 #include "memory_watch.h"
 #include "rom_file.h"
 #include "rom_setup.h"
+#include "rsp/aspMain.h"
 #include "window.h"
 #include "zadove/overlays.h"
 #include "zadove/start.h"

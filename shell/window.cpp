@@ -40,10 +40,6 @@ public:
     float get_resolution_scale() const override { return 1.0f; }
 };
 
-// Every task type runs through one microcode until the audio microcode is
-// part of the build; it does nothing and reports success.
-int quiet_microcode(uint8_t*, uint32_t) { return 0; }
-
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
     if (crt < 0.375f) return 0.5f;
@@ -169,5 +165,3 @@ std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(ui
     std::fflush(stderr);
     return std::make_unique<QuietRendererContext>();
 }
-
-zadove::rsp::RspUcodeFunc* get_rsp_microcode(const OSTask*) { return &quiet_microcode; }

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "didurarizod/renderer.h"
-#include "zadove/rsp.h"
 
 extern SDL_Window* g_sdl_window;
 extern const char* tavik_argv0;
@@ -36,4 +35,3 @@ void gfx_init_callback();
 void message_box(const char* text);
 std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window* window,
                                                                               bool developer_mode);
-zadove::rsp::RspUcodeFunc* get_rsp_microcode(const OSTask* task);

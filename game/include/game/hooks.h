@@ -6,3 +6,7 @@
 
 // r4 = console address of the source-file name, r5 = line.
 ZADOVE_FUNC void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx);
+
+// r4-r7 = vromStart, vromEnd, vramStart, vramEnd, sp+16 = load address:
+// registers the overlay's translated functions at the load address.
+ZADOVE_FUNC void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx);

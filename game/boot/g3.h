@@ -1,0 +1,237 @@
+// System services of the game's boot: the DMA manager with the ROM file
+// decompressor, the overlay loader, the EEPROM manager, save data,
+// resource loading and the video mode record.
+#pragma once
+
+#include <cstdint>
+
+#include "game/sections.h"
+#include "zadove/translated.h"
+
+extern "C" {
+
+// Console OS entry points these services call.
+void osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx);
+void osSendMesg_zadove(uint8_t* rdram, zadove_context* ctx);
+void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
+void osCreateThread_zadove(uint8_t* rdram, zadove_context* ctx);
+void osStartThread_zadove(uint8_t* rdram, zadove_context* ctx);
+void osPiStartDma_zadove(uint8_t* rdram, zadove_context* ctx);
+void osInvalDCache_zadove(uint8_t* rdram, zadove_context* ctx);
+void osWritebackDCache_zadove(uint8_t* rdram, zadove_context* ctx);
+void osInvalICache_zadove(uint8_t* rdram, zadove_context* ctx);
+void osEepromProbe_zadove(uint8_t* rdram, zadove_context* ctx);
+void osEepromRead_zadove(uint8_t* rdram, zadove_context* ctx);
+void osEepromWrite_zadove(uint8_t* rdram, zadove_context* ctx);
+void osViSetMode_zadove(uint8_t* rdram, zadove_context* ctx);
+void osViSetSpecialFeatures_zadove(uint8_t* rdram, zadove_context* ctx);
+
+// DMA manager.
+void DmaMgr_Init(uint8_t* rdram, zadove_context* ctx);
+void DmaMgr_SendRequest(uint8_t* rdram, zadove_context* ctx);
+void DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx);
+void DmaMgr_Read(uint8_t* rdram, zadove_context* ctx);
+void DmaMgr_ThreadEntry(uint8_t* rdram, zadove_context* ctx);
+void func_8007DC5C(uint8_t* rdram, zadove_context* ctx);  // request step after a transfer
+void func_8006F560(uint8_t* rdram, zadove_context* ctx);  // (body, destination): decompressor
+
+// Overlay loader.
+void Overlay_AllocateAndLoad(uint8_t* rdram, zadove_context* ctx);
+void Overlay_Load(uint8_t* rdram, zadove_context* ctx);
+void DoRelocation(uint8_t* rdram, zadove_context* ctx);
+
+// EEPROM manager.
+void eepmgr_Create(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_Setup(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_ThreadEntry(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_Probe(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_Read(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_Write(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_HandleRead(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_HandleWrite(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_SendRead(uint8_t* rdram, zadove_context* ctx);
+void eepmgr_SendWrite(uint8_t* rdram, zadove_context* ctx);
+void func_8007D508(uint8_t* rdram, zadove_context* ctx);  // waits for the reply
+
+// Save data.
+void func_80069964(uint8_t* rdram, zadove_context* ctx);
+void func_80069C10(uint8_t* rdram, zadove_context* ctx);
+void func_800697F0(uint8_t* rdram, zadove_context* ctx);
+void func_80069B34(uint8_t* rdram, zadove_context* ctx);
+void func_8006988C(uint8_t* rdram, zadove_context* ctx);
+void func_80069900(uint8_t* rdram, zadove_context* ctx);
+void func_80069A80(uint8_t* rdram, zadove_context* ctx);
+void func_800699BC(uint8_t* rdram, zadove_context* ctx);
+void func_800694BC(uint8_t* rdram, zadove_context* ctx);
+void func_80069610(uint8_t* rdram, zadove_context* ctx);
+void func_80069644(uint8_t* rdram, zadove_context* ctx);
+void func_80069684(uint8_t* rdram, zadove_context* ctx);
+void func_800696D4(uint8_t* rdram, zadove_context* ctx);
+void func_80069508(uint8_t* rdram, zadove_context* ctx);
+void func_8006958C(uint8_t* rdram, zadove_context* ctx);
+void func_80069728(uint8_t* rdram, zadove_context* ctx);
+void func_8006976C(uint8_t* rdram, zadove_context* ctx);
+
+// Resource loading.
+void func_8006A8AC(uint8_t* rdram, zadove_context* ctx);
+void func_8006A0F8(uint8_t* rdram, zadove_context* ctx);
+void func_8006A64C(uint8_t* rdram, zadove_context* ctx);
+void func_80069CA0(uint8_t* rdram, zadove_context* ctx);
+void func_80069D40(uint8_t* rdram, zadove_context* ctx);
+void func_80069D84(uint8_t* rdram, zadove_context* ctx);
+void func_80069E98(uint8_t* rdram, zadove_context* ctx);
+void func_80069E18(uint8_t* rdram, zadove_context* ctx);
+void func_80069FBC(uint8_t* rdram, zadove_context* ctx);
+void func_8006A084(uint8_t* rdram, zadove_context* ctx);
+void func_80069FE4(uint8_t* rdram, zadove_context* ctx);
+void func_8006A198(uint8_t* rdram, zadove_context* ctx);
+void func_8006A1E4(uint8_t* rdram, zadove_context* ctx);
+void func_8006A3E4(uint8_t* rdram, zadove_context* ctx);
+void func_8006A284(uint8_t* rdram, zadove_context* ctx);
+void func_8006A6C4(uint8_t* rdram, zadove_context* ctx);
+void func_8006A4A8(uint8_t* rdram, zadove_context* ctx);
+void func_8006A328(uint8_t* rdram, zadove_context* ctx);
+void func_8006A534(uint8_t* rdram, zadove_context* ctx);
+void func_8006A5C0(uint8_t* rdram, zadove_context* ctx);
+
+// Video mode.
+void ViMode_Init(uint8_t* rdram, zadove_context* ctx);
+void ViMode_Configure(uint8_t* rdram, zadove_context* ctx);
+void ViMode_ConfigureFeatures(uint8_t* rdram, zadove_context* ctx);
+void ViMode_Update(uint8_t* rdram, zadove_context* ctx);
+void ViMode_Load(uint8_t* rdram, zadove_context* ctx);
+void ViMode_Save(uint8_t* rdram, zadove_context* ctx);
+void ViMode_Destroy(uint8_t* rdram, zadove_context* ctx);
+void ViMode_LogPrint(uint8_t* rdram, zadove_context* ctx);
+void func_8007EE28(uint8_t* rdram, zadove_context* ctx);
+
+}  // extern "C"
+
+namespace game::boot {
+
+constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+
+constexpr uint32_t kMesgBlock = 1;
+constexpr uint32_t kMesgNoBlock = 0;
+constexpr uint32_t kMesgQueueSize = 24;
+constexpr uint32_t kPiRead = 0;
+
+// The thread entries are reached only through osCreateThread, which needs
+// a console address for them; these are the addresses the port gives them.
+constexpr uint32_t kDmaMgrThreadEntryAddr = 0x8007DD80;
+constexpr uint32_t kEepMgrThreadEntryAddr = 0x8007D0A0;
+
+// Neighbours reached by console address.
+constexpr uint32_t kHeapAllocBack = 0x80064DD0;
+constexpr uint32_t kHeapAllocFront = 0x80064D1C;
+constexpr uint32_t kHeapFree = 0x80064E84;
+constexpr uint32_t kStackCheckInit = 0;  // called by name
+
+namespace dma {
+constexpr uint32_t kPiQueue = 0x8010ED10;
+constexpr uint32_t kPiSlots = 0x8010ED28;
+constexpr uint32_t kRequestQueue = 0x8010ED50;
+constexpr uint32_t kRequestSlots = 0x8010ED68;
+constexpr uint32_t kQueueSlots = 10;
+constexpr uint32_t kThread = 0x8010E840;
+constexpr int32_t kThreadId = 18;
+constexpr int32_t kThreadPriority = 18;
+constexpr uint32_t kStackBottom = 0x8010E9F0;
+constexpr uint32_t kStackTop = 0x8010ECF0;
+constexpr uint32_t kStackCheckEntry = 0x8010ECF0;
+constexpr uint32_t kStackMinFree = 256;
+constexpr uint32_t kName = 0x800B2E98;
+constexpr uint32_t kPieceSize = 4096;
+constexpr uint32_t kCmprMagic = 0x434D5052;
+constexpr uint32_t kHeaderSize = 16;
+// DmaRequest
+constexpr uint32_t kVrom = 0x00;
+constexpr uint32_t kDest = 0x04;
+constexpr uint32_t kSize = 0x08;
+constexpr uint32_t kWork = 0x0C;
+constexpr uint32_t kHeaderPhase = 0x10;  // u8
+constexpr uint32_t kCompressed = 0x11;   // u8
+constexpr uint32_t kCurVrom = 0x14;
+constexpr uint32_t kCurAddr = 0x18;
+constexpr uint32_t kCurLen = 0x1C;
+constexpr uint32_t kIoMesg = 0x20;
+constexpr uint32_t kPriority = 0x38;
+constexpr uint32_t kNotifyQueue = 0x3C;
+constexpr uint32_t kNotifyMesg = 0x40;
+constexpr uint32_t kRequestSize = 68;
+}  // namespace dma
+
+namespace eep {
+// EepMgr
+constexpr uint32_t kRequestSlots = 0x000;
+constexpr uint32_t kReplySlot = 0x010;
+constexpr uint32_t kRequestQueue = 0x014;
+constexpr uint32_t kReplyQueue = 0x02C;
+constexpr uint32_t kSerialQueue = 0x044;
+constexpr uint32_t kRequest = 0x048;  // EepRequest: +0 s16 kind, +4 buffer
+constexpr uint32_t kRequestBuffer = 0x04C;
+constexpr uint32_t kThread = 0x068;
+constexpr uint32_t kOwner = 0x218;
+constexpr uint32_t kType = 0x21C;         // u8
+constexpr uint32_t kBlockCount = 0x21E;   // u16
+constexpr uint32_t kShadow = 0x220;
+constexpr uint32_t kShadowValid = 0x224;  // u8
+constexpr uint32_t kBusy = 0x225;         // u8
+constexpr uint32_t kRecordSize = 552;
+constexpr uint32_t kRequestQueueSlots = 4;
+constexpr uint32_t kBlockCountTable = 0x800A9A24;  // u16 per type
+constexpr uint32_t kClockRate = 0x800AAC40;        // u64 ticks per second
+constexpr uint32_t kSerialLockTake = 0x8007CDA0;
+constexpr uint32_t kSerialLockRelease = 0x8007CDCC;
+constexpr uint32_t kBlockSize = 8;
+constexpr int16_t kKindFree = 0;
+constexpr int16_t kKindStop = 4;
+constexpr int16_t kKindRead = 8;
+constexpr int16_t kKindWrite = 9;
+constexpr uint8_t kBusyReading = 1;
+constexpr uint8_t kBusyWriting = 2;
+constexpr uint64_t kWriteSettleMs = 15;
+}  // namespace eep
+
+namespace save {
+constexpr uint32_t kArea = 0x800F8E58;  // GameGlobals +0xFB8
+constexpr uint32_t kAreaSize = 1024;
+constexpr uint32_t kSoundOptionByte = 0x800F8E58;
+constexpr uint32_t kProgressFlags = 0x800F8E5C;
+constexpr uint32_t kSingleTable = 0x800F8E62;
+constexpr uint32_t kTwoLevelTable = 0x800F8E8A;
+constexpr uint32_t kRecordStride = 8;
+constexpr uint32_t kRowStride = 40;
+constexpr uint32_t kRecordElements = 6;
+constexpr uint32_t kSecondFlags = 0x800F9254;
+constexpr uint32_t kPieceTable = 0x800A6F1C;
+constexpr uint32_t kPieceTableEnd = 0x800A6F58;
+constexpr uint32_t kPieceEntrySize = 12;
+constexpr uint32_t kDefaultImage = 0x800A6F58;
+constexpr uint32_t kSoundOptionTable = 0x800A6F10;
+constexpr uint32_t kImage = 0x800F97F8;
+constexpr uint32_t kCopyB = 0x800F9BF8;
+constexpr uint32_t kCopySize = 1024;
+constexpr uint32_t kImageSize = 2048;
+constexpr uint32_t kPayloadSize = 1018;
+constexpr uint32_t kChecksumOff = 0x3FA;
+constexpr uint32_t kMagicOff = 0x3FC;
+constexpr uint32_t kMagic = 0x81317531;
+constexpr uint32_t kEepMgr = 0x800F95D0;
+constexpr uint32_t kPadMgr = 0x8010DF40;
+constexpr uint32_t kEepType = 2;
+constexpr uint32_t kStackBottom = 0x800F9FF8;
+constexpr uint32_t kStackTop = 0x800FA2F8;
+constexpr uint32_t kShadow = 0x800FA2F8;
+constexpr uint32_t kStackCheckEntry = 0x800FAB00;
+constexpr uint32_t kStackMinFree = 256;
+constexpr uint32_t kName = 0x800B0EC4;
+constexpr int32_t kThreadId = 20;
+constexpr int32_t kThreadPriority = 16;
+constexpr uint32_t kSoundModeWrapper = 0x800679D0;
+constexpr uint32_t kFill16 = 0x80065728;
+constexpr uint32_t kCopyHalves = 0x80065528;
+constexpr uint32_t kCopyBytes = 0x800655F4;
+}  // namespace save
+
+}  // namespace game::boot

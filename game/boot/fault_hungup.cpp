@@ -1,10 +1,13 @@
 // The game's fatal stop. Every check in the game ends here with its source
-// file and line; the port reports it first, then the stopped thread idles
-// for ever while the others keep running.
-#include "game/fault.h"
+// file and line; the port reports it first, then the stopped thread shows
+// the file and line on the crash screen for ever while the others keep
+// running.
+#include "boot/fault.h"
 #include "game/hooks.h"
 
 ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t file = static_cast<uint32_t>(ctx->r4);
+    int32_t line = static_cast<int32_t>(ctx->r5);
     tavik_report_hungup(rdram, ctx);
-    pause_self(rdram);
+    fault::hungup_screen_forever(rdram, ctx, file, line);
 }

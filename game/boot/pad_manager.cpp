@@ -159,6 +159,10 @@ void func_80074AE8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t si = take_si(rdram, ctx, mgr);
     zadove_call(rdram, ctx, osContStartReadData_zadove, si);
     zadove_call(rdram, ctx, osRecvMesg_zadove, si, 0, kMesgBlock);
+    // The port's read-out leaves the record of a controller that does not
+    // answer untouched; marked "no response" beforehand, an unplugged
+    // controller reads as one instead of repeating its last input.
+    for (uint32_t i = 0; i < kPorts; i++) set8(rdram, mgr + kRaw + kRawSize * i + P::kError, P::kErrNoResponse);
     zadove_call(rdram, ctx, osContGetReadData_zadove, mgr + kRaw);
     // Only the first controller's input reaches the game.
     clear_bytes(rdram, mgr + kRaw + kRawSize, kRawSize * (kPorts - 1));

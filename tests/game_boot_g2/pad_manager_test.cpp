@@ -197,6 +197,19 @@ TEST_F(PadManagerTest, ReadCycleKeepsOnlyTheFirstControllerAndTracksConnections)
     EXPECT_EQ(u8(kMgr + M::kRumbleCountdown), 0u);
 }
 
+TEST_F(PadManagerTest, AControllerThatStopsAnsweringReadsAsNoResponse) {
+    ports[0] = Port{true, 0x0400, 1};
+    caller.call(func_80074AE8, kMgr);
+    EXPECT_EQ(u16(rec(0)), 0x0400u);
+    EXPECT_EQ(u8(kMgr + M::kSeen), 1u);
+    ports[0].answers = false;
+    caller.call(func_80074AE8, kMgr);
+    EXPECT_EQ(u16(rec(0)), 0u) << "no stuck buttons";
+    EXPECT_EQ(u8(rec(0) + P::kError), P::kErrNoResponse);
+    EXPECT_EQ(u16(rec(0) + P::kReleased), 0x0400u);
+    EXPECT_EQ(u8(kMgr + M::kSeen), 0u);
+}
+
 TEST_F(PadManagerTest, PreResetZeroesInputAndStopsMotorsForThreeRetraces) {
     ports[0] = Port{true, 0x1000, (uint64_t{1} << 32) | 1};
     caller.call(func_800748C0, kMgr, 0, 1);

@@ -1,0 +1,54 @@
+// The main section callable by address, and the calling test thread taken
+// as the running console thread, so queue calls work without a scheduler.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "boot/g2.h"
+#include "didurarizod/events.h"
+#include "didurarizod/message_queues.h"
+#include "didurarizod/threads.h"
+#include "zadove_test/harness.h"
+
+namespace g2_test {
+
+using zadove::test::FakeFunction;
+using zadove::test::MemoryWatch;
+
+class G2Test : public zadove::test::TranslatedTest {
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
+                                          game::kBootSize);
+        didurarizod::set_entrypoint_thread();
+    }
+    void TearDown() override {
+        // No event of one test may reach a queue of the next.
+        didurarizod::osSetEventMesg(rdram(), 5, 0, 0);
+        didurarizod::dequeue_external_messages(rdram());
+    }
+
+    FakeFunction& fake(uint32_t addr, const char* name = "") {
+        fakes_.push_back(std::make_unique<FakeFunction>(addr, name));
+        return *fakes_.back();
+    }
+
+    uint32_t make_queue(uint32_t queue, uint32_t buffer, int32_t capacity) {
+        caller.call(osCreateMesgQueue_zadove, queue, buffer, capacity);
+        return queue;
+    }
+    void send(uint32_t queue, uint32_t msg) { caller.call(osSendMesg_zadove, queue, msg, 0); }
+    // -1 when empty.
+    int64_t take(uint32_t queue) {
+        constexpr uint32_t kSlot = 0x80700000;
+        if (static_cast<int32_t>(caller.call(osRecvMesg_zadove, queue, kSlot, 0)) != 0) return -1;
+        return mem().read<uint32_t>(kSlot);
+    }
+
+private:
+    std::vector<std::unique_ptr<FakeFunction>> fakes_;
+};
+
+}  // namespace g2_test

@@ -1,0 +1,243 @@
+// The rumble pulse per controller, the camera shake handler and the
+// rotating block toggle.
+#include "fixture.h"
+
+namespace g2_test {
+namespace {
+
+namespace R = game::sysio::rumble;
+namespace C = game::sysio::camera;
+namespace B = game::sysio::block;
+namespace M = game::sysio::padmgr;
+
+class RumbleTest : public G2Test {
+protected:
+    void set(uint32_t port, uint8_t strength, uint8_t hold, uint8_t decay) {
+        mem().write<uint8_t>(R::kStrength + port, strength);
+        mem().write<uint8_t>(R::kHold + port, hold);
+        mem().write<uint8_t>(R::kDecay + port, decay);
+    }
+    std::string motors(uint32_t port, int frames) {
+        std::string s;
+        for (int i = 0; i < frames; i++) {
+            caller.call(func_80069030, 0);
+            s += mem().read<uint8_t>(R::kMotor + port) ? '1' : '0';
+        }
+        return s;
+    }
+    uint8_t strength(uint32_t port) { return mem().read<uint8_t>(R::kStrength + port); }
+};
+
+TEST_F(RumbleTest, StrengthIsTheDutyCycle) {
+    set(0, 50, 0, 0);
+    set(1, 100, 0, 0);
+    set(2, 250, 0, 0);  // clamped to 100
+    set(3, 30, 0, 0);
+    EXPECT_EQ(motors(0, 6), "010101");
+    mem().clear();
+    set(1, 100, 0, 0);
+    EXPECT_EQ(motors(1, 4), "1111");
+    mem().clear();
+    set(2, 250, 0, 0);
+    EXPECT_EQ(motors(2, 3), "111");
+    EXPECT_EQ(strength(2), 100);
+    mem().clear();
+    set(3, 30, 0, 0);
+    EXPECT_EQ(motors(3, 10), "0001001001");
+}
+
+TEST_F(RumbleTest, HoldKeepsTheStrengthThenDecayWearsItDown) {
+    set(0, 100, 3, 40);
+    EXPECT_EQ(motors(0, 3), "111");
+    EXPECT_EQ(strength(0), 100);
+    caller.call(func_80069030, 0);
+    EXPECT_EQ(strength(0), 60);
+    caller.call(func_80069030, 0);
+    EXPECT_EQ(strength(0), 20);
+    caller.call(func_80069030, 0);
+    EXPECT_EQ(strength(0), 0) << "a decay not below the strength ends it";
+    set(1, 50, 0, 150);  // decay clamped to 100
+    caller.call(func_80069030, 0);
+    EXPECT_EQ(mem().read<uint8_t>(R::kDecay + 1), 100);
+    EXPECT_EQ(strength(1), 0);
+}
+
+TEST_F(RumbleTest, StopSilencesEveryMotorButTheStrengthStillDecays) {
+    for (uint32_t i = 0; i < 4; i++) set(i, 100, 0, 10);
+    caller.call(func_80069030, 0);
+    caller.call(func_80069030, 1);
+    for (uint32_t i = 0; i < 4; i++) {
+        EXPECT_EQ(mem().read<uint8_t>(R::kMotor + i), 0u);
+        EXPECT_EQ(strength(i), 80);
+        EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRequest + i), 0u);
+    }
+    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRumbleCountdown), 240u);
+}
+
+TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
+    set(0, 100, 0, 0);
+    set(2, 100, 0, 0);
+    caller.call(func_80069030, 0);
+    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRequest + 0), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRequest + 1), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRequest + 2), 1u);
+
+    set(0, 77, 5, 9);
+    caller.call(func_8006915C);
+    EXPECT_EQ(strength(0), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(R::kHold), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(R::kDecay), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kStopCountdown), 3u);
+}
+
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t kCam = 0x80350000;
+constexpr float kRow1[8] = {0.5f, -0.5f, 1.0f, -1.0f, 0.25f, -0.25f, 2.0f, -2.0f};
+
+class ShakeTest : public G2Test {
+protected:
+    void SetUp() override {
+        G2Test::SetUp();
+        for (int i = 0; i < 8; i++) mem().write<float>(C::kShakeTable + C::kShakeRowSize + 4 * i, kRow1[i]);
+        mem().write<uint8_t>(kCam + C::kShakeRow, 1);
+        mem().write<float>(kCam + C::kHeight, 10.0f);
+        derived_ = &fake(C::kDerivedValues, "derived values");
+    }
+    float frame() { return caller.call_f(func_8006920C, kCam); }
+    float height() { return mem().read<float>(kCam + C::kHeight); }
+    FakeFunction* derived_ = nullptr;
+};
+
+TEST_F(ShakeTest, ShakeFramesCountDownThroughTheRow) {
+    mem().write<uint8_t>(kCam + C::kShakeLeft, 3);
+    EXPECT_EQ(frame(), -1.0f);
+    EXPECT_EQ(height(), 9.0f);
+    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kShakeLeft), 2u);
+    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kTailLeft), 2u);
+    EXPECT_EQ(frame(), 1.0f);
+    EXPECT_EQ(frame(), -0.5f);
+    EXPECT_EQ(height(), 9.5f);
+    EXPECT_EQ(mem().read<float>(kCam + C::kShakeSum), -0.5f);
+    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kTailLeft), 0u);
+    EXPECT_EQ(frame(), 0.0f);
+    EXPECT_EQ(height(), 9.5f);
+    EXPECT_EQ(derived_->call_count(), 4u);
+    EXPECT_EQ(derived_->last_call().arg(0), kCam);
+}
+
+TEST_F(ShakeTest, TailFollowsTheLowBitsAndRunsOnItsOwn) {
+    mem().write<uint8_t>(kCam + C::kShakeLeft, 10);  // column 10 & 7 = 2
+    EXPECT_EQ(frame(), 1.0f);
+    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kTailLeft), 1u);
+    mem().write<uint8_t>(kCam + C::kShakeLeft, 0);
+    mem().write<uint8_t>(kCam + C::kTailLeft, 6);
+    EXPECT_EQ(frame(), 2.0f);
+    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kTailLeft), 5u);
+}
+
+TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
+    mem().write<uint32_t>(kCam + C::kHandler, C::kIdleHandler);
+    mem().write<float>(kCam + C::kSavedPos + 0, 1.0f);
+    mem().write<float>(kCam + C::kSavedPos + 4, 20.0f);
+    mem().write<float>(kCam + C::kSavedPos + 8, 3.0f);
+    mem().write<float>(kCam + C::kMoveA, 7.0f);
+    mem().write<float>(kCam + C::kShakeSum, 7.0f);
+    mem().write<uint8_t>(kCam + C::kFlagNext, 1);
+    mem().write<uint8_t>(kCam + C::kShakeLeft, 1);
+    EXPECT_EQ(frame(), -0.5f);
+    EXPECT_EQ(mem().read<float>(kCam + 0), 1.0f);
+    EXPECT_EQ(height(), 19.5f);
+    EXPECT_EQ(mem().read<float>(kCam + 8), 3.0f);
+    EXPECT_EQ(mem().read<float>(kCam + C::kMoveA), 0.0f);
+    EXPECT_EQ(mem().read<float>(kCam + C::kShakeSum), -0.5f);
+    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kFlag), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kFlagNext), 0u);
+    frame();
+    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kFlag), 0u);
+}
+
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t kObj = 0x80360000;
+constexpr uint32_t kKind = 0x80361000;
+constexpr uint32_t kProbeSet = 0x80362000;
+constexpr uint32_t kHeader = 0x80363000;
+constexpr uint32_t kBase = 0x4000;
+
+class RotatingBlockTest : public G2Test {
+protected:
+    void SetUp() override {
+        G2Test::SetUp();
+        mem().write<uint32_t>(C::kRecordPtr, kCam);
+        mem().write<uint8_t>(kCam + C::kFlag, 1);
+        mem().write<uint32_t>(kObj + B::kKindRecord, kKind);
+        mem().write<uint32_t>(kKind + B::kFrameBase, kBase);
+        mem().write<uint32_t>(kObj + B::kProbeSet, kProbeSet);
+        mem().write<uint32_t>(kProbeSet + B::kProbeHeader, kHeader);
+        place(100, 50);
+        selector_ = &fake(B::kSetSelector, "display selector");
+        sound_ = &fake(game::sysio::sound::kEffect, "sound effect");
+    }
+    void place(int32_t x, int32_t y) {
+        mem().write<int32_t>(kObj + B::kScreenX, x);
+        mem().write<int32_t>(kObj + B::kScreenY, y);
+    }
+    int32_t state() { return mem().read<int32_t>(kObj + B::kState); }
+    FakeFunction* selector_ = nullptr;
+    FakeFunction* sound_ = nullptr;
+};
+
+TEST_F(RotatingBlockTest, FourTurnsComeBackToTheStart) {
+    struct Step {
+        int32_t state;
+        uint32_t selector;
+        uint16_t a, b;
+    };
+    const Step steps[] = {{3, kBase + 1536, 0x2224, 0x4244},
+                          {1, kBase, 0x2422, 0x2444},
+                          {2, kBase + 512, 0x2242, 0x2244},
+                          {0, kBase + 1024, 0x4222, 0x2244}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(caller.call(func_800692D4, kObj), 1u);
+        EXPECT_EQ(state(), s.state);
+        EXPECT_EQ(selector_->last_call().arg(0), kObj);
+        EXPECT_EQ(selector_->last_call().arg(1), s.selector);
+        EXPECT_EQ(mem().read<uint16_t>(kHeader + B::kEdgeA), s.a);
+        EXPECT_EQ(mem().read<uint16_t>(kHeader + B::kEdgeB), s.b);
+        EXPECT_EQ(sound_->last_call().arg(0), 618u);
+        EXPECT_EQ(sound_->last_call().arg(1), game::sysio::sound::kArgs);
+    }
+    EXPECT_EQ(sound_->call_count(), 4u);
+    EXPECT_EQ(mem().read<int16_t>(game::sysio::sound::kArgs), 40);
+    EXPECT_EQ(mem().read<int16_t>(game::sysio::sound::kArgs + 2), 20);
+}
+
+TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
+    struct Case {
+        int32_t x, y, state;
+        uint8_t flag;
+        gpr result;
+    };
+    for (Case c : {Case{320, 240, 0, 1, 1}, Case{0, 0, 0, 1, 1}, Case{321, 100, 0, 1, 0}, Case{100, 241, 0, 1, 0},
+                   Case{-1, 100, 0, 1, 0}, Case{100, -1, 0, 1, 0}, Case{100, 100, 0, 0, 0}, Case{100, 100, 4, 1, 0},
+                   Case{100, 100, -1, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " state " << c.state << " flag " << int(c.flag));
+        place(c.x, c.y);
+        mem().write<int32_t>(kObj + B::kState, c.state);
+        mem().write<uint8_t>(kCam + C::kFlag, c.flag);
+        size_t sounds = sound_->call_count();
+        MemoryWatch watch;
+        watch.allow(0x807F0000, 0x10000);
+        EXPECT_EQ(caller.call(func_800692D4, kObj), c.result);
+        if (c.result == 0) {
+            EXPECT_TRUE(watch.unchanged_outside_allowed());
+            EXPECT_EQ(sound_->call_count(), sounds);
+        } else {
+            EXPECT_EQ(state(), 3);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace g2_test

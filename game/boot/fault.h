@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/fault.h"
+#include "game/os.h"
 #include "zadove/translated.h"
 
 namespace fault {
@@ -160,17 +161,4 @@ void func_80070848(uint8_t* rdram, zadove_context* ctx);  // (entry, row): one r
 void func_80070DA0(uint8_t* rdram, zadove_context* ctx);  // the word-table page
 
 // Console OS entry points the fault manager calls.
-void osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx);
-void osCreateThread_zadove(uint8_t* rdram, zadove_context* ctx);
-void osStartThread_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSetEventMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osGetThreadId_zadove(uint8_t* rdram, zadove_context* ctx);
-void osGetTime_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViBlack_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViGetCurrentFramebuffer_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViSwapBuffer_zadove(uint8_t* rdram, zadove_context* ctx);
-void osWritebackDCache_zadove(uint8_t* rdram, zadove_context* ctx);
-void osWritebackDCacheAll_zadove(uint8_t* rdram, zadove_context* ctx);
-void osInvalICache_zadove(uint8_t* rdram, zadove_context* ctx);
 }

@@ -5,32 +5,9 @@
 
 #include <cstdint>
 
+#include "game/os.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
-
-// Console library entry points these services call (the runtime defines
-// them).
-extern "C" {
-void osCreateThread_zadove(uint8_t* rdram, zadove_context* ctx);
-void osStartThread_zadove(uint8_t* rdram, zadove_context* ctx);
-void osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSendMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSetEventMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osGetTime_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSetTimer_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViSetEvent_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSetIntMask_zadove(uint8_t* rdram, zadove_context* ctx);
-void osContInit_zadove(uint8_t* rdram, zadove_context* ctx);
-void osContStartReadData_zadove(uint8_t* rdram, zadove_context* ctx);
-void osContGetReadData_zadove(uint8_t* rdram, zadove_context* ctx);
-void osContStartQuery_zadove(uint8_t* rdram, zadove_context* ctx);
-void osContGetQuery_zadove(uint8_t* rdram, zadove_context* ctx);
-void osContSetCh_zadove(uint8_t* rdram, zadove_context* ctx);
-void osMotorInit_zadove(uint8_t* rdram, zadove_context* ctx);
-void osMotorStart_zadove(uint8_t* rdram, zadove_context* ctx);
-void osMotorStop_zadove(uint8_t* rdram, zadove_context* ctx);
-}
 
 namespace game::sysio {
 

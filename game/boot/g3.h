@@ -5,26 +5,11 @@
 
 #include <cstdint>
 
+#include "game/os.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
 
 extern "C" {
-
-// Console OS entry points these services call.
-void osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSendMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osCreateThread_zadove(uint8_t* rdram, zadove_context* ctx);
-void osStartThread_zadove(uint8_t* rdram, zadove_context* ctx);
-void osPiStartDma_zadove(uint8_t* rdram, zadove_context* ctx);
-void osInvalDCache_zadove(uint8_t* rdram, zadove_context* ctx);
-void osWritebackDCache_zadove(uint8_t* rdram, zadove_context* ctx);
-void osInvalICache_zadove(uint8_t* rdram, zadove_context* ctx);
-void osEepromProbe_zadove(uint8_t* rdram, zadove_context* ctx);
-void osEepromRead_zadove(uint8_t* rdram, zadove_context* ctx);
-void osEepromWrite_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViSetMode_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViSetSpecialFeatures_zadove(uint8_t* rdram, zadove_context* ctx);
 
 // DMA manager.
 void DmaMgr_Init(uint8_t* rdram, zadove_context* ctx);

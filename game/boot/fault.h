@@ -159,6 +159,4 @@ void func_80070988(uint8_t* rdram, zadove_context* ctx);  // (thread): one overl
 void func_800708D4(uint8_t* rdram, zadove_context* ctx);  // (first index): r2 = where it stopped
 void func_80070848(uint8_t* rdram, zadove_context* ctx);  // (entry, row): one registry entry
 void func_80070DA0(uint8_t* rdram, zadove_context* ctx);  // the word-table page
-
-// Console OS entry points the fault manager calls.
 }

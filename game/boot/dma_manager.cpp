@@ -173,6 +173,7 @@ ZADOVE_FUNC void func_8006F560(uint8_t* rdram, zadove_context* ctx) {
 
 ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
     {func_8006F560, main_offset(0x8006F560), 0x100},
-    {func_8007DC5C, main_offset(0x8007DC5C), 0x124},
-    {DmaMgr_ThreadEntry, main_offset(kDmaMgrThreadEntryAddr), 4},
+    {func_8007DC5C, main_offset(0x8007DC5C), 0x3D4},
 });
+
+ZADOVE_NAMED_ENTRY(kDmaMgrThreadEntryAddr, DmaMgr_ThreadEntry);

@@ -168,6 +168,7 @@ ZADOVE_FUNC void func_8007D508(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {eepmgr_ThreadEntry, main_offset(kEepMgrThreadEntryAddr), 4},
     {func_8007D508, main_offset(0x8007D508), 0xD8},
 });
+
+ZADOVE_NAMED_ENTRY(kEepMgrThreadEntryAddr, eepmgr_ThreadEntry);

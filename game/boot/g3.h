@@ -103,8 +103,8 @@ constexpr uint32_t kPiRead = 0;
 
 // The thread entries are reached only through osCreateThread, which needs
 // a console address for them; these are the addresses the port gives them.
-constexpr uint32_t kDmaMgrThreadEntryAddr = 0x8007DD80;
-constexpr uint32_t kEepMgrThreadEntryAddr = 0x8007D0A0;
+constexpr uint32_t kDmaMgrThreadEntryAddr = kNamedEntryBase + 0x100;
+constexpr uint32_t kEepMgrThreadEntryAddr = kNamedEntryBase + 0x110;
 
 // Neighbours reached by console address.
 constexpr uint32_t kHeapAllocBack = 0x80064DD0;

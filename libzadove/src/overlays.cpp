@@ -64,6 +64,7 @@ void init_overlays() {
     }
 
     for_each_patch_function([](int32_t vram, zadove_func_ptr func) { func_map[vram] = func; });
+    zadove::gen::for_each_named_entry([](int32_t vram, zadove_func_ptr func) { func_map[vram] = func; });
 }
 
 void load_overlay(size_t position, int32_t ram) {

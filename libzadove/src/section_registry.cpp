@@ -11,6 +11,7 @@ namespace {
 
 struct Registry {
     std::vector<zadove::gen::SectionDef> sections;
+    std::vector<std::pair<uint32_t, zadove_func_ptr>> named_entries;
     std::map<uint32_t, std::vector<FuncEntry>> functions_by_rom;
 };
 
@@ -26,6 +27,12 @@ Registry& registry() {
 namespace zadove::gen {
 
 void contribute_section(const SectionDef& def) { registry().sections.push_back(def); }
+
+void contribute_named_entry(uint32_t vram, zadove_func_ptr func) { registry().named_entries.emplace_back(vram, func); }
+
+void for_each_named_entry(void (*visit)(int32_t vram, zadove_func_ptr func)) {
+    for (const auto& [vram, func] : registry().named_entries) visit(static_cast<int32_t>(vram), func);
+}
 
 void contribute_functions(uint32_t section_rom, const FuncEntry* funcs, size_t count) {
     auto& list = registry().functions_by_rom[section_rom];

@@ -33,9 +33,6 @@ protected:
     void SetUp() override {
         ConsoleThreadTest::SetUp();
         didurarizod::init_timers(rdram());
-        // The managers' threads start at their entries' console addresses.
-        zadove::overlays::add_loaded_function(static_cast<int32_t>(kDmaMgrThreadEntryAddr), DmaMgr_ThreadEntry);
-        zadove::overlays::add_loaded_function(static_cast<int32_t>(kEepMgrThreadEntryAddr), eepmgr_ThreadEntry);
         spawn_idle_thread_ = spawn_idle();
     }
     // Runs body on a console thread at priority 10 with the idle thread

@@ -185,3 +185,19 @@ TEST(SectionsDeathTest, MissingFunctionIsFatalWithItsAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+void named_routine(uint8_t*, zadove_context* ctx) { ctx->r2 = 77; }
+constexpr uint32_t kNamedRoutine = kNamedEntryBase + 0x7F0;
+ZADOVE_NAMED_ENTRY(kNamedRoutine, named_routine);
+
+TEST(NamedEntryTest, CallableAfterEveryRebuildOfTheTables) {
+    zadove::test::SectionTable().install();
+    zadove::test::Caller caller;
+    EXPECT_EQ(caller.call_addr(kNamedRoutine), 77u);
+    zadove::test::SectionTable().install();
+    EXPECT_EQ(caller.call_addr(kNamedRoutine), 77u);
+}
+
+}  // namespace

@@ -124,4 +124,6 @@ struct AssembledSections {
     zadove::overlays::overlays_by_index_t overlays;
 };
 AssembledSections assemble_sections(size_t total_num_sections);
+// Every routine contributed with ZADOVE_NAMED_ENTRY.
+void for_each_named_entry(void (*visit)(int32_t vram, zadove_func_ptr func));
 }  // namespace zadove::gen

@@ -421,12 +421,16 @@ struct SectionDef {
 
 void contribute_section(const SectionDef& def);
 void contribute_functions(uint32_t section_rom, const FuncEntry* funcs, size_t count);
+void contribute_named_entry(uint32_t vram, zadove_func_ptr func);
 
 struct SectionRegistrar {
     explicit SectionRegistrar(const SectionDef& def) { contribute_section(def); }
 };
 struct FunctionsRegistrar {
     FunctionsRegistrar(uint32_t rom, const FuncEntry* funcs, size_t count) { contribute_functions(rom, funcs, count); }
+};
+struct NamedEntryRegistrar {
+    NamedEntryRegistrar(uint32_t vram, zadove_func_ptr func) { contribute_named_entry(vram, func); }
 };
 }  // namespace zadove::gen
 
@@ -440,6 +444,14 @@ struct FunctionsRegistrar {
     static ::zadove::gen::SectionRegistrar ZADOVE_CAT(zadove_section_, __LINE__)(               \
         ::zadove::gen::SectionDef{(rom), (ram), (size), (number), (overlay_index), (relocs),     \
                                   sizeof(relocs) / sizeof((relocs)[0])})
+// A routine the game passes by code address (a thread entry) whose console
+// address is unknown gets a fixed address of its own from
+// kNamedEntryBase up, a range no game code occupies; it is callable there
+// whenever the overlay tables are rebuilt.
+constexpr uint32_t kNamedEntryBase = 0x8F000000;
+#define ZADOVE_NAMED_ENTRY(vram, func)                                                           \
+    static ::zadove::gen::NamedEntryRegistrar ZADOVE_CAT(zadove_named_entry_, __LINE__)((vram), (func))
+
 #define ZADOVE_SECTION_FUNCTIONS(rom, ...)                                                       \
     static const FuncEntry ZADOVE_CAT(zadove_funcs_, __LINE__)[] = __VA_ARGS__;                 \
     static ::zadove::gen::FunctionsRegistrar ZADOVE_CAT(zadove_funcs_reg_, __LINE__)(           \

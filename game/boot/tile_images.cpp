@@ -1,0 +1,108 @@
+// Images assembled from small one-byte-per-pixel tile images: plain copies,
+// opaque overlays through a palette, composite tiles and grids of tiles.
+#include "boot/g5.h"
+
+namespace {
+
+using namespace game::stage_view;
+using namespace game::stage_view::images;
+
+uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
+
+struct Size {
+    int32_t w, h;
+};
+Size size_at(uint8_t* rdram, uint32_t rec) { return {rd<int16_t>(rdram, rec), rd<int16_t>(rdram, rec + 2)}; }
+
+// Copies n bytes; word-aligned ends move whole words as the console's loop
+// does, anything else byte by byte with the same result.
+void copy_bytes(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
+    if (((dst | src | n) & 3) == 0) {
+        std::memmove(zadove_mem::host(rdram, dst), zadove_mem::host(rdram, src), n);
+        return;
+    }
+    for (uint32_t i = 0; i < n; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
+}
+
+}  // namespace
+
+// func_8006BB04(dst, &dst stride, src, &size): copies whole 8-byte units of
+// each row from a packed source into rows of the destination.
+ZADOVE_FUNC void func_8006BB04(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t dst = u32(ctx->r4), src = u32(ctx->r6);
+    const int32_t stride = rd<int16_t>(rdram, u32(ctx->r5)) / 4 * 4;
+    const Size sz = size_at(rdram, u32(ctx->r7));
+    const int32_t units = sz.w / 8;
+    if (units <= 0) return;
+    const uint32_t row_bytes = 8u * static_cast<uint32_t>(units);
+    for (int32_t r = 0; r < sz.h; r++) {
+        copy_bytes(rdram, dst, src, row_bytes);
+        src += row_bytes;
+        dst += static_cast<uint32_t>(stride);
+    }
+}
+
+// func_8006BBEC(dst, src, &size, palette): draws the source's opaque pixels
+// (palette entry bit 0) over the destination.
+ZADOVE_FUNC void func_8006BBEC(uint8_t* rdram, zadove_context* ctx) {
+    const uint32_t dst = u32(ctx->r4), src = u32(ctx->r5), palette = u32(ctx->r7);
+    const Size sz = size_at(rdram, u32(ctx->r6));
+    const int32_t n = sz.w * sz.h;
+    for (int32_t i = 0; i < n; i++) {
+        const uint8_t p = rd<uint8_t>(rdram, src + i);
+        if (rd<uint16_t>(rdram, palette + 2u * p) & 1) wr<uint8_t>(rdram, dst + i, p);
+    }
+}
+
+// func_8006BC70(dst, tiles, &tile size, entries, count, palette): builds
+// count composite tiles, each a base tile with up to four overlays.
+ZADOVE_FUNC void func_8006BC70(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t dst = u32(ctx->r4), entry = u32(ctx->r7);
+    const uint32_t tiles = u32(ctx->r5), size_rec = u32(ctx->r6);
+    const int32_t count = S32(zadove_arg(rdram, ctx, 4));
+    const uint32_t palette = zadove_arg(rdram, ctx, 5);
+    const Size sz = size_at(rdram, size_rec);
+    const uint32_t size = static_cast<uint32_t>(static_cast<int16_t>(sz.w * sz.h));
+    for (int32_t e = 0; e < count; e++) {
+        // The tile width heads the size record, so it doubles as the packed
+        // destination's stride.
+        zadove_call(rdram, ctx, func_8006BB04, dst, size_rec, tiles + rd<uint16_t>(rdram, entry) * size, size_rec);
+        for (int k = 0; k < kMaxOverlays; k++) {
+            const uint16_t code = rd<uint16_t>(rdram, entry + 2u + 2u * k);
+            if (code == kOverlayEnd) break;
+            zadove_call(rdram, ctx, func_8006BBEC, dst, tiles + code * size, size_rec, palette);
+        }
+        dst += size;
+        entry += kEntrySize;
+    }
+}
+
+// func_8006BDA4(dst, &dst size, &tile size, tiles, codes): fills the
+// destination with a grid of tiles named by the code list.
+ZADOVE_FUNC void func_8006BDA4(uint8_t* rdram, zadove_context* ctx) {
+    const uint32_t dst = u32(ctx->r4), dst_size = u32(ctx->r5), tile_size = u32(ctx->r6), tiles = u32(ctx->r7);
+    uint32_t codes = zadove_arg(rdram, ctx, 4);
+    const Size d = size_at(rdram, dst_size), t = size_at(rdram, tile_size);
+    if (t.w == 0 || t.h == 0) do_break(0x8006BE10);
+    const int32_t columns = d.w / t.w, rows = d.h / t.h;
+    const uint32_t size = static_cast<uint32_t>(static_cast<int16_t>(t.w * t.h));
+    uint32_t row_start = dst;
+    for (int32_t r = 0; r < rows; r++) {
+        uint32_t at = row_start;
+        for (int32_t c = 0; c < columns; c++) {
+            const uint16_t code = rd<uint16_t>(rdram, codes);
+            codes += 2;
+            if (code >= kCodeLimit) return hung_up(rdram, ctx, kFile, 1641);
+            zadove_call(rdram, ctx, func_8006BB04, at, dst_size, tiles + code * size, tile_size);
+            at += static_cast<uint32_t>(t.w);
+        }
+        row_start += static_cast<uint32_t>(d.w * t.h);
+    }
+}
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {func_8006BB04, main_offset(0x8006BB04), 0xE8},
+    {func_8006BBEC, main_offset(0x8006BBEC), 0x84},
+    {func_8006BC70, main_offset(0x8006BC70), 0x134},
+    {func_8006BDA4, main_offset(0x8006BDA4), 0x1AC},
+});

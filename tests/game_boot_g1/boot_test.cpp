@@ -1,0 +1,177 @@
+#include "../didurarizod/console_threads.h"
+#include "didurarizod/threads.h"
+#include "os_stand_ins.h"
+
+namespace {
+
+using boot_test::BootTest;
+using boot_test::G;
+using boot_test::logged;
+using boot_test::os;
+using Strings = std::vector<std::string>;
+namespace gg = game::boot::gg;
+
+constexpr uint32_t kTvType = 0x80000300;
+constexpr uint32_t kMemSize = 0x80000318;
+
+class BootPiecesTest : public BootTest {
+protected:
+    void SetUp() override {
+        BootTest::SetUp();
+        mem().write<uint32_t>(kMemSize, 0x800000);
+    }
+};
+
+TEST_F(BootPiecesTest, BootClearZeroesFromTheBssEndToTheEndOfMemory) {
+    for (uint32_t a : {0x80112C9Cu, 0x80112CA0u, 0x80400000u, 0x807FFFFCu}) mem().write<uint32_t>(a, 0xA5A5A5A5);
+    caller.call(bootclear);
+    EXPECT_EQ(mem().read<uint32_t>(0x80112C9C), 0xA5A5A5A5u);
+    for (uint32_t a : {0x80112CA0u, 0x80400000u, 0x807FFFFCu}) EXPECT_EQ(mem().read<uint32_t>(a), 0u) << a;
+}
+
+TEST_F(BootPiecesTest, VideoModeFollowsTheTvType) {
+    struct Case {
+        uint32_t tv;
+        Strings want;
+    } cases[] = {{0, {"osViSetMode(800AB160)"}},
+                 {1, {"osViSetMode(800AAD00)"}},
+                 {2, {"osViSetMode(800AB5C0)"}},
+                 {3, {}},
+                 {0xFFFFFFFF, {}}};
+    for (const auto& c : cases) {
+        boot_test::reset_os();
+        mem().write<uint32_t>(kTvType, c.tv);
+        caller.call(Idle_InitVideo);
+        EXPECT_EQ(logged(), c.want) << c.tv;
+    }
+}
+
+TEST_F(BootPiecesTest, SegmentedRomReadsGoThroughTheSegmentTable) {
+    mem().write<uint32_t>(0x800A6DD4 + 4 * 3, 0x00B00000);
+    caller.call(func_8006758C, 0x80200000u, 0x0312345Au, 0x18u);
+    // Bits 28-31 of the reference are not part of the segment number.
+    caller.call(func_8006758C, 0x80200000u, 0xF3000010u, 4u);
+    EXPECT_EQ(logged(), Strings({"DmaMgr_RequestSync(80200000,C2345A,18)", "DmaMgr_RequestSync(80200000,B00010,4)"}));
+}
+
+TEST_F(BootPiecesTest, IndirectCallPassesItsThreeArgumentsAndResult) {
+    fake(0x80250000, "routine", 3, 77);
+    EXPECT_EQ(caller.call(func_800675D0, 1u, 2u, 3u, 0x80250000u), 77u);
+    EXPECT_EQ(logged(), Strings({"routine(1,2,3)"}));
+}
+
+TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
+    fake(0x80065728, "fill", 3);
+    fake(0x80064BAC, "heap");
+    fake(0x800755E0, "irq", 4);
+    fake(0x80071B0C, "vi", 1);
+    fake(0x80071740, "pool", 2);
+    fake(0x800729DC, "sched", 1);
+    fake(0x800715E0, "gfx");
+    fake(0x80076AA0, "gfxctx", 1);
+    fake(0x800653CC, "seed1", 1);
+    fake(0x80065408, "seed2", 1);
+    fake(0x80064AD4, "input", 1);
+    fake(0x8006C95C, "view", 1);
+    fake(0x80051C24, "resources", 1);
+    fake(0x800505F0, "loadq");
+    fake(0x8005AA68, "camera", 1);
+    fake(0x80044E38, "lists", 1);
+    fake(0x8006DF14, "descs", 1);
+    fake(0x80058160, "listrec", 1);
+    fake(0x8005D420, "stagerec", 1);
+    fake(0x8005F930, "draw", 1);
+    fake(0x800522B8, "effects", 1);
+    fake(0x8006D1C0, "pending");
+    fake(0x80071D40, "post");
+    fake(0x80280000, "phase", 1);
+    mem().write<uint32_t>(0x800A6ECC, 0x80280000);
+    set_gw(gg::kFrameCounter, 5);
+    set_gw(gg::kNextPlaySlot, 2);
+    mem().write<uint32_t>(0x800A6EB0, 0x80230000);
+
+    caller.call(func_80068F10);
+
+    EXPECT_EQ(logged(),
+              Strings({"fill(800F7EA0,14F0,0)", "heap()", "osSetEventMesg(5,801004B0,1)", "DmaMgr_Init",
+                       "irq(801001F8,801001D8,18,1)", "vi(801001F8)", "pool(3,800A6E34)", "sched(801001F8)", "gfx()",
+                       "gfxctx(800F7F80)", "seed1(1)", "seed2(1)", "input(800F7EA0)", "view(800F8294)",
+                       "resources(800F84D4)", "loadq()", "camera(800F8318)", "lists(800F87F8)", "descs(800F841C)",
+                       "listrec(800F8908)", "stagerec(800F8770)", "draw(800F7EA0)", "effects(800F8940)",
+                       "pending()", "post()", "phase(800F7EA0)"}));
+    EXPECT_EQ(gb(gg::kFirstStart), 1);
+    EXPECT_EQ(gw(gg::kFrameCounter), 0u);
+    EXPECT_EQ(gw(gg::kNextPlaySlot), 0u);
+    EXPECT_EQ(gw(gg::kHandshake), 0x800685ACu);
+    EXPECT_EQ(mem().read<uint32_t>(0x800A6EB0), 0u);
+    // State 0 with value 0 was requested and its transition armed.
+    EXPECT_EQ(gw(gg::kStateRoutine), 0x80068C74u);
+    EXPECT_EQ(gw(gg::kFinish), 0x80065284u);
+    EXPECT_EQ(mem().read<uint32_t>(0x800A6ECC), 0x80068C00u);
+    // Start-up words, draw-entry array and the queues.
+    EXPECT_EQ(mem().read<uint32_t>(0x800FAFD8), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(0x800FAFDC), 0x002078B0u);
+    EXPECT_EQ(mem().read<uint32_t>(0x800A8514), 0x800FAB28u);
+    EXPECT_EQ(mem().read<uint32_t>(0x800A8518), 150u);
+    EXPECT_EQ(mem().read<int32_t>(0x801004C8 + didurarizod::mq::kCapacity), 1);
+    EXPECT_EQ(mem().read<int32_t>(0x801004B0 + didurarizod::mq::kCapacity), 1);
+    for (uint32_t i = 0; i < 10; i++) {
+        uint32_t q = G + gg::kSyncQueues + 24 * i;
+        EXPECT_EQ(mem().read<int32_t>(q + didurarizod::mq::kCapacity), 10);
+        EXPECT_EQ(mem().read<uint32_t>(q + didurarizod::mq::kBuffer), G + gg::kSyncBuffers + 40 * i);
+        EXPECT_EQ(gb(gg::kSyncCounts + i), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bring-up on the OS layer's threads
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t kIdleThread = 0x800FD038;
+constexpr uint32_t kMainThread = 0x800FD408;
+
+class BringUpTest : public didurarizod::test::ConsoleThreadTest {
+protected:
+    void SetUp() override {
+        ConsoleThreadTest::SetUp();
+        boot_test::reset_os();
+        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
+                                          game::kBootSize);
+        mem().write<uint32_t>(kMemSize, 0x800000);
+        mem().write<uint32_t>(kTvType, 1);
+    }
+    void TearDown() override {
+        // The boot's threads are not the fixture's own: the idle thread
+        // waits at priority 0 and the main thread is parked in finish().
+        if (wait_finished(std::chrono::milliseconds(0))) {
+            didurarizod::osDestroyThread(rdram(), kIdleThread);
+            didurarizod::osDestroyThread(rdram(), kMainThread);
+        }
+        ConsoleThreadTest::TearDown();
+    }
+};
+
+TEST_F(BringUpTest, IdleStartsTheMainThreadAndStepsAside) {
+    struct Seen {
+        int32_t id = -1, idle_pri = -1, main_pri = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    os().fault_init = [this, seen](uint8_t* rdram, zadove_context*) {
+        seen->id = didurarizod::osGetThreadId(rdram, 0);
+        seen->main_pri = didurarizod::osGetThreadPri(rdram, 0);
+        seen->idle_pri = didurarizod::osGetThreadPri(rdram, kIdleThread);
+        finish();
+    };
+    for (uint32_t a : {0x80112CA0u, 0x80600000u}) mem().write<uint32_t>(a, 0xA5A5A5A5);
+    caller.call(bootproc);
+    ASSERT_TRUE(wait_finished());
+    EXPECT_EQ(seen->id, 3);
+    EXPECT_EQ(seen->main_pri, 10);
+    EXPECT_EQ(seen->idle_pri, 0);
+    EXPECT_EQ(didurarizod::osGetThreadId(rdram(), kIdleThread), 1);
+    EXPECT_EQ(logged(), Strings({"osViSetMode(800AAD00)", "osViSetSpecialFeatures(4A)", "osViBlack(1)", "Fault_Init"}));
+    EXPECT_EQ(mem().read<uint32_t>(0x80112CA0), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(0x80600000), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,482 @@
+#include <algorithm>
+
+#include "didurarizod/message_queues.h"
+#include "game/fault.h"
+#include "objects/objects.h"
+#include "os_stand_ins.h"
+
+namespace {
+
+using boot_test::BootTest;
+using boot_test::G;
+using boot_test::logged;
+using zadove::test::FakeFunction;
+using Strings = std::vector<std::string>;
+namespace gg = game::boot::gg;
+
+constexpr uint32_t kPhaseStep = 0x800A6EC0;
+constexpr uint32_t kPhaseList = 0x800A6EC4;
+constexpr uint32_t kPhaseRoutine = 0x800A6ECC;
+constexpr uint32_t kStartedFresh = 0x800A8488;
+constexpr uint32_t kResetState = 0x800A84E0;
+constexpr uint32_t kCurrentDesc = 0x800F843C;
+constexpr uint32_t kImageBlock = 0x800A6EB0;
+constexpr uint32_t kPad = 0x8010DEE0;
+constexpr uint32_t kCamera = 0x80301000;
+constexpr uint32_t kView = 0x800F8298;
+
+class MainLoopTest : public BootTest {};
+
+// ---------------------------------------------------------------------------
+// Deferred calls, sync ring, image buffer
+// ---------------------------------------------------------------------------
+
+TEST_F(MainLoopTest, DeferredCallsRunInOrderOnceAndTheTwentyFirstIsRefused) {
+    fake(0x80250000, "deferred", 1);
+    for (uint32_t i = 0; i < 20; i++) EXPECT_EQ(caller.call(func_80068470, 0x80250000u, i), 1u);
+    EXPECT_EQ(caller.call(func_80068470, 0x80250000u, 99u), 0u);
+    caller.call(func_800684E8, G);
+    Strings want;
+    for (uint32_t i = 0; i < 20; i++) want.push_back("deferred(" + std::to_string(i) + ")");
+    // Arguments below 10 read the same in hex and decimal; the rest differ.
+    for (uint32_t i = 10; i < 20; i++) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "deferred(%X)", i);
+        want[i] = buf;
+    }
+    EXPECT_EQ(logged(), want);
+    EXPECT_EQ(mem().read<int16_t>(G + gg::kDeferredCount), 0);
+    caller.call(func_800684E8, G);
+    EXPECT_EQ(logged().size(), 20u);
+}
+
+TEST_F(MainLoopTest, ADeferredCallWithoutRoutineStopsTheGame) {
+    mem().write_string(0x800B0E18, "main.c");
+    caller.expect_hungup();
+    caller.call(func_80068470, 0u, 5u);
+    ASSERT_NE(caller.hungup(), nullptr);
+    EXPECT_EQ(caller.hungup()->file, "main.c");
+    EXPECT_EQ(caller.hungup()->line, 424);
+}
+
+TEST_F(MainLoopTest, SyncRingWrapsAndDrainsOnlyTheNewSlot) {
+    caller.call(func_8006767C, G);
+    auto queue = [](uint32_t i) { return G + gg::kSyncQueues + 24 * i; };
+    for (uint32_t i = 0; i < 3; i++) didurarizod::osSendMesg(rdram(), queue(0), 0x100 + i, 0);
+    didurarizod::osSendMesg(rdram(), queue(1), 0x200, 0);
+    set_gb(gg::kSyncIndex, 9);
+    set_gb(gg::kSyncCounts + 0, 2);
+    set_gb(gg::kSyncCounts + 1, 1);
+    caller.call(func_800675F0, G);
+    EXPECT_EQ(gb(gg::kSyncIndex), 0);
+    EXPECT_EQ(gb(gg::kSyncCounts + 0), 0);
+    EXPECT_EQ(gb(gg::kSyncCounts + 1), 1);
+    // Two of slot 0's three messages were taken; slot 1 untouched.
+    EXPECT_EQ(mem().read<int32_t>(queue(0) + 8), 1);
+    EXPECT_EQ(mem().read<int32_t>(queue(1) + 8), 1);
+    caller.call(func_800675F0, G);
+    EXPECT_EQ(gb(gg::kSyncIndex), 1);
+    EXPECT_EQ(mem().read<int32_t>(queue(1) + 8), 0);
+    // A slot with no count costs nothing.
+    caller.call(func_800675F0, G);
+    EXPECT_EQ(gb(gg::kSyncIndex), 2);
+}
+
+TEST_F(MainLoopTest, ImageBufferIsAllocatedOnceAlignedAndFreedBack) {
+    caller.call(func_80064BAC);
+    caller.call(func_800683A4);
+    uint32_t block = mem().read<uint32_t>(kImageBlock);
+    ASSERT_NE(block, 0u);
+    uint32_t image = gw(gg::kImage);
+    EXPECT_EQ(image % 64, 0u);
+    EXPECT_GE(image, block);
+    EXPECT_LE(image + 153600, block + 153664);
+    caller.call(func_800683A4);
+    EXPECT_EQ(mem().read<uint32_t>(kImageBlock), block);
+    caller.call(func_80068438);
+    EXPECT_EQ(mem().read<uint32_t>(kImageBlock), 0u);
+    EXPECT_EQ(gw(gg::kImage), 0u);
+    // The freed block serves the next request again.
+    caller.call(func_800683A4);
+    EXPECT_EQ(mem().read<uint32_t>(kImageBlock), block);
+}
+
+TEST_F(MainLoopTest, AFailedImageAllocationStopsTheGame) {
+    fake(0x80064D1C, "alloc", 1, 0);
+    mem().write_string(0x800B0E0C, "main.c");
+    caller.expect_hungup();
+    caller.call(func_800683A4);
+    ASSERT_NE(caller.hungup(), nullptr);
+    EXPECT_EQ(caller.hungup()->line, 376);
+    EXPECT_EQ(logged(), Strings({"alloc(25840)"}));
+}
+
+// ---------------------------------------------------------------------------
+// Frame handshake and the loop
+// ---------------------------------------------------------------------------
+
+class HandshakeTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        fake(0x80072FF0, "frame-done");
+        fake(0x800716C0, "request");
+        fake(0x800716F8, "reply");
+        caller.call(func_8006767C, G);
+    }
+};
+
+TEST_F(HandshakeTest, OnlyLaterFramesWaitForTheSchedulerAndRunTheDeferredCalls) {
+    fake(0x80250000, "deferred", 1);
+    set_gw(gg::kImage, 0x80201000);
+    caller.call(func_80068470, 0x80250000u, 7u);
+    caller.call(func_800685AC, G);
+    EXPECT_EQ(logged(), Strings({"request()", "reply()"}));
+    EXPECT_EQ(gw(gg::kHandshake), 0x80068560u);
+    EXPECT_EQ(gw(gg::kImageCopy), 0x80201000u);
+    boot_test::reset_os();
+    set_gw(gg::kImage, 0x80202000);
+    caller.call_addr(gw(gg::kHandshake), G);
+    EXPECT_EQ(logged(), Strings({"frame-done()", "deferred(7)", "request()", "reply()"}));
+    EXPECT_EQ(gb(gg::kSyncIndex), 1);
+    EXPECT_EQ(gw(gg::kImageCopy), 0x80202000u);
+}
+
+struct StopLoop {};
+
+TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
+    int passes = 0;
+    fake(0x80260000, "state", 1);
+    fake(0x80069030, "rumble", 1).does([&](uint8_t*, zadove_context* ctx) {
+        boot_test::log_call("rumble", {static_cast<uint32_t>(ctx->r4)});
+    });
+    fake(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
+        boot_test::log_call("sound-tick");
+        // The second pass runs without a handshake, the third stops.
+        if (++passes == 1) wr<uint32_t>(rdram, G + gg::kHandshake, 0);
+        if (passes == 3) hung_up(rdram, ctx, 0x800B0E18, 1);
+    });
+    fake(0x8005DB34, "flip");
+    set_gw(gg::kStateRoutine, 0x80260000);
+    set_gw(gg::kHandshake, 0x800685AC);
+    set_gb(gg::kInputHold, 2);
+    mem().write_string(0x800B0E18, "stop");
+    caller.expect_hungup();
+    caller.call(func_80068E24);
+    ASSERT_NE(caller.hungup(), nullptr);
+    // Pass 1 cleared the handshake word from inside the sound tick, so no
+    // handshake runs at all.
+    EXPECT_EQ(logged(), Strings({"state(800F7EA0)", "rumble(1)", "sound-tick", "state(800F7EA0)", "rumble(1)",
+                                 "sound-tick", "state(800F7EA0)", "rumble(1)", "sound-tick"}));
+    EXPECT_EQ(gw(gg::kFrameCounter), 3u);
+    EXPECT_EQ(mem().read<uint8_t>(0x800F9409), 1);
+}
+
+TEST_F(HandshakeTest, TheLoopCallsTheHandshakeAndFlipsTheDrawBuffer) {
+    int passes = 0;
+    quiet({0x80260000, 0x80069030});
+    fake(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
+        if (++passes == 3) hung_up(rdram, ctx, 0x800B0E18, 1);
+    });
+    fake(0x8005DB34, "flip");
+    set_gw(gg::kStateRoutine, 0x80260000);
+    set_gw(gg::kHandshake, 0x800685AC);
+    mem().write_string(0x800B0E18, "stop");
+    caller.expect_hungup();
+    caller.call(func_80068E24);
+    EXPECT_EQ(logged(), Strings({"request()", "reply()", "flip()", "frame-done()", "request()", "reply()", "flip()"}));
+}
+
+// ---------------------------------------------------------------------------
+// Transitions
+// ---------------------------------------------------------------------------
+
+class TransitionTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        fake(0x80072FF0, "frame-done");
+        quiet({0x8006915C, 0x80069964, 0x80064E84});
+        fake(0x80270000, "teardown", 1);
+        fake(0x80270100, "setup", 1);
+        fake(0x80270200, "finish", 1);
+        // Phase list: the first step is done at once, the second after two
+        // tries.
+        fake(0x80280000, "phase0", 1, 1);
+        fake(0x80280100, "phase1", 1).does([this](uint8_t*, zadove_context* ctx) {
+            boot_test::log_call("phase1");
+            ctx->r2 = ++tries_ >= 2 ? 1 : 0;
+        });
+        mem().write<uint32_t>(kPhaseList, 0x80280000);
+        mem().write<uint32_t>(kPhaseList + 4, 0x80280100);
+        mem().write<uint32_t>(kPhaseRoutine, 0x80068BC0);
+    }
+    int tries_ = 0;
+};
+
+TEST_F(TransitionTest, PhasesRunUntilTheListFinishesThenPlayBegins) {
+    set_gb(gg::kPlayedCode, 7);
+    set_gb(gg::kStageSetUp, 1);
+    caller.call(func_80068CF8, 0x80270000u, 0x80270100u, 0x80270200u);
+    EXPECT_EQ(gw(gg::kStateRoutine), 0x80068C74u);
+    EXPECT_EQ(gw(gg::kPlayLists), 0x800448BCu);
+    int passes = 0;
+    while (gw(gg::kStateRoutine) == 0x80068C74u && passes < 10) {
+        caller.call_addr(gw(gg::kStateRoutine), G);
+        passes++;
+    }
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(logged(), Strings({"frame-done()", "teardown(800F7EA0)", "phase0(800F7EA0)", "phase1", "phase1",
+                                 "finish(800F7EA0)"}));
+    EXPECT_EQ(gw(gg::kStateRoutine), 0x80068D94u);
+    EXPECT_EQ(mem().read<uint32_t>(kPhaseRoutine), 0x80068BC0u);
+    EXPECT_EQ(mem().read<int32_t>(kPhaseStep), 0);
+    EXPECT_EQ(gw(gg::kHandshake), 0x800685ACu);
+    EXPECT_EQ(gb(gg::kTransitionEnd), 1);  // code 7
+    EXPECT_EQ(gb(gg::kStageSetUp), 0);
+    EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 0u);
+}
+
+TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADescriptor) {
+    set_gw(gg::kTeardown, 0x80270000);
+    set_gb(gg::kFirstStart, 1);
+    set_gb(gg::kTransitionEnd, 1);
+    fakes_.clear();
+    fake(0x80069964, "load-save");
+    fake(0x8006915C, "rumble-reset");
+    fake(0x80067930, "playing?", 2, 1);
+    fake(0x80067878, "stop", 2);
+    fake(0x80270000, "teardown", 1);
+    // No descriptor yet at the first start: nothing to read the row from.
+    ASSERT_EQ(mem().read<uint32_t>(kCurrentDesc), 0u);
+    caller.call(func_800689F0, G);
+    EXPECT_EQ(logged(), Strings({"rumble-reset()", "load-save()", "teardown(800F7EA0)"}));
+    EXPECT_EQ(gb(gg::kFirstStart), 0);
+    EXPECT_EQ(gb(gg::kTransitionEnd), 0);
+    EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(0x800A8520), 1);
+
+    // A later start with the stage's row playing stops it; the start flag
+    // is consumed instead of marking a fresh start.
+    boot_test::reset_os();
+    mem().write<uint32_t>(kCurrentDesc, 0x80300000);
+    mem().write<uint32_t>(0x80300000 + 0x108, 17);
+    mem().write<uint32_t>(kStartedFresh, 0);
+    set_gb(gg::kStartFlag, 1);
+    caller.call(func_800689F0, G);
+    EXPECT_EQ(logged(), Strings({"rumble-reset()", "playing?(11,0)", "stop(11,0)", "teardown(800F7EA0)"}));
+    EXPECT_EQ(gb(gg::kStartFlag), 0);
+    EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 0u);
+}
+
+TEST_F(TransitionTest, PlaySlotSelectionPointsTheSlotAndIndexRecords) {
+    quiet({0x80044CA0});
+    // The selected slot is also the play index word 0x800F828C that the
+    // index records follow.
+    caller.call(func_8006863C, 2);
+    EXPECT_EQ(mem().read<uint32_t>(0x800F828C), 2u);
+    EXPECT_EQ(gw(gg::kView), 0x800F8298u + 256);
+    EXPECT_EQ(gw(gg::kCamera), G + 0x47C + 512);
+    EXPECT_EQ(gw(gg::kResourceSet), G + 0x638 + 1328);
+    EXPECT_EQ(gw(0x970), G + 0x974 + 40);
+    EXPECT_EQ(mem().read<uint32_t>(0x800F887C), 0x800F8880u + 40);
+    EXPECT_EQ(gw(gg::kStageRecord), 0x800F8774u + 264);
+    EXPECT_EQ(gw(gg::kListRecords), 0x800F890Cu + 40);
+    EXPECT_EQ(gw(0x13B8), 0x800F925Cu + 600);
+}
+
+TEST_F(TransitionTest, StageSoundStartByScene) {
+    struct Case {
+        uint32_t scene, last, event, row;
+        Strings want;
+        uint32_t last_after;
+    } cases[] = {
+        {12, 0, 5, 0, {"steps()", "scene(C)", "event(5)"}, 12},
+        {12, 12, 5, 3, {"steps()", "scene(0)", "event(5)", "table(3,0,0)"}, 12},
+        {70, 4, 0, 0, {"steps()", "scene(0)"}, 4},
+        {36, 4, 5, 0, {"steps()", "hook()", "scene(24)"}, 36},
+    };
+    fake(0x800493F4, "steps");
+    fake(0x800679B0, "scene", 1);
+    fake(0x800677F8, "event", 1);
+    fake(0x80067838, "table", 3);
+    fake(0x80290000, "hook");
+    mem().write<uint32_t>(0x800F8DF8, 0x80290000);
+    mem().write<uint32_t>(kCurrentDesc, 0x80300000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        boot_test::reset_os();
+        mem().write<uint32_t>(0x80300000 + 0x104, c.scene);
+        mem().write<uint32_t>(0x80300000 + 0x118, c.event);
+        mem().write<uint32_t>(0x80300000 + 0x108, c.row);
+        mem().write<uint32_t>(0x800A6EBC, c.last);
+        caller.call(func_800688CC, G);
+        EXPECT_EQ(logged(), c.want);
+        EXPECT_EQ(mem().read<uint32_t>(0x800A6EBC), c.last_after);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Play
+// ---------------------------------------------------------------------------
+
+class PlayTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        set_gw(gg::kCamera, kCamera);
+        set_gw(gg::kView, kView);
+        set_gw(gg::kInputRecord, kPad);
+        set_gw(gg::kAfterInput, 0x80065284);
+        fake(0x80064AA8, "input", 1);
+        fake(0x8006C848, "view", 1, 1);
+        fake(0x8005A894, "camera-update", 2);
+        fake(0x8005A484, "camera-step", 1);
+        fake(0x80044A54, "play-frame", 1);
+        fake(0x8005F7D8, "draw-entries", 1);
+        quiet({0x80067ACC, 0x800677F8, 0x800678D0, 0x800679B0, 0x8006D774, 0x80047058});
+    }
+    void press(uint16_t held, uint16_t pressed) {
+        mem().write<uint16_t>(kPad, held);
+        mem().write<uint16_t>(kPad + 0xC, pressed);
+    }
+};
+
+TEST_F(PlayTest, AFrameRunsInputViewCameraObjectsAndDrawList) {
+    caller.call(func_80068D94, G);
+    EXPECT_EQ(logged(), Strings({"input(800F7EA0)", "view(800F8298)", "camera-update(80301000,1)",
+                                 "camera-step(80301000)", "play-frame(800F87F8)", "draw-entries(800F8868)"}));
+}
+
+TEST_F(PlayTest, ViewHoldSkipsOnlyTheViewUpdate) {
+    struct Case {
+        uint8_t hold, end;
+        bool view;
+    } cases[] = {{0, 0, true}, {1, 0, true}, {0, 1, true}, {1, 1, false}};
+    for (const auto& c : cases) {
+        boot_test::reset_os();
+        set_gb(gg::kViewHold, c.hold);
+        set_gb(gg::kTransitionEnd, c.end);
+        caller.call(func_80068D94, G);
+        Strings log = logged();
+        bool viewed = std::find(log.begin(), log.end(), "view(800F8298)") != log.end();
+        EXPECT_EQ(viewed, c.view);
+        EXPECT_NE(std::find(log.begin(), log.end(), "camera-step(80301000)"), log.end());
+    }
+}
+
+TEST_F(PlayTest, InputHoldMasksButtonsAndStick) {
+    mem().write<uint16_t>(kPad, 0xFFFF);
+    mem().write<uint8_t>(kPad + 2, 0x40);
+    mem().write<uint8_t>(kPad + 3, 0xC0);
+    set_gb(gg::kInputHold, 1);
+    caller.call(func_80068340, G);
+    EXPECT_EQ(mem().read<uint16_t>(kPad), 0x30C0);
+    EXPECT_EQ(mem().read<uint8_t>(kPad + 2), 0);
+    EXPECT_EQ(mem().read<uint8_t>(kPad + 3), 0);
+}
+
+TEST_F(PlayTest, QuitCombinationFiresOnceInPlayStatesOnly) {
+    struct Case {
+        uint8_t code, block;
+        uint32_t save_word;
+        bool fires;
+        uint32_t value;
+    } cases[] = {{5, 0, 1u << 26, true, 9}, {7, 0, 0, true, 41}, {8, 0, 3u << 26, true, 41},
+                 {6, 0, 0, false, 0},       {5, 1, 0, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        set_gb(gg::kPlayedCode, c.code);
+        set_gb(gg::kQuitBlock, c.block);
+        set_gb(gg::kRequestedCode, 0xEE);
+        set_gw(gg::kStateRoutine, 0x80068D94);
+        mem().write<uint32_t>(0x800F8E58, c.save_word);
+        press(0x2000, 0x1000);
+        EXPECT_EQ(caller.call(func_8006806C, G), c.fires ? 1u : 0u);
+        if (c.fires) {
+            EXPECT_EQ(gb(gg::kQuitBlock), 1);
+            EXPECT_EQ(gb(gg::kRequestedCode), 0);
+            EXPECT_EQ(mem().read<uint8_t>(0x800F841D), c.value);
+            EXPECT_EQ(gw(gg::kStateRoutine), 0x80068C74u);
+            EXPECT_EQ(gw(gg::kStageNumber), 27u);
+            EXPECT_EQ(mem().read<uint8_t>(0x800FAB20), 1);
+            // Holding the buttons does not fire again.
+            EXPECT_EQ(caller.call(func_8006806C, G), 0u);
+        } else {
+            EXPECT_EQ(gb(gg::kRequestedCode), 0xEE);
+        }
+    }
+    // Pressed without the held button does nothing.
+    set_gb(gg::kQuitBlock, 0);
+    press(0, 0x1000);
+    EXPECT_EQ(caller.call(func_8006806C, G), 0u);
+}
+
+TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
+    set_gb(gg::kPlayedCode, 5);
+    press(0x2000, 0x1000);
+    mem().write<int32_t>(kResetState, 2);
+    fakes_.clear();
+    fake(0x800678D0, "stop-all");
+    fake(0x800679B0, "scene", 1);
+    fake(0x80071D6C, "poll", 0, static_cast<gpr>(-1));
+    EXPECT_EQ(caller.call(func_8006806C, G), 1u);
+    EXPECT_EQ(gb(gg::kQuitBlock), 0);
+    EXPECT_EQ(gw(gg::kStateRoutine), 0x80067FF4u);
+    mem().write<uint32_t>(0x80000300, 1);
+    caller.call_addr(gw(gg::kStateRoutine), G);
+    EXPECT_EQ(logged(), Strings({"osViSetMode(800AAD00)", "osViBlack(1)", "stop-all()", "scene(0)", "poll()",
+                                 "poll()"}));
+    EXPECT_EQ(gw(gg::kStateRoutine), 0x80067FF4u);
+}
+
+TEST_F(PlayTest, PlayerCombinationNeedsAllFourButtonsAndAPlayer) {
+    fakes_.clear();
+    uint32_t player = 0;
+    fake(0x80047058, "player").does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = player; });
+    fake(0x8002FC3C, "shared-state", 1);
+    press(0xE020, 0);
+    EXPECT_EQ(caller.call(func_80068190, G), 0u);
+    player = 0x80310000;
+    press(0xE000, 0);
+    EXPECT_EQ(caller.call(func_80068190, G), 0u);
+    press(0xE020, 0);
+    EXPECT_EQ(caller.call(func_80068190, G), 1u);
+    EXPECT_EQ(logged().back(), "shared-state(80310000)");
+}
+
+TEST_F(PlayTest, TimedSoundCountsDownWithStartAndStopEvents) {
+    fakes_.clear();
+    fake(0x80067ACC, "level", 2);
+    fake(0x800677F8, "event", 1);
+    // The level is the low half of the countdown word: the looping sound
+    // follows the time left.
+    mem().write<int32_t>(G + 0x14E8, 0x10003);
+    for (int i = 0; i < 3; i++) caller.call(func_8006823C);
+    EXPECT_EQ(logged(), Strings({"level(0,2)", "event(14)", "level(0,1)", "level(0,0)"}));
+    mem().write<int32_t>(G + 0x14E8, 1);
+    caller.call(func_8006823C);
+    caller.call(func_8006823C);
+    EXPECT_EQ(logged().back(), "event(15)");
+    EXPECT_EQ(mem().read<int32_t>(G + 0x14EC), 0);
+
+    // Input hold 2 halts it.
+    boot_test::reset_os();
+    mem().write<int32_t>(G + 0x14E8, 2);
+    set_gb(gg::kInputHold, 2);
+    caller.call(func_8006823C);
+    EXPECT_TRUE(logged().empty());
+    EXPECT_EQ(mem().read<int32_t>(G + 0x14E8), 2);
+
+    // Stopping it at once.
+    set_gb(gg::kInputHold, 0);
+    caller.call(func_8006823C);
+    boot_test::reset_os();
+    caller.call(func_800682D4);
+    EXPECT_EQ(logged(), Strings({"event(15)", "level(0,0)"}));
+    EXPECT_EQ(mem().read<int32_t>(G + 0x14E8), 0);
+    caller.call(func_800682D4);
+    EXPECT_EQ(logged().size(), 2u);
+}
+
+}  // namespace

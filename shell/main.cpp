@@ -30,20 +30,10 @@
 
 namespace fs = std::filesystem;
 
-// The game's boot code. It is the translated function at the entry point;
-// until the boot subsystem is part of the build the name stays unresolved and
-// the start ends with the runtime's missing-function report.
-extern "C" void bootproc(uint8_t* rdram, zadove_context* ctx) __attribute__((weak));
+// The game's boot code, the translated function at the entry point.
+extern "C" void bootproc(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
-
-void boot_entry(uint8_t* rdram, zadove_context* ctx) {
-    if (bootproc != nullptr) {
-        bootproc(rdram, ctx);
-        return;
-    }
-    get_function(static_cast<int32_t>(game::kEntryAddress))(rdram, ctx);
-}
 
 zadove::GameEntry game_entry(uint64_t rom_hash) {
     zadove::GameEntry e{};
@@ -54,7 +44,7 @@ zadove::GameEntry game_entry(uint64_t rom_hash) {
     e.save_type = zadove::SaveType::Eeprom16k;
     e.is_enabled = true;
     e.entrypoint_address = static_cast<gpr>(static_cast<int32_t>(game::kEntryAddress));
-    e.entrypoint = boot_entry;
+    e.entrypoint = bootproc;
     e.thread_create_callback = on_thread_create;
     e.on_init_callback = on_init;
     return e;

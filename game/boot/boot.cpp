@@ -145,7 +145,7 @@ extern "C" void Idle_ThreadEntry(uint8_t* rdram, zadove_context* ctx) {
 }
 
 extern "C" void Main_ThreadEntry(uint8_t* rdram, zadove_context* ctx) {
-    if (Fault_Init != nullptr) zadove_call(rdram, ctx, Fault_Init);
+    zadove_call(rdram, ctx, Fault_Init);
     zadove_call(rdram, ctx, func_80068F10);
     zadove_call(rdram, ctx, func_80068E24);
 }
@@ -214,7 +214,7 @@ extern "C" void func_800676F8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t g = U32(ctx->r4);
     zadove_call(rdram, ctx, func_80067530);
     zadove_call(rdram, ctx, func_80067508);
-    if (DmaMgr_Init != nullptr) zadove_call(rdram, ctx, DmaMgr_Init);
+    zadove_call(rdram, ctx, DmaMgr_Init);
     register_stack(rdram, ctx, kIrqStack);
     zadove_call_addr(rdram, ctx, kIrqMgrCreate, kIrqMgr, kIrqStack.top, kIrqPri, kRetraceCount);
     zadove_call_addr(rdram, ctx, kViThreadCreate, kIrqMgr);
@@ -244,7 +244,7 @@ extern "C" void func_800675D0(uint8_t* rdram, zadove_context* ctx) {
 extern "C" void func_8006758C(uint8_t* rdram, zadove_context* ctx) {
     uint32_t ram = U32(ctx->r4), ref = U32(ctx->r5), size = U32(ctx->r6);
     uint32_t rom = rd<uint32_t>(rdram, kSegmentTable + 4 * ((ref >> 24) & 0xF)) + (ref & 0xFFFFFF);
-    if (DmaMgr_RequestSync != nullptr) zadove_call(rdram, ctx, DmaMgr_RequestSync, ram, rom, size);
+    zadove_call(rdram, ctx, DmaMgr_RequestSync, ram, rom, size);
 }
 
 ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
@@ -257,6 +257,7 @@ ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
     {func_80067B1C, 0x80067B1C - game::kMainRam, 32},
     {func_80068ED4, 0x80068ED4 - game::kMainRam, 60},
     {func_80068F10, 0x80068F10 - game::kMainRam, 288},
-    {Idle_ThreadEntry, kIdleThreadEntryAddr - game::kMainRam, 4},
-    {Main_ThreadEntry, kMainThreadEntryAddr - game::kMainRam, 4},
 });
+
+ZADOVE_NAMED_ENTRY(kIdleThreadEntryAddr, Idle_ThreadEntry);
+ZADOVE_NAMED_ENTRY(kMainThreadEntryAddr, Main_ThreadEntry);

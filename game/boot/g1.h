@@ -121,12 +121,10 @@ void osViSetSpecialFeatures_zadove(uint8_t* rdram, zadove_context* ctx);
 void osViBlack_zadove(uint8_t* rdram, zadove_context* ctx);
 void osCreatePiManager_zadove(uint8_t* rdram, zadove_context* ctx);
 
-// Named routines of the fault and DMA managers. They are referenced weakly
-// so that the boot links before those managers are part of the build; the
-// boot skips a call whose routine is absent.
-void Fault_Init(uint8_t* rdram, zadove_context* ctx) __attribute__((weak));
-void DmaMgr_Init(uint8_t* rdram, zadove_context* ctx) __attribute__((weak));
-void DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx) __attribute__((weak));
+// Named routines of the fault and DMA managers.
+void Fault_Init(uint8_t* rdram, zadove_context* ctx);
+void DmaMgr_Init(uint8_t* rdram, zadove_context* ctx);
+void DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx);
 
 }  // extern "C"
 
@@ -184,11 +182,10 @@ constexpr uint32_t kSyncQueueSize = 24;
 constexpr uint32_t kSyncBufferSize = 40;
 constexpr uint32_t kSyncMessages = 10;
 
-// The two named thread entries have no console address of their own in the
-// game's tables; osCreateThread needs one, so they are registered at the
-// last words of the main section's data, which no code ever jumps to.
-constexpr uint32_t kIdleThreadEntryAddr = 0x800B4CA0;
-constexpr uint32_t kMainThreadEntryAddr = 0x800B4CA8;
+// The two named thread entries have no console address of their own;
+// osCreateThread needs one, so they get fixed addresses of the port's own.
+constexpr uint32_t kIdleThreadEntryAddr = kNamedEntryBase + 0x010;
+constexpr uint32_t kMainThreadEntryAddr = kNamedEntryBase + 0x020;
 
 // Routines stored by address in game records.
 constexpr uint32_t kNothingRoutine = 0x80065284;  // returns 0

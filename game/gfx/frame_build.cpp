@@ -11,10 +11,6 @@
 #include "gfx/gu.h"
 #include "gfx/w2.h"
 
-// The video-mode routines belong to the boot services and may not be
-// linked into every program yet; the set-up skips the mode record then.
-#pragma weak ViMode_Init
-
 namespace {
 
 using namespace game::gfx;
@@ -306,7 +302,7 @@ extern "C" void func_80076AA0(uint8_t* rdram, zadove_context* ctx) {
     for (uint32_t i = 0; i < kBuffersBytes; i += 4) set_word(rdram, kBuffers + i, 0);
     zadove_call(rdram, ctx, func_80078E40, kDefaultColour);
     zadove_call(rdram, ctx, func_80076B20, kBlendColour);
-    if (ViMode_Init != nullptr) zadove_call(rdram, ctx, ViMode_Init, kViMode);
+    zadove_call(rdram, ctx, ViMode_Init, kViMode);
     zadove_call(rdram, ctx, func_8007914C, kDebugLine);
 }
 

@@ -210,4 +210,117 @@ TEST_F(FrameThreadsTest, DrainingThePoolCollectsTheShownRecordToo) {
     });
 }
 
+// ---------------------------------------------------------------------------
+// RSP task scheduler
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t kOwner = 0x80370000;
+constexpr uint32_t kOwnerRecord = 0x80371000;
+constexpr uint32_t kRoutineAddr = 0x80020000;
+constexpr uint32_t kAudioTask = 0x80372000;
+
+class SchedulerTest : public FrameThreadsTest {
+protected:
+    void SetUp() override {
+        FrameThreadsTest::SetUp();
+        game_threads = {sched::kSpThread.record,    sched::kDpThread.record,       sched::kWorkerThread.record,
+                        sched::kAudioThread.record, sched::kDispatchThread.record, sched::kGateThread.record};
+        fake(sched::kSoundStart);
+    }
+    static void start(uint8_t* rdram, zadove_context* ctx) {
+        zadove_call(rdram, ctx, osCreateMesgQueue_zadove, vi::kDisplayQueue, vi::kDisplayBuffer, 1);
+        wr<uint32_t>(rdram, kOwner + sched::kOwnerFrameRecord, kOwnerRecord);
+        wr<uint32_t>(rdram, kOwner + sched::kOwnerBusy, 1);
+        wr<uint16_t>(rdram, kOwner + sched::kOwnerWidth, 320);
+        wr<uint16_t>(rdram, kOwner + sched::kOwnerHeight, 240);
+        wr<uint8_t>(rdram, kOwner + sched::kOwnerPixelSize, 2);
+        zadove_call(rdram, ctx, func_800729DC, kIrqManager);
+    }
+    static uint32_t take_task(uint8_t* rdram, zadove_context* ctx) {
+        return U32(zadove_call(rdram, ctx, func_8007288C, kOwner));
+    }
+};
+
+TEST_F(SchedulerTest, RoutineAndMarkerCompleteThroughTheDpSide) {
+    FakeFunction& routine = fake(kRoutineAddr);
+    run_main([&](uint8_t* rdram, zadove_context* ctx) {
+        start(rdram, ctx);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kBootUcodeSizeWord), 208u);
+        EXPECT_EQ(held(rdram, sched::kFreeTasks.queue), 16);
+        EXPECT_EQ(rd<uint32_t>(rdram, kIrqManager + game::sysio::irq::kFirstClient), sched::kAudioRetraceClient);
+
+        uint32_t t = take_task(rdram, ctx);
+        EXPECT_EQ(t, sched::kTasks);
+        EXPECT_EQ(rd<int32_t>(rdram, t + sched::kState), sched::kTaken);
+        EXPECT_EQ(rd<uint32_t>(rdram, t + sched::kOwner), kOwner);
+        zadove_call(rdram, ctx, func_800728EC, t, kRoutineAddr, 0x55u);
+        ASSERT_EQ(routine.call_count(), 1u);
+        EXPECT_EQ(routine.last_call().arg(0), 0x55u);
+        EXPECT_EQ(routine.last_call().arg(1), kOwner);
+        EXPECT_EQ(rd<int32_t>(rdram, t + sched::kState), sched::kFree);
+        EXPECT_EQ(held(rdram, sched::kFreeTasks.queue), 16);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRdp), 0u);
+
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 1);
+        wr<int32_t>(rdram, kGfxState, kGfxStateReplied);
+        uint32_t m = take_task(rdram, ctx);
+        zadove_call(rdram, ctx, func_8007291C, m);
+        EXPECT_EQ(rd<int32_t>(rdram, kGfxState), kGfxStateFrameEnd);
+        EXPECT_EQ(rd<uint32_t>(rdram, kOwner + sched::kOwnerBusy), 0u);
+        EXPECT_EQ(take(rdram, ctx, vi::kDisplayQueue), int64_t{kOwnerRecord});
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 0);
+        zadove_call(rdram, ctx, func_80072FF0);
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 1);
+        EXPECT_EQ(rd<int32_t>(rdram, m + sched::kState), sched::kFree);
+    });
+}
+
+TEST_F(SchedulerTest, AudioTaskAsksTheRunningGraphicsTaskToYieldAndRunsNext) {
+    FakeFunction& audio_frame = fake(sched::kAudioFrame);
+    audio_frame.returns(static_cast<int32_t>(kAudioTask));
+    run_main([&](uint8_t* rdram, zadove_context* ctx) {
+        wr<uint32_t>(rdram, kAudioTask + sched::kType, sched::kTypeAudio);
+        wr<uint32_t>(rdram, kAudioTask + 0x10, 0x80012340);
+        start(rdram, ctx);
+
+        // Gate closed: the audio thread stops before building a frame.
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_80071D6C)), -1);
+        send(rdram, ctx, sched::kAudioRetraceQueue, kRetraceMsg);
+        EXPECT_EQ(audio_frame.call_count(), 0u);
+        zadove_call(rdram, ctx, func_80071D40);
+        EXPECT_EQ(audio_frame.call_count(), 1u);
+
+        uint32_t g = take_task(rdram, ctx);
+        wr<uint32_t>(rdram, g + sched::kType, sched::kTypeGraphics);
+        zadove_call(rdram, ctx, func_800728CC, g, 0x80380000u);
+        EXPECT_EQ(rd<uint32_t>(rdram, g + sched::kDisplayList), 0x80380000u);
+        EXPECT_EQ(rd<int32_t>(rdram, g + sched::kState), sched::kRunning);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRsp), g);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRdp), g);
+
+        audio_frame.returns(0);
+        send(rdram, ctx, sched::kAudioRetraceQueue, kRetraceMsg);
+        EXPECT_EQ(rd<int32_t>(rdram, g + sched::kState), sched::kYieldRequested);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kAudioSlot + 0x10), 0x80012340u) << "slot holds the driver's task";
+        EXPECT_EQ(rd<int32_t>(rdram, sched::kAudioSlot + sched::kState), sched::kSubmitted);
+
+        // The graphics task's SP completion hands the RSP to the audio task.
+        send(rdram, ctx, sched::kSpEvent.queue, g);
+        EXPECT_EQ(rd<int32_t>(rdram, g + sched::kState), sched::kRspDone);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRsp), sched::kAudioSlot);
+        EXPECT_EQ(rd<uint64_t>(rdram, timing::kRecord + timing::kGfxRsp), rd<uint64_t>(rdram, g + sched::kRspTime));
+        EXPECT_EQ(rd<uint64_t>(rdram, g + sched::kRspTime),
+                  rd<uint64_t>(rdram, g + sched::kRspEnd) - rd<uint64_t>(rdram, g + sched::kRspStart));
+        send(rdram, ctx, sched::kSpEvent.queue, sched::kAudioSlot);
+        EXPECT_EQ(rd<int32_t>(rdram, sched::kAudioSlot + sched::kState), sched::kRspDone);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRsp), 0u);
+
+        // RDP side last: only then is the record free again.
+        send(rdram, ctx, sched::kDpEvent.queue, g);
+        EXPECT_EQ(rd<int32_t>(rdram, g + sched::kState), sched::kFree);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRdp), 0u);
+        EXPECT_EQ(held(rdram, sched::kFreeTasks.queue), 16);
+    });
+}
+
 }  // namespace

@@ -1,0 +1,326 @@
+// The graphics thread, the VI/swap thread with its record pool and the RSP
+// task scheduler on real console threads; the frame build, the sound layer
+// and the audio driver are fakes at their console addresses, and the SP and
+// DP events are posted by the test in the runtime's place.
+#include <memory>
+#include <vector>
+
+#include "../didurarizod/console_threads.h"
+#include "didurarizod/events.h"
+#include "boot/g2.h"
+#include "gfx/w1.h"
+#include "zadove/overlays.h"
+
+namespace {
+
+using namespace game::gfx_w1;
+using zadove::test::FakeFunction;
+
+constexpr uint32_t kIrqManager = 0x80320000;
+constexpr uint32_t kSlot = 0x80330000;  // message slot for the test's receives
+constexpr uint32_t kRetraceMsg = 0x80330010;
+constexpr int32_t kMainId = 3;
+constexpr int32_t kMainPriority = 10;
+constexpr uint32_t kGfx = 0x80340000;  // a GfxContext
+
+class FrameThreadsTest : public didurarizod::test::ConsoleThreadTest {
+protected:
+    void SetUp() override {
+        ConsoleThreadTest::SetUp();
+        zadove_func_ptr entry = get_function(static_cast<int32_t>(didurarizod::test::kThreadEntry));
+        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
+                                          game::kBootSize);
+        zadove::overlays::add_loaded_function(static_cast<int32_t>(didurarizod::test::kThreadEntry), entry);
+        mem().write<int16_t>(kRetraceMsg, kRetraceKind);
+    }
+    void TearDown() override {
+        if (wait_finished(std::chrono::milliseconds(0))) {
+            // The game's threads wait on their queues; the test is the
+            // running thread while they go.
+            for (uint32_t t : game_threads) didurarizod::osDestroyThread(rdram(), t);
+        }
+        ConsoleThreadTest::TearDown();
+        didurarizod::osSetEventMesg(rdram(), sched::kEventSp, 0, 0);
+        didurarizod::osSetEventMesg(rdram(), sched::kEventDp, 0, 0);
+    }
+    FakeFunction& fake(uint32_t addr) {
+        fakes_.push_back(std::make_unique<FakeFunction>(addr));
+        return *fakes_.back();
+    }
+    // Runs body as the main thread (id 3) above an idle thread.
+    void run_main(didurarizod::test::Body body) {
+        spawn_idle();
+        uint32_t t = spawn(kMainId, kMainPriority, [this, body](uint8_t* rdram, zadove_context* ctx) {
+            body(rdram, ctx);
+            finish();
+        });
+        didurarizod::osStartThread(rdram(), t);
+        ASSERT_TRUE(wait_finished());
+    }
+
+    static void send(uint8_t* rdram, zadove_context* ctx, uint32_t q, uint32_t msg) {
+        zadove_call(rdram, ctx, osSendMesg_zadove, q, msg, kBlock);
+    }
+    // -1 when the queue is empty.
+    static int64_t take(uint8_t* rdram, zadove_context* ctx, uint32_t q) {
+        if (static_cast<int32_t>(zadove_call(rdram, ctx, osRecvMesg_zadove, q, kSlot, kNoBlock)) != 0) return -1;
+        return rd<uint32_t>(rdram, kSlot);
+    }
+    static int32_t held(uint8_t* rdram, uint32_t q) { return rd<int32_t>(rdram, q + kQueueValidCount); }
+
+    std::vector<uint32_t> game_threads;
+
+private:
+    std::vector<std::unique_ptr<FakeFunction>> fakes_;
+};
+
+// ---------------------------------------------------------------------------
+// Graphics thread
+// ---------------------------------------------------------------------------
+
+TEST_F(FrameThreadsTest, GraphicsThreadAnswersEachRequestAfterTheFrameRoutine) {
+    game_threads = {gfxthread::kThread};
+    FakeFunction& frame = fake(gfxthread::kFrameRoutine);
+    run_main([&](uint8_t* rdram, zadove_context* ctx) {
+        wr<uint32_t>(rdram, kGfxContextPtr, kGfx);
+        wr<uint32_t>(rdram, kGfx + kCtxFramebuffer, 0x80350000);
+        const uint32_t fields[] = {timing::kAudioRsp, timing::kGfxRsp, timing::kGfxRdp};
+        for (uint32_t f : fields) wr<uint64_t>(rdram, timing::kRecord + f, 0x100000000ull + f);
+        frame.does([](uint8_t* rdram, zadove_context*) {
+            // The frame starts with no record of its own.
+            EXPECT_EQ(rd<uint32_t>(rdram, kGfx + kCtxFramebuffer), 0u);
+            // Reset set: the routine draws nothing but the reply still comes.
+            wr<int32_t>(rdram, kResetFlag, 1);
+        });
+
+        zadove_call(rdram, ctx, func_800715E0);
+        EXPECT_EQ(frame.call_count(), 0u);
+        zadove_call(rdram, ctx, func_800716C0);
+        // The graphics thread ran ahead of the main thread.
+        EXPECT_EQ(rd<int32_t>(rdram, kGfxState), kGfxStateRequested);
+        EXPECT_EQ(frame.call_count(), 1u);
+        for (uint32_t f : fields) {
+            EXPECT_EQ(rd<uint64_t>(rdram, timing::kRecord + f), 0u);
+            EXPECT_EQ(rd<uint64_t>(rdram, timing::kRecord + f + timing::kPrevious), 0x100000000ull + f);
+        }
+        zadove_call(rdram, ctx, func_800716F8);
+        EXPECT_EQ(rd<int32_t>(rdram, kGfxState), kGfxStateReplied);
+
+        zadove_call(rdram, ctx, func_800716C0);
+        zadove_call(rdram, ctx, func_800716F8);
+        EXPECT_EQ(frame.call_count(), 2u);
+        EXPECT_EQ(held(rdram, gfxthread::kDoneQueue), 0);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Frame-record pool and VI thread
+// ---------------------------------------------------------------------------
+
+TEST_F(FrameThreadsTest, PoolCountsWhatTheMainThreadTakesAndGivesBack) {
+    constexpr uint32_t kTable = 0x80360000;
+    run_main([&](uint8_t* rdram, zadove_context* ctx) {
+        zadove_call(rdram, ctx, osCreateMesgQueue_zadove, vi::kPoolQueue, vi::kPoolBuffer, vi::kPoolSlots);
+        wr<uint32_t>(rdram, kGfxContextPtr, kGfx);
+        wr<uint16_t>(rdram, kTable + frame::kWidth, 320);
+        wr<uint16_t>(rdram, kTable + frame::kHeight, 240);
+        zadove_call(rdram, ctx, func_80071740, 3u, kTable);
+        EXPECT_EQ(rd<int32_t>(rdram, vi::kRegistered), 3);
+        EXPECT_EQ(rd<int32_t>(rdram, vi::kMainTaken), -3);
+        EXPECT_EQ(rd<uint16_t>(rdram, kGfx + kCtxWidth), 320u);
+        EXPECT_EQ(rd<uint16_t>(rdram, kGfx + kCtxHeight), 240u);
+
+        EXPECT_EQ(U32(zadove_call(rdram, ctx, func_80071760)), kTable);
+        EXPECT_EQ(U32(zadove_call(rdram, ctx, func_80071760)), kTable + 0x20);
+        EXPECT_EQ(rd<int32_t>(rdram, vi::kMainTaken), -1);
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007185C)), 4);
+        // A jammed record comes out first again.
+        zadove_call(rdram, ctx, func_800717BC, kTable + 0x20);
+        EXPECT_EQ(rd<int32_t>(rdram, vi::kMainTaken), -2);
+        EXPECT_EQ(U32(zadove_call(rdram, ctx, func_80071760)), kTable + 0x20);
+        zadove_call(rdram, ctx, func_8007180C, kTable);
+        EXPECT_EQ(take(rdram, ctx, vi::kPoolQueue), int64_t{kTable + 0x40});
+        EXPECT_EQ(take(rdram, ctx, vi::kPoolQueue), int64_t{kTable});
+    });
+}
+
+TEST_F(FrameThreadsTest, ViThreadHoldsEachRecordItsRetracesAndReturnsThePreviousOne) {
+    constexpr uint32_t kRecs = 0x80360000;
+    const uint32_t a = kRecs, b = kRecs + 0x20, c = kRecs + 0x40;
+    game_threads = {vi::kThread};
+    run_main([&](uint8_t* rdram, zadove_context* ctx) {
+        // The VI reports this framebuffer as current, so a swap to it is
+        // seen at once.
+        uint32_t fb = U32(zadove_call(rdram, ctx, osViGetCurrentFramebuffer_zadove));
+        for (uint32_t r : {a, b, c}) {
+            wr<uint32_t>(rdram, r + frame::kPixels, fb);
+            wr<uint16_t>(rdram, r + frame::kWidth, 320);
+            wr<uint8_t>(rdram, r + frame::kCounted, 9);
+        }
+        wr<uint8_t>(rdram, a + frame::kRetraces, 2);
+        wr<uint8_t>(rdram, b + frame::kRetraces, 1);
+        wr<uint8_t>(rdram, c + frame::kRetraces, 1);
+        zadove_call(rdram, ctx, func_80071B0C, kIrqManager);
+        EXPECT_EQ(rd<uint32_t>(rdram, kIrqManager + game::sysio::irq::kFirstClient), vi::kRetraceClient) << "retrace queue is a client";
+
+        send(rdram, ctx, vi::kDisplayQueue, a);
+        EXPECT_EQ(rd<uint8_t>(rdram, a + frame::kCounted), 1u) << "waits one more retrace";
+        send(rdram, ctx, vi::kRetraceQueue, kRetraceMsg);
+        EXPECT_EQ(rd<uint8_t>(rdram, a + frame::kCounted), 2u);
+        EXPECT_EQ(held(rdram, vi::kPoolQueue), 0) << "the shown record stays with the VI thread";
+
+        // Needs no retrace beyond the one that showed it.
+        send(rdram, ctx, vi::kDisplayQueue, b);
+        EXPECT_EQ(rd<uint8_t>(rdram, b + frame::kCounted), 1u);
+        EXPECT_EQ(take(rdram, ctx, vi::kPoolQueue), int64_t{a});
+
+        // Reset: c is not shown, but still held and given back later.
+        wr<int32_t>(rdram, kResetFlag, 1);
+        send(rdram, ctx, vi::kDisplayQueue, c);
+        EXPECT_EQ(rd<uint8_t>(rdram, c + frame::kCounted), 9u);
+        send(rdram, ctx, vi::kRetraceQueue, kRetraceMsg);
+        EXPECT_EQ(take(rdram, ctx, vi::kPoolQueue), int64_t{b});
+        wr<int32_t>(rdram, kResetFlag, 0);
+        send(rdram, ctx, vi::kDisplayQueue, 0u);
+        send(rdram, ctx, vi::kRetraceQueue, kRetraceMsg);
+        EXPECT_EQ(take(rdram, ctx, vi::kPoolQueue), int64_t{c});
+        EXPECT_EQ(held(rdram, vi::kPoolQueue), 0);
+    });
+}
+
+TEST_F(FrameThreadsTest, DrainingThePoolCollectsTheShownRecordToo) {
+    constexpr uint32_t kRecs = 0x80360000;
+    game_threads = {vi::kThread};
+    run_main([&](uint8_t* rdram, zadove_context* ctx) {
+        uint32_t fb = U32(zadove_call(rdram, ctx, osViGetCurrentFramebuffer_zadove));
+        for (uint32_t i = 0; i < 3; i++) {
+            wr<uint32_t>(rdram, kRecs + 0x20 * i, fb);
+            wr<uint8_t>(rdram, kRecs + 0x20 * i + frame::kRetraces, 1);
+        }
+        zadove_call(rdram, ctx, func_80071B0C, kIrqManager);
+        zadove_call(rdram, ctx, func_80071740, 3u, kRecs);
+        uint32_t shown = U32(zadove_call(rdram, ctx, func_80071760));
+        send(rdram, ctx, vi::kDisplayQueue, shown);
+        // The 0 sent for the last record is answered after one retrace.
+        send(rdram, ctx, vi::kRetraceQueue, kRetraceMsg);
+        zadove_call(rdram, ctx, func_80071900);
+        EXPECT_EQ(rd<int32_t>(rdram, vi::kRegistered), 0);
+        EXPECT_EQ(held(rdram, vi::kPoolQueue), 0);
+        EXPECT_EQ(rd<int32_t>(rdram, vi::kMainTaken), 1) << "the shown record was taken back by the main thread";
+    });
+}
+
+// ---------------------------------------------------------------------------
+// RSP task scheduler
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t kOwner = 0x80370000;
+constexpr uint32_t kOwnerRecord = 0x80371000;
+constexpr uint32_t kRoutineAddr = 0x80020000;
+constexpr uint32_t kAudioTask = 0x80372000;
+
+class SchedulerTest : public FrameThreadsTest {
+protected:
+    void SetUp() override {
+        FrameThreadsTest::SetUp();
+        game_threads = {sched::kSpThread.record,    sched::kDpThread.record,       sched::kWorkerThread.record,
+                        sched::kAudioThread.record, sched::kDispatchThread.record, sched::kGateThread.record};
+        fake(sched::kSoundStart);
+    }
+    static void start(uint8_t* rdram, zadove_context* ctx) {
+        zadove_call(rdram, ctx, osCreateMesgQueue_zadove, vi::kDisplayQueue, vi::kDisplayBuffer, 1);
+        wr<uint32_t>(rdram, kOwner + sched::kOwnerFrameRecord, kOwnerRecord);
+        wr<uint32_t>(rdram, kOwner + sched::kOwnerBusy, 1);
+        wr<uint16_t>(rdram, kOwner + sched::kOwnerWidth, 320);
+        wr<uint16_t>(rdram, kOwner + sched::kOwnerHeight, 240);
+        wr<uint8_t>(rdram, kOwner + sched::kOwnerPixelSize, 2);
+        zadove_call(rdram, ctx, func_800729DC, kIrqManager);
+    }
+    static uint32_t take_task(uint8_t* rdram, zadove_context* ctx) {
+        return U32(zadove_call(rdram, ctx, func_8007288C, kOwner));
+    }
+};
+
+TEST_F(SchedulerTest, RoutineAndMarkerCompleteThroughTheDpSide) {
+    FakeFunction& routine = fake(kRoutineAddr);
+    run_main([&](uint8_t* rdram, zadove_context* ctx) {
+        start(rdram, ctx);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kBootUcodeSizeWord), 208u);
+        EXPECT_EQ(held(rdram, sched::kFreeTasks.queue), 16);
+        EXPECT_EQ(rd<uint32_t>(rdram, kIrqManager + game::sysio::irq::kFirstClient), sched::kAudioRetraceClient);
+
+        uint32_t t = take_task(rdram, ctx);
+        EXPECT_EQ(t, sched::kTasks);
+        EXPECT_EQ(rd<int32_t>(rdram, t + sched::kState), sched::kTaken);
+        EXPECT_EQ(rd<uint32_t>(rdram, t + sched::kOwner), kOwner);
+        zadove_call(rdram, ctx, func_800728EC, t, kRoutineAddr, 0x55u);
+        ASSERT_EQ(routine.call_count(), 1u);
+        EXPECT_EQ(routine.last_call().arg(0), 0x55u);
+        EXPECT_EQ(routine.last_call().arg(1), kOwner);
+        EXPECT_EQ(rd<int32_t>(rdram, t + sched::kState), sched::kFree);
+        EXPECT_EQ(held(rdram, sched::kFreeTasks.queue), 16);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRdp), 0u);
+
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 1);
+        wr<int32_t>(rdram, kGfxState, kGfxStateReplied);
+        uint32_t m = take_task(rdram, ctx);
+        zadove_call(rdram, ctx, func_8007291C, m);
+        EXPECT_EQ(rd<int32_t>(rdram, kGfxState), kGfxStateFrameEnd);
+        EXPECT_EQ(rd<uint32_t>(rdram, kOwner + sched::kOwnerBusy), 0u);
+        EXPECT_EQ(take(rdram, ctx, vi::kDisplayQueue), int64_t{kOwnerRecord});
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 0);
+        zadove_call(rdram, ctx, func_80072FF0);
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_8007301C)), 1);
+        EXPECT_EQ(rd<int32_t>(rdram, m + sched::kState), sched::kFree);
+    });
+}
+
+TEST_F(SchedulerTest, AudioTaskAsksTheRunningGraphicsTaskToYieldAndRunsNext) {
+    FakeFunction& audio_frame = fake(sched::kAudioFrame);
+    audio_frame.returns(static_cast<int32_t>(kAudioTask));
+    run_main([&](uint8_t* rdram, zadove_context* ctx) {
+        wr<uint32_t>(rdram, kAudioTask + sched::kType, sched::kTypeAudio);
+        wr<uint32_t>(rdram, kAudioTask + 0x10, 0x80012340);
+        start(rdram, ctx);
+
+        // Gate closed: the audio thread stops before building a frame.
+        EXPECT_EQ(static_cast<int32_t>(zadove_call(rdram, ctx, func_80071D6C)), -1);
+        send(rdram, ctx, sched::kAudioRetraceQueue, kRetraceMsg);
+        EXPECT_EQ(audio_frame.call_count(), 0u);
+        zadove_call(rdram, ctx, func_80071D40);
+        EXPECT_EQ(audio_frame.call_count(), 1u);
+
+        uint32_t g = take_task(rdram, ctx);
+        wr<uint32_t>(rdram, g + sched::kType, sched::kTypeGraphics);
+        zadove_call(rdram, ctx, func_800728CC, g, 0x80380000u);
+        EXPECT_EQ(rd<uint32_t>(rdram, g + sched::kDisplayList), 0x80380000u);
+        EXPECT_EQ(rd<int32_t>(rdram, g + sched::kState), sched::kRunning);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRsp), g);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRdp), g);
+
+        audio_frame.returns(0);
+        send(rdram, ctx, sched::kAudioRetraceQueue, kRetraceMsg);
+        EXPECT_EQ(rd<int32_t>(rdram, g + sched::kState), sched::kYieldRequested);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kAudioSlot + 0x10), 0x80012340u) << "slot holds the driver's task";
+        EXPECT_EQ(rd<int32_t>(rdram, sched::kAudioSlot + sched::kState), sched::kSubmitted);
+
+        // The graphics task's SP completion hands the RSP to the audio task.
+        send(rdram, ctx, sched::kSpEvent.queue, g);
+        EXPECT_EQ(rd<int32_t>(rdram, g + sched::kState), sched::kRspDone);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRsp), sched::kAudioSlot);
+        EXPECT_EQ(rd<uint64_t>(rdram, timing::kRecord + timing::kGfxRsp), rd<uint64_t>(rdram, g + sched::kRspTime));
+        EXPECT_EQ(rd<uint64_t>(rdram, g + sched::kRspTime),
+                  rd<uint64_t>(rdram, g + sched::kRspEnd) - rd<uint64_t>(rdram, g + sched::kRspStart));
+        send(rdram, ctx, sched::kSpEvent.queue, sched::kAudioSlot);
+        EXPECT_EQ(rd<int32_t>(rdram, sched::kAudioSlot + sched::kState), sched::kRspDone);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRsp), 0u);
+
+        // RDP side last: only then is the record free again.
+        send(rdram, ctx, sched::kDpEvent.queue, g);
+        EXPECT_EQ(rd<int32_t>(rdram, g + sched::kState), sched::kFree);
+        EXPECT_EQ(rd<uint32_t>(rdram, sched::kCurrentRdp), 0u);
+        EXPECT_EQ(held(rdram, sched::kFreeTasks.queue), 16);
+    });
+}
+
+}  // namespace

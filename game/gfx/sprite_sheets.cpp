@@ -1,0 +1,277 @@
+// Sprite sheets: animated figures made of small texture parts, drawn one
+// frame at a time as scaled screen rectangles (kind 6) or as object
+// rectangles under a matrix (kind 7); relocation of a sheet loaded away from
+// the address its pointers were made for; one part as a textured quad.
+#include "game/sections.h"
+#include "gfx/draw_records.h"
+
+using namespace draw_records;
+
+namespace {
+
+namespace sheet {
+constexpr uint32_t kFormat = 0x04, kSize = 0x05, kFrameCount = 0x08, kMode = 0x0A, kPalette = 0x0C, kExtra = 0x10,
+                   kFrames = 0x14;
+constexpr uint32_t kFrameEntrySize = 8;
+constexpr uint32_t kPartCount = 0x02, kPartArray = 0x04;  // frame entry
+constexpr uint32_t kPartSize = 16;
+constexpr uint32_t kTexture = 0x00, kWidth = 0x04, kHeight = 0x05, kOffsetX = 0x06, kOffsetY = 0x07,
+                   kCorners = 0x08;  // part
+}  // namespace sheet
+
+namespace screen_rec {
+constexpr uint32_t kRecordSize = 48;
+constexpr uint8_t kKind = 6;
+constexpr uint32_t kDraw = 0x80078A40;
+constexpr uint32_t kFlags = 0x08, kFrame = 0x09, kSheet = 0x0C, kList = 0x10, kX = 0x14, kY = 0x18, kScaleX = 0x1C,
+                   kScaleY = 0x20, kRenderEntry = 0x24, kPrim = 0x28, kEnv = 0x2C;
+}  // namespace screen_rec
+
+namespace matrix_rec {
+constexpr uint32_t kRecordSize = 36;
+constexpr uint8_t kKind = 7;
+constexpr uint32_t kDraw = 0x80077F30;
+constexpr uint32_t kFlags = 0x08, kFrame = 0x09, kSheet = 0x0C, kMtx = 0x10, kList = 0x14, kRenderEntry = 0x18,
+                   kPrim = 0x1C, kEnv = 0x20;
+}  // namespace matrix_rec
+
+constexpr uint32_t kQuadVertexBytes = 64;
+constexpr uint32_t kTri2Indices0 = 0x00000204;  // (0, 1, 2) at twice the index
+constexpr uint32_t kTri2Indices1 = 0x00000406;  // (0, 2, 3)
+
+uint32_t frame_entry(uint8_t* rdram, uint32_t sh, uint32_t frame) {
+    return rd<uint32_t>(rdram, sh + sheet::kFrames) + sheet::kFrameEntrySize * frame;
+}
+
+void add_to_word(uint8_t* rdram, uint32_t addr, uint32_t delta) {
+    wr<uint32_t>(rdram, addr, rd<uint32_t>(rdram, addr) + delta);
+}
+
+}  // namespace
+
+extern "C" void func_80078B60(uint8_t* rdram, zadove_context* ctx) {
+    using namespace screen_rec;
+    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    clear_record(rdram, rec, kRecordSize);
+    wr<uint8_t>(rdram, rec, kKind);
+    wr<uint32_t>(rdram, rec + 4, kDraw);
+    wr<uint8_t>(rdram, rec + kFlags, kFlagOwnList);
+    wr<uint32_t>(rdram, rec + kSheet, static_cast<uint32_t>(ctx->r5));
+    wr<float>(rdram, rec + kScaleX, 1.0f);
+    wr<float>(rdram, rec + kScaleY, 1.0f);
+    wr<uint32_t>(rdram, rec + kPrim, kWhite);
+    wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
+}
+
+extern "C" void func_80078A40(uint8_t* rdram, zadove_context* ctx) {
+    using namespace screen_rec;
+    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t sh = rd<uint32_t>(rdram, rec + kSheet);
+    open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
+    w.call_addr(ctx, neighbour::kRenderStateSecond, w.holder, rd<uint16_t>(rdram, sh + sheet::kMode),
+                rd<uint8_t>(rdram, rec + kRenderEntry));
+    w.call_addr(ctx, neighbour::kPaletteLoad, w.holder, rd<uint8_t>(rdram, sh + sheet::kFormat),
+                rd<uint8_t>(rdram, sh + sheet::kSize), rd<uint32_t>(rdram, sh + sheet::kPalette));
+    uint32_t list = rd<uint32_t>(rdram, rec + kList);
+    if (list != 0) w.put(gbi::kDl, list);
+    w.call(ctx, func_800780F0, sh, w.holder, trunc_s32(rd<float>(rdram, rec + kX)),
+           trunc_s32(rd<float>(rdram, rec + kY)), rd<uint32_t>(rdram, rec + kScaleX), rd<uint32_t>(rdram, rec + kScaleY),
+           static_cast<uint32_t>(rd<uint8_t>(rdram, rec + kFrame)), list);
+    w.store();
+}
+
+extern "C" void func_800780F0(uint8_t* rdram, zadove_context* ctx) {
+    zadove_call(rdram, ctx, func_8007861C, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1),
+                zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3), zadove_arg(rdram, ctx, 4),
+                zadove_arg(rdram, ctx, 5), zadove_arg(rdram, ctx, 6), zadove_arg(rdram, ctx, 7));
+}
+
+extern "C" void func_8007861C(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t sh = zadove_arg(rdram, ctx, 0);
+    DlWriter w(rdram, zadove_arg(rdram, ctx, 1));
+    uint32_t x = zadove_arg(rdram, ctx, 2), y = zadove_arg(rdram, ctx, 3);
+    uint32_t sx = zadove_arg(rdram, ctx, 4), sy = zadove_arg(rdram, ctx, 5);
+    uint32_t frame = zadove_arg(rdram, ctx, 6), list = zadove_arg(rdram, ctx, 7);
+    if (list != 0) {
+        w.put(gbi::kDl, list);
+        wr<uint32_t>(rdram, kSheetListCalled, 1u);
+    }
+    w.call(ctx, func_800784AC, frame_entry(rdram, sh, frame), w.holder,
+           static_cast<uint32_t>(rd<uint8_t>(rdram, sh + sheet::kFormat)),
+           static_cast<uint32_t>(rd<uint8_t>(rdram, sh + sheet::kSize)), x, y, sx, sy);
+    w.store();
+}
+
+extern "C" void func_800784AC(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t entry = zadove_arg(rdram, ctx, 0);
+    uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
+    uint32_t array = rd<uint32_t>(rdram, entry + sheet::kPartArray);
+    uint32_t args[7];
+    for (int i = 0; i < 7; i++) args[i] = zadove_arg(rdram, ctx, 1 + i);
+    for (uint32_t k = 0; k < parts; k++) {
+        zadove_call(rdram, ctx, func_80078184, array + sheet::kPartSize * k, args[0], args[1], args[2], args[3],
+                    args[4], args[5], args[6]);
+    }
+}
+
+extern "C" void func_80078184(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t part = zadove_arg(rdram, ctx, 0), holder = zadove_arg(rdram, ctx, 1);
+    uint32_t fmt = zadove_arg(rdram, ctx, 2) & 0xFF, siz = zadove_arg(rdram, ctx, 3) & 0xFF;
+    int32_t x = static_cast<int32_t>(zadove_arg(rdram, ctx, 4)), y = static_cast<int32_t>(zadove_arg(rdram, ctx, 5));
+    float sx = zadove_arg_f(rdram, ctx, 6), sy = zadove_arg_f(rdram, ctx, 7);
+    float px = static_cast<float>(rd<int8_t>(rdram, part + sheet::kOffsetX)) * sx + static_cast<float>(x);
+    float py = static_cast<float>(rd<int8_t>(rdram, part + sheet::kOffsetY)) * sy + static_cast<float>(y);
+    zadove_call(rdram, ctx, func_8007A700, holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt, siz,
+                static_cast<uint32_t>(rd<uint8_t>(rdram, part + sheet::kWidth)),
+                static_cast<uint32_t>(rd<uint8_t>(rdram, part + sheet::kHeight)), zadove_float_to_bits(px),
+                zadove_float_to_bits(py), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
+}
+
+extern "C" void func_80078040(uint8_t* rdram, zadove_context* ctx) {
+    using namespace matrix_rec;
+    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    clear_record(rdram, rec, kRecordSize);
+    wr<uint8_t>(rdram, rec, kKind);
+    wr<uint32_t>(rdram, rec + 4, kDraw);
+    wr<uint8_t>(rdram, rec + kFlags, kFlagOwnList);
+    wr<uint32_t>(rdram, rec + kSheet, static_cast<uint32_t>(ctx->r5));
+    wr<uint32_t>(rdram, rec + kMtx, static_cast<uint32_t>(ctx->r6));
+    wr<uint32_t>(rdram, rec + kPrim, kWhite);
+    wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
+}
+
+extern "C" void func_80077F30(uint8_t* rdram, zadove_context* ctx) {
+    using namespace matrix_rec;
+    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t sh = rd<uint32_t>(rdram, rec + kSheet);
+    open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
+    w.call_addr(ctx, neighbour::kRenderStateSecond, w.holder, rd<uint16_t>(rdram, sh + sheet::kMode),
+                rd<uint8_t>(rdram, rec + kRenderEntry));
+    w.call_addr(ctx, neighbour::kPaletteLoad, w.holder, rd<uint8_t>(rdram, sh + sheet::kFormat),
+                rd<uint8_t>(rdram, sh + sheet::kSize), rd<uint32_t>(rdram, sh + sheet::kPalette));
+    uint32_t list = rd<uint32_t>(rdram, rec + kList);
+    if (list != 0) w.put(gbi::kDl, list);
+    w.put(gbi::kMtxLoadModelview, rd<uint32_t>(rdram, rec + kMtx));
+    w.call(ctx, func_8007812C, sh, w.holder, static_cast<uint32_t>(rd<uint8_t>(rdram, rec + kFrame)), list);
+    w.store();
+}
+
+extern "C" void func_8007812C(uint8_t* rdram, zadove_context* ctx) {
+    zadove_call(rdram, ctx, func_800786D4, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+                static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7));
+}
+
+extern "C" void func_800786D4(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t sh = static_cast<uint32_t>(ctx->r4);
+    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t frame = static_cast<uint32_t>(ctx->r6), list = static_cast<uint32_t>(ctx->r7);
+    if (list != 0) {
+        w.put(gbi::kDl, list);
+        wr<uint32_t>(rdram, kSheetListCalled, 1u);
+    }
+    w.call(ctx, func_80078584, frame_entry(rdram, sh, frame), w.holder,
+           static_cast<uint32_t>(rd<uint8_t>(rdram, sh + sheet::kFormat)),
+           static_cast<uint32_t>(rd<uint8_t>(rdram, sh + sheet::kSize)));
+    w.store();
+}
+
+extern "C" void func_80078584(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t entry = static_cast<uint32_t>(ctx->r4), holder = static_cast<uint32_t>(ctx->r5);
+    uint32_t fmt = static_cast<uint32_t>(ctx->r6), siz = static_cast<uint32_t>(ctx->r7);
+    uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
+    uint32_t array = rd<uint32_t>(rdram, entry + sheet::kPartArray);
+    for (uint32_t k = 0; k < parts; k++) {
+        zadove_call(rdram, ctx, func_80078244, array + sheet::kPartSize * k, holder, fmt, siz);
+    }
+}
+
+extern "C" void func_80078244(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t part = static_cast<uint32_t>(ctx->r4), holder = static_cast<uint32_t>(ctx->r5);
+    uint32_t fmt = static_cast<uint32_t>(ctx->r6) & 0xFF, siz = static_cast<uint32_t>(ctx->r7) & 0xFF;
+    uint32_t width = rd<uint8_t>(rdram, part + sheet::kWidth), height = rd<uint8_t>(rdram, part + sheet::kHeight);
+    int32_t x = rd<int8_t>(rdram, part + sheet::kOffsetX) - static_cast<int32_t>(width >> 1);
+    int32_t y = rd<int8_t>(rdram, part + sheet::kOffsetY) - static_cast<int32_t>(height >> 1);
+    zadove_call_addr(rdram, ctx, neighbour::kObjRectangle, holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt,
+                     siz, width, height, x, y);
+}
+
+extern "C" void func_8007814C(uint8_t* rdram, zadove_context* ctx) {
+    zadove_call(rdram, ctx, func_80078760, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+}
+
+extern "C" void func_80078760(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t sh = static_cast<uint32_t>(ctx->r4);
+    uint32_t delta = sh - static_cast<uint32_t>(ctx->r5);
+    uint32_t old_frames = rd<uint32_t>(rdram, sh + sheet::kFrames);
+    add_to_word(rdram, sh + sheet::kExtra, delta);
+    add_to_word(rdram, sh + sheet::kPalette, delta);
+    add_to_word(rdram, sh + sheet::kFrames, delta);
+    uint32_t new_frames = rd<uint32_t>(rdram, sh + sheet::kFrames);
+    uint32_t frames = rd<uint8_t>(rdram, sh + sheet::kFrameCount);
+    for (uint32_t i = 0; i < frames; i++) {
+        zadove_call(rdram, ctx, func_80078444, new_frames + sheet::kFrameEntrySize * i,
+                    old_frames + sheet::kFrameEntrySize * i);
+    }
+}
+
+extern "C" void func_80078444(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t entry = static_cast<uint32_t>(ctx->r4), old_entry = static_cast<uint32_t>(ctx->r5);
+    uint32_t old_parts = rd<uint32_t>(rdram, entry + sheet::kPartArray);
+    add_to_word(rdram, entry + sheet::kPartArray, entry - old_entry);
+    uint32_t new_parts = rd<uint32_t>(rdram, entry + sheet::kPartArray);
+    uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
+    for (uint32_t k = 0; k < parts; k++) {
+        zadove_call(rdram, ctx, func_8007816C, new_parts + sheet::kPartSize * k + sheet::kTexture,
+                    old_parts + sheet::kPartSize * k + sheet::kTexture);
+    }
+}
+
+extern "C" void func_8007816C(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t addr = static_cast<uint32_t>(ctx->r4);
+    add_to_word(rdram, addr, addr - static_cast<uint32_t>(ctx->r5));
+}
+
+extern "C" void func_800782CC(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t part = static_cast<uint32_t>(ctx->r4);
+    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t fmt = static_cast<uint32_t>(ctx->r6) & 0xFF, siz = static_cast<uint32_t>(ctx->r7) & 0xFF;
+    uint32_t width = rd<uint8_t>(rdram, part + sheet::kWidth), height = rd<uint8_t>(rdram, part + sheet::kHeight);
+    w.call_addr(ctx, neighbour::kTextureLoad, w.holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt, siz, width,
+                height, 0u);
+    uint32_t v = take_scratch(rdram, kQuadVertexBytes);
+    const int16_t s[4] = {0, static_cast<int16_t>(width << 5), static_cast<int16_t>(width << 5), 0};
+    const int16_t t[4] = {0, 0, static_cast<int16_t>(height << 5), static_cast<int16_t>(height << 5)};
+    for (uint32_t c = 0; c < 4; c++) {
+        uint32_t vtx = v + 16 * c;
+        wr<int16_t>(rdram, vtx + 0, rd<int8_t>(rdram, part + sheet::kCorners + 2 * c));
+        wr<int16_t>(rdram, vtx + 2, rd<int8_t>(rdram, part + sheet::kCorners + 2 * c + 1));
+        wr<int16_t>(rdram, vtx + 4, 0);
+        wr<int16_t>(rdram, vtx + 8, s[c]);
+        wr<int16_t>(rdram, vtx + 10, t[c]);
+    }
+    w.put(gbi::kVtx4, v);
+    w.put(gbi::kTri2 | kTri2Indices0, kTri2Indices1);
+    w.store();
+}
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {func_80077F30, 0x80077F30 - game::kMainRam, 0x110},
+    {func_80078040, 0x80078040 - game::kMainRam, 0xB0},
+    {func_800780F0, 0x800780F0 - game::kMainRam, 0x3C},
+    {func_8007812C, 0x8007812C - game::kMainRam, 0x20},
+    {func_8007814C, 0x8007814C - game::kMainRam, 0x20},
+    {func_8007816C, 0x8007816C - game::kMainRam, 0x18},
+    {func_80078184, 0x80078184 - game::kMainRam, 0xC0},
+    {func_80078244, 0x80078244 - game::kMainRam, 0x88},
+    {func_800782CC, 0x800782CC - game::kMainRam, 0x178},
+    {func_80078444, 0x80078444 - game::kMainRam, 0x68},
+    {func_800784AC, 0x800784AC - game::kMainRam, 0xD8},
+    {func_80078584, 0x80078584 - game::kMainRam, 0x98},
+    {func_8007861C, 0x8007861C - game::kMainRam, 0xB8},
+    {func_800786D4, 0x800786D4 - game::kMainRam, 0x8C},
+    {func_80078760, 0x80078760 - game::kMainRam, 0x90},
+    {func_80078A40, 0x80078A40 - game::kMainRam, 0x120},
+    {func_80078B60, 0x80078B60 - game::kMainRam, 0xC0},
+});

@@ -154,7 +154,7 @@ ZADOVE_FUNC void func_8004DB70(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_8004DC08(uint8_t* rdram, zadove_context* ctx) {
     const Resolve r(rdram, ctx);
     if (r.solid()) r.push_biased(call::kFloorBias);
-    if (r.solid() && r.valid()) {
+    if (r.valid()) {
         if (rd<uint8_t>(rdram, r.e + entry::kWasValid) == 0)
             wr<uint8_t>(rdram, r.s + set::kLandings, static_cast<uint8_t>(rd<uint8_t>(rdram, r.s + set::kLandings) + 1));
         const uint16_t f = r.flags();

@@ -98,7 +98,9 @@ ZADOVE_FUNC void func_8004A780(uint8_t* rdram, zadove_context* ctx) {
         ctx->r2 = 0;
         return;
     }
-    zadove_call(rdram, ctx, func_800657CC, entries, n * entry::kSize, 0);
+    // The checked fill refuses an empty range; a kind without probes has
+    // nothing to clear.
+    if (n != 0) zadove_call(rdram, ctx, func_800657CC, entries, n * entry::kSize, 0);
     // The record after the last probe holds the kind bits.
     wr<uint16_t>(rdram, header + hdr::kKindBits, rd<uint16_t>(rdram, kind_data + 6 * n));
 

@@ -116,6 +116,10 @@ constexpr uint32_t kTileLookup = 0x800534C0;  // filtered point read
 constexpr uint32_t kBulkLookup = 0x80052D1C;  // every probe at once
 constexpr uint32_t kKindProbeData = 0x8005BDF8;
 constexpr uint32_t kSoundEffect = 0x80011D1C;
+// Sine and cosine of degrees, called by address as the game's data-driven
+// tables behind them are not ours.
+constexpr uint32_t kSinDeg = 0x80066DE4;
+constexpr uint32_t kCosDeg = 0x80066E88;
 }  // namespace neighbour
 
 // Tile code classes.

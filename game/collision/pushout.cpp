@@ -447,8 +447,8 @@ ZADOVE_FUNC void func_8004B3F8(uint8_t* rdram, zadove_context* ctx) {
     if (dy < 0.0f) {
         float angle = zadove_call_f(rdram, ctx, func_8004A97C, walked, 0);
         float dx = rd<float>(rdram, pos) - rd<float>(rdram, o + obj::kStoredX);
-        float s = zadove_call_f(rdram, ctx, func_80066DE4, angle);
-        float c = zadove_call_f(rdram, ctx, func_80066E88, angle);
+        float s = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kSinDeg), angle);
+        float c = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kCosDeg), angle);
         float lim = (s / c) * -dx;
         float result = 0.0f;
         if ((angle > 0.0f && dx > 0.0f) || (angle < 0.0f && dx < 0.0f)) result = base > lim ? base : lim;

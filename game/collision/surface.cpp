@@ -34,7 +34,7 @@ ZADOVE_FUNC void func_8004A9C4(uint8_t* rdram, zadove_context* ctx) {
     float s = 1.0f;
     uint32_t row = 1;
     if (g > rd<float>(rdram, data::kFlatHigh) || g < rd<float>(rdram, data::kFlatLow)) {
-        s = zadove_call_f(rdram, ctx, func_80066DE4, g);
+        s = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kSinDeg), g);
         row = 0;
     }
     uint32_t cell = 4 * ((mode * 2 + medium) * kClasses + c);

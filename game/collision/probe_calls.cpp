@@ -17,7 +17,9 @@ constexpr uint32_t kPrimaryHandler = 0x44; // probe header
 ZADOVE_FUNC void func_8004A028(uint8_t* rdram, zadove_context* ctx) {
     uint32_t set = rd<uint32_t>(rdram, U32(ctx->r4) + kProbeSet);
     if (set == 0) return;
-    uint32_t handler = rd<uint32_t>(rdram, rd<uint32_t>(rdram, set + kProbeHeader) + kPrimaryHandler);
+    uint32_t header = rd<uint32_t>(rdram, set + kProbeHeader);
+    if (header == 0) return;  // released set: no handler to run
+    uint32_t handler = rd<uint32_t>(rdram, header + kPrimaryHandler);
     if (handler == 0) return;
     LOOKUP_FUNC(handler)(rdram, ctx);  // a tail call: registers as they stand
 }

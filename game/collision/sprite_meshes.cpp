@@ -76,6 +76,9 @@ private:
 };
 
 void draw_bands(uint8_t* rdram, List& list, uint32_t image, uint32_t mesh, const Format& fmt) {
+    // No triangles: a vertex load of zero vertices would carry a count field
+    // of 0xFFFF, so nothing is drawn.
+    if (rd<int32_t>(rdram, mesh + kTriangles) <= 0) return;
     uint32_t key = rd<uint32_t>(rdram, mesh + kKey);
     int32_t w = rd<int32_t>(rdram, mesh + kBandW), h = rd<int32_t>(rdram, mesh + kBandH);
     uint32_t offsets = rd<uint32_t>(rdram, mesh + kBandOffsets);

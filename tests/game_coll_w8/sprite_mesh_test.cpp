@@ -153,6 +153,13 @@ TEST_F(SpriteMeshTest, TenTrianglesLoadOnceAndWidthFourUsesTheWholeLine) {
     EXPECT_EQ(commands(), 2u + 1 + 7 + 10) << "no load after the only batch";
 }
 
+TEST_F(SpriteMeshTest, AMeshWithoutTrianglesDrawsNothing) {
+    mesh(0, 1, 0, 0.0f);
+    fake_neighbours();
+    run(func_80062E30, kListPtr, kImage, 0, kMesh);
+    EXPECT_EQ(commands(), 2u) << "only the neighbours' render state";
+}
+
 TEST_F(SpriteMeshTest, TintedMeshWritesItsOwnRenderState) {
     mesh(1, 1, 0, 0.0f);
     const uint32_t colours = 0x80270000;

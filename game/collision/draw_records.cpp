@@ -299,6 +299,12 @@ ZADOVE_FUNC void func_8005F7D8(uint8_t* rdram, zadove_context* ctx) {
     wr<int32_t>(rdram, kEntryCountWord, n);
 }
 
+// func_8005DB78(record array): the 2D draw records of draw type 0.
+ZADOVE_FUNC void func_8005DB78(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t a = U32(ctx->r4);
+    for (uint32_t i = 0; i < kType0Records; i++) zadove_call_addr(rdram, ctx, kInitSprite2D, a + kRecordSize[0] * i);
+}
+
 // func_8005E820(record array): the one record of draw type 3 with its slot.
 ZADOVE_FUNC void func_8005E820(uint8_t* rdram, zadove_context* ctx) {
     uint32_t r = U32(ctx->r4);
@@ -311,7 +317,7 @@ ZADOVE_FUNC void func_8005E820(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_8005F8A4(uint8_t* rdram, zadove_context* ctx) {
     for (uint32_t which : {kPoolArray0, kPoolArray1}) {
         auto array = [&](uint32_t t) { return rd<uint32_t>(rdram, kPools + kPoolSize * t + which); };
-        zadove_call_addr(rdram, ctx, kSetUpType0, array(0));
+        zadove_call(rdram, ctx, func_8005DB78, array(0));
         zadove_call_addr(rdram, ctx, kSetUpType1, array(1));
         zadove_call(rdram, ctx, func_8005E820, array(3));
         zadove_call(rdram, ctx, func_8005EFE0, array(5));
@@ -342,6 +348,7 @@ ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
     W8_ENTRY(func_8005DAA4, 0x8005DAA4, 0x8005DAE4),
     W8_ENTRY(func_8005DAE4, 0x8005DAE4, 0x8005DB34),
     W8_ENTRY(func_8005DB34, 0x8005DB34, 0x8005DB78),
+    W8_ENTRY(func_8005DB78, 0x8005DB78, 0x8005DBCC),
     W8_ENTRY(func_8005E2E8, 0x8005E2E8, 0x8005E30C),
     W8_ENTRY(func_8005E30C, 0x8005E30C, 0x8005E598),
     W8_ENTRY(func_8005E598, 0x8005E598, 0x8005E620),

@@ -38,7 +38,9 @@ constexpr uint32_t kMemorySize = 0x80000318;
 
 // Neighbours called at their console addresses.
 constexpr uint32_t kObjectTransform = 0x8005DF6C;
-constexpr uint32_t kClearInUse = 0x8005D91C, kSetUpType0 = 0x8005DB78, kSetUpType1 = 0x8005E278;
+constexpr uint32_t kClearInUse = 0x8005D91C, kSetUpType1 = 0x8005E278;
+constexpr uint32_t kInitSprite2D = 0x80077E88;  // (record): a 2D draw record of kind 5
+constexpr uint32_t kType0Records = 300;
 constexpr uint32_t kInit2D = 0x8007BE70;  // (record, matrix slot, 0): a 2D draw record of kind 8
 
 }  // namespace game::draw_records
@@ -60,6 +62,7 @@ void func_8005EFE0(uint8_t* rdram, zadove_context* ctx);
 void func_8005F700(uint8_t* rdram, zadove_context* ctx);
 void func_8005F7D8(uint8_t* rdram, zadove_context* ctx);
 void func_8005E820(uint8_t* rdram, zadove_context* ctx);
+void func_8005DB78(uint8_t* rdram, zadove_context* ctx);
 void func_8005F8A4(uint8_t* rdram, zadove_context* ctx);
 void func_8005F904(uint8_t* rdram, zadove_context* ctx);
 void func_8005F930(uint8_t* rdram, zadove_context* ctx);

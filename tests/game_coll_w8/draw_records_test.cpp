@@ -171,6 +171,33 @@ TEST_F(DrawRecordsTest, TypeTwoCallbackLoadsTheMatrixAndCallsTheRoutine) {
     EXPECT_EQ(mem().read<uint16_t>(n + 0x10), 0xC5);
 }
 
+TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
+    auto& sprite = fake(0x80077E88, "2d sprite record");
+    auto& type1 = fake(R::kSetUpType1, "type 1 set-up");
+    auto& init8 = fake(R::kInit2D, "kind 8 record");
+    init8.does([](uint8_t* rdram, zadove_context* ctx) { wr<uint32_t>(rdram, U32(ctx->r4) + 0x18, U32(ctx->r5)); });
+    for (uint32_t t = 0; t < 7; t++) {
+        mem().write<uint32_t>(R::kPools + 20 * t + 0xC, 0x80400000 + 0x10000 * t);
+        mem().write<uint32_t>(R::kPools + 20 * t + 0x10, 0x80500000 + 0x10000 * t);
+    }
+    mem().write<uint32_t>(0x80450000 + 0x19C, 7);
+    mem().write<uint32_t>(0x80550000 + 0x19C, 7);
+    mem().write<int32_t>(R::kSlotIndex, 0);
+    setf(0x800A8010 + 60, 1.0f);  // the game's identity matrix, as far as the test reads it
+    run(func_8005F930, R::kGameGlobals);
+    ASSERT_EQ(sprite.call_count(), 600u);
+    EXPECT_EQ(sprite.calls()[299].arg(0), 0x80400000u + 56 * 299);
+    EXPECT_EQ(sprite.calls()[300].arg(0), 0x80500000u);
+    ASSERT_EQ(type1.call_count(), 2u);
+    EXPECT_EQ(type1.calls()[1].arg(0), 0x80510000u);
+    ASSERT_EQ(init8.call_count(), 2u);
+    EXPECT_EQ(init8.calls()[1].arg(1), R::kSlotPool + 64);
+    EXPECT_FLOAT_EQ(getf(R::kSlotPool + 64 + 60), 1.0f) << "identity in the type-3 matrix slot";
+    EXPECT_EQ(word(0x80450000 + 0x19C), 0u);
+    EXPECT_EQ(word(0x80550000 + 0x19C), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(C::kChangeFlag), 1);
+}
+
 TEST_F(DrawRecordsTest, CurrentArraysFollowTheParity) {
     const uint32_t gg = R::kGameGlobals;
     for (uint32_t t = 0; t < 7; t++) {

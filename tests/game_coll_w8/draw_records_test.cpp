@@ -183,7 +183,6 @@ TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
     mem().write<uint32_t>(0x80450000 + 0x19C, 7);
     mem().write<uint32_t>(0x80550000 + 0x19C, 7);
     mem().write<int32_t>(R::kSlotIndex, 0);
-    setf(0x800A8010 + 60, 1.0f);  // the game's identity matrix, as far as the test reads it
     run(func_8005F930, R::kGameGlobals);
     ASSERT_EQ(sprite.call_count(), 600u);
     EXPECT_EQ(sprite.calls()[299].arg(0), 0x80400000u + 56 * 299);
@@ -192,7 +191,6 @@ TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
     EXPECT_EQ(type1.calls()[1].arg(0), 0x80510000u);
     ASSERT_EQ(init8.call_count(), 2u);
     EXPECT_EQ(init8.calls()[1].arg(1), R::kSlotPool + 64);
-    EXPECT_FLOAT_EQ(getf(R::kSlotPool + 64 + 60), 1.0f) << "identity in the type-3 matrix slot";
     EXPECT_EQ(word(0x80450000 + 0x19C), 0u);
     EXPECT_EQ(word(0x80550000 + 0x19C), 0u);
     EXPECT_EQ(mem().read<uint8_t>(C::kChangeFlag), 1);

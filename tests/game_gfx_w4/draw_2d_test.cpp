@@ -117,7 +117,7 @@ TEST_F(Draw2dTest, EightBitImageLoadAndRectangle) {
 
 struct TileCase {
     const char* name;
-    int32_t x, y;
+    int32_t x, y, scroll_x, scroll_y;
     std::vector<GfxTest::Rect> want;
 };
 
@@ -127,17 +127,17 @@ TEST_F(Draw2dTest, TilesOnARingLayerInCopyMode) {
         return Rect{rect_w0(lrx, lry), rect_w1(ulx, uly), (s * 32) << 16 | t * 32, steps};
     };
     TileCase cases[] = {
-        {"past the right edge", 310, 100, {r(310, 100, 325, 115, 0, 0)}},
-        {"touching the bottom", 310, 224,
+        {"past the right edge", 310, 100, 0, 0, {r(310, 100, 325, 115, 0, 0)}},
+        {"touching the bottom", 310, 224, 0, 0,
          {r(310, 224, 325, 239, 0, 0), r(310, 239, 319, 239, 0, 15), r(0, 0, 5, 0, 10, 15)}},
-        {"past the bottom", 100, 230, {r(100, 230, 115, 245, 0, 0), r(100, 0, 115, 5, 0, 10)}},
-        {"wrapped by the scroll", 330 - 40, 50 - 20, {r(10, 51, 25, 66, 0, 0)}},
+        {"past the bottom", 100, 230, 0, 0, {r(100, 230, 115, 245, 0, 0), r(100, 0, 115, 5, 0, 10)}},
+        // x' = 330 wraps to 10 on the next row.
+        {"wrapped by the scroll", 290, 30, 40, 20, {r(10, 51, 25, 66, 0, 0)}},
     };
     for (const TileCase& c : cases) {
         FakeFunction loader(W::neighbour::kLoadTexture);
         mem().write<uint32_t>(kHolder, kList);
-        layer(0, 2, 320, 240);
-        if (c.x == 290) layer(0, 2, 320, 240, 40, 20);
+        layer(0, 2, 320, 240, c.scroll_x, c.scroll_y);
         caller.call(func_80073D58, kRecord, kHolder, 0x80260000u, c.x, c.y, 16u, 16u);
         ASSERT_EQ(loader.call_count(), 1u) << c.name;
         const auto& call = loader.last_call();

@@ -1,0 +1,229 @@
+// Background layers as S2DEX background records inside the display list,
+// and images drawn as textured quads in strips.
+#include "fixture.h"
+
+namespace gfx_w4_test {
+namespace {
+
+namespace L = W::layer;
+namespace B = W::bg;
+
+constexpr Cmd kPipe{0xE7000000, 0};
+constexpr uint32_t kImage = 0x80250000;
+constexpr uint32_t kPalette = 0x80260000;
+
+class BgLayerTest : public GfxTest {
+protected:
+    void layer(uint8_t fmt, uint8_t siz, uint32_t mode) {
+        for (uint32_t i = 0; i < 0x44; i += 4) mem().write<uint32_t>(kRecord + i, 0);
+        mem().write<uint32_t>(kRecord + L::kImage, kImage);
+        mem().write<uint32_t>(kRecord + L::kPalette, kPalette);
+        mem().write<uint8_t>(kRecord + L::kFormat, fmt);
+        mem().write<uint8_t>(kRecord + L::kSize, siz);
+        mem().write<uint16_t>(kRecord + L::kWidth, 320);
+        mem().write<uint16_t>(kRecord + L::kHeight, 240);
+        mem().write<uint16_t>(kRecord + L::kModeH, 0x0080);
+        mem().write<int32_t>(kRecord + L::kScrollX, 3);
+        mem().write<int32_t>(kRecord + L::kScrollY, 4);
+        mem().write<uint16_t>(kRecord + L::kFrameW, 320);
+        mem().write<uint16_t>(kRecord + L::kFrameH, 240);
+        mem().write<int16_t>(kRecord + L::kFrameX, 2);
+        mem().write<int16_t>(kRecord + L::kFrameY, -1);
+        mem().write<int32_t>(kRecord + L::kSubX, 5);
+        mem().write<int32_t>(kRecord + L::kSubY, 6);
+        mem().write<float>(kRecord + L::kScaleX, 0.5f);
+        mem().write<float>(kRecord + L::kScaleY, 2.0f);
+        mem().write<uint32_t>(kRecord + L::kMode, mode);
+    }
+    uint32_t bg() { return kList + 8; }
+    void expect_common_fields(uint8_t fmt, uint8_t siz) {
+        EXPECT_EQ(mem().read<uint32_t>(kList), 0x06010000u);
+        EXPECT_EQ(mem().read<uint32_t>(kList + 4), kList + 48);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kImageX), 3 * 32 + 5);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kImageW), 320 * 4);
+        EXPECT_EQ(mem().read<int16_t>(bg() + B::kFrameX), 8);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kImageY), 4 * 32 + 6);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kImageH), 240 * 4);
+        EXPECT_EQ(mem().read<int16_t>(bg() + B::kFrameY), -4);
+        EXPECT_EQ(mem().read<uint32_t>(bg() + B::kImagePtr), kImage);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kLoad), 0x0033);
+        EXPECT_EQ(mem().read<uint8_t>(bg() + B::kFmt), fmt);
+        EXPECT_EQ(mem().read<uint8_t>(bg() + B::kSiz), siz);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kPal), 0);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFlip), 0);
+    }
+};
+
+TEST_F(BgLayerTest, CopyModeLayerWithPalette) {
+    for (uint32_t mode : {0u, 1u}) {
+        mem().write<uint32_t>(kHolder, kList);
+        layer(2, 1, mode);
+        caller.call(func_8007D5E0, kRecord, kHolder);
+        expect_common_fields(2, 1);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFrameW), 320 * 4);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFrameH), 240 * 4);
+        // Completed by the library: 40 TMEM words per row, 6 rows.
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemW), 40);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemH), 24);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemSizeW), 80);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemSize), 1920);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemLoadSH), 959);
+        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemLoadTH), 52);
+        std::vector<Cmd> want{kPipe,
+                              {0xBA000018, 0x00200080},
+                              {0xB9000003, 1},
+                              {0xB900031D, 1},
+                              {0xFD100000, kPalette},
+                              {0xE8000000, 0},
+                              {0xF5000100, 0x07000000},
+                              {0xE6000000, 0},
+                              {0xF0000000, 0x073FC000},
+                              kPipe,
+                              {0x02000000, bg()},
+                              kPipe};
+        EXPECT_EQ(commands(kList + 48), want) << "mode " << mode;
+    }
+}
+
+TEST_F(BgLayerTest, CopyModeLayerWithoutPalette) {
+    layer(0, 2, 0);
+    caller.call(func_8007D5E0, kRecord, kHolder);
+    std::vector<Cmd> want{kPipe,      {0xBA000018, 0x00200080}, {0xB9000003, 1}, {0xB900031D, 1},
+                          {0x02000000, bg()}, kPipe};
+    EXPECT_EQ(commands(kList + 48), want);
+}
+
+TEST_F(BgLayerTest, ScaledLayerWithDefaultColours) {
+    FakeFunction state(W::neighbour::kRenderState);
+    FakeFunction palette(W::neighbour::kFormatPalette);
+    layer(2, 1, 2);
+    mem().write<uint32_t>(kRecord + L::kPreList, 0x80270000);
+    caller.call(func_8007DB34, kRecord, kHolder);
+    expect_common_fields(2, 1);
+    EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFrameW), 640);
+    EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFrameH), 1920);
+    EXPECT_EQ(mem().read<uint16_t>(bg() + B::kScaleW), 2048) << "a scale of 0.5";
+    EXPECT_EQ(mem().read<uint16_t>(bg() + B::kScaleH), 512);
+    EXPECT_EQ(mem().read<int32_t>(bg() + B::kYOrigin), 4 * 32 + 6);
+    std::vector<Cmd> want{kPipe,
+                          {0xFA000000, 0xFFFFFFFF},
+                          {0xFB000000, 0x01010101},
+                          {0x06000000, 0x80270000},
+                          {0xB1000000, 12},
+                          {0x01000000, bg()},
+                          kPipe};
+    EXPECT_EQ(commands(kList + 48), want);
+    ASSERT_EQ(state.call_count(), 1u);
+    EXPECT_EQ(state.last_call().arg(0), kHolder);
+    EXPECT_EQ(state.last_call().arg(1), 0x0080u);
+    EXPECT_EQ(state.last_call().arg(2), 11u);
+    ASSERT_EQ(palette.call_count(), 1u);
+    EXPECT_EQ(palette.last_call().arg(0), kHolder);
+    EXPECT_EQ(palette.last_call().arg(1), 2u);
+    EXPECT_EQ(palette.last_call().arg(2), 1u);
+    EXPECT_EQ(palette.last_call().arg(3), kPalette);
+}
+
+TEST_F(BgLayerTest, ScaledLayerWithItsOwnColoursAfterTheHelpersCommands) {
+    FakeFunction state(W::neighbour::kRenderState);
+    state.does([](uint8_t* rdram, zadove_context* ctx) {
+        uint32_t holder = static_cast<uint32_t>(ctx->r4);
+        uint32_t p = rd<uint32_t>(rdram, holder);
+        wr<uint32_t>(rdram, p, 0xAAAAAAAA);
+        wr<uint32_t>(rdram, p + 4, 0);
+        wr<uint32_t>(rdram, holder, p + 8);
+    });
+    FakeFunction palette(W::neighbour::kFormatPalette);
+    layer(0, 2, 7);
+    mem().write<uint8_t>(kRecord + L::kColourByte, 5);
+    mem().write<uint32_t>(kRecord + L::kPrimColour, 0x11223344);
+    mem().write<uint32_t>(kRecord + L::kEnvColour, 0x55667788);
+    caller.call(func_8007D5E0, kRecord, kHolder);
+    std::vector<Cmd> want{kPipe,
+                          {0xFA000000, 0x11223344},
+                          {0xFB000000, 0x55667788},
+                          {0xAAAAAAAA, 0},
+                          {0xB1000000, 12},
+                          {0x01000000, bg()},
+                          kPipe};
+    EXPECT_EQ(commands(kList + 48), want);
+    EXPECT_EQ(state.last_call().arg(2), 5u);
+}
+
+class QuadTest : public GfxTest {
+protected:
+    void SetUp() override {
+        GfxTest::SetUp();
+        mem().write<uint32_t>(W::neighbour::kFrameScratchRecord, kScratch);
+        mem().write<uint32_t>(kScratch + 0xC, 0x80318000);
+    }
+    uint32_t top() { return mem().read<uint32_t>(kScratch + 0xC); }
+    std::vector<int16_t> vertex(uint32_t v) {
+        return {mem().read<int16_t>(v), mem().read<int16_t>(v + 2), mem().read<int16_t>(v + 4),
+                mem().read<int16_t>(v + 8), mem().read<int16_t>(v + 10)};
+    }
+};
+
+TEST_F(QuadTest, QuadTakesVerticesFromTheScratchTop) {
+    for (uint32_t i = 0; i < 64; i += 4) mem().write<uint32_t>(0x80318000 - 64 + i, 0xEEEEEEEE);
+    caller.call(func_8007E030, kHolder, 10, 20, 30, 40, 5, 6);
+    const uint32_t v = 0x80318000 - 64;
+    EXPECT_EQ(top(), v);
+    EXPECT_EQ(vertex(v), (std::vector<int16_t>{10, 20, 0, 5 * 64, 6 * 64}));
+    EXPECT_EQ(vertex(v + 16), (std::vector<int16_t>{40, 20, 0, 35 * 64, 6 * 64}));
+    EXPECT_EQ(vertex(v + 32), (std::vector<int16_t>{40, 60, 0, 35 * 64, 46 * 64}));
+    EXPECT_EQ(vertex(v + 48), (std::vector<int16_t>{10, 60, 0, 5 * 64, 46 * 64}));
+    EXPECT_EQ(mem().read<uint16_t>(v + 6), 0xEEEE) << "flag untouched";
+    EXPECT_EQ(mem().read<uint32_t>(v + 12), 0xEEEEEEEEu) << "colour untouched";
+    std::vector<Cmd> want{{0x0400103F, v}, {0xB1000204, 0x00000406}};
+    EXPECT_EQ(commands(), want);
+
+    caller.call(func_8007E134, kHolder, 1, 2, 3, 4);
+    EXPECT_EQ(top(), v - 64);
+    EXPECT_EQ(vertex(v - 64), (std::vector<int16_t>{1, 2, 0, 0, 0}));
+    EXPECT_EQ(vertex(v - 32), (std::vector<int16_t>{4, 6, 0, 3 * 64, 4 * 64}));
+    EXPECT_EQ(count(), 4u);
+}
+
+TEST_F(QuadTest, LargeImageIsDrawnInOverlappingStrips) {
+    FakeFunction loader(W::neighbour::kLoadTexture);
+    caller.call(func_8007E200, kHolder, kImage, 0u, 2u, 320u, 240u, 7u, 9u);
+    ASSERT_EQ(loader.call_count(), 48u);
+    auto cmds = commands();
+    ASSERT_EQ(cmds.size(), 96u);
+    for (uint32_t k = 0; k < 48; k++) {
+        const auto& call = loader.calls()[k];
+        uint32_t rows = k == 47 ? 5 : 6;
+        EXPECT_EQ(call.arg(1), kImage + k * 5 * 640) << k;
+        EXPECT_EQ(call.arg(2), 0u);
+        EXPECT_EQ(call.arg(3), 2u);
+        EXPECT_EQ(call.arg(4), 320u);
+        EXPECT_EQ(call.arg(5), rows) << k;
+        EXPECT_EQ(call.arg(6), 0u);
+        uint32_t v = cmds[2 * k].second;
+        EXPECT_EQ(vertex(v), (std::vector<int16_t>{7, static_cast<int16_t>(9 + 5 * k), 0, 0, 0})) << k;
+        EXPECT_EQ(vertex(v + 32), (std::vector<int16_t>{7 + 319, static_cast<int16_t>(9 + 5 * k + rows - 1), 0,
+                                                        319 * 64, static_cast<int16_t>((rows - 1) * 64)}))
+            << k;
+    }
+}
+
+TEST_F(QuadTest, ImageThatFitsIsOneLoadAndOneQuad) {
+    FakeFunction loader(W::neighbour::kLoadTexture);
+    caller.call(func_8007E200, kHolder, kImage, 2u, 1u, 64u, 32u, 0u, 0u);
+    ASSERT_EQ(loader.call_count(), 1u);
+    EXPECT_EQ(loader.last_call().arg(5), 32u);
+    auto cmds = commands();
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(vertex(cmds[0].second + 32), (std::vector<int16_t>{64, 32, 0, 64 * 64, 32 * 64}));
+}
+
+TEST_F(QuadTest, ImageTooWideForTwoRowsIsNotDrawn) {
+    FakeFunction loader(W::neighbour::kLoadTexture);
+    caller.call(func_8007E200, kHolder, kImage, 0u, 3u, 800u, 4u, 0u, 0u);
+    EXPECT_EQ(loader.call_count(), 0u);
+    EXPECT_EQ(count(), 0u);
+}
+
+}  // namespace
+}  // namespace gfx_w4_test

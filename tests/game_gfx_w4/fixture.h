@@ -1,0 +1,58 @@
+// Console memory with the main section callable, a display-list holder and
+// readers of the commands written after it.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "game/sections.h"
+#include "gfx/w4.h"
+#include "zadove_test/harness.h"
+
+namespace gfx_w4_test {
+
+namespace W = game::gfx::w4;
+using zadove::test::FakeFunction;
+using zadove::test::MemoryWatch;
+using Cmd = std::pair<uint32_t, uint32_t>;
+
+constexpr uint32_t kHolder = 0x80200000;
+constexpr uint32_t kList = 0x80201000;
+constexpr uint32_t kRecord = 0x80300000;
+constexpr uint32_t kScratch = 0x80310000;
+
+class GfxTest : public zadove::test::TranslatedTest {
+public:
+    // Texture rectangles in their three-command form, as (w0, w1, st, steps).
+    struct Rect {
+        uint32_t w0, w1, st, steps;
+    };
+
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
+                                          game::kBootSize);
+        mem().write<uint32_t>(kHolder, kList);
+    }
+    uint32_t end() { return mem().read<uint32_t>(kHolder); }
+    size_t count() { return (end() - kList) / 8; }
+    std::vector<Cmd> commands(uint32_t from = kList) {
+        std::vector<Cmd> out;
+        for (uint32_t p = from; p < end(); p += 8) out.emplace_back(mem().read<uint32_t>(p), mem().read<uint32_t>(p + 4));
+        return out;
+    }
+    static std::vector<Rect> rects(const std::vector<Cmd>& cmds) {
+        std::vector<Rect> out;
+        for (size_t i = 0; i + 2 < cmds.size(); i++) {
+            if ((cmds[i].first >> 24) == 0xE4 && cmds[i + 1].first == 0xB4000000 && cmds[i + 2].first == 0xB3000000) {
+                out.push_back({cmds[i].first, cmds[i].second, cmds[i + 1].second, cmds[i + 2].second});
+            }
+        }
+        return out;
+    }
+    static uint32_t rect_w0(uint32_t lrx, uint32_t lry) { return 0xE4000000 | (lrx * 4 & 0xFFF) << 12 | (lry * 4 & 0xFFF); }
+    static uint32_t rect_w1(uint32_t ulx, uint32_t uly) { return (ulx * 4 & 0xFFF) << 12 | (uly * 4 & 0xFFF); }
+};
+
+}  // namespace gfx_w4_test

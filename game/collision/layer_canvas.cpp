@@ -53,7 +53,7 @@ constexpr uint32_t kLoadRegistrySlots = 0x800DA5D0;
 constexpr int kLoadRegistryCapacity = 150;
 
 // Source-name strings of the stops, by line.
-constexpr uint32_t kFile128 = 0x800B0900, kFile157 = 0x800B090C, kFile189 = 0x800B0918, kFile222 = 0x800B0924;
+constexpr uint32_t kFile157 = 0x800B090C, kFile189 = 0x800B0918, kFile222 = 0x800B0924;
 constexpr uint32_t kFile240 = 0x800B0930, kFile345 = 0x800B093C, kFile414 = 0x800B0948, kFile1220 = 0x800B0954;
 constexpr uint32_t kFile1284 = 0x800B0960, kFile1291 = 0x800B096C, kFile1297 = 0x800B0978;
 
@@ -66,7 +66,6 @@ constexpr uint32_t kHolderPassWord = 0x1C;
 constexpr uint32_t kHolderMap = 0x20;
 constexpr uint32_t kMapW = 0x6, kMapH = 0x8, kMapViewCols = 0xA, kMapViewRows = 0xC;
 constexpr uint32_t kObjGfx = 0x16C, kObjDesc = 0x168;
-constexpr uint32_t kImageRecordSize = 68;
 
 constexpr float kStepLimit = 15.0f;
 constexpr float kScreenCentreX = 160.0f, kScreenCentreY = 120.0f;
@@ -107,12 +106,6 @@ ZADOVE_FUNC void func_8004EDD8(uint8_t* rdram, zadove_context* ctx) {
     if (size <= 0) return hung_up(rdram, ctx, kFile157, 157);
     const uint32_t b = u32(zadove_call_addr(rdram, ctx, kHeapBack, size));
     zero_fill(rdram, ctx, b, static_cast<uint32_t>(size));
-    ctx->r2 = static_cast<int32_t>(b);
-}
-
-ZADOVE_FUNC void func_8004ED70(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t b = u32(zadove_call_addr(rdram, ctx, kHeapBack, kImageRecordSize));
-    if (b == 0) return hung_up(rdram, ctx, kFile128, 128);
     ctx->r2 = static_cast<int32_t>(b);
 }
 
@@ -675,7 +668,6 @@ ZADOVE_FUNC void func_800505F0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8004ED70, main_offset(0x8004ED70), 0x44},
     {func_8004EDB4, main_offset(0x8004EDB4), 0x24},
     {func_8004EDD8, main_offset(0x8004EDD8), 0x58},
     {func_8004EE30, main_offset(0x8004EE30), 0x38},

@@ -103,6 +103,86 @@ constexpr uint32_t kVoice = 0x80001B28;
 
 constexpr int kMaxVoiceList = 60;
 
+// VoiceSynthParams fields beyond the flag byte.
+namespace vp {
+constexpr uint8_t kDelayEffect = 0x01;     // byte 0
+constexpr uint8_t kMixFlagHigh = 0x08;     // byte 0 bit 3 -> mix bit 1
+constexpr uint8_t kMixFlagLow = 0x04;      // byte 0 bit 2 -> mix bit 0
+constexpr uint32_t kGain = 0x02;
+constexpr uint32_t kDelayLeft = 0x03;
+constexpr uint32_t kDelayRight = 0x04;
+constexpr uint32_t kSend = 0x05;
+constexpr uint32_t kHarmonic = 0x06;
+constexpr uint32_t kVolumeLeft = 0x08;
+constexpr uint32_t kVolumeRight = 0x0A;
+constexpr uint32_t kRate = 0x0C;
+constexpr uint32_t kSource = 0x10;
+constexpr uint32_t kFilter = 0x14;
+inline int source_option(uint8_t b1) { return (b1 >> 3) & 3; }
+inline bool synthetic(uint8_t b1) { return ((b1 >> 1) & 3) != 0; }
+inline bool two_parts(uint8_t b1) { return (b1 & 1) != 0; }
+}  // namespace vp
+
+// VoiceSynthState (at note +0x10).
+namespace vs {
+constexpr uint32_t kRestart = 0x00;
+constexpr uint32_t kDmaSlot = 0x01;
+constexpr uint32_t kPrevDelayLeft = 0x02;
+constexpr uint32_t kPrevDelayRight = 0x03;
+constexpr uint32_t kPrevSend = 0x04;
+constexpr uint32_t kParts = 0x05;
+constexpr uint32_t kFraction = 0x06;  // u16
+constexpr uint32_t kPosition = 0x08;  // s32
+constexpr uint32_t kBuffers = 0x0C;   // u32
+constexpr uint32_t kVolLeft = 0x10;
+constexpr uint32_t kVolRight = 0x12;
+// Within the synthesis buffers.
+constexpr uint32_t kDecoderState = 0x00;
+constexpr uint32_t kResamplerState = 0x20;
+constexpr uint32_t kFilterState = 0x60;
+constexpr uint32_t kDelayTail = 0xA0;
+}  // namespace vs
+
+// Sample, loop and codebook records.
+namespace sample {
+constexpr uint32_t kData = 0x04;
+constexpr uint32_t kLoop = 0x08;
+constexpr uint32_t kBook = 0x0C;
+constexpr uint32_t kLoopStart = 0x00;
+constexpr uint32_t kLoopEnd = 0x04;
+constexpr uint32_t kLoopCount = 0x08;
+constexpr uint32_t kLoopPredictors = 0x10;
+constexpr uint32_t kBookOrder = 0x00;
+constexpr uint32_t kBookPredictors = 0x04;
+constexpr uint32_t kBookEntries = 0x08;
+constexpr uint32_t kCodecAdpcm = 0, kCodecPcm8 = 1, kCodecNone = 2, kCodecSmallAdpcm = 3;
+}  // namespace sample
+
+// Built-in data of the game's data segment.
+namespace builtin {
+constexpr uint32_t kCodebook = 0x80096CCA;
+constexpr uint32_t kNoiseReadPtr = 0x800961D0;
+constexpr uint32_t kWavePeriods = 0x80097788;
+constexpr uint32_t kMixBaseWord = 0x80097730;
+constexpr uint32_t kMixOutDelayLeft = 0x80097734;
+constexpr uint32_t kMixOutDelayRight = 0x80097738;
+constexpr uint32_t kMixOutPlain = 0x8009773C;
+}  // namespace builtin
+
+namespace neighbour {
+constexpr uint32_t kSampleDma = 0x8000606C;
+}
+
+// Per-voice microcode memory.
+namespace vdmem {
+constexpr uint32_t kJoined = 0x3E0;
+constexpr uint32_t kDecoded = 0x580;
+constexpr uint32_t kWaveCopies = 0x600;
+constexpr uint32_t kDelay = 0x5C0;
+constexpr uint32_t kDelayBytes = 0x1A0;
+constexpr uint32_t kLoadEnd = 0x940;
+}  // namespace vdmem
+
 }  // namespace game::audio::a3
 
 extern "C" {
@@ -125,6 +205,13 @@ void func_800010EC(uint8_t* rdram, zadove_context* ctx);
 void func_80001114(uint8_t* rdram, zadove_context* ctx);
 void func_80001148(uint8_t* rdram, zadove_context* ctx);
 void func_80001198(uint8_t* rdram, zadove_context* ctx);
+// One voice of an update and its stages.
+void func_80001B28(uint8_t* rdram, zadove_context* ctx);
+void func_80002B8C(uint8_t* rdram, zadove_context* ctx);
+void func_80002770(uint8_t* rdram, zadove_context* ctx);
+void func_80002818(uint8_t* rdram, zadove_context* ctx);
+void func_80002D0C(uint8_t* rdram, zadove_context* ctx);
+void func_800009AC(uint8_t* rdram, zadove_context* ctx);
 // Empty entry points among the emitters.
 void func_80000FC0(uint8_t* rdram, zadove_context* ctx);
 void func_8000102C(uint8_t* rdram, zadove_context* ctx);

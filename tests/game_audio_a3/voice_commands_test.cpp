@@ -173,4 +173,60 @@ TEST_F(VoiceCommandsTest, SteadyDelayReloadsTheSavedTail) {
     EXPECT_EQ(mem().read<uint8_t>(kState + vs::kPrevDelayRight), 0);
 }
 
+TEST_F(VoiceCommandsTest, SyntheticWaveRescalesItsPhaseAndRepeatsTheTable) {
+    mem().write<uint8_t>(kParams + 1, 0x02);
+    mem().write<uint8_t>(kParams + vp::kHarmonic, 1 << 2 | 0);
+    mem().write<uint8_t>(builtin::kWavePeriods + 0, 32);
+    mem().write<uint8_t>(builtin::kWavePeriods + 1, 64);
+    mem().write<int32_t>(kState + vs::kPosition, 10);
+    const auto w = run_voice(64);
+    ASSERT_GE(w.size(), 6u);
+    EXPECT_EQ(std::vector<uint32_t>(w.begin(), w.begin() + 6),
+              (std::vector<uint32_t>{0x14080580, phys(kSound), 0x09010580, 0x06000080, 0x080005A8, 0x03C00080}));
+    EXPECT_EQ(position(), 20 + 64);
+}
+
+TEST_F(VoiceCommandsTest, TwoPartSampleJoinsBothHalvesAtTheInterleaveBuffer) {
+    mem().write<uint32_t>(kSample, 0x10000000);  // 8-bit PCM
+    mem().write<uint8_t>(kParams + 1, 0x01);
+    const auto w = run_voice(15);  // 15 samples: parts of 14 and 16
+    const std::vector<uint32_t> expect = {
+        0x14020920, phys(kData & ~15u), 0x08000924, 0x05800020, 0x17000000, phys(kBuffers), 0x11000008, 0x05A003E0,
+        0x14020920, phys((kData + 16) & ~15u), 0x08000924, 0x05800020, 0x17000000, phys(kBuffers), 0x11000008,
+        0x059C03EE, 0x080003E0, 0x03C0001E,
+    };
+    ASSERT_GE(w.size(), expect.size());
+    EXPECT_EQ(std::vector<uint32_t>(w.begin(), w.begin() + expect.size()), expect);
+    EXPECT_EQ(position(), 30);
+    EXPECT_EQ(mem().read<uint8_t>(kState + vs::kParts), 2);
+}
+
+TEST_F(VoiceCommandsTest, SampleFromAnotherMediumIsFetchedThroughTheSampleDma) {
+    FakeFunction dma(neighbour::kSampleDma, "sample dma");
+    dma.returns(static_cast<int32_t>(0x80250008u));
+    mem().write<uint32_t>(kSample, 0x04000000);  // ADPCM, medium 1
+    mem().write<uint32_t>(drv::kState + drv::kLastCodebook, kBook + 8);
+    const auto w = run_voice(16);
+    ASSERT_EQ(dma.call_count(), 1u);
+    EXPECT_EQ(dma.last_call().arg(0), kData);
+    EXPECT_EQ(dma.last_call().arg(1), 32u);
+    EXPECT_EQ(dma.last_call().arg(3), kState + vs::kDmaSlot);
+    EXPECT_EQ(dma.last_call().arg(4), 1u);
+    ASSERT_GE(w.size(), 4u);
+    EXPECT_EQ(std::vector<uint32_t>(w.begin(), w.begin() + 4),
+              (std::vector<uint32_t>{0x14020920, phys(0x80250000), 0x08000928, 0x05800020}));
+}
+
+TEST_F(VoiceCommandsTest, ChangingDelayStretchesTheVoice) {
+    mem().write<uint8_t>(kParams + vp::kDelayRight, 12);
+    mem().write<uint8_t>(kState + vs::kPrevDelayRight, 4);
+    const uint32_t end = static_cast<uint32_t>(caller.call(func_80002D0C, kList, kParams, kState, 32, 0, 2));
+    const uint32_t tail = phys(kBuffers + 0xA0);
+    const uint32_t ratio = ((32u << 15) / 2 - 1) / ((32 + 12 - 4 - 2) / 2);
+    EXPECT_EQ(words(kList, end),
+              (std::vector<uint32_t>{0x080005C0, 0x03C00028, 0x06000000u | (ratio & 0xFFFF), 0, 0x140105C0, tail,
+                                     0x0A0003C0, 0x05C40028, 0x150105E0, tail, 0x04047FFF, 0x05C00AE0}));
+    EXPECT_EQ(mem().read<uint8_t>(kState + vs::kPrevDelayRight), 12);
+}
+
 }  // namespace

@@ -158,3 +158,34 @@ void func_8000C7E0(uint8_t* rdram, zadove_context* ctx);
 void func_8000C910(uint8_t* rdram, zadove_context* ctx);
 void func_8000CAB8(uint8_t* rdram, zadove_context* ctx);
 }
+
+extern "C" {
+void func_8000B9C0(uint8_t* rdram, zadove_context* ctx);
+void func_8000BBF4(uint8_t* rdram, zadove_context* ctx);
+void func_8000BC14(uint8_t* rdram, zadove_context* ctx);
+void func_8000BD90(uint8_t* rdram, zadove_context* ctx);
+void func_8000BDA0(uint8_t* rdram, zadove_context* ctx);
+void func_8000BDF0(uint8_t* rdram, zadove_context* ctx);
+void func_8000BE94(uint8_t* rdram, zadove_context* ctx);
+void func_8000BFF4(uint8_t* rdram, zadove_context* ctx);
+void func_8000C130(uint8_t* rdram, zadove_context* ctx);
+void func_8000C170(uint8_t* rdram, zadove_context* ctx);
+void func_8000C19C(uint8_t* rdram, zadove_context* ctx);
+void func_8000C36C(uint8_t* rdram, zadove_context* ctx);
+void func_8000C3A0(uint8_t* rdram, zadove_context* ctx);
+void func_8000C3CC(uint8_t* rdram, zadove_context* ctx);
+void func_8000C418(uint8_t* rdram, zadove_context* ctx);
+void func_8000C468(uint8_t* rdram, zadove_context* ctx);
+void func_8000C560(uint8_t* rdram, zadove_context* ctx);
+}
+
+extern "C" {
+void func_8000CBFC(uint8_t* rdram, zadove_context* ctx);
+void func_8000CC58(uint8_t* rdram, zadove_context* ctx);
+void func_8000CC9C(uint8_t* rdram, zadove_context* ctx);
+void func_8000CE90(uint8_t* rdram, zadove_context* ctx);
+void func_8000CEEC(uint8_t* rdram, zadove_context* ctx);
+void func_8000CFA4(uint8_t* rdram, zadove_context* ctx);
+void func_8000CFD0(uint8_t* rdram, zadove_context* ctx);
+void func_8000CFF0(uint8_t* rdram, zadove_context* ctx);
+}

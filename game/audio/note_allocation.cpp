@@ -170,11 +170,13 @@ ZADOVE_FUNC void func_8000B9C0(uint8_t* rdram, zadove_context* ctx) {
         } else {
             wr<uint8_t>(rdram, n + note::kRelease, 1);
             set_bits(rdram, e + env::kFlags, env::kDecayReq);
+            // Without a channel there is no rate index nor sustain of its own.
             uint32_t index = rb(rdram, l + layer::kEnvSource);
-            if (index == 0) index = rb(rdram, c + chan::kReleaseRate);
+            if (index == 0 && c != 0) index = rb(rdram, c + chan::kReleaseRate);
+            const uint32_t sustain = c != 0 ? rb(rdram, c + chan::kSustain) : 0;
             wr<float>(rdram, e + env::kFade, rd<float>(rdram, rw(rdram, drv::kBase + 0x2A28) + 4 * index));
             wr<float>(rdram, e + env::kSustain,
-                      static_cast<float>(rb(rdram, c + chan::kSustain)) * rd<float>(rdram, e + env::kLevel) / 256.0f);
+                      static_cast<float>(sustain) * rd<float>(rdram, e + env::kLevel) / 256.0f);
             zadove_call(rdram, ctx, func_8000C170, n);
             zadove_call(rdram, ctx, func_8000C130, owner_pool(rdram, n) + pool::kDecaying, n);
         }

@@ -28,8 +28,12 @@ void copy_bytes(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
     for (uint32_t i = 0; i < n; i++) wr<uint8_t>(rdram, dst + i, rb(rdram, src + i));
 }
 
+// A channel without a player (or a layer without a channel) is never muted:
+// reading through the null address would leave console memory.
 bool player_mutes(uint8_t* rdram, uint32_t channel, uint8_t behaviour) {
+    if (channel == 0) return false;
     uint32_t p = rw(rdram, channel + chan::kPlayer);
+    if (p == 0) return false;
     return (rb(rdram, p + player::kFlags) & player::kMuted) != 0 &&
            (rb(rdram, channel + chan::kMute) & behaviour) != 0;
 }
@@ -359,7 +363,7 @@ ZADOVE_FUNC void func_8000B338(uint8_t* rdram, zadove_context* ctx) {
                 wr<uint8_t>(rdram, n + note::kPriority, 1);
                 wr<uint8_t>(rdram, n + note::kRelease, 2);
             }
-            if (rw(rdram, c + chan::kPlayer) == 0) {
+            if (c != 0 && rw(rdram, c + chan::kPlayer) == 0) {
                 zadove_call_addr(rdram, ctx, neighbour::kChannelStop, c);
                 wr<uint8_t>(rdram, n + note::kPriority, 1);
                 wr<uint8_t>(rdram, n + note::kRelease, 1);
@@ -378,9 +382,11 @@ ZADOVE_FUNC void func_8000B338(uint8_t* rdram, zadove_context* ctx) {
             }
         } else if (!(state != 0 && !finished)) {
             const uint32_t wanted = rw(rdram, n + note::kWanted);
-            const uint32_t old = rw(rdram, n + note::kLayer);
+            // A released note has let its layer go: the old layer is then the previous one.
+            uint32_t old = rw(rdram, n + note::kLayer);
+            if (old == kNone) old = rw(rdram, n + note::kPrevLayer);
             if (wanted == kNone || rw(rdram, wanted + layer::kChannel) == 0) {
-                if (wanted == kNone && old != kNone) set_bits(rdram, old + layer::kFlags, 0x02);
+                if (wanted == kNone && old != kNone && old != 0) set_bits(rdram, old + layer::kFlags, 0x02);
                 zadove_call(rdram, ctx, func_8000B2D4, n);
                 zadove_call_addr(rdram, ctx, kRemove, n);
                 zadove_call_addr(rdram, ctx, neighbour::kPushBack, rw(rdram, n + link::kOwner) + pool::kFree, n);

@@ -85,5 +85,43 @@ TEST_F(NoteUpdate, PanSelectsTableEndsAndIgnoresBitSeven) {
     }
 }
 
+TEST_F(NoteUpdate, ChannelWithoutPlayerIsStoppedAndTheNoteWaits) {
+    const uint32_t n = static_cast<uint32_t>(caller.call(func_8000C560, kLayer));
+    FakeFunction stop(neighbour::kChannelStop, "channel stop");
+    mem().write<uint32_t>(kChannel + chan::kPlayer, 0);
+    caller.call(func_8000B338);
+    ASSERT_EQ(stop.calls().size(), 1u);
+    EXPECT_EQ(stop.calls()[0].arg(0), kChannel);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kPriority), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kRelease), 1u);
+}
+
+TEST_F(NoteUpdate, DecayKeepsAttributesAndSetsTheSustainLevel) {
+    const uint32_t n = static_cast<uint32_t>(caller.call(func_8000C560, kLayer));
+    const uint32_t rates = 0x80334000;
+    mem().write<uint32_t>(drv::kBase + 0x2A28, rates);
+    mem().write<float>(rates + 4 * 3, 0.125f);
+    mem().write<uint8_t>(kChannel + chan::kReleaseRate, 3);
+    mem().write<uint8_t>(kChannel + chan::kSustain, 128);
+    mem().write<uint8_t>(kChannel + chan::kReleasePriority, 2);
+    mem().write<uint8_t>(kChannel + chan::kGain, 9);
+    mem().write<float>(kLayer + layer::kNoteFreq, 1.5f);
+    mem().write<uint8_t>(kLayer + layer::kNotePan, 0x30);
+    mem().write<float>(n + note::kEnv + env::kLevel, 0.5f);
+    caller.call(func_8000BBF4, kLayer);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kRelease), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kPriority), 2u);
+    EXPECT_EQ(mem().read<uint32_t>(n + note::kPrevLayer), kLayer);
+    EXPECT_EQ(mem().read<uint32_t>(n + note::kLayer), kNone);
+    EXPECT_FLOAT_EQ(mem().read<float>(n + note::kAttrs + attr::kFreq), 1.5f);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kAttrs + attr::kPan), 0x30u);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kAttrs + attr::kGain), 9u);
+    EXPECT_FLOAT_EQ(mem().read<float>(n + note::kEnv + env::kFade), 0.125f);
+    EXPECT_FLOAT_EQ(mem().read<float>(n + note::kEnv + env::kSustain), 0.25f);
+    EXPECT_NE(mem().read<uint8_t>(n + note::kEnv + env::kFlags) & env::kDecayReq, 0);
+    EXPECT_EQ(walk_length(pool::kGlobal + pool::kDecaying), 1u);
+    EXPECT_EQ(walk_length(pool::kGlobal + pool::kActive), 0u);
+}
+
 }  // namespace
 }  // namespace a5_test

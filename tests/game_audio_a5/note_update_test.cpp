@@ -123,5 +123,43 @@ TEST_F(NoteUpdate, DecayKeepsAttributesAndSetsTheSustainLevel) {
     EXPECT_EQ(walk_length(pool::kGlobal + pool::kActive), 0u);
 }
 
+TEST_F(NoteUpdate, ChannelChangesReachItsLayersAndPlayerFadeStops) {
+    const uint32_t n = static_cast<uint32_t>(caller.call(func_8000C560, kLayer));
+    mem().write<uint32_t>(kChannel + chan::kLayers, kLayer);
+    mem().write<uint32_t>(kPlayer + player::kChannels, kChannel);
+    mem().write<float>(kChannel + chan::kVolume, 0.5f);
+    mem().write<float>(kChannel + chan::kVolumeScale, 1.0f);
+    mem().write<float>(kChannel + chan::kFreqScale, 2.0f);
+    mem().write<uint8_t>(kChannel + chan::kPan, 100);
+    mem().write<uint8_t>(kChannel + chan::kPanWeight, 64);
+    mem().write<uint8_t>(kChannel + chan::kChanges, chan::kChFreq | chan::kChVolume | chan::kChPan);
+    mem().write<uint8_t>(kLayer + layer::kFlags, 0x80);
+    mem().write<uint8_t>(kLayer + layer::kPan, 20);
+    mem().write<float>(kLayer + layer::kFreq, 1.5f);
+    mem().write<float>(kLayer + layer::kVelSquared, 0.5f);
+    mem().write<float>(kPlayer + player::kVolume, 1.0f);
+    mem().write<float>(kPlayer + player::kFadeVolume, 0.5f);
+    mem().write<uint8_t>(kPlayer + player::kFlags, 0x80 | player::kVolumeChanged);
+    caller.call(func_8000CAB8, kPlayer);
+    EXPECT_FLOAT_EQ(mem().read<float>(kPlayer + player::kAppliedVolume), 0.5f);
+    EXPECT_FLOAT_EQ(mem().read<float>(kChannel + chan::kAppliedVolume), 0.0625f);
+    EXPECT_FLOAT_EQ(mem().read<float>(kLayer + layer::kNoteFreq), 3.0f);
+    EXPECT_FLOAT_EQ(mem().read<float>(kLayer + layer::kNoteVel), 0.03125f);
+    EXPECT_EQ(mem().read<uint8_t>(kLayer + layer::kNotePan), (100 * 64 + 64 * 20) >> 7);
+    EXPECT_EQ(mem().read<uint8_t>(kChannel + chan::kChanges), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(kPlayer + player::kFlags) & player::kVolumeChanged, 0);
+    (void)n;
+    // A fade-out that runs out stops the player.
+    FakeFunction stop(neighbour::kPlayerStop, "player stop");
+    mem().write<uint8_t>(kPlayer + player::kFadeState, 2);
+    mem().write<int16_t>(kPlayer + player::kFadeTimer, 2);
+    mem().write<float>(kPlayer + player::kFadeStep, -0.4f);
+    caller.call(func_8000CAB8, kPlayer);
+    EXPECT_TRUE(stop.calls().empty());
+    caller.call(func_8000CAB8, kPlayer);
+    ASSERT_EQ(stop.calls().size(), 1u);
+    EXPECT_FLOAT_EQ(mem().read<float>(kPlayer + player::kFadeVolume), 0.0f);
+}
+
 }  // namespace
 }  // namespace a5_test

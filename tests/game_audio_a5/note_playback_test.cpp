@@ -1,0 +1,82 @@
+// Note playback on small fixtures in console memory.
+#include "audio/a5.h"
+#include "game/sections.h"
+#include "zadove_test/harness.h"
+
+namespace {
+
+using namespace game::audio::a5;
+using zadove::test::FakeFunction;
+
+class NotePlaybackTest : public zadove::test::TranslatedTest {
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
+                                          game::kBootSize);
+    }
+    static constexpr uint32_t kRec = 0x80300000;
+};
+
+TEST_F(NotePlaybackTest, PitchHalvesFromTwoAndCapsBothRanges) {
+    mem().write<float>(data::kPitchLimitLow, 1.99f);
+    mem().write<float>(data::kPitchHighAbove, 3.9f);
+    mem().write<float>(data::kPitchHighCap, 1.95f);
+    struct Case {
+        float f;
+        bool halved;
+        int16_t pitch;
+    };
+    for (Case c : {Case{1.0f, false, 32767}, Case{0.5f, false, 16384}, Case{2.0f, true, -32768},
+                   Case{3.0f, true, 49152 - 65536}, Case{4.0f, true, static_cast<int16_t>(63897)}}) {
+        mem().write<uint8_t>(kRec + rec::kFlags1, c.halved ? 0 : 1);
+        caller.call(func_8000B164, kRec, c.f);
+        EXPECT_EQ(mem().read<uint8_t>(kRec + rec::kFlags1) & 1, c.halved ? 1 : 0) << c.f;
+        if (c.f != 1.0f) {
+            EXPECT_EQ(mem().read<int16_t>(kRec + rec::kPitch), c.pitch) << c.f;
+        }
+    }
+}
+
+TEST_F(NotePlaybackTest, SoundEntryByKeyRange) {
+    const uint32_t ins = 0x80300100;
+    mem().write<uint8_t>(ins + 1, 40);
+    mem().write<uint8_t>(ins + 2, 80);
+    for (auto [key, off] : {std::pair{0u, 8u}, {39u, 8u}, {40u, 0x10u}, {80u, 0x10u}, {81u, 0x18u}}) {
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000B7CC, ins, key)), ins + off) << key;
+    }
+}
+
+TEST_F(NotePlaybackTest, BankLookupErrorCodes) {
+    FakeFunction loaded(neighbour::kBankLoaded, "bank loaded");
+    loaded.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 2 ? 0 : 1; });
+    const uint32_t table = 0x80300200, ins = 0x80300300;
+    mem().write<uint32_t>(drv::kBankTable, table);
+    mem().write<uint8_t>(table + 12 + 0, 2);
+    mem().write<uint32_t>(table + 12 + 4, ins);
+    mem().write<uint32_t>(ins, 0x80301000);
+    mem().write<uint32_t>(ins + 4, 0);
+    EXPECT_EQ(caller.call(func_8000B808, 0xFF, 0), 0);
+    EXPECT_EQ(caller.call(func_8000B808, 2, 0), 0);
+    EXPECT_EQ(mem().read<uint32_t>(drv::kErrorWord), 0x10000002u);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000B808, 1, 0)), 0x80301000u);
+    EXPECT_EQ(caller.call(func_8000B808, 1, 1), 0);
+    EXPECT_EQ(mem().read<uint32_t>(drv::kErrorWord), 0x1000101u);
+    EXPECT_EQ(caller.call(func_8000B808, 1, 2), 0);
+    EXPECT_EQ(mem().read<uint32_t>(drv::kErrorWord), 0x3000102u);
+}
+
+TEST_F(NotePlaybackTest, DisableClearsPlayState) {
+    const uint32_t n = 0x80300400;
+    mem().write<uint8_t>(n + note::kSynth, 0xE3);
+    mem().write<uint8_t>(n + note::kPriority, 5);
+    mem().write<uint8_t>(n + note::kEnv, 4);
+    caller.call(func_8000B2D4, n);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kSynth), 0x03);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kPriority), 0);
+    EXPECT_EQ(mem().read<uint32_t>(n + note::kLayer), kNone);
+    EXPECT_EQ(mem().read<uint32_t>(n + note::kPrevLayer), kNone);
+    EXPECT_EQ(mem().read<uint8_t>(n + note::kEnv), 0);
+}
+
+}  // namespace

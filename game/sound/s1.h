@@ -117,3 +117,114 @@ S1_FN(func_80018EF4);
 S1_FN(func_80018FF8);
 S1_FN(func_8001AF00);
 S1_FN(func_8001AF14);
+
+namespace game::sound {
+
+// SoundCmdRecord: the pool of queued driver changes and its list.
+namespace cmd_record {
+constexpr uint32_t kPool = 0x800BB7E0;
+constexpr uint32_t kCount = 256;
+constexpr uint32_t kSize = 72;
+constexpr uint32_t kHead = 0x800BFFE0;
+
+constexpr uint32_t kType = 0x00;        // s32
+constexpr uint32_t kOwnerKind = 0x04;   // s32
+constexpr uint32_t kMusicOwner = 0x08;  // u32
+constexpr uint32_t kEffectOwner = 0x0C; // u32
+constexpr uint32_t kPlayer = 0x10;      // s16
+constexpr uint32_t kChannel = 0x12;     // s16
+constexpr uint32_t kParam = 0x14;       // s16: sequence, port, mode or configuration
+constexpr uint32_t kValue = 0x18;       // f32 or s32
+constexpr uint32_t kLength = 0x1C;      // s32: ramp length, or the value word of types 0 and 1
+constexpr uint32_t kRampSource = 0x20;  // u32
+constexpr uint32_t kMaskAddr = 0x24;    // u32: address of a u16 channel mask
+constexpr uint32_t kStart = 0x28;       // f32
+constexpr uint32_t kCurrent = 0x2C;     // f32
+constexpr uint32_t kTarget = 0x30;      // f32
+constexpr uint32_t kStep = 0x34;        // f32
+constexpr uint32_t kDone = 0x38;        // s32
+constexpr uint32_t kInUse = 0x3C;       // s32
+constexpr uint32_t kPrev = 0x40;        // u32
+constexpr uint32_t kNext = 0x44;        // u32
+
+constexpr int32_t kOwnerNone = 0;
+constexpr int32_t kOwnerMusic = 1;
+constexpr int32_t kOwnerEffect = 2;
+constexpr int32_t kLastType = 19;
+constexpr int32_t kResetWait = 18;
+constexpr int32_t kReset = 19;
+}  // namespace cmd_record
+
+// Driver opcodes the processor posts.
+namespace op {
+constexpr uint32_t kChannelVolume = 0x01;
+constexpr uint32_t kChannelPan = 0x03;
+constexpr uint32_t kChannelFreq = 0x04;
+constexpr uint32_t kChannelFourth = 0x05;
+constexpr uint32_t kChannelPort = 0x06;
+constexpr uint32_t kChannelFlag = 0x08;
+constexpr uint32_t kPlayerVolume = 0x41;
+constexpr uint32_t kSeqPort = 0x46;
+constexpr uint32_t kPlayerParam = 0x49;
+constexpr uint32_t kStartSeq = 0x82;
+constexpr uint32_t kStopSeq = 0x83;
+constexpr uint32_t kChannelMask = 0x90;
+constexpr uint32_t kOutputMode = 0xF0;
+constexpr uint32_t kPauseAll = 0xF1;
+constexpr uint32_t kResumeAll = 0xF2;
+constexpr uint32_t kAllChannels = 0xFF;
+}  // namespace op
+
+inline uint32_t command_word(uint32_t opcode, uint32_t player, uint32_t channel, uint32_t arg) {
+    return opcode << 24 | (player & 0xFF) << 16 | (channel & 0xFF) << 8 | (arg & 0xFF);
+}
+
+// Driver records the processor reads.
+constexpr uint32_t kMusicPlayers = 0x800B7740;
+constexpr uint32_t kMusicPlayerSize = 0x160;
+constexpr uint32_t kPlayerChannels = 0x34;  // 16 channel record pointers
+constexpr uint32_t kPlayerCount = 3;
+
+// Owner fields the processor reads and writes.
+constexpr uint32_t kMusicSlotState = 0x84;         // s32
+constexpr uint32_t kMusicSlotChannelValues = 0x40; // 16 f32
+constexpr uint32_t kMusicSlotFourth = 0x80;        // f32
+constexpr uint32_t kEffectSlotChannel = 0x00;      // s16
+constexpr uint32_t kEffectSlotState = 0x40;        // s32
+
+namespace addr {
+constexpr uint32_t kPost32 = 0x8000A340;
+constexpr uint32_t kPost8 = 0x8000A388;
+constexpr uint32_t kPost16 = 0x8000A3B8;
+constexpr uint32_t kResetDone = 0x8000A84C;
+constexpr uint32_t kResetRequest = 0x8000A8F8;
+constexpr uint32_t kReleaseAllMusic = 0x80019F90;
+}  // namespace addr
+
+}  // namespace game::sound
+
+S1_FN(func_80019040);
+S1_FN(func_800190A4);
+S1_FN(func_800190D0);
+S1_FN(func_800190FC);
+S1_FN(func_80019128);
+S1_FN(func_80019160);
+S1_FN(func_80019184);
+S1_FN(func_800199B0);
+S1_FN(func_800199F0);
+S1_FN(func_80019A78);
+S1_FN(func_80019AC4);
+S1_FN(func_80019B5C);
+S1_FN(func_80019B94);
+S1_FN(func_80019BA0);
+S1_FN(func_80019BE0);
+S1_FN(func_80019C4C);
+S1_FN(func_80019CB8);
+S1_FN(func_80019D30);
+S1_FN(func_80019D78);
+S1_FN(func_80019DB8);
+S1_FN(func_80019E00);
+S1_FN(func_80019E98);
+S1_FN(func_80019EEC);
+S1_FN(func_8001AB9C);
+S1_FN(func_8001BABC);

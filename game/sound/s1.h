@@ -228,3 +228,29 @@ S1_FN(func_80019E98);
 S1_FN(func_80019EEC);
 S1_FN(func_8001AB9C);
 S1_FN(func_8001BABC);
+
+namespace game::sound::readout {
+constexpr uint32_t kLabelsA = 0x80099320;  // 81 rows of 9 codes
+constexpr uint32_t kLabelsARows = 81;
+constexpr uint32_t kLabelsAWidth = 9;
+constexpr uint32_t kLabelsB = 0x800995FC;  // 7 rows of 8 codes
+constexpr uint32_t kLabelsBRows = 7;
+constexpr uint32_t kLabelsBWidth = 8;
+constexpr uint32_t kObjGfx = 0x16C;        // GameObject: display record
+constexpr uint32_t kObjWordA = 0x3C;
+constexpr uint32_t kObjWordB = 0x40;
+constexpr uint32_t kGlobalsRecord = 0x800F8318;  // GameGlobals +0x478
+constexpr uint32_t kRecordWordA = 0x30;
+constexpr uint32_t kRecordWordB = 0x34;
+constexpr uint8_t kBlankTens = 45;
+constexpr uint32_t kSetCell = 0x80050404;
+constexpr uint32_t kStartDisplay = 0x8006E154;
+}  // namespace game::sound::readout
+
+S1_FN(func_8001BE30);
+S1_FN(func_8001BE40);
+S1_FN(func_8001BEF0);
+S1_FN(func_8001BF80);
+S1_FN(func_8001C01C);
+S1_FN(func_8001C0AC);
+S1_FN(func_8001C0B4);

@@ -6,7 +6,7 @@ namespace {
 
 using namespace game::audio::a2;
 
-constexpr uint32_t kNoItem = 0xFF;
+
 
 void is_loaded(uint8_t* rdram, zadove_context* ctx, uint32_t table) {
     uint32_t id = static_cast<uint32_t>(ctx->r4) & 0xFF;

@@ -160,6 +160,7 @@ constexpr uint32_t kSkipAhead = 0x800101E0;         // player
 }  // namespace game::audio::a2
 
 extern "C" {
+void func_8000344C(uint8_t* rdram, zadove_context* ctx);
 void func_80003530(uint8_t* rdram, zadove_context* ctx);
 void func_80003718(uint8_t* rdram, zadove_context* ctx);
 void func_8000372C(uint8_t* rdram, zadove_context* ctx);

@@ -237,3 +237,52 @@ TEST_F(StatusTest, IsLoadedAndSetStatusPerKind) {
 
 }  // namespace
 }  // namespace a2_test
+
+namespace a2_test {
+namespace {
+
+class BankReleaseTest : public zadove::test::TranslatedTest {
+protected:
+    void SetUp() override {
+        TranslatedTest::SetUp();
+        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
+                                          game::kBootSize);
+        mem().write<uint32_t>(kNotesPtr, kNotes);
+        mem().write<int32_t>(kNoteCount, 4);
+    }
+    static constexpr uint32_t kNotes = 0x80300000;
+    uint32_t note(int n) { return kNotes + kNoteSize * static_cast<uint32_t>(n); }
+};
+
+TEST_F(BankReleaseTest, NotesOfTheBankAreFreedAndOnlyIdleOwnersFinished) {
+    FakeFunction disable(0x8000B2D4, "disable note"), unlink(0x8000C170, "unlink"), append(0x8000DB94, "append");
+    struct N {
+        uint8_t bank, state, priority;
+        bool finished;
+    };
+    const N notes[4] = {{6, 0, 3, true}, {6, 1, 3, false}, {2, 0, 3, false}, {6, 0, 0, false}};
+    for (int n = 0; n < 4; n++) {
+        uint32_t layer = 0x80310000 + 0x100 * static_cast<uint32_t>(n);
+        mem().write<uint8_t>(note(n) + 0x33, notes[n].bank);
+        mem().write<uint8_t>(note(n) + 0x34, notes[n].state);
+        mem().write<uint8_t>(note(n) + 0x30, notes[n].priority);
+        mem().write<uint32_t>(note(n) + 0x44, layer);
+        mem().write<uint8_t>(layer, 0x81);
+    }
+    caller.call(func_8000344C, 6);
+    for (int n = 0; n < 4; n++) {
+        EXPECT_EQ(mem().read<uint8_t>(0x80310000 + 0x100 * n), notes[n].finished ? 0x41 : 0x81) << n;
+    }
+    ASSERT_EQ(disable.call_count(), 3u);
+    ASSERT_EQ(append.call_count(), 3u);
+    const int freed[3] = {0, 1, 3};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(disable.calls()[i].arg(0), note(freed[i]));
+        EXPECT_EQ(unlink.calls()[i].arg(0), note(freed[i]));
+        EXPECT_EQ(append.calls()[i].arg(0), kState + 0x4F3Cu);
+        EXPECT_EQ(append.calls()[i].arg(1), note(freed[i]));
+    }
+}
+
+}  // namespace
+}  // namespace a2_test

@@ -1,0 +1,96 @@
+// Sound-effect engine: effect slots on the channels of the sound-effect
+// sequence (always sequence player 2), and the neighbours it queues through.
+#pragma once
+
+#include <cstdint>
+
+#include "zadove/translated.h"
+
+namespace game::sound::s2 {
+
+constexpr uint32_t main_offset(uint32_t addr) { return addr - 0x80000470u; }
+
+// EffectSlot: 72-byte records, 50 of them.
+namespace slot {
+constexpr uint32_t kTable = 0x800C0660;
+constexpr uint32_t kSize = 72;
+constexpr int kCount = 50;
+constexpr uint32_t kChannel = 0x00;   // s16
+constexpr uint32_t kNumber = 0x02;    // s16
+constexpr uint32_t kGroup = 0x04;     // s16
+constexpr uint32_t kUnused06 = 0x06;  // s16, -1 at allocation
+// Ramp triples: current f32, target f32, frames left s16.
+constexpr uint32_t kVolume = 0x08;
+constexpr uint32_t kPan = 0x14;
+constexpr uint32_t kFreq = 0x20;
+constexpr uint32_t kFourth = 0x2C;
+constexpr uint32_t kCur = 0x0, kTarget = 0x4, kFrames = 0x8;
+constexpr uint32_t kPriority = 0x38;  // f32
+constexpr uint32_t kPaused = 0x3C;    // u8
+constexpr uint32_t kState = 0x40;     // s32
+constexpr uint32_t kKind = 0x44;      // s32
+
+enum State : int32_t { kFree = 0, kWaiting = 1, kTaken = 2, kTriggered = 3, kPlaying = 4 };
+enum Kind : int32_t { kOneShot = 0, kHeld = 1 };
+
+inline uint32_t at(int i) { return kTable + kSize * static_cast<uint32_t>(i); }
+inline bool active(int32_t state) { return state >= kTaken && state <= kPlaying; }
+}  // namespace slot
+
+constexpr uint32_t kChannelCount = 0x80099310;  // s16
+constexpr uint32_t kLastSlot = 0x80099314;      // u32
+constexpr uint32_t kSavedFreq = 0x800C1470;     // 50 f32
+constexpr uint32_t kResetPending = 0x80099300;  // u8
+constexpr int kEffectPlayer = 2;
+
+// Sequence player 2 of the audio driver and its channel records.
+constexpr uint32_t kPlayer2 = 0x800B7740 + 0x160 * 2;
+constexpr uint32_t kPlayerChannels = 0x34;
+constexpr uint32_t kChannelLayer0 = 0x50;
+
+// The silent-effect score and the change tolerances. Their values belong to
+// the game's read-only data; these are the values used until the data's
+// addresses are known.
+constexpr float kSilentScore = 100.0f;
+constexpr float kFreqTolerance = 0.001f;
+constexpr float kVolumeTolerance = 0.001f;
+constexpr float kFourthTolerance = 0.5f;
+
+// Sound command records (owned by the command processor).
+namespace cmd {
+constexpr uint32_t kType = 0x00;
+constexpr uint32_t kValue = 0x18;
+constexpr uint32_t kTriple = 0x20;
+constexpr int32_t kStartSeq = 0, kEffectVolume = 6, kEffectPan = 7, kEffectFreq = 8, kEffectFourth = 10;
+constexpr uint32_t kMakeForEffect = 0x8001BABC;    // (effect slot) -> record
+constexpr uint32_t kDropEffectRecords = 0x80019C4C;  // (effect slot)
+constexpr uint32_t kChannelPort = 0x80019E98;      // (player, channel, port, value)
+constexpr uint32_t kStartSequence = 0x80019D30;    // (player, seq, value)
+constexpr uint32_t kSequencePort = 0x80019DB8;     // (player, port, value)
+}  // namespace cmd
+
+}  // namespace game::sound::s2
+
+extern "C" {
+void func_8001AF80(uint8_t* rdram, zadove_context* ctx);
+void func_8001B004(uint8_t* rdram, zadove_context* ctx);
+void func_8001B200(uint8_t* rdram, zadove_context* ctx);
+void func_8001B23C(uint8_t* rdram, zadove_context* ctx);
+void func_8001B2E0(uint8_t* rdram, zadove_context* ctx);
+void func_8001B3AC(uint8_t* rdram, zadove_context* ctx);
+void func_8001B618(uint8_t* rdram, zadove_context* ctx);
+void func_8001B66C(uint8_t* rdram, zadove_context* ctx);
+void func_8001B6F4(uint8_t* rdram, zadove_context* ctx);
+void func_8001B730(uint8_t* rdram, zadove_context* ctx);
+void func_8001B770(uint8_t* rdram, zadove_context* ctx);
+void func_8001B7B0(uint8_t* rdram, zadove_context* ctx);
+void func_8001B84C(uint8_t* rdram, zadove_context* ctx);
+void func_8001B8FC(uint8_t* rdram, zadove_context* ctx);
+void func_8001B960(uint8_t* rdram, zadove_context* ctx);
+void func_8001BB04(uint8_t* rdram, zadove_context* ctx);
+void func_8001BC68(uint8_t* rdram, zadove_context* ctx);
+void func_8001BC8C(uint8_t* rdram, zadove_context* ctx);
+void func_8001BCD0(uint8_t* rdram, zadove_context* ctx);
+void func_8001BCF4(uint8_t* rdram, zadove_context* ctx);
+void func_8001BD40(uint8_t* rdram, zadove_context* ctx);
+}

@@ -94,3 +94,62 @@ void func_8001BCD0(uint8_t* rdram, zadove_context* ctx);
 void func_8001BCF4(uint8_t* rdram, zadove_context* ctx);
 void func_8001BD40(uint8_t* rdram, zadove_context* ctx);
 }
+
+namespace game::sound::s2 {
+
+// SoundArgs: the record a sound request carries.
+namespace args {
+constexpr uint32_t kX = 0x00;          // s16
+constexpr uint32_t kY = 0x02;          // s16
+constexpr uint32_t kClass = 0x04;      // s32
+constexpr uint32_t kVariant = 0x08;    // s32
+constexpr uint32_t kSubVariant = 0x0C; // s32
+constexpr uint32_t kLevel = 0x10;      // s32
+constexpr uint32_t kP14 = 0x14;        // s32
+constexpr uint32_t kIndex = 0x18;      // s32
+}  // namespace args
+
+// Sound-layer globals the catalogue reads.
+namespace glob {
+constexpr uint32_t kSceneCode = 0x80099270;    // s16
+constexpr uint32_t kReverbZone = 0x80099280;   // u8
+constexpr uint32_t kSilencer = 0x80099288;     // u8
+constexpr uint32_t kModeWord = 0x8009928C;     // s16
+constexpr uint32_t kMusicSlot1 = 0x80099290;   // u32
+constexpr uint32_t kMusicSlot2 = 0x80099294;   // u32
+constexpr uint32_t kMusicSlotSeq = 0x02;       // s16 in a music slot
+constexpr uint32_t kSwitch129 = 0x800992A0;    // u8
+constexpr uint32_t kSwitch130 = 0x800992A4;
+constexpr uint32_t kSwitch165 = 0x800992A8;
+constexpr uint32_t kSwitch175 = 0x800992AC;
+constexpr uint32_t kSwitch645 = 0x800992B0;
+constexpr uint32_t kSelector18 = 0x800992D0;   // s32
+constexpr uint32_t kPitchShift = 0x800992EC;   // u8
+constexpr uint32_t kRandom = 0x800B6BA4;       // u32
+constexpr uint32_t kSelector15 = 0x800BB7D0;   // s16
+constexpr int16_t kSceneNoReverb = 54;
+}  // namespace glob
+
+// Neighbours of the sound layer the catalogue calls.
+namespace near {
+constexpr uint32_t kTableSoundPlaying = 0x80011928;  // (row, column) -> playing
+constexpr uint32_t kStopMusic = 0x8001137C;          // (fade)
+constexpr uint32_t kStartMusic = 0x800113B0;         // (sequence, fade)
+constexpr uint32_t kLevelLoops = 0x80018CB0;         // (a, b)
+}  // namespace near
+
+// Double constants of the game's data the catalogue scales by.
+namespace k {
+constexpr uint32_t kPitchShift = 0x800AEA58;
+constexpr uint32_t kClass2 = 0x800AEAE0;
+constexpr uint32_t kClass4 = 0x800AEA50;
+constexpr uint32_t kClass32 = 0x800AEAF0;
+constexpr uint32_t kClass64 = 0x800AEAE8;
+}  // namespace k
+
+}  // namespace game::sound::s2
+
+extern "C" {
+void func_80011D1C(uint8_t* rdram, zadove_context* ctx);
+void func_80011AE4(uint8_t* rdram, zadove_context* ctx);
+}

@@ -138,27 +138,12 @@ void trigger(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
     }
 }
 
-// One ramp step into the record and the slot's current value.
-void step(uint8_t* rdram, uint32_t record, uint32_t triple) {
-    float cur = rd<float>(rdram, triple + E::kCur);
-    float target = rd<float>(rdram, triple + E::kTarget);
-    int16_t frames = rd<int16_t>(rdram, triple + E::kFrames);
-    float value = target;
-    if (frames != 0) {
-        value = cur + (target - cur) / static_cast<float>(frames);
-        wr<int16_t>(rdram, triple + E::kFrames, static_cast<int16_t>(frames - 1));
-    }
-    wr<float>(rdram, record + cmd::kValue, value);
-    wr<uint32_t>(rdram, record + cmd::kTriple, triple);
-    wr<float>(rdram, triple + E::kCur, value);
-}
-
 void queue_param(uint8_t* rdram, zadove_context* ctx, uint32_t s, uint32_t triple, int32_t type) {
     uint32_t record = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, cmd::kMakeForEffect, s));
     // A full record pool loses nothing: the change is queued on a later frame.
     if (record == 0) return;
     wr<int32_t>(rdram, record + cmd::kType, type);
-    step(rdram, record, s + triple);
+    ramp_into(rdram, record, s + triple);
 }
 
 void update_params(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
@@ -231,7 +216,7 @@ void func_8001B200(uint8_t* rdram, zadove_context* ctx) { take_channel(rdram, ct
 void func_8001B23C(uint8_t* rdram, zadove_context* ctx) { trigger(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
 void func_8001BD40(uint8_t* rdram, zadove_context* ctx) {
-    step(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+    ramp_into(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
 }
 
 void func_8001BB04(uint8_t* rdram, zadove_context* ctx) { update_params(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }

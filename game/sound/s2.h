@@ -153,3 +153,108 @@ extern "C" {
 void func_80011D1C(uint8_t* rdram, zadove_context* ctx);
 void func_80011AE4(uint8_t* rdram, zadove_context* ctx);
 }
+
+namespace game::sound::s2 {
+
+// One step of a ramp triple (current f32, target f32, frames left s16) into
+// a command record's value, as both engines fill their records.
+inline void ramp_into(uint8_t* rdram, uint32_t record, uint32_t triple) {
+    float cur = rd<float>(rdram, triple + slot::kCur);
+    float target = rd<float>(rdram, triple + slot::kTarget);
+    int16_t frames = rd<int16_t>(rdram, triple + slot::kFrames);
+    float value = target;
+    if (frames != 0) {
+        value = cur + (target - cur) / static_cast<float>(frames);
+        wr<int16_t>(rdram, triple + slot::kFrames, static_cast<int16_t>(frames - 1));
+    }
+    wr<float>(rdram, record + cmd::kValue, value);
+    wr<uint32_t>(rdram, record + cmd::kTriple, triple);
+    wr<float>(rdram, triple + slot::kCur, value);
+}
+
+// MusicSlot: 144-byte records, 10 of them.
+namespace music {
+constexpr uint32_t kTable = 0x800BFFF0;
+constexpr uint32_t kSize = 144;
+constexpr int kCount = 10;
+constexpr uint32_t kPlayer = 0x00;     // s16
+constexpr uint32_t kSeq = 0x02;        // s16
+constexpr uint32_t kArg = 0x04;        // s16
+constexpr uint32_t kDelay = 0x06;      // s16
+constexpr uint32_t kVolume = 0x08;     // triple
+constexpr uint32_t kParam = 0x14;      // triple
+constexpr uint32_t kEnableWanted = 0x20;  // u16
+constexpr uint32_t kEnableSeen = 0x22;    // u16
+constexpr uint32_t kChVolWanted = 0x30;   // u16
+constexpr uint32_t kChVolApplied = 0x32;  // u16
+constexpr uint32_t kChVol = 0x34;      // triple
+constexpr uint32_t kState = 0x84;      // s32
+constexpr uint32_t kMode = 0x88;       // s32
+constexpr uint32_t kKeep = 0x8C;       // s32
+
+enum State : int32_t { kPlaying = 0, kPending = 1, kStarting = 2, kStopping = 3, kQueued = 4, kLive5 = 5,
+                       kEnded = 6, kFree = 7 };
+
+inline uint32_t at(int i) { return kTable + kSize * static_cast<uint32_t>(i); }
+inline bool live(int32_t s) { return s == kPlaying || s == kStopping || s == kLive5; }
+
+constexpr uint32_t kCurrent = 0x800C0590;
+constexpr uint32_t kOwners = 0x800C05A0;  // u32 x2
+constexpr uint32_t kNodes = 0x800C05B0;
+constexpr int kNodeCount = 10;
+constexpr uint32_t kNodeSize = 16;
+constexpr uint32_t kNodeInUse = 0x0, kNodeSlot = 0x4, kNodeNewer = 0x8, kNodeOlder = 0xC;
+constexpr uint32_t kNewest = 0x800C0650;
+
+constexpr uint32_t kHandle = 0x80099290;   // the sound layer's music handle
+constexpr uint32_t kModeWord = 0x800992D0; // s32
+constexpr uint32_t kVariant = 0x800992D4;  // s32
+constexpr uint32_t kSceneCode = 0x80099270;
+constexpr int16_t kVariantScene = 15;
+
+// Volume change tolerance of the game's data; this value until its address is known.
+constexpr float kVolumeTolerance = 0.001f;
+
+inline uint32_t player_rec(int p) { return 0x800B7740 + 0x160 * static_cast<uint32_t>(p); }
+constexpr uint32_t kChannelCmd08Flag = 1u << 28;
+}  // namespace music
+
+namespace cmd {
+constexpr int32_t kStop = 1, kChannelFlags = 11, kPlayerVolume = 13, kPlayerParam = 15, kChannelVolume = 8;
+constexpr uint32_t kMask = 0x24;
+constexpr uint32_t kMakeForMusic = 0x8001AB9C;     // (music slot) -> record
+constexpr uint32_t kDropMusicRecords = 0x80019BE0; // (music slot)
+constexpr uint32_t kStopPlayer = 0x80019D78;       // (player, fade)
+constexpr uint32_t kResumeAll = 0x800190D0;        // ()
+constexpr uint32_t kClearPool = 0x80019160;        // ()
+}  // namespace cmd
+
+}  // namespace game::sound::s2
+
+extern "C" {
+void func_800186E0(uint8_t* rdram, zadove_context* ctx);
+void func_80018B78(uint8_t* rdram, zadove_context* ctx);
+void func_80018F90(uint8_t* rdram, zadove_context* ctx);
+void func_80019F90(uint8_t* rdram, zadove_context* ctx);
+void func_8001A028(uint8_t* rdram, zadove_context* ctx);
+void func_8001A374(uint8_t* rdram, zadove_context* ctx);
+void func_8001A46C(uint8_t* rdram, zadove_context* ctx);
+void func_8001A5C4(uint8_t* rdram, zadove_context* ctx);
+void func_8001A7A0(uint8_t* rdram, zadove_context* ctx);
+void func_8001A7F0(uint8_t* rdram, zadove_context* ctx);
+void func_8001A850(uint8_t* rdram, zadove_context* ctx);
+void func_8001A8A0(uint8_t* rdram, zadove_context* ctx);
+void func_8001A900(uint8_t* rdram, zadove_context* ctx);
+void func_8001A97C(uint8_t* rdram, zadove_context* ctx);
+void func_8001A9B0(uint8_t* rdram, zadove_context* ctx);
+void func_8001AA4C(uint8_t* rdram, zadove_context* ctx);
+void func_8001AA84(uint8_t* rdram, zadove_context* ctx);
+void func_8001ABE0(uint8_t* rdram, zadove_context* ctx);
+void func_8001ADC4(uint8_t* rdram, zadove_context* ctx);
+void func_8001ADE8(uint8_t* rdram, zadove_context* ctx);
+void func_8001AE1C(uint8_t* rdram, zadove_context* ctx);
+void func_8001AE64(uint8_t* rdram, zadove_context* ctx);
+void func_8001AE7C(uint8_t* rdram, zadove_context* ctx);
+void func_8001AEC4(uint8_t* rdram, zadove_context* ctx);
+void func_8001AEDC(uint8_t* rdram, zadove_context* ctx);
+}

@@ -258,3 +258,23 @@ void func_8001AE7C(uint8_t* rdram, zadove_context* ctx);
 void func_8001AEC4(uint8_t* rdram, zadove_context* ctx);
 void func_8001AEDC(uint8_t* rdram, zadove_context* ctx);
 }
+
+namespace game::sound::s2::table {
+constexpr uint32_t kTable = 0x800BA530;  // 119 x 10 u32 effect slots
+constexpr int kRows = 119, kColumns = 10;
+inline uint32_t entry(int row, int column) {
+    return kTable + 40 * static_cast<uint32_t>(row) + 4 * static_cast<uint32_t>(column);
+}
+constexpr uint32_t kPaused = 0x80099260;      // u8
+constexpr uint32_t kPending118 = 0x8009926C;  // s16
+constexpr uint32_t kLevel50Start = 0x800992B4, kLevel55Start = 0x800992B8;
+constexpr uint32_t kLevel50Update = 0x800992BC, kLevel55Update = 0x800992C0;
+constexpr uint32_t kPlaying = 0x80011928;     // (row, column) -> 1 playing
+constexpr uint32_t kStopEntry = 0x80011990;   // (row, column)
+constexpr uint32_t kSoundEvent = 0x80010A74;  // (event)
+}  // namespace game::sound::s2::table
+
+extern "C" {
+void func_80015E74(uint8_t* rdram, zadove_context* ctx);
+void func_8001759C(uint8_t* rdram, zadove_context* ctx);
+}

@@ -1,0 +1,421 @@
+// The sound-effect catalogue: turns a sound ID and its argument record into
+// one start of a one-shot effect, with the effect number, group, priority,
+// placement from the on-screen position and the frequency adjustments.
+#include <algorithm>
+#include <iterator>
+
+#include "game/sections.h"
+#include "sound/s2.h"
+
+namespace {
+
+using namespace game::sound::s2;
+
+enum Mark : uint8_t { kR = 1, kU = 2, kC = 4 };
+
+enum class Other : uint8_t {
+    kNone,
+    kVolP14Over256Freq0875,
+    kVolK,
+    kFreqK,
+    kFreqOnePlusP14K,
+    kVolP14Over128,
+    kFreqOnePlusP14Over12,
+};
+
+struct Fixed {
+    int16_t first, last, effect;
+    int8_t group, priority;
+    uint8_t marks;
+    Other other;
+    uint32_t k;
+};
+
+constexpr Fixed kFixed[] = {
+#include "sfx_catalogue_table.inc"
+};
+
+struct Request {
+    int16_t number = -1;
+    int16_t group = -1;
+    int16_t priority = 0;
+    int16_t pan = 63;
+    float volume = 1.0f;
+    float freq = 1.0f;
+    uint8_t marks = 0;
+
+    void set(int n, int g, int p, uint8_t m) {
+        number = static_cast<int16_t>(n);
+        group = static_cast<int16_t>(g);
+        priority = static_cast<int16_t>(p);
+        marks = m;
+    }
+};
+
+struct Ctx {
+    uint8_t* rdram;
+    zadove_context* ctx;
+    uint32_t args;
+
+    // A request without a record reads its fields as zero rather than
+    // dereferencing address 0.
+    int32_t field(uint32_t off) const { return args == 0 ? 0 : rd<int32_t>(rdram, args + off); }
+    int32_t p14() const { return field(args::kP14); }
+    uint32_t rnd() const { return rd<uint32_t>(rdram, glob::kRandom); }
+    bool even() const { return (rnd() & 1) == 0; }
+    bool flag(uint32_t a) const { return rd<uint8_t>(rdram, a) != 0; }
+    double K(uint32_t a) const { return rd<double>(rdram, a); }
+    bool row29_playing() const {
+        return zadove_call_addr(rdram, ctx, near::kTableSoundPlaying, 29, 0) != 0;
+    }
+    // Sequence of a music slot in use, -1 when the slot is empty.
+    int music_seq(uint32_t word) const {
+        uint32_t slot = rd<uint32_t>(rdram, word);
+        return slot == 0 ? -1 : rd<int16_t>(rdram, slot + glob::kMusicSlotSeq);
+    }
+    void request(int id) const {
+        zadove_call(rdram, ctx, func_80011D1C, id, args);
+    }
+};
+
+float power(double base, int32_t p14) {
+    double f = 1.0;
+    for (int32_t i = 1; i < p14; i++) f *= base;
+    return static_cast<float>(f);
+}
+
+template <size_t N>
+int pick(int32_t v, int first, const int (&table)[N]) {
+    if (v < first || v >= first + static_cast<int>(N)) return -1;
+    return table[v - first];
+}
+
+// The entries with a selector or a side action; false when the ID has none.
+bool special(const Ctx& c, int id, Request& r) {
+    const bool silenced = c.flag(glob::kSilencer);
+    switch (id) {
+        case 0: case 20: case 31: case 188: case 524: case 527: case 528: case 561:
+        case 566: case 567: case 568: case 569: case 570: case 580: case 581: case 583:
+        case 589: case 591: case 592: case 661:
+            return true;
+        case 1: {
+            int32_t v = c.field(args::kVariant);
+            static const int t[] = {0, 1, 2, 3, 122, 187, 216, 219, -2, 0, 503, 0};
+            int n = v > 12 ? 0 : pick(v, 1, t);
+            if (n == -2) n = c.even() ? 331 : 330;
+            if (n >= 0) r.set(n, 5, 5, kR);
+            if (v == 10) r.volume = static_cast<float>(c.K(0x800AD9C0));
+            return true;
+        }
+        case 2: {
+            int32_t v = c.field(args::kVariant);
+            static const int t[] = {8, 9, 10, 97, 123, 188, 217, 220, -1, 8, 504, 8};
+            int n = pick(v, 1, t);
+            if (n >= 0) r.set(n, 5, 3, kR);
+            if (v == 10) r.volume = static_cast<float>(c.K(0x800ADA08));
+            return true;
+        }
+        case 3: {
+            int32_t v = c.field(args::kVariant);
+            static const int t[] = {4, 6, 7, 3, 122, 4, 218, 221, -1, 4, 4, 4};
+            int n = pick(v, 1, t);
+            if (n >= 0) r.set(n, 5, 5, kR);
+            if (v == 10) r.volume = static_cast<float>(c.K(0x800ADA50));
+            return true;
+        }
+        case 4:
+            if (c.music_seq(glob::kMusicSlot1) == 12 || c.music_seq(glob::kMusicSlot2) == 12)
+                r.set(153, -1, 2, kR | kU | kC);
+            else
+                r.set(375 + static_cast<int>(c.rnd() % 3), 4, 3, kR | kC);
+            return true;
+        case 7: case 8: {
+            int32_t v = c.field(args::kSubVariant);
+            if (!silenced && v >= 0 && v <= 2) r.set((id == 7 ? 36 : 39) + v, 4, 3, kC);
+            return true;
+        }
+        case 10: case 11:
+            if (!silenced) r.set(id == 10 ? 42 : 43, 4, 3, kR | kC);
+            return true;
+        case 12:
+            r.set(c.even() ? 381 : 380, 4, 3, kR | kC);
+            return true;
+        case 15: {
+            static const int t[] = {394, 397, 398, 395, -1, -1, -1, -1, 396, 396};
+            int n = pick(rd<int16_t>(c.rdram, glob::kSelector15), 0, t);
+            if (n >= 0) r.set(n, 4, 3, kC);
+            return true;
+        }
+        case 18: case 118: {
+            static const int t18[] = {20, 382, 20, 383};
+            static const int t118[] = {336, 331, 387, 331};
+            int32_t v = rd<int32_t>(c.rdram, glob::kSelector18);
+            int n = id == 18 ? pick(v, 0, t18) : pick(v, 0, t118);
+            if (id == 118 && silenced) n = -1;
+            if (n >= 0) r.set(n, 4, 3, kC);
+            return true;
+        }
+        case 28:
+            if (c.row29_playing())
+                r.set(49, -1, 6, kR);
+            else
+                c.request(208);
+            return true;
+        case 29:
+            r.set(586, 8, 6, 0);
+            if (c.p14() >= 2) r.freq = power(c.K(0x800ADB48), c.p14());
+            return true;
+        case 30: {
+            int32_t v = c.p14();
+            r.set(v >= 1 && v <= 3 ? 79 + v : 83, 8, 4, 0);
+            return true;
+        }
+        case 45: case 46:
+            r.set(id == 45 ? 98 : 99, -1, 4, kR);
+            if (c.row29_playing()) r.freq = static_cast<float>(c.K(id == 45 ? 0x800ADBD8 : 0x800ADBE8));
+            return true;
+        case 61: case 148: case 558: case 577: case 586: case 600: case 625: {
+            switch (id) {
+                case 61: r.set(145, -1, 6, kR); break;
+                case 148: r.set(421, -1, 6, kR); break;
+                case 558: r.set(229, -1, 4, kR); break;
+                case 577: r.set(265, -1, 4, kR); break;
+                case 586: r.set(228, 16, 4, 0); break;
+                case 600: r.set(350, 16, 4, 0); break;
+                default: r.set(415, 19, 4, 0); break;
+            }
+            if (c.row29_playing()) r.volume = 0.5f;
+            return true;
+        }
+        case 80:
+            if (!silenced) r.set(190, -1, 6, kR);
+            return true;
+        case 81:
+            if (!silenced) r.set(192, -1, 4, 0);
+            return true;
+        case 86: case 212: {
+            if (id == 86) c.request(213);
+            static const int t[] = {467, 468, 469, -1, -1, -1, -1, 470, 471};
+            int n = pick(c.p14(), 1, t);
+            if (n < 0 && id == 86) n = 519;
+            if (n >= 0) r.set(n, -1, 2, 0);
+            return true;
+        }
+        case 92: {
+            static const int t[] = {334, 239, 337};
+            int n = pick(c.p14(), 1, t);
+            if (n >= 0) r.set(n, -1, 3, kR);
+            return true;
+        }
+        case 96:
+            if (c.row29_playing()) r.set(243, -1, 6, kR);
+            return true;
+        case 129:
+            r.set(c.even() ? 374 : 358, 4, 5, kR | kC);
+            if (c.flag(glob::kSwitch129)) r.volume = static_cast<float>(c.K(0x800ADEB8));
+            return true;
+        case 130:
+            r.set(359, 4, 5, kR | kC);
+            if (c.flag(glob::kSwitch130)) r.volume = static_cast<float>(c.K(0x800ADEC8));
+            return true;
+        case 151: case 152: case 153: case 154: case 155: case 156: {
+            static const int t[] = {647, 646, 644, 648, 645, 649};
+            c.request(214);
+            r.set(t[id - 151], -1, 4, 0);
+            return true;
+        }
+        case 161:
+            zadove_call_addr(c.rdram, c.ctx, near::kStartMusic, 64, 0);
+            return true;
+        case 165:
+            r.set(c.flag(glob::kSwitch165) ? 330 : 331, 4, 3, kR | kC);
+            return true;
+        case 168: case 530:
+            if (id == 168)
+                r.set(144, -1, 2, kU);
+            else
+                r.set(144, 1, 2, 0);
+            if (c.p14() >= 2) r.freq = power(c.K(id == 168 ? 0x800AE000 : 0x800AE330), c.p14());
+            return true;
+        case 175:
+            r.set(342, 4, 3, kR | kC);
+            if (c.flag(glob::kSwitch175)) r.volume = static_cast<float>(c.K(0x800AE040));
+            return true;
+        case 176: case 183: case 651:
+            if (!silenced) r.set(id == 176 ? 507 : id == 183 ? 510 : 523, -1, 4, kR);
+            return true;
+        case 178: {
+            int seq = c.music_seq(glob::kMusicSlot1);
+            if (seq == 37)
+                r.set(c.even() ? 652 : 593, 22, 4, kR);
+            else if (seq >= 0)
+                r.set(c.even() ? 654 : 653, 22, 4, kR);
+            return true;
+        }
+        case 180: {
+            r.set(571, 22, 4, kR);
+            int seq = c.music_seq(glob::kMusicSlot1);
+            if (c.p14() == 3 && seq >= 0) {
+                if (seq == 53)
+                    zadove_call_addr(c.rdram, c.ctx, near::kStopMusic, 0);
+                else
+                    r.number = 656;
+            }
+            return true;
+        }
+        case 213: {
+            int32_t v = c.field(args::kIndex);
+            if (v >= 2 && v <= 30) r.set(613 + v, -1, 0, 0);
+            return true;
+        }
+        case 507:
+            zadove_call_addr(c.rdram, c.ctx, near::kLevelLoops, 1, 0);
+            r.set(426, -1, 2, 0);
+            return true;
+        case 525:
+            c.request(172);
+            r.set(613, -1, 2, kU);
+            return true;
+        case 529:
+            if (rd<int16_t>(c.rdram, glob::kModeWord) == 2 && c.music_seq(glob::kMusicSlot1) == 14)
+                zadove_call_addr(c.rdram, c.ctx, near::kStopMusic, 0);
+            r.set(143, 12, 4, kR);
+            return true;
+        case 553: case 554: {
+            int32_t v = c.p14();
+            if (v >= 1 && v <= 6) r.set((id == 553 ? 202 : 208) + v, 0, 2, kU);
+            return true;
+        }
+        case 560: {
+            static const int t[] = {583, 584, 583, 583, 584, 583, 583, 584, 583, 584, 583, 584, 232};
+            int n = pick(c.p14(), 1, t);
+            if (n >= 0) r.set(n, -1, 6, kR);
+            return true;
+        }
+        case 593: {
+            static const int t[] = {322, 149, 322, 322, 322, 149, 149, 322, 322,
+                                    322, 322, 322, 322, 322, 323, 323, 149};
+            int n = pick(c.field(args::kLevel), 0, t);
+            if (n >= 0) r.set(n, 24, 2, kU);
+            return true;
+        }
+        case 608: {
+            int32_t v = c.p14();
+            if (v >= 1 && v <= 8) r.set(363 + v, -1, 2, kU);
+            return true;
+        }
+        case 617: {
+            int32_t v = c.p14();
+            if (v >= 1 && v <= 5) r.set(656 + v, -1, 3, 0);
+            return true;
+        }
+        case 645:
+            r.set(501, 14, 4, 0);
+            if (c.p14() == 2) r.number = c.flag(glob::kSwitch645) ? 529 : 530;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void fixed(const Ctx& c, int id, Request& r) {
+    auto it = std::upper_bound(std::begin(kFixed), std::end(kFixed), id,
+                               [](int v, const Fixed& f) { return v < f.first; });
+    if (it == std::begin(kFixed)) return;
+    const Fixed& f = *(it - 1);
+    if (id > f.last) return;
+    r.set(f.effect + (id - f.first), f.group, f.priority, f.marks);
+    switch (f.other) {
+        case Other::kNone: break;
+        case Other::kVolP14Over256Freq0875:
+            r.volume = static_cast<float>(c.p14() / 256.0 + 0.5);
+            r.freq = 0.875f;
+            break;
+        case Other::kVolK: r.volume = static_cast<float>(c.K(f.k)); break;
+        case Other::kFreqK: r.freq = static_cast<float>(c.K(f.k)); break;
+        case Other::kFreqOnePlusP14K: r.freq = static_cast<float>(1.0 + c.p14() * c.K(f.k)); break;
+        case Other::kVolP14Over128: r.volume = static_cast<float>(c.p14() / 128.0); break;
+        case Other::kFreqOnePlusP14Over12: r.freq = static_cast<float>(1.0 + c.p14() / 12.0); break;
+    }
+}
+
+bool in_ranges(int32_t id) {
+    return (id >= 0 && id <= 218) || (id >= 500 && id <= 661) || (id >= 1000 && id <= 1069);
+}
+
+// Pan from the horizontal position, attenuation from the distance off screen.
+void place(uint8_t* rdram, uint32_t pair, int16_t& pan, float& volume) {
+    if (pair == 0) return;
+    int16_t x = rd<int16_t>(rdram, pair + args::kX);
+    int16_t y = rd<int16_t>(rdram, pair + args::kY);
+    if (x < 0) {
+        pan = 0;
+        volume = static_cast<float>(volume / (1.0 + static_cast<double>(-x) / 40.0));
+    } else if (x <= 127) {
+        pan = x;
+    } else {
+        pan = 127;
+        volume = static_cast<float>(volume / (1.0 + static_cast<double>(x - 127) / 40.0));
+    }
+    if (y < 0)
+        volume = static_cast<float>(volume / (1.0 + static_cast<double>(-y) / 20.0));
+    else if (y > 127)
+        volume = static_cast<float>(volume / (1.0 + static_cast<double>(y - 127) / 20.0));
+}
+
+}  // namespace
+
+extern "C" {
+
+void func_80011AE4(uint8_t* rdram, zadove_context* ctx) {
+    uint32_t pair = static_cast<uint32_t>(ctx->r4);
+    uint32_t pan_addr = static_cast<uint32_t>(ctx->r5);
+    uint32_t vol_addr = static_cast<uint32_t>(ctx->r6);
+    if (pair == 0) return;
+    int16_t pan = rd<int16_t>(rdram, pan_addr);
+    float volume = rd<float>(rdram, vol_addr);
+    place(rdram, pair, pan, volume);
+    wr<int16_t>(rdram, pan_addr, pan);
+    wr<float>(rdram, vol_addr, volume);
+}
+
+void func_80011D1C(uint8_t* rdram, zadove_context* ctx) {
+    int32_t id = static_cast<int32_t>(ctx->r4);
+    Ctx c{rdram, ctx, static_cast<uint32_t>(ctx->r5)};
+    if (!in_ranges(id)) return;
+    Request r;
+    if (!special(c, id, r)) fixed(c, id, r);
+    if (r.number == -1) return;
+    if (!(r.marks & kU)) place(rdram, c.args, r.pan, r.volume);
+    zadove_call(rdram, ctx, func_8001B7B0, static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
+                static_cast<int32_t>(r.priority), static_cast<int32_t>(r.pan), r.volume);
+    if (r.marks & kR)
+        r.freq = static_cast<float>(r.freq + static_cast<double>(8 - static_cast<int32_t>(c.rnd() % 16)) / 100.0);
+    if (r.marks & kC) {
+        if (c.flag(glob::kPitchShift)) r.freq = static_cast<float>(r.freq * c.K(k::kPitchShift));
+        if (c.args != 0) {
+            switch (rd<int32_t>(rdram, c.args + args::kClass)) {
+                case 2: case 128: r.freq = static_cast<float>(r.freq * c.K(k::kClass2)); break;
+                case 4: case 16: r.freq = static_cast<float>(r.freq * c.K(k::kClass4)); break;
+                case 32: r.freq = static_cast<float>(r.freq * c.K(k::kClass32)); break;
+                case 64: r.freq = static_cast<float>(r.freq * c.K(k::kClass64)); break;
+                default: break;
+            }
+        }
+    }
+    uint32_t slot = rd<uint32_t>(rdram, kLastSlot);
+    zadove_call(rdram, ctx, func_8001BCD0, slot, zadove_float_to_bits(r.freq), 0);
+    if (!(r.marks & kU) && c.flag(glob::kReverbZone)) {
+        if (rd<int16_t>(rdram, glob::kSceneCode) == glob::kSceneNoReverb)
+            wr<uint8_t>(rdram, glob::kReverbZone, 0);
+        else
+            zadove_call(rdram, ctx, func_8001BCF4, slot, 80, 0);
+    }
+}
+
+}  // extern "C"
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {func_80011AE4, game::sound::s2::main_offset(0x80011AE4), 0x238},
+    {func_80011D1C, game::sound::s2::main_offset(0x80011D1C), 4},
+});

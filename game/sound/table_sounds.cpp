@@ -1,0 +1,271 @@
+// Table sounds: lasting sounds started as held effects and remembered in
+// the active-sound table by row (kind) and column (instance), so that the
+// game can change or stop them later. Start and update share the row rules.
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "game/sections.h"
+#include "sound/s2.h"
+
+namespace {
+
+using namespace game::sound::s2;
+namespace T = game::sound::s2::table;
+
+enum Mark : uint8_t { kP = 1, kC = 2, kH = 4 };
+
+enum class Rule : uint8_t {
+    kNone, kVol075, kVolK, kVolP14Over5, kVolP14Over128, kVolP14Over256Half, kVolHalfFreqP14, kFreqP14Less64,
+    kVolP14Over128PlusK, kVolP14Over256PlusK, kVolP14P18, kRow86,
+};
+
+struct Row {
+    int16_t row, effect;
+    int8_t group, priority;
+    uint8_t marks;
+    Rule rule;
+    uint32_t k_start_vol, k_start_freq, k_update_vol, k_update_freq;
+};
+
+constexpr Row kRows[] = {
+#include "table_sounds_rows.inc"
+};
+
+// The two routines read their own copies of the scale constants.
+struct Consts {
+    uint32_t pitch, class2, class4, class32, class64;
+};
+constexpr Consts kStartK{0x800AED28, 0x800AEDB0, 0x800AEDB8, 0x800AEDC8, 0x800AEDC0};
+constexpr Consts kUpdateK{0x800AF000, 0x800AF088, 0x800AF090, 0x800AF0A0, 0x800AF098};
+
+struct Params {
+    int16_t number = -1, group = -1, priority = 0, pan = 63;
+    float volume = 1.0f, freq = 1.0f;
+    uint8_t marks = 0;
+    bool own_position = false;  // row 118
+    void set(int n, int g, int p, uint8_t m) {
+        number = static_cast<int16_t>(n);
+        group = static_cast<int16_t>(g);
+        priority = static_cast<int16_t>(p);
+        marks = m;
+    }
+};
+
+struct Env {
+    uint8_t* rdram;
+    zadove_context* ctx;
+    uint32_t args;
+    bool update;
+    int32_t field(uint32_t off) const { return args == 0 ? 0 : rd<int32_t>(rdram, args + off); }
+    double p14() const { return static_cast<double>(field(args::kP14)); }
+    double K(uint32_t a) const { return rd<double>(rdram, a); }
+    bool row29() const { return zadove_call_addr(rdram, ctx, T::kPlaying, 29, 0) == 1; }
+    uint32_t music() const { return rd<uint32_t>(rdram, glob::kMusicSlot1); }
+};
+
+void level_action(const Env& e, bool row50) {
+    int32_t v = e.field(args::kP14);
+    uint32_t g_addr = row50 ? (e.update ? T::kLevel50Update : T::kLevel50Start)
+                            : (e.update ? T::kLevel55Update : T::kLevel55Start);
+    int g = std::abs(static_cast<int>(rd<int16_t>(e.rdram, g_addr)));
+    int a = std::abs(v);
+    if (row50) {
+        if (a < 60)
+            zadove_call_addr(e.rdram, e.ctx, T::kStopEntry, 28, 0);
+        else if (g < 60)
+            zadove_call(e.rdram, e.ctx, func_80015E74, 28, 0, e.args);
+    } else {
+        if (a < 60)
+            zadove_call_addr(e.rdram, e.ctx, T::kSoundEvent, 24);
+        else if (a >= 120 && g < 120)
+            zadove_call(e.rdram, e.ctx, func_80011D1C, 175, e.args);
+    }
+    wr<int16_t>(e.rdram, g_addr, static_cast<int16_t>(v));
+}
+
+void apply_fixed(const Env& e, const Row& r, Params& p) {
+    p.set(r.effect, r.group, r.priority, r.marks);
+    uint32_t kv = e.update ? r.k_update_vol : r.k_start_vol;
+    uint32_t kf = e.update ? r.k_update_freq : r.k_start_freq;
+    double p14 = e.p14();
+    switch (r.rule) {
+        case Rule::kNone: break;
+        case Rule::kVol075: p.volume = 0.75f; break;
+        case Rule::kVolK: p.volume = static_cast<float>(e.K(kv)); break;
+        case Rule::kVolP14Over5: p.volume = static_cast<float>(p14 / 5.0); break;
+        case Rule::kVolP14Over128: p.volume = static_cast<float>(p14 / 128.0); break;
+        case Rule::kVolP14Over256Half: p.volume = static_cast<float>(p14 / 256.0 + 0.5); break;
+        case Rule::kVolHalfFreqP14:
+            p.volume = static_cast<float>(p14 / 256.0 + 0.5);
+            p.freq = static_cast<float>(1.0 + p14 / 256.0);
+            break;
+        case Rule::kFreqP14Less64: p.freq = static_cast<float>(1.0 + (p14 - 64.0) / 256.0); break;
+        case Rule::kVolP14Over128PlusK: p.volume = static_cast<float>(p14 / 128.0 + e.K(kv)); break;
+        case Rule::kVolP14Over256PlusK: p.volume = static_cast<float>(p14 / 256.0 + e.K(kv)); break;
+        case Rule::kVolP14P18:
+            p.volume = static_cast<float>((p14 / 128.0) * (e.field(args::kIndex) / 512.0 + 0.75));
+            break;
+        case Rule::kRow86:
+            p.volume = static_cast<float>(1.0 + (p14 / 128.0) * e.K(kv));
+            p.freq = static_cast<float>(1.0 + e.K(kf) * p14 / 128.0);
+            break;
+    }
+}
+
+// The row's rule and side actions; leaves number -1 for rows without effect.
+void apply_row(const Env& e, int row, Params& p) {
+    switch (row) {
+        case 38:
+            p.set(191, -1, 4, kP);
+            if (rd<uint8_t>(e.rdram, glob::kSilencer) != 0) p.freq = 0.0f;
+            return;
+        case 39:
+            p.set(86, -1, 6, kP);
+            if (!e.row29()) p.freq = 0.0f;
+            return;
+        case 47:
+            p.set(310, -1, 6, kP | kH);
+            if (e.row29()) p.volume = 0.5f;
+            return;
+        case 56:
+            p.set(414, 19, 4, kP);
+            if (e.row29()) p.volume = 0.5f;
+            return;
+        case 50: case 55:
+            level_action(e, row == 50);
+            p.set(592, -1, 1, 0);
+            return;
+        case 93: {
+            uint32_t m = e.music();
+            if (m != 0 && rd<int16_t>(e.rdram, m + glob::kMusicSlotSeq) == 55) return;
+            p.set(310, -1, 2, kP);
+            p.volume = static_cast<float>(e.p14() / 256.0 + e.K(e.update ? 0x800AEFF0 : 0x800AED18));
+            return;
+        }
+        case 106: {
+            uint32_t m = e.music();
+            if (m == 0) return;
+            p.set(rd<float>(e.rdram, m + 0x08) > e.K(0x800AED20) ? 526 : 655, 22, 2, 0);
+            return;
+        }
+        case 107: case 108:
+            zadove_call(e.rdram, e.ctx, func_80011D1C, row == 107 ? 658 : 659, 0);
+            return;
+        case 117: {
+            if (e.args == 0) return;
+            int x = rd<int16_t>(e.rdram, e.args + args::kX);
+            int w = rd<int16_t>(e.rdram, T::kPending118);
+            if (std::abs(64 - x) < 64 - w) wr<int16_t>(e.rdram, T::kPending118, static_cast<int16_t>(x));
+            return;
+        }
+        case 118:
+            p.set(665, 27, 2, 0);
+            p.own_position = true;
+            return;
+        default:
+            break;
+    }
+    auto it = std::lower_bound(std::begin(kRows), std::end(kRows), row,
+                               [](const Row& r, int v) { return r.row < v; });
+    if (it != std::end(kRows) && it->row == row) apply_fixed(e, *it, p);
+}
+
+void place(const Env& e, Params& p) {
+    if (p.own_position) {
+        if (e.args == 0) return;
+        int16_t x = rd<int16_t>(e.rdram, e.args + args::kX);
+        if (x < 0) {
+            p.pan = 30;
+            p.volume = static_cast<float>(p.volume / (1.0 + static_cast<double>(-x) / 60.0));
+        } else if (x <= 127) {
+            p.pan = 63;
+        } else {
+            p.pan = 100;
+            p.volume = static_cast<float>(p.volume / (1.0 + static_cast<double>(x - 127) / 60.0));
+        }
+        return;
+    }
+    if (!(p.marks & kP) || e.args == 0) return;
+    ZadoveStackFrame frame(e.ctx, 8);
+    wr<int16_t>(e.rdram, frame.addr(0), p.pan);
+    wr<float>(e.rdram, frame.addr(4), p.volume);
+    zadove_call(e.rdram, e.ctx, func_80011AE4, e.args, frame.addr(0), frame.addr(4));
+    p.pan = rd<int16_t>(e.rdram, frame.addr(0));
+    p.volume = rd<float>(e.rdram, frame.addr(4));
+}
+
+void finish(const Env& e, const Params& p, uint32_t slot) {
+    double f = p.freq;
+    if ((p.marks & kH) && e.args != 0)
+        f = static_cast<float>(f - (rd<int16_t>(e.rdram, e.args + args::kY) - 64) / 800.0);
+    if (p.marks & kC) {
+        const Consts& k = e.update ? kUpdateK : kStartK;
+        if (rd<uint8_t>(e.rdram, glob::kPitchShift) != 0) f = static_cast<float>(f * e.K(k.pitch));
+        if (e.args != 0) {
+            switch (rd<int32_t>(e.rdram, e.args + args::kClass)) {
+                case 2: case 128: f = static_cast<float>(f * e.K(k.class2)); break;
+                case 4: case 16: f = static_cast<float>(f * e.K(k.class4)); break;
+                case 32: f = static_cast<float>(f * e.K(k.class32)); break;
+                case 64: f = static_cast<float>(f * e.K(k.class64)); break;
+                default: break;
+            }
+        }
+    }
+    zadove_call(e.rdram, e.ctx, func_8001BCD0, slot, zadove_float_to_bits(static_cast<float>(f)), 0);
+    if ((p.marks & kP) && rd<uint8_t>(e.rdram, glob::kReverbZone) != 0) {
+        if (rd<int16_t>(e.rdram, glob::kSceneCode) == glob::kSceneNoReverb)
+            wr<uint8_t>(e.rdram, glob::kReverbZone, 0);
+        else
+            zadove_call(e.rdram, e.ctx, func_8001BCF4, slot, 80, 0);
+    }
+}
+
+bool valid(int row, int column) { return row >= 0 && row < T::kRows && column >= 0 && column < T::kColumns; }
+
+}  // namespace
+
+extern "C" {
+
+void func_80015E74(uint8_t* rdram, zadove_context* ctx) {
+    int row = static_cast<int32_t>(ctx->r4);
+    int column = static_cast<int32_t>(ctx->r5);
+    Env e{rdram, ctx, static_cast<uint32_t>(ctx->r6), false};
+    // Out-of-range requests would index past the table.
+    if (!valid(row, column)) return;
+    uint32_t entry = T::entry(row, column);
+    zadove_call(rdram, ctx, func_8001B8FC, rd<uint32_t>(rdram, entry));
+    Params p;
+    apply_row(e, row, p);
+    if (p.number == -1) return;
+    place(e, p);
+    uint32_t slot = static_cast<uint32_t>(
+        zadove_call(rdram, ctx, func_8001B84C, static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
+                    static_cast<int32_t>(p.priority), static_cast<int32_t>(p.pan), p.volume));
+    wr<uint32_t>(rdram, entry, slot);
+    finish(e, p, slot);
+}
+
+void func_8001759C(uint8_t* rdram, zadove_context* ctx) {
+    int row = static_cast<int32_t>(ctx->r4);
+    int column = static_cast<int32_t>(ctx->r5);
+    Env e{rdram, ctx, static_cast<uint32_t>(ctx->r6), true};
+    if (!valid(row, column)) return;
+    if (rd<uint8_t>(rdram, T::kPaused) != 0) return;
+    if (zadove_call_addr(rdram, ctx, T::kPlaying, row, column) != 1) return;
+    Params p;
+    apply_row(e, row, p);
+    if (p.number == -1) return;
+    place(e, p);
+    uint32_t slot = rd<uint32_t>(rdram, T::entry(row, column));
+    zadove_call(rdram, ctx, func_8001BC8C, slot, static_cast<int32_t>(p.pan), 0);
+    zadove_call(rdram, ctx, func_8001BC68, slot, zadove_float_to_bits(p.volume), 0);
+    finish(e, p, slot);
+}
+
+}  // extern "C"
+
+ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
+    {func_80015E74, main_offset(0x80015E74), 0x1728},
+    {func_8001759C, main_offset(0x8001759C), 4},
+});

@@ -75,9 +75,57 @@ constexpr uint32_t kSynthesis = 0x800007B0;
 constexpr uint32_t kHandToOutput = 0x8000AD10;
 }  // namespace neighbour
 
+// AudioPool: a bump allocator over one block of console memory.
+namespace pool {
+constexpr uint32_t kStart = 0x0, kCur = 0x4, kSize = 0x8, kCount = 0xC;
+constexpr uint32_t kAlign = 16;
+}  // namespace pool
+
+// The audio heap and the pool tree carved out of it.
+constexpr uint32_t kAudioHeap = 0x801C77B0;
+constexpr uint32_t kAudioHeapSizeWord = 0x800AC3B4;
+constexpr uint32_t kBootPoolSizeWord = 0x800AC3B8;
+constexpr uint32_t kUncachedOffset = 0x20000000;  // KSEG0 -> KSEG1 view
+namespace drv {
+constexpr uint32_t kResetPool = 0x1EA8;
+constexpr uint32_t kSparePool = 0x1EB8;
+constexpr uint32_t kBootPool = 0x1EC8;
+constexpr uint32_t kWorkPool = 0x1ED8;
+constexpr uint32_t kCachePool = 0x1F08;
+constexpr uint32_t kPersistentArea = 0x1F18;
+constexpr uint32_t kTemporaryArea = 0x1F28;
+constexpr uint32_t kCaches[3] = {0x1F38, 0x2048, 0x2158};  // sequence, bank, sample-bank AudioCache
+constexpr uint32_t kSplitRecord = 0x2920;
+}  // namespace drv
+// AudioCache: its persistent and temporary halves begin with their pools.
+constexpr uint32_t kCachePersistentPool = 0x4;
+constexpr uint32_t kCacheTemporaryPool = 0xD8;
+// Split records: work/cache sizes and area sizes.
+constexpr uint32_t kSplitWorkSize = 0x0, kSplitCacheSize = 0xC;
+constexpr uint32_t kSplitPersistentSize = 0x0, kSplitTemporarySize = 0x4;
+
 }  // namespace game::audio::a1
 
+namespace game::audio::a1::neighbour {
+constexpr uint32_t kWritebackDCache = 0x8000ACD0;
+constexpr uint32_t kEmptyPersistentHalf = 0x80003718;
+constexpr uint32_t kInitTemporaryHalf = 0x8000372C;
+}  // namespace game::audio::a1::neighbour
+
 extern "C" {
+// Pools: a0 = pool record.
+void func_800035B4(uint8_t* rdram, zadove_context* ctx);  // a1 = size: cleared, uncached view
+void func_800035F8(uint8_t* rdram, zadove_context* ctx);  // a1 = size: uncached view
+void func_8000363C(uint8_t* rdram, zadove_context* ctx);  // a1 = size: cleared
+void func_80003698(uint8_t* rdram, zadove_context* ctx);  // a1 = size
+void func_800036F0(uint8_t* rdram, zadove_context* ctx);  // a1 = base, a2 = size: make
+void func_8000375C(uint8_t* rdram, zadove_context* ctx);  // empty
+void func_8000376C(uint8_t* rdram, zadove_context* ctx);  // a0 = boot pool size: split the heap
+void func_800037CC(uint8_t* rdram, zadove_context* ctx);  // a0 = split record: work and cache pools
+void func_80003850(uint8_t* rdram, zadove_context* ctx);  // a0 = split record: the two areas
+void func_800038D4(uint8_t* rdram, zadove_context* ctx);  // a0 = three sizes: persistent cache pools
+void func_80003998(uint8_t* rdram, zadove_context* ctx);  // a0 = three sizes: temporary cache pools
+
 // The audio frame routine: returns the task record to submit, or 0.
 void func_80009930(uint8_t* rdram, zadove_context* ctx);
 // a0 = sample buffer, a1 = length in bytes: queues it at the host output.

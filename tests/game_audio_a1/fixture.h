@@ -36,6 +36,11 @@ protected:
         fakes_.push_back(std::make_unique<FakeFunction>(addr, name));
         return *fakes_.back();
     }
+    // A result as the 32-bit console word it is.
+    template <class... Args>
+    uint32_t call32(zadove_func_ptr fn, Args... args) {
+        return static_cast<uint32_t>(caller.call(fn, args...));
+    }
     void make_queue(uint32_t queue, uint32_t slots, int32_t capacity) {
         caller.call(osCreateMesgQueue_zadove, queue, slots, capacity);
     }

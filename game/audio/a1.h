@@ -104,7 +104,90 @@ constexpr uint32_t kCacheTemporaryPool = 0xD8;
 constexpr uint32_t kSplitWorkSize = 0x0, kSplitCacheSize = 0xC;
 constexpr uint32_t kSplitPersistentSize = 0x0, kSplitTemporarySize = 0x4;
 
+// The command ring between the sound layer and the driver.
+namespace drv {
+constexpr uint32_t kPlayerCount = 0x1D90;  // s16
+constexpr uint32_t kNoteCount = 0x1DAC;    // s32
+constexpr uint32_t kOutputMode = 0x1DB2;   // u8
+constexpr uint32_t kNotes = 0x2A2C;        // u32 address of the note array
+constexpr uint32_t kPlayers = 0x2A30;
+constexpr uint32_t kPlayerSize = 0x160;
+constexpr uint32_t kRingWrite = 0x4F7C;    // u8
+constexpr uint32_t kRingFlushed = 0x4F7D;  // u8
+constexpr uint32_t kChannelMasks = 0x4F80;  // 4 x u16
+constexpr uint32_t kFrameStartQueueRec = 0x4F94;
+constexpr uint32_t kBatchQueueRec = 0x4FAC;
+constexpr uint32_t kResetDoneQueueRec = 0x4FC4;
+constexpr uint32_t kFrameStartSlot = 0x4FDC;
+constexpr uint32_t kResetDoneSlot = 0x4FE0;
+constexpr uint32_t kBatchSlots = 0x4FE4;
+constexpr uint32_t kRing = 0x4FF4;
+constexpr uint32_t kFinishedLoadQueue = 0x1394;
+}  // namespace drv
+constexpr uint32_t kRingEntries = 256;
+constexpr uint32_t kRingEntrySize = 8;
+constexpr uint32_t kBatchQueueSlots = 4;
+constexpr uint32_t kDrainPos = 0x8009884C;     // u8
+constexpr uint32_t kMaxBatchSize = 0x80098804;  // s32
+
+// MusicPlayer fields the commands touch.
+namespace player {
+constexpr uint32_t kFlags = 0x0;  // bit 7 enabled, bit 5 muted, bit 2 volume to recompute
+constexpr uint32_t kFadeState = 0x1;
+constexpr uint32_t kTempo = 0x8, kTempoChange = 0xC, kTranspose = 0xE;  // s16
+constexpr uint32_t kFadeTimer = 0x12, kFadeInTime = 0x14;  // s16
+constexpr uint32_t kFadeVolume = 0x1C, kFadeStep = 0x20, kSavedFade = 0x24, kVolume = 0x2C;  // f32
+constexpr uint32_t kChannels = 0x34;  // 16 x u32
+constexpr uint32_t kStartValue = 0xD8;
+constexpr uint32_t kPorts = 0x154;  // 8 x s8
+constexpr uint8_t kEnabled = 0x80, kMuted = 0x20, kVolumeDirty = 0x04;
+constexpr uint8_t kFadingToStop = 2, kFadingIn = 1, kFading = 0;
+}  // namespace player
+// SequenceChannel fields the commands touch.
+namespace channel {
+constexpr uint32_t kFlags = 0x0, kChanged = 0x1, kMuteBehaviour = 0x3, kReverb = 0x4, kPan = 0xA;
+constexpr uint32_t kVibratoRateTarget = 0x14, kVibratoDepthTarget = 0x16, kVibratoRateTime = 0x18,
+                   kVibratoDepthTime = 0x1A;  // u16
+constexpr uint32_t kVolumeScale = 0x28, kVolume = 0x2C, kFreqScale = 0x38;  // f32
+constexpr uint32_t kPorts = 0xCC;
+constexpr uint8_t kFreqChanged = 0x80, kVolumeChanged = 0x40, kPanChanged = 0x20;
+constexpr uint8_t kStopSamples = 0x08;
+constexpr uint8_t kFlagBit4 = 0x10;
+}  // namespace channel
+constexpr uint32_t kLayerChannel = 0x50;
+namespace note {
+constexpr uint32_t kSize = 0xD0;
+constexpr uint32_t kState = 0x34, kLayer = 0x44, kSynth = 0xB0;
+constexpr uint8_t kActive = 0x80, kFinished = 0x20;
+}  // namespace note
+
+// Command opcodes with a meaning of their own in the drain.
+namespace op {
+constexpr uint8_t kStopBatch = 0xF8;
+constexpr uint8_t kPlayerVolume = 0x41, kPlayerPort = 0x46, kTempo = 0x47, kTranspose = 0x48, kTempoChange = 0x49,
+                  kFadeTo = 0x4A, kFadeScaled = 0x4B, kFadeBack = 0x4C;
+constexpr uint8_t kVolumeScale = 0x01, kVolume = 0x02, kPan = 0x03, kFreqScale = 0x04, kReverb = 0x05,
+                  kChannelPort = 0x06, kFlagBit4 = 0x08, kMuteBehaviour = 0x09, kVibratoDepth = 0x0A,
+                  kVibratoRate = 0x0B;
+constexpr uint8_t kLoadSequence = 0x81, kStartSequence = 0x82, kStopPlayer = 0x83, kStartWithValue = 0x85,
+                  kStartSequence2 = 0x88, kChannelMask = 0x90;
+constexpr uint8_t kOutputMode = 0xF0, kMuteAll = 0xF1, kUnmuteAll = 0xF2, kLoaderF3 = 0xF3, kAsyncLoadF4 = 0xF4,
+                  kAsyncLoadF5 = 0xF5, kLoaderF6 = 0xF6, kReset = 0xF9, kProbe = 0xFA, kPerCallRoutine = 0xFB;
+}  // namespace op
+constexpr uint8_t kResetStart = 5;
+
 }  // namespace game::audio::a1
+
+namespace game::audio::a1::neighbour {
+constexpr uint32_t kLoadSequence = 0x800068F8;
+constexpr uint32_t kStartSequence = 0x80006E0C;
+constexpr uint32_t kStartSequenceWithValue = 0x80006E5C;
+constexpr uint32_t kDisablePlayer = 0x8000DAE8;
+constexpr uint32_t kLoaderF3 = 0x80006A44;
+constexpr uint32_t kAsyncLoadF4 = 0x80006B14;
+constexpr uint32_t kAsyncLoadF5 = 0x80006B78;
+constexpr uint32_t kLoaderF6 = 0x80006CA8;
+}  // namespace game::audio::a1::neighbour
 
 namespace game::audio::a1::neighbour {
 constexpr uint32_t kWritebackDCache = 0x8000ACD0;
@@ -125,6 +208,25 @@ void func_800037CC(uint8_t* rdram, zadove_context* ctx);  // a0 = split record: 
 void func_80003850(uint8_t* rdram, zadove_context* ctx);  // a0 = split record: the two areas
 void func_800038D4(uint8_t* rdram, zadove_context* ctx);  // a0 = three sizes: persistent cache pools
 void func_80003998(uint8_t* rdram, zadove_context* ctx);  // a0 = three sizes: temporary cache pools
+
+// Command ring. Posting: a0 = command word, a1 = value (the address of the
+// value word for func_8000A2F4).
+void func_8000A2F4(uint8_t* rdram, zadove_context* ctx);
+void func_8000A340(uint8_t* rdram, zadove_context* ctx);
+void func_8000A364(uint8_t* rdram, zadove_context* ctx);
+void func_8000A388(uint8_t* rdram, zadove_context* ctx);  // u8 value
+void func_8000A3B8(uint8_t* rdram, zadove_context* ctx);  // u16 value
+void func_8000A3E8(uint8_t* rdram, zadove_context* ctx);  // flush
+void func_8000A468(uint8_t* rdram, zadove_context* ctx);  // discard unflushed
+void func_8000A480(uint8_t* rdram, zadove_context* ctx);  // a0 = batch message: run it
+void func_8000A1C0(uint8_t* rdram, zadove_context* ctx);  // a0 = player, a1 = time: fade out to stop
+void func_8000A214(uint8_t* rdram, zadove_context* ctx);  // a0 = player, a1 = time: fade in
+void func_8000A25C(uint8_t* rdram, zadove_context* ctx);  // ring and queue set-up
+void func_8000ABEC(uint8_t* rdram, zadove_context* ctx);  // a0-a2 = player, channel, argument
+void func_8000AC34(uint8_t* rdram, zadove_context* ctx);
+void func_8000AC58(uint8_t* rdram, zadove_context* ctx);  // a0 = per-call routine
+void func_8000AC64(uint8_t* rdram, zadove_context* ctx);
+void func_8000AC70(uint8_t* rdram, zadove_context* ctx);
 
 // The audio frame routine: returns the task record to submit, or 0.
 void func_80009930(uint8_t* rdram, zadove_context* ctx);

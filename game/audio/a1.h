@@ -228,6 +228,16 @@ void func_8000AC58(uint8_t* rdram, zadove_context* ctx);  // a0 = per-call routi
 void func_8000AC64(uint8_t* rdram, zadove_context* ctx);
 void func_8000AC70(uint8_t* rdram, zadove_context* ctx);
 
+// Reset and configurations.
+void func_80004698(uint8_t* rdram, zadove_context* ctx);  // a0 = 8 coefficients: clear
+void func_800046C8(uint8_t* rdram, zadove_context* ctx);  // a0, a1 = low-pass cutoff
+void func_8000471C(uint8_t* rdram, zadove_context* ctx);  // a0, a1 = high-pass cutoff (1 or more)
+void func_80004774(uint8_t* rdram, zadove_context* ctx);  // a0, a1 = low-pass, a2 = high-pass cutoff
+void func_800048A0(uint8_t* rdram, zadove_context* ctx);  // reverb fade
+void func_80004A6C(uint8_t* rdram, zadove_context* ctx);  // silence the current output buffer
+void func_80004AD8(uint8_t* rdram, zadove_context* ctx);  // one reset step: 1 while still synthesising
+void func_80004DD4(uint8_t* rdram, zadove_context* ctx);  // rebuild from the configuration
+
 // The audio frame routine: returns the task record to submit, or 0.
 void func_80009930(uint8_t* rdram, zadove_context* ctx);
 // a0 = sample buffer, a1 = length in bytes: queues it at the host output.

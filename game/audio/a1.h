@@ -238,6 +238,10 @@ void func_80004A6C(uint8_t* rdram, zadove_context* ctx);  // silence the current
 void func_80004AD8(uint8_t* rdram, zadove_context* ctx);  // one reset step: 1 while still synthesising
 void func_80004DD4(uint8_t* rdram, zadove_context* ctx);  // rebuild from the configuration
 
+// Start-up.
+void func_800067EC(uint8_t* rdram, zadove_context* ctx);  // a0 = asset table, a1 = ROM base, a2 = medium parameter
+void func_80007B8C(uint8_t* rdram, zadove_context* ctx);  // driver start-up
+
 // The audio frame routine: returns the task record to submit, or 0.
 void func_80009930(uint8_t* rdram, zadove_context* ctx);
 // a0 = sample buffer, a1 = length in bytes: queues it at the host output.

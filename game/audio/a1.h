@@ -242,6 +242,11 @@ void func_80004DD4(uint8_t* rdram, zadove_context* ctx);  // rebuild from the co
 void func_800067EC(uint8_t* rdram, zadove_context* ctx);  // a0 = asset table, a1 = ROM base, a2 = medium parameter
 void func_80007B8C(uint8_t* rdram, zadove_context* ctx);  // driver start-up
 
+// Envelope rates, load status reset, bank release (a0 = bank id).
+void func_80002FF0(uint8_t* rdram, zadove_context* ctx);
+void func_8000335C(uint8_t* rdram, zadove_context* ctx);
+void func_8000344C(uint8_t* rdram, zadove_context* ctx);
+
 // The audio frame routine: returns the task record to submit, or 0.
 void func_80009930(uint8_t* rdram, zadove_context* ctx);
 // a0 = sample buffer, a1 = length in bytes: queues it at the host output.

@@ -247,6 +247,20 @@ void func_80002FF0(uint8_t* rdram, zadove_context* ctx);
 void func_8000335C(uint8_t* rdram, zadove_context* ctx);
 void func_8000344C(uint8_t* rdram, zadove_context* ctx);
 
+// Reset handshake and queries.
+void func_8000A8F8(uint8_t* rdram, zadove_context* ctx);  // a0 = configuration id: request a reset
+void func_8000A8A4(uint8_t* rdram, zadove_context* ctx);  // empty the reset-done queue
+void func_8000A84C(uint8_t* rdram, zadove_context* ctx);  // 1 when the requested reset is done
+void func_8000A990(uint8_t* rdram, zadove_context* ctx);  // stop before a console reset
+void func_8000A9CC(uint8_t* rdram, zadove_context* ctx);  // a0-a2 = player, channel, port
+void func_8000AA20(uint8_t* rdram, zadove_context* ctx);  // a0 = player, a1 = port
+void func_8000A7C8(uint8_t* rdram, zadove_context* ctx);  // a0 = word for the finished load
+void func_8000A82C(uint8_t* rdram, zadove_context* ctx);  // a0 = sequence id, a1 = count word
+void func_8000AA48(uint8_t* rdram, zadove_context* ctx);  // a0 = address, a1 = size: lend memory
+void func_8000AA78(uint8_t* rdram, zadove_context* ctx);  // take the lent memory back
+void func_8000AC90(uint8_t* rdram, zadove_context* ctx);  // a0 = address, a1 = length: invalidate
+void func_8000ACD0(uint8_t* rdram, zadove_context* ctx);  // a0 = address, a1 = length: write back
+
 // The audio frame routine: returns the task record to submit, or 0.
 void func_80009930(uint8_t* rdram, zadove_context* ctx);
 // a0 = sample buffer, a1 = length in bytes: queues it at the host output.

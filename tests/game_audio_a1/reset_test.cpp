@@ -1,0 +1,186 @@
+// The driver reset: the step machine's pacing, the rebuild's derived values,
+// the reverb units it builds and the filter helpers.
+#include <memory>
+
+#include "fixture.h"
+
+namespace a1_test {
+namespace {
+
+constexpr uint32_t kConfig = 0x80099164;
+constexpr uint32_t kSettings = 0x80530000;
+constexpr uint32_t kHeapSize = 0x100000;
+constexpr uint32_t kBootSize = 0x10000;
+
+class ResetTest : public A1Test {
+protected:
+    void SetUp() override {
+        A1Test::SetUp();
+        for (uint32_t a : {0x8000DAE8u, 0x80005D78u, 0x800057BCu, 0x8000335Cu, 0x8000C7E0u, 0x8000BDF0u,
+                           0x80002FF0u, 0x800104A4u, 0x80010300u, 0x80010230u, 0x800063A8u, 0x800080D4u,
+                           0x800097F0u, 0x80003718u, 0x8000372Cu, 0x8000ACD0u}) {
+            neighbours_.push_back(std::make_unique<FakeFunction>(a));
+        }
+        mem().write<uint32_t>(kAudioHeapSizeWord, kHeapSize);
+        caller.call(func_8000376C, kBootSize);
+        mem().write<int32_t>(at(0x1E7C), 60);
+        mem().write<uint32_t>(0x800ABC00, zadove_float_to_bits(48.0f));
+        mem().write<int16_t>(0x800AC3B2, 2);
+        mem().write<uint32_t>(at(0x1E78), zadove_float_to_bits(1.0f));
+        write_config(32000, 1, 4, 0);
+        for (int i = 0; i < 3; i++) mem().write<uint32_t>(at(drv::kOutBuffers) + 4 * i, 0x80410000 + 0xB00 * i);
+    }
+    void write_config(uint32_t f, uint8_t m, uint8_t players, uint8_t reverbs) {
+        mem().write<uint32_t>(kConfig + 0x0, f);
+        mem().write<uint8_t>(kConfig + 0x4, m);
+        mem().write<uint8_t>(kConfig + 0x5, 8);
+        mem().write<uint8_t>(kConfig + 0x6, players);
+        mem().write<uint8_t>(kConfig + 0x7, reverbs);
+        mem().write<uint32_t>(kConfig + 0x8, kSettings);
+        for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(kConfig + 0x10 + 4 * i, 0x1000);
+    }
+    int16_t s16(uint32_t off) { return mem().read<int16_t>(at(off)); }
+    float f32(uint32_t addr) { return zadove_bits_to_float(mem().read<uint32_t>(addr)); }
+
+private:
+    std::vector<std::unique_ptr<FakeFunction>> neighbours_;
+};
+
+TEST_F(ResetTest, RebuildDerivesTheFrameQuantities) {
+    struct Case {
+        uint8_t m;
+        int16_t target, min, max, updates;
+    } cases[] = {{1, 544, 528, 560, 3}, {2, 1088, 1056, 1104, 6}};
+    for (const Case& c : cases) {
+        write_config(32000, c.m, 4, 0);
+        caller.call(func_80004DD4);
+        EXPECT_EQ(s16(drv::kTargetFill), c.target);
+        EXPECT_EQ(s16(drv::kMinCount), c.min);
+        EXPECT_EQ(s16(drv::kMaxCount), c.max);
+        EXPECT_EQ(s16(0x1D88), c.updates);
+        EXPECT_EQ(s16(0x1D8A), 176);
+        EXPECT_EQ(s16(0x1D8C), 184);
+        EXPECT_EQ(s16(0x1D8E), 168);
+        EXPECT_EQ(f32(at(0x1D94)), 1.0f);
+        EXPECT_FLOAT_EQ(f32(at(0x1D98)), 1.0f / 3.0f);
+        EXPECT_EQ(s16(drv::kPlayerCount), 3);  // four asked, three exist
+        EXPECT_EQ(s16(0x1DB0), 72);            // 48 * 3 / 2 / 1.0
+        EXPECT_EQ(mem().read<int32_t>(at(0x1DA8)), 8 * 20 * c.updates + 480);
+        EXPECT_EQ(mem().read<int32_t>(at(drv::kNoteCount)), 8);
+        // Split records: the caches take their sums, the work pool the rest.
+        EXPECT_EQ(mem().read<uint32_t>(at(0x2930)), 0x4010u);
+        EXPECT_EQ(mem().read<uint32_t>(at(0x292C)), 0x8020u);
+        EXPECT_EQ(mem().read<uint32_t>(at(0x2920)), kHeapSize - kBootSize - 0x8020 - 256);
+        // Command lists come from the work pool, seen uncached.
+        uint32_t work = mem().read<uint32_t>(at(drv::kWorkPool));
+        uint32_t list0 = mem().read<uint32_t>(at(drv::kCmdBuffers));
+        EXPECT_GE(list0, work + kUncachedOffset);
+        EXPECT_EQ(mem().read<uint32_t>(at(drv::kCmdBuffers) + 4) - list0,
+                  static_cast<uint32_t>(8 * 20 * c.updates + 480) * 8);
+    }
+}
+
+TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
+    write_config(32000, 1, 2, 2);
+    // Unit 0: rate 2, window 10, left cutoff 3. Unit 1: rate 1, no filters.
+    const std::vector<uint8_t> s0 = {2, 10, 0x30, 0x00, 0x20, 0x00, 0x11, 0x11, 0x22, 0x22,
+                                     0x01, 0, 0x33, 0x33, 0, 3, 0, 0};
+    const std::vector<uint8_t> s1 = {1, 4, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0};
+    mem().write_bytes(kSettings, s0);
+    mem().write_bytes(kSettings + 18, s1);
+    for (uint32_t i = 0; i < 8; i++) mem().write<int16_t>(0x80097448 + 3 * 16 + 2 * i, static_cast<int16_t>(100 + i));
+    caller.call(func_80004DD4);
+
+    uint32_t u0 = at(0x18), u1 = at(0x18 + 0x158);
+    EXPECT_EQ(mem().read<int8_t>(at(0x1)), 2);
+    EXPECT_EQ(mem().read_bytes(u0, 4), (std::vector<uint8_t>{1, 8, 2, 0}));
+    EXPECT_EQ(mem().read<uint16_t>(u0 + 0x6), 320);
+    EXPECT_EQ(mem().read<int32_t>(u0 + 0x1C), 320);
+    EXPECT_EQ(mem().read<uint16_t>(u0 + 0xC), 0x3000);
+    EXPECT_EQ(mem().read<uint16_t>(u0 + 0xE), 0x4000);
+    EXPECT_EQ(mem().read<int8_t>(u0 + 0x5), 1);
+    EXPECT_EQ(mem().read<uint16_t>(u0 + 0x8), 0x3333);
+    uint32_t left = mem().read<uint32_t>(u0 + 0x20);
+    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x24), left + 640);
+    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x118) & 0xFCFFFFFFu, 0x40000000u | 640);
+    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x11C), left);
+    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x12C), 320u);
+    EXPECT_EQ(mem().read<int32_t>(u0 + 0x130), 1);
+    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x110), u0 + 0x118);
+    EXPECT_EQ(f32(u0 + 0x114), 1.0f);
+    for (uint32_t i = 0; i < 3; i++) {
+        uint32_t b0 = mem().read<uint32_t>(u0 + 0x38 + 20 * i + 4);
+        EXPECT_NE(b0, 0u);
+        EXPECT_EQ(mem().read<uint32_t>(u0 + 0x38 + 20 * i + 8), b0 + 416);
+        EXPECT_EQ(mem().read<uint32_t>(u0 + 0x9C + 20 * i + 4), b0 + 832);
+    }
+    uint32_t coeffs = mem().read<uint32_t>(u0 + 0x100);
+    ASSERT_NE(coeffs, 0u);
+    EXPECT_EQ(mem().read<int16_t>(coeffs - kUncachedOffset + 14), 107);
+    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x104), 0u);
+
+    EXPECT_EQ(mem().read<uint16_t>(u1 + 0x6), 256);
+    EXPECT_EQ(mem().read<uint32_t>(u1 + 0x28), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(u1 + 0x38 + 4), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(u1 + 0x100), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(u1 + 0x108), 0u);
+}
+
+TEST_F(ResetTest, AResetTakesItsFramesAndEndsRebuilt) {
+    for (uint8_t m : {1, 2}) {
+        write_config(32000, m, 2, 0);
+        mem().write<int16_t>(at(drv::kFrameMultiple), m);
+        mem().write<uint8_t>(at(drv::kResetState), 5);
+        int calls = 0, synthesised = 0;
+        while (mem().read<uint8_t>(at(drv::kResetState)) != 0 && calls < 100) {
+            synthesised += static_cast<int>(caller.call(func_80004AD8));
+            calls++;
+        }
+        EXPECT_EQ(calls, m == 1 ? 29 : 17);
+        EXPECT_EQ(calls - synthesised, 4 / m + 3);
+        for (int i = 0; i < 3; i++) EXPECT_EQ(s16(drv::kOutCounts + 2 * i), s16(drv::kMaxCount));
+    }
+}
+
+TEST_F(ResetTest, FadeAndReleaseOnTheWayDown) {
+    constexpr uint32_t kNotes = 0x80540000;
+    mem().write<uint32_t>(at(drv::kNotes), kNotes);
+    mem().write<int32_t>(at(drv::kNoteCount), 2);
+    mem().write<uint32_t>(at(0x1D98), zadove_float_to_bits(0.5f));
+    mem().write<uint8_t>(kNotes + 0xB0, 0x80);
+    mem().write<uint8_t>(kNotes + 0x60, 0x02);
+    mem().write<uint8_t>(kNotes + 0xD0 + 0xB0, 0x80);  // envelope idle: left alone
+    mem().write<int16_t>(at(drv::kFrameMultiple), 1);
+    mem().write<int8_t>(at(0x1), 1);
+    mem().write<uint16_t>(at(0x18 + 0xC), 900);
+    mem().write<uint8_t>(at(drv::kResetState), 4);
+    mem().write<int32_t>(at(0x2A24), 1);
+    EXPECT_EQ(caller.call(func_80004AD8), 1u);
+    EXPECT_EQ(mem().read<uint16_t>(at(0x18 + 0xC)), 600);
+    EXPECT_EQ(caller.call(func_80004AD8), 1u);  // frames done: notes released
+    EXPECT_EQ(mem().read<uint8_t>(at(drv::kResetState)), 3);
+    EXPECT_EQ(mem().read<int32_t>(at(0x2A24)), 16);
+    EXPECT_EQ(mem().read<uint8_t>(kNotes + 0x60), 0x12);
+    EXPECT_EQ(f32(kNotes + 0x6C), 0.5f);
+    EXPECT_EQ(mem().read<uint8_t>(kNotes + 0xD0 + 0x60), 0);
+}
+
+TEST_F(ResetTest, FilterHelpers) {
+    constexpr uint32_t kDst = 0x80550000;
+    for (uint32_t i = 0; i < 8; i++) {
+        mem().write<int16_t>(0x80097448 + 16 * 2 + 2 * i, static_cast<int16_t>(10 * i + 1));
+        mem().write<int16_t>(0x80097638 + 16 * 3 + 2 * i, static_cast<int16_t>(-20 * static_cast<int>(i)));
+        mem().write<int16_t>(0x80097638 + 16 * 2 + 2 * i, static_cast<int16_t>(7));
+    }
+    caller.call(func_80004774, kDst, 2u, 3u);
+    for (int i = 0; i < 8; i++) EXPECT_EQ(mem().read<int16_t>(kDst + 2 * i), (10 * i + 1 - 20 * i) / 2) << i;
+    caller.call(func_80004774, kDst, 0u, 3u);  // high-pass alone: the entry before
+    EXPECT_EQ(mem().read<int16_t>(kDst + 2), 7);
+    caller.call(func_80004774, kDst, 2u, 0u);
+    EXPECT_EQ(mem().read<int16_t>(kDst + 2), 11);
+    caller.call(func_80004698, kDst);
+    for (int i = 0; i < 8; i++) EXPECT_EQ(mem().read<int16_t>(kDst + 2 * i), 0);
+}
+
+}  // namespace
+}  // namespace a1_test

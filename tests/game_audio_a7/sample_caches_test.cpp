@@ -68,3 +68,25 @@ TEST_F(SampleCacheTest, PersistentSampleGetsAnEntryAndRestoresToItsHome) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SampleCacheTest, UnaskedShortBufferReturnsToItsQueueAtTheThirdAgeing) {
+    constexpr uint32_t array = 0x80330000;
+    mem().write<uint32_t>(at(dmabuf::kArray), array);
+    mem().write<uint32_t>(at(dmabuf::kCount), 1);
+    mem().write<uint32_t>(at(dmabuf::kShortCount), 1);
+    mem().write<uint8_t>(array + dmabuf::kTtl, dmabuf::kTtlFill);
+    mem().write<uint8_t>(at(dmabuf::kWrite1), 255);
+    mem().write<uint8_t>(at(dmabuf::kQueue1) + 255, 9);
+    caller.call(func_80005F80);
+    caller.call(func_80005F80);
+    EXPECT_EQ(mem().read<uint8_t>(at(dmabuf::kWrite1)), 255);
+    caller.call(func_80005F80);
+    EXPECT_EQ(mem().read<uint8_t>(array + dmabuf::kTtl), 0);
+    EXPECT_EQ(mem().read<uint8_t>(array + dmabuf::kPos), 255);
+    EXPECT_EQ(mem().read<uint8_t>(at(dmabuf::kQueue1) + 255), 0);
+    EXPECT_EQ(mem().read<uint8_t>(at(dmabuf::kWrite1)), 0);  // wraps
+}
+
+}  // namespace

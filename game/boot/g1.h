@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "game/os.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
 
@@ -99,27 +100,6 @@ void func_8007C844(uint8_t* rdram, zadove_context* ctx);  // the caller starts r
 void func_8007CA94(uint8_t* rdram, zadove_context* ctx);  // the caller waits
 void func_8007C974(uint8_t* rdram, zadove_context* ctx);  // r2 = next slot to run
 void func_8007CBC0(uint8_t* rdram, zadove_context* ctx);  // per-frame snapshot
-
-// ---------------------------------------------------------------------------
-// Console library entry points called here (the runtime's)
-// ---------------------------------------------------------------------------
-
-void osInitialize_zadove(uint8_t* rdram, zadove_context* ctx);
-void osCreateThread_zadove(uint8_t* rdram, zadove_context* ctx);
-void osStartThread_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSetThreadPri_zadove(uint8_t* rdram, zadove_context* ctx);
-void osGetThreadPri_zadove(uint8_t* rdram, zadove_context* ctx);
-void osGetThreadId_zadove(uint8_t* rdram, zadove_context* ctx);
-void osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx);
-void osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSetEventMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void osGetTime_zadove(uint8_t* rdram, zadove_context* ctx);
-void osSetIntMask_zadove(uint8_t* rdram, zadove_context* ctx);
-void osCreateViManager_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViSetMode_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViSetSpecialFeatures_zadove(uint8_t* rdram, zadove_context* ctx);
-void osViBlack_zadove(uint8_t* rdram, zadove_context* ctx);
-void osCreatePiManager_zadove(uint8_t* rdram, zadove_context* ctx);
 
 // Named routines of the fault and DMA managers.
 void Fault_Init(uint8_t* rdram, zadove_context* ctx);

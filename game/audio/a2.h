@@ -9,7 +9,7 @@
 
 namespace game::audio::a2 {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+using game::main_offset;
 
 // The driver's state block and the fields these routines touch.
 constexpr uint32_t kState = 0x800B4D10;

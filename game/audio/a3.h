@@ -7,7 +7,7 @@
 
 namespace game::audio::a3 {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+using game::main_offset;
 constexpr uint32_t physical(uint32_t addr) { return addr - 0x80000000u; }
 
 // AudioDriverState.

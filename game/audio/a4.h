@@ -10,7 +10,7 @@
 
 namespace game::audio::seq {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+using game::main_offset;
 
 // AudioDriverState and what the player reads of it.
 constexpr uint32_t kState = 0x800B4D10;

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "game/sections.h"
 #include "zadove/translated.h"
 
 namespace game::audio::a5 {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - 0x80000470u; }
+using game::main_offset;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 

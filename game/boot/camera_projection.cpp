@@ -11,7 +11,6 @@ using namespace game::stage_view;
 using namespace game::stage_view::view;
 namespace P = game::stage_view::projection;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 uint32_t bits(float f) { return zadove_float_to_bits(f); }
 float f32(uint8_t* rdram, uint32_t a) { return rd<float>(rdram, a); }
 void setf(uint8_t* rdram, uint32_t a, float v) { wr<float>(rdram, a, v); }
@@ -53,7 +52,7 @@ void look_at(uint8_t* rdram, zadove_context* ctx, uint32_t m, const float* eye, 
 void clear_changes(uint8_t* rdram, zadove_context* ctx, uint32_t vr) { zadove_call(rdram, ctx, func_8006C3C4, vr); }
 
 bool player_exists(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
-    player = u32(zadove_call_addr(rdram, ctx, kPlayerObject));
+    player = U32(zadove_call_addr(rdram, ctx, kPlayerObject));
     return player != 0;
 }
 
@@ -66,7 +65,7 @@ ZADOVE_FUNC void func_8006BF50(uint8_t* rdram, zadove_context* ctx) {
     (void)ctx;
 }
 ZADOVE_FUNC void func_8006BF60(uint8_t* rdram, zadove_context* ctx) {
-    wr<uint32_t>(rdram, u32(ctx->r29), u32(ctx->r4));
+    wr<uint32_t>(rdram, U32(ctx->r29), U32(ctx->r4));
     ctx->r2 = 0;
 }
 ZADOVE_FUNC void func_8006BF6C(uint8_t* rdram, zadove_context* ctx) {
@@ -125,7 +124,7 @@ ZADOVE_FUNC void func_8006C258(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006C3F0(record): the standard view routine.
 ZADOVE_FUNC void func_8006C3F0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     const float z = f32(rdram, vr + kEyeZ) + f32(rdram, vr + kMoveZ);
     // A step that would put the eye behind or too far from the plane is dropped.
     if (z > 0.0f && z < 2000.0f) setf(rdram, vr + kEyeZ, z);
@@ -142,7 +141,7 @@ ZADOVE_FUNC void func_8006C3F0(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006C4D0(record): the look-at view routine.
 ZADOVE_FUNC void func_8006C4D0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     auto w = [&](uint32_t off) { return rd<uint32_t>(rdram, vr + off); };
     zadove_call(rdram, ctx, func_8006C258, f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4), w(kEye + 8), w(kTarget),
                 w(kTarget + 4), w(kTarget + 8), w(kUp), w(kUp + 4), w(kUp + 8));
@@ -151,7 +150,7 @@ ZADOVE_FUNC void func_8006C4D0(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006CB78(record): one step of a running zoom.
 ZADOVE_FUNC void func_8006CB78(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
     if (!(flags & kZooming)) return;
     const float speed = f32(rdram, vr + kZoomSpeed), target = f32(rdram, vr + kZoomTarget);
@@ -168,7 +167,7 @@ ZADOVE_FUNC void func_8006CB78(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006CC24(record): creeps the eye closer while a player is about.
 ZADOVE_FUNC void func_8006CC24(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     if (rd<uint8_t>(rdram, kFreezeLevel) != 0) return;
     uint32_t player = 0;
     if (!player_exists(rdram, ctx, player)) return;
@@ -178,14 +177,14 @@ ZADOVE_FUNC void func_8006CC24(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006CC8C(record, object): eases the eye distance for one object.
 ZADOVE_FUNC void func_8006CC8C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     setf(rdram, vr + kEyeZ, f32(rdram, vr + kEyeZ) * f32(rdram, kFollowFactor) + 5.0f);
 }
 
 // func_8006CCB4(record, A, B): moves the eye distance toward the one that
 // keeps both objects in view.
 ZADOVE_FUNC void func_8006CCB4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4), a = u32(ctx->r5), b = u32(ctx->r6);
+    const uint32_t vr = U32(ctx->r4), a = U32(ctx->r5), b = U32(ctx->r6);
     const float dx = std::fabs(f32(rdram, a + kObjWorldX) - f32(rdram, b + kObjWorldX));
     const float dy = std::fabs(f32(rdram, a + kObjWorldY) - f32(rdram, b + kObjWorldY)) + 60.0f;
     const float m = dy > dx ? dy : dx;
@@ -205,7 +204,7 @@ ZADOVE_FUNC void func_8006CCB4(uint8_t* rdram, zadove_context* ctx) {
 // func_8006CDF4(record): frames the player and the second object, dropping
 // the second one when the player has fallen out of the screen.
 ZADOVE_FUNC void func_8006CDF4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     uint32_t player = 0;
     const bool has_player = player_exists(rdram, ctx, player);
     uint32_t second = rd<uint32_t>(rdram, vr + kSecond);
@@ -232,14 +231,14 @@ ZADOVE_FUNC void func_8006CDF4(uint8_t* rdram, zadove_context* ctx) {
 // func_8006CF04(record): zoom step unless the game is frozen at level 2,
 // then the standard routine.
 ZADOVE_FUNC void func_8006CF04(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     if (rd<uint8_t>(rdram, kFreezeLevel) != 2) zadove_call(rdram, ctx, func_8006CB78, vr);
     zadove_call(rdram, ctx, func_8006C3F0, vr);
 }
 
 // func_8006CF40(record): with the lock set, framing in place of the zoom.
 ZADOVE_FUNC void func_8006CF40(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     if (rd<uint16_t>(rdram, vr + kFlags) & kLock) {
         zadove_call(rdram, ctx, func_8006CDF4, vr);
     } else {
@@ -250,7 +249,7 @@ ZADOVE_FUNC void func_8006CF40(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006CF94(record): creep, then the standard routine.
 ZADOVE_FUNC void func_8006CF94(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8006CC24, vr);
     zadove_call(rdram, ctx, func_8006C3F0, vr);
 }

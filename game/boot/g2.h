@@ -11,7 +11,7 @@
 
 namespace game::sysio {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+using game::main_offset;
 
 constexpr int32_t kMesgNoBlock = 0;
 constexpr int32_t kMesgBlock = 1;

@@ -94,7 +94,7 @@ void func_8007EE28(uint8_t* rdram, zadove_context* ctx);
 
 namespace game::boot {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+using game::main_offset;
 
 constexpr uint32_t kMesgBlock = 1;
 constexpr uint32_t kMesgNoBlock = 0;

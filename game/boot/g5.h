@@ -12,7 +12,7 @@
 namespace game::stage_view {
 
 // Offset of a main-section function for the section table.
-constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+using game::main_offset;
 
 // GameGlobals bytes and words read here.
 constexpr uint32_t kGameMode = 0x800F7EA2;    // u8: 5, 7, 8 enter through a StageEntry

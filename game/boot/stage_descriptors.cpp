@@ -8,7 +8,6 @@ namespace {
 using namespace game::stage_view;
 using namespace game::stage_view::desc;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
 
 void clear(uint8_t* rdram, uint32_t addr, uint32_t size) {
@@ -56,7 +55,7 @@ float corner(float v, int32_t offset) {
 
 // func_8006D508(record): an empty, free descriptor with its own list header.
 ZADOVE_FUNC void func_8006D508(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t rec = u32(ctx->r4);
+    const uint32_t rec = U32(ctx->r4);
     clear(rdram, rec, kRecordSize);
     wr<uint8_t>(rdram, rec + kCode, kFree);
     wr<uint32_t>(rdram, rec + kListsPtr, rec + kHeaderPtr);
@@ -67,7 +66,7 @@ ZADOVE_FUNC void func_8006D508(uint8_t* rdram, zadove_context* ctx) {
 // func_8006DF14(set): the descriptor set at game start, every resident
 // record free in its slot.
 ZADOVE_FUNC void func_8006DF14(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t set = u32(ctx->r4);
+    const uint32_t set = U32(ctx->r4);
     clear(rdram, set, kSetSize);
     wr<uint32_t>(rdram, set + kSetTable, kDefaultTable);
     clear(rdram, kSlotArray, 4u * kSlots);
@@ -104,7 +103,7 @@ ZADOVE_FUNC void func_8006D554(uint8_t* rdram, zadove_context* ctx) {
 // the spare (whose previous descriptor is lost).
 ZADOVE_FUNC void func_8006D59C(uint8_t* rdram, zadove_context* ctx) {
     if (static_cast<uint8_t>(ctx->r4) == kKindResident) {
-        const uint32_t rec = u32(zadove_call(rdram, ctx, func_8006D554));
+        const uint32_t rec = U32(zadove_call(rdram, ctx, func_8006D554));
         if (rec != 0) {
             wr<uint8_t>(rdram, rec + kKept, 1);
             return ret(ctx, S32(rec));
@@ -116,7 +115,7 @@ ZADOVE_FUNC void func_8006D59C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006D5F0(record): frees a used record that is not kept; r2 = 1 then.
 ZADOVE_FUNC void func_8006D5F0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t rec = u32(ctx->r4);
+    const uint32_t rec = U32(ctx->r4);
     if (is_free(rdram, rec) || rd<uint8_t>(rdram, rec + kKept) == 1) return ret(ctx, 0);
     wr<uint8_t>(rdram, rec + kCode, kFree);
     ret(ctx, 1);
@@ -124,7 +123,7 @@ ZADOVE_FUNC void func_8006D5F0(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006D630(list): releases the records not kept; the slots keep them.
 ZADOVE_FUNC void func_8006D630(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t list = u32(ctx->r4);
+    const uint32_t list = U32(ctx->r4);
     for (int i = 0; i < kSlots; i++) {
         const uint32_t rec = slot_record(rdram, list, i);
         if (rec == 0 || is_free(rdram, rec)) continue;
@@ -137,7 +136,7 @@ ZADOVE_FUNC void func_8006D630(uint8_t* rdram, zadove_context* ctx) {
 // func_8006D6B4(set): releases the current descriptor and the registry's
 // records unless kept.
 ZADOVE_FUNC void func_8006D6B4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t set = u32(ctx->r4);
+    const uint32_t set = U32(ctx->r4);
     const uint32_t cur = rd<uint32_t>(rdram, set + kSetCurrent);
     if (cur != 0) zadove_call(rdram, ctx, func_8006D5F0, cur);
     zadove_call(rdram, ctx, func_8006D630, set + kSetRegistry);
@@ -145,7 +144,7 @@ ZADOVE_FUNC void func_8006D6B4(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006D6E4(record, &code): the registry search's predicate.
 ZADOVE_FUNC void func_8006D6E4(uint8_t* rdram, zadove_context* ctx) {
-    ret(ctx, rd<uint8_t>(rdram, u32(ctx->r4) + kCode) == rd<uint8_t>(rdram, u32(ctx->r5)) ? 1 : 0);
+    ret(ctx, rd<uint8_t>(rdram, U32(ctx->r4) + kCode) == rd<uint8_t>(rdram, U32(ctx->r5)) ? 1 : 0);
 }
 
 // func_8006D6F8(code): the first registered record with the code, or 0.
@@ -158,14 +157,14 @@ ZADOVE_FUNC void func_8006D6F8(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006D72C(code, mode): keeps (mode 1) or unkeeps the record with the code.
 ZADOVE_FUNC void func_8006D72C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t mode = u32(ctx->r5);
-    const uint32_t rec = u32(zadove_call(rdram, ctx, func_8006D6F8, static_cast<uint8_t>(ctx->r4)));
+    const uint32_t mode = U32(ctx->r5);
+    const uint32_t rec = U32(zadove_call(rdram, ctx, func_8006D6F8, static_cast<uint8_t>(ctx->r4)));
     if (rec != 0) wr<uint8_t>(rdram, rec + kKept, mode == 1 ? 1 : 0);
 }
 
 // func_8006D774(mode): keeps or unkeeps every used record.
 ZADOVE_FUNC void func_8006D774(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t mode = u32(ctx->r4);
+    const uint32_t mode = U32(ctx->r4);
     for (int i = 0; i < kSlots; i++) {
         const uint32_t rec = slot_record(rdram, kRegistry, i);
         if (rec == 0 || is_free(rdram, rec)) continue;
@@ -175,7 +174,7 @@ ZADOVE_FUNC void func_8006D774(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006D7E8(set): the descriptor code for this entry into a stage.
 ZADOVE_FUNC void func_8006D7E8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t set = u32(ctx->r4);
+    const uint32_t set = U32(ctx->r4);
     uint8_t code = rd<uint8_t>(rdram, set + kSetCodes + rd<uint32_t>(rdram, kPlayIndex));
     if (entry_mode(rdram)) {
         const uint32_t extra = rd<uint32_t>(rdram, kExtraEntryPtr);
@@ -191,7 +190,7 @@ ZADOVE_FUNC void func_8006D7E8(uint8_t* rdram, zadove_context* ctx) {
 // func_8006D85C(record head, ROM address of the head): loads a descriptor
 // with its placement list.
 ZADOVE_FUNC void func_8006D85C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t head = u32(ctx->r4), rom = u32(ctx->r5);
+    const uint32_t head = U32(ctx->r4), rom = U32(ctx->r5);
     ZadoveStackFrame frame(ctx, kHeadSize + 16);
     const uint32_t buf = frame.addr(0), word = frame.addr(kHeadSize), list = frame.addr(kHeadSize + 8);
     rom_read(rdram, ctx, buf, rom, kHeadSize);
@@ -202,7 +201,7 @@ ZADOVE_FUNC void func_8006D85C(uint8_t* rdram, zadove_context* ctx) {
     rom_read(rdram, ctx, list, rd<uint32_t>(rdram, word), 8);
     const int16_t n = rd<int16_t>(rdram, list);
     const uint32_t placements_rom = rd<uint32_t>(rdram, list + 4);
-    const uint32_t tmp = u32(zadove_call_addr(rdram, ctx, kHeapAlloc, kMaxPlacements * kRomPlacementSize));
+    const uint32_t tmp = U32(zadove_call_addr(rdram, ctx, kHeapAlloc, kMaxPlacements * kRomPlacementSize));
     if (tmp == 0) return hung_up(rdram, ctx, kFile, 406);
     if (n >= kMaxPlacements) return hung_up(rdram, ctx, kFile, 416);
     rom_read(rdram, ctx, tmp, placements_rom, static_cast<uint32_t>(n > 0 ? n : 0) * kRomPlacementSize);
@@ -221,12 +220,12 @@ ZADOVE_FUNC void func_8006D85C(uint8_t* rdram, zadove_context* ctx) {
 // func_8006DA0C(set, code): makes that descriptor current, loading it when
 // it is not resident.
 ZADOVE_FUNC void func_8006DA0C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t set = u32(ctx->r4);
+    const uint32_t set = U32(ctx->r4);
     const uint8_t code = static_cast<uint8_t>(ctx->r5);
-    uint32_t rec = u32(zadove_call(rdram, ctx, func_8006D6F8, code));
+    uint32_t rec = U32(zadove_call(rdram, ctx, func_8006D6F8, code));
     if (rec == 0) {
         const uint32_t entry = rd<uint32_t>(rdram, set + kSetTable) + kTableEntrySize * code;
-        rec = u32(zadove_call(rdram, ctx, func_8006D59C, rd<uint8_t>(rdram, entry)));
+        rec = U32(zadove_call(rdram, ctx, func_8006D59C, rd<uint8_t>(rdram, entry)));
         zadove_call(rdram, ctx, func_8006D85C, rec + kHead, rd<uint32_t>(rdram, entry + 4));
         if (entry_mode(rdram) && !stage_pending(rdram) && rd<uint32_t>(rdram, kExtraEntryPtr) != 0) {
             return hung_up(rdram, ctx, kFile, 472);
@@ -240,7 +239,7 @@ ZADOVE_FUNC void func_8006DA0C(uint8_t* rdram, zadove_context* ctx) {
 // func_8006DAF4(list header, placement id): the placement with that id, its
 // class bits (10-15) ignored.
 ZADOVE_FUNC void func_8006DAF4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t header = u32(ctx->r4), id = u32(ctx->r5) & ~kIdIgnoredBits;
+    const uint32_t header = U32(ctx->r4), id = U32(ctx->r5) & ~kIdIgnoredBits;
     const int16_t n = rd<int16_t>(rdram, header);
     const uint32_t placements = rd<uint32_t>(rdram, header + 4);
     for (int32_t i = 0; i < n; i++) {
@@ -252,7 +251,7 @@ ZADOVE_FUNC void func_8006DAF4(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006DC38(record, entry): the start position an entry names.
 ZADOVE_FUNC void func_8006DC38(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t rec = u32(ctx->r4), entry = u32(ctx->r5);
+    const uint32_t rec = U32(ctx->r4), entry = U32(ctx->r5);
     wr<uint32_t>(rdram, rec + kStartCopy, rd<uint32_t>(rdram, rec + kStartValue));
     const uint32_t id = rd<uint32_t>(rdram, entry + kEntryId);
     if (id == 0xFFFFFFFFu) {
@@ -260,7 +259,7 @@ ZADOVE_FUNC void func_8006DC38(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, rec + kStart + 4, rd<uint32_t>(rdram, entry + kEntryY));
         return;
     }
-    const uint32_t p = u32(zadove_call(rdram, ctx, func_8006DAF4, first_header(rdram, rec), id));
+    const uint32_t p = U32(zadove_call(rdram, ctx, func_8006DAF4, first_header(rdram, rec), id));
     if (p == 0) return hung_up(rdram, ctx, kFile, 574);
     wr<float>(rdram, rec + kStart, corner(rd<float>(rdram, p + 4), -64));
     wr<float>(rdram, rec + kStart + 4, corner(rd<float>(rdram, p + 8), 16));
@@ -268,7 +267,7 @@ ZADOVE_FUNC void func_8006DC38(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006DD34(record): chooses the start position.
 ZADOVE_FUNC void func_8006DD34(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t rec = u32(ctx->r4);
+    const uint32_t rec = U32(ctx->r4);
     wr<uint32_t>(rdram, rec + kStartCopy, rd<uint32_t>(rdram, rec + kStartValue));
     uint32_t entry = 0;
     if (entry_mode(rdram)) entry = stage_pending(rdram) ? pending_entry(rdram) : rd<uint32_t>(rdram, kExtraEntryPtr);
@@ -282,7 +281,7 @@ ZADOVE_FUNC void func_8006DD34(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006DDCC(set): selects and loads this entry's descriptor and start.
 ZADOVE_FUNC void func_8006DDCC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t set = u32(ctx->r4);
+    const uint32_t set = U32(ctx->r4);
     const uint8_t code = static_cast<uint8_t>(zadove_call(rdram, ctx, func_8006D7E8, set));
     wr<uint8_t>(rdram, set + kSetCodes + rd<uint32_t>(rdram, kPlayIndexStore), code);
     zadove_call(rdram, ctx, func_8006DA0C, set, code);
@@ -304,7 +303,7 @@ ZADOVE_FUNC void func_8006DE24(uint8_t* rdram, zadove_context* ctx) {
             const uint32_t p = placements + kPlacementSize * static_cast<uint32_t>(i);
             const uint16_t kind = rd<uint16_t>(rdram, p);
             if (kind == 0xFFFF) continue;
-            const uint32_t data = u32(zadove_call_addr(rdram, ctx, kResourceData, kind));
+            const uint32_t data = U32(zadove_call_addr(rdram, ctx, kResourceData, kind));
             if (data == 0) return hung_up(rdram, ctx, kFile, 693);
             wr<uint32_t>(rdram, p + kPlacementData, data);
         }
@@ -313,7 +312,7 @@ ZADOVE_FUNC void func_8006DE24(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006D46C(head): frees the heap-built placement lists of a head.
 ZADOVE_FUNC void func_8006D46C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t head = u32(ctx->r4);
+    const uint32_t head = U32(ctx->r4);
     const uint32_t n = rd<uint8_t>(rdram, head + kHeadGridW) * rd<uint8_t>(rdram, head + kHeadGridH);
     const uint32_t list = rd<uint32_t>(rdram, head + kHeadLists);
     for (uint32_t i = 0; i < n; i++) {

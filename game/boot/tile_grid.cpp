@@ -10,7 +10,6 @@ namespace {
 using namespace game::stage_view;
 using namespace game::stage_view::tiles;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 int16_t s16(gpr v) { return static_cast<int16_t>(v); }
 void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
 
@@ -79,7 +78,7 @@ bool locate(uint8_t* rdram, int16_t x, int16_t y, uint32_t& addr) {
 // Runs along a row (dx = 1) or down a column (dy = 1), relocating the block
 // each time the walk crosses a block edge.
 int run(uint8_t* rdram, zadove_context* ctx, bool vertical, int line) {
-    uint32_t dst = u32(ctx->r4);
+    uint32_t dst = U32(ctx->r4);
     int16_t x = s16(ctx->r5), y = s16(ctx->r6);
     const int32_t count = S32(ctx->r7);
     const uint16_t stop_tile = static_cast<uint16_t>(zadove_arg(rdram, ctx, 4));
@@ -148,7 +147,7 @@ ZADOVE_FUNC void func_8006A99C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006AA18(map, x, y): 1 when the cell lies on the map (wrap ignored).
 ZADOVE_FUNC void func_8006AA18(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t map = u32(ctx->r4);
+    const uint32_t map = U32(ctx->r4);
     const int16_t x = s16(ctx->r5), y = s16(ctx->r6);
     ret(ctx, x >= 0 && y >= 0 && ((x >> 4) & 0xFF) < rd<int16_t>(rdram, map + kWidth) &&
                      ((y >> 4) & 0xFF) < rd<int16_t>(rdram, map + kHeight));
@@ -156,7 +155,7 @@ ZADOVE_FUNC void func_8006AA18(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006AA74(map, &block column, &block row, x, y): the chunk of the block.
 ZADOVE_FUNC void func_8006AA74(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t map = u32(ctx->r4), pbx = u32(ctx->r5), pby = u32(ctx->r6);
+    const uint32_t map = U32(ctx->r4), pbx = U32(ctx->r5), pby = U32(ctx->r6);
     const int16_t x = s16(ctx->r7), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 4));
     uint8_t bx = 0, by = 0;
     const uint8_t chunk = block_lookup(rdram, map, x, y, bx, by);
@@ -170,7 +169,7 @@ ZADOVE_FUNC void func_8006AA74(uint8_t* rdram, zadove_context* ctx) {
 // func_8006AB7C(map, &strip column, &row, x, y): the chunk and the cell's
 // place in the tile strip.
 ZADOVE_FUNC void func_8006AB7C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t map = u32(ctx->r4), pcol = u32(ctx->r5), prow = u32(ctx->r6);
+    const uint32_t map = U32(ctx->r4), pcol = U32(ctx->r5), prow = U32(ctx->r6);
     const Strip s = strip_of(rdram, map, s16(ctx->r7), static_cast<int16_t>(zadove_arg(rdram, ctx, 4)));
     if (s.chunk != kNoChunk) {
         wr<int16_t>(rdram, pcol, s.col);
@@ -202,7 +201,7 @@ ZADOVE_FUNC void func_8006AE28(uint8_t* rdram, zadove_context* ctx) { ret(ctx, r
 
 // func_8006AFA0(dst, x, y, width, height): a rectangle of tiles, packed.
 ZADOVE_FUNC void func_8006AFA0(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t dst = u32(ctx->r4);
+    uint32_t dst = U32(ctx->r4);
     const int16_t x = s16(ctx->r5);
     int16_t y = s16(ctx->r6);
     const int32_t width = S32(ctx->r7), height = S32(zadove_arg(rdram, ctx, 4));
@@ -268,15 +267,15 @@ ZADOVE_FUNC void func_8006B390(uint8_t* rdram, zadove_context* ctx) {
 // crosses a block edge; the rest begins at that edge.
 ZADOVE_FUNC void func_8006B6E4(uint8_t* rdram, zadove_context* ctx) {
     const Span sp = split_span(s16(ctx->r6), s16(ctx->r7));
-    wr<int16_t>(rdram, u32(ctx->r4), sp.rest_start);
-    wr<int16_t>(rdram, u32(ctx->r5), sp.rest_len);
+    wr<int16_t>(rdram, U32(ctx->r4), sp.rest_start);
+    wr<int16_t>(rdram, U32(ctx->r5), sp.rest_len);
     ret(ctx, sp.split ? 1 : 0);
 }
 
 // func_8006B454(dst, dst stride, src, src stride, column, row, count): one
 // column of tiles.
 ZADOVE_FUNC void func_8006B454(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t dst = u32(ctx->r4), src = u32(ctx->r6);
+    const uint32_t dst = U32(ctx->r4), src = U32(ctx->r6);
     const int32_t ds = s16(ctx->r5), ss = s16(ctx->r7);
     const int32_t col = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), row = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
     const int32_t count = static_cast<int16_t>(zadove_arg(rdram, ctx, 6));
@@ -288,7 +287,7 @@ ZADOVE_FUNC void func_8006B454(uint8_t* rdram, zadove_context* ctx) {
 // func_8006B554(dst, src, src stride, column, row, count): one row of tiles
 // into consecutive destination tiles.
 ZADOVE_FUNC void func_8006B554(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t dst = u32(ctx->r4), src = u32(ctx->r5);
+    const uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
     const int32_t ss = s16(ctx->r6), col = s16(ctx->r7);
     const int32_t row = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), count = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
     const uint32_t from = src + 2u * static_cast<uint32_t>(row * ss + col);
@@ -298,7 +297,7 @@ ZADOVE_FUNC void func_8006B554(uint8_t* rdram, zadove_context* ctx) {
 // func_8006B620(dst, dst stride, src, src stride, column, row, width,
 // height): a rectangle of tiles.
 ZADOVE_FUNC void func_8006B620(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t dst = u32(ctx->r4), src = u32(ctx->r6);
+    const uint32_t dst = U32(ctx->r4), src = U32(ctx->r6);
     const int32_t ds = s16(ctx->r5), ss = s16(ctx->r7);
     const int32_t col = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), row = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
     const int32_t w = static_cast<int16_t>(zadove_arg(rdram, ctx, 6)), h = static_cast<int16_t>(zadove_arg(rdram, ctx, 7));
@@ -314,7 +313,7 @@ ZADOVE_FUNC void func_8006B620(uint8_t* rdram, zadove_context* ctx) {
 // rectangle out of a source laid out like the layer's tile strip, piece by
 // piece between block edges; pieces without a chunk are left as they were.
 ZADOVE_FUNC void func_8006B7D8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t layer = u32(ctx->r4), dst = u32(ctx->r5), src = u32(ctx->r7);
+    const uint32_t layer = U32(ctx->r4), dst = U32(ctx->r5), src = U32(ctx->r7);
     const int32_t ds = s16(ctx->r6);
     const int16_t x = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
     const int16_t w = static_cast<int16_t>(zadove_arg(rdram, ctx, 6)), h = static_cast<int16_t>(zadove_arg(rdram, ctx, 7));

@@ -7,8 +7,6 @@ namespace {
 using namespace game::stage_view;
 using namespace game::stage_view::images;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
-
 struct Size {
     int32_t w, h;
 };
@@ -29,9 +27,9 @@ void copy_bytes(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
 // func_8006BB04(dst, &dst stride, src, &size): copies whole 8-byte units of
 // each row from a packed source into rows of the destination.
 ZADOVE_FUNC void func_8006BB04(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t dst = u32(ctx->r4), src = u32(ctx->r6);
-    const int32_t stride = rd<int16_t>(rdram, u32(ctx->r5)) / 4 * 4;
-    const Size sz = size_at(rdram, u32(ctx->r7));
+    uint32_t dst = U32(ctx->r4), src = U32(ctx->r6);
+    const int32_t stride = rd<int16_t>(rdram, U32(ctx->r5)) / 4 * 4;
+    const Size sz = size_at(rdram, U32(ctx->r7));
     const int32_t units = sz.w / 8;
     if (units <= 0) return;
     const uint32_t row_bytes = 8u * static_cast<uint32_t>(units);
@@ -45,8 +43,8 @@ ZADOVE_FUNC void func_8006BB04(uint8_t* rdram, zadove_context* ctx) {
 // func_8006BBEC(dst, src, &size, palette): draws the source's opaque pixels
 // (palette entry bit 0) over the destination.
 ZADOVE_FUNC void func_8006BBEC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t dst = u32(ctx->r4), src = u32(ctx->r5), palette = u32(ctx->r7);
-    const Size sz = size_at(rdram, u32(ctx->r6));
+    const uint32_t dst = U32(ctx->r4), src = U32(ctx->r5), palette = U32(ctx->r7);
+    const Size sz = size_at(rdram, U32(ctx->r6));
     const int32_t n = sz.w * sz.h;
     for (int32_t i = 0; i < n; i++) {
         const uint8_t p = rd<uint8_t>(rdram, src + i);
@@ -57,8 +55,8 @@ ZADOVE_FUNC void func_8006BBEC(uint8_t* rdram, zadove_context* ctx) {
 // func_8006BC70(dst, tiles, &tile size, entries, count, palette): builds
 // count composite tiles, each a base tile with up to four overlays.
 ZADOVE_FUNC void func_8006BC70(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t dst = u32(ctx->r4), entry = u32(ctx->r7);
-    const uint32_t tiles = u32(ctx->r5), size_rec = u32(ctx->r6);
+    uint32_t dst = U32(ctx->r4), entry = U32(ctx->r7);
+    const uint32_t tiles = U32(ctx->r5), size_rec = U32(ctx->r6);
     const int32_t count = S32(zadove_arg(rdram, ctx, 4));
     const uint32_t palette = zadove_arg(rdram, ctx, 5);
     const Size sz = size_at(rdram, size_rec);
@@ -80,7 +78,7 @@ ZADOVE_FUNC void func_8006BC70(uint8_t* rdram, zadove_context* ctx) {
 // func_8006BDA4(dst, &dst size, &tile size, tiles, codes): fills the
 // destination with a grid of tiles named by the code list.
 ZADOVE_FUNC void func_8006BDA4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t dst = u32(ctx->r4), dst_size = u32(ctx->r5), tile_size = u32(ctx->r6), tiles = u32(ctx->r7);
+    const uint32_t dst = U32(ctx->r4), dst_size = U32(ctx->r5), tile_size = U32(ctx->r6), tiles = U32(ctx->r7);
     uint32_t codes = zadove_arg(rdram, ctx, 4);
     const Size d = size_at(rdram, dst_size), t = size_at(rdram, tile_size);
     if (t.w == 0 || t.h == 0) do_break(0x8006BE10);

@@ -11,7 +11,6 @@ namespace {
 using namespace game::stage_view;
 using namespace game::stage_view::view;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 float f32(uint8_t* rdram, uint32_t a) { return rd<float>(rdram, a); }
 void setf(uint8_t* rdram, uint32_t a, float v) { wr<float>(rdram, a, v); }
 uint32_t current_view(uint8_t* rdram) { return rd<uint32_t>(rdram, kCurrentPtr); }
@@ -39,7 +38,7 @@ bool zoom_mode_acts(uint16_t flags, uint32_t mode) { return mode == 1 || (mode =
 
 // func_8006C3C4(record): clears the per-step eye movement and rotation change.
 ZADOVE_FUNC void func_8006C3C4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     for (uint32_t i = 0; i < 6; i++) setf(rdram, vr + kMove + 4 * i, 0.0f);
 }
 
@@ -55,7 +54,7 @@ ZADOVE_FUNC void func_8006CB3C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006C380(record): field of view 40 degrees and its initial tangent.
 ZADOVE_FUNC void func_8006C380(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     zadove_call_addr(rdram, ctx, kFill16, vr, 8, 0);
     setf(rdram, vr + kFov, 40.0f);
     wr<uint32_t>(rdram, vr + kTanHalf, rd<uint32_t>(rdram, kInitialTanHalf));
@@ -63,7 +62,7 @@ ZADOVE_FUNC void func_8006C380(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006C848(record): runs the view routine and notes whether the eye moved.
 ZADOVE_FUNC void func_8006C848(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     const float x = f32(rdram, vr + kEye), y = f32(rdram, vr + kEye + 4), z = f32(rdram, vr + kEye + 8);
     zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, vr + kRoutine), vr);
     const float nx = f32(rdram, vr + kEye), ny = f32(rdram, vr + kEye + 4), nz = f32(rdram, vr + kEye + 8);
@@ -79,7 +78,7 @@ ZADOVE_FUNC void func_8006C848(uint8_t* rdram, zadove_context* ctx) {
 // func_8006C910(record): target, up and zoom defaults, the standard view
 // routine, and one step so the first projection exists.
 ZADOVE_FUNC void func_8006C910(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = u32(ctx->r4);
+    const uint32_t vr = U32(ctx->r4);
     setf(rdram, vr + kTarget + 8, 1.0f);
     setf(rdram, vr + kUp + 4, 1.0f);
     zadove_call(rdram, ctx, func_8006C3C4, vr);
@@ -90,7 +89,7 @@ ZADOVE_FUNC void func_8006C910(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006C95C(&current record pointer): set-up at game start.
 ZADOVE_FUNC void func_8006C95C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = u32(ctx->r4);
+    const uint32_t p = U32(ctx->r4);
     const uint32_t first = p + 4;
     for (uint32_t i = 0; i < 4 + kRecordSize; i += 4) wr<uint32_t>(rdram, p + i, 0);
     wr<uint32_t>(rdram, p, first + kRecordSize * rd<uint32_t>(rdram, kPlayIndex));
@@ -103,7 +102,7 @@ ZADOVE_FUNC void func_8006C95C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006C77C(&current record pointer): loads the stage's view set-up.
 ZADOVE_FUNC void func_8006C77C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t vr = rd<uint32_t>(rdram, u32(ctx->r4));
+    const uint32_t vr = rd<uint32_t>(rdram, U32(ctx->r4));
     const uint32_t d = rd<uint32_t>(rdram, desc::kCurrentWord);
     copy3(rdram, vr + kEye, d + kDescEye);
     copy3(rdram, vr + kRotation, d + kDescRotation);
@@ -116,17 +115,17 @@ ZADOVE_FUNC void func_8006C77C(uint8_t* rdram, zadove_context* ctx) {
 // func_8006C530(eye, target): stores both.
 ZADOVE_FUNC void func_8006C530(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t vr = current_view(rdram);
-    copy3(rdram, vr + kEye, u32(ctx->r4));
-    copy3(rdram, vr + kTarget, u32(ctx->r5));
+    copy3(rdram, vr + kEye, U32(ctx->r4));
+    copy3(rdram, vr + kTarget, U32(ctx->r5));
 }
 
 // func_8006C56C(eye, target, roll, field of view): the look set-up; the up
 // vector is the roll about the look direction.
 ZADOVE_FUNC void func_8006C56C(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t vr = current_view(rdram);
-    const float roll = zadove_bits_to_float(u32(ctx->r6)), fov = zadove_bits_to_float(u32(ctx->r7));
-    copy3(rdram, vr + kEye, u32(ctx->r4));
-    copy3(rdram, vr + kTarget, u32(ctx->r5));
+    const float roll = zadove_bits_to_float(U32(ctx->r6)), fov = zadove_bits_to_float(U32(ctx->r7));
+    copy3(rdram, vr + kEye, U32(ctx->r4));
+    copy3(rdram, vr + kTarget, U32(ctx->r5));
     setf(rdram, vr + kFov, fov);
     setf(rdram, vr + kTanHalf, zadove_call_f(rdram, ctx, Math_FTanF, fov * 0.5f * f32(rdram, kDegToRad)));
     const float pitch = pitch_of(rdram, ctx, vr);
@@ -140,9 +139,9 @@ ZADOVE_FUNC void func_8006C56C(uint8_t* rdram, zadove_context* ctx) {
 // func_8006C67C(&eye, &target, &roll, &field of view): reads the look back.
 ZADOVE_FUNC void func_8006C67C(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t vr = current_view(rdram);
-    const uint32_t out_roll = u32(ctx->r6), out_fov = u32(ctx->r7);
-    copy3(rdram, u32(ctx->r4), vr + kEye);
-    copy3(rdram, u32(ctx->r5), vr + kTarget);
+    const uint32_t out_roll = U32(ctx->r6), out_fov = U32(ctx->r7);
+    copy3(rdram, U32(ctx->r4), vr + kEye);
+    copy3(rdram, U32(ctx->r5), vr + kTarget);
     wr<uint32_t>(rdram, out_fov, rd<uint32_t>(rdram, vr + kFov));
     const float pitch = pitch_of(rdram, ctx, vr);
     const float ux = f32(rdram, vr + kUp), uy = f32(rdram, vr + kUp + 4), uz = f32(rdram, vr + kUp + 8);
@@ -156,7 +155,7 @@ ZADOVE_FUNC void func_8006C9DC(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t vr = current_view(rdram);
     const float target = ctx->f12.fl;
     uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
-    if (!zoom_mode_acts(flags, u32(ctx->r5))) return;
+    if (!zoom_mode_acts(flags, U32(ctx->r5))) return;
     if (static_cast<int32_t>(target) == static_cast<int32_t>(f32(rdram, vr + kZoomTarget))) return;
     if (static_cast<int32_t>(f32(rdram, vr + kEyeZ)) < static_cast<int32_t>(target)) {
         flags |= kZoomUp;
@@ -172,7 +171,7 @@ ZADOVE_FUNC void func_8006C9DC(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_8006CA74(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t vr = current_view(rdram);
     const float speed = ctx->f12.fl;
-    const uint32_t mode = u32(ctx->r5);
+    const uint32_t mode = U32(ctx->r5);
     uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
     if (!zoom_mode_acts(flags, mode)) return;
     if (mode == 1) {
@@ -193,7 +192,7 @@ ZADOVE_FUNC void func_8006CAE0(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006CB0C(object): the second object to keep in view.
 ZADOVE_FUNC void func_8006CB0C(uint8_t* rdram, zadove_context* ctx) {
-    wr<uint32_t>(rdram, current_view(rdram) + kSecond, u32(ctx->r4));
+    wr<uint32_t>(rdram, current_view(rdram) + kSecond, U32(ctx->r4));
 }
 
 // func_8006CB1C(distance as f12), func_8006CB2C(distance as f12): the

@@ -29,13 +29,11 @@ constexpr uint16_t kKindLink = 0x44E4;
 constexpr uint16_t kKindAbove = 0x4007;
 constexpr uint16_t kKindBelow = 0x4058;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
-
 // The common creation step: a free instance number goes into the low ten
 // bits of the new object's id.
 uint32_t create(uint8_t* rdram, zadove_context* ctx, uint32_t kind, uint32_t x, uint32_t y, uint32_t z) {
-    const uint32_t n = u32(zadove_call_addr(rdram, ctx, neighbour::kFreeInstance, kind));
-    const uint32_t o = u32(zadove_call_addr(rdram, ctx, neighbour::kCreate, kind << 16, x, y, z));
+    const uint32_t n = U32(zadove_call_addr(rdram, ctx, neighbour::kFreeInstance, kind));
+    const uint32_t o = U32(zadove_call_addr(rdram, ctx, neighbour::kCreate, kind << 16, x, y, z));
     if (o == 0) return 0;
     const uint16_t id = rd<uint16_t>(rdram, o + obj::kIdLow);
     wr<uint16_t>(rdram, o + obj::kIdLow, static_cast<uint16_t>((id & kClassMask) | (n & kInstanceMask)));
@@ -62,7 +60,7 @@ Vec3 world_position(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
 }
 
 bool draw_flag(uint8_t* rdram, zadove_context* ctx) {
-    return (u32(zadove_call_addr(rdram, ctx, neighbour::kDrawFlag)) & 0xFF) != 0;
+    return (U32(zadove_call_addr(rdram, ctx, neighbour::kDrawFlag)) & 0xFF) != 0;
 }
 
 }  // namespace
@@ -71,53 +69,53 @@ ZADOVE_FUNC void func_80056450(uint8_t*, zadove_context*) {}
 ZADOVE_FUNC void func_80055464(uint8_t*, zadove_context*) {}
 
 ZADOVE_FUNC void func_800575B4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t c = create_attached(rdram, ctx, u32(ctx->r4), u32(ctx->r5));
+    const uint32_t c = create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5));
     if (c != 0) zadove_call_addr(rdram, ctx, neighbour::kRegisterCategories, c);
     ctx->r2 = static_cast<int32_t>(c);
 }
 
 ZADOVE_FUNC void func_800576CC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, u32(ctx->r4), kKindMarkerA);
+    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, U32(ctx->r4), kKindMarkerA);
 }
 ZADOVE_FUNC void func_800576EC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, u32(ctx->r4), kKindMarkerB);
+    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, U32(ctx->r4), kKindMarkerB);
 }
 ZADOVE_FUNC void func_8005770C(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, u32(ctx->r4), kKindMarkerC);
+    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, U32(ctx->r4), kKindMarkerC);
 }
 
 ZADOVE_FUNC void func_80057640(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t parent = u32(ctx->r4);
-    const uint32_t mode = u32(ctx->r5);
+    const uint32_t parent = U32(ctx->r4);
+    const uint32_t mode = U32(ctx->r5);
     if (!draw_flag(rdram, ctx)) {
         ctx->r2 = 0;
         return;
     }
-    const uint32_t c = u32(zadove_call(rdram, ctx, func_800575B4, parent, kKindOverlayChild));
+    const uint32_t c = U32(zadove_call(rdram, ctx, func_800575B4, parent, kKindOverlayChild));
     if (c != 0 && mode >= 1 && mode <= 3) wr<uint32_t>(rdram, c + obj::kWork, mode);
     ctx->r2 = static_cast<int32_t>(c);
 }
 
 ZADOVE_FUNC void func_80055370(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(create_attached(rdram, ctx, u32(ctx->r4), u32(ctx->r5)));
+    ctx->r2 = static_cast<int32_t>(create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5)));
 }
 
 // The game attaches without checking the creation; an exhausted pool
 // gives 0 here instead of attaching a null object.
 ZADOVE_FUNC void func_800563D8(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(create_attached(rdram, ctx, u32(ctx->r4), u32(ctx->r5)));
+    ctx->r2 = static_cast<int32_t>(create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5)));
 }
 
 ZADOVE_FUNC void func_80056458(uint8_t* rdram, zadove_context* ctx) {
     const uint8_t mode = static_cast<uint8_t>(ctx->r5);
-    const uint32_t c = u32(zadove_call(rdram, ctx, func_800563D8, u32(ctx->r4), kKindModeChild));
+    const uint32_t c = U32(zadove_call(rdram, ctx, func_800563D8, U32(ctx->r4), kKindModeChild));
     if (c != 0) wr<uint8_t>(rdram, c + obj::kMode, mode);
     ctx->r2 = static_cast<int32_t>(c);
 }
 
 ZADOVE_FUNC void func_800578D4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t parent = u32(ctx->r4);
-    const uint32_t kind = u32(ctx->r5);
+    const uint32_t parent = U32(ctx->r4);
+    const uint32_t kind = U32(ctx->r5);
     const Vec3 p = world_position(rdram, ctx, parent);
     const float z = p.z + rd<float>(rdram, kAboveOffset);
     const uint32_t c = create(rdram, ctx, kind, zadove_float_to_bits(p.x), zadove_float_to_bits(p.y),
@@ -130,12 +128,12 @@ ZADOVE_FUNC void func_800578D4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80057978(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_800578D4, u32(ctx->r4), kKindAbove);
+    ctx->r2 = zadove_call(rdram, ctx, func_800578D4, U32(ctx->r4), kKindAbove);
 }
 
 ZADOVE_FUNC void func_80053C4C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t parent = u32(ctx->r4);
-    const uint32_t kind = u32(ctx->r5);
+    const uint32_t parent = U32(ctx->r4);
+    const uint32_t kind = U32(ctx->r5);
     const Vec3 p = world_position(rdram, ctx, parent);
     const float z = p.z - rd<float>(rdram, kBelowOffset);
     const uint32_t o = create(rdram, ctx, kind, zadove_float_to_bits(p.x), zadove_float_to_bits(p.y),
@@ -145,12 +143,12 @@ ZADOVE_FUNC void func_80053C4C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80053CD8(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_80053C4C, u32(ctx->r4), kKindBelow);
+    ctx->r2 = zadove_call(rdram, ctx, func_80053C4C, U32(ctx->r4), kKindBelow);
 }
 
 ZADOVE_FUNC void func_800553F4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t src = u32(ctx->r4);
-    const uint32_t kind = u32(ctx->r5);
+    const uint32_t src = U32(ctx->r4);
+    const uint32_t kind = U32(ctx->r5);
     const uint32_t o = create(rdram, ctx, kind, rd<uint32_t>(rdram, src + obj::kSourceArgs),
                               rd<uint32_t>(rdram, src + obj::kSourceArgs + 4),
                               rd<uint32_t>(rdram, src + obj::kSourceArgs + 8));
@@ -159,17 +157,17 @@ ZADOVE_FUNC void func_800553F4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005546C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t object = u32(ctx->r4);
-    const uint32_t kind = u32(ctx->r5);
-    const uint32_t c = u32(zadove_call(rdram, ctx, func_80055370, object, kKindLink));
-    const uint32_t o = u32(zadove_call(rdram, ctx, func_800553F4, object, kind));
+    const uint32_t object = U32(ctx->r4);
+    const uint32_t kind = U32(ctx->r5);
+    const uint32_t c = U32(zadove_call(rdram, ctx, func_80055370, object, kKindLink));
+    const uint32_t o = U32(zadove_call(rdram, ctx, func_800553F4, object, kind));
     if (c != 0) wr<uint32_t>(rdram, c + obj::kWork, o);
 }
 
 ZADOVE_FUNC void func_800554AC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t object = u32(ctx->r4);
+    const uint32_t object = U32(ctx->r4);
     const int16_t value = static_cast<int16_t>(ctx->r5);
-    const uint32_t c = u32(zadove_call(rdram, ctx, func_80055370, object, kKindLink));
+    const uint32_t c = U32(zadove_call(rdram, ctx, func_80055370, object, kKindLink));
     if (c != 0) {
         wr<uint32_t>(rdram, c + obj::kWork, object);
         wr<int32_t>(rdram, c + obj::kValue1E0, value);
@@ -180,7 +178,7 @@ ZADOVE_FUNC void func_800554AC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_800564D0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t child = u32(ctx->r4);
+    const uint32_t child = U32(ctx->r4);
     const uint32_t p = rd<uint32_t>(rdram, child + obj::kParent);
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, child + obj::kWork), rd<uint32_t>(rdram, p + obj::kStateRoutine));
     wr<uint32_t>(rdram, p + obj::kStateRoutine, kIdleRoutine);
@@ -190,7 +188,7 @@ ZADOVE_FUNC void func_800564D0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80056484(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t child = u32(ctx->r4);
+    const uint32_t child = U32(ctx->r4);
     const uint32_t p = rd<uint32_t>(rdram, child + obj::kParent);
     wr<uint8_t>(rdram, p + obj::kParked, 0);
     wr<uint32_t>(rdram, p + obj::kMotionRoutine, kDefaultMotion);
@@ -200,7 +198,7 @@ ZADOVE_FUNC void func_80056484(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_800554F4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t object = u32(ctx->r4);
+    const uint32_t object = U32(ctx->r4);
     const uint32_t work = rd<uint32_t>(rdram, object + obj::kWork);
     const uint32_t a = rd<uint32_t>(rdram, work + kLinkA);
     const uint32_t b = rd<uint32_t>(rdram, work + kLinkB);
@@ -218,13 +216,13 @@ ZADOVE_FUNC void func_800554F4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005772C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t object = u32(ctx->r4);
+    const uint32_t object = U32(ctx->r4);
     if (object == 0 || rd<uint8_t>(rdram, object + obj::kMode) == 0) return;
-    wr<uint32_t>(rdram, rd<uint32_t>(rdram, object + obj::kWork) + kWorkWord18, u32(ctx->r5));
+    wr<uint32_t>(rdram, rd<uint32_t>(rdram, object + obj::kWork) + kWorkWord18, U32(ctx->r5));
 }
 
 ZADOVE_FUNC void func_80057754(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t object = u32(ctx->r4);
+    const uint32_t object = U32(ctx->r4);
     if (!draw_flag(rdram, ctx)) return;
     const uint32_t stage = rd<uint32_t>(rdram, kStageDescWord);
     if ((rd<uint32_t>(rdram, stage + kStageFlags) & kFadeColourBits) == 0) return;

@@ -13,7 +13,7 @@
 
 namespace game::contacts {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+using game::main_offset;
 
 // ---------------------------------------------------------------------------
 // Records

@@ -70,7 +70,6 @@ constexpr uint32_t kObjGfx = 0x16C, kObjDesc = 0x168;
 constexpr float kStepLimit = 15.0f;
 constexpr float kScreenCentreX = 160.0f, kScreenCentreY = 120.0f;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 float arg_f(uint8_t* rdram, zadove_context* ctx, int n) { return zadove_bits_to_float(zadove_arg(rdram, ctx, n)); }
 uint32_t canvas_of(uint8_t* rdram, uint32_t r) { return rd<uint32_t>(rdram, r + rec::kCanvas); }
 uint32_t request(uint32_t r, uint32_t j) { return r + rec::kRequests + rec::kRequestSize * j; }
@@ -97,35 +96,35 @@ void set_request_cell(uint8_t* rdram, uint32_t q, int16_t col, int16_t row) {
 }  // namespace
 
 ZADOVE_FUNC void func_8004EDB4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t b = u32(ctx->r4);
+    const uint32_t b = U32(ctx->r4);
     if (b != 0) zadove_call_addr(rdram, ctx, kHeapFree, b);
 }
 
 ZADOVE_FUNC void func_8004EDD8(uint8_t* rdram, zadove_context* ctx) {
     const int32_t size = static_cast<int32_t>(ctx->r4);
     if (size <= 0) return hung_up(rdram, ctx, kFile157, 157);
-    const uint32_t b = u32(zadove_call_addr(rdram, ctx, kHeapBack, size));
+    const uint32_t b = U32(zadove_call_addr(rdram, ctx, kHeapBack, size));
     zero_fill(rdram, ctx, b, static_cast<uint32_t>(size));
     ctx->r2 = static_cast<int32_t>(b);
 }
 
 ZADOVE_FUNC void func_8004EE30(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t c = u32(ctx->r4);
-    zero_fill(rdram, ctx, c, u32(ctx->r5));
+    const uint32_t c = U32(ctx->r4);
+    zero_fill(rdram, ctx, c, U32(ctx->r5));
     wr<uint8_t>(rdram, c + canvas::kMask, canvas::kMaskStart);
     wr<uint8_t>(rdram, c + canvas::kPrevMask, canvas::kMaskStart);
     wr<uint8_t>(rdram, c + canvas::kForced, 0);
 }
 
 ZADOVE_FUNC void func_8004EE68(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t c = u32(zadove_call_addr(rdram, ctx, kHeapBack, canvas::kSize));
+    const uint32_t c = U32(zadove_call_addr(rdram, ctx, kHeapBack, canvas::kSize));
     if (c == 0) return hung_up(rdram, ctx, kFile189, 189);
     zadove_call(rdram, ctx, func_8004EE30, c, canvas::kSize);
     ctx->r2 = static_cast<int32_t>(c);
 }
 
 ZADOVE_FUNC void func_8004EEB8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t c = u32(ctx->r4);
+    const uint32_t c = U32(ctx->r4);
     if (c == 0) return;
     free_block(rdram, ctx, rd<uint32_t>(rdram, c + canvas::kBlock));
     free_block(rdram, ctx, c);
@@ -134,7 +133,7 @@ ZADOVE_FUNC void func_8004EEB8(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_8004EEEC(uint8_t* rdram, zadove_context* ctx) {
     const int16_t w = static_cast<int16_t>(ctx->r4);
     const int16_t h = static_cast<int16_t>(ctx->r5);
-    const uint32_t c = u32(zadove_call(rdram, ctx, func_8004EE68));
+    const uint32_t c = U32(zadove_call(rdram, ctx, func_8004EE68));
     if (c == 0) return hung_up(rdram, ctx, kFile222, 222);
     using namespace canvas;
     wr<int16_t>(rdram, c + kW0, w);
@@ -147,7 +146,7 @@ ZADOVE_FUNC void func_8004EEEC(uint8_t* rdram, zadove_context* ctx) {
     const int32_t size = static_cast<int32_t>(iw) * ih;
     wr<int32_t>(rdram, c + kImgSize, size);
     wr<uint8_t>(rdram, c + kForced, 1);
-    const uint32_t block = u32(zadove_call(rdram, ctx, func_8004EDD8, size + 64));
+    const uint32_t block = U32(zadove_call(rdram, ctx, func_8004EDD8, size + 64));
     if (block == 0) return hung_up(rdram, ctx, kFile240, 240);
     wr<uint32_t>(rdram, c + kBlock, block);
     wr<uint32_t>(rdram, c + kPixels, (block + 63) & ~63u);
@@ -157,7 +156,7 @@ ZADOVE_FUNC void func_8004EEEC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004EFDC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t object = u32(ctx->r4);
+    const uint32_t object = U32(ctx->r4);
     const uint32_t r = rd<uint32_t>(rdram, object + kObjGfx);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t img = rd<uint32_t>(rdram, r + rec::kImage);
@@ -191,7 +190,7 @@ ZADOVE_FUNC void func_8004EFDC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F26C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const uint32_t c = canvas_of(rdram, r);
     if (c != 0) wr<uint8_t>(rdram, c + canvas::kChanged, 1);
     wr<uint32_t>(rdram, r + rec::kDrawRoutine, kPaintAndShow);
@@ -200,7 +199,7 @@ ZADOVE_FUNC void func_8004F26C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F290(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const uint32_t c = canvas_of(rdram, r);
     if (c != 0) wr<uint8_t>(rdram, c + canvas::kChanged, 0);
     wr<uint32_t>(rdram, r + rec::kDrawRoutine, kShowOnly);
@@ -208,7 +207,7 @@ ZADOVE_FUNC void func_8004F290(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F2B0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t object = u32(ctx->r4);
+    const uint32_t object = U32(ctx->r4);
     if (zadove_call_addr(rdram, ctx, kRebuildGfx, object) == 0) {
         ctx->r2 = 0;
         return;
@@ -224,11 +223,11 @@ ZADOVE_FUNC void func_8004F2B0(uint8_t* rdram, zadove_context* ctx) {
         ctx->r2 = 1;
         return;
     }
-    const uint32_t img = u32(zadove_call(rdram, ctx, func_8004ED70));
+    const uint32_t img = U32(zadove_call(rdram, ctx, func_8004ED70));
     if (img == 0) return hung_up(rdram, ctx, kFile345, 345);
     wr<uint32_t>(rdram, r + rec::kImage, img);
     const uint32_t map = rd<uint32_t>(rdram, holder + kHolderMap);
-    const uint32_t c = u32(zadove_call(rdram, ctx, func_8004EEEC, s16(rdram, map + kMapW), s16(rdram, map + kMapH)));
+    const uint32_t c = U32(zadove_call(rdram, ctx, func_8004EEEC, s16(rdram, map + kMapW), s16(rdram, map + kMapH)));
     wr<uint32_t>(rdram, r + rec::kCanvas, c);
     if (c == 0) {
         ctx->r2 = 0;
@@ -240,7 +239,7 @@ ZADOVE_FUNC void func_8004F2B0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F38C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8004FC60, request(r, 0));
     zadove_call(rdram, ctx, func_8004FC60, request(r, 1));
     zadove_call(rdram, ctx, func_8004EEB8, canvas_of(rdram, r));
@@ -249,14 +248,14 @@ ZADOVE_FUNC void func_8004F38C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F3D8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(zadove_call_addr(rdram, ctx, kHeapBack, rec::kSize));
+    const uint32_t r = U32(zadove_call_addr(rdram, ctx, kHeapBack, rec::kSize));
     if (r == 0) return hung_up(rdram, ctx, kFile414, 414);
     zero_fill(rdram, ctx, r, rec::kSize);
     ctx->r2 = static_cast<int32_t>(r);
 }
 
 ZADOVE_FUNC void func_8004F42C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t c = u32(ctx->r4);
+    const uint32_t c = U32(ctx->r4);
     const int16_t edge = s16(rdram, c + (ctx->r5 == 0 ? canvas::kLeft : canvas::kTop));
     ctx->r2 = static_cast<int16_t>(-(edge & 15));
 }
@@ -289,7 +288,7 @@ ZADOVE_FUNC void func_8004F44C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F5A4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t a = u32(ctx->r4);
+    const uint32_t a = U32(ctx->r4);
     const float v = rd<float>(rdram, a);
     if (v > kStepLimit) {
         wr<float>(rdram, a, kStepLimit);
@@ -346,14 +345,14 @@ ZADOVE_FUNC void func_8004F5FC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F79C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t c = u32(ctx->r4);
-    const uint32_t j = u32(ctx->r5);
+    const uint32_t c = U32(ctx->r4);
+    const uint32_t j = U32(ctx->r5);
     ctx->r2 = rd<uint8_t>(rdram, kActions + kActionRowSize * j + rd<uint8_t>(rdram, c + canvas::kMask));
 }
 
 ZADOVE_FUNC void func_8004F7C4(uint8_t* rdram, zadove_context* ctx) {
     using namespace canvas;
-    const uint32_t c = canvas_of(rdram, u32(ctx->r4));
+    const uint32_t c = canvas_of(rdram, U32(ctx->r4));
     const bool redraw = rd<uint8_t>(rdram, c + kForced) != 0 ||
                         rd<uint8_t>(rdram, c + kMask) != rd<uint8_t>(rdram, c + kPrevMask) ||
                         cell(rdram, ctx, s16(rdram, c + kLeft)) != cell(rdram, ctx, s16(rdram, c + kPrevLeft)) ||
@@ -364,8 +363,8 @@ ZADOVE_FUNC void func_8004F7C4(uint8_t* rdram, zadove_context* ctx) {
 
 ZADOVE_FUNC void func_8004F9B0(uint8_t* rdram, zadove_context* ctx) {
     using namespace canvas;
-    const uint32_t c = u32(ctx->r4);
-    const uint32_t axis = u32(ctx->r5) & 1, comp = u32(ctx->r6) & 1;
+    const uint32_t c = U32(ctx->r4);
+    const uint32_t axis = U32(ctx->r5) & 1, comp = U32(ctx->r6) & 1;
     const int32_t w = s16(rdram, c + kW), h = s16(rdram, c + kH);
     wr<int32_t>(rdram, kStripSizes + 0x0, 0);
     wr<int32_t>(rdram, kStripSizes + 0x4, w);
@@ -379,20 +378,20 @@ ZADOVE_FUNC void func_8004F9B0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F970(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
-    const uint32_t code = u32(ctx->r5) & 0xFF;
+    const uint32_t r = U32(ctx->r4);
+    const uint32_t code = U32(ctx->r5) & 0xFF;
     zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kSetUpRoutines + 4 * code), r,
                      rd<uint32_t>(rdram, kSetUpArgs + 4 * code));
 }
 
 ZADOVE_FUNC void func_8004FC28(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
-    const uint32_t code = u32(ctx->r5) & 0xFF;
+    const uint32_t r = U32(ctx->r4);
+    const uint32_t code = U32(ctx->r5) & 0xFF;
     zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kSecondRoutines + 4 * code), r, code);
 }
 
 ZADOVE_FUNC void func_8004F85C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const uint32_t c = canvas_of(rdram, r);
     const int16_t col = cell(rdram, ctx, s16(rdram, c + canvas::kLeft));
     const int16_t row = cell(rdram, ctx, s16(rdram, c + canvas::kTop));
@@ -401,8 +400,8 @@ ZADOVE_FUNC void func_8004F85C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F8B8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
-    const uint32_t k = u32(ctx->r5) & 3;
+    const uint32_t r = U32(ctx->r4);
+    const uint32_t k = U32(ctx->r5) & 3;
     const uint32_t corner = canvas_of(rdram, r) + canvas::kCorners + 4 * k;
     const int16_t col = cell(rdram, ctx, s16(rdram, corner));
     const int16_t row = cell(rdram, ctx, s16(rdram, corner + 2));
@@ -410,8 +409,8 @@ ZADOVE_FUNC void func_8004F8B8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004F910(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
-    const uint32_t k = u32(ctx->r5) & 3;
+    const uint32_t r = U32(ctx->r4);
+    const uint32_t k = U32(ctx->r5) & 3;
     const uint32_t c = canvas_of(rdram, r);
     const int16_t col = cell(rdram, ctx, s16(rdram, c + canvas::kLeft));
     const int16_t row = cell(rdram, ctx, s16(rdram, c + canvas::kCorners + 4 * k + 2));
@@ -419,7 +418,7 @@ ZADOVE_FUNC void func_8004F910(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004FA64(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q0 = request(r, 0);
     wr<int16_t>(rdram, q0 + req::kPixX, static_cast<int16_t>(zadove_call(rdram, ctx, func_8004F9B0, c, 0, 0)));
@@ -433,7 +432,7 @@ ZADOVE_FUNC void func_8004FA64(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004FB08(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q1 = request(r, 1);
     const uint32_t map = rd<uint32_t>(rdram, rd<uint32_t>(rdram, r + rec::kHolder) + kHolderMap);
@@ -445,7 +444,7 @@ ZADOVE_FUNC void func_8004FB08(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004FB98(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q0 = request(r, 0);
     const uint32_t map = rd<uint32_t>(rdram, rd<uint32_t>(rdram, r + rec::kHolder) + kHolderMap);
@@ -457,14 +456,14 @@ ZADOVE_FUNC void func_8004FB98(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004FC60(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t q = u32(ctx->r4);
+    const uint32_t q = U32(ctx->r4);
     if (rd<uint32_t>(rdram, q + req::kBufKind) == req::kKindHeap) free_block(rdram, ctx, rd<uint32_t>(rdram, q + req::kBuf));
     wr<uint32_t>(rdram, q + req::kBufKind, req::kKindNone);
     wr<uint32_t>(rdram, q + req::kBuf, 0);
 }
 
 ZADOVE_FUNC void func_8004FCB0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t q = u32(ctx->r4);
+    const uint32_t q = U32(ctx->r4);
     const int32_t n = static_cast<int32_t>(ctx->r5);
     if (n > kSlotTiles) {
         wr<uint32_t>(rdram, q + req::kBufKind, req::kKindHeap);
@@ -479,19 +478,19 @@ ZADOVE_FUNC void func_8004FCB0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004FD3C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
-    zadove_call(rdram, ctx, func_8004FC60, request(r, u32(ctx->r5)));
+    const uint32_t r = U32(ctx->r4);
+    zadove_call(rdram, ctx, func_8004FC60, request(r, U32(ctx->r5)));
     zadove_call(rdram, ctx, func_8004F290, r);
 }
 
 ZADOVE_FUNC void func_8004FD78(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
-    const uint32_t q = request(r, u32(ctx->r5));
+    const uint32_t r = U32(ctx->r4);
+    const uint32_t q = request(r, U32(ctx->r5));
     const int16_t col = s16(rdram, q + req::kCellX), row = s16(rdram, q + req::kCellY);
     const int16_t cols = s16(rdram, q + req::kCols), rows = s16(rdram, q + req::kRows);
     zadove_call(rdram, ctx, func_8004FC60, q);
     const int32_t n = static_cast<int32_t>(cols) * rows;
-    const uint32_t buf = u32(zadove_call(rdram, ctx, func_8004FCB0, q, n));
+    const uint32_t buf = U32(zadove_call(rdram, ctx, func_8004FCB0, q, n));
     wr<uint32_t>(rdram, q + req::kBuf, buf);
     zero_fill(rdram, ctx, buf, static_cast<uint32_t>(2 * n));
     zadove_call_addr(rdram, ctx, kCopyTiles, rd<uint32_t>(rdram, r + rec::kHolder), buf, cols,
@@ -499,9 +498,9 @@ ZADOVE_FUNC void func_8004FD78(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004FE44(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
-    const uint32_t code = u32(ctx->r5) & 0xFF;
-    const uint32_t j = u32(ctx->r6);
+    const uint32_t r = U32(ctx->r4);
+    const uint32_t code = U32(ctx->r5) & 0xFF;
+    const uint32_t j = U32(ctx->r6);
     zadove_call(rdram, ctx, func_8004F970, r, code);
     zadove_call(rdram, ctx, func_8004FC28, r, code);
     zadove_call(rdram, ctx, func_8004FD78, r, j);
@@ -562,19 +561,19 @@ ZADOVE_FUNC void func_800500AC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80050128(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const uint16_t code = static_cast<uint16_t>(ctx->r5);
     const uint32_t q = request(r, 0);
     const int32_t n = static_cast<int32_t>(s16(rdram, q + req::kCols)) * s16(rdram, q + req::kRows);
     zadove_call(rdram, ctx, func_8004FC60, q);
-    const uint32_t buf = u32(zadove_call(rdram, ctx, func_8004FCB0, q, n));
+    const uint32_t buf = U32(zadove_call(rdram, ctx, func_8004FCB0, q, n));
     wr<uint32_t>(rdram, q + req::kBuf, buf);
     zadove_call_addr(rdram, ctx, kFill16, buf, static_cast<uint32_t>(2 * n), code);
 }
 
 ZADOVE_FUNC void func_80050210(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
-    const uint32_t code = u32(ctx->r5) & 0xFFFF;
+    const uint32_t r = U32(ctx->r4);
+    const uint32_t code = U32(ctx->r5) & 0xFFFF;
     if (canvas_of(rdram, r) == 0) return;
     zadove_call(rdram, ctx, func_8004FC28, r, 1);
     zadove_call(rdram, ctx, func_80050128, r, code);
@@ -595,7 +594,7 @@ ZADOVE_FUNC void func_80050258(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_800502E8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const uint8_t n = rd<uint8_t>(rdram, r + rec::kRunCount);
     if (n == 0) {
         ctx->r2 = 0;
@@ -619,7 +618,7 @@ ZADOVE_FUNC void func_800502E8(uint8_t* rdram, zadove_context* ctx) {
 // The store is bounded by the request's own buffer as well as by the
 // game's checks: a code outside columns x rows is refused (r2 = 0).
 ZADOVE_FUNC void func_80050404(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(ctx->r4);
+    const uint32_t r = U32(ctx->r4);
     const int32_t x = static_cast<int32_t>(ctx->r5), y = static_cast<int32_t>(ctx->r6);
     const uint16_t code = static_cast<uint16_t>(ctx->r7);
     if (x - 1 > 20) return hung_up(rdram, ctx, kFile1284, 1284);
@@ -650,7 +649,7 @@ ZADOVE_FUNC void func_800504D0(uint8_t* rdram, zadove_context* ctx) {
     zadove_call(rdram, ctx, func_8004F5FC, c, sx, sy);
     int32_t result = static_cast<int32_t>(zadove_call(rdram, ctx, func_800502E8, r));
     for (uint32_t j = 0; j < 2; j++) {
-        const uint32_t action = u32(zadove_call(rdram, ctx, func_8004F79C, c, j)) & 0xFF;
+        const uint32_t action = U32(zadove_call(rdram, ctx, func_8004F79C, c, j)) & 0xFF;
         if (action != 0 && zadove_call(rdram, ctx, func_8004F7C4, r) != 0) {
             zadove_call(rdram, ctx, func_8004FE44, r, action, j);
             wr<uint32_t>(rdram, r + rec::kDrawRoutine, kPaintAndShow);

@@ -11,7 +11,7 @@
 
 namespace game::collision::mesh {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - game::kMainRam; }
+using game::main_offset;
 
 // Neighbours called through their console addresses (fakeable in tests).
 namespace neighbour {

@@ -86,7 +86,6 @@ constexpr uint32_t kFileHasParent = 0x800B0CC0;
 constexpr uint32_t kFileNoRoom = 0x800B0CE0;
 constexpr uint32_t kFileEmptyRoom = 0x800B0CF0;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 uint32_t current_set(uint8_t* rdram) { return rd<uint32_t>(rdram, kHolder); }
 int16_t cursor(uint8_t* rdram) { return rd<int16_t>(rdram, kPointList + kListCursor); }
 
@@ -101,7 +100,7 @@ ZADOVE_FUNC void func_8005D518(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005D420(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t holder = u32(ctx->r4);
+    const uint32_t holder = U32(ctx->r4);
     zadove_call_addr(rdram, ctx, kFill16, holder, kHolderAndFirstSet, 0);
     const uint32_t set = kSets + kSetSize * rd<uint32_t>(rdram, kPlayIndex);
     wr<uint32_t>(rdram, holder, set);
@@ -114,8 +113,8 @@ ZADOVE_FUNC void func_8005D420(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005D1C8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t room = u32(ctx->r4);
-    const uint32_t o = u32(ctx->r5);
+    const uint32_t room = U32(ctx->r4);
+    const uint32_t o = U32(ctx->r5);
     if (o == 0) return hung_up(rdram, ctx, kFileNullObject, 66);
     if (o == 1) return hung_up(rdram, ctx, kFileBadObject, 73);
     if (rd<uint32_t>(rdram, o + kObjParent) != 0) return hung_up(rdram, ctx, kFileHasParent, 81);
@@ -127,7 +126,7 @@ ZADOVE_FUNC void func_8005D1C8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005D160(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t set = rd<uint32_t>(rdram, u32(ctx->r4));
+    const uint32_t set = rd<uint32_t>(rdram, U32(ctx->r4));
     if (set == 0) return;
     for (int k = 0; k < kRooms; k++) {
         const uint32_t room = set + kRoomSize * static_cast<uint32_t>(k);
@@ -136,13 +135,13 @@ ZADOVE_FUNC void func_8005D160(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005D29C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t set = u32(ctx->r4);
+    const uint32_t set = U32(ctx->r4);
     const uint32_t room = rd<uint32_t>(rdram, set + kCurrentRoom);
     if (room == 0) {
         ctx->r2 = 0;
         return;
     }
-    const uint32_t o = u32(zadove_call_addr(rdram, ctx, kRingNext, room + kRoomList));
+    const uint32_t o = U32(zadove_call_addr(rdram, ctx, kRingNext, room + kRoomList));
     if (o == 0) {
         wr<uint32_t>(rdram, set + kCurrentRoom, 0);
         ctx->r2 = 0;
@@ -154,15 +153,15 @@ ZADOVE_FUNC void func_8005D29C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005D730(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t object = u32(ctx->r4);
-    const uint32_t result = u32(ctx->r5);
+    const uint32_t object = U32(ctx->r4);
+    const uint32_t result = U32(ctx->r5);
     const uint32_t set = current_set(rdram);
     if (set == 0) return;
     const uint32_t dest = rd<uint32_t>(rdram, set + kDestination);
     if (dest == 0 || rd<uint32_t>(rdram, set + kCurrentRoom) == 0) return;
     if (rd<uint32_t>(rdram, dest) != rd<uint32_t>(rdram, object + kObjId)) return;
     for (;;) {
-        const uint32_t o = u32(zadove_call(rdram, ctx, func_8005D29C, set));
+        const uint32_t o = U32(zadove_call(rdram, ctx, func_8005D29C, set));
         if (o == 0) break;
         const int16_t n = rd<int16_t>(rdram, result);
         wr<uint32_t>(rdram, result + 4 + 4 * static_cast<uint32_t>(n), o);
@@ -172,7 +171,7 @@ ZADOVE_FUNC void func_8005D730(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005D320(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t dest = u32(ctx->r4);
+    const uint32_t dest = U32(ctx->r4);
     zadove_call_addr(rdram, ctx, kCopy16, kDestInUse, dest, kDestSize);
     const uint32_t set = current_set(rdram);
     if (set != 0) {
@@ -194,7 +193,7 @@ ZADOVE_FUNC void func_8005D388(uint8_t* rdram, zadove_context* ctx) {
 // it actually moved: the newest point stays under the cursor.
 ZADOVE_FUNC void func_8005D5A8(uint8_t* rdram, zadove_context* ctx) {
     const int16_t before = cursor(rdram);
-    const uint32_t p = u32(zadove_call_addr(rdram, ctx, kListCursorItem, kPointList));
+    const uint32_t p = U32(zadove_call_addr(rdram, ctx, kListCursorItem, kPointList));
     if (p == 0) {
         ctx->r2 = 0;
         return;
@@ -217,7 +216,7 @@ ZADOVE_FUNC void func_8005D608(uint8_t* rdram, zadove_context* ctx) {
     uint32_t p = 0;
     if (at == kPointCount - 1 && slots != 0) p = rd<uint32_t>(rdram, slots + 4 * static_cast<uint32_t>(at));
     if (p <= 1 || rd<uint8_t>(rdram, p + kPointInUse) == 0) {
-        p = u32(zadove_call_addr(rdram, ctx, kListCursorBack, kPointList));
+        p = U32(zadove_call_addr(rdram, ctx, kListCursorBack, kPointList));
     }
     if (p > 1 && rd<uint8_t>(rdram, p + kPointInUse) != 0) {
         wr<uint8_t>(rdram, p + kPointInUse, 0);
@@ -228,9 +227,9 @@ ZADOVE_FUNC void func_8005D608(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005D64C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = u32(zadove_call(rdram, ctx, func_8005D5A8));
+    const uint32_t p = U32(zadove_call(rdram, ctx, func_8005D5A8));
     if (p == 0) return;
-    const uint32_t player = u32(zadove_call_addr(rdram, ctx, kPlayerObject));
+    const uint32_t player = U32(zadove_call_addr(rdram, ctx, kPlayerObject));
     if (player != 0) {
         for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, p + kPointPos + i, rd<uint32_t>(rdram, player + kObjWorldPos + i));
     }
@@ -246,7 +245,7 @@ ZADOVE_FUNC void func_8005D64C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005D6F0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = u32(zadove_call(rdram, ctx, func_8005D608));
+    const uint32_t p = U32(zadove_call(rdram, ctx, func_8005D608));
     if (p != 0) zadove_call(rdram, ctx, func_8005D320, p + kPointDest);
     ctx->r2 = static_cast<int32_t>(p);
 }

@@ -60,7 +60,6 @@ constexpr uint32_t kDescImage = 0x80, kDescImageRecord = 0x84;
 constexpr uint8_t kNoDisplay = 7;
 constexpr int32_t kLineRows = 16;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 uint32_t work_of(uint8_t* rdram, uint32_t o) { return rd<uint32_t>(rdram, o + kWork); }
 bool three_layer(uint8_t* rdram, uint32_t w) { return rd<uint32_t>(rdram, w + work::kThreeLayer) != 0; }
 int layer_count(uint8_t* rdram, uint32_t w) { return three_layer(rdram, w) ? 3 : 1; }
@@ -96,21 +95,21 @@ void free_if(uint8_t* rdram, zadove_context* ctx, uint32_t b) {
 }  // namespace
 
 ZADOVE_FUNC void func_8005D110(uint8_t* rdram, zadove_context* ctx) {
-    set_mode(rdram, u32(ctx->r4), kFixedStates, u32(ctx->r5) & 0xFF);
+    set_mode(rdram, U32(ctx->r4), kFixedStates, U32(ctx->r5) & 0xFF);
 }
 
 ZADOVE_FUNC void func_8005D134(uint8_t* rdram, zadove_context* ctx) {
-    set_mode(rdram, u32(ctx->r4), kFollowStates, u32(ctx->r5) & 0xFF);
+    set_mode(rdram, U32(ctx->r4), kFollowStates, U32(ctx->r5) & 0xFF);
 }
 
 ZADOVE_FUNC void func_8005BE60(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8005D110, u32(ctx->r4), 1);
+    zadove_call(rdram, ctx, func_8005D110, U32(ctx->r4), 1);
 }
 
 ZADOVE_FUNC void func_8005BE80(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t dst = rd<uint32_t>(rdram, u32(ctx->r4));
-    const uint32_t code = u32(ctx->r5) & 0xFFFF;
-    const uint32_t bank = u32(ctx->r6);
+    const uint32_t dst = rd<uint32_t>(rdram, U32(ctx->r4));
+    const uint32_t code = U32(ctx->r5) & 0xFFFF;
+    const uint32_t bank = U32(ctx->r6);
     if (bank > 2) return;
     zadove_call_addr(rdram, ctx, kRomRead, dst, kGlyphBanks[bank] + kGlyphBytes * code, kGlyphBytes);
 }
@@ -162,8 +161,8 @@ ZADOVE_FUNC void func_8005C060(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005C174(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t codes = u32(ctx->r5);
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t codes = U32(ctx->r5);
     const int32_t x = static_cast<int32_t>(ctx->r6), y = static_cast<int32_t>(ctx->r7);
     const uint32_t w = work_of(rdram, o);
     const uint32_t off = static_cast<uint32_t>(x + y * stride_of(rdram, o));
@@ -174,8 +173,8 @@ ZADOVE_FUNC void func_8005C174(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005C27C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t code = u32(ctx->r5) & 0xFFFF;
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t code = U32(ctx->r5) & 0xFFFF;
     const int32_t x = static_cast<int32_t>(ctx->r6), y = static_cast<int32_t>(ctx->r7);
     const uint32_t w = work_of(rdram, o);
     const int32_t stride = stride_of(rdram, o);
@@ -191,7 +190,7 @@ ZADOVE_FUNC void func_8005C27C(uint8_t* rdram, zadove_context* ctx) {
 
 ZADOVE_FUNC void func_8005C3B4(uint8_t* rdram, zadove_context* ctx) {
     (void)ctx;
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t cam = rd<uint32_t>(rdram, kCameraWord);
     const float x = rd<float>(rdram, cam), y = rd<float>(rdram, cam + 4);
     const float z = rd<float>(rdram, cam + 8) + rd<float>(rdram, kCameraZOffset);
@@ -205,7 +204,7 @@ ZADOVE_FUNC void func_8005C3B4(uint8_t* rdram, zadove_context* ctx) {
 
 ZADOVE_FUNC void func_8005C420(uint8_t* rdram, zadove_context* ctx) {
     (void)ctx;
-    const uint32_t img = u32(ctx->r4);
+    const uint32_t img = U32(ctx->r4);
     const int32_t len = static_cast<int32_t>(ctx->r5), rows = static_cast<int32_t>(ctx->r6);
     for (int32_t r = 1; r < rows; r++) {
         for (int32_t i = 0; i < len; i++) {
@@ -217,7 +216,7 @@ ZADOVE_FUNC void func_8005C420(uint8_t* rdram, zadove_context* ctx) {
 
 ZADOVE_FUNC void func_8005C4CC(uint8_t* rdram, zadove_context* ctx) {
     (void)ctx;
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t w = work_of(rdram, o);
     if (!three_layer(rdram, w)) return;
     int32_t frame = rd<int32_t>(rdram, w + work::kFrame) + 1;
@@ -235,7 +234,7 @@ ZADOVE_FUNC void func_8005C4CC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005C9F4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t w = work_of(rdram, o);
     const int32_t lines = (rd<int16_t>(rdram, o + kH) + 16) / 16;
     wr<uint16_t>(rdram, w + work::kWait, 1);
@@ -258,7 +257,7 @@ ZADOVE_FUNC void func_8005C9F4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005C594(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t w = work_of(rdram, o);
     zadove_call(rdram, ctx, func_8005C4CC, o);
     if (rd<uint16_t>(rdram, w + work::kWait) == 0 && code_at(rdram, w, rd<int32_t>(rdram, w + work::kIndex)) == kTextEnd) {
@@ -298,7 +297,7 @@ ZADOVE_FUNC void func_8005C594(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005C884(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8005C4CC, o);
     const uint32_t pad = rd<uint32_t>(rdram, kPadWord);
     if ((rd<uint16_t>(rdram, pad + 0xC) & 0xC000) != 0 && rd<int32_t>(rdram, o + kCountdown) != 0) {
@@ -307,7 +306,7 @@ ZADOVE_FUNC void func_8005C884(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005C910(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8005C4CC, o);
     const uint32_t p = rd<uint32_t>(rdram, o + kParent);
     if (p == 0 || (rd<uint8_t>(rdram, p + kDrawType) != kNoDisplay && rd<uint8_t>(rdram, p + kShown) != 1)) {
@@ -317,27 +316,27 @@ ZADOVE_FUNC void func_8005C910(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005C8E4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8005C3B4, o);
     zadove_call(rdram, ctx, func_8005D134, o, rd<uint8_t>(rdram, o + kMode));
 }
 
 ZADOVE_FUNC void func_8005C850(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8005C3B4, o);
     zadove_call(rdram, ctx, func_8005C594, o);
     zadove_call(rdram, ctx, func_8005D134, o, rd<uint8_t>(rdram, o + kMode));
 }
 
 ZADOVE_FUNC void func_8005C974(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8005C3B4, o);
     zadove_call(rdram, ctx, func_8005C910, o);
     zadove_call(rdram, ctx, func_8005D134, o, rd<uint8_t>(rdram, o + kMode));
 }
 
 ZADOVE_FUNC void func_8005C9A8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + kGfx) != 0) zadove_call_addr(rdram, ctx, kDropGfx, o);
     wr<uint8_t>(rdram, o + kDrawType, kNoDisplay);
     wr<uint32_t>(rdram, o + kRemovalRoutine, kRemoval);
@@ -345,7 +344,7 @@ ZADOVE_FUNC void func_8005C9A8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005CBE0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t w = u32(ctx->r4);
+    const uint32_t w = U32(ctx->r4);
     if (w == 0) return;
     if (rd<uint16_t>(rdram, w + work::kKind) == kUniqueKind) wr<uint8_t>(rdram, kUniqueOpen, 0);
     free_if(rdram, ctx, rd<uint32_t>(rdram, w + work::kText));
@@ -354,8 +353,8 @@ ZADOVE_FUNC void func_8005CBE0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005CC90(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t id = u32(ctx->r5);
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t id = U32(ctx->r5);
     const uint32_t w = work_of(rdram, o);
     wr<uint32_t>(rdram, w + work::kWidths, kWidthTable);
     uint32_t rom = 0, size = 0;
@@ -369,7 +368,7 @@ ZADOVE_FUNC void func_8005CC90(uint8_t* rdram, zadove_context* ctx) {
         width = rd<int16_t>(rdram, header + 6);
         height = rd<int16_t>(rdram, header + 8);
     }
-    const uint32_t text = u32(zadove_call_addr(rdram, ctx, kHeapBack, size));
+    const uint32_t text = U32(zadove_call_addr(rdram, ctx, kHeapBack, size));
     if (text == 0) {
         ctx->r2 = 0;
         return;
@@ -380,7 +379,7 @@ ZADOVE_FUNC void func_8005CC90(uint8_t* rdram, zadove_context* ctx) {
     wr<int16_t>(rdram, o + kH, height);
     const int32_t bytes = (height + 16) * (width / 2);
     for (int k = 0; k < layer_count(rdram, w); k++) {
-        const uint32_t img = u32(zadove_call_addr(rdram, ctx, kHeapBack, bytes));
+        const uint32_t img = U32(zadove_call_addr(rdram, ctx, kHeapBack, bytes));
         if (img == 0) {
             ctx->r2 = 0;
             return;
@@ -391,7 +390,7 @@ ZADOVE_FUNC void func_8005CC90(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t desc = rd<uint32_t>(rdram, o + kDesc);
     wr<uint32_t>(rdram, desc + kDescImage, layer(rdram, w, 0));
     zadove_call(rdram, ctx, func_8005C9F4, o);
-    const uint32_t rec = u32(zadove_call_addr(rdram, ctx, kNewImageRecord));
+    const uint32_t rec = U32(zadove_call_addr(rdram, ctx, kNewImageRecord));
     wr<uint32_t>(rdram, desc + kDescImageRecord, rec);
     wr<uint32_t>(rdram, w + work::kImage, rec);
     if (rec == 0) {
@@ -414,18 +413,18 @@ ZADOVE_FUNC void func_8005CEBC(uint8_t* rdram, zadove_context* ctx) {
     ctx->r2 = 0;
     if (kind == kUniqueKind && rd<uint8_t>(rdram, kUniqueOpen) != 0) return;
     if (((rd<uint32_t>(rdram, kOptionWord) >> 26) & 3) == 1) id += kAltTextOffset;
-    const uint32_t inst = u32(zadove_call_addr(rdram, ctx, kFreeInstance, kind));
+    const uint32_t inst = U32(zadove_call_addr(rdram, ctx, kFreeInstance, kind));
     if (inst == kNoInstance) {
         ctx->r2 = 0;
         return;
     }
-    const uint32_t o = u32(zadove_call_addr(rdram, ctx, kCreate, static_cast<uint32_t>(kind) << 16 | 0x2000 | inst, a2, a3, s4));
+    const uint32_t o = U32(zadove_call_addr(rdram, ctx, kCreate, static_cast<uint32_t>(kind) << 16 | 0x2000 | inst, a2, a3, s4));
     if (o == 0) {
         ctx->r2 = 0;
         return;
     }
     wr<uint32_t>(rdram, o + kWorkRelease, kRelease);
-    const uint32_t w = u32(zadove_call_addr(rdram, ctx, kHeapBack, work::kSize));
+    const uint32_t w = U32(zadove_call_addr(rdram, ctx, kHeapBack, work::kSize));
     wr<uint32_t>(rdram, o + kWork, w);
     if (w == 0) {
         zadove_call_addr(rdram, ctx, kDestroy, o);
@@ -457,7 +456,7 @@ ZADOVE_FUNC void func_8005D078(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t kind = zadove_arg(rdram, ctx, 0), id = zadove_arg(rdram, ctx, 1);
     const uint32_t f54 = zadove_arg(rdram, ctx, 2), f58 = zadove_arg(rdram, ctx, 3);
     const float k1 = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), k2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
-    const uint32_t o = u32(zadove_call(rdram, ctx, func_8005CEBC, kind, id, 0, zadove_float_to_bits(74.0f),
+    const uint32_t o = U32(zadove_call(rdram, ctx, func_8005CEBC, kind, id, 0, zadove_float_to_bits(74.0f),
                                        zadove_float_to_bits(-896.0f), 0));
     if (o == 0) {
         ctx->r2 = 0;

@@ -15,7 +15,6 @@ namespace {
 
 using namespace game::gfx;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 uint32_t word(uint8_t* rdram, uint32_t a) { return rd<uint32_t>(rdram, a); }
 void set_word(uint8_t* rdram, uint32_t a, uint32_t v) { wr<uint32_t>(rdram, a, v); }
 uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
@@ -61,7 +60,7 @@ void select_row(uint8_t* rdram, zadove_context* ctx, uint32_t list_ptr, uint32_t
 // (list pointer address): picks the next graphics buffer, waits until its
 // previous frame is off the RSP, and starts a list in it.
 extern "C" void func_80075710(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t list_ptr = u32(ctx->r4);
+    uint32_t list_ptr = U32(ctx->r4);
     uint32_t index = word(rdram, kBufferIndex) ^ 1;
     set_word(rdram, kBufferIndex, index);
     uint32_t buf = kBuffers + index * gbuf::kBytes;
@@ -139,7 +138,7 @@ extern "C" void func_80075830(uint8_t* rdram, zadove_context*) {
 
 // (list pointer address): opens the list on the current buffer.
 extern "C" void func_80075DAC(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4);
+    uint32_t lp = U32(ctx->r4);
     uint32_t buf = current_buffer(rdram);
     uint32_t c = context(rdram);
     set_word(rdram, kSegmentTable + 4 * kSegBuffer, physical(buf));
@@ -167,7 +166,7 @@ extern "C" void func_80075DAC(uint8_t* rdram, zadove_context* ctx) {
 
 // (list pointer address): scissor, blend colour, depth and colour images.
 extern "C" void func_80075FDC(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4);
+    uint32_t lp = U32(ctx->r4);
     put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kScissorDl));
     put(rdram, lp, gbi::kSetBlendColor, 3);
     if (word(rdram, context(rdram) + gctx::kZBuffer) != 0) put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kDepthImageDl));
@@ -177,7 +176,7 @@ extern "C" void func_80075FDC(uint8_t* rdram, zadove_context* ctx) {
 
 // (list pointer address): fills the z-buffer with the far value.
 extern "C" void func_80076070(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4);
+    uint32_t lp = U32(ctx->r4);
     uint32_t c = context(rdram);
     uint32_t zbuf = word(rdram, c + gctx::kZBuffer);
     if (zbuf == 0) return;
@@ -198,13 +197,13 @@ extern "C" void func_80076070(uint8_t* rdram, zadove_context* ctx) {
 // into.
 extern "C" void func_80076190(uint8_t* rdram, zadove_context* ctx) {
     using namespace game::gfx::neighbour;
-    uint32_t lp = u32(ctx->r4);
+    uint32_t lp = U32(ctx->r4);
     put(rdram, lp, gbi::kRdpFullSync, 0);
     put(rdram, lp, gbi::kEndDl, 0);
     uint32_t c = context(rdram);
     uint32_t buf = current_buffer(rdram);
     if (word(rdram, c + gctx::kFramebuffer) == 0) {
-        uint32_t rec = u32(zadove_call_addr(rdram, ctx, kTakeFrameRecord));
+        uint32_t rec = U32(zadove_call_addr(rdram, ctx, kTakeFrameRecord));
         set_word(rdram, c + gctx::kFrameRecord, rec);
         wr<uint8_t>(rdram, rec + frec::kRetraces, rd<uint8_t>(rdram, kRetracesPerFrame));
         wr<uint8_t>(rdram, c + gctx::kFormat, rd<uint8_t>(rdram, rec + frec::kFormat));
@@ -215,7 +214,7 @@ extern "C" void func_80076190(uint8_t* rdram, zadove_context* ctx) {
         copy_words(rdram, buf + gbuf::kContextCopy, c + gctx::kFormat, gbuf::kContextCopyBytes);
         zadove_call(rdram, ctx, func_80075830);
     }
-    uint32_t task = u32(zadove_call_addr(rdram, ctx, kTakeTask, buf));
+    uint32_t task = U32(zadove_call_addr(rdram, ctx, kTakeTask, buf));
     zadove_call_addr(rdram, ctx, kFillGraphicsTask, task, word(rdram, kTaskUcodeRow));
     zadove_call_addr(rdram, ctx, kSubmitGraphicsTask, task, word(rdram, kListStartWord));
     set_word(rdram, lp, (word(rdram, lp) + 15) & ~15u);
@@ -224,8 +223,8 @@ extern "C" void func_80076190(uint8_t* rdram, zadove_context* ctx) {
 // (list pointer address, microcode row): loads another microcode in the
 // middle of the list and opens it again for that microcode.
 extern "C" void func_800762E8(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4);
-    uint32_t row = u32(ctx->r5);
+    uint32_t lp = U32(ctx->r4);
+    uint32_t row = U32(ctx->r5);
     if (row == word(rdram, kLoadedUcodeRow)) return;
     put(rdram, lp, gbi::kRdpHalf1, word(rdram, ucode_row(row) + kUcodeData));
     put(rdram, lp, gbi::kLoadUcode | 0x000FFF, word(rdram, ucode_row(row) + kUcodeText));
@@ -238,10 +237,10 @@ extern "C" void func_800762E8(uint8_t* rdram, zadove_context* ctx) {
 // continues behind.
 extern "C" void func_800765B0(uint8_t* rdram, zadove_context* ctx) {
     using namespace game::gfx::neighbour;
-    uint32_t rec = u32(ctx->r4);
-    uint32_t lp = u32(ctx->r5);
+    uint32_t rec = U32(ctx->r4);
+    uint32_t lp = U32(ctx->r5);
     zadove_call(rdram, ctx, func_80076190, lp);
-    uint32_t task = u32(zadove_call_addr(rdram, ctx, kTakeTask, current_buffer(rdram)));
+    uint32_t task = U32(zadove_call_addr(rdram, ctx, kTakeTask, current_buffer(rdram)));
     zadove_call_addr(rdram, ctx, kSubmitCpuTask, task, word(rdram, rec + generic::kRoutine), rec);
     set_word(rdram, kTaskUcodeRow, word(rdram, kLoadedUcodeRow));
     set_word(rdram, kListStartWord, word(rdram, lp));
@@ -268,7 +267,7 @@ extern "C" void func_80076828(uint8_t* rdram, zadove_context* ctx) {
         if (zadove_call(rdram, ctx, func_80079140, kDebugLine) != 0) zadove_call(rdram, ctx, func_80079060, kDebugLine, lp);
         zadove_call(rdram, ctx, func_80076190, lp);
     }
-    uint32_t task = u32(zadove_call_addr(rdram, ctx, kTakeTask, current_buffer(rdram)));
+    uint32_t task = U32(zadove_call_addr(rdram, ctx, kTakeTask, current_buffer(rdram)));
     zadove_call_addr(rdram, ctx, kSubmitMarker, task);
 }
 
@@ -297,7 +296,7 @@ extern "C" void func_8007691C(uint8_t* rdram, zadove_context* ctx) {
 extern "C" void func_80076AA0(uint8_t* rdram, zadove_context* ctx) {
     set_word(rdram, kDrawEntries, 0);
     set_word(rdram, kDrawEntryCount, 0);
-    set_word(rdram, kContextPtr, u32(ctx->r4));
+    set_word(rdram, kContextPtr, U32(ctx->r4));
     zadove_call(rdram, ctx, func_8007691C);
     for (uint32_t i = 0; i < kBuffersBytes; i += 4) set_word(rdram, kBuffers + i, 0);
     zadove_call(rdram, ctx, func_80078E40, kDefaultColour);
@@ -310,8 +309,8 @@ extern "C" void func_80076AA0(uint8_t* rdram, zadove_context* ctx) {
 // display list under the microcode its flags ask for.
 extern "C" void func_8007638C(uint8_t* rdram, zadove_context* ctx) {
     using namespace game::gfx::generic;
-    uint32_t rec = u32(ctx->r4);
-    uint32_t lp = u32(ctx->r5);
+    uint32_t rec = U32(ctx->r4);
+    uint32_t lp = U32(ctx->r5);
     uint32_t routine = word(rdram, rec + kRoutine);
     uint32_t list = word(rdram, rec + kList);
     uint16_t flags = rd<uint16_t>(rdram, rec + kFlags);
@@ -353,7 +352,7 @@ extern "C" void func_8007638C(uint8_t* rdram, zadove_context* ctx) {
 // array by its kind.
 extern "C" void func_8007662C(uint8_t* rdram, zadove_context* ctx) {
     using namespace game::gfx::neighbour;
-    uint32_t outer = u32(ctx->r4);
+    uint32_t outer = U32(ctx->r4);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t lp = frame.addr(0);
     set_word(rdram, lp, word(rdram, outer));

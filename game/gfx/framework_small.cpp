@@ -9,7 +9,6 @@ namespace {
 
 using namespace game::gfx;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 void ret(zadove_context* ctx, uint32_t v) { ctx->r2 = static_cast<gpr>(static_cast<int32_t>(v)); }
 
 // The copy draws the source in 40 bands of 6 rows of a 320-pixel 16-bit
@@ -37,8 +36,8 @@ constexpr uint32_t kSegment15 = 0x0F000000;
 
 // (debug line, list pointer address): prints the value in the lower left.
 extern "C" void func_80079060(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t line = u32(ctx->r4);
-    uint32_t lp = u32(ctx->r5);
+    uint32_t line = U32(ctx->r4);
+    uint32_t lp = U32(ctx->r5);
     ZadoveStackFrame frame(ctx, gfxprint::kStateSize);
     uint32_t printer = frame.addr(0);
     zadove_call(rdram, ctx, gfxprint_init, printer);
@@ -46,40 +45,40 @@ extern "C" void func_80079060(uint8_t* rdram, zadove_context* ctx) {
     zadove_call(rdram, ctx, gfxprint_locate8x8, printer, 2, 26);
     zadove_call(rdram, ctx, gfxprint_color, printer, 255, 255, 255, 255);
     zadove_call(rdram, ctx, gfxprint_printf, printer, kDebugLineFormat, rd<uint32_t>(rdram, line + debug_line::kValue));
-    uint32_t end = u32(zadove_call(rdram, ctx, gfxprint_close, printer));
+    uint32_t end = U32(zadove_call(rdram, ctx, gfxprint_close, printer));
     zadove_call(rdram, ctx, gfxprint_cleanup, printer);
     wr<uint32_t>(rdram, lp, end);
 }
 
 extern "C" void func_8007914C(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t line = u32(ctx->r4);
+    uint32_t line = U32(ctx->r4);
     wr<uint32_t>(rdram, line + debug_line::kValue, 0);
     wr<uint32_t>(rdram, line + debug_line::kShown, 0);
 }
 
 extern "C" void func_8007910C(uint8_t* rdram, zadove_context* ctx) {
-    wr<uint32_t>(rdram, u32(ctx->r4) + debug_line::kValue, u32(ctx->r5));
+    wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kValue, U32(ctx->r5));
 }
 
 extern "C" void func_80079118(uint8_t* rdram, zadove_context* ctx) {
-    ret(ctx, rd<uint32_t>(rdram, u32(ctx->r4) + debug_line::kValue));
+    ret(ctx, rd<uint32_t>(rdram, U32(ctx->r4) + debug_line::kValue));
 }
 
 extern "C" void func_80079124(uint8_t* rdram, zadove_context* ctx) {
-    wr<uint32_t>(rdram, u32(ctx->r4) + debug_line::kShown, 1);
+    wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown, 1);
 }
 
 extern "C" void func_80079134(uint8_t* rdram, zadove_context* ctx) {
-    wr<uint32_t>(rdram, u32(ctx->r4) + debug_line::kShown, 0);
+    wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown, 0);
 }
 
 extern "C" void func_80079140(uint8_t* rdram, zadove_context* ctx) {
-    ret(ctx, rd<uint32_t>(rdram, u32(ctx->r4) + debug_line::kShown));
+    ret(ctx, rd<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown));
 }
 
 // (4-byte colour): the default colour.
 extern "C" void func_80078E40(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t p = u32(ctx->r4);
+    uint32_t p = U32(ctx->r4);
     const uint8_t rgba[4] = {150, 200, 250, 255};
     for (uint32_t i = 0; i < 4; i++) wr<uint8_t>(rdram, p + i, rgba[i]);
 }
@@ -87,7 +86,7 @@ extern "C" void func_80078E40(uint8_t* rdram, zadove_context* ctx) {
 // (not read, list pointer address): copies the picture at the context's
 // word +0x10 over the whole screen as textured bands.
 extern "C" void func_80078E74(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r5);
+    uint32_t lp = U32(ctx->r5);
     uint32_t src = rd<uint32_t>(rdram, rd<uint32_t>(rdram, kContextPtr) + gctx::kZBuffer);
     put(rdram, lp, gbi::kDl, kFramebufferCopyDl);
     put(rdram, lp, gbi::kSetPrimColor, 0xFFFFFFFF);
@@ -107,7 +106,7 @@ extern "C" void func_80078E74(uint8_t* rdram, zadove_context* ctx) {
 
 // (view record): defaults for the whole screen.
 extern "C" void func_8007B4F0(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t v = u32(ctx->r4);
+    uint32_t v = U32(ctx->r4);
     uint32_t c = rd<uint32_t>(rdram, kContextPtr);
     wr<float>(rdram, v + view::kCoords, 0.0f);
     wr<uint32_t>(rdram, v + view::kWord04, rd<uint32_t>(rdram, kViewRecordWord));
@@ -122,29 +121,29 @@ extern "C" void func_8007B4F0(uint8_t* rdram, zadove_context* ctx) {
 
 // (view record, three f32 words).
 extern "C" void func_8007B55C(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t v = u32(ctx->r4);
+    uint32_t v = U32(ctx->r4);
     for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, v + view::kCoords + 4 * i, zadove_arg(rdram, ctx, 1 + i));
 }
 
 // (view record, four words, the fourth on the stack).
 extern "C" void func_8007B580(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t v = u32(ctx->r4);
+    uint32_t v = U32(ctx->r4);
     for (uint32_t i = 0; i < 4; i++) wr<uint32_t>(rdram, v + view::kExtra + 4 * i, zadove_arg(rdram, ctx, 1 + i));
 }
 
 extern "C" void func_8007B59C(uint8_t* rdram, zadove_context* ctx) {
-    wr<uint32_t>(rdram, u32(ctx->r4) + view::kWord10, view::kSegment15);
+    wr<uint32_t>(rdram, U32(ctx->r4) + view::kWord10, view::kSegment15);
 }
 
 extern "C" void func_8007B550(uint8_t*, zadove_context*) {}
 extern "C" void func_80078E68(uint8_t*, zadove_context*) {}
 extern "C" void func_800787F0(uint8_t*, zadove_context*) {}
 
-extern "C" void func_80077880(uint8_t*, zadove_context* ctx) { ret(ctx, u32(ctx->r4)); }
+extern "C" void func_80077880(uint8_t*, zadove_context* ctx) { ret(ctx, U32(ctx->r4)); }
 
 // (word address): reads the word and writes it back.
 extern "C" void func_8007788C(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t p = u32(ctx->r4);
+    uint32_t p = U32(ctx->r4);
     uint32_t v = rd<uint32_t>(rdram, p);
     wr<uint32_t>(rdram, p, v);
     ret(ctx, v);

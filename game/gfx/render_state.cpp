@@ -8,7 +8,6 @@ namespace {
 
 using namespace game::gfx;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 uint32_t word(uint8_t* rdram, uint32_t a) { return rd<uint32_t>(rdram, a); }
 void set_word(uint8_t* rdram, uint32_t a, uint32_t v) { wr<uint32_t>(rdram, a, v); }
 
@@ -43,9 +42,9 @@ void set_tile(uint8_t* rdram, uint32_t lp, uint32_t tile, uint32_t fmt, uint32_t
 }
 
 void render_state_entry(uint8_t* rdram, zadove_context* ctx, uint32_t half) {
-    uint32_t lp = u32(ctx->r4);
-    uint32_t mode = u32(ctx->r5);
-    uint32_t entry = u32(ctx->r6);
+    uint32_t lp = U32(ctx->r4);
+    uint32_t mode = U32(ctx->r5);
+    uint32_t entry = U32(ctx->r6);
     put(rdram, lp, gbi::kDl, kRenderStateTable + 128 * entry + half);
     if (mode != kTlutMode) put(rdram, lp, gbi::kSetOtherModeH | 0x0E02, mode);
 }
@@ -55,17 +54,17 @@ void render_state_entry(uint8_t* rdram, zadove_context* ctx, uint32_t half) {
 // (list, mode, large, palette): loads a 16- or 256-colour palette for CI
 // images.
 extern "C" void func_8007711C(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t palette = u32(ctx->r7);
-    if (u32(ctx->r5) != 2 || palette == word(rdram, kCachedPalette)) return;
-    load_palette(rdram, u32(ctx->r4), palette, u32(ctx->r6) != 0 ? kLoadTlut256 : kLoadTlut16);
+    uint32_t palette = U32(ctx->r7);
+    if (U32(ctx->r5) != 2 || palette == word(rdram, kCachedPalette)) return;
+    load_palette(rdram, U32(ctx->r4), palette, U32(ctx->r6) != 0 ? kLoadTlut256 : kLoadTlut16);
 }
 
 // (list, palette, count): loads a palette of count colours.
 extern "C" void func_80077270(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t palette = u32(ctx->r5);
+    uint32_t palette = U32(ctx->r5);
     if (palette == 0 || palette == word(rdram, kCachedPalette)) return;
-    uint32_t count = u32(ctx->r6);
-    load_palette(rdram, u32(ctx->r4), palette, kTileLoad << 24 | ((count - 1) & 0x3FF) << 14);
+    uint32_t count = U32(ctx->r6);
+    load_palette(rdram, U32(ctx->r4), palette, kTileLoad << 24 | ((count - 1) & 0x3FF) << 14);
 }
 
 // (list, TLUT mode, entry): the second half of a render-state entry.
@@ -77,7 +76,7 @@ extern "C" void func_800773A4(uint8_t* rdram, zadove_context* ctx) { render_stat
 // (list, image, format, size, width, height, palette): loads an image
 // unless it is the one already loaded.
 extern "C" void func_80077084(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4), image = u32(ctx->r5), fmt = u32(ctx->r6), size = u32(ctx->r7);
+    uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), fmt = U32(ctx->r6), size = U32(ctx->r7);
     uint32_t width = zadove_arg(rdram, ctx, 4), height = zadove_arg(rdram, ctx, 5), palette = zadove_arg(rdram, ctx, 6);
     if (image == word(rdram, kCachedTexture)) return;
     zadove_call(rdram, ctx, func_80077038, lp, image, fmt, size, width, height);
@@ -87,7 +86,7 @@ extern "C" void func_80077084(uint8_t* rdram, zadove_context* ctx) {
 
 // (list, image, format (not used), size, width, height).
 extern "C" void func_80077038(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4), image = u32(ctx->r5), size = u32(ctx->r7);
+    uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), size = U32(ctx->r7);
     uint32_t width = zadove_arg(rdram, ctx, 4), height = zadove_arg(rdram, ctx, 5);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t local = frame.addr(0);
@@ -98,14 +97,14 @@ extern "C" void func_80077038(uint8_t* rdram, zadove_context* ctx) {
 
 // (list, image, size, width, height): block load at TMEM 0.
 extern "C" void func_80077010(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80076DB8, u32(ctx->r4), u32(ctx->r5), u32(ctx->r6), u32(ctx->r7),
+    zadove_call(rdram, ctx, func_80076DB8, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7),
                 zadove_arg(rdram, ctx, 4), 0u);
 }
 
 // (list, image, size, width, height, TMEM address): loads the image into
 // texture memory as one block.
 extern "C" void func_80076DB8(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4), image = u32(ctx->r5), size = u32(ctx->r6), width = u32(ctx->r7);
+    uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), size = U32(ctx->r6), width = U32(ctx->r7);
     uint32_t height = zadove_arg(rdram, ctx, 4), tmem = zadove_arg(rdram, ctx, 5);
     uint32_t row_bits = width << (size + 2);
     uint32_t words = (row_bits + 63) / 64;
@@ -123,23 +122,23 @@ extern "C" void func_80076DB8(uint8_t* rdram, zadove_context* ctx) {
 
 // (list, format, size, width, height, palette): render tile 0, clamped.
 extern "C" void func_80076D0C(uint8_t* rdram, zadove_context* ctx) {
-    set_tile(rdram, u32(ctx->r4), 0, u32(ctx->r5), u32(ctx->r6), u32(ctx->r7), zadove_arg(rdram, ctx, 4),
+    set_tile(rdram, U32(ctx->r4), 0, U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), zadove_arg(rdram, ctx, 4),
              zadove_arg(rdram, ctx, 5), 0);
 }
 
 // (list, format, size, width, height, palette, format 2, size 2, TMEM 2):
 // render tiles 0 and 1 over the same area.
 extern "C" void func_80076EDC(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4), width = u32(ctx->r7);
+    uint32_t lp = U32(ctx->r4), width = U32(ctx->r7);
     uint32_t height = zadove_arg(rdram, ctx, 4), palette = zadove_arg(rdram, ctx, 5);
-    set_tile(rdram, lp, 0, u32(ctx->r5), u32(ctx->r6), width, height, palette, 0);
+    set_tile(rdram, lp, 0, U32(ctx->r5), U32(ctx->r6), width, height, palette, 0);
     set_tile(rdram, lp, 1, zadove_arg(rdram, ctx, 6), zadove_arg(rdram, ctx, 7), width, height, palette,
              zadove_arg(rdram, ctx, 8));
 }
 
 // (list, x0, y0, x1, y1, colour): a filled rectangle in fill mode.
 extern "C" void func_80076BF0(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t lp = u32(ctx->r4);
+    uint32_t lp = U32(ctx->r4);
     int32_t x0 = static_cast<int32_t>(ctx->r5), y0 = static_cast<int32_t>(ctx->r6), x1 = static_cast<int32_t>(ctx->r7);
     int32_t y1 = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
     uint32_t colour = zadove_arg(rdram, ctx, 5) & 0xFFFF;
@@ -161,8 +160,8 @@ extern "C" void func_80076BF0(uint8_t* rdram, zadove_context* ctx) {
 // (colour word address, list): blend colour and primitive depth, then the
 // game's blend-colour list.
 extern "C" void func_80076B50(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t colour = word(rdram, u32(ctx->r4));
-    uint32_t lp = u32(ctx->r5);
+    uint32_t colour = word(rdram, U32(ctx->r4));
+    uint32_t lp = U32(ctx->r5);
     for (int i = 0; i < 2; i++) {
         put(rdram, lp, gbi::kSetBlendColor, colour);
         put(rdram, lp, gbi::kSetPrimDepth, 0xFFFFFFFF);
@@ -173,7 +172,7 @@ extern "C" void func_80076B50(uint8_t* rdram, zadove_context* ctx) {
 
 // (colour record): the default blend colour.
 extern "C" void func_80076B20(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t rec = u32(ctx->r4);
+    uint32_t rec = U32(ctx->r4);
     const uint8_t rgba[4] = {155, 255, 55, 255};
     for (uint32_t i = 0; i < 4; i++) wr<uint8_t>(rdram, rec + i, rgba[i]);
 }

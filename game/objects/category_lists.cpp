@@ -10,8 +10,6 @@ using namespace game::objects;
 namespace L = game::objects::list;
 namespace S = game::objects::set;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
-
 // Probe-header fields (the header is reached afresh through +0x174 each
 // time: the lists never hold the header itself).
 constexpr uint32_t kWantList0 = 16, kWantList1 = 18, kWantList3 = 20;  // s16
@@ -40,10 +38,10 @@ void remove_from(uint8_t* rdram, zadove_context* ctx, uint32_t k, uint32_t o) {
 // Stores the object in the first free slot; result 1, or 0 when the list has
 // no free slot.
 ZADOVE_FUNC void func_8005F9A8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t k = u32(ctx->r4);
-    const uint32_t o = u32(ctx->r5);
+    const uint32_t k = U32(ctx->r4);
+    const uint32_t o = U32(ctx->r5);
     const uint32_t l = head(rdram, k);
-    const uint32_t slot = u32(zadove_call(rdram, ctx, func_800579A0, l));
+    const uint32_t slot = U32(zadove_call(rdram, ctx, func_800579A0, l));
     if (slot == 0) {
         ctx->r2 = 0;
         return;
@@ -54,8 +52,8 @@ ZADOVE_FUNC void func_8005F9A8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8005F9F4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t l = head(rdram, u32(ctx->r4));
-    const uint32_t o = u32(ctx->r5);
+    const uint32_t l = head(rdram, U32(ctx->r4));
+    const uint32_t o = U32(ctx->r5);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
     for (int i = 0; i < kRemoveScan; i++) {
         if (rd<uint32_t>(rdram, slots + 4u * i) != o) continue;
@@ -65,38 +63,38 @@ ZADOVE_FUNC void func_8005F9F4(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_8005FA48(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 0, u32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FA94(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 0, u32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FAE0(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 1, u32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FB2C(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 1, u32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FC0C(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 2, u32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FC5C(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 2, u32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FB74(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 3, u32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FBC0(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 3, u32(ctx->r4)); }
+ZADOVE_FUNC void func_8005FA48(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 0, U32(ctx->r4)); }
+ZADOVE_FUNC void func_8005FA94(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 0, U32(ctx->r4)); }
+ZADOVE_FUNC void func_8005FAE0(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 1, U32(ctx->r4)); }
+ZADOVE_FUNC void func_8005FB2C(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 1, U32(ctx->r4)); }
+ZADOVE_FUNC void func_8005FC0C(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 2, U32(ctx->r4)); }
+ZADOVE_FUNC void func_8005FC5C(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 2, U32(ctx->r4)); }
+ZADOVE_FUNC void func_8005FB74(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 3, U32(ctx->r4)); }
+ZADOVE_FUNC void func_8005FBC0(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 3, U32(ctx->r4)); }
 
 ZADOVE_FUNC void func_8005FCA8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (rd<int16_t>(rdram, header(rdram, o) + kWantList0) != 0) zadove_call(rdram, ctx, func_8005FA48, o);
     if (rd<int16_t>(rdram, header(rdram, o) + kWantList1) != 0) zadove_call(rdram, ctx, func_8005FAE0, o);
     if (rd<int16_t>(rdram, header(rdram, o) + kWantList3) != 0) zadove_call(rdram, ctx, func_8005FB74, o);
 }
 
 ZADOVE_FUNC void func_8005FD1C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8005FA94, o);
     zadove_call(rdram, ctx, func_8005FB2C, o);
     zadove_call(rdram, ctx, func_8005FBC0, o);
 }
 
 ZADOVE_FUNC void func_8005FDC4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + obj::kProbes) == 0) return;
     if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) zadove_call(rdram, ctx, func_8005FCA8, o);
     if (rd<uint8_t>(rdram, header(rdram, o) + kWantList2) != 0) zadove_call(rdram, ctx, func_8005FC0C, o);
 }
 
 ZADOVE_FUNC void func_8005FE48(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + obj::kProbes) == 0) return;
     if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) zadove_call(rdram, ctx, func_8005FD1C, o);
     zadove_call(rdram, ctx, func_8005FC5C, o);

@@ -8,7 +8,6 @@ using namespace game::objects;
 using namespace game::objects::obj;
 namespace L = game::objects::list;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 void ret(zadove_context* ctx, uint32_t v) { ctx->r2 = static_cast<gpr>(static_cast<int32_t>(v)); }
 float f32(uint8_t* rdram, uint32_t a) { return rd<float>(rdram, a); }
 void set_f32(uint8_t* rdram, uint32_t a, float v) { wr<float>(rdram, a, v); }
@@ -109,7 +108,7 @@ Vec3 world_position(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
 }  // namespace
 
 ZADOVE_FUNC void func_80047E70(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     wr<int16_t>(rdram, o + kSlot, L::kNone);
     wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
     wr<uint32_t>(rdram, o + kParent, 0);
@@ -118,8 +117,8 @@ ZADOVE_FUNC void func_80047E70(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80047F9C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = u32(ctx->r4);
-    const uint32_t c = u32(ctx->r5);
+    const uint32_t p = U32(ctx->r4);
+    const uint32_t c = U32(ctx->r5);
     const int16_t count = rd<int16_t>(rdram, p + kChildCount);
     if (count >= kMaxChildren) return stop(rdram, ctx, kParentFull);
     if (rd<uint32_t>(rdram, c + kParent) != 0) return stop(rdram, ctx, kHasParent);
@@ -137,7 +136,7 @@ ZADOVE_FUNC void func_80047F9C(uint8_t* rdram, zadove_context* ctx) {
 
 // Off the parent, staying where it was in the world.
 ZADOVE_FUNC void func_80048060(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t p = rd<uint32_t>(rdram, o + kParent);
     if (p == 0) return stop(rdram, ctx, kRemoveNoParent);
     copy_vec(rdram, o + kLocalPos, o + kWorldPos);
@@ -150,23 +149,23 @@ ZADOVE_FUNC void func_80048060(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80048114(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = u32(ctx->r4);
-    const uint32_t c = u32(ctx->r5);
+    const uint32_t p = U32(ctx->r4);
+    const uint32_t c = U32(ctx->r5);
     if (rd<uint32_t>(rdram, c + kParent) != 0) return stop(rdram, ctx, kAdoptHasParent);
     zadove_call(rdram, ctx, func_800444D0, c);
     zadove_call(rdram, ctx, func_80047F9C, p, c);
 }
 
 ZADOVE_FUNC void func_8004816C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + kParent) == 0) return stop(rdram, ctx, kDetachNoParent);
     zadove_call(rdram, ctx, func_80048060, o);
     zadove_call(rdram, ctx, func_800443EC, o);
 }
 
 ZADOVE_FUNC void func_80047EB0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = u32(ctx->r4);
-    const uint32_t o = u32(ctx->r5);
+    const uint32_t p = U32(ctx->r4);
+    const uint32_t o = U32(ctx->r5);
     if (rd<int16_t>(rdram, p + kChildCount) == 0) return ret(ctx, 0);
     for (int i = 0; i < kMaxChildren; i++) {
         if (rd<uint32_t>(rdram, p + kChildren + 4u * i) == o) return ret(ctx, 1);
@@ -175,14 +174,14 @@ ZADOVE_FUNC void func_80047EB0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80047F34(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t slots = u32(ctx->r4);
-    const uint32_t id = u32(ctx->r5);
-    const uint32_t routine = u32(ctx->r6);
+    const uint32_t slots = U32(ctx->r4);
+    const uint32_t id = U32(ctx->r5);
+    const uint32_t routine = U32(ctx->r6);
     for (int i = 0; i < kMaxChildren; i++) {
         const uint32_t slot = slots + 4u * i;
         const uint32_t c = rd<uint32_t>(rdram, slot);
         if (c > L::kVacated && rd<uint32_t>(rdram, c + kId) == id) {
-            return ret(ctx, u32(call_at(rdram, ctx, routine, c, slot)));
+            return ret(ctx, U32(call_at(rdram, ctx, routine, c, slot)));
         }
     }
     ret(ctx, 0);
@@ -202,7 +201,7 @@ ZADOVE_FUNC void func_800481E0(uint8_t* rdram, zadove_context* ctx) {
 
 // Mirror flag: bit 0 of the display record's per-pose word.
 ZADOVE_FUNC void func_80049018(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (o == 0) return stop(rdram, ctx, kMirrorNull);
     if (rd<uint8_t>(rdram, o + kDrawType) == kDrawNone) return ret(ctx, 0);
     const uint32_t gfx = rd<uint32_t>(rdram, o + kGfx);
@@ -213,18 +212,18 @@ ZADOVE_FUNC void func_80049018(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80047648(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t out = u32(ctx->r4);
-    store_vec(rdram, out, pivot_position(rdram, ctx, u32(ctx->r5)));
+    const uint32_t out = U32(ctx->r4);
+    store_vec(rdram, out, pivot_position(rdram, ctx, U32(ctx->r5)));
 }
 
 ZADOVE_FUNC void func_80047AB8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t out = u32(ctx->r4);
-    store_vec(rdram, out, world_position(rdram, ctx, u32(ctx->r5)));
+    const uint32_t out = U32(ctx->r4);
+    store_vec(rdram, out, world_position(rdram, ctx, U32(ctx->r5)));
 }
 
 // Per-frame world transform; parents are updated before their children.
 ZADOVE_FUNC void func_80047C38(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (o == 0) return;
     copy_vec(rdram, o + kPrevWorldPos, o + kWorldPos);
     const uint32_t p = rd<uint32_t>(rdram, o + kParent);
@@ -246,7 +245,7 @@ ZADOVE_FUNC void func_80047C38(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80048968(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t routine = rd<uint32_t>(rdram, o + kRoutine);
     if (routine == 0) return stop(rdram, ctx, kNoRoutine);
     call_at(rdram, ctx, routine, o);

@@ -12,7 +12,6 @@ using namespace game::objects::obj;
 namespace L = game::objects::list;
 namespace S = game::objects::set;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
 int16_t s16_at(uint8_t* rdram, uint32_t a) { return rd<int16_t>(rdram, a); }
 void set_s16(uint8_t* rdram, uint32_t a, int v) { wr<int16_t>(rdram, a, static_cast<int16_t>(v)); }
@@ -90,7 +89,7 @@ void each_child(uint8_t* rdram, uint32_t o, F&& f) {
 }  // namespace
 
 ZADOVE_FUNC void func_80043830(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (!is_segment_clean(o)) return ret(ctx, 0);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kBadMagic);
     ret(ctx, rd<uint8_t>(rdram, o + kListState) == kListNone ? 1 : 0);
@@ -98,7 +97,7 @@ ZADOVE_FUNC void func_80043830(uint8_t* rdram, zadove_context* ctx) {
 
 // Slot of an object in the current list, chosen from its identifier.
 ZADOVE_FUNC void func_80043A88(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t id = rd<uint32_t>(rdram, o + kId);
     const uint32_t slots = slots_of(rdram, current_list(rdram));
     auto slot = [&](int i) { return rd<uint32_t>(rdram, slots + 4u * i); };
@@ -121,9 +120,9 @@ ZADOVE_FUNC void func_80043A88(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80043C0C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t l = u32(ctx->r4);
+    const uint32_t l = U32(ctx->r4);
     const int16_t s = static_cast<int16_t>(ctx->r5);
-    const uint32_t o = u32(ctx->r6);
+    const uint32_t o = U32(ctx->r6);
     if (zadove_call(rdram, ctx, func_80043830, o) != 1) return stop(rdram, ctx, kPutListed);
     if (zadove_call(rdram, ctx, func_80057B28, l, s, o) == 0) return stop(rdram, ctx, kPutRefused);
     set_s16(rdram, o + kSlot, s);
@@ -132,8 +131,8 @@ ZADOVE_FUNC void func_80043C0C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80043D34(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t l = u32(ctx->r4);
-    const uint32_t o = u32(ctx->r5);
+    const uint32_t l = U32(ctx->r4);
+    const uint32_t o = U32(ctx->r5);
     if (!is_segment_clean(o) || l == current_list(rdram) || s16_at(rdram, o + kSlot) != L::kNone) return ret(ctx, 0);
     const int16_t s = static_cast<int16_t>(zadove_call(rdram, ctx, func_80057C08, l, o));
     if (s == L::kNone) return stop(rdram, ctx, kRingFull);
@@ -143,7 +142,7 @@ ZADOVE_FUNC void func_80043D34(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80043C94(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kEndBadAddress);
     if (s16_at(rdram, o + kSlot) == L::kNone) return stop(rdram, ctx, kEndUnlisted);
     set_s16(rdram, o + kSlot, L::kNone);
@@ -153,19 +152,19 @@ ZADOVE_FUNC void func_80043C94(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80043D0C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t item = u32(zadove_call(rdram, ctx, func_80057BAC, ctx->r4, ctx->r5));
+    const uint32_t item = U32(zadove_call(rdram, ctx, func_80057BAC, ctx->r4, ctx->r5));
     // An empty slot has no listing to end.
     if (item != 0) zadove_call(rdram, ctx, func_80043C94, item);
 }
 
 ZADOVE_FUNC void func_80043DD4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t item = u32(zadove_call(rdram, ctx, func_80057C9C, ctx->r4));
+    const uint32_t item = U32(zadove_call(rdram, ctx, func_80057C9C, ctx->r4));
     if (item != 0) zadove_call(rdram, ctx, func_80043C94, item);
     ret(ctx, static_cast<int32_t>(item));
 }
 
 ZADOVE_FUNC void func_800440E4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kEnterAddress);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kEnterMagic);
     zadove_call(rdram, ctx, func_8005FDC4, o);
@@ -175,13 +174,13 @@ ZADOVE_FUNC void func_800440E4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044214(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     zadove_call(rdram, ctx, func_800440E4, o);
     zadove_call(rdram, ctx, func_80043E10, o, kRunObject);
 }
 
 ZADOVE_FUNC void func_80044194(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (zadove_call(rdram, ctx, func_80043830, o) != 1) return stop(rdram, ctx, kPendingListed);
     if (zadove_call(rdram, ctx, func_80043D34, S::kPendingList, o) == 0) return stop(rdram, ctx, kPendingFull);
     wr<uint8_t>(rdram, o + kMode, 0);
@@ -190,7 +189,7 @@ ZADOVE_FUNC void func_80044194(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_800443EC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (zadove_call(rdram, ctx, func_80043830, o) != 1) return stop(rdram, ctx, kDetachedListed);
     if (zadove_call(rdram, ctx, func_80043D34, S::kDetachedList, o) == 0) return stop(rdram, ctx, kDetachedFull);
     wr<uint8_t>(rdram, o + kListState, kListDetached);
@@ -198,7 +197,7 @@ ZADOVE_FUNC void func_800443EC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_800444D0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const int16_t s = s16_at(rdram, o + kSlot);
     if (s == L::kNone) return stop(rdram, ctx, kLeaveUnlisted);
     if (rd<uint8_t>(rdram, o + kListState) != kListCurrent) return stop(rdram, ctx, kLeaveNotCurrent);
@@ -208,14 +207,14 @@ ZADOVE_FUNC void func_800444D0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004457C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     zadove_call(rdram, ctx, func_8005FE48, o);
     zadove_call(rdram, ctx, func_800444D0, o);
 }
 
 // Phase 1: objects whose identifier's top bits are 01 leave the pending list.
 ZADOVE_FUNC void func_800442F0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if ((rd<uint32_t>(rdram, o + kId) >> 30) != 1) return;
     zadove_call(rdram, ctx, func_80043D0C, S::kPendingList, s16_at(rdram, o + kSlot));
     set_s16(rdram, S::kPendingList + L::kCount, count_of(rdram, S::kPendingList) - 1);
@@ -223,7 +222,7 @@ ZADOVE_FUNC void func_800442F0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044D2C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (o == 0) return stop(rdram, ctx, kParkNull);
     if (o == L::kVacated) return stop(rdram, ctx, kParkVacated);
     zadove_call(rdram, ctx, func_8004627C, o);
@@ -232,7 +231,7 @@ ZADOVE_FUNC void func_80044D2C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044DC0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(zadove_call(rdram, ctx, func_80057D1C, S::kParkedList));
+    const uint32_t o = U32(zadove_call(rdram, ctx, func_80057D1C, S::kParkedList));
     if (o == 0) return ret(ctx, 0);
     zadove_call(rdram, ctx, func_80043C94, o);
     zadove_call(rdram, ctx, func_800462E0, o);
@@ -247,8 +246,8 @@ ZADOVE_FUNC void func_80044E00(uint8_t* rdram, zadove_context* ctx) {
 
 // Pre-order walk: the object, then each child's subtree.
 ZADOVE_FUNC void func_80043E10(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t routine = u32(ctx->r5);
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t routine = U32(ctx->r5);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kPreOrderAddress);
     call_at(rdram, ctx, routine, o);
     each_child(rdram, o, [&](uint32_t c) { zadove_call(rdram, ctx, func_80043E10, c, routine); });
@@ -256,8 +255,8 @@ ZADOVE_FUNC void func_80043E10(uint8_t* rdram, zadove_context* ctx) {
 
 // Post-order walk: children's subtrees, then the object.
 ZADOVE_FUNC void func_80043E88(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t routine = u32(ctx->r5);
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t routine = U32(ctx->r5);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kPostOrderAddress);
     each_child(rdram, o, [&](uint32_t c) { zadove_call(rdram, ctx, func_80043E88, c, routine); });
     call_at(rdram, ctx, routine, o);
@@ -272,7 +271,7 @@ ZADOVE_FUNC void func_80044CA0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044E38(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t s = u32(ctx->r4);
+    const uint32_t s = U32(ctx->r4);
     const int16_t play = rd<int16_t>(rdram, globals::kPlayIndex);
     auto init = [&](uint32_t off, uint32_t slots, int16_t capacity) {
         zadove_call(rdram, ctx, func_80058110, s + off, slots, capacity);
@@ -281,7 +280,7 @@ ZADOVE_FUNC void func_80044E38(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, s + S::kFreeRecords + L::kCounter, S::kInUseCounter);
     init(S::kCurrentTable, S::kCurrentSlots, S::kListSlots);
     wr<uint32_t>(rdram, s + S::kCurrent, s + S::kCurrentTable + L::kHeaderSize * play);
-    wr<uint32_t>(rdram, s + S::kPlayer, u32(zadove_call(rdram, ctx, func_80047058)));
+    wr<uint32_t>(rdram, s + S::kPlayer, U32(zadove_call(rdram, ctx, func_80047058)));
     for (uint32_t k = 0; k < 4; k++) init(S::kCategoryTable + L::kHeaderSize * k, S::kCategorySlots + 600 * k, S::kListSlots);
     zadove_call(rdram, ctx, func_80044CA0);
     init(S::kPending, S::kPendingSlots, S::kListSlots);
@@ -294,9 +293,9 @@ ZADOVE_FUNC void func_80044E38(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044C58(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t s = u32(ctx->r4);
+    const uint32_t s = U32(ctx->r4);
     if (rd<uint32_t>(rdram, s + S::kPlayer) == 0) {
-        const uint32_t player = u32(zadove_call(rdram, ctx, func_8004700C));
+        const uint32_t player = U32(zadove_call(rdram, ctx, func_8004700C));
         if (player != 0) wr<uint32_t>(rdram, s + S::kPlayer, player);
     }
     zadove_call(rdram, ctx, func_8004393C, s + S::kFreeRecords);
@@ -305,12 +304,12 @@ ZADOVE_FUNC void func_80044C58(uint8_t* rdram, zadove_context* ctx) {
 // Released-list countdown of one object; at the end of its three frames the
 // head of the list goes and its subtree's release hooks run.
 ZADOVE_FUNC void func_80044800(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kCountdownAddress);
     const uint8_t frames = rd<uint8_t>(rdram, o + kReleaseFrames);
     wr<uint8_t>(rdram, o + kReleaseFrames, static_cast<uint8_t>(frames - 1));
     if (frames != 1) return;
-    const uint32_t head = u32(zadove_call(rdram, ctx, func_80057C9C, S::kReleasedList));
+    const uint32_t head = U32(zadove_call(rdram, ctx, func_80057C9C, S::kReleasedList));
     if (head == 0) return stop(rdram, ctx, kReleasedEmpty);
     wr<uint8_t>(rdram, head + kListState, kListNone);
     call_at(rdram, ctx, neighbour::kReleaseSubtree, head);
@@ -323,7 +322,7 @@ ZADOVE_FUNC void func_8004488C(uint8_t* rdram, zadove_context* ctx) {
 ZADOVE_FUNC void func_80044250(uint8_t* rdram, zadove_context* ctx) {
     (void)ctx->r4;
     while (count_of(rdram, S::kPendingList) != 0) {
-        const uint32_t o = u32(zadove_call(rdram, ctx, func_80043DD4, S::kPendingList));
+        const uint32_t o = U32(zadove_call(rdram, ctx, func_80043DD4, S::kPendingList));
         if (o == 0) return stop(rdram, ctx, kPendingEmpty);
         zadove_call(rdram, ctx, func_80044214, o);
     }
@@ -332,14 +331,14 @@ ZADOVE_FUNC void func_80044250(uint8_t* rdram, zadove_context* ctx) {
 
 ZADOVE_FUNC void func_8004445C(uint8_t* rdram, zadove_context* ctx) {
     while (count_of(rdram, S::kDetachedList) != 0) {
-        const uint32_t o = u32(zadove_call(rdram, ctx, func_80043DD4, S::kDetachedList));
+        const uint32_t o = U32(zadove_call(rdram, ctx, func_80043DD4, S::kDetachedList));
         if (o == 0) return stop(rdram, ctx, kDetachedEmpty);
         zadove_call(rdram, ctx, func_800440E4, o);
     }
 }
 
 ZADOVE_FUNC void func_80044A54(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t s = u32(ctx->r4);
+    const uint32_t s = U32(ctx->r4);
     if (rd<uint32_t>(rdram, s + S::kCurrent) == 0) return stop(rdram, ctx, kRunNoList);
     call_at(rdram, ctx, rd<uint32_t>(rdram, s + S::kPassRoutine), s);
     zadove_call(rdram, ctx, func_8004488C, s);
@@ -367,7 +366,7 @@ ZADOVE_FUNC void func_80044AC8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044AEC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t s = u32(ctx->r4);
+    const uint32_t s = U32(ctx->r4);
     for (uint32_t hook : {globals::kPhaseHookA, globals::kPhaseHookB}) {
         const uint32_t routine = rd<uint32_t>(rdram, globals::kBase + hook);
         if (routine != 0) call_at(rdram, ctx, routine);
@@ -389,11 +388,11 @@ ZADOVE_FUNC void func_800442E0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044B80(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t s = u32(ctx->r4);
+    const uint32_t s = U32(ctx->r4);
     if (rd<uint32_t>(rdram, s + S::kCurrent) == 0) return stop(rdram, ctx, kPhaseNoList);
     call_at(rdram, ctx, rd<uint32_t>(rdram, s + S::kPassRoutine), s);
     const uint32_t phase = rd<uint32_t>(rdram, S::kPhase);
-    const uint32_t result = u32(call_at(rdram, ctx, rd<uint32_t>(rdram, S::kPhaseHandlers + 4 * phase), s));
+    const uint32_t result = U32(call_at(rdram, ctx, rd<uint32_t>(rdram, S::kPhaseHandlers + 4 * phase), s));
     wr<uint32_t>(rdram, S::kPhaseResult, result);
     zadove_call(rdram, ctx, func_800451F0, s);
     if (result == 0) return ret(ctx, 0);
@@ -408,7 +407,7 @@ ZADOVE_FUNC void func_80044B80(uint8_t* rdram, zadove_context* ctx) {
 
 // The object pass of one frame.
 ZADOVE_FUNC void func_800448BC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t s = u32(ctx->r4);
+    const uint32_t s = U32(ctx->r4);
     const uint32_t f = rd<uint8_t>(rdram, globals::kBase + globals::kPassSelect) != 0 ? 1 : 0;
     const uint32_t r = rd<uint32_t>(rdram, globals::kDrawState);
     const uint32_t cur = rd<uint32_t>(rdram, s + S::kCurrent);
@@ -453,8 +452,8 @@ void append_tree(uint8_t* rdram, uint32_t l, uint32_t o) {
 
 // Appends the items of an array, each followed by its descendants.
 ZADOVE_FUNC void func_80045144(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t l = u32(ctx->r4);
-    const uint32_t slots = u32(ctx->r5);
+    const uint32_t l = U32(ctx->r4);
+    const uint32_t slots = U32(ctx->r5);
     int n = static_cast<int16_t>(ctx->r6);
     for (uint32_t p = slots; n > 0; p += 4) {
         const uint32_t v = rd<uint32_t>(rdram, p);
@@ -467,7 +466,7 @@ ZADOVE_FUNC void func_80045144(uint8_t* rdram, zadove_context* ctx) {
 // Shell sort of the draw list: the front group before the last-drawn group
 // (+0x31 == 1), deeper first, ties by record address.
 ZADOVE_FUNC void func_80044FE4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t a = u32(ctx->r4);
+    const uint32_t a = U32(ctx->r4);
     const int32_t n = static_cast<int32_t>(ctx->r5);
     auto at = [&](int i) { return rd<uint32_t>(rdram, a + 4u * i); };
     auto must_follow = [&](uint32_t x, uint32_t v) {
@@ -499,7 +498,7 @@ ZADOVE_FUNC void func_80044FE4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_800451F0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t s = u32(ctx->r4);
+    const uint32_t s = U32(ctx->r4);
     const uint32_t cur = rd<uint32_t>(rdram, s + S::kCurrent);
     if (rd<uint8_t>(rdram, S::kChangeFlag) != 0) {
         const uint32_t draw = s + S::kDraw;
@@ -513,8 +512,8 @@ ZADOVE_FUNC void func_800451F0(uint8_t* rdram, zadove_context* ctx) {
 
 // Empties a list: kept objects stay, the others leave and are released.
 ZADOVE_FUNC void func_80043F00(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t l = u32(ctx->r4);
-    const uint32_t mode = u32(ctx->r5);
+    const uint32_t l = U32(ctx->r4);
+    const uint32_t mode = U32(ctx->r5);
     int n = count_of(rdram, l);
     const int16_t capacity = s16_at(rdram, l + L::kCapacity);
     for (int i = 0; n > 0 && i < capacity; i++) {
@@ -533,14 +532,14 @@ ZADOVE_FUNC void func_80043F00(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044014(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t l = u32(ctx->r4);
+    const uint32_t l = U32(ctx->r4);
     zadove_call(rdram, ctx, func_80043F00, l, ctx->r5);
     if (count_of(rdram, l) == 0) zadove_call(rdram, ctx, func_80057B14, l);
 }
 
 ZADOVE_FUNC void func_8004404C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t s = u32(ctx->r4);
-    const uint32_t mode = u32(ctx->r5);
+    const uint32_t s = U32(ctx->r4);
+    const uint32_t mode = U32(ctx->r5);
     zadove_call(rdram, ctx, func_80044014, s + S::kPending, mode);
     zadove_call(rdram, ctx, func_80044014, s + S::kDetached, mode);
     zadove_call(rdram, ctx, func_80044014, rd<uint32_t>(rdram, s + S::kCurrent), mode);

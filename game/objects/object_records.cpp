@@ -11,7 +11,6 @@ namespace L = game::objects::list;
 namespace S = game::objects::set;
 namespace P = game::objects::pool;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
 int16_t s16_at(uint8_t* rdram, uint32_t a) { return rd<int16_t>(rdram, a); }
 void set_s16(uint8_t* rdram, uint32_t a, int v) { wr<int16_t>(rdram, a, static_cast<int16_t>(v)); }
@@ -73,7 +72,7 @@ uint32_t pool_registry(uint8_t* rdram) { return rd<uint32_t>(rdram, S::kPoolRegi
 // ---------------------------------------------------------------------------
 
 ZADOVE_FUNC void func_8004393C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t l = u32(ctx->r4);
+    const uint32_t l = U32(ctx->r4);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
     for (int i = 0; i < S::kMainRecordCount; i++) {
         if (rd<uint32_t>(rdram, slots + 4u * i) != 0) continue;
@@ -83,7 +82,7 @@ ZADOVE_FUNC void func_8004393C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_8004389C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t l = u32(ctx->r4);
+    const uint32_t l = U32(ctx->r4);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
     for (int i = 0; i < S::kMainRecordCount; i++) {
         const uint32_t r = rd<uint32_t>(rdram, slots + 4u * i);
@@ -98,11 +97,11 @@ ZADOVE_FUNC void func_8004389C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80043A14(uint8_t* rdram, zadove_context* ctx) {
-    ret(ctx, rd<uint8_t>(rdram, u32(ctx->r4) + kRecordState) == kRecordFree ? 1 : 0);
+    ret(ctx, rd<uint8_t>(rdram, U32(ctx->r4) + kRecordState) == kRecordFree ? 1 : 0);
 }
 
 ZADOVE_FUNC void func_80043A24(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = u32(zadove_call(rdram, ctx, func_80057A28, free_list(), kIsFreeRecord, 0));
+    const uint32_t r = U32(zadove_call(rdram, ctx, func_80057A28, free_list(), kIsFreeRecord, 0));
     if (r == 0) return ret(ctx, 0);
     zadove_call(rdram, ctx, func_80045C44, r);
     wr<uint8_t>(rdram, r + kRecordState, kRecordMainInUse);
@@ -111,7 +110,7 @@ ZADOVE_FUNC void func_80043A24(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_800439F4(uint8_t* rdram, zadove_context* ctx) {
-    wr<uint8_t>(rdram, u32(ctx->r4) + kRecordState, kRecordFree);
+    wr<uint8_t>(rdram, U32(ctx->r4) + kRecordState, kRecordFree);
     add_s16(rdram, in_use_counter(rdram), -1);
 }
 
@@ -120,7 +119,7 @@ ZADOVE_FUNC void func_800439F4(uint8_t* rdram, zadove_context* ctx) {
 // ---------------------------------------------------------------------------
 
 ZADOVE_FUNC void func_800445A4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (o == 0) return stop(rdram, ctx, kDestroyNull);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kDestroyAddress);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kDestroyMagic);
@@ -138,7 +137,7 @@ ZADOVE_FUNC void func_800447C8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80044658(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (o == 0) return stop(rdram, ctx, kReleaseNull);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kReleaseAddress);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kReleaseMagic);
@@ -167,8 +166,8 @@ ZADOVE_FUNC void func_80044658(uint8_t* rdram, zadove_context* ctx) {
 // block. Both are zeroed and stored at +0x1F4 (callers that store the result
 // themselves store the same value).
 ZADOVE_FUNC void func_80045A34(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t size = u32(ctx->r5);
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t size = U32(ctx->r5);
     if ((o & 0xFF000000u) != 0x80000000u) return stop(rdram, ctx, kWorkAddress);
     if (rd<uint32_t>(rdram, o + kWork) != 0) return stop(rdram, ctx, kWorkTaken);
     uint32_t work;
@@ -178,7 +177,7 @@ ZADOVE_FUNC void func_80045A34(uint8_t* rdram, zadove_context* ctx) {
         wr<uint8_t>(rdram, o + kWorkInline, 1);
     } else {
         wr<uint8_t>(rdram, o + kWorkInline, 0);
-        work = u32(zadove_call(rdram, ctx, func_80064DD0, size));
+        work = U32(zadove_call(rdram, ctx, func_80064DD0, size));
         if (work == 0) return ret(ctx, 0);
         for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, work + i, 0);
     }
@@ -188,7 +187,7 @@ ZADOVE_FUNC void func_80045A34(uint8_t* rdram, zadove_context* ctx) {
 
 // Work-memory release: the owner's release routine sees the record first.
 ZADOVE_FUNC void func_8004597C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t work = rd<uint32_t>(rdram, o + kWork);
     if (work == 0) return stop(rdram, ctx, kWorkReleaseNone);
     const uint32_t release = rd<uint32_t>(rdram, o + kWorkRelease);
@@ -204,7 +203,7 @@ ZADOVE_FUNC void func_8004597C(uint8_t* rdram, zadove_context* ctx) {
 
 // A blank record: zero, the magic, no hierarchy, unit scale.
 ZADOVE_FUNC void func_80045C44(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint8_t owner = rd<uint8_t>(rdram, o + kOwner);
     zero(rdram, o, kRecordSize);
     wr<uint8_t>(rdram, o + kOwner, owner);
@@ -221,12 +220,12 @@ ZADOVE_FUNC void func_80045C44(uint8_t* rdram, zadove_context* ctx) {
 // set. Result 1, or 0 when the kind is not loaded or a part could not be
 // made (the caller gives the record back through func_80046014).
 ZADOVE_FUNC void func_80045CAC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t id = u32(ctx->r5);
-    const uint32_t pos[3] = {u32(ctx->r6), u32(ctx->r7), rd<uint32_t>(rdram, u32(ctx->r29) + 16)};
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t id = U32(ctx->r5);
+    const uint32_t pos[3] = {U32(ctx->r6), U32(ctx->r7), rd<uint32_t>(rdram, U32(ctx->r29) + 16)};
     const uint16_t kind = static_cast<uint16_t>(id >> 16);
     if (kind == kNoKind) return ret(ctx, 0);
-    const uint32_t slot = u32(call_at(rdram, ctx, neighbour::kKindSlot, kind));
+    const uint32_t slot = U32(call_at(rdram, ctx, neighbour::kKindSlot, kind));
     if (slot == 0) return ret(ctx, 0);
     const uint32_t desc = rd<uint32_t>(rdram, slot);
     if (desc == 0) return ret(ctx, 0);
@@ -251,7 +250,7 @@ ZADOVE_FUNC void func_80045CAC(uint8_t* rdram, zadove_context* ctx) {
 // player registration) and gives the record back to the free list or to its
 // pool.
 ZADOVE_FUNC void func_80046014(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + kGfx) != 0) call_at(rdram, ctx, neighbour::kGfxTeardown, o);
     if (rd<uint32_t>(rdram, o + kProbes) != 0) call_at(rdram, ctx, neighbour::kProbesRelease, o);
     if (rd<uint32_t>(rdram, o + kWork) != 0) zadove_call(rdram, ctx, func_8004597C, o);
@@ -271,7 +270,7 @@ ZADOVE_FUNC void func_80046014(uint8_t* rdram, zadove_context* ctx) {
 
 // The default release hook (+0x2C).
 ZADOVE_FUNC void func_80045BD8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     if (rd<uint8_t>(rdram, o + kStateByte) != 1) {
         zadove_call(rdram, ctx, func_80046014, o);
         wr<uint8_t>(rdram, S::kChangeFlag, 1);
@@ -282,10 +281,10 @@ ZADOVE_FUNC void func_80045BD8(uint8_t* rdram, zadove_context* ctx) {
 // Creates an object in a main record; a1-a3 and the stack word go to the
 // kind's set-up (the position is the first three).
 ZADOVE_FUNC void func_8004613C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t id = u32(ctx->r4);
-    const uint32_t x = u32(ctx->r5), y = u32(ctx->r6), z = u32(ctx->r7);
+    const uint32_t id = U32(ctx->r4);
+    const uint32_t x = U32(ctx->r5), y = U32(ctx->r6), z = U32(ctx->r7);
     if ((id >> 16) == kNoKind) return ret(ctx, 0);
-    const uint32_t o = u32(zadove_call(rdram, ctx, func_80043A24));
+    const uint32_t o = U32(zadove_call(rdram, ctx, func_80043A24));
     if (o == 0) return ret(ctx, 0);
     if (zadove_call(rdram, ctx, func_80045CAC, o, id, x, y, z) == 0) {
         zadove_call(rdram, ctx, func_80046014, o);
@@ -295,7 +294,7 @@ ZADOVE_FUNC void func_8004613C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_800461F4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint8_t value = static_cast<uint8_t>(ctx->r5);
     if (rd<uint8_t>(rdram, o + kRecordState) == kRecordFree) return stop(rdram, ctx, kStateOfFreeRecord);
     wr<uint8_t>(rdram, o + kStateByte, value);
@@ -303,9 +302,9 @@ ZADOVE_FUNC void func_800461F4(uint8_t* rdram, zadove_context* ctx) {
     if (desc != 0) wr<uint8_t>(rdram, desc + kKindKeep, value);
 }
 
-ZADOVE_FUNC void func_8004627C(uint8_t* rdram, zadove_context* ctx) { set_subtree_state(rdram, u32(ctx->r4), 1); }
+ZADOVE_FUNC void func_8004627C(uint8_t* rdram, zadove_context* ctx) { set_subtree_state(rdram, U32(ctx->r4), 1); }
 
-ZADOVE_FUNC void func_800462E0(uint8_t* rdram, zadove_context* ctx) { set_subtree_state(rdram, u32(ctx->r4), 0); }
+ZADOVE_FUNC void func_800462E0(uint8_t* rdram, zadove_context* ctx) { set_subtree_state(rdram, U32(ctx->r4), 0); }
 
 // ---------------------------------------------------------------------------
 // Object pools
@@ -329,8 +328,8 @@ ZADOVE_FUNC void func_80046560(uint8_t* rdram, zadove_context* ctx) {
 // tagged with its pool, the pool registered (its registry slot + 1 is the
 // owner number its objects carry).
 ZADOVE_FUNC void func_8004667C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = u32(ctx->r4);
-    const uint32_t storage = u32(ctx->r5);
+    const uint32_t p = U32(ctx->r4);
+    const uint32_t storage = U32(ctx->r5);
     const int32_t count = static_cast<int32_t>(ctx->r6);
     const uint32_t reg = pool_registry(rdram);
     if (static_cast<int16_t>(zadove_call(rdram, ctx, func_80057AC0, reg, p)) != L::kNone) return;
@@ -364,13 +363,13 @@ void each_live_element(uint8_t* rdram, uint32_t p, F&& f) {
 
 // Keeps every object of the pool through the emptying of the lists.
 ZADOVE_FUNC void func_80046730(uint8_t* rdram, zadove_context* ctx) {
-    each_live_element(rdram, u32(ctx->r4), [&](uint32_t o) { set_subtree_state(rdram, o, 1); });
+    each_live_element(rdram, U32(ctx->r4), [&](uint32_t o) { set_subtree_state(rdram, o, 1); });
 }
 
 // Destroys every live top-level object of the pool that is not already on
 // its way out.
 ZADOVE_FUNC void func_80046790(uint8_t* rdram, zadove_context* ctx) {
-    each_live_element(rdram, u32(ctx->r4), [&](uint32_t o) {
+    each_live_element(rdram, U32(ctx->r4), [&](uint32_t o) {
         if (rd<uint32_t>(rdram, o + kParent) != 0 || rd<uint8_t>(rdram, o + kListState) == kListReleased) return;
         zadove_call(rdram, ctx, func_800445A4, o);
     });
@@ -379,10 +378,10 @@ ZADOVE_FUNC void func_80046790(uint8_t* rdram, zadove_context* ctx) {
 // Creates an object in a free element of a pool; the position comes in a2,
 // a3 and the stack word.
 ZADOVE_FUNC void func_80046804(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = u32(ctx->r4);
-    const uint32_t id = u32(ctx->r5);
-    const uint32_t x = u32(ctx->r6), y = u32(ctx->r7);
-    const uint32_t z = rd<uint32_t>(rdram, u32(ctx->r29) + 16);
+    const uint32_t p = U32(ctx->r4);
+    const uint32_t id = U32(ctx->r5);
+    const uint32_t x = U32(ctx->r6), y = U32(ctx->r7);
+    const uint32_t z = rd<uint32_t>(rdram, U32(ctx->r29) + 16);
     if ((id >> 16) == kNoKind) return ret(ctx, 0);
     uint32_t o = 0;
     const int32_t count = rd<int32_t>(rdram, p + P::kCount);

@@ -9,7 +9,6 @@ using namespace game::objects::obj;
 namespace L = game::objects::list;
 namespace S = game::objects::set;
 
-uint32_t u32(gpr v) { return static_cast<uint32_t>(v); }
 void ret(zadove_context* ctx, uint32_t v) { ctx->r2 = static_cast<gpr>(static_cast<int32_t>(v)); }
 
 constexpr uint32_t kMatchId = 0x80046DC8;
@@ -24,11 +23,11 @@ constexpr uint32_t kInstanceMask = 0x3FF;
 constexpr int kPlayerSlot = 5;
 
 uint32_t search(uint8_t* rdram, zadove_context* ctx, uint32_t slots, int16_t count, uint32_t matcher, uint32_t arg) {
-    return u32(zadove_call(rdram, ctx, func_80046C58, slots, count, matcher, arg));
+    return U32(zadove_call(rdram, ctx, func_80046C58, slots, count, matcher, arg));
 }
 
 uint32_t search_all(uint8_t* rdram, zadove_context* ctx, uint32_t matcher, uint32_t arg) {
-    return u32(zadove_call(rdram, ctx, func_80046D2C, matcher, arg));
+    return U32(zadove_call(rdram, ctx, func_80046D2C, matcher, arg));
 }
 
 // A key word in the caller's frame, as the matchers take their key by
@@ -45,16 +44,16 @@ uint32_t with_key(uint8_t* rdram, zadove_context* ctx, T key, uint32_t (*run)(ui
 // Tree search over one slot array: vacated slots count toward the live
 // count, empty ones do not; children are searched depth first.
 ZADOVE_FUNC void func_80046C58(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t slots = u32(ctx->r4);
+    const uint32_t slots = U32(ctx->r4);
     int n = static_cast<int16_t>(ctx->r5);
-    const uint32_t matcher = u32(ctx->r6);
-    const uint32_t arg = u32(ctx->r7);
+    const uint32_t matcher = U32(ctx->r6);
+    const uint32_t arg = U32(ctx->r7);
     for (uint32_t p = slots; n > 0; p += 4) {
         const uint32_t v = rd<uint32_t>(rdram, p);
         if (v == 0) continue;
         n--;
         if (v == L::kVacated) continue;
-        const uint32_t hit = u32(call_at(rdram, ctx, matcher, v, arg));
+        const uint32_t hit = U32(call_at(rdram, ctx, matcher, v, arg));
         if (hit != 0) return ret(ctx, hit);
         const int16_t children = rd<int16_t>(rdram, v + kChildCount);
         if (children != 0) {
@@ -66,8 +65,8 @@ ZADOVE_FUNC void func_80046C58(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80046D2C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t matcher = u32(ctx->r4);
-    const uint32_t arg = u32(ctx->r5);
+    const uint32_t matcher = U32(ctx->r4);
+    const uint32_t arg = U32(ctx->r5);
     const uint32_t cur = rd<uint32_t>(rdram, S::kCurrentListWord);
     uint32_t hit = search(rdram, ctx, rd<uint32_t>(rdram, cur + L::kSlots), rd<int16_t>(rdram, cur + L::kCount),
                           matcher, arg);
@@ -79,36 +78,36 @@ ZADOVE_FUNC void func_80046D2C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80046D90(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    ret(ctx, search(rdram, ctx, o + kChildren, rd<int16_t>(rdram, o + kChildCount), u32(ctx->r5), u32(ctx->r6)));
+    const uint32_t o = U32(ctx->r4);
+    ret(ctx, search(rdram, ctx, o + kChildren, rd<int16_t>(rdram, o + kChildCount), U32(ctx->r5), U32(ctx->r6)));
 }
 
 // Matchers: (object, key address) -> the object or 0.
 ZADOVE_FUNC void func_80046DC8(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    ret(ctx, rd<uint32_t>(rdram, o + kId) == rd<uint32_t>(rdram, u32(ctx->r5)) ? o : 0);
+    const uint32_t o = U32(ctx->r4);
+    ret(ctx, rd<uint32_t>(rdram, o + kId) == rd<uint32_t>(rdram, U32(ctx->r5)) ? o : 0);
 }
 
 ZADOVE_FUNC void func_80046E64(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    ret(ctx, rd<uint16_t>(rdram, o + kKindCode) == rd<uint16_t>(rdram, u32(ctx->r5)) ? o : 0);
+    const uint32_t o = U32(ctx->r4);
+    ret(ctx, rd<uint16_t>(rdram, o + kKindCode) == rd<uint16_t>(rdram, U32(ctx->r5)) ? o : 0);
 }
 
 ZADOVE_FUNC void func_80046EF0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    ret(ctx, (rd<uint16_t>(rdram, o + kIdLow) >> 10) == rd<uint16_t>(rdram, u32(ctx->r5)) ? o : 0);
+    const uint32_t o = U32(ctx->r4);
+    ret(ctx, (rd<uint16_t>(rdram, o + kIdLow) >> 10) == rd<uint16_t>(rdram, U32(ctx->r5)) ? o : 0);
 }
 
 ZADOVE_FUNC void func_80046F80(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
+    const uint32_t o = U32(ctx->r4);
     const uint32_t id = rd<uint32_t>(rdram, o + kId);
-    const uint32_t key = rd<uint32_t>(rdram, u32(ctx->r5));
+    const uint32_t key = rd<uint32_t>(rdram, U32(ctx->r5));
     const bool same = (id >> 16) == (key >> 16) && (id & kInstanceMask) == (key & kInstanceMask);
     ret(ctx, same ? o : 0);
 }
 
 ZADOVE_FUNC void func_80046DEC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t id = u32(ctx->r4);
+    const uint32_t id = U32(ctx->r4);
     if (id == kNoObject) return ret(ctx, 0);
     ret(ctx, with_key<uint32_t>(rdram, ctx, id, [](uint8_t* m, zadove_context* c, uint32_t key) {
             return search_all(m, c, kMatchId, key);
@@ -116,12 +115,12 @@ ZADOVE_FUNC void func_80046DEC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80046E28(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t id = u32(ctx->r5);
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t id = U32(ctx->r5);
     if (id == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint32_t>(rdram, frame.addr(0), id);
-    ret(ctx, u32(zadove_call(rdram, ctx, func_80046D90, o, kMatchId, frame.addr(0))));
+    ret(ctx, U32(zadove_call(rdram, ctx, func_80046D90, o, kMatchId, frame.addr(0))));
 }
 
 ZADOVE_FUNC void func_80046E88(uint8_t* rdram, zadove_context* ctx) {
@@ -132,12 +131,12 @@ ZADOVE_FUNC void func_80046E88(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80046EB4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t word = u32(ctx->r5);
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t word = U32(ctx->r5);
     if (word == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint16_t>(rdram, frame.addr(0), static_cast<uint16_t>(word));
-    ret(ctx, u32(zadove_call(rdram, ctx, func_80046D90, o, kMatchKind, frame.addr(0))));
+    ret(ctx, U32(zadove_call(rdram, ctx, func_80046D90, o, kMatchKind, frame.addr(0))));
 }
 
 ZADOVE_FUNC void func_80046F18(uint8_t* rdram, zadove_context* ctx) {
@@ -148,16 +147,16 @@ ZADOVE_FUNC void func_80046F18(uint8_t* rdram, zadove_context* ctx) {
 }
 
 ZADOVE_FUNC void func_80046F44(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = u32(ctx->r4);
-    const uint32_t word = u32(ctx->r5);
+    const uint32_t o = U32(ctx->r4);
+    const uint32_t word = U32(ctx->r5);
     if (word == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint16_t>(rdram, frame.addr(0), static_cast<uint16_t>(word));
-    ret(ctx, u32(zadove_call(rdram, ctx, func_80046D90, o, kMatchClass, frame.addr(0))));
+    ret(ctx, U32(zadove_call(rdram, ctx, func_80046D90, o, kMatchClass, frame.addr(0))));
 }
 
 ZADOVE_FUNC void func_80046FBC(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t key = (u32(ctx->r4) & 0xFFFF) << 16 | (u32(ctx->r5) & 0xFFFF);
+    const uint32_t key = (U32(ctx->r4) & 0xFFFF) << 16 | (U32(ctx->r5) & 0xFFFF);
     ret(ctx, with_key<uint32_t>(rdram, ctx, key, [](uint8_t* m, zadove_context* c, uint32_t k) {
             return search_all(m, c, kMatchKindInstance, k);
         }));
@@ -176,13 +175,13 @@ ZADOVE_FUNC void func_8004700C(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t cur = rd<uint32_t>(rdram, S::kCurrentListWord);
     const uint32_t v = rd<uint32_t>(rdram, rd<uint32_t>(rdram, cur + L::kSlots) + 4 * kPlayerSlot);
     if (v > L::kVacated) return ret(ctx, v);
-    ret(ctx, u32(zadove_call(rdram, ctx, func_80046E88, kPlayerKind)));
+    ret(ctx, U32(zadove_call(rdram, ctx, func_80046E88, kPlayerKind)));
 }
 
 ZADOVE_FUNC void func_80047058(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t p = rd<uint32_t>(rdram, S::kPlayerWord);
     if (p != 0) return ret(ctx, p);
-    ret(ctx, u32(zadove_call(rdram, ctx, func_8004700C)));
+    ret(ctx, U32(zadove_call(rdram, ctx, func_8004700C)));
 }
 
 using game::objects::main_offset;

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
+#include "game/sections.h"
 #include "zadove/translated.h"
 
 namespace game::sound::s2 {
 
-constexpr uint32_t main_offset(uint32_t addr) { return addr - 0x80000470u; }
+using game::main_offset;
 
 // EffectSlot: 72-byte records, 50 of them.
 namespace slot {

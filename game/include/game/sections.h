@@ -15,6 +15,10 @@ constexpr uint32_t kMainRam = 0x80000470;
 constexpr uint32_t kMainSize = 0xB4840;
 constexpr size_t kMainSectionNumber = 4;
 
+// The offset of a main-section function from the section start, as the
+// section tables list it.
+constexpr uint32_t main_offset(uint32_t addr) { return addr - kMainRam; }
+
 // The start-up load: 1 MiB of cartridge code from 0x1000 to the entry point.
 constexpr uint32_t kBootRom = 0x1000;
 constexpr uint32_t kEntryAddress = 0x80000400;

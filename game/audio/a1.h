@@ -2,6 +2,7 @@
 // that it reads and writes.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -197,72 +198,18 @@ constexpr uint32_t kInitTemporaryHalf = 0x8000372C;
 
 extern "C" {
 // Pools: a0 = pool record.
-void func_800035B4(uint8_t* rdram, zadove_context* ctx);  // a1 = size: cleared, uncached view
-void func_800035F8(uint8_t* rdram, zadove_context* ctx);  // a1 = size: uncached view
-void func_8000363C(uint8_t* rdram, zadove_context* ctx);  // a1 = size: cleared
-void func_80003698(uint8_t* rdram, zadove_context* ctx);  // a1 = size
-void func_800036F0(uint8_t* rdram, zadove_context* ctx);  // a1 = base, a2 = size: make
-void func_8000375C(uint8_t* rdram, zadove_context* ctx);  // empty
-void func_8000376C(uint8_t* rdram, zadove_context* ctx);  // a0 = boot pool size: split the heap
-void func_800037CC(uint8_t* rdram, zadove_context* ctx);  // a0 = split record: work and cache pools
-void func_80003850(uint8_t* rdram, zadove_context* ctx);  // a0 = split record: the two areas
-void func_800038D4(uint8_t* rdram, zadove_context* ctx);  // a0 = three sizes: persistent cache pools
-void func_80003998(uint8_t* rdram, zadove_context* ctx);  // a0 = three sizes: temporary cache pools
 
 // Command ring. Posting: a0 = command word, a1 = value (the address of the
 // value word for func_8000A2F4).
-void func_8000A2F4(uint8_t* rdram, zadove_context* ctx);
-void func_8000A340(uint8_t* rdram, zadove_context* ctx);
-void func_8000A364(uint8_t* rdram, zadove_context* ctx);
-void func_8000A388(uint8_t* rdram, zadove_context* ctx);  // u8 value
-void func_8000A3B8(uint8_t* rdram, zadove_context* ctx);  // u16 value
-void func_8000A3E8(uint8_t* rdram, zadove_context* ctx);  // flush
-void func_8000A468(uint8_t* rdram, zadove_context* ctx);  // discard unflushed
-void func_8000A480(uint8_t* rdram, zadove_context* ctx);  // a0 = batch message: run it
-void func_8000A1C0(uint8_t* rdram, zadove_context* ctx);  // a0 = player, a1 = time: fade out to stop
-void func_8000A214(uint8_t* rdram, zadove_context* ctx);  // a0 = player, a1 = time: fade in
-void func_8000A25C(uint8_t* rdram, zadove_context* ctx);  // ring and queue set-up
-void func_8000ABEC(uint8_t* rdram, zadove_context* ctx);  // a0-a2 = player, channel, argument
-void func_8000AC34(uint8_t* rdram, zadove_context* ctx);
-void func_8000AC58(uint8_t* rdram, zadove_context* ctx);  // a0 = per-call routine
-void func_8000AC64(uint8_t* rdram, zadove_context* ctx);
-void func_8000AC70(uint8_t* rdram, zadove_context* ctx);
 
 // Reset and configurations.
-void func_80004698(uint8_t* rdram, zadove_context* ctx);  // a0 = 8 coefficients: clear
-void func_800046C8(uint8_t* rdram, zadove_context* ctx);  // a0, a1 = low-pass cutoff
-void func_8000471C(uint8_t* rdram, zadove_context* ctx);  // a0, a1 = high-pass cutoff (1 or more)
-void func_80004774(uint8_t* rdram, zadove_context* ctx);  // a0, a1 = low-pass, a2 = high-pass cutoff
-void func_800048A0(uint8_t* rdram, zadove_context* ctx);  // reverb fade
-void func_80004A6C(uint8_t* rdram, zadove_context* ctx);  // silence the current output buffer
-void func_80004AD8(uint8_t* rdram, zadove_context* ctx);  // one reset step: 1 while still synthesising
-void func_80004DD4(uint8_t* rdram, zadove_context* ctx);  // rebuild from the configuration
 
 // Start-up.
-void func_800067EC(uint8_t* rdram, zadove_context* ctx);  // a0 = asset table, a1 = ROM base, a2 = medium parameter
-void func_80007B8C(uint8_t* rdram, zadove_context* ctx);  // driver start-up
 
 // Envelope rates, load status reset, bank release (a0 = bank id).
-void func_80002FF0(uint8_t* rdram, zadove_context* ctx);
-void func_8000335C(uint8_t* rdram, zadove_context* ctx);
-void func_8000344C(uint8_t* rdram, zadove_context* ctx);
 
 // Reset handshake and queries.
-void func_8000A8F8(uint8_t* rdram, zadove_context* ctx);  // a0 = configuration id: request a reset
-void func_8000A8A4(uint8_t* rdram, zadove_context* ctx);  // empty the reset-done queue
-void func_8000A84C(uint8_t* rdram, zadove_context* ctx);  // 1 when the requested reset is done
-void func_8000A990(uint8_t* rdram, zadove_context* ctx);  // stop before a console reset
-void func_8000A9CC(uint8_t* rdram, zadove_context* ctx);  // a0-a2 = player, channel, port
-void func_8000AA20(uint8_t* rdram, zadove_context* ctx);  // a0 = player, a1 = port
-void func_8000A7C8(uint8_t* rdram, zadove_context* ctx);  // a0 = word for the finished load
-void func_8000A82C(uint8_t* rdram, zadove_context* ctx);  // a0 = sequence id, a1 = count word
-void func_8000AA48(uint8_t* rdram, zadove_context* ctx);  // a0 = address, a1 = size: lend memory
-void func_8000AA78(uint8_t* rdram, zadove_context* ctx);  // take the lent memory back
-void func_8000AC90(uint8_t* rdram, zadove_context* ctx);  // a0 = address, a1 = length: invalidate
-void func_8000ACD0(uint8_t* rdram, zadove_context* ctx);  // a0 = address, a1 = length: write back
 
 // The audio frame routine: returns the task record to submit, or 0.
-void func_80009930(uint8_t* rdram, zadove_context* ctx);
 // a0 = sample buffer, a1 = length in bytes: queues it at the host output.
-void func_8000AD10(uint8_t* rdram, zadove_context* ctx);
 }

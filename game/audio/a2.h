@@ -2,6 +2,7 @@
 // driver: record layouts inside the driver state block and the routines.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/sections.h"
@@ -160,46 +161,6 @@ constexpr uint32_t kSkipAhead = 0x800101E0;         // player
 }  // namespace game::audio::a2
 
 extern "C" {
-void func_8000344C(uint8_t* rdram, zadove_context* ctx);
-void func_80003530(uint8_t* rdram, zadove_context* ctx);
-void func_80003718(uint8_t* rdram, zadove_context* ctx);
-void func_8000372C(uint8_t* rdram, zadove_context* ctx);
-void func_80003A5C(uint8_t* rdram, zadove_context* ctx);
-void func_80004160(uint8_t* rdram, zadove_context* ctx);
-void func_800041B8(uint8_t* rdram, zadove_context* ctx);
-void func_80005640(uint8_t* rdram, zadove_context* ctx);
-void func_80005698(uint8_t* rdram, zadove_context* ctx);
 
-void func_800066A8(uint8_t* rdram, zadove_context* ctx);
-void func_800066E4(uint8_t* rdram, zadove_context* ctx);
-void func_80006720(uint8_t* rdram, zadove_context* ctx);
-void func_8000675C(uint8_t* rdram, zadove_context* ctx);
-void func_8000678C(uint8_t* rdram, zadove_context* ctx);
-void func_800067BC(uint8_t* rdram, zadove_context* ctx);
 
-void func_8000684C(uint8_t* rdram, zadove_context* ctx);
-void func_800068F8(uint8_t* rdram, zadove_context* ctx);
-void func_80006960(uint8_t* rdram, zadove_context* ctx);
-void func_80006A44(uint8_t* rdram, zadove_context* ctx);
-void func_80006B14(uint8_t* rdram, zadove_context* ctx);
-void func_80006B78(uint8_t* rdram, zadove_context* ctx);
-void func_80006C40(uint8_t* rdram, zadove_context* ctx);
-void func_80006CA8(uint8_t* rdram, zadove_context* ctx);
-void func_80006D64(uint8_t* rdram, zadove_context* ctx);
-void func_80006E0C(uint8_t* rdram, zadove_context* ctx);
-void func_80006E5C(uint8_t* rdram, zadove_context* ctx);
-void func_80006EB4(uint8_t* rdram, zadove_context* ctx);
-void func_80006FE0(uint8_t* rdram, zadove_context* ctx);
-void func_80007014(uint8_t* rdram, zadove_context* ctx);
-void func_800070EC(uint8_t* rdram, zadove_context* ctx);
-void func_800071C8(uint8_t* rdram, zadove_context* ctx);
-void func_800073BC(uint8_t* rdram, zadove_context* ctx);
-void func_800073F8(uint8_t* rdram, zadove_context* ctx);
-void func_8000744C(uint8_t* rdram, zadove_context* ctx);
-void func_80007674(uint8_t* rdram, zadove_context* ctx);
-void func_80007798(uint8_t* rdram, zadove_context* ctx);
-void func_800077AC(uint8_t* rdram, zadove_context* ctx);
-void func_80007894(uint8_t* rdram, zadove_context* ctx);
-void func_80007B74(uint8_t* rdram, zadove_context* ctx);
-void func_80007B80(uint8_t* rdram, zadove_context* ctx);
 }

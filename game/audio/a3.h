@@ -2,6 +2,7 @@
 // ring item layouts, the microcode memory areas and the command emitters.
 #pragma once
 
+#include "game/function.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
 
@@ -187,36 +188,7 @@ constexpr uint32_t kLoadEnd = 0x940;
 
 extern "C" {
 // Frame, per-update bookkeeping and one update.
-void func_800007B0(uint8_t* rdram, zadove_context* ctx);
-void func_80000724(uint8_t* rdram, zadove_context* ctx);
-void func_80000470(uint8_t* rdram, zadove_context* ctx);
-void func_800016A8(uint8_t* rdram, zadove_context* ctx);
 // Command emitters.
-void func_80000FA0(uint8_t* rdram, zadove_context* ctx);
-void func_800011EC(uint8_t* rdram, zadove_context* ctx);
-void func_80001228(uint8_t* rdram, zadove_context* ctx);
-void func_8000124C(uint8_t* rdram, zadove_context* ctx);
-void func_80000FF8(uint8_t* rdram, zadove_context* ctx);
-void func_80001164(uint8_t* rdram, zadove_context* ctx);
-void func_80001064(uint8_t* rdram, zadove_context* ctx);
-void func_80001088(uint8_t* rdram, zadove_context* ctx);
-void func_800010C4(uint8_t* rdram, zadove_context* ctx);
-void func_800010EC(uint8_t* rdram, zadove_context* ctx);
-void func_80001114(uint8_t* rdram, zadove_context* ctx);
-void func_80001148(uint8_t* rdram, zadove_context* ctx);
-void func_80001198(uint8_t* rdram, zadove_context* ctx);
 // One voice of an update and its stages.
-void func_80001B28(uint8_t* rdram, zadove_context* ctx);
-void func_80002B8C(uint8_t* rdram, zadove_context* ctx);
-void func_80002770(uint8_t* rdram, zadove_context* ctx);
-void func_80002818(uint8_t* rdram, zadove_context* ctx);
-void func_80002D0C(uint8_t* rdram, zadove_context* ctx);
-void func_800009AC(uint8_t* rdram, zadove_context* ctx);
 // Empty entry points among the emitters.
-void func_80000FC0(uint8_t* rdram, zadove_context* ctx);
-void func_8000102C(uint8_t* rdram, zadove_context* ctx);
-void func_800010BC(uint8_t* rdram, zadove_context* ctx);
-void func_80001130(uint8_t* rdram, zadove_context* ctx);
-void func_800011CC(uint8_t* rdram, zadove_context* ctx);
-void func_80001210(uint8_t* rdram, zadove_context* ctx);
 }

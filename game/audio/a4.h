@@ -3,6 +3,7 @@
 // the note, load and pool code that the player calls by console address.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/sections.h"
@@ -211,27 +212,6 @@ constexpr uint8_t kStatusBankDone = 4;
 }  // namespace game::audio::seq
 
 extern "C" {
-void func_8000D574(uint8_t* rdram, zadove_context* ctx);
-void func_8000D6BC(uint8_t* rdram, zadove_context* ctx);
-void func_8000D7E0(uint8_t* rdram, zadove_context* ctx);
-void func_8000D81C(uint8_t* rdram, zadove_context* ctx);
-void func_8000D86C(uint8_t* rdram, zadove_context* ctx);
-void func_8000D8D8(uint8_t* rdram, zadove_context* ctx);
-void func_8000D9D0(uint8_t* rdram, zadove_context* ctx);
-void func_8000DA50(uint8_t* rdram, zadove_context* ctx);
-void func_8000DAE8(uint8_t* rdram, zadove_context* ctx);
-void func_8000DB94(uint8_t* rdram, zadove_context* ctx);
-void func_8000DBD4(uint8_t* rdram, zadove_context* ctx);
-void func_8000DC14(uint8_t* rdram, zadove_context* ctx);
-void func_8000DD40(uint8_t* rdram, zadove_context* ctx);
-void func_8000ED6C(uint8_t* rdram, zadove_context* ctx);
-void func_8000F984(uint8_t* rdram, zadove_context* ctx);
-void func_8001012C(uint8_t* rdram, zadove_context* ctx);
-void func_800101E0(uint8_t* rdram, zadove_context* ctx);
-void func_80010230(uint8_t* rdram, zadove_context* ctx);
-void func_80010300(uint8_t* rdram, zadove_context* ctx);
-void func_800103EC(uint8_t* rdram, zadove_context* ctx);
-void func_800104A4(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace game::audio::seq {

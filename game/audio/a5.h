@@ -2,6 +2,7 @@
 // records, and the player / channel / layer fields the note code reads.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/sections.h"
@@ -144,49 +145,10 @@ constexpr uint32_t kPopTail = 0x8000DBD4;
 }  // namespace game::audio::a5
 
 extern "C" {
-void func_8000ADA0(uint8_t* rdram, zadove_context* ctx);
-void func_8000B164(uint8_t* rdram, zadove_context* ctx);
-void func_8000B214(uint8_t* rdram, zadove_context* ctx);
-void func_8000B2D4(uint8_t* rdram, zadove_context* ctx);
-void func_8000B338(uint8_t* rdram, zadove_context* ctx);
-void func_8000B7CC(uint8_t* rdram, zadove_context* ctx);
-void func_8000B808(uint8_t* rdram, zadove_context* ctx);
-void func_8000B8DC(uint8_t* rdram, zadove_context* ctx);
-void func_8000BC34(uint8_t* rdram, zadove_context* ctx);
-void func_8000BD38(uint8_t* rdram, zadove_context* ctx);
-void func_8000C21C(uint8_t* rdram, zadove_context* ctx);
-void func_8000C7E0(uint8_t* rdram, zadove_context* ctx);
-void func_8000C910(uint8_t* rdram, zadove_context* ctx);
-void func_8000CAB8(uint8_t* rdram, zadove_context* ctx);
 }
 
 extern "C" {
-void func_8000B9C0(uint8_t* rdram, zadove_context* ctx);
-void func_8000BBF4(uint8_t* rdram, zadove_context* ctx);
-void func_8000BC14(uint8_t* rdram, zadove_context* ctx);
-void func_8000BD90(uint8_t* rdram, zadove_context* ctx);
-void func_8000BDA0(uint8_t* rdram, zadove_context* ctx);
-void func_8000BDF0(uint8_t* rdram, zadove_context* ctx);
-void func_8000BE94(uint8_t* rdram, zadove_context* ctx);
-void func_8000BFF4(uint8_t* rdram, zadove_context* ctx);
-void func_8000C130(uint8_t* rdram, zadove_context* ctx);
-void func_8000C170(uint8_t* rdram, zadove_context* ctx);
-void func_8000C19C(uint8_t* rdram, zadove_context* ctx);
-void func_8000C36C(uint8_t* rdram, zadove_context* ctx);
-void func_8000C3A0(uint8_t* rdram, zadove_context* ctx);
-void func_8000C3CC(uint8_t* rdram, zadove_context* ctx);
-void func_8000C418(uint8_t* rdram, zadove_context* ctx);
-void func_8000C468(uint8_t* rdram, zadove_context* ctx);
-void func_8000C560(uint8_t* rdram, zadove_context* ctx);
 }
 
 extern "C" {
-void func_8000CBFC(uint8_t* rdram, zadove_context* ctx);
-void func_8000CC58(uint8_t* rdram, zadove_context* ctx);
-void func_8000CC9C(uint8_t* rdram, zadove_context* ctx);
-void func_8000CE90(uint8_t* rdram, zadove_context* ctx);
-void func_8000CEEC(uint8_t* rdram, zadove_context* ctx);
-void func_8000CFA4(uint8_t* rdram, zadove_context* ctx);
-void func_8000CFD0(uint8_t* rdram, zadove_context* ctx);
-void func_8000CFF0(uint8_t* rdram, zadove_context* ctx);
 }

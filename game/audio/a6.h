@@ -2,6 +2,7 @@
 // preloads and the loads a sequence script asks for.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -81,20 +82,4 @@ constexpr uint32_t kDrum = 0x8000B8DC;
 }  // namespace game::audio::loads
 
 extern "C" {
-void func_80007B44(uint8_t* rdram, zadove_context* ctx);
-void func_800078B4(uint8_t* rdram, zadove_context* ctx);
-void func_80008668(uint8_t* rdram, zadove_context* ctx);
-void func_8000877C(uint8_t* rdram, zadove_context* ctx);
-void func_80008800(uint8_t* rdram, zadove_context* ctx);
-void func_80008A58(uint8_t* rdram, zadove_context* ctx);
-void func_80008AE8(uint8_t* rdram, zadove_context* ctx);
-void func_80008FF8(uint8_t* rdram, zadove_context* ctx);
-void func_80008378(uint8_t* rdram, zadove_context* ctx);
-void func_800080E8(uint8_t* rdram, zadove_context* ctx);
-void func_8000859C(uint8_t* rdram, zadove_context* ctx);
-void func_80008298(uint8_t* rdram, zadove_context* ctx);
-void func_80008304(uint8_t* rdram, zadove_context* ctx);
-void func_80008504(uint8_t* rdram, zadove_context* ctx);
-void func_80008588(uint8_t* rdram, zadove_context* ctx);
-void func_800080D4(uint8_t* rdram, zadove_context* ctx);
 }

@@ -1,6 +1,7 @@
 // Sample caches, sample DMA buffers and reverb stages.
 #pragma once
 
+#include "game/function.h"
 #include "audio/a1.h"
 
 namespace game::audio::a7 {
@@ -37,15 +38,4 @@ constexpr uint8_t kTtlLong = 32, kTtlShort = 2, kTtlFill = 3;
 }  // namespace game::audio::a7
 
 extern "C" {
-void func_800057BC(uint8_t* rdram, zadove_context* ctx);  // a0, a1 = persistent, temporary size
-void func_8000576C(uint8_t* rdram, zadove_context* ctx);  // a0 size, a1 bank id, a2 home, a3 medium
-void func_8000571C(uint8_t* rdram, zadove_context* ctx);  // the same, temporarily
-void func_80005CF0(uint8_t* rdram, zadove_context* ctx);  // a0 = size: persistent entry
-void func_80005854(uint8_t* rdram, zadove_context* ctx);  // a0 = size: temporary entry
-void func_80005AEC(uint8_t* rdram, zadove_context* ctx);  // a0 = entry: give back
-void func_80005CAC(uint8_t* rdram, zadove_context* ctx);  // a0 = entry, a1 = sample record
-void func_80005D78(uint8_t* rdram, zadove_context* ctx);  // reset step
-void func_800063A8(uint8_t* rdram, zadove_context* ctx);  // make the DMA buffers
-void func_8000606C(uint8_t* rdram, zadove_context* ctx);  // a0 ROM, a1 count, a2 long, a3 index ptr, sp+16 medium
-void func_80005F80(uint8_t* rdram, zadove_context* ctx);  // age the DMA buffers
 }

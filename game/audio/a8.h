@@ -2,6 +2,7 @@
 // is in memory, and the copying of its preload samples into the sample cache.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -84,12 +85,4 @@ constexpr uint32_t kSampleCacheEntry = 0x8000571C;  // size, bank id, device add
 }  // namespace game::audio::reloc
 
 extern "C" {
-void func_80007490(uint8_t* rdram, zadove_context* ctx);
-void func_80008AFC(uint8_t* rdram, zadove_context* ctx);
-void func_80008C3C(uint8_t* rdram, zadove_context* ctx);
-void func_800091B8(uint8_t* rdram, zadove_context* ctx);
-void func_80009200(uint8_t* rdram, zadove_context* ctx);
-void func_80009334(uint8_t* rdram, zadove_context* ctx);
-void func_8000938C(uint8_t* rdram, zadove_context* ctx);
-void func_800097F0(uint8_t* rdram, zadove_context* ctx);
 }

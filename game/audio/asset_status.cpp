@@ -1,5 +1,6 @@
 // Load status bytes of sequences, banks and sample banks. Id 0xFF stands
 // for "none" and always reads as loaded; a resident item stays resident.
+#include "game/function.h"
 #include "audio/a2.h"
 
 namespace {
@@ -11,10 +12,10 @@ using namespace game::audio::a2;
 void is_loaded(uint8_t* rdram, zadove_context* ctx, uint32_t table) {
     uint32_t id = static_cast<uint32_t>(ctx->r4) & 0xFF;
     if (id == kNoItem) {
-        ctx->r2 = 1;
+        game::ret(ctx, 1);
         return;
     }
-    ctx->r2 = rd<uint8_t>(rdram, table + id) >= kLoaded ? 1 : 0;
+    game::ret(ctx, rd<uint8_t>(rdram, table + id) >= kLoaded ? 1 : 0);
 }
 
 void set_status(uint8_t* rdram, zadove_context* ctx, uint32_t table) {
@@ -28,20 +29,12 @@ void set_status(uint8_t* rdram, zadove_context* ctx, uint32_t table) {
 
 extern "C" {
 
-void func_800066A8(uint8_t* rdram, zadove_context* ctx) { is_loaded(rdram, ctx, kBankStatus); }
-void func_800066E4(uint8_t* rdram, zadove_context* ctx) { is_loaded(rdram, ctx, kSequenceStatus); }
-void func_80006720(uint8_t* rdram, zadove_context* ctx) { is_loaded(rdram, ctx, kSampleBankStatus); }
-void func_8000675C(uint8_t* rdram, zadove_context* ctx) { set_status(rdram, ctx, kBankStatus); }
-void func_8000678C(uint8_t* rdram, zadove_context* ctx) { set_status(rdram, ctx, kSequenceStatus); }
-void func_800067BC(uint8_t* rdram, zadove_context* ctx) { set_status(rdram, ctx, kSampleBankStatus); }
+GAME_FUNC(0x800066A8, 0x3C) { is_loaded(rdram, ctx, kBankStatus); }
+GAME_FUNC(0x800066E4, 0x3C) { is_loaded(rdram, ctx, kSequenceStatus); }
+GAME_FUNC(0x80006720, 0x3C) { is_loaded(rdram, ctx, kSampleBankStatus); }
+GAME_FUNC(0x8000675C, 0x30) { set_status(rdram, ctx, kBankStatus); }
+GAME_FUNC(0x8000678C, 0x30) { set_status(rdram, ctx, kSequenceStatus); }
+GAME_FUNC(0x800067BC, 0x30) { set_status(rdram, ctx, kSampleBankStatus); }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800066A8, main_offset(0x800066A8), 0x3C},
-    {func_800066E4, main_offset(0x800066E4), 0x3C},
-    {func_80006720, main_offset(0x80006720), 0x3C},
-    {func_8000675C, main_offset(0x8000675C), 0x30},
-    {func_8000678C, main_offset(0x8000678C), 0x30},
-    {func_800067BC, main_offset(0x800067BC), 0x30},
-});

@@ -1,6 +1,7 @@
 // The audio driver's background loads: items copied a piece per audio frame,
 // samples a loaded bank marks for preloading, and the sample or sequence
 // copies that sequence scripts ask for. Nothing here waits for a whole item.
+#include "game/function.h"
 #include "audio/a6.h"
 #include "game/os.h"
 #include "game/sections.h"
@@ -38,7 +39,7 @@ uint32_t table_entry(uint8_t* rdram, int kind, uint32_t id) {
 }
 
 void send_nonblocking(uint8_t* rdram, zadove_context* ctx, uint32_t queue, uint32_t message) {
-    zadove_call(rdram, ctx, osSendMesg_zadove, queue, message, 0);
+    game::call<osSendMesg_zadove>(rdram, ctx, queue, message, 0);
 }
 
 uint32_t sample_check(uint8_t* rdram, uint32_t s) {
@@ -50,10 +51,10 @@ uint32_t sample_check(uint8_t* rdram, uint32_t s) {
 // The middle sample of an instrument or the sample of a drum (index - 128).
 uint32_t sample_of(uint8_t* rdram, zadove_context* ctx, uint32_t bank, uint32_t index) {
     if (index < 128) {
-        uint32_t inst = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kInstrument, bank, index));
+        uint32_t inst = static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kInstrument, bank, index));
         return inst == 0 ? 0 : rd<uint32_t>(rdram, inst + 0x10);
     }
-    uint32_t drum = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kDrum, bank, index - 128));
+    uint32_t drum = static_cast<uint32_t>(game::call<func_8000B8DC>(rdram, ctx, bank, index - 128));
     return drum == 0 ? 0 : rd<uint32_t>(rdram, drum + 0x4);
 }
 
@@ -92,11 +93,11 @@ void finish_item(uint8_t* rdram, zadove_context* ctx, uint32_t r) {
             wr<uint32_t>(rdram, rec + 16 + 4 * side, 0);
             if (sb != 0xFF) {
                 uint32_t a = static_cast<uint32_t>(
-                    zadove_call_addr(rdram, ctx, neighbour::kSampleBankAvailable, sb, rec + 16 + 4 * side));
+                    game::call<func_80007014>(rdram, ctx, sb, rec + 16 + 4 * side));
                 wr<uint32_t>(rdram, rec + 8 + 4 * side, a);
             }
         }
-        zadove_call_addr(rdram, ctx, neighbour::kRelocateBank, id, rd<uint32_t>(rdram, r + al::kRamStart), rec, 1);
+        game::call<func_80008C3C>(rdram, ctx, id, rd<uint32_t>(rdram, r + al::kRamStart), rec, 1);
     }
     wr<uint8_t>(rdram, r + al::kInUse, 0);
     send_nonblocking(rdram, ctx, rd<uint32_t>(rdram, r + al::kQueue), msg);
@@ -104,32 +105,32 @@ void finish_item(uint8_t* rdram, zadove_context* ctx, uint32_t r) {
 
 void request_item_piece(uint8_t* rdram, zadove_context* ctx, uint32_t r, uint32_t size) {
     if (rd<int8_t>(rdram, r + al::kMedium) == 1) {
-        zadove_call(rdram, ctx, func_80008AE8, rd<uint32_t>(rdram, r + al::kDevNext),
+        game::call<func_80008AE8>(rdram, ctx, rd<uint32_t>(rdram, r + al::kDevNext),
                     rd<uint32_t>(rdram, r + al::kRamNext), size, 0);
     } else {
-        zadove_call(rdram, ctx, func_80008A58, r, size);
+        game::call<func_80008A58>(rdram, ctx, r, size);
     }
 }
 
 void request_script_piece(uint8_t* rdram, zadove_context* ctx, uint32_t r, uint32_t size) {
     if (rd<uint8_t>(rdram, r + sl::kMedium) == 1) {
-        zadove_call(rdram, ctx, func_80008588, rd<uint32_t>(rdram, r + sl::kDevNext),
+        game::call<func_80008588>(rdram, ctx, rd<uint32_t>(rdram, r + sl::kDevNext),
                     rd<uint32_t>(rdram, r + sl::kRamNext), size, 0);
     } else {
-        zadove_call(rdram, ctx, func_80008504, r, size);
+        game::call<func_80008504>(rdram, ctx, r, size);
     }
 }
 
 }  // namespace
 
-extern "C" void func_80007B44(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80007B44, 0x30) {
     uint32_t reset = static_cast<uint32_t>(ctx->r4);
-    zadove_call(rdram, ctx, func_80008378, reset);
-    zadove_call(rdram, ctx, func_80008FF8, reset);
-    zadove_call(rdram, ctx, func_8000877C, reset);
+    game::call<func_80008378>(rdram, ctx, reset);
+    game::call<func_80008FF8>(rdram, ctx, reset);
+    game::call<func_8000877C>(rdram, ctx, reset);
 }
 
-extern "C" void func_800078B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800078B4, 0x290) {
     int kind = static_cast<int>(ctx->r4);
     uint32_t id = static_cast<uint32_t>(ctx->r5);
     uint32_t pieces = static_cast<uint32_t>(ctx->r6);
@@ -138,19 +139,19 @@ extern "C" void func_800078B4(uint8_t* rdram, zadove_context* ctx) {
 
     uint32_t sa = status_addr(kind, id);
     if (sa != 0 && rd<uint8_t>(rdram, sa) == 1) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    uint32_t found = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kFindLoaded, kind, id));
+    uint32_t found = static_cast<uint32_t>(game::call<func_800073F8>(rdram, ctx, kind, id));
     if (found != 0) {
         send_nonblocking(rdram, ctx, queue, data << 24);
         set_status(rdram, kind, id, 2);
-        ctx->r2 = static_cast<int32_t>(found);
+        game::ret(ctx, static_cast<int32_t>(found));
         return;
     }
     uint32_t e = table_entry(rdram, kind, id);
     if (e == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t size = round16(rd<uint32_t>(rdram, e + 0x4));
@@ -160,34 +161,34 @@ extern "C" void func_800078B4(uint8_t* rdram, zadove_context* ctx) {
     uint32_t dest = 0;
     switch (policy) {
         case 0:
-            dest = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kPlaceResident, kind, id, size));
+            dest = static_cast<uint32_t>(game::call<func_80005698>(rdram, ctx, kind, id, size));
             final_status = 5;
             break;
         case 1:
-            dest = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kCacheAlloc, kind, size, 1, id));
+            dest = static_cast<uint32_t>(game::call<func_80003A5C>(rdram, ctx, kind, size, 1, id));
             break;
         case 2:
-            dest = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kCacheAlloc, kind, size, 0, id));
+            dest = static_cast<uint32_t>(game::call<func_80003A5C>(rdram, ctx, kind, size, 0, id));
             break;
         case 3:
         case 4:
-            dest = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kCacheAlloc, kind, size, 2, id));
+            dest = static_cast<uint32_t>(game::call<func_80003A5C>(rdram, ctx, kind, size, 2, id));
             break;
         default:
             break;  // no cache takes other policies
     }
     if (dest == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t message = (data << 24) | ((static_cast<uint32_t>(kind) & 0xFF) << 16) | ((id & 0xFF) << 8) | final_status;
-    zadove_call(rdram, ctx, func_80008668, rd<uint32_t>(rdram, e), dest, size, static_cast<int32_t>(medium), pieces,
+    game::call<func_80008668>(rdram, ctx, rd<uint32_t>(rdram, e), dest, size, static_cast<int32_t>(medium), pieces,
                 queue, message);
     set_status(rdram, kind, id, 1);
-    ctx->r2 = static_cast<int32_t>(dest);
+    game::ret(ctx, static_cast<int32_t>(dest));
 }
 
-extern "C" void func_80008668(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008668, 0x114) {
     uint32_t dev = static_cast<uint32_t>(ctx->r4);
     uint32_t ram = static_cast<uint32_t>(ctx->r5);
     int32_t size = static_cast<int32_t>(ctx->r6);
@@ -214,23 +215,23 @@ extern "C" void func_80008668(uint8_t* rdram, zadove_context* ctx) {
         wr<int32_t>(rdram, r + al::kPieceSize, piece);
         wr<uint32_t>(rdram, r + al::kMessage, message);
         wr<uint32_t>(rdram, r + al::kQueue, queue);
-        zadove_call(rdram, ctx, osCreateMesgQueue_zadove, r + al::kReplyQueue, r + al::kReplySlot, 1);
-        ctx->r2 = static_cast<int32_t>(r);
+        game::call<osCreateMesgQueue_zadove>(rdram, ctx, r + al::kReplyQueue, r + al::kReplySlot, 1);
+        game::ret(ctx, static_cast<int32_t>(r));
         return;
     }
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
-extern "C" void func_8000877C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000877C, 0x84) {
     uint32_t reset = static_cast<uint32_t>(ctx->r4);
     if (rd<int32_t>(rdram, state(kStopTimer)) == 1) return;
     for (int i = 0; i < kNumAsyncLoads; i++) {
         uint32_t r = state(kAsyncLoads) + al::kSize * static_cast<uint32_t>(i);
-        if (rd<uint8_t>(rdram, r + al::kInUse) != 0) zadove_call(rdram, ctx, func_80008800, r, reset);
+        if (rd<uint8_t>(rdram, r + al::kInUse) != 0) game::call<func_80008800>(rdram, ctx, r, reset);
     }
 }
 
-extern "C" void func_80008800(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008800, 0x258) {
     uint32_t r = static_cast<uint32_t>(ctx->r4);
     uint32_t reset = static_cast<uint32_t>(ctx->r5);
     int8_t countdown = rd<int8_t>(rdram, r + al::kCountdown);
@@ -241,12 +242,12 @@ extern "C" void func_80008800(uint8_t* rdram, zadove_context* ctx) {
     if (countdown == 1) {
         wr<int8_t>(rdram, r + al::kCountdown, 0);
     } else if (reset == 0) {
-        if (static_cast<int32_t>(zadove_call(rdram, ctx, osRecvMesg_zadove, r + al::kReplyQueue, 0, 0)) == -1) {
+        if (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, r + al::kReplyQueue, 0, 0)) == -1) {
             return;
         }
     } else {
         // A reset only collects the outstanding piece and drops the load.
-        zadove_call(rdram, ctx, osRecvMesg_zadove, r + al::kReplyQueue, 0, 1);
+        game::call<osRecvMesg_zadove>(rdram, ctx, r + al::kReplyQueue, 0, 1);
         wr<uint8_t>(rdram, r + al::kInUse, 0);
         return;
     }
@@ -266,40 +267,40 @@ extern "C" void func_80008800(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void func_80008A58(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008A58, 0x90) {
     uint32_t r = static_cast<uint32_t>(ctx->r4);
     uint32_t size = round16(static_cast<uint32_t>(ctx->r5));
     uint32_t ram = rd<uint32_t>(rdram, r + al::kRamNext);
-    zadove_call_addr(rdram, ctx, neighbour::kInvalidate, ram, size);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, r + al::kReplyQueue, r + al::kReplySlot, 1);
-    zadove_call_addr(rdram, ctx, neighbour::kDmaRequest, r + al::kIoMesg, 0, 0, rd<uint32_t>(rdram, r + al::kDevNext),
+    game::call<func_8000AC90>(rdram, ctx, ram, size);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, r + al::kReplyQueue, r + al::kReplySlot, 1);
+    game::call<func_800077AC>(rdram, ctx, r + al::kIoMesg, 0, 0, rd<uint32_t>(rdram, r + al::kDevNext),
                      ram, size, r + al::kReplyQueue, static_cast<int32_t>(rd<int8_t>(rdram, r + al::kMedium)),
                      kItemPieceLabel);
 }
 
 // Medium 1 has no transfer: its piece requests do nothing.
-extern "C" void func_80008AE8(uint8_t*, zadove_context*) {}
-extern "C" void func_80008588(uint8_t*, zadove_context*) {}
+GAME_FUNC(0x80008AE8, 0x14) {}
+GAME_FUNC(0x80008588, 0x14) {}
 
-extern "C" void func_80008FF8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008FF8, 0x1C0) {
     uint32_t reset = static_cast<uint32_t>(ctx->r4);
     int32_t n = rd<int32_t>(rdram, state(kPreloadCount));
     uint32_t queue = state(kPreloadQueue);
     if (n < 1) {
-        ctx->r2 = 1;
+        game::ret(ctx, 1);
         return;
     }
     if (reset != 0) {
-        zadove_call(rdram, ctx, osRecvMesg_zadove, queue, 0, 0);
+        game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0, 0);
         wr<int32_t>(rdram, state(kPreloadCount), 0);
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t message = 0;
     {
         ZadoveStackFrame frame(ctx, 8);
-        if (static_cast<int32_t>(zadove_call(rdram, ctx, osRecvMesg_zadove, queue, frame.addr(), 0)) == -1) {
-            ctx->r2 = 0;
+        if (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, queue, frame.addr(), 0)) == -1) {
+            game::ret(ctx, 0);
             return;
         }
         message = rd<uint32_t>(rdram, frame.addr());
@@ -329,20 +330,20 @@ extern "C" void func_80008FF8(uint8_t* rdram, zadove_context* ctx) {
             uint32_t size = w0 & sample::kSizeMask;
             int32_t medium = static_cast<int32_t>((w0 & sample::kMediumMask) >> sample::kMediumShift);
             wr<int32_t>(rdram, state(kPreloadCount), n);
-            zadove_call(rdram, ctx, func_80008668, rd<uint32_t>(rdram, s + sample::kAddress),
+            game::call<func_80008668>(rdram, ctx, rd<uint32_t>(rdram, s + sample::kAddress),
                         rd<uint32_t>(rdram, p + pl::kDest), size, medium, (size >> 12) + 1, queue,
                         rd<uint32_t>(rdram, p + pl::kMessage));
-            ctx->r2 = 1;
+            game::ret(ctx, 1);
             return;
         }
         wr<int32_t>(rdram, p + pl::kState, 1);
         n--;
     }
     wr<int32_t>(rdram, state(kPreloadCount), n);
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
 }
 
-extern "C" void func_80008378(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008378, 0x18C) {
     uint32_t reset = static_cast<uint32_t>(ctx->r4);
     for (uint32_t j = 0; j < 2; j++) {
         uint32_t r = state(kScriptLoads) + sl::kSize * j;
@@ -350,14 +351,14 @@ extern "C" void func_80008378(uint8_t* rdram, zadove_context* ctx) {
         if (st == sl::kRequested) {
             wr<int32_t>(rdram, r + sl::kState, sl::kRunning);
         } else if (st == sl::kRunning) {
-            zadove_call(rdram, ctx, osRecvMesg_zadove, r + sl::kReplyQueue, 0, 1);
+            game::call<osRecvMesg_zadove>(rdram, ctx, r + sl::kReplyQueue, 0, 1);
             if (reset != 0) continue;
         } else {
             continue;
         }
         int32_t left = rd<int32_t>(rdram, r + sl::kBytesLeft);
         if (left == 0) {
-            zadove_call(rdram, ctx, func_80008304, r);
+            game::call<func_80008304>(rdram, ctx, r);
             wr<int32_t>(rdram, r + sl::kState, sl::kDone);
             wr<uint8_t>(rdram, rd<uint32_t>(rdram, r + sl::kStatusByte), 1);
         } else if (left < sl::kPiece) {
@@ -372,7 +373,7 @@ extern "C" void func_80008378(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void func_800080E8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800080E8, 0x1B0) {
     uint32_t bank = static_cast<uint32_t>(ctx->r4);
     uint32_t index = static_cast<uint32_t>(ctx->r5) & 0xFF;
     uint32_t status = static_cast<uint32_t>(ctx->r6);
@@ -380,14 +381,14 @@ extern "C" void func_800080E8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t s = sample_of(rdram, ctx, bank, index);
     if (s == 0) {
         wr<uint8_t>(rdram, status, 0);
-        ctx->r2 = -1;
+        game::ret(ctx, -1);
         return;
     }
     uint32_t w0 = rd<uint32_t>(rdram, s);
     uint32_t medium = (w0 & sample::kMediumMask) >> sample::kMediumShift;
     if (medium == 0) {
         wr<uint8_t>(rdram, status, 2);
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t r = next_script_record(rdram);
@@ -396,12 +397,12 @@ extern "C" void func_800080E8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t size = w0 & sample::kSizeMask;
     uint32_t dev = rd<uint32_t>(rdram, s + sample::kAddress);
     uint32_t dest =
-        static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kSampleCacheEntry, size, bank, dev, medium));
+        static_cast<uint32_t>(game::call<func_8000571C>(rdram, ctx, size, bank, dev, medium));
     if (dest == 0) {
         wr<uint32_t>(rdram, r + sl::kRamNext, 0);
         uint32_t codec = w0 >> sample::kCodecShift;
         wr<uint8_t>(rdram, status, (medium == 1 || codec == 2) ? 0 : 3);
-        ctx->r2 = -1;
+        game::ret(ctx, -1);
         return;
     }
     wr<uint32_t>(rdram, r + sl::kRamNext, dest);
@@ -413,10 +414,10 @@ extern "C" void func_800080E8(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, r + sl::kId, static_cast<uint8_t>(bank));
     wr<uint8_t>(rdram, r + sl::kIndex, static_cast<uint8_t>(index));
     toggle_script_record(rdram);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
-extern "C" void func_8000859C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000859C, 0xCC) {
     uint32_t seq = static_cast<uint32_t>(ctx->r4);
     uint32_t dest = static_cast<uint32_t>(ctx->r5);
     uint32_t status = static_cast<uint32_t>(ctx->r6);
@@ -438,15 +439,15 @@ extern "C" void func_8000859C(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, r + sl::kId, static_cast<uint8_t>(seq));
     wr<uint8_t>(rdram, r + sl::kMedium, rd<uint8_t>(rdram, e + 0x8));
     toggle_script_record(rdram);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
-extern "C" void func_80008298(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(
-        sample_of(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5)));
+GAME_FUNC(0x80008298, 0x6C) {
+    game::ret(ctx, static_cast<int32_t>(
+        sample_of(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5))));
 }
 
-extern "C" void func_80008304(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008304, 0x74) {
     uint32_t r = static_cast<uint32_t>(ctx->r4);
     if (rd<uint32_t>(rdram, r + sl::kSampleDev) == 0) return;  // a sequence load
     uint32_t s = sample_of(rdram, ctx, rd<uint8_t>(rdram, r + sl::kId), rd<uint8_t>(rdram, r + sl::kIndex));
@@ -456,36 +457,18 @@ extern "C" void func_80008304(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, s, rd<uint32_t>(rdram, s) & ~sample::kMediumMask);
 }
 
-extern "C" void func_80008504(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008504, 0x84) {
     uint32_t r = static_cast<uint32_t>(ctx->r4);
     uint32_t size = static_cast<uint32_t>(ctx->r5);
     uint32_t ram = rd<uint32_t>(rdram, r + sl::kRamNext);
-    zadove_call_addr(rdram, ctx, neighbour::kInvalidate, ram, size);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, r + sl::kReplyQueue, r + sl::kReplySlot, 1);
-    zadove_call_addr(rdram, ctx, neighbour::kDmaRequest, r + sl::kIoMesg, 0, 0, rd<uint32_t>(rdram, r + sl::kDevNext),
+    game::call<func_8000AC90>(rdram, ctx, ram, size);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, r + sl::kReplyQueue, r + sl::kReplySlot, 1);
+    game::call<func_800077AC>(rdram, ctx, r + sl::kIoMesg, 0, 0, rd<uint32_t>(rdram, r + sl::kDevNext),
                      ram, size, r + sl::kReplyQueue, static_cast<int32_t>(rd<uint8_t>(rdram, r + sl::kMedium)),
                      kScriptPieceLabel);
 }
 
-extern "C" void func_800080D4(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x800080D4, 0x14) {
     for (uint32_t j = 0; j < 2; j++) wr<int32_t>(rdram, state(kScriptLoads) + sl::kSize * j + sl::kState, sl::kIdle);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800078B4, 0x800078B4 - game::kMainRam, 0x80007B44 - 0x800078B4},
-    {func_80007B44, 0x80007B44 - game::kMainRam, 0x80007B74 - 0x80007B44},
-    {func_800080D4, 0x800080D4 - game::kMainRam, 0x800080E8 - 0x800080D4},
-    {func_800080E8, 0x800080E8 - game::kMainRam, 0x80008298 - 0x800080E8},
-    {func_80008298, 0x80008298 - game::kMainRam, 0x80008304 - 0x80008298},
-    {func_80008304, 0x80008304 - game::kMainRam, 0x80008378 - 0x80008304},
-    {func_80008378, 0x80008378 - game::kMainRam, 0x80008504 - 0x80008378},
-    {func_80008504, 0x80008504 - game::kMainRam, 0x80008588 - 0x80008504},
-    {func_80008588, 0x80008588 - game::kMainRam, 0x8000859C - 0x80008588},
-    {func_8000859C, 0x8000859C - game::kMainRam, 0x80008668 - 0x8000859C},
-    {func_80008668, 0x80008668 - game::kMainRam, 0x8000877C - 0x80008668},
-    {func_8000877C, 0x8000877C - game::kMainRam, 0x80008800 - 0x8000877C},
-    {func_80008800, 0x80008800 - game::kMainRam, 0x80008A58 - 0x80008800},
-    {func_80008A58, 0x80008A58 - game::kMainRam, 0x80008AE8 - 0x80008A58},
-    {func_80008AE8, 0x80008AE8 - game::kMainRam, 0x80008AFC - 0x80008AE8},
-    {func_80008FF8, 0x80008FF8 - game::kMainRam, 0x800091B8 - 0x80008FF8},
-});

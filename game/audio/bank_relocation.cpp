@@ -1,6 +1,7 @@
 // Bank relocation and sample preloading: offsets inside a loaded bank become
 // addresses once, and the samples the bank marks for preloading are copied
 // into the sample cache, now or in the background.
+#include "game/function.h"
 #include "audio/a2.h"
 #include "audio/a5.h"
 #include "audio/a6.h"
@@ -26,7 +27,7 @@ void append_preload(uint8_t* rdram, uint32_t record) {
 }
 
 void relocate_sound(uint8_t* rdram, zadove_context* ctx, uint32_t sound, uint32_t base, uint32_t record) {
-    zadove_call(rdram, ctx, func_80008AFC, sound, base, record);
+    game::call<func_80008AFC>(rdram, ctx, sound, base, record);
 }
 
 // Copies the gathered preload list: now (mode 0) or as background preloads (mode 1).
@@ -49,20 +50,20 @@ void copy_preloads(uint8_t* rdram, zadove_context* ctx, int32_t mode, uint32_t r
         }
         if (mode == 0) {
             uint32_t dest = static_cast<uint32_t>(
-                zadove_call_addr(rdram, ctx, neighbour::kSampleCacheAlloc, size, bank, device, m));
+                game::call<func_8000576C>(rdram, ctx, size, bank, device, m));
             if (dest == 0) continue;  // no room: played from its medium
             if (m == static_cast<uint32_t>(kMediumNone)) {
                 uint32_t t = rw(rdram, kSampleBankTablePtr);
-                zadove_call(rdram, ctx, func_80007798, device, dest, size,
+                game::call<func_80007798>(rdram, ctx, device, dest, size,
                             static_cast<int32_t>(rd<int16_t>(rdram, t + table::kMediumParam)));
             } else {
-                zadove_call(rdram, ctx, func_80007674, device, dest, size, m);
+                game::call<func_80007674>(rdram, ctx, device, dest, size, m);
             }
             wr<uint32_t>(rdram, s + sample::kData, dest);
             wr<uint32_t>(rdram, s, word & ~sample::kMediumMask);
         } else {
             uint32_t dest = static_cast<uint32_t>(
-                zadove_call_addr(rdram, ctx, neighbour::kSampleCacheEntry, size, bank, device, m));
+                game::call<func_8000571C>(rdram, ctx, size, bank, device, m));
             if (dest == 0) continue;
             int32_t k = rd<int32_t>(rdram, kPreloadCount);
             uint32_t p = kPreloads + pl::kSize * static_cast<uint32_t>(k);
@@ -82,13 +83,13 @@ void copy_preloads(uint8_t* rdram, zadove_context* ctx, int32_t mode, uint32_t r
         uint32_t s = rw(rdram, p + pl::kSample);
         uint32_t word = rw(rdram, s);
         uint32_t size = word & sample::kSizeMask;
-        zadove_call(rdram, ctx, func_80008668, rw(rdram, s + sample::kData), rw(rdram, p + pl::kDest), size,
+        game::call<func_80008668>(rdram, ctx, rw(rdram, s + sample::kData), rw(rdram, p + pl::kDest), size,
                     medium_of(word), (size >> 12) + 1, kPreloadQueue, rw(rdram, p + pl::kMessage));
     }
 }
 
 uint32_t add_distinct(uint8_t* rdram, zadove_context* ctx, uint32_t sound, uint32_t count, uint32_t list) {
-    return static_cast<uint32_t>(zadove_call(rdram, ctx, func_800091B8, rw(rdram, sound), count, list));
+    return static_cast<uint32_t>(game::call<func_800091B8>(rdram, ctx, rw(rdram, sound), count, list));
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ uint32_t add_distinct(uint8_t* rdram, zadove_context* ctx, uint32_t sound, uint3
 extern "C" {
 
 // Relocate bank: a0 = bank id, a1 = bank address B, a2 = relocation record.
-void func_80007490(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80007490, 0x1E4) {
     uint32_t bank = static_cast<uint32_t>(ctx->r4) & 0xFF;
     uint32_t base = static_cast<uint32_t>(ctx->r5);
     uint32_t record = static_cast<uint32_t>(ctx->r6);
@@ -141,7 +142,7 @@ void func_80007490(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Relocate sample: a0 = Sound address, a1 = B, a2 = relocation record.
-void func_80008AFC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008AFC, 0x140) {
     uint32_t sound = static_cast<uint32_t>(ctx->r4);
     uint32_t base = static_cast<uint32_t>(ctx->r5);
     uint32_t record = static_cast<uint32_t>(ctx->r6);
@@ -165,19 +166,19 @@ void func_80008AFC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Relocate bank and preload: a0 = bank id, a1 = B, a2 = relocation record, a3 = 0 now / 1 background.
-void func_80008C3C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80008C3C, 0x3BC) {
     uint32_t bank = static_cast<uint32_t>(ctx->r4);
     uint32_t base = static_cast<uint32_t>(ctx->r5);
     uint32_t record = static_cast<uint32_t>(ctx->r6);
     int32_t mode = static_cast<int32_t>(ctx->r7);
     bool running = rd<int32_t>(rdram, kPreloadCount) != 0;
     wr<int32_t>(rdram, kPreloadListCount, 0);
-    zadove_call(rdram, ctx, func_80007490, bank, base, record);
+    game::call<func_80007490>(rdram, ctx, bank, base, record);
     copy_preloads(rdram, ctx, mode, record, running);
 }
 
 // Mark for preload: a0 = Sound address.
-void func_80009334(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80009334, 0x58) {
     uint32_t s = rw(rdram, static_cast<uint32_t>(ctx->r4));
     uint32_t word = rw(rdram, s);
     if ((word & sample::kSizeMask) != 0 && (word & sample::kPreload) != 0 && medium_of(word) != 0) {
@@ -186,7 +187,7 @@ void func_80009334(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Preload a bank's samples: a0 = bank id, a1 = 0 now / 1 background, a2 = relocation record.
-void func_8000938C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000938C, 0x464) {
     uint32_t bank = static_cast<uint32_t>(ctx->r4) & 0xFF;
     int32_t mode = static_cast<int32_t>(ctx->r5);
     uint32_t record = static_cast<uint32_t>(ctx->r6);
@@ -195,24 +196,24 @@ void func_8000938C(uint8_t* rdram, zadove_context* ctx) {
     uint32_t info = info_of(rdram, bank);
     uint32_t n = rd<uint8_t>(rdram, info + bank_info::kInstrumentCount);
     for (uint32_t i = 0; i < n; i++) {
-        uint32_t in = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000B808, bank, i));
+        uint32_t in = static_cast<uint32_t>(game::call<func_8000B808>(rdram, ctx, bank, i));
         if (in == 0) continue;
-        if (rd<uint8_t>(rdram, in + inst::kLowKey) != 0) zadove_call(rdram, ctx, func_80009334, in + inst::kLowSound);
+        if (rd<uint8_t>(rdram, in + inst::kLowKey) != 0) game::call<func_80009334>(rdram, ctx, in + inst::kLowSound);
         if (rd<uint8_t>(rdram, in + inst::kHighKey) != inst::kNoHighKey) {
-            zadove_call(rdram, ctx, func_80009334, in + inst::kHighSound);
+            game::call<func_80009334>(rdram, ctx, in + inst::kHighSound);
         }
-        zadove_call(rdram, ctx, func_80009334, in + inst::kMidSound);
+        game::call<func_80009334>(rdram, ctx, in + inst::kMidSound);
     }
     uint32_t d_count = rd<uint8_t>(rdram, info + bank_info::kDrumCount);
     for (uint32_t i = 0; i < d_count; i++) {
-        uint32_t d = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000B8DC, bank, i));
-        if (d != 0) zadove_call(rdram, ctx, func_80009334, d + drum::kSound);
+        uint32_t d = static_cast<uint32_t>(game::call<func_8000B8DC>(rdram, ctx, bank, i));
+        if (d != 0) game::call<func_80009334>(rdram, ctx, d + drum::kSound);
     }
     copy_preloads(rdram, ctx, mode, record, running);
 }
 
 // Preload resident banks, after a reset.
-void func_800097F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800097F0, 0x4) {
     ZadoveStackFrame frame(ctx, rr::kSize);
     uint32_t record = frame.addr(0);
     int32_t count = rd<int32_t>(rdram, kResidentCount);
@@ -228,7 +229,7 @@ void func_800097F0(uint8_t* rdram, zadove_context* ctx) {
             uint32_t id = ids[k];
             uint32_t medium = 0;
             if (id != kNoItem) {
-                id = static_cast<uint32_t>(zadove_call(rdram, ctx, func_800073BC, kSampleBankKind, id));
+                id = static_cast<uint32_t>(game::call<func_800073BC>(rdram, ctx, kSampleBankKind, id));
                 uint32_t t = rw(rdram, kSampleBankTablePtr);
                 medium = static_cast<uint32_t>(
                     static_cast<int32_t>(rd<int8_t>(rdram, t + table::kEntries + table::kEntrySize * id + table::kMedium)));
@@ -237,40 +238,40 @@ void func_800097F0(uint8_t* rdram, zadove_context* ctx) {
             wr<uint32_t>(rdram, record + rr::kAddr1 + 4 * k, 0);
             wr<uint32_t>(rdram, record + rr::kMedium1 + 4 * k, medium);
         }
-        zadove_call(rdram, ctx, func_8000938C, bank, 0, record);
+        game::call<func_8000938C>(rdram, ctx, bank, 0, record);
     }
 }
 
 // Add distinct sample: a0 = sample record, a1 = count, a2 = list; returns the new count.
-void func_800091B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800091B8, 0x48) {
     uint32_t s = static_cast<uint32_t>(ctx->r4);
     int32_t count = static_cast<int32_t>(ctx->r5);
     uint32_t list = static_cast<uint32_t>(ctx->r6);
     uint32_t data = rw(rdram, s + sample::kData);
     for (int32_t i = 0; i < count; i++) {
         if (rw(rdram, rw(rdram, list + 4 * static_cast<uint32_t>(i)) + sample::kData) == data) {
-            ctx->r2 = count;
+            game::ret(ctx, count);
             return;
         }
     }
     wr<uint32_t>(rdram, list + 4 * static_cast<uint32_t>(count), s);
-    ctx->r2 = count + 1;
+    game::ret(ctx, count + 1);
 }
 
 // List a bank's samples: a0 = bank id, a1 = list; returns the number of distinct records.
-void func_80009200(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80009200, 0x134) {
     uint32_t bank = static_cast<uint32_t>(ctx->r4) & 0xFF;
     uint32_t list = static_cast<uint32_t>(ctx->r5);
     uint32_t info = info_of(rdram, bank);
     uint32_t count = 0;
     uint32_t d_count = rd<uint8_t>(rdram, info + bank_info::kDrumCount);
     for (uint32_t i = 0; i < d_count; i++) {
-        uint32_t d = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000B8DC, bank, i));
+        uint32_t d = static_cast<uint32_t>(game::call<func_8000B8DC>(rdram, ctx, bank, i));
         if (d != 0) count = add_distinct(rdram, ctx, d + drum::kSound, count, list);
     }
     uint32_t n = rd<uint8_t>(rdram, info + bank_info::kInstrumentCount);
     for (uint32_t i = 0; i < n; i++) {
-        uint32_t in = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000B808, bank, i));
+        uint32_t in = static_cast<uint32_t>(game::call<func_8000B808>(rdram, ctx, bank, i));
         if (in == 0) continue;
         if (rd<uint8_t>(rdram, in + inst::kLowKey) != 0) count = add_distinct(rdram, ctx, in + inst::kLowSound, count, list);
         if (rd<uint8_t>(rdram, in + inst::kHighKey) != inst::kNoHighKey) {
@@ -278,18 +279,8 @@ void func_80009200(uint8_t* rdram, zadove_context* ctx) {
         }
         count = add_distinct(rdram, ctx, in + inst::kMidSound, count, list);
     }
-    ctx->r2 = static_cast<int32_t>(count);
+    game::ret(ctx, static_cast<int32_t>(count));
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80007490, 0x80007490 - game::kMainRam, 0x80007674 - 0x80007490},
-    {func_80008AFC, 0x80008AFC - game::kMainRam, 0x80008C3C - 0x80008AFC},
-    {func_80008C3C, 0x80008C3C - game::kMainRam, 0x80008FF8 - 0x80008C3C},
-    {func_800091B8, 0x800091B8 - game::kMainRam, 0x80009200 - 0x800091B8},
-    {func_80009200, 0x80009200 - game::kMainRam, 0x80009334 - 0x80009200},
-    {func_80009334, 0x80009334 - game::kMainRam, 0x8000938C - 0x80009334},
-    {func_8000938C, 0x8000938C - game::kMainRam, 0x800097F0 - 0x8000938C},
-    {func_800097F0, 0x800097F0 - game::kMainRam, 4},
-});

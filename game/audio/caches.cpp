@@ -2,6 +2,7 @@
 // has a persistent half that only grows until the next reset, a temporary
 // half of two alternating slots, and all share a resident list that survives
 // resets. Evicting a temporary slot spares what players and notes still use.
+#include "game/function.h"
 #include "audio/a2.h"
 
 namespace {
@@ -60,9 +61,9 @@ bool note_uses_bank(uint8_t* rdram, int32_t bank_id) {
 void evict(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint32_t status, int16_t id) {
     wr<uint8_t>(rdram, status + static_cast<uint32_t>(id), kNotLoaded);
     if (kind == kSequences) {
-        zadove_call(rdram, ctx, func_80003530, static_cast<int32_t>(id));
+        game::call<func_80003530>(rdram, ctx, static_cast<int32_t>(id));
     } else if (kind == kBanks) {
-        zadove_call_addr(rdram, ctx, kDiscardBank, static_cast<int32_t>(id));
+        game::call<func_8000344C>(rdram, ctx, static_cast<int32_t>(id));
     }
 }
 
@@ -76,11 +77,11 @@ uint32_t alloc_temporary(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint
 
     if (kind == kBanks) {
         if (s0 == kEvictableWhenSilent && !note_uses_bank(rdram, id0)) {
-            zadove_call(rdram, ctx, func_8000675C, static_cast<int32_t>(id0), static_cast<int32_t>(kEvictable));
+            game::call<func_8000675C>(rdram, ctx, static_cast<int32_t>(id0), static_cast<int32_t>(kEvictable));
             s0 = kEvictable;
         }
         if (s1 == kEvictableWhenSilent && !note_uses_bank(rdram, id1)) {
-            zadove_call(rdram, ctx, func_8000675C, static_cast<int32_t>(id1), static_cast<int32_t>(kEvictable));
+            game::call<func_8000675C>(rdram, ctx, static_cast<int32_t>(id1), static_cast<int32_t>(kEvictable));
             s1 = kEvictable;
         }
     }
@@ -119,7 +120,7 @@ uint32_t alloc_temporary(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint
     int16_t chosen_id = next == 0 ? id0 : id1;
     if (chosen_id != -1) {
         wr<uint8_t>(rdram, status + static_cast<uint32_t>(chosen_id), kNotLoaded);
-        if (kind == kBanks) zadove_call_addr(rdram, ctx, kDiscardBank, static_cast<int32_t>(chosen_id));
+        if (kind == kBanks) game::call<func_8000344C>(rdram, ctx, static_cast<int32_t>(chosen_id));
     }
 
     const uint32_t start = rd<uint32_t>(rdram, temp + cache::kTempPool + pool::kStart);
@@ -165,20 +166,20 @@ uint32_t alloc_temporary(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint
 extern "C" {
 
 // Discard sequence: a0 = sequence id; stops every enabled player of it.
-void func_80003530(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80003530, 0x84) {
     uint8_t seq_id = static_cast<uint8_t>(ctx->r4);
     int16_t players = rd<int16_t>(rdram, kPlayerCount);
     for (int16_t n = 0; n < players; n++) {
         uint32_t p = kPlayers + kPlayerSize * static_cast<uint32_t>(n);
         if ((rd<uint32_t>(rdram, p + kPlayerFlags) & 0x80000000u) != 0 &&
             rd<uint8_t>(rdram, p + kPlayerSeqId) == seq_id) {
-            zadove_call_addr(rdram, ctx, kDisablePlayer, p);
+            game::call<func_8000DAE8>(rdram, ctx, p);
         }
     }
 }
 
 // Empty persistent half: a0 = cache.
-void func_80003718(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80003718, 0x14) {
     uint32_t c = static_cast<uint32_t>(ctx->r4);
     uint32_t p = c + cache::kPersistentPool;
     wr<int32_t>(rdram, c + cache::kPersistentCount, 0);
@@ -187,7 +188,7 @@ void func_80003718(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Empty temporary half: a0 = cache + 0xD4.
-void func_8000372C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000372C, 0x30) {
     uint32_t t = static_cast<uint32_t>(ctx->r4);
     uint32_t p = t + cache::kTempPool;
     uint32_t start = rd<uint32_t>(rdram, p + pool::kStart);
@@ -201,59 +202,59 @@ void func_8000372C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Allocate: a0 = table kind, a1 = size, a2 = cache kind (0-2), a3 = item id.
-void func_80003A5C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80003A5C, 0x704) {
     int32_t kind = static_cast<int32_t>(ctx->r4);
     uint32_t size = static_cast<uint32_t>(ctx->r5);
     int32_t cache_kind = static_cast<int32_t>(ctx->r6);
     int32_t id = static_cast<int32_t>(ctx->r7);
     uint32_t c = cache_of(kind);
     if (c == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     if (cache_kind == kTemporary) {
-        ctx->r2 = static_cast<int32_t>(alloc_temporary(rdram, ctx, kind, size, id));
+        game::ret(ctx, static_cast<int32_t>(alloc_temporary(rdram, ctx, kind, size, id)));
         return;
     }
     int32_t count = rd<int32_t>(rdram, c + cache::kPersistentCount);
     // The half holds 16 entries; a further item is refused like a full pool.
     uint32_t addr = 0;
     if (count >= 0 && count < cache::kMaxPersistent) {
-        addr = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, kPoolAlloc, c + cache::kPersistentPool, size));
+        addr = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, c + cache::kPersistentPool, size));
         uint32_t e = c + cache::kPersistentEntries + entry::kStride * static_cast<uint32_t>(count);
         wr<uint32_t>(rdram, e + entry::kAddr, addr);
         if (addr != 0) {
             wr<int16_t>(rdram, e + entry::kId, static_cast<int16_t>(id));
             wr<uint32_t>(rdram, e + entry::kSize, size);
             wr<int32_t>(rdram, c + cache::kPersistentCount, count + 1);
-            ctx->r2 = static_cast<int32_t>(addr);
+            game::ret(ctx, static_cast<int32_t>(addr));
             return;
         }
     }
     if (cache_kind == kEither) {
-        ctx->r2 = static_cast<int32_t>(alloc_temporary(rdram, ctx, kind, size, id));
+        game::ret(ctx, static_cast<int32_t>(alloc_temporary(rdram, ctx, kind, size, id)));
         return;
     }
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
 // Find: a0 = table kind, a1 = cache kind (0-3), a2 = item id.
-void func_80004160(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80004160, 0x58) {
     int32_t kind = static_cast<int32_t>(ctx->r4);
     int32_t cache_kind = static_cast<int32_t>(ctx->r5);
     int32_t id = static_cast<int32_t>(ctx->r6);
-    gpr found = zadove_call(rdram, ctx, func_80005640, kind, id);
-    if (found == 0 && cache_kind != kResident) found = zadove_call(rdram, ctx, func_800041B8, kind, cache_kind, id);
-    ctx->r2 = found;
+    gpr found = game::call<func_80005640>(rdram, ctx, kind, id);
+    if (found == 0 && cache_kind != kResident) found = game::call<func_800041B8>(rdram, ctx, kind, cache_kind, id);
+    game::ret(ctx, found);
 }
 
 // Search the regular caches: a0 = table kind, a1 = cache kind, a2 = item id.
-void func_800041B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800041B8, 0x10C) {
     int32_t kind = static_cast<int32_t>(ctx->r4);
     int32_t cache_kind = static_cast<int32_t>(ctx->r5);
     int16_t id = static_cast<int16_t>(ctx->r6);
     uint32_t c = cache_of(kind);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     if (c == 0) return;
     if (cache_kind == kTemporary) {
         uint32_t t = c + cache::kTemporary;
@@ -261,7 +262,7 @@ void func_800041B8(uint8_t* rdram, zadove_context* ctx) {
         for (int side = 0; side < 2; side++) {
             if (side_id(rdram, t, side) == id) {
                 wr<int32_t>(rdram, t + cache::kNextSide, side ^ 1);
-                ctx->r2 = static_cast<int32_t>(rd<uint32_t>(rdram, side_addr(t, side) + entry::kAddr));
+                game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, side_addr(t, side) + entry::kAddr)));
                 return;
             }
         }
@@ -272,60 +273,50 @@ void func_800041B8(uint8_t* rdram, zadove_context* ctx) {
     for (int32_t i = 0; i < count; i++) {
         uint32_t e = c + cache::kPersistentEntries + entry::kStride * static_cast<uint32_t>(i);
         if (rd<int16_t>(rdram, e + entry::kId) == id) {
-            ctx->r2 = static_cast<int32_t>(rd<uint32_t>(rdram, e + entry::kAddr));
+            game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, e + entry::kAddr)));
             return;
         }
     }
     if (cache_kind == kEither) {
-        ctx->r2 = zadove_call(rdram, ctx, func_80004160, kind, static_cast<int32_t>(kTemporary),
-                              static_cast<int32_t>(id));
+        game::ret(ctx, game::call<func_80004160>(rdram, ctx, kind, static_cast<int32_t>(kTemporary),
+                              static_cast<int32_t>(id)));
     }
 }
 
 // Find resident: a0 = table kind, a1 = item id.
-void func_80005640(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80005640, 0x58) {
     int16_t kind = static_cast<int16_t>(ctx->r4);
     int16_t id = static_cast<int16_t>(ctx->r5);
     int32_t count = rd<int32_t>(rdram, resident::kPool + pool::kCount);
     if (count > resident::kMax) count = resident::kMax;
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     for (int32_t i = 0; i < count; i++) {
         uint32_t e = resident::kEntries + entry::kStride * static_cast<uint32_t>(i);
         if (rd<int16_t>(rdram, e + entry::kKind) == kind && rd<int16_t>(rdram, e + entry::kId) == id) {
-            ctx->r2 = static_cast<int32_t>(rd<uint32_t>(rdram, e + entry::kAddr));
+            game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, e + entry::kAddr)));
             return;
         }
     }
 }
 
 // Allocate resident: a0 = table kind, a1 = item id, a2 = size.
-void func_80005698(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80005698, 0x84) {
     int32_t kind = static_cast<int32_t>(ctx->r4);
     int32_t id = static_cast<int32_t>(ctx->r5);
     uint32_t size = static_cast<uint32_t>(ctx->r6);
     int32_t n = rd<int32_t>(rdram, resident::kPool + pool::kCount);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     // The list holds 32 entries; a further item is refused like a full pool.
     if (n < 0 || n >= resident::kMax) return;
-    uint32_t addr = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, kPoolAlloc, resident::kPool, size));
+    uint32_t addr = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, resident::kPool, size));
     uint32_t e = resident::kEntries + entry::kStride * static_cast<uint32_t>(n);
     wr<uint32_t>(rdram, e + entry::kAddr, addr);
     if (addr == 0) return;
     wr<int16_t>(rdram, e + entry::kKind, static_cast<int16_t>(kind));
     wr<int16_t>(rdram, e + entry::kId, static_cast<int16_t>(id));
     wr<uint32_t>(rdram, e + entry::kSize, size);
-    ctx->r2 = static_cast<int32_t>(addr);
+    game::ret(ctx, static_cast<int32_t>(addr));
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80003530, main_offset(0x80003530), 0x84},
-    {func_80003718, main_offset(0x80003718), 0x14},
-    {func_8000372C, main_offset(0x8000372C), 0x30},
-    {func_80003A5C, main_offset(0x80003A5C), 0x704},
-    {func_80004160, main_offset(0x80004160), 0x58},
-    {func_800041B8, main_offset(0x800041B8), 0x10C},
-    {func_80005640, main_offset(0x80005640), 0x58},
-    {func_80005698, main_offset(0x80005698), 0x84},
-});

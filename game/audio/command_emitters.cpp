@@ -1,5 +1,6 @@
 // Leaf routines that each fill one 8-byte audio command slot (a0); the
 // caller advances its own write pointer.
+#include "game/function.h"
 #include "audio/a3.h"
 #include "game/sections.h"
 
@@ -21,88 +22,67 @@ uint32_t a(uint8_t* rdram, zadove_context* ctx, int n) { return zadove_arg(rdram
 }  // namespace
 
 // 0x02 clear.
-ZADOVE_FUNC void func_80000FA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80000FA0, 0x20) {
     put(rdram, ctx, 0x02000000u | (a(rdram, ctx, 1) & 0xFFFFFFu), a(rdram, ctx, 2));
 }
 // 0x03.
-ZADOVE_FUNC void func_800011EC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800011EC, 0x24) {
     put(rdram, ctx, 0x03000000u | u16(a(rdram, ctx, 3)), a(rdram, ctx, 1) << 16 | u16(a(rdram, ctx, 2)));
 }
 // 0x07 with a flags byte.
-ZADOVE_FUNC void func_80001228(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80001228, 0x24) {
     put(rdram, ctx, 0x07000000u | u8(a(rdram, ctx, 1)) << 16 | u16(a(rdram, ctx, 2)), a(rdram, ctx, 3));
 }
 // 0x07 with the flags byte fixed at 2.
-ZADOVE_FUNC void func_8000124C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000124C, 0x18) {
     put(rdram, ctx, 0x07020000u | u16(a(rdram, ctx, 1)), a(rdram, ctx, 2));
 }
 // 0x08 set buffers.
-ZADOVE_FUNC void func_80000FF8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80000FF8, 0x34) {
     put(rdram, ctx, 0x08000000u | u8(a(rdram, ctx, 1)) << 16 | u16(a(rdram, ctx, 2)),
         a(rdram, ctx, 3) << 16 | u16(a(rdram, ctx, 4)));
 }
 // 0x0E.
-ZADOVE_FUNC void func_80001164(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80001164, 0x34) {
     put(rdram, ctx, 0x0E000000u | u8(a(rdram, ctx, 1)) << 16 | u16(a(rdram, ctx, 4)),
         a(rdram, ctx, 2) << 16 | u16(a(rdram, ctx, 3)));
 }
 // 0x11.
-ZADOVE_FUNC void func_80001064(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80001064, 0x24) {
     put(rdram, ctx, 0x11000000u | u16(a(rdram, ctx, 3)), a(rdram, ctx, 1) << 16 | u16(a(rdram, ctx, 2)));
 }
 // 0x12.
-ZADOVE_FUNC void func_80001088(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80001088, 0x34) {
     put(rdram, ctx, 0x12000000u | u8(a(rdram, ctx, 1)) << 16 | u16(a(rdram, ctx, 2)),
         a(rdram, ctx, 3) << 16 | u16(a(rdram, ctx, 4)));
 }
 // 0x14 load into DMEM: a1 DMEM address, a2 bytes (in 16-byte units), a3 physical source.
-ZADOVE_FUNC void func_800010C4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800010C4, 0x28) {
     put(rdram, ctx, 0x14000000u | u8(a(rdram, ctx, 2) >> 4) << 16 | u16(a(rdram, ctx, 1)), a(rdram, ctx, 3));
 }
 // 0x15 store from DMEM.
-ZADOVE_FUNC void func_800010EC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800010EC, 0x28) {
     put(rdram, ctx, 0x15000000u | u8(a(rdram, ctx, 2) >> 4) << 16 | u16(a(rdram, ctx, 1)), a(rdram, ctx, 3));
 }
 // 0x16.
-ZADOVE_FUNC void func_80001114(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80001114, 0x1C) {
     put(rdram, ctx, 0x16000000u, a(rdram, ctx, 1) << 16 | u16(a(rdram, ctx, 2)));
 }
 // 0x17.
-ZADOVE_FUNC void func_80001148(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80001148, 0x1C) {
     put(rdram, ctx, 0x17000000u | u8(a(rdram, ctx, 1)) << 16, a(rdram, ctx, 2));
 }
 // 0x19.
-ZADOVE_FUNC void func_80001198(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80001198, 0x34) {
     put(rdram, ctx, 0x19000000u | u8(a(rdram, ctx, 4)) << 16 | u16(a(rdram, ctx, 3)),
         a(rdram, ctx, 1) << 16 | u16(a(rdram, ctx, 2)));
 }
 
 // Entry points left among the emitters that do nothing.
-ZADOVE_FUNC void func_80000FC0(uint8_t*, zadove_context*) {}
-ZADOVE_FUNC void func_8000102C(uint8_t*, zadove_context*) {}
-ZADOVE_FUNC void func_800010BC(uint8_t*, zadove_context*) {}
-ZADOVE_FUNC void func_80001130(uint8_t*, zadove_context*) {}
-ZADOVE_FUNC void func_800011CC(uint8_t*, zadove_context*) {}
-ZADOVE_FUNC void func_80001210(uint8_t*, zadove_context*) {}
+GAME_FUNC(0x80000FC0, 0x38) {}
+GAME_FUNC(0x8000102C, 0x38) {}
+GAME_FUNC(0x800010BC, 0x8) {}
+GAME_FUNC(0x80001130, 0x18) {}
+GAME_FUNC(0x800011CC, 0x20) {}
+GAME_FUNC(0x80001210, 0x18) {}
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80000FA0, main_offset(0x80000FA0), 0x20},
-    {func_80000FC0, main_offset(0x80000FC0), 0x38},
-    {func_80000FF8, main_offset(0x80000FF8), 0x34},
-    {func_8000102C, main_offset(0x8000102C), 0x38},
-    {func_80001064, main_offset(0x80001064), 0x24},
-    {func_80001088, main_offset(0x80001088), 0x34},
-    {func_800010BC, main_offset(0x800010BC), 0x08},
-    {func_800010C4, main_offset(0x800010C4), 0x28},
-    {func_800010EC, main_offset(0x800010EC), 0x28},
-    {func_80001114, main_offset(0x80001114), 0x1C},
-    {func_80001130, main_offset(0x80001130), 0x18},
-    {func_80001148, main_offset(0x80001148), 0x1C},
-    {func_80001164, main_offset(0x80001164), 0x34},
-    {func_80001198, main_offset(0x80001198), 0x34},
-    {func_800011CC, main_offset(0x800011CC), 0x20},
-    {func_800011EC, main_offset(0x800011EC), 0x24},
-    {func_80001210, main_offset(0x80001210), 0x18},
-    {func_80001228, main_offset(0x80001228), 0x24},
-    {func_8000124C, main_offset(0x8000124C), 0x18},
-});

@@ -1,5 +1,6 @@
 // The command ring: the sound layer posts 8-byte commands and flushes them
 // in batches; each audio frame runs every batch it received, in order.
+#include "game/function.h"
 #include "audio/a1.h"
 #include "game/os.h"
 #include "game/sections.h"
@@ -173,23 +174,23 @@ void global_command(uint8_t* rdram, zadove_context* ctx, const Entry& e) {
     uint32_t p = player_at(e.player);
     int32_t value = static_cast<int32_t>(e.value);
     switch (e.opcode) {
-    case op::kLoadSequence: zadove_call_addr(rdram, ctx, neighbour::kLoadSequence, uint32_t{e.channel}, 3u); break;
+    case op::kLoadSequence: game::call<func_800068F8>(rdram, ctx, uint32_t{e.channel}, 3u); break;
     case op::kStartSequence:
     case op::kStartSequence2:
-        zadove_call_addr(rdram, ctx, neighbour::kStartSequence, uint32_t{e.player}, uint32_t{e.channel},
+        game::call_addr(rdram, ctx, neighbour::kStartSequence, uint32_t{e.player}, uint32_t{e.channel},
                          uint32_t{e.arg});
-        zadove_call(rdram, ctx, func_8000A214, uint32_t{e.player}, e.value);
+        game::call<func_8000A214>(rdram, ctx, uint32_t{e.player}, e.value);
         break;
     case op::kStopPlayer:
         if ((rd<uint8_t>(rdram, p + player::kFlags) & player::kEnabled) == 0) break;
         if (value == 0) {
-            zadove_call_addr(rdram, ctx, neighbour::kDisablePlayer, p);
+            game::call<func_8000DAE8>(rdram, ctx, p);
         } else {
-            zadove_call(rdram, ctx, func_8000A1C0, uint32_t{e.player}, e.value);
+            game::call<func_8000A1C0>(rdram, ctx, uint32_t{e.player}, e.value);
         }
         break;
     case op::kStartWithValue:
-        zadove_call_addr(rdram, ctx, neighbour::kStartSequenceWithValue, uint32_t{e.player}, uint32_t{e.channel},
+        game::call<func_80006E5C>(rdram, ctx, uint32_t{e.player}, uint32_t{e.channel},
                          e.value);
         break;
     case op::kChannelMask: wr<uint16_t>(rdram, field(drv::kChannelMasks) + 2 * e.player, e.value_u16()); break;
@@ -200,14 +201,14 @@ void global_command(uint8_t* rdram, zadove_context* ctx, const Entry& e) {
         for_each_player(rdram, player::kMuted, player::kVolumeDirty);
         break;
     case op::kLoaderF3:
-        zadove_call_addr(rdram, ctx, neighbour::kLoaderF3, uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
+        game::call<func_80006A44>(rdram, ctx, uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg});
         break;
     case op::kAsyncLoadF4:
     case op::kAsyncLoadF5:
-        zadove_call_addr(rdram, ctx, e.opcode == op::kAsyncLoadF4 ? neighbour::kAsyncLoadF4 : neighbour::kAsyncLoadF5,
+        game::call_addr(rdram, ctx, e.opcode == op::kAsyncLoadF4 ? neighbour::kAsyncLoadF4 : neighbour::kAsyncLoadF5,
                          uint32_t{e.player}, uint32_t{e.channel}, uint32_t{e.arg}, field(drv::kFinishedLoadQueue));
         break;
-    case op::kLoaderF6: zadove_call_addr(rdram, ctx, neighbour::kLoaderF6, uint32_t{e.channel}); break;
+    case op::kLoaderF6: game::call<func_80006CA8>(rdram, ctx, uint32_t{e.channel}); break;
     case op::kReset:
         wr<uint8_t>(rdram, field(drv::kResetState), kResetStart);
         wr<uint8_t>(rdram, field(drv::kResetConfig), static_cast<uint8_t>(e.value));
@@ -219,45 +220,45 @@ void global_command(uint8_t* rdram, zadove_context* ctx, const Entry& e) {
 
 }  // namespace
 
-extern "C" void func_8000A2F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A2F4, 0x4C) {
     post(rdram, static_cast<uint32_t>(ctx->r4), rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r5)));
 }
 
-extern "C" void func_8000A340(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A340, 0x24) {
     post(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
 }
 
-extern "C" void func_8000A364(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A364, 0x24) {
     post(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
 }
 
-extern "C" void func_8000A388(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A388, 0x30) {
     post(rdram, static_cast<uint32_t>(ctx->r4), (static_cast<uint32_t>(ctx->r5) & 0xFF) << 24);
 }
 
-extern "C" void func_8000A3B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A3B8, 0x30) {
     post(rdram, static_cast<uint32_t>(ctx->r4), (static_cast<uint32_t>(ctx->r5) & 0xFFFF) << 16);
 }
 
-extern "C" void func_8000A3E8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A3E8, 0x80) {
     uint8_t write = rd<uint8_t>(rdram, field(drv::kRingWrite));
     uint8_t flushed = rd<uint8_t>(rdram, field(drv::kRingFlushed));
     int32_t n = static_cast<uint8_t>(write - flushed);
     if (n > rd<int32_t>(rdram, kMaxBatchSize)) wr<int32_t>(rdram, kMaxBatchSize, n);
     uint32_t msg = (uint32_t{flushed} << 8) | write;
     // A full batch queue keeps the entries for the next flush.
-    if (static_cast<int32_t>(zadove_call(rdram, ctx, osSendMesg_zadove, rd<uint32_t>(rdram, field(drv::kBatchQueue)),
+    if (static_cast<int32_t>(game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kBatchQueue)),
                                          msg, kNoBlock)) == 0) {
         wr<uint8_t>(rdram, field(drv::kRingFlushed), write);
     }
 }
 
-extern "C" void func_8000A468(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x8000A468, 0x18) {
     wr<uint8_t>(rdram, field(drv::kBatchStopped), 0);
     wr<uint8_t>(rdram, field(drv::kRingFlushed), rd<uint8_t>(rdram, field(drv::kRingWrite)));
 }
 
-extern "C" void func_8000A480(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A480, 0x348) {
     uint32_t msg = static_cast<uint32_t>(ctx->r4);
     // A stopped batch resumes where it stopped, before this batch's own start.
     if (rd<uint8_t>(rdram, field(drv::kBatchStopped)) == 0) {
@@ -275,7 +276,7 @@ extern "C" void func_8000A480(uint8_t* rdram, zadove_context* ctx) {
                 static_cast<uint8_t>(word), rd<uint32_t>(rdram, slot + 4)};
         if (e.opcode == op::kStopBatch) {
             wr<uint8_t>(rdram, field(drv::kBatchStopped), 1);
-            ctx->r2 = 0;
+            game::ret(ctx, 0);
             return;
         }
         if (e.opcode >= 0xF0) {
@@ -292,10 +293,10 @@ extern "C" void func_8000A480(uint8_t* rdram, zadove_context* ctx) {
         wr<uint8_t>(rdram, slot, 0);
     }
     wr<uint8_t>(rdram, field(drv::kBatchStopped), 0);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
-extern "C" void func_8000A1C0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A1C0, 0x54) {
     uint32_t p = player_at(static_cast<uint32_t>(ctx->r4));
     int32_t t = static_cast<int32_t>(ctx->r5);
     wr<uint8_t>(rdram, p + player::kFadeState, player::kFadingToStop);
@@ -303,7 +304,7 @@ extern "C" void func_8000A1C0(uint8_t* rdram, zadove_context* ctx) {
     set_f32(rdram, p + player::kFadeStep, -(f32(rdram, p + player::kFadeVolume) / static_cast<float>(t)));
 }
 
-extern "C" void func_8000A214(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A214, 0x48) {
     uint32_t p = player_at(static_cast<uint32_t>(ctx->r4));
     int32_t t = static_cast<int32_t>(ctx->r5);
     if (t == 0) return;
@@ -314,50 +315,32 @@ extern "C" void func_8000A214(uint8_t* rdram, zadove_context* ctx) {
     set_f32(rdram, p + player::kFadeStep, 0.0f);
 }
 
-extern "C" void func_8000A25C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A25C, 0x98) {
     wr<uint8_t>(rdram, field(drv::kRingWrite), 0);
     wr<uint8_t>(rdram, field(drv::kRingFlushed), 0);
     wr<uint8_t>(rdram, field(drv::kBatchStopped), 0);
     wr<uint32_t>(rdram, field(drv::kResetDoneQueue), field(drv::kResetDoneQueueRec));
     wr<uint32_t>(rdram, field(drv::kFrameStartQueue), field(drv::kFrameStartQueueRec));
     wr<uint32_t>(rdram, field(drv::kBatchQueue), field(drv::kBatchQueueRec));
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, field(drv::kFrameStartQueueRec), field(drv::kFrameStartSlot), 1);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, field(drv::kBatchQueueRec), field(drv::kBatchSlots),
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, field(drv::kFrameStartQueueRec), field(drv::kFrameStartSlot), 1);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, field(drv::kBatchQueueRec), field(drv::kBatchSlots),
                 kBatchQueueSlots);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, field(drv::kResetDoneQueueRec), field(drv::kResetDoneSlot), 1);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, field(drv::kResetDoneQueueRec), field(drv::kResetDoneSlot), 1);
 }
 
-extern "C" void func_8000ABEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000ABEC, 0x48) {
     uint32_t word = (uint32_t{op::kProbe} << 24) | ((static_cast<uint32_t>(ctx->r4) & 0xFF) << 16) |
                     ((static_cast<uint32_t>(ctx->r5) & 0xFF) << 8) | (static_cast<uint32_t>(ctx->r6) & 0xFF);
     post(rdram, word, 1);
 }
 
-extern "C" void func_8000AC34(uint8_t* rdram, zadove_context*) { post(rdram, uint32_t{op::kProbe} << 24, 0); }
+GAME_FUNC(0x8000AC34, 0x24) { post(rdram, uint32_t{op::kProbe} << 24, 0); }
 
-extern "C" void func_8000AC58(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000AC58, 0xC) {
     wr<uint32_t>(rdram, kPerCallRoutine, static_cast<uint32_t>(ctx->r4));
 }
 
-extern "C" void func_8000AC64(uint8_t* rdram, zadove_context*) { wr<uint32_t>(rdram, kPerCallRoutine, 0); }
+GAME_FUNC(0x8000AC64, 0xC) { wr<uint32_t>(rdram, kPerCallRoutine, 0); }
 
-extern "C" void func_8000AC70(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, func_8000A25C); }
+GAME_FUNC(0x8000AC70, 0x20) { game::call<func_8000A25C>(rdram, ctx); }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8000A1C0, 0x8000A1C0 - game::kMainRam, 0x54},
-    {func_8000A214, 0x8000A214 - game::kMainRam, 0x48},
-    {func_8000A25C, 0x8000A25C - game::kMainRam, 0x98},
-    {func_8000A2F4, 0x8000A2F4 - game::kMainRam, 0x4C},
-    {func_8000A340, 0x8000A340 - game::kMainRam, 0x24},
-    {func_8000A364, 0x8000A364 - game::kMainRam, 0x24},
-    {func_8000A388, 0x8000A388 - game::kMainRam, 0x30},
-    {func_8000A3B8, 0x8000A3B8 - game::kMainRam, 0x30},
-    {func_8000A3E8, 0x8000A3E8 - game::kMainRam, 0x80},
-    {func_8000A468, 0x8000A468 - game::kMainRam, 0x18},
-    {func_8000A480, 0x8000A480 - game::kMainRam, 0x348},
-    {func_8000ABEC, 0x8000ABEC - game::kMainRam, 0x48},
-    {func_8000AC34, 0x8000AC34 - game::kMainRam, 0x24},
-    {func_8000AC58, 0x8000AC58 - game::kMainRam, 0xC},
-    {func_8000AC64, 0x8000AC64 - game::kMainRam, 0xC},
-    {func_8000AC70, 0x8000AC70 - game::kMainRam, 0x20},
-});

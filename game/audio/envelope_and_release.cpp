@@ -1,5 +1,6 @@
 // Set-up and clean-up around a reset and a bank's reuse: the envelope rate
 // table, the load status reset and the release of a bank's notes.
+#include "game/function.h"
 #include "audio/a1.h"
 #include "game/sections.h"
 
@@ -28,7 +29,7 @@ constexpr uint32_t kAppendNote = 0x8000DB94;
 
 }  // namespace
 
-extern "C" void func_80002FF0(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x80002FF0, 0x36C) {
     float k = zadove_bits_to_float(rd<uint32_t>(rdram, field(kTimeScale))) * 256.0f;
     uint32_t t = rd<uint32_t>(rdram, field(kRateTable));
     auto set = [&](uint32_t i, float v) { wr<uint32_t>(rdram, t + 4 * i, zadove_float_to_bits(v)); };
@@ -43,14 +44,14 @@ extern "C" void func_80002FF0(uint8_t* rdram, zadove_context*) {
     set(0, 0.0f);
 }
 
-extern "C" void func_8000335C(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x8000335C, 0xF0) {
     for (uint32_t i = 0; i < kLoadStatusBytes; i++) {
         uint32_t a = field(kLoadStatus) + i;
         if (rd<uint8_t>(rdram, a) != kPermanent) wr<uint8_t>(rdram, a, 0);
     }
 }
 
-extern "C" void func_8000344C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000344C, 0xE4) {
     uint8_t bank = static_cast<uint8_t>(ctx->r4);
     int32_t count = rd<int32_t>(rdram, field(drv::kNoteCount));
     for (int32_t i = 0; i < count; i++) {
@@ -64,14 +65,9 @@ extern "C" void func_8000344C(uint8_t* rdram, zadove_context* ctx) {
                 wr<uint8_t>(rdram, layer, static_cast<uint8_t>((flags & ~kLayerEnabled) | kLayerFinished));
             }
         }
-        zadove_call_addr(rdram, ctx, kDisableNote, n);
-        zadove_call_addr(rdram, ctx, kUnlinkNote, n);
-        zadove_call_addr(rdram, ctx, kAppendNote, field(kReleasedList), n);
+        game::call<func_8000B2D4>(rdram, ctx, n);
+        game::call<func_8000C170>(rdram, ctx, n);
+        game::call<func_8000DB94>(rdram, ctx, field(kReleasedList), n);
     }
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80002FF0, 0x80002FF0 - game::kMainRam, 0x36C},
-    {func_8000335C, 0x8000335C - game::kMainRam, 0xF0},
-    {func_8000344C, 0x8000344C - game::kMainRam, 0xE4},
-});

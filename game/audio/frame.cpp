@@ -1,5 +1,6 @@
 // The audio driver's frame routine: the scheduler calls it once per pass and
 // every N-th call builds one audio task for the microcode.
+#include "game/function.h"
 #include "audio/a1.h"
 #include "game/hooks.h"
 #include "game/os.h"
@@ -17,12 +18,12 @@ uint32_t field(uint32_t off) { return kDriver + off; }
 
 // Non-blocking receive: true when a message was taken.
 bool try_recv(uint8_t* rdram, zadove_context* ctx, uint32_t queue, uint32_t msg_addr) {
-    return static_cast<int32_t>(zadove_call(rdram, ctx, osRecvMesg_zadove, queue, msg_addr, kNoBlock)) == 0;
+    return static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, queue, msg_addr, kNoBlock)) == 0;
 }
 
 void run_per_call_routine(uint8_t* rdram, zadove_context* ctx) {
     uint32_t routine = rd<uint32_t>(rdram, kPerCallRoutine);
-    if (routine != 0) zadove_call_addr(rdram, ctx, routine);
+    if (routine != 0) game::call_addr(rdram, ctx, routine);
 }
 
 // Every DMA started for this frame must have reported before synthesis reads
@@ -34,7 +35,7 @@ void wait_for_sample_dmas(uint8_t* rdram, zadove_context* ctx) {
     for (int32_t i = 0; i < started; i++) {
         if (!try_recv(rdram, ctx, queue, 0)) missing++;
     }
-    for (int32_t i = 0; i < missing; i++) zadove_call(rdram, ctx, osRecvMesg_zadove, queue, 0u, kBlock);
+    for (int32_t i = 0; i < missing; i++) game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0u, kBlock);
     int32_t strays = rd<int32_t>(rdram, queue + kQueueValidCount);
     for (int32_t i = 0; i < strays; i++) try_recv(rdram, ctx, queue, 0);
     wr<int32_t>(rdram, field(drv::kDmasStarted), 0);
@@ -63,7 +64,7 @@ void fill_task(uint8_t* rdram, uint32_t t, uint32_t cmd_buffer, uint32_t command
 
 }  // namespace
 
-extern "C" void func_80009930(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80009930, 0x890) {
     int32_t counter = rd<int32_t>(rdram, field(drv::kCallCounter)) + 1;
     wr<int32_t>(rdram, field(drv::kCallCounter), counter);
     int32_t n = rd<int16_t>(rdram, field(drv::kFrameMultiple));
@@ -73,11 +74,11 @@ extern "C" void func_80009930(uint8_t* rdram, zadove_context* ctx) {
     if (k != 0) {
         run_per_call_routine(rdram, ctx);
         k = rd<int32_t>(rdram, field(drv::kCallCounter)) % n;
-        ctx->r2 = (k + 1 == n) ? static_cast<gpr>(static_cast<int32_t>(rd<uint32_t>(rdram, kWaitingTask))) : 0;
+        game::ret(ctx, (k + 1 == n) ? static_cast<gpr>(static_cast<int32_t>(rd<uint32_t>(rdram, kWaitingTask))) : 0);
         return;
     }
 
-    zadove_call(rdram, ctx, osSendMesg_zadove, rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
+    game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
                 static_cast<uint32_t>(counter), kNoBlock);
 
     uint32_t cur = (rd<uint32_t>(rdram, field(drv::kOutIndex)) + 1) % kBuffersInRotation;
@@ -86,35 +87,35 @@ extern "C" void func_80009930(uint8_t* rdram, zadove_context* ctx) {
     uint32_t ti = rd<uint32_t>(rdram, field(drv::kTaskIndex)) ^ 1;
     wr<uint32_t>(rdram, field(drv::kTaskIndex), ti);
 
-    uint32_t queued = static_cast<uint32_t>(zadove_call(rdram, ctx, osAiGetLength_zadove)) / 4;
+    uint32_t queued = static_cast<uint32_t>(game::call<osAiGetLength_zadove>(rdram, ctx)) / 4;
     int16_t old_count = rd<int16_t>(rdram, field(drv::kOutCounts) + 2 * old);
     if (rd<uint32_t>(rdram, field(drv::kStopTimer)) < kStopTimerLimit && old_count != 0) {
-        zadove_call_addr(rdram, ctx, neighbour::kHandToOutput, rd<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * old),
+        game::call<func_8000AD10>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * old),
                          static_cast<uint32_t>(static_cast<int32_t>(old_count) * 4));
     }
 
     run_per_call_routine(rdram, ctx);
     wait_for_sample_dmas(rdram, ctx);
 
-    zadove_call_addr(rdram, ctx, neighbour::kAgeDmaBuffers);
-    zadove_call_addr(rdram, ctx, neighbour::kAdvanceLoads,
+    game::call<func_80005F80>(rdram, ctx);
+    game::call<func_80007B44>(rdram, ctx,
                      static_cast<uint32_t>(rd<uint8_t>(rdram, field(drv::kResetState))));
 
     if (rd<uint8_t>(rdram, field(drv::kResetState)) != 0) {
-        if (zadove_call_addr(rdram, ctx, neighbour::kResetStep) == 0) {
+        if (game::call<func_80004AD8>(rdram, ctx) == 0) {
             if (rd<uint8_t>(rdram, field(drv::kResetState)) == 0) {
-                zadove_call(rdram, ctx, osSendMesg_zadove, rd<uint32_t>(rdram, field(drv::kResetDoneQueue)),
+                game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kResetDoneQueue)),
                             static_cast<uint32_t>(rd<uint8_t>(rdram, field(drv::kResetConfig))), kNoBlock);
             }
             wr<uint32_t>(rdram, kWaitingTask, 0);
-            ctx->r2 = 0;
+            game::ret(ctx, 0);
             return;
         }
     }
 
     uint32_t stop = rd<uint32_t>(rdram, field(drv::kStopTimer));
     if (stop > kStopTimerLimit) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     if (stop != 0) wr<uint32_t>(rdram, field(drv::kStopTimer), stop + 1);
@@ -143,10 +144,10 @@ extern "C" void func_80009930(uint8_t* rdram, zadove_context* ctx) {
         bool any = false;
         while (try_recv(rdram, ctx, batch_queue, frame.addr())) {
             any = true;
-            zadove_call_addr(rdram, ctx, neighbour::kDrainBatch, rd<uint32_t>(rdram, frame.addr()));
+            game::call<func_8000A480>(rdram, ctx, rd<uint32_t>(rdram, frame.addr()));
         }
         if (!any && rd<uint8_t>(rdram, field(drv::kBatchStopped)) != 0) {
-            zadove_call_addr(rdram, ctx, neighbour::kFlushCommands);
+            game::call<func_8000A3E8>(rdram, ctx);
         }
     }
 
@@ -155,7 +156,7 @@ extern "C" void func_80009930(uint8_t* rdram, zadove_context* ctx) {
     {
         ZadoveStackFrame frame(ctx, 8);
         wr<uint32_t>(rdram, frame.addr(), 0);
-        uint32_t next = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kSynthesis,
+        uint32_t next = static_cast<uint32_t>(game::call<func_800007B0>(rdram, ctx,
                                                                rd<uint32_t>(rdram, field(drv::kCmdWrite)), frame.addr(),
                                                                out_buffer, static_cast<uint32_t>(count)));
         wr<uint32_t>(rdram, field(drv::kCmdWrite), next);
@@ -165,7 +166,7 @@ extern "C" void func_80009930(uint8_t* rdram, zadove_context* ctx) {
     // The seed mixes the timer with a sample an earlier task wrote; the
     // synthesis takes a noise wave from the driver's own code bytes at it.
     uint32_t seed = rd<uint32_t>(rdram, field(drv::kSeed)) + static_cast<uint32_t>(counter);
-    seed *= static_cast<uint32_t>(zadove_call(rdram, ctx, osGetCount_zadove));
+    seed *= static_cast<uint32_t>(game::call<osGetCount_zadove>(rdram, ctx));
     seed += static_cast<uint32_t>(static_cast<int32_t>(
         rd<int16_t>(rdram, out_buffer + 2 * (static_cast<uint32_t>(counter) & 0xFF))));
     wr<uint32_t>(rdram, field(drv::kSeed), seed);
@@ -175,19 +176,15 @@ extern "C" void func_80009930(uint8_t* rdram, zadove_context* ctx) {
     if (static_cast<int32_t>(commands) > rd<int32_t>(rdram, kMaxCommands)) wr<uint32_t>(rdram, kMaxCommands, commands);
 
     if (n == 1) {
-        ctx->r2 = static_cast<gpr>(static_cast<int32_t>(t));
+        game::ret(ctx, static_cast<int32_t>(t));
     } else {
         wr<uint32_t>(rdram, kWaitingTask, t);
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
     }
 }
 
-extern "C" void func_8000AD10(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, tavik_ai_set_next_buffer, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
-    ctx->r2 = 0;
+GAME_FUNC(0x8000AD10, 0x90) {
+    game::call<tavik_ai_set_next_buffer>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+    game::ret(ctx, 0);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80009930, 0x80009930 - game::kMainRam, 0x890},
-    {func_8000AD10, 0x8000AD10 - game::kMainRam, 0x90},
-});

@@ -1,5 +1,6 @@
 // The driver commands that load, unload and start sequences and their banks,
 // and the sequence-to-bank map they walk.
+#include "game/function.h"
 #include "audio/a2.h"
 #include "game/os.h"
 
@@ -8,7 +9,7 @@ namespace {
 using namespace game::audio::a2;
 
 int32_t resolve(uint8_t* rdram, zadove_context* ctx, int32_t kind, int32_t id) {
-    return static_cast<int32_t>(zadove_call(rdram, ctx, func_800073BC, kind, id));
+    return static_cast<int32_t>(game::call<func_800073BC>(rdram, ctx, kind, id));
 }
 
 struct BankList {
@@ -18,7 +19,7 @@ struct BankList {
 
 BankList bank_list(uint8_t* rdram, zadove_context* ctx, int32_t seq) {
     ZadoveStackFrame frame(ctx, 8);
-    uint32_t first = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80006C40, seq, frame.addr(0)));
+    uint32_t first = static_cast<uint32_t>(game::call<func_80006C40>(rdram, ctx, seq, frame.addr(0)));
     return {first, rd<uint32_t>(rdram, frame.addr(0))};
 }
 
@@ -28,7 +29,7 @@ uint32_t load_banks(uint8_t* rdram, zadove_context* ctx, int32_t seq) {
     uint32_t last = kNoItem;
     for (uint32_t i = 0; i < list.count; i++) {
         last = rd<uint8_t>(rdram, list.first + i);
-        zadove_call(rdram, ctx, func_800070EC, last);
+        game::call<func_800070EC>(rdram, ctx, last);
     }
     return last;
 }
@@ -40,7 +41,7 @@ void start_with_value(uint8_t* rdram, zadove_context* ctx, uint32_t value) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     uint32_t seq = static_cast<uint32_t>(ctx->r5);
     wr<uint32_t>(rdram, player_of(p) + kPlayerStartValue, value);
-    zadove_call(rdram, ctx, func_80006EB4, p, seq);
+    game::call<func_80006EB4>(rdram, ctx, p, seq);
 }
 
 }  // namespace
@@ -48,100 +49,100 @@ void start_with_value(uint8_t* rdram, zadove_context* ctx, uint32_t value) {
 extern "C" {
 
 // Bank list of a sequence: a0 = sequence id, a1 = address of the count.
-void func_80006C40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80006C40, 0x68) {
     uint32_t count_out = static_cast<uint32_t>(ctx->r5);
     uint32_t seq = static_cast<uint32_t>(resolve(rdram, ctx, kSequences, static_cast<int32_t>(ctx->r4)));
     uint32_t map = rd<uint32_t>(rdram, kSeqBankMapPtr);
     uint32_t list = map + rd<uint16_t>(rdram, map + 2 * seq);
     uint32_t n = rd<uint8_t>(rdram, list);
     wr<uint32_t>(rdram, count_out, n);
-    ctx->r2 = n == 0 ? 0 : static_cast<int32_t>(list + 1);
+    game::ret(ctx, n == 0 ? 0 : static_cast<int32_t>(list + 1));
 }
 
 // Load the banks of a sequence: a0 = sequence id, a1 = address for the last bank id.
-void func_8000684C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000684C, 0xAC) {
     uint32_t out = static_cast<uint32_t>(ctx->r5);
     wr<uint32_t>(rdram, out, load_banks(rdram, ctx, static_cast<int32_t>(ctx->r4)));
 }
 
 // Preload sequence: a0 = sequence id, a1 = flags (bit 1 banks, bit 0 sequence).
-void func_800068F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800068F8, 0x68) {
     uint32_t flags = static_cast<uint32_t>(ctx->r5);
     int32_t seq = resolve(rdram, ctx, kSequences, static_cast<int32_t>(ctx->r4));
     if (flags & 2) {
         ZadoveStackFrame frame(ctx, 8);
-        zadove_call(rdram, ctx, func_8000684C, seq, frame.addr(0));
+        game::call<func_8000684C>(rdram, ctx, seq, frame.addr(0));
     }
-    if (flags & 1) zadove_call(rdram, ctx, func_80006FE0, seq);
+    if (flags & 1) game::call<func_80006FE0>(rdram, ctx, seq);
 }
 
 // Load the samples of one sound: a0 = bank id, a1 = instrument index or 0x7F, a2 = drum index.
-void func_80006A44(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80006A44, 0xD0) {
     int32_t bank = static_cast<int32_t>(ctx->r4);
     int32_t inst = static_cast<int32_t>(ctx->r5);
     int32_t drum = static_cast<int32_t>(ctx->r6);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     auto load = [&](uint32_t sound) {
-        return static_cast<int32_t>(zadove_call(rdram, ctx, func_80006960, rd<uint32_t>(rdram, sound), bank));
+        return static_cast<int32_t>(game::call<func_80006960>(rdram, ctx, rd<uint32_t>(rdram, sound), bank));
     };
     if (inst < kDrumSelector) {
-        uint32_t i = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, kGetInstrument, bank, inst));
+        uint32_t i = static_cast<uint32_t>(game::call<func_8000B808>(rdram, ctx, bank, inst));
         if (i == 0) {
-            ctx->r2 = -1;
+            game::ret(ctx, -1);
             return;
         }
         int32_t r = 0;
         if (rd<uint8_t>(rdram, i + kInstLowKey) != 0) r |= load(i + kInstLowSound);
         r |= load(i + kInstMidSound);
         if (rd<uint8_t>(rdram, i + kInstHighKey) != kNoHighKey) r |= load(i + kInstHighSound);
-        ctx->r2 = r == 0 ? 0 : -1;
+        game::ret(ctx, r == 0 ? 0 : -1);
     } else if (inst == kDrumSelector) {
-        uint32_t d = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, kGetDrum, bank, drum));
+        uint32_t d = static_cast<uint32_t>(game::call<func_8000B8DC>(rdram, ctx, bank, drum));
         if (d == 0) {
-            ctx->r2 = -1;
+            game::ret(ctx, -1);
             return;
         }
-        ctx->r2 = load(d + kDrumSound);
+        game::ret(ctx, load(d + kDrumSound));
     }
 }
 
 // Load a sample bank asynchronously: a0 = id, a1 = pieces, a2 = reply data, a3 = reply queue.
-void func_80006B14(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80006B14, 0x64) {
     uint32_t pieces = static_cast<uint32_t>(ctx->r5);
     uint32_t data = static_cast<uint32_t>(ctx->r6);
     uint32_t queue = static_cast<uint32_t>(ctx->r7);
     int32_t id = resolve(rdram, ctx, kSampleBanks, static_cast<int32_t>(ctx->r4));
-    if (zadove_call_addr(rdram, ctx, kAsyncLoad, static_cast<int32_t>(kSampleBanks), id, pieces, data, queue) == 0) {
+    if (game::call<func_800078B4>(rdram, ctx, static_cast<int32_t>(kSampleBanks), id, pieces, data, queue) == 0) {
         // Already loading or no room: the requester still gets its reply.
-        zadove_call(rdram, ctx, osSendMesg_zadove, queue, 0u, 0);
+        game::call<osSendMesg_zadove>(rdram, ctx, queue, 0u, 0);
     }
 }
 
 // Load the banks of a sequence asynchronously: a0 = sequence id, a1-a3 as above.
-void func_80006B78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80006B78, 0xC8) {
     uint32_t pieces = static_cast<uint32_t>(ctx->r5);
     uint32_t data = static_cast<uint32_t>(ctx->r6);
     uint32_t queue = static_cast<uint32_t>(ctx->r7);
     BankList list = bank_list(rdram, ctx, static_cast<int32_t>(ctx->r4));
     for (uint32_t i = 0; i < list.count; i++) {
         int32_t bank = resolve(rdram, ctx, kBanks, rd<uint8_t>(rdram, list.first + i));
-        zadove_call_addr(rdram, ctx, kAsyncLoad, static_cast<int32_t>(kBanks), bank, pieces, data, queue);
+        game::call<func_800078B4>(rdram, ctx, static_cast<int32_t>(kBanks), bank, pieces, data, queue);
     }
 }
 
 // Unload the banks of a sequence: a0 = sequence id; resident banks stay.
-void func_80006CA8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80006CA8, 0xBC) {
     BankList list = bank_list(rdram, ctx, static_cast<int32_t>(ctx->r4));
     for (uint32_t i = 0; i < list.count; i++) {
         int32_t bank = resolve(rdram, ctx, kBanks, rd<uint8_t>(rdram, list.first + i));
         if (rd<uint8_t>(rdram, kBankStatus + static_cast<uint32_t>(bank)) == kResidentStatus) continue;
-        zadove_call(rdram, ctx, func_80006D64, bank);
-        zadove_call(rdram, ctx, func_8000675C, bank, static_cast<int32_t>(kNotLoaded));
+        game::call<func_80006D64>(rdram, ctx, bank);
+        game::call<func_8000675C>(rdram, ctx, bank, static_cast<int32_t>(kNotLoaded));
     }
 }
 
 // Forget bank: a0 = bank id.
-void func_80006D64(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80006D64, 0xA8) {
     int32_t bank = static_cast<int32_t>(ctx->r4);
     int16_t id = static_cast<int16_t>(bank);
     const uint32_t c = cache::kBankCache;
@@ -156,25 +157,25 @@ void func_80006D64(uint8_t* rdram, zadove_context* ctx) {
         uint32_t e = c + cache::kPersistentEntries + entry::kStride * static_cast<uint32_t>(i);
         if (rd<int16_t>(rdram, e + entry::kId) == id) wr<int16_t>(rdram, e + entry::kId, -1);
     }
-    zadove_call_addr(rdram, ctx, kDiscardBank, bank);
+    game::call<func_8000344C>(rdram, ctx, bank);
 }
 
 // Start sequence: a0 = player, a1 = sequence id, a2 = argument (unused).
-void func_80006E0C(uint8_t* rdram, zadove_context* ctx) { start_with_value(rdram, ctx, 0); }
+GAME_FUNC(0x80006E0C, 0x50) { start_with_value(rdram, ctx, 0); }
 
 // Start sequence with value: a0 = player, a1 = sequence id, a2 = value.
-void func_80006E5C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80006E5C, 0x58) {
     start_with_value(rdram, ctx, static_cast<uint32_t>(ctx->r6));
 }
 
 // Start sequence on a player: a0 = player, a1 = sequence id.
-void func_80006EB4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80006EB4, 0x12C) {
     uint32_t m = player_of(static_cast<uint32_t>(ctx->r4));
     int32_t seq = resolve(rdram, ctx, kSequences, static_cast<int32_t>(ctx->r5));
-    zadove_call_addr(rdram, ctx, kDisablePlayer, m);
+    game::call<func_8000DAE8>(rdram, ctx, m);
     uint32_t last = load_banks(rdram, ctx, seq);
-    uint32_t data = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80006FE0, seq));
-    zadove_call_addr(rdram, ctx, kResetPlayer, m);
+    uint32_t data = static_cast<uint32_t>(game::call<func_80006FE0>(rdram, ctx, seq));
+    game::call<func_80010230>(rdram, ctx, m);
     wr<uint8_t>(rdram, m + kPlayerSeqId, static_cast<uint8_t>(seq));
     wr<uint8_t>(rdram, m + kPlayerBank, static_cast<uint8_t>(last));
     wr<uint8_t>(rdram, m + kPlayerFlags, rd<uint8_t>(rdram, m + kPlayerFlags) | 0x80);
@@ -183,21 +184,8 @@ void func_80006EB4(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, m + kPlayerSkipByte, 0);
     wr<uint16_t>(rdram, m + kPlayerDelay, 0);
     wr<uint8_t>(rdram, m + kPlayerFlags, rd<uint8_t>(rdram, m + kPlayerFlags) & ~0x40);
-    zadove_call_addr(rdram, ctx, kSkipAhead, m);
+    game::call<func_800101E0>(rdram, ctx, m);
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8000684C, main_offset(0x8000684C), 0xAC},
-    {func_800068F8, main_offset(0x800068F8), 0x68},
-    {func_80006A44, main_offset(0x80006A44), 0xD0},
-    {func_80006B14, main_offset(0x80006B14), 0x64},
-    {func_80006B78, main_offset(0x80006B78), 0xC8},
-    {func_80006C40, main_offset(0x80006C40), 0x68},
-    {func_80006CA8, main_offset(0x80006CA8), 0xBC},
-    {func_80006D64, main_offset(0x80006D64), 0xA8},
-    {func_80006E0C, main_offset(0x80006E0C), 0x50},
-    {func_80006E5C, main_offset(0x80006E5C), 0x58},
-    {func_80006EB4, main_offset(0x80006EB4), 0x12C},
-});

@@ -1,5 +1,6 @@
 // Note allocation: note pools of four lists, handing notes to layers,
 // taking fading notes, stealing, and releasing a layer's note.
+#include "game/function.h"
 #include "audio/a5.h"
 #include "game/sections.h"
 
@@ -14,10 +15,10 @@ uint8_t rb(uint8_t* rdram, uint32_t a) { return rd<uint8_t>(rdram, a); }
 void set_bits(uint8_t* rdram, uint32_t a, uint8_t bits) { wr<uint8_t>(rdram, a, rb(rdram, a) | bits); }
 
 void push_back(uint8_t* rdram, zadove_context* ctx, uint32_t head, uint32_t n) {
-    zadove_call_addr(rdram, ctx, neighbour::kPushBack, head, n);
+    game::call<func_8000DB94>(rdram, ctx, head, n);
 }
 uint32_t pop_tail(uint8_t* rdram, zadove_context* ctx, uint32_t head) {
-    return static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kPopTail, head));
+    return static_cast<uint32_t>(game::call<func_8000DBD4>(rdram, ctx, head));
 }
 uint32_t owner_pool(uint8_t* rdram, uint32_t n) { return rw(rdram, n + link::kOwner); }
 
@@ -32,23 +33,23 @@ uint32_t note_priority_of(uint8_t* rdram, uint32_t l) {
 
 }  // namespace
 
-ZADOVE_FUNC void func_8000BD90(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000BD90, 0x10) {
     const uint32_t h = static_cast<uint32_t>(ctx->r4);
     wr<uint32_t>(rdram, h + link::kPrev, h);
     wr<uint32_t>(rdram, h + link::kNext, h);
     wr<uint32_t>(rdram, h + link::kPayload, 0);
 }
 
-ZADOVE_FUNC void func_8000BDA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000BDA0, 0x50) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     for (uint32_t off : {pool::kFree, pool::kDecaying, pool::kReleasing, pool::kActive}) {
-        zadove_call(rdram, ctx, func_8000BD90, p + off);
+        game::call<func_8000BD90>(rdram, ctx, p + off);
         wr<uint32_t>(rdram, p + off + link::kOwner, p);
     }
 }
 
-ZADOVE_FUNC void func_8000BDF0(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8000BDA0, pool::kGlobal);
+GAME_FUNC(0x8000BDF0, 0xA4) {
+    game::call<func_8000BDA0>(rdram, ctx, pool::kGlobal);
     const int32_t count = rd<int32_t>(rdram, drv::kNoteCount);
     const uint32_t base = rw(rdram, drv::kNotes);
     for (int32_t i = 0; i < count; i++) {
@@ -59,7 +60,7 @@ ZADOVE_FUNC void func_8000BDF0(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_8000C130(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C130, 0x40) {
     const uint32_t h = static_cast<uint32_t>(ctx->r4);
     const uint32_t n = static_cast<uint32_t>(ctx->r5);
     if (rw(rdram, n + link::kPrev) != 0) return;
@@ -72,7 +73,7 @@ ZADOVE_FUNC void func_8000C130(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, n + link::kOwner, rw(rdram, h + link::kOwner));
 }
 
-ZADOVE_FUNC void func_8000C170(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C170, 0x2C) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t prev = rw(rdram, n + link::kPrev);
     if (prev == 0) return;
@@ -82,7 +83,7 @@ ZADOVE_FUNC void func_8000C170(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, n + link::kPrev, 0);
 }
 
-ZADOVE_FUNC void func_8000C19C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C19C, 0x80) {
     const uint32_t h = static_cast<uint32_t>(ctx->r4);
     const uint32_t limit = static_cast<uint32_t>(ctx->r5) & 0xFF;
     uint32_t best = 0, best_pri = 0x100;
@@ -95,24 +96,24 @@ ZADOVE_FUNC void func_8000C19C(uint8_t* rdram, zadove_context* ctx) {
             best_pri = pri;
         }
     }
-    ctx->r2 = (best != 0 && best_pri < limit) ? static_cast<gpr>(static_cast<int32_t>(best)) : 0;
+    game::ret(ctx, (best != 0 && best_pri < limit) ? static_cast<gpr>(static_cast<int32_t>(best)) : 0);
 }
 
-ZADOVE_FUNC void func_8000BE94(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000BE94, 0x160) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     for (uint32_t off : {pool::kFree, pool::kDecaying, pool::kReleasing, pool::kActive}) {
         const uint32_t h = p + off;
         for (uint32_t n = rw(rdram, h + link::kNext); n != h && n != 0; n = rw(rdram, h + link::kNext)) {
-            zadove_call(rdram, ctx, func_8000C170, n);
+            game::call<func_8000C170>(rdram, ctx, n);
             push_back(rdram, ctx, pool::kGlobal + off, n);
         }
     }
 }
 
-ZADOVE_FUNC void func_8000BFF4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000BFF4, 0x13C) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     int32_t want = static_cast<int32_t>(ctx->r5);
-    zadove_call(rdram, ctx, func_8000BE94, p);
+    game::call<func_8000BE94>(rdram, ctx, p);
     for (uint32_t off : {pool::kFree, pool::kDecaying, pool::kReleasing, pool::kActive}) {
         while (want > 0) {
             const uint32_t n = pop_tail(rdram, ctx, pool::kGlobal + off);
@@ -123,7 +124,7 @@ ZADOVE_FUNC void func_8000BFF4(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_8000C3A0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C3A0, 0x2C) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
     wr<uint32_t>(rdram, n + note::kWanted, l);
@@ -131,7 +132,7 @@ ZADOVE_FUNC void func_8000C3A0(uint8_t* rdram, zadove_context* ctx) {
     quick_release(rdram, n);
 }
 
-ZADOVE_FUNC void func_8000B9C0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000B9C0, 0x234) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t target = static_cast<uint32_t>(ctx->r5);
     if (l == kNone) return;
@@ -177,8 +178,8 @@ ZADOVE_FUNC void func_8000B9C0(uint8_t* rdram, zadove_context* ctx) {
             wr<float>(rdram, e + env::kFade, rd<float>(rdram, rw(rdram, drv::kBase + 0x2A28) + 4 * index));
             wr<float>(rdram, e + env::kSustain,
                       static_cast<float>(sustain) * rd<float>(rdram, e + env::kLevel) / 256.0f);
-            zadove_call(rdram, ctx, func_8000C170, n);
-            zadove_call(rdram, ctx, func_8000C130, owner_pool(rdram, n) + pool::kDecaying, n);
+            game::call<func_8000C170>(rdram, ctx, n);
+            game::call<func_8000C130>(rdram, ctx, owner_pool(rdram, n) + pool::kDecaying, n);
         }
         return;
     }
@@ -188,56 +189,56 @@ ZADOVE_FUNC void func_8000B9C0(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_8000BC14(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8000B9C0, static_cast<uint32_t>(ctx->r4), 7u);
+GAME_FUNC(0x8000BC14, 0x20) {
+    game::call<func_8000B9C0>(rdram, ctx, static_cast<uint32_t>(ctx->r4), 7u);
 }
-ZADOVE_FUNC void func_8000BBF4(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8000B9C0, static_cast<uint32_t>(ctx->r4), 6u);
+GAME_FUNC(0x8000BBF4, 0x20) {
+    game::call<func_8000B9C0>(rdram, ctx, static_cast<uint32_t>(ctx->r4), 6u);
 }
 
-ZADOVE_FUNC void func_8000C36C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C36C, 0x34) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
-    zadove_call(rdram, ctx, func_8000BC14, rw(rdram, n + note::kLayer));
+    game::call<func_8000BC14>(rdram, ctx, rw(rdram, n + note::kLayer));
     wr<uint32_t>(rdram, n + note::kWanted, l);
 }
 
-ZADOVE_FUNC void func_8000C3CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C3CC, 0x4C) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
     const uint32_t n = pop_tail(rdram, ctx, p + pool::kFree);
     if (n != 0) {
-        zadove_call(rdram, ctx, func_8000C21C, n, l);
-        zadove_call(rdram, ctx, func_8000C130, p + pool::kActive, n);
+        game::call<func_8000C21C>(rdram, ctx, n, l);
+        game::call<func_8000C130>(rdram, ctx, p + pool::kActive, n);
     }
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(n));
+    game::ret(ctx, static_cast<int32_t>(n));
 }
 
-ZADOVE_FUNC void func_8000C418(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C418, 0x50) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
     const uint32_t n = pop_tail(rdram, ctx, p + pool::kDecaying);
     if (n != 0) {
-        zadove_call(rdram, ctx, func_8000C3A0, n, l);
+        game::call<func_8000C3A0>(rdram, ctx, n, l);
         push_back(rdram, ctx, p + pool::kReleasing, n);
     }
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(n));
+    game::ret(ctx, static_cast<int32_t>(n));
 }
 
-ZADOVE_FUNC void func_8000C468(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C468, 0xF8) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
     const uint32_t pri = note_priority_of(rdram, l);
-    const uint32_t r = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000C19C, p + pool::kReleasing, pri));
-    const uint32_t a = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000C19C, p + pool::kActive, pri));
+    const uint32_t r = static_cast<uint32_t>(game::call<func_8000C19C>(rdram, ctx, p + pool::kReleasing, pri));
+    const uint32_t a = static_cast<uint32_t>(game::call<func_8000C19C>(rdram, ctx, p + pool::kActive, pri));
     const uint32_t rp = r != 0 ? rb(rdram, r + note::kPriority) : 16;
     const uint32_t ap = a != 0 ? rb(rdram, a + note::kPriority) : 16;
     uint32_t taken = 0;
     if (r == 0 && a == 0) {
         taken = 0;
     } else if (a != 0 && ap < rp) {
-        zadove_call(rdram, ctx, func_8000C170, a);
-        zadove_call(rdram, ctx, func_8000C36C, a, l);
+        game::call<func_8000C170>(rdram, ctx, a);
+        game::call<func_8000C36C>(rdram, ctx, a, l);
         push_back(rdram, ctx, p + pool::kReleasing, a);
         wr<uint8_t>(rdram, a + note::kPriority, pri);
         taken = a;
@@ -246,10 +247,10 @@ ZADOVE_FUNC void func_8000C468(uint8_t* rdram, zadove_context* ctx) {
         wr<uint8_t>(rdram, r + note::kPriority, pri);
         taken = r;
     }
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(taken));
+    game::ret(ctx, static_cast<int32_t>(taken));
 }
 
-ZADOVE_FUNC void func_8000C560(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C560, 0x280) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t c = rw(rdram, l + layer::kChannel);
     const uint8_t policy = rb(rdram, c + chan::kPolicy);
@@ -257,10 +258,10 @@ ZADOVE_FUNC void func_8000C560(uint8_t* rdram, zadove_context* ctx) {
         const uint32_t last = rw(rdram, l + layer::kNote);
         if (last != 0 && last != kNone && rw(rdram, last + note::kPrevLayer) == l &&
             rw(rdram, last + note::kWanted) == kNone) {
-            zadove_call(rdram, ctx, func_8000C3A0, last, l);
-            zadove_call(rdram, ctx, func_8000C170, last);
+            game::call<func_8000C3A0>(rdram, ctx, last, l);
+            game::call<func_8000C170>(rdram, ctx, last);
             push_back(rdram, ctx, owner_pool(rdram, last) + pool::kReleasing, last);
-            ctx->r2 = static_cast<gpr>(static_cast<int32_t>(last));
+            game::ret(ctx, static_cast<int32_t>(last));
             return;
         }
     }
@@ -292,31 +293,12 @@ ZADOVE_FUNC void func_8000C560(uint8_t* rdram, zadove_context* ctx) {
             s.kind == kTryFree ? func_8000C3CC : (s.kind == kTryDecaying ? func_8000C418 : func_8000C468);
         const uint32_t n = static_cast<uint32_t>(zadove_call(rdram, ctx, fn, s.pool, l));
         if (n != 0) {
-            ctx->r2 = static_cast<gpr>(static_cast<int32_t>(n));
+            game::ret(ctx, static_cast<int32_t>(n));
             return;
         }
     }
     set_bits(rdram, l + layer::kFlags, 0x08);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
 using game::audio::a5::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8000B9C0, main_offset(0x8000B9C0), 0x8000BBF4 - 0x8000B9C0},
-    {func_8000BBF4, main_offset(0x8000BBF4), 0x8000BC14 - 0x8000BBF4},
-    {func_8000BC14, main_offset(0x8000BC14), 0x8000BC34 - 0x8000BC14},
-    {func_8000BD90, main_offset(0x8000BD90), 0x8000BDA0 - 0x8000BD90},
-    {func_8000BDA0, main_offset(0x8000BDA0), 0x8000BDF0 - 0x8000BDA0},
-    {func_8000BDF0, main_offset(0x8000BDF0), 0x8000BE94 - 0x8000BDF0},
-    {func_8000BE94, main_offset(0x8000BE94), 0x8000BFF4 - 0x8000BE94},
-    {func_8000BFF4, main_offset(0x8000BFF4), 0x8000C130 - 0x8000BFF4},
-    {func_8000C130, main_offset(0x8000C130), 0x8000C170 - 0x8000C130},
-    {func_8000C170, main_offset(0x8000C170), 0x8000C19C - 0x8000C170},
-    {func_8000C19C, main_offset(0x8000C19C), 0x8000C21C - 0x8000C19C},
-    {func_8000C36C, main_offset(0x8000C36C), 0x8000C3A0 - 0x8000C36C},
-    {func_8000C3A0, main_offset(0x8000C3A0), 0x8000C3CC - 0x8000C3A0},
-    {func_8000C3CC, main_offset(0x8000C3CC), 0x8000C418 - 0x8000C3CC},
-    {func_8000C418, main_offset(0x8000C418), 0x8000C468 - 0x8000C418},
-    {func_8000C468, main_offset(0x8000C468), 0x8000C560 - 0x8000C468},
-    {func_8000C560, main_offset(0x8000C560), 0x8000C7E0 - 0x8000C560},
-});

@@ -1,5 +1,6 @@
 // Per-note modulation: the envelope over a point list, the portamento slide
 // and the vibrato, each advanced once per update.
+#include "game/function.h"
 #include "audio/a5.h"
 #include "game/sections.h"
 
@@ -41,7 +42,7 @@ float follow_target(uint8_t* rdram, uint32_t v, uint32_t value_off, uint32_t cou
 
 }  // namespace
 
-ZADOVE_FUNC void func_8000CFD0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CFD0, 0x20) {
     const uint32_t e = static_cast<uint32_t>(ctx->r4);
     wr<uint8_t>(rdram, e + env::kFlags, 0);
     wr<uint8_t>(rdram, e + env::kIndex, 0);
@@ -51,7 +52,7 @@ ZADOVE_FUNC void func_8000CFD0(uint8_t* rdram, zadove_context* ctx) {
     wr<float>(rdram, e + env::kLevel, 0.0f);
 }
 
-ZADOVE_FUNC void func_8000CFF0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CFF0, 0x340) {
     const uint32_t e = static_cast<uint32_t>(ctx->r4);
     uint8_t flags = rb(rdram, e + env::kFlags);
     uint8_t state = flags & env::kStateMask;
@@ -134,7 +135,7 @@ ZADOVE_FUNC void func_8000CFF0(uint8_t* rdram, zadove_context* ctx) {
     ctx->f0.fl = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
 }
 
-ZADOVE_FUNC void func_8000CBFC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CBFC, 0x5C) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     const uint16_t pos = static_cast<uint16_t>(rd<uint16_t>(rdram, p + port::kPos) + rd<uint16_t>(rdram, p + port::kSpeed));
     wr<uint16_t>(rdram, p + port::kPos, pos);
@@ -146,15 +147,15 @@ ZADOVE_FUNC void func_8000CBFC(uint8_t* rdram, zadove_context* ctx) {
     ctx->f0.fl = 1.0f + (pitch_bend(rdram, i) - 1.0f) * rf(rdram, p + port::kExtent);
 }
 
-ZADOVE_FUNC void func_8000CC58(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CC58, 0x44) {
     const uint32_t v = static_cast<uint32_t>(ctx->r4);
     const uint32_t phase = rw(rdram, v + vib::kPhase) + static_cast<uint32_t>(static_cast<int32_t>(rf(rdram, v + vib::kRate)));
     wr<uint32_t>(rdram, v + vib::kPhase, phase);
     const int16_t sample = rd<int16_t>(rdram, rw(rdram, v + vib::kWave) + 2 * ((phase >> 10) & 63));
-    ctx->r2 = static_cast<gpr>(static_cast<int8_t>(static_cast<uint16_t>(sample) >> 8));
+    game::ret(ctx, static_cast<int8_t>(static_cast<uint16_t>(sample) >> 8));
 }
 
-ZADOVE_FUNC void func_8000CC9C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CC9C, 0x1F4) {
     const uint32_t v = static_cast<uint32_t>(ctx->r4);
     const uint16_t delay = rd<uint16_t>(rdram, v + vib::kDelay);
     if (delay != 0) {
@@ -172,21 +173,21 @@ ZADOVE_FUNC void func_8000CC9C(uint8_t* rdram, zadove_context* ctx) {
         ctx->f0.fl = 1.0f;
         return;
     }
-    const int32_t s = static_cast<int32_t>(zadove_call(rdram, ctx, func_8000CC58, v));
+    const int32_t s = static_cast<int32_t>(game::call<func_8000CC58>(rdram, ctx, v));
     ctx->f0.fl = 1.0f + (depth / 4096.0f) * (pitch_bend(rdram, s) - 1.0f);
 }
 
-ZADOVE_FUNC void func_8000CE90(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CE90, 0x5C) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     if (rb(rdram, n + note::kPort + port::kMode) != 0) {
-        wr<float>(rdram, n + note::kPortFactor, zadove_call_f(rdram, ctx, func_8000CBFC, n + note::kPort));
+        wr<float>(rdram, n + note::kPortFactor, game::call_f<func_8000CBFC>(rdram, ctx, n + note::kPort));
     }
     if (rb(rdram, n + note::kVib + vib::kActive) != 0) {
-        wr<float>(rdram, n + note::kVibFactor, zadove_call_f(rdram, ctx, func_8000CC9C, n + note::kVib));
+        wr<float>(rdram, n + note::kVibFactor, game::call_f<func_8000CC9C>(rdram, ctx, n + note::kVib));
     }
 }
 
-ZADOVE_FUNC void func_8000CEEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CEEC, 0xB8) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t v = n + note::kVib;
     const uint32_t c = rw(rdram, rw(rdram, n + note::kLayer) + layer::kChannel);
@@ -207,7 +208,7 @@ ZADOVE_FUNC void func_8000CEEC(uint8_t* rdram, zadove_context* ctx) {
     wr<uint16_t>(rdram, v + vib::kDelay, rd<uint16_t>(rdram, c + chan::kVibDelay));
 }
 
-ZADOVE_FUNC void func_8000CFA4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CFA4, 0x2C) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     wr<float>(rdram, n + note::kPortFactor, 1.0f);
     const uint32_t l = rw(rdram, n + note::kLayer);
@@ -217,13 +218,3 @@ ZADOVE_FUNC void func_8000CFA4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 using game::audio::a5::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8000CBFC, main_offset(0x8000CBFC), 0x8000CC58 - 0x8000CBFC},
-    {func_8000CC58, main_offset(0x8000CC58), 0x8000CC9C - 0x8000CC58},
-    {func_8000CC9C, main_offset(0x8000CC9C), 0x8000CE90 - 0x8000CC9C},
-    {func_8000CE90, main_offset(0x8000CE90), 0x8000CEEC - 0x8000CE90},
-    {func_8000CEEC, main_offset(0x8000CEEC), 0x8000CFA4 - 0x8000CEEC},
-    {func_8000CFA4, main_offset(0x8000CFA4), 0x8000CFD0 - 0x8000CFA4},
-    {func_8000CFD0, main_offset(0x8000CFD0), 0x8000CFF0 - 0x8000CFD0},
-    {func_8000CFF0, main_offset(0x8000CFF0), 0x8000D330 - 0x8000CFF0},
-});

@@ -1,5 +1,6 @@
 // Note playback: one update of every note, the per-update synthesis record,
 // attaching notes to layers, player and channel volume, and the bank lookups.
+#include "game/function.h"
 #include "audio/a5.h"
 #include "game/sections.h"
 
@@ -39,9 +40,9 @@ bool player_mutes(uint8_t* rdram, uint32_t channel, uint8_t behaviour) {
 }
 
 void free_note(uint8_t* rdram, zadove_context* ctx, uint32_t n) {
-    zadove_call(rdram, ctx, func_8000B2D4, n);
-    zadove_call_addr(rdram, ctx, kRemove, n);
-    zadove_call_addr(rdram, ctx, neighbour::kPushBack, rw(rdram, n + link::kOwner) + pool::kFree, n);
+    game::call<func_8000B2D4>(rdram, ctx, n);
+    game::call<func_8000C170>(rdram, ctx, n);
+    game::call<func_8000DB94>(rdram, ctx, rw(rdram, n + link::kOwner) + pool::kFree, n);
 }
 
 void request_quick_release(uint8_t* rdram, uint32_t n) {
@@ -51,7 +52,7 @@ void request_quick_release(uint8_t* rdram, uint32_t n) {
 
 }  // namespace
 
-ZADOVE_FUNC void func_8000B164(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000B164, 0xB0) {
     const uint32_t r = static_cast<uint32_t>(ctx->r4);
     float f = zadove_arg_f(rdram, ctx, 1);
     if (f < 2.0f) {
@@ -65,7 +66,7 @@ ZADOVE_FUNC void func_8000B164(uint8_t* rdram, zadove_context* ctx) {
     wr<int16_t>(rdram, r + rec::kPitch, static_cast<int16_t>(static_cast<int32_t>(f * 32768.0f)));
 }
 
-ZADOVE_FUNC void func_8000ADA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000ADA0, 0x3C4) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t r = static_cast<uint32_t>(ctx->r5);
     const uint32_t a = static_cast<uint32_t>(ctx->r6);
@@ -73,7 +74,7 @@ ZADOVE_FUNC void func_8000ADA0(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, r + rec::kFlags1, rb(rdram, n + note::kSynth1));
     wr<uint32_t>(rdram, r + rec::kSample, rw(rdram, n + note::kSample));
     wr<uint8_t>(rdram, r + rec::kHarm, rb(rdram, n + note::kHarmChange));
-    zadove_call(rdram, ctx, func_8000B164, r, rf(rdram, a + attr::kFreq));
+    game::call<func_8000B164>(rdram, ctx, r, rf(rdram, a + attr::kFreq));
 
     const uint32_t pan = rb(rdram, a + attr::kPan) & 0x7F;
     const uint8_t stereo = rb(rdram, a + attr::kStereo);
@@ -119,7 +120,7 @@ ZADOVE_FUNC void func_8000ADA0(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, r + rec::kReverb, rb(rdram, a + attr::kReverb));
 }
 
-ZADOVE_FUNC void func_8000B2D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000B2D4, 0x64) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     clear_bits(rdram, n + note::kSynth, note::kEnabled | note::kNeedsSetUp | note::kFinished);
     wr<uint8_t>(rdram, n + note::kPriority, 0);
@@ -130,7 +131,7 @@ ZADOVE_FUNC void func_8000B2D4(uint8_t* rdram, zadove_context* ctx) {
     wr<float>(rdram, n + note::kEnv + env::kLevel, 0.0f);
 }
 
-ZADOVE_FUNC void func_8000BC34(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000BC34, 0x104) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
     uint32_t id = static_cast<uint32_t>(ctx->r6) & 0xFF;
@@ -145,7 +146,7 @@ ZADOVE_FUNC void func_8000BC34(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, n + note::kWaveId, id);
     wr<uint8_t>(rdram, n + note::kHarmonic, h);
     wr<uint32_t>(rdram, n + note::kSample, rw(rdram, data::kWaveTable + 4 * id) + 0x80 * h);
-    ctx->r2 = static_cast<gpr>(h);
+    game::ret(ctx, h);
 }
 
 namespace {
@@ -156,21 +157,21 @@ uint32_t wave_id_of(uint8_t* rdram, uint32_t l) {
 }
 }  // namespace
 
-ZADOVE_FUNC void func_8000BD38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000BD38, 0x58) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
     const uint32_t old = rb(rdram, n + note::kHarmonic);
-    const uint32_t h = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000BC34, n, l, wave_id_of(rdram, l)));
+    const uint32_t h = static_cast<uint32_t>(game::call<func_8000BC34>(rdram, ctx, n, l, wave_id_of(rdram, l)));
     if (h != old) wr<uint8_t>(rdram, n + note::kHarmChange, h * 4 + old);
 }
 
-ZADOVE_FUNC void func_8000B214(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000B214, 0xC0) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = rw(rdram, n + note::kLayer);
     const uint32_t c = rw(rdram, l + layer::kChannel);
     const uint32_t points =
         rb(rdram, l + layer::kEnvSource) != 0 ? rw(rdram, l + layer::kPoints) : rw(rdram, c + chan::kPoints);
-    zadove_call_addr(rdram, ctx, kEnvelopeInit, n + note::kEnv, points);
+    game::call<func_8000CFD0>(rdram, ctx, n + note::kEnv, points);
     wr<uint8_t>(rdram, n + note::kEnv + env::kFlags, 1);
     wr<uint8_t>(rdram, n + note::kRelease, 0);
     copy_bytes(rdram, n + note::kSynth, data::kSynthTemplateAttach, note::kSynthSize);
@@ -179,7 +180,7 @@ ZADOVE_FUNC void func_8000B214(uint8_t* rdram, zadove_context* ctx) {
     clear_bits(rdram, n + note::kSynth1, 0x06);
     if (id >= 0x80 && id < 0xC0) {
         set_bits(rdram, n + note::kSynth1, 0x02);
-        zadove_call(rdram, ctx, func_8000BC34, n, l, id);
+        game::call<func_8000BC34>(rdram, ctx, n, l, id);
     }
     wr<uint8_t>(rdram, n + note::kBank, rb(rdram, c + chan::kBank));
     uint8_t b0 = rb(rdram, n + note::kSynth) & static_cast<uint8_t>(~note::kStereoFx);
@@ -189,7 +190,7 @@ ZADOVE_FUNC void func_8000B214(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, n + note::kSynth1, b1 | static_cast<uint8_t>((rb(rdram, c + chan::kReverbIndex) & 3) << 5));
 }
 
-ZADOVE_FUNC void func_8000C21C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C21C, 0x150) {
     const uint32_t n = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
     const uint32_t c = rw(rdram, l + layer::kChannel);
@@ -201,10 +202,10 @@ ZADOVE_FUNC void func_8000C21C(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, c + chan::kLastNote, n);
     wr<uint32_t>(rdram, c + chan::kLastLayer, l);
     wr<float>(rdram, l + layer::kNoteVel, 0.0f);
-    zadove_call(rdram, ctx, func_8000B214, n);
+    game::call<func_8000B214>(rdram, ctx, n);
 }
 
-ZADOVE_FUNC void func_8000C7E0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C7E0, 0x130) {
     const int32_t count = rd<int32_t>(rdram, drv::kNoteCount);
     const uint32_t base = rw(rdram, drv::kNotes);
     for (int32_t i = 0; i < count; i++) {
@@ -223,12 +224,12 @@ ZADOVE_FUNC void func_8000C7E0(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, n + note::kWanted, kNone);
         wr<float>(rdram, n + note::kAttrs + attr::kVelocity, 0.0f);
         wr<uint32_t>(rdram, n + note::kWorkBuffer,
-                     static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kAllocForCoprocessor,
+                     static_cast<uint32_t>(game::call<func_800035F8>(rdram, ctx,
                                                             drv::kWorkPool, note::kWorkBufferSize)));
     }
 }
 
-ZADOVE_FUNC void func_8000C910(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000C910, 0x1A8) {
     const uint32_t c = static_cast<uint32_t>(ctx->r4);
     const bool force = static_cast<uint32_t>(ctx->r5) != 0;
     const uint8_t changes = rb(rdram, c + chan::kChanges);
@@ -265,7 +266,7 @@ ZADOVE_FUNC void func_8000C910(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, c + chan::kChanges, 0);
 }
 
-ZADOVE_FUNC void func_8000CAB8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000CAB8, 0x144) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     int16_t timer = rd<int16_t>(rdram, p + player::kFadeTimer);
     if (timer != 0) {
@@ -277,7 +278,7 @@ ZADOVE_FUNC void func_8000CAB8(uint8_t* rdram, zadove_context* ctx) {
         timer = static_cast<int16_t>(timer - 1);
         wr<int16_t>(rdram, p + player::kFadeTimer, timer);
         if (timer == 0 && rb(rdram, p + player::kFadeState) == 2) {
-            zadove_call_addr(rdram, ctx, neighbour::kPlayerStop, p);
+            game::call<func_8000DAE8>(rdram, ctx, p);
             return;
         }
     }
@@ -288,18 +289,18 @@ ZADOVE_FUNC void func_8000CAB8(uint8_t* rdram, zadove_context* ctx) {
     for (uint32_t i = 0; i < 16; i++) {
         const uint32_t c = rw(rdram, p + player::kChannels + 4 * i);
         if (c == 0 || !(rb(rdram, c + chan::kFlags) & 0x80)) continue;
-        zadove_call(rdram, ctx, func_8000C910, c, changed ? 1u : 0u);
+        game::call<func_8000C910>(rdram, ctx, c, changed ? 1u : 0u);
     }
     clear_bits(rdram, p + player::kFlags, player::kVolumeChanged);
 }
 
-ZADOVE_FUNC void func_8000B7CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000B7CC, 0x3C) {
     const uint32_t ins = static_cast<uint32_t>(ctx->r4);
     const uint32_t key = static_cast<uint32_t>(ctx->r5) & 0xFF;
     uint32_t off = 0x18;
     if (key < rb(rdram, ins + 1)) off = 0x08;
     else if (key <= rb(rdram, ins + 2)) off = 0x10;
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(ins + off));
+    game::ret(ctx, static_cast<int32_t>(ins + off));
 }
 
 namespace {
@@ -307,7 +308,7 @@ namespace {
 // the driver's error word.
 uint32_t bank_lookup(uint8_t* rdram, zadove_context* ctx, uint32_t bank, uint32_t index, bool drums) {
     if (bank == 0xFF) return 0;
-    if (zadove_call_addr(rdram, ctx, neighbour::kBankLoaded, bank) == 0) {
+    if (game::call<func_800066A8>(rdram, ctx, bank) == 0) {
         wr<uint32_t>(rdram, drv::kErrorWord, 0x10000000u + bank);
         return 0;
     }
@@ -326,16 +327,16 @@ uint32_t bank_lookup(uint8_t* rdram, zadove_context* ctx, uint32_t bank, uint32_
 }
 }  // namespace
 
-ZADOVE_FUNC void func_8000B808(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(
+GAME_FUNC(0x8000B808, 0xD4) {
+    game::ret(ctx, static_cast<int32_t>(
         bank_lookup(rdram, ctx, static_cast<uint32_t>(ctx->r4) & 0xFF, static_cast<uint32_t>(ctx->r5), false)));
 }
-ZADOVE_FUNC void func_8000B8DC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(
+GAME_FUNC(0x8000B8DC, 0xE4) {
+    game::ret(ctx, static_cast<int32_t>(
         bank_lookup(rdram, ctx, static_cast<uint32_t>(ctx->r4) & 0xFF, static_cast<uint32_t>(ctx->r5), true)));
 }
 
-ZADOVE_FUNC void func_8000B338(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000B338, 0x494) {
     ZadoveStackFrame frame(ctx, attr::kSize);
     const uint32_t a = frame.addr(0);
     const int32_t count = rd<int32_t>(rdram, drv::kNoteCount);
@@ -357,14 +358,14 @@ ZADOVE_FUNC void func_8000B338(uint8_t* rdram, zadove_context* ctx) {
             const uint32_t c = rw(rdram, l + layer::kChannel);
             const bool held = rb(rdram, n + note::kRelease) == 0 && rb(rdram, n + note::kPriority) != 0;
             if ((!(rb(rdram, l + layer::kFlags) & 0x80) && held) || player_mutes(rdram, c, chan::kMuteRelease)) {
-                zadove_call_addr(rdram, ctx, kReleaseLayer, l);
-                zadove_call_addr(rdram, ctx, kRemove, n);
-                zadove_call_addr(rdram, ctx, kPushFront, rw(rdram, n + link::kOwner) + pool::kDecaying, n);
+                game::call<func_8000BC14>(rdram, ctx, l);
+                game::call<func_8000C170>(rdram, ctx, n);
+                game::call<func_8000C130>(rdram, ctx, rw(rdram, n + link::kOwner) + pool::kDecaying, n);
                 wr<uint8_t>(rdram, n + note::kPriority, 1);
                 wr<uint8_t>(rdram, n + note::kRelease, 2);
             }
             if (c != 0 && rw(rdram, c + chan::kPlayer) == 0) {
-                zadove_call_addr(rdram, ctx, neighbour::kChannelStop, c);
+                game::call<func_8000D86C>(rdram, ctx, c);
                 wr<uint8_t>(rdram, n + note::kPriority, 1);
                 wr<uint8_t>(rdram, n + note::kRelease, 1);
                 continue;
@@ -387,24 +388,24 @@ ZADOVE_FUNC void func_8000B338(uint8_t* rdram, zadove_context* ctx) {
             if (old == kNone) old = rw(rdram, n + note::kPrevLayer);
             if (wanted == kNone || rw(rdram, wanted + layer::kChannel) == 0) {
                 if (wanted == kNone && old != kNone && old != 0) set_bits(rdram, old + layer::kFlags, 0x02);
-                zadove_call(rdram, ctx, func_8000B2D4, n);
-                zadove_call_addr(rdram, ctx, kRemove, n);
-                zadove_call_addr(rdram, ctx, neighbour::kPushBack, rw(rdram, n + link::kOwner) + pool::kFree, n);
+                game::call<func_8000B2D4>(rdram, ctx, n);
+                game::call<func_8000C170>(rdram, ctx, n);
+                game::call<func_8000DB94>(rdram, ctx, rw(rdram, n + link::kOwner) + pool::kFree, n);
                 wr<uint32_t>(rdram, n + note::kWanted, kNone);
                 continue;
             }
-            zadove_call(rdram, ctx, func_8000B2D4, n);
-            zadove_call(rdram, ctx, func_8000C21C, n, wanted);
-            zadove_call_addr(rdram, ctx, kVibratoStart, n);
-            zadove_call_addr(rdram, ctx, kPortamentoStart, n);
-            zadove_call_addr(rdram, ctx, kRemove, n);
-            zadove_call_addr(rdram, ctx, neighbour::kPushBack, rw(rdram, n + link::kOwner) + pool::kActive, n);
+            game::call<func_8000B2D4>(rdram, ctx, n);
+            game::call<func_8000C21C>(rdram, ctx, n, wanted);
+            game::call<func_8000CEEC>(rdram, ctx, n);
+            game::call<func_8000CFA4>(rdram, ctx, n);
+            game::call<func_8000C170>(rdram, ctx, n);
+            game::call<func_8000DB94>(rdram, ctx, rw(rdram, n + link::kOwner) + pool::kActive, n);
             wr<uint32_t>(rdram, n + note::kWanted, kNone);
         }
 
-        zadove_call_addr(rdram, ctx, kEnvelopeUpdate, n + note::kEnv);
+        game::call<func_8000CFF0>(rdram, ctx, n + note::kEnv);
         const float e = ctx->f0.fl;
-        zadove_call_addr(rdram, ctx, kPitchUpdate, n);
+        game::call<func_8000CE90>(rdram, ctx, n);
 
         uint32_t effect;
         float freq, velocity;
@@ -431,26 +432,10 @@ ZADOVE_FUNC void func_8000B338(uint8_t* rdram, zadove_context* ctx) {
         velocity = rf(rdram, a + attr::kVelocity) * e;
         wr<float>(rdram, a + attr::kFreq, freq);
         wr<float>(rdram, a + attr::kVelocity, velocity);
-        zadove_call(rdram, ctx, func_8000ADA0, n, r, a);
+        game::call<func_8000ADA0>(rdram, ctx, n, r, a);
         uint8_t b1 = rb(rdram, n + note::kSynth1) & static_cast<uint8_t>(~0x18);
         wr<uint8_t>(rdram, n + note::kSynth1, b1 | static_cast<uint8_t>((effect & 3) << 3));
     }
 }
 
 using game::audio::a5::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8000ADA0, main_offset(0x8000ADA0), 0x8000B164 - 0x8000ADA0},
-    {func_8000B164, main_offset(0x8000B164), 0x8000B214 - 0x8000B164},
-    {func_8000B214, main_offset(0x8000B214), 0x8000B2D4 - 0x8000B214},
-    {func_8000B2D4, main_offset(0x8000B2D4), 0x8000B338 - 0x8000B2D4},
-    {func_8000B338, main_offset(0x8000B338), 0x8000B7CC - 0x8000B338},
-    {func_8000B7CC, main_offset(0x8000B7CC), 0x8000B808 - 0x8000B7CC},
-    {func_8000B808, main_offset(0x8000B808), 0x8000B8DC - 0x8000B808},
-    {func_8000B8DC, main_offset(0x8000B8DC), 0x8000B9C0 - 0x8000B8DC},
-    {func_8000BC34, main_offset(0x8000BC34), 0x8000BD38 - 0x8000BC34},
-    {func_8000BD38, main_offset(0x8000BD38), 0x8000BD90 - 0x8000BD38},
-    {func_8000C21C, main_offset(0x8000C21C), 0x8000C36C - 0x8000C21C},
-    {func_8000C7E0, main_offset(0x8000C7E0), 0x8000C910 - 0x8000C7E0},
-    {func_8000C910, main_offset(0x8000C910), 0x8000CAB8 - 0x8000C910},
-    {func_8000CAB8, main_offset(0x8000CAB8), 0x8000CBFC - 0x8000CAB8},
-});

@@ -1,5 +1,6 @@
 // The audio heap's bump-allocated pools. Nothing is freed: a pool is reused
 // only by rewinding it whole, which the driver does at every reset.
+#include "game/function.h"
 #include "audio/a1.h"
 #include "game/sections.h"
 
@@ -33,7 +34,7 @@ uint32_t pool_alloc_cleared(uint8_t* rdram, uint32_t p, uint32_t size) {
 // uncached view once the cached lines are written back.
 uint32_t uncached_view(uint8_t* rdram, zadove_context* ctx, uint32_t addr, uint32_t size) {
     if (addr == 0) return 0;
-    zadove_call_addr(rdram, ctx, neighbour::kWritebackDCache, addr, size);
+    game::call<func_8000ACD0>(rdram, ctx, addr, size);
     return addr + kUncachedOffset;
 }
 
@@ -60,42 +61,42 @@ void make_cache_pools(uint8_t* rdram, zadove_context* ctx, uint32_t area, uint32
     for (int i = 0; i < 3; i++) {
         carve(rdram, field(drv::kCaches[i]) + half, field(area), rd<uint32_t>(rdram, sizes + 4 * i));
     }
-    for (int i = 0; i < 3; i++) zadove_call_addr(rdram, ctx, finish, field(drv::kCaches[i]) + half);
+    for (int i = 0; i < 3; i++) game::call_addr(rdram, ctx, finish, field(drv::kCaches[i]) + half);
 }
 
 }  // namespace
 
-extern "C" void func_80003698(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(pool_alloc(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1)));
+GAME_FUNC(0x80003698, 0x58) {
+    game::ret(ctx, static_cast<int32_t>(pool_alloc(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1))));
 }
 
-extern "C" void func_8000363C(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(pool_alloc_cleared(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1)));
+GAME_FUNC(0x8000363C, 0x5C) {
+    game::ret(ctx, static_cast<int32_t>(pool_alloc_cleared(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1))));
 }
 
-extern "C" void func_800035F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800035F8, 0x44) {
     uint32_t size = zadove_arg(rdram, ctx, 1);
     uint32_t addr = pool_alloc(rdram, zadove_arg(rdram, ctx, 0), size);
-    ctx->r2 = static_cast<int32_t>(uncached_view(rdram, ctx, addr, size));
+    game::ret(ctx, static_cast<int32_t>(uncached_view(rdram, ctx, addr, size)));
 }
 
-extern "C" void func_800035B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800035B4, 0x44) {
     uint32_t size = zadove_arg(rdram, ctx, 1);
     uint32_t addr = pool_alloc_cleared(rdram, zadove_arg(rdram, ctx, 0), size);
-    ctx->r2 = static_cast<int32_t>(uncached_view(rdram, ctx, addr, size));
+    game::ret(ctx, static_cast<int32_t>(uncached_view(rdram, ctx, addr, size)));
 }
 
-extern "C" void func_800036F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800036F0, 0x28) {
     make_pool(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2));
 }
 
-extern "C" void func_8000375C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000375C, 0x10) {
     uint32_t p = zadove_arg(rdram, ctx, 0);
     wr<int32_t>(rdram, p + pool::kCount, 0);
     rewind(rdram, p);
 }
 
-extern "C" void func_8000376C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000376C, 0x60) {
     uint32_t boot_size = zadove_arg(rdram, ctx, 0);
     make_pool(rdram, field(drv::kBootPool), kAudioHeap, boot_size);
     make_pool(rdram, field(drv::kResetPool), kAudioHeap + boot_size,
@@ -103,38 +104,25 @@ extern "C" void func_8000376C(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, field(drv::kSparePool) + pool::kStart, 0);
 }
 
-extern "C" void func_800037CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800037CC, 0x84) {
     uint32_t rec = zadove_arg(rdram, ctx, 0);
     rewind(rdram, field(drv::kResetPool));
     carve(rdram, field(drv::kWorkPool), field(drv::kResetPool), rd<uint32_t>(rdram, rec + kSplitWorkSize));
     carve(rdram, field(drv::kCachePool), field(drv::kResetPool), rd<uint32_t>(rdram, rec + kSplitCacheSize));
 }
 
-extern "C" void func_80003850(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80003850, 0x84) {
     uint32_t rec = zadove_arg(rdram, ctx, 0);
     rewind(rdram, field(drv::kCachePool));
     carve(rdram, field(drv::kPersistentArea), field(drv::kCachePool), rd<uint32_t>(rdram, rec + kSplitPersistentSize));
     carve(rdram, field(drv::kTemporaryArea), field(drv::kCachePool), rd<uint32_t>(rdram, rec + kSplitTemporarySize));
 }
 
-extern "C" void func_800038D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800038D4, 0xC4) {
     make_cache_pools(rdram, ctx, drv::kPersistentArea, kCachePersistentPool, zadove_arg(rdram, ctx, 0), neighbour::kEmptyPersistentHalf);
 }
 
-extern "C" void func_80003998(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80003998, 0xC4) {
     make_cache_pools(rdram, ctx, drv::kTemporaryArea, kCacheTemporaryPool, zadove_arg(rdram, ctx, 0), neighbour::kInitTemporaryHalf);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800035B4, 0x800035B4 - game::kMainRam, 0x44},
-    {func_800035F8, 0x800035F8 - game::kMainRam, 0x44},
-    {func_8000363C, 0x8000363C - game::kMainRam, 0x5C},
-    {func_80003698, 0x80003698 - game::kMainRam, 0x58},
-    {func_800036F0, 0x800036F0 - game::kMainRam, 0x28},
-    {func_8000375C, 0x8000375C - game::kMainRam, 0x10},
-    {func_8000376C, 0x8000376C - game::kMainRam, 0x60},
-    {func_800037CC, 0x800037CC - game::kMainRam, 0x84},
-    {func_80003850, 0x80003850 - game::kMainRam, 0x84},
-    {func_800038D4, 0x800038D4 - game::kMainRam, 0xC4},
-    {func_80003998, 0x80003998 - game::kMainRam, 0xC4},
-});

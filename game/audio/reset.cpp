@@ -1,5 +1,6 @@
 // The driver reset: a state machine that fades the sound out over several
 // audio frames, then rebuilds the whole driver from a configuration record.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "audio/a1.h"
@@ -131,7 +132,7 @@ void build_reverb(uint8_t* rdram, zadove_context* ctx, uint32_t u, uint32_t s, i
         wr<uint32_t>(rdram, u + 0x108 + 4 * side, work_alloc(rdram, ctx, func_800035F8, 32));
         uint32_t coeffs = work_alloc(rdram, ctx, func_800035F8, 16);
         wr<uint32_t>(rdram, u + 0x100 + 4 * side, coeffs);
-        zadove_call(rdram, ctx, func_800046C8, coeffs, static_cast<uint32_t>(static_cast<int32_t>(cutoffs[side])));
+        game::call<func_800046C8>(rdram, ctx, coeffs, static_cast<uint32_t>(static_cast<int32_t>(cutoffs[side])));
     }
     wr<uint32_t>(rdram, u + 0x110, u + 0x118);
     set_f32(rdram, u + 0x114, 1.0f);
@@ -151,26 +152,26 @@ void copy_taps(uint8_t* rdram, uint32_t dst, uint32_t src) {
 
 }  // namespace
 
-extern "C" void func_80004698(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80004698, 0x30) {
     uint32_t dst = cached(static_cast<uint32_t>(ctx->r4));
     for (uint32_t i = 0; i < kFilterTaps; i++) wr<int16_t>(rdram, dst + 2 * i, 0);
 }
 
-extern "C" void func_800046C8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800046C8, 0x54) {
     copy_taps(rdram, static_cast<uint32_t>(ctx->r4), kLowPassTable + 16 * static_cast<uint32_t>(ctx->r5));
 }
 
-extern "C" void func_8000471C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000471C, 0x58) {
     copy_taps(rdram, static_cast<uint32_t>(ctx->r4), kHighPassTable + 16 * (static_cast<uint32_t>(ctx->r5) - 1));
 }
 
-extern "C" void func_80004774(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80004774, 0x12C) {
     uint32_t dst = static_cast<uint32_t>(ctx->r4);
     uint32_t lo = static_cast<uint32_t>(ctx->r5), hi = static_cast<uint32_t>(ctx->r6);
     if (hi == 0) {
         copy_taps(rdram, dst, kLowPassTable + 16 * lo);
     } else if (lo == 0) {
-        zadove_call(rdram, ctx, func_8000471C, dst, hi);
+        game::call<func_8000471C>(rdram, ctx, dst, hi);
     } else {
         uint32_t out = cached(dst);
         for (uint32_t i = 0; i < kFilterTaps; i++) {
@@ -181,7 +182,7 @@ extern "C" void func_80004774(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void func_800048A0(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x800048A0, 0x1CC) {
     int32_t units = rd<int8_t>(rdram, field(drvx::kReverbCount));
     int32_t k = frame_k(rdram);
     for (int32_t j = 0; j < units; j++) {
@@ -193,13 +194,13 @@ extern "C" void func_800048A0(uint8_t* rdram, zadove_context*) {
     }
 }
 
-extern "C" void func_80004A6C(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x80004A6C, 0x6C) {
     uint32_t cur = rd<uint32_t>(rdram, field(drv::kOutIndex));
     wr<int16_t>(rdram, field(drv::kOutCounts) + 2 * cur, rd<int16_t>(rdram, field(drv::kMinCount)));
     zero_samples(rdram, rd<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * cur));
 }
 
-extern "C" void func_80004AD8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80004AD8, 0x2FC) {
     uint32_t state_addr = field(drv::kResetState);
     uint32_t left_addr = field(drvx::kFramesLeft);
     int32_t k = frame_k(rdram);
@@ -208,7 +209,7 @@ extern "C" void func_80004AD8(uint8_t* rdram, zadove_context* ctx) {
     case 5: {
         int32_t players = rd<int16_t>(rdram, field(drv::kPlayerCount));
         for (int32_t n = 0; n < players; n++) {
-            zadove_call_addr(rdram, ctx, neighbour::kDisablePlayer, field(drv::kPlayers) + drv::kPlayerSize * n);
+            game::call<func_8000DAE8>(rdram, ctx, field(drv::kPlayers) + drv::kPlayerSize * n);
         }
         wr<int32_t>(rdram, left_addr, 4 / k);
         wr<uint8_t>(rdram, state_addr, 4);
@@ -217,7 +218,7 @@ extern "C" void func_80004AD8(uint8_t* rdram, zadove_context* ctx) {
     case 4:
         if (left != 0) {
             wr<int32_t>(rdram, left_addr, left - 1);
-            zadove_call(rdram, ctx, func_800048A0);
+            game::call<func_800048A0>(rdram, ctx);
         } else {
             release_notes(rdram);
             wr<int32_t>(rdram, left_addr, 16 / k);
@@ -227,23 +228,23 @@ extern "C" void func_80004AD8(uint8_t* rdram, zadove_context* ctx) {
     case 3:
         if (left != 0) {
             wr<int32_t>(rdram, left_addr, left - 1);
-            zadove_call(rdram, ctx, func_800048A0);
+            game::call<func_800048A0>(rdram, ctx);
         } else {
             wr<int32_t>(rdram, left_addr, 4 / k);
             wr<uint8_t>(rdram, state_addr, 2);
         }
         break;
     case 2:
-        zadove_call(rdram, ctx, func_80004A6C);
+        game::call<func_80004A6C>(rdram, ctx);
         if (left != 0) {
             wr<int32_t>(rdram, left_addr, left - 1);
         } else {
             wr<uint8_t>(rdram, state_addr, 1);
-            zadove_call_addr(rdram, ctx, nb::kDiscardSampleCaches);
+            game::call<func_80005D78>(rdram, ctx);
         }
         break;
     case 1:
-        zadove_call(rdram, ctx, func_80004DD4);
+        game::call<func_80004DD4>(rdram, ctx);
         wr<uint8_t>(rdram, state_addr, 0);
         for (uint32_t i = 0; i < kBuffersInRotation; i++) {
             wr<int16_t>(rdram, field(drv::kOutCounts) + 2 * i, rd<int16_t>(rdram, field(drv::kMaxCount)));
@@ -252,17 +253,17 @@ extern "C" void func_80004AD8(uint8_t* rdram, zadove_context* ctx) {
         break;
     default: break;
     }
-    ctx->r2 = rd<uint8_t>(rdram, state_addr) >= 3 ? 1 : 0;
+    game::ret(ctx, rd<uint8_t>(rdram, state_addr) >= 3 ? 1 : 0);
 }
 
-extern "C" void func_80004DD4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80004DD4, 0x86C) {
     uint32_t c = kConfigTable + kConfigSize * rd<uint8_t>(rdram, field(drv::kResetConfig));
     wr<int32_t>(rdram, field(drvx::kDmaBufferCount), 0);
 
     uint32_t f = rd<uint32_t>(rdram, c + cfg::kFrequency);
     wr<uint16_t>(rdram, field(drvx::kFreqAsked), static_cast<uint16_t>(f));
     wr<uint16_t>(rdram, field(drvx::kFreqGot),
-                 static_cast<uint16_t>(zadove_call(rdram, ctx, osAiSetFrequency_zadove, f)));
+                 static_cast<uint16_t>(game::call<osAiSetFrequency_zadove>(rdram, ctx, f)));
 
     int32_t refresh = rd<int32_t>(rdram, field(drvx::kRefreshRate));
     int32_t t = ((static_cast<int32_t>(f) / refresh) + 15) & ~15;
@@ -318,21 +319,21 @@ extern "C" void func_80004DD4(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rec + kSplitCacheSize, pers + temp);
     wr<uint32_t>(rdram, rec + 0x10 + kSplitPersistentSize, pers);
     wr<uint32_t>(rdram, rec + 0x10 + kSplitTemporarySize, temp);
-    zadove_call(rdram, ctx, func_800037CC, rec);
-    zadove_call(rdram, ctx, func_80003850, rec + 0x10);
-    zadove_call(rdram, ctx, func_800038D4, rec + 0x18);
-    zadove_call(rdram, ctx, func_80003998, rec + 0x24);
-    zadove_call_addr(rdram, ctx, nb::kMakeSampleCaches, rd<uint32_t>(rdram, c + cfg::kPersistentSamples),
+    game::call<func_800037CC>(rdram, ctx, rec);
+    game::call<func_80003850>(rdram, ctx, rec + 0x10);
+    game::call<func_800038D4>(rdram, ctx, rec + 0x18);
+    game::call<func_80003998>(rdram, ctx, rec + 0x24);
+    game::call<func_800057BC>(rdram, ctx, rd<uint32_t>(rdram, c + cfg::kPersistentSamples),
                      rd<uint32_t>(rdram, c + cfg::kTemporarySamples));
     if (rd<uint32_t>(rdram, field(drv::kSparePool) + pool::kStart) != 0) {
         wr<uint32_t>(rdram, field(drv::kSparePool) + pool::kCur, rd<uint32_t>(rdram, field(drv::kSparePool)));
     }
 
-    zadove_call_addr(rdram, ctx, nb::kResetLoadStatus);
+    game::call<func_8000335C>(rdram, ctx);
 
     wr<uint32_t>(rdram, field(drv::kNotes), work_alloc(rdram, ctx, func_8000363C, notes * note::kSize));
-    zadove_call_addr(rdram, ctx, nb::kInitNotes);
-    zadove_call_addr(rdram, ctx, nb::kMakeNoteLists);
+    game::call<func_8000C7E0>(rdram, ctx);
+    game::call<func_8000BDF0>(rdram, ctx);
     wr<uint32_t>(rdram, field(drvx::kVoiceParams),
                  work_alloc(rdram, ctx, func_8000363C, notes * static_cast<uint32_t>(updates) * 32));
     for (uint32_t i = 0; i < 2; i++) {
@@ -340,7 +341,7 @@ extern "C" void func_80004DD4(uint8_t* rdram, zadove_context* ctx) {
                      work_alloc(rdram, ctx, func_800035B4, static_cast<uint32_t>(max_cmds) * kAbiCmdSize));
     }
     wr<uint32_t>(rdram, field(drvx::kEnvelopeTable), work_alloc(rdram, ctx, func_80003698, 1024));
-    zadove_call_addr(rdram, ctx, nb::kFillEnvelopeTable);
+    game::call<func_80002FF0>(rdram, ctx);
 
     wr<uint8_t>(rdram, field(drvx::kReverbs) + 1, 0);
     wr<int8_t>(rdram, field(drvx::kReverbCount), static_cast<int8_t>(reverbs));
@@ -350,30 +351,20 @@ extern "C" void func_80004DD4(uint8_t* rdram, zadove_context* ctx) {
                      updates);
     }
 
-    zadove_call_addr(rdram, ctx, nb::kPreparePlayers);
+    game::call<func_800104A4>(rdram, ctx);
     for (int32_t n = 0; n < players; n++) {
-        zadove_call_addr(rdram, ctx, nb::kInitPlayer, static_cast<uint32_t>(n));
-        zadove_call_addr(rdram, ctx, nb::kInitPlayerChannels, field(drv::kPlayers) + drv::kPlayerSize * n);
+        game::call<func_80010300>(rdram, ctx, static_cast<uint32_t>(n));
+        game::call<func_80010230>(rdram, ctx, field(drv::kPlayers) + drv::kPlayerSize * n);
     }
-    zadove_call_addr(rdram, ctx, nb::kMakeDmaBuffers, notes);
+    game::call_addr(rdram, ctx, nb::kMakeDmaBuffers, notes);
 
     wr<int32_t>(rdram, field(drvx::kPreloadCount), 0);
-    zadove_call_addr(rdram, ctx, nb::kPreloadReset);
+    game::call<func_800080D4>(rdram, ctx);
     wr<int16_t>(rdram, field(drvx::kFour096), 4096);
-    zadove_call_addr(rdram, ctx, nb::kPreloadStart);
+    game::call<func_800097F0>(rdram, ctx);
 
-    uint32_t mask = static_cast<uint32_t>(zadove_call(rdram, ctx, osSetIntMask_zadove, 1u));
-    zadove_call(rdram, ctx, osWritebackDCacheAll_zadove);
-    zadove_call(rdram, ctx, osSetIntMask_zadove, mask);
+    uint32_t mask = static_cast<uint32_t>(game::call<osSetIntMask_zadove>(rdram, ctx, 1u));
+    game::call<osWritebackDCacheAll_zadove>(rdram, ctx);
+    game::call<osSetIntMask_zadove>(rdram, ctx, mask);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80004698, 0x80004698 - game::kMainRam, 0x30},
-    {func_800046C8, 0x800046C8 - game::kMainRam, 0x54},
-    {func_8000471C, 0x8000471C - game::kMainRam, 0x58},
-    {func_80004774, 0x80004774 - game::kMainRam, 0x12C},
-    {func_800048A0, 0x800048A0 - game::kMainRam, 0x1CC},
-    {func_80004A6C, 0x80004A6C - game::kMainRam, 0x6C},
-    {func_80004AD8, 0x80004AD8 - game::kMainRam, 0x2FC},
-    {func_80004DD4, 0x80004DD4 - game::kMainRam, 0x86C},
-});

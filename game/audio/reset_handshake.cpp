@@ -1,5 +1,6 @@
 // The reset handshake with the sound layer, the stop before a console
 // reset, read-only queries on players and loads, and two cache helpers.
+#include "game/function.h"
 #include "audio/a1.h"
 #include "game/os.h"
 #include "game/sections.h"
@@ -18,111 +19,97 @@ uint32_t player_at(uint32_t i) { return field(drv::kPlayers) + drv::kPlayerSize 
 
 }  // namespace
 
-extern "C" void func_8000A8A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A8A4, 0x54) {
     ZadoveStackFrame frame(ctx, 8);
-    while (static_cast<int32_t>(zadove_call(rdram, ctx, osRecvMesg_zadove, reset_done_queue(rdram), frame.addr(),
+    while (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, reset_done_queue(rdram), frame.addr(),
                                             kNoBlock)) == 0) {
     }
 }
 
-extern "C" void func_8000A84C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A84C, 0x58) {
     ZadoveStackFrame frame(ctx, 8);
-    bool got = static_cast<int32_t>(zadove_call(rdram, ctx, osRecvMesg_zadove, reset_done_queue(rdram), frame.addr(),
+    bool got = static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, reset_done_queue(rdram), frame.addr(),
                                                 kNoBlock)) == 0;
-    ctx->r2 = (got && rd<uint32_t>(rdram, frame.addr()) == rd<uint8_t>(rdram, field(drv::kResetConfig))) ? 1 : 0;
+    game::ret(ctx, (got && rd<uint32_t>(rdram, frame.addr()) == rd<uint8_t>(rdram, field(drv::kResetConfig))) ? 1 : 0);
 }
 
-extern "C" void func_8000A8F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A8F8, 0x98) {
     uint32_t k = static_cast<uint32_t>(ctx->r4);
-    zadove_call(rdram, ctx, func_8000A8A4);
+    game::call<func_8000A8A4>(rdram, ctx);
     uint8_t state = rd<uint8_t>(rdram, field(drv::kResetState));
     if (state != 0) {
-        zadove_call(rdram, ctx, func_8000A468);
+        game::call<func_8000A468>(rdram, ctx);
         if (k == rd<uint8_t>(rdram, field(drv::kResetConfig))) return;
         // Early in its fade the pending reset is still running; the request is dropped.
         if (state > 2) return;
         ZadoveStackFrame frame(ctx, 8);
-        zadove_call(rdram, ctx, osRecvMesg_zadove, reset_done_queue(rdram), frame.addr(), kBlock);
+        game::call<osRecvMesg_zadove>(rdram, ctx, reset_done_queue(rdram), frame.addr(), kBlock);
     }
-    zadove_call(rdram, ctx, func_8000A8A4);
-    zadove_call(rdram, ctx, func_8000A364, kResetCommand, k);
-    zadove_call(rdram, ctx, func_8000A3E8);
+    game::call<func_8000A8A4>(rdram, ctx);
+    game::call<func_8000A364>(rdram, ctx, kResetCommand, k);
+    game::call<func_8000A3E8>(rdram, ctx);
 }
 
-extern "C" void func_8000A990(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A990, 0x3C) {
     wr<uint32_t>(rdram, field(drv::kStopTimer), 1);
-    zadove_call(rdram, ctx, func_8000A8F8, 0u);
+    game::call<func_8000A8F8>(rdram, ctx, 0u);
     wr<uint8_t>(rdram, field(drv::kResetState), 0);
 }
 
-extern "C" void func_8000A9CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A9CC, 0x54) {
     uint32_t p = player_at(static_cast<uint32_t>(ctx->r4));
     if ((rd<uint8_t>(rdram, p + player::kFlags) & player::kEnabled) == 0) {
-        ctx->r2 = -1;
+        game::ret(ctx, -1);
         return;
     }
     uint32_t c = rd<uint32_t>(rdram, p + player::kChannels + 4 * static_cast<uint32_t>(ctx->r5));
-    ctx->r2 = rd<int8_t>(rdram, c + channel::kPorts + static_cast<uint32_t>(ctx->r6));
+    game::ret(ctx, rd<int8_t>(rdram, c + channel::kPorts + static_cast<uint32_t>(ctx->r6)));
 }
 
-extern "C" void func_8000AA20(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000AA20, 0x28) {
     uint32_t p = player_at(static_cast<uint32_t>(ctx->r4));
-    ctx->r2 = rd<int8_t>(rdram, p + player::kPorts + static_cast<uint32_t>(ctx->r5));
+    game::ret(ctx, rd<int8_t>(rdram, p + player::kPorts + static_cast<uint32_t>(ctx->r5)));
 }
 
-extern "C" void func_8000A7C8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000A7C8, 0x64) {
     uint32_t out = static_cast<uint32_t>(ctx->r4);
     ZadoveStackFrame frame(ctx, 8);
-    if (static_cast<int32_t>(zadove_call(rdram, ctx, osRecvMesg_zadove, field(drv::kFinishedLoadQueue), frame.addr(),
+    if (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, field(drv::kFinishedLoadQueue), frame.addr(),
                                          kNoBlock)) != 0) {
         wr<uint32_t>(rdram, out, 0);
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t msg = rd<uint32_t>(rdram, frame.addr());
     wr<uint32_t>(rdram, out, msg & 0x00FFFFFF);
-    ctx->r2 = static_cast<int32_t>(msg >> 24);
+    game::ret(ctx, static_cast<int32_t>(msg >> 24));
 }
 
-extern "C" void func_8000A82C(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call_addr(rdram, ctx, kSequenceBankList, static_cast<uint32_t>(ctx->r4),
-                               static_cast<uint32_t>(ctx->r5));
+GAME_FUNC(0x8000A82C, 0x20) {
+    game::ret(ctx, game::call<func_80006C40>(rdram, ctx, static_cast<uint32_t>(ctx->r4),
+                               static_cast<uint32_t>(ctx->r5)));
 }
 
-extern "C" void func_8000AA48(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_800036F0, field(drv::kSparePool), static_cast<uint32_t>(ctx->r4),
+GAME_FUNC(0x8000AA48, 0x30) {
+    game::call<func_800036F0>(rdram, ctx, field(drv::kSparePool), static_cast<uint32_t>(ctx->r4),
                 static_cast<uint32_t>(ctx->r5));
 }
 
-extern "C" void func_8000AA78(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x8000AA78, 0x174) {
     wr<uint32_t>(rdram, field(drv::kSparePool) + pool::kStart, 0);
 }
 
-extern "C" void func_8000AC90(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000AC90, 0x40) {
     uint32_t addr = static_cast<uint32_t>(ctx->r4), len = static_cast<uint32_t>(ctx->r5);
-    uint32_t mask = static_cast<uint32_t>(zadove_call(rdram, ctx, osSetIntMask_zadove, 1u));
-    zadove_call(rdram, ctx, osInvalDCache_zadove, addr, len);
-    zadove_call(rdram, ctx, osSetIntMask_zadove, mask);
+    uint32_t mask = static_cast<uint32_t>(game::call<osSetIntMask_zadove>(rdram, ctx, 1u));
+    game::call<osInvalDCache_zadove>(rdram, ctx, addr, len);
+    game::call<osSetIntMask_zadove>(rdram, ctx, mask);
 }
 
-extern "C" void func_8000ACD0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000ACD0, 0x40) {
     uint32_t addr = static_cast<uint32_t>(ctx->r4), len = static_cast<uint32_t>(ctx->r5);
-    uint32_t mask = static_cast<uint32_t>(zadove_call(rdram, ctx, osSetIntMask_zadove, 1u));
-    zadove_call(rdram, ctx, osWritebackDCache_zadove, addr, len);
-    zadove_call(rdram, ctx, osSetIntMask_zadove, mask);
+    uint32_t mask = static_cast<uint32_t>(game::call<osSetIntMask_zadove>(rdram, ctx, 1u));
+    game::call<osWritebackDCache_zadove>(rdram, ctx, addr, len);
+    game::call<osSetIntMask_zadove>(rdram, ctx, mask);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8000A7C8, 0x8000A7C8 - game::kMainRam, 0x64},
-    {func_8000A82C, 0x8000A82C - game::kMainRam, 0x20},
-    {func_8000A84C, 0x8000A84C - game::kMainRam, 0x58},
-    {func_8000A8A4, 0x8000A8A4 - game::kMainRam, 0x54},
-    {func_8000A8F8, 0x8000A8F8 - game::kMainRam, 0x98},
-    {func_8000A990, 0x8000A990 - game::kMainRam, 0x3C},
-    {func_8000A9CC, 0x8000A9CC - game::kMainRam, 0x54},
-    {func_8000AA20, 0x8000AA20 - game::kMainRam, 0x28},
-    {func_8000AA48, 0x8000AA48 - game::kMainRam, 0x30},
-    {func_8000AA78, 0x8000AA78 - game::kMainRam, 0x174},
-    {func_8000AC90, 0x8000AC90 - game::kMainRam, 0x40},
-    {func_8000ACD0, 0x8000ACD0 - game::kMainRam, 0x40},
-});

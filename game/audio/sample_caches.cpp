@@ -1,5 +1,6 @@
 // Sample caches (whole samples copied into console memory) and the sample
 // DMA buffers (small windows of ROM sample data for voices playing from ROM).
+#include "game/function.h"
 #include "audio/a1.h"
 #include "audio/a2.h"
 #include "audio/a5.h"
@@ -32,7 +33,7 @@ void restore_bank(uint8_t* rdram, zadove_context* ctx, uint32_t entry, int32_t b
     uint32_t info = bank_info(rdram, b);
     int32_t insts = rd<uint8_t>(rdram, info + banks::kInstCount);
     for (int32_t i = 0; i < insts; i++) {
-        uint32_t inst = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000B808, b, i));
+        uint32_t inst = static_cast<uint32_t>(game::call<func_8000B808>(rdram, ctx, b, i));
         if (inst == 0) continue;
         if (rd<uint8_t>(rdram, inst + 1) != 0) restore(rdram, entry, rd<uint32_t>(rdram, inst + 0x8));
         if (rd<uint8_t>(rdram, inst + 2) != 127) restore(rdram, entry, rd<uint32_t>(rdram, inst + 0x18));
@@ -40,13 +41,13 @@ void restore_bank(uint8_t* rdram, zadove_context* ctx, uint32_t entry, int32_t b
     }
     int32_t drums = rd<uint8_t>(rdram, info + banks::kDrumCount);
     for (int32_t i = 0; i < drums; i++) {
-        uint32_t drum = static_cast<uint32_t>(zadove_call(rdram, ctx, func_8000B8DC, b, i));
+        uint32_t drum = static_cast<uint32_t>(game::call<func_8000B8DC>(rdram, ctx, b, i));
         if (drum != 0) restore(rdram, entry, rd<uint32_t>(rdram, drum + 4));
     }
 }
 
 bool bank_ready(uint8_t* rdram, zadove_context* ctx, int32_t how, int32_t b) {
-    return zadove_call(rdram, ctx, func_80004160, 1, how, b) != 0 && zadove_call(rdram, ctx, func_800066A8, b) != 0;
+    return game::call<func_80004160>(rdram, ctx, 1, how, b) != 0 && game::call<func_800066A8>(rdram, ctx, b) != 0;
 }
 
 void give_back(uint8_t* rdram, zadove_context* ctx, uint32_t entry) {
@@ -71,7 +72,7 @@ uint32_t persistent_entry(uint8_t* rdram, zadove_context* ctx, uint32_t size) {
     uint32_t cache = scache::kPersistent;
     int32_t count = rd<int32_t>(rdram, field(cache + scache::kCount));
     if (count < 0 || count >= static_cast<int32_t>(scache::kMaxEntries)) return 0;
-    uint32_t addr = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80003698, field(cache), size));
+    uint32_t addr = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, field(cache), size));
     if (addr == 0) return 0;
     uint32_t entry = entry_at(cache, count);
     fill_entry(rdram, entry, addr, size);
@@ -87,11 +88,11 @@ uint32_t temporary_entry(uint8_t* rdram, zadove_context* ctx, uint32_t size) {
     uint32_t cache = scache::kTemporary;
     uint32_t p = field(cache);
     uint32_t before = rd<uint32_t>(rdram, p + a1::pool::kCur);
-    uint32_t addr = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80003698, p, size));
+    uint32_t addr = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, p, size));
     if (addr == 0) {
         uint32_t saved = before;
         wr<uint32_t>(rdram, p + a1::pool::kCur, rd<uint32_t>(rdram, p + a1::pool::kStart));
-        addr = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80003698, p, size));
+        addr = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, p, size));
         if (addr == 0) {
             wr<uint32_t>(rdram, p + a1::pool::kCur, saved);
             return 0;
@@ -117,7 +118,7 @@ uint32_t temporary_entry(uint8_t* rdram, zadove_context* ctx, uint32_t size) {
         uint32_t start = rd<uint32_t>(rdram, e + scache::kCopy);
         uint32_t end = start + rd<uint32_t>(rdram, e + scache::kSize) - 1;
         if (overlaps(start, end, before, after)) {
-            zadove_call(rdram, ctx, func_80005AEC, e);
+            game::call<func_80005AEC>(rdram, ctx, e);
             if (reuse < 0) reuse = i;
         }
     }
@@ -132,11 +133,11 @@ uint32_t temporary_entry(uint8_t* rdram, zadove_context* ctx, uint32_t size) {
 }
 
 void make_cache(uint8_t* rdram, zadove_context* ctx, uint32_t cache, uint32_t area, uint32_t size) {
-    uint32_t block = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80003698, field(area), size));
+    uint32_t block = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, field(area), size));
     if (block == 0) {
         wr<int32_t>(rdram, field(cache) + a1::pool::kSize, 0);
     } else {
-        zadove_call(rdram, ctx, func_800036F0, field(cache), block, size);
+        game::call<func_800036F0>(rdram, ctx, field(cache), block, size);
     }
     wr<int32_t>(rdram, field(cache + scache::kCount), 0);
 }
@@ -146,43 +147,43 @@ void cache_sample(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr take) {
     uint32_t home = zadove_arg(rdram, ctx, 2), medium = zadove_arg(rdram, ctx, 3);
     uint32_t entry = static_cast<uint32_t>(zadove_call(rdram, ctx, take, size));
     if (entry == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<uint8_t>(rdram, entry + scache::kBankId, static_cast<uint8_t>(id));
     wr<uint32_t>(rdram, entry + scache::kHome, home);
     wr<int8_t>(rdram, entry + scache::kMedium, static_cast<int8_t>(medium));
-    ctx->r2 = static_cast<int32_t>(rd<uint32_t>(rdram, entry + scache::kCopy));
+    game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, entry + scache::kCopy)));
 }
 
 }  // namespace
 
 extern "C" {
 
-void func_800057BC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800057BC, 0x98) {
     uint32_t persistent = zadove_arg(rdram, ctx, 0), temporary = zadove_arg(rdram, ctx, 1);
     make_cache(rdram, ctx, scache::kPersistent, a1::drv::kPersistentArea, persistent);
     make_cache(rdram, ctx, scache::kTemporary, a1::drv::kTemporaryArea, temporary);
 }
 
-void func_8000576C(uint8_t* rdram, zadove_context* ctx) { cache_sample(rdram, ctx, func_80005CF0); }
-void func_8000571C(uint8_t* rdram, zadove_context* ctx) { cache_sample(rdram, ctx, func_80005854); }
+GAME_FUNC(0x8000576C, 0x50) { cache_sample(rdram, ctx, func_80005CF0); }
+GAME_FUNC(0x8000571C, 0x50) { cache_sample(rdram, ctx, func_80005854); }
 
-void func_80005CF0(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(persistent_entry(rdram, ctx, zadove_arg(rdram, ctx, 0)));
+GAME_FUNC(0x80005CF0, 0x88) {
+    game::ret(ctx, static_cast<int32_t>(persistent_entry(rdram, ctx, zadove_arg(rdram, ctx, 0))));
 }
 
-void func_80005854(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(temporary_entry(rdram, ctx, zadove_arg(rdram, ctx, 0)));
+GAME_FUNC(0x80005854, 0x298) {
+    game::ret(ctx, static_cast<int32_t>(temporary_entry(rdram, ctx, zadove_arg(rdram, ctx, 0))));
 }
 
-void func_80005AEC(uint8_t* rdram, zadove_context* ctx) { give_back(rdram, ctx, zadove_arg(rdram, ctx, 0)); }
+GAME_FUNC(0x80005AEC, 0x1C0) { give_back(rdram, ctx, zadove_arg(rdram, ctx, 0)); }
 
-void func_80005CAC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80005CAC, 0x44) {
     restore(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1));
 }
 
-void func_80005D78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80005D78, 0x208) {
     int32_t n = bank_count(rdram);
     for (int32_t b = 0; b < n; b++) {
         uint32_t info = bank_info(rdram, b);
@@ -199,15 +200,5 @@ void func_80005D78(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8000571C, 0x8000571C - game::kMainRam, 0x50},
-    {func_8000576C, 0x8000576C - game::kMainRam, 0x50},
-    {func_800057BC, 0x800057BC - game::kMainRam, 0x98},
-    {func_80005854, 0x80005854 - game::kMainRam, 0x298},
-    {func_80005AEC, 0x80005AEC - game::kMainRam, 0x1C0},
-    {func_80005CAC, 0x80005CAC - game::kMainRam, 0x44},
-    {func_80005CF0, 0x80005CF0 - game::kMainRam, 0x88},
-    {func_80005D78, 0x80005D78 - game::kMainRam, 0x208},
-});
 
 }  // extern "C"

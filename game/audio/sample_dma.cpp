@@ -1,5 +1,6 @@
 // Sample DMA buffers: windows of ROM sample data reused once not asked for
 // during a few frames. Short-lived and long-lived buffers have a reuse queue each.
+#include "game/function.h"
 #include "audio/a1.h"
 #include "audio/a2.h"
 #include "audio/a7.h"
@@ -68,7 +69,7 @@ void age(uint8_t* rdram, const Queue& q, uint32_t from, uint32_t to) {
 
 extern "C" {
 
-void func_80005F80(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x80005F80, 0xEC) {
     uint32_t shorts = rd<uint32_t>(rdram, field(dmabuf::kShortCount));
     uint32_t count = rd<uint32_t>(rdram, field(dmabuf::kCount));
     age(rdram, kShortQ, 0, shorts);
@@ -76,7 +77,7 @@ void func_80005F80(uint8_t* rdram, zadove_context*) {
     wr<int32_t>(rdram, field(dmabuf::kAsked), 0);
 }
 
-void func_8000606C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000606C, 0x33C) {
     uint32_t rom = zadove_arg(rdram, ctx, 0), n = zadove_arg(rdram, ctx, 1);
     bool longlived = zadove_arg(rdram, ctx, 2) != 0;
     uint32_t index_ptr = zadove_arg(rdram, ctx, 3), medium = zadove_arg(rdram, ctx, 4);
@@ -93,7 +94,7 @@ void func_8000606C(uint8_t* rdram, zadove_context* ctx) {
             if (rd<uint8_t>(rdram, b + dmabuf::kTtl) == 0 && !qempty(rdram, kLongQ)) take_out(rdram, kLongQ, b);
             wr<uint8_t>(rdram, b + dmabuf::kTtl, dmabuf::kTtlLong);
             wr<uint8_t>(rdram, index_ptr, static_cast<uint8_t>(i));
-            ctx->r2 = static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom)));
+            game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom))));
             return;
         }
         if (longlived && !qempty(rdram, kLongQ)) {
@@ -110,13 +111,12 @@ void func_8000606C(uint8_t* rdram, zadove_context* ctx) {
                 if (!holds(rdram, b, rom, n)) continue;
                 if (rd<uint8_t>(rdram, b + dmabuf::kTtl) == 0) take_out(rdram, kShortQ, b);
                 wr<uint8_t>(rdram, b + dmabuf::kTtl, dmabuf::kTtlShort);
-                ctx->r2 =
-                    static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom)));
+                game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom))));
                 return;
             }
         }
         if (qempty(rdram, kShortQ)) {
-            ctx->r2 = 0;
+            game::ret(ctx, 0);
             return;
         }
         taken = pop(rdram, kShortQ);
@@ -131,15 +131,11 @@ void func_8000606C(uint8_t* rdram, zadove_context* ctx) {
     uint32_t dmas = rd<uint32_t>(rdram, field(a1::drv::kDmasStarted));
     uint32_t mesg = field(dmabuf::kIoMessages) + dmabuf::kIoMessageSize * dmas;
     wr<uint32_t>(rdram, field(a1::drv::kDmasStarted), dmas + 1);
-    zadove_call(rdram, ctx, func_800077AC, mesg, 0, 0, aligned, rd<uint32_t>(rdram, b), static_cast<uint32_t>(size),
+    game::call<func_800077AC>(rdram, ctx, mesg, 0, 0, aligned, rd<uint32_t>(rdram, b), static_cast<uint32_t>(size),
                 dmabuf::kReplyQueue, medium, 0);
     wr<uint8_t>(rdram, index_ptr, static_cast<uint8_t>(taken));
-    ctx->r2 = static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - aligned));
+    game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - aligned)));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80005F80, 0x80005F80 - game::kMainRam, 0xEC},
-    {func_8000606C, 0x8000606C - game::kMainRam, 0x33C},
-});
 
 }  // extern "C"

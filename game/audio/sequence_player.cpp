@@ -1,6 +1,7 @@
 // The sequence player: three music players, each with 16 channels of up to
 // six note layers, their set-up at driver reset, the free-layer list and the
 // per-update processing with its tempo arithmetic.
+#include "game/function.h"
 #include "audio/a4.h"
 
 namespace {
@@ -38,7 +39,7 @@ uint32_t list_pop_tail(uint8_t* rdram, uint32_t head) {
 
 void stop_layer(uint8_t* rdram, zadove_context* ctx, uint32_t l) {
     if (l == 0) return;
-    zadove_call_addr(rdram, ctx, neighbour::kReleaseLayerNote, l);
+    game::call<func_8000BC14>(rdram, ctx, l);
     clear_bits(rdram, l + layer::kFlags, flag::kEnabled);
     set_bits(rdram, l + layer::kFlags, flag::kFinished);
 }
@@ -54,7 +55,7 @@ void free_layer(uint8_t* rdram, zadove_context* ctx, uint32_t ch, int n) {
 
 void stop_channel(uint8_t* rdram, zadove_context* ctx, uint32_t ch) {
     for (int n = 0; n < kLayerSlots; n++) free_layer(rdram, ctx, ch, n);
-    zadove_call_addr(rdram, ctx, neighbour::kNotePoolRelease, ch + channel::kNotePool);
+    game::call<func_8000BE94>(rdram, ctx, ch + channel::kNotePool);
     clear_bits(rdram, ch + channel::kFlags, flag::kEnabled);
     set_bits(rdram, ch + channel::kFlags, flag::kFinished);
 }
@@ -67,21 +68,21 @@ void stop_channels(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
 }
 
 bool is_loaded(uint8_t* rdram, zadove_context* ctx, uint32_t fn, uint8_t id) {
-    return static_cast<uint32_t>(zadove_call_addr(rdram, ctx, fn, static_cast<uint32_t>(id))) != 0;
+    return static_cast<uint32_t>(game::call_addr(rdram, ctx, fn, static_cast<uint32_t>(id))) != 0;
 }
 
 void stop_player(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
     stop_channels(rdram, ctx, p);
-    zadove_call_addr(rdram, ctx, neighbour::kNotePoolRelease, p + player::kNotePool);
+    game::call<func_8000BE94>(rdram, ctx, p + player::kNotePool);
     set_bits(rdram, p + player::kFlags, flag::kFinished);
     clear_bits(rdram, p + player::kFlags, flag::kEnabled);
     uint8_t seq = u8_at(rdram, p + player::kSeqId);
     uint8_t bank = u8_at(rdram, p + player::kBankId);
     if (is_loaded(rdram, ctx, neighbour::kSeqLoaded, seq)) {
-        zadove_call_addr(rdram, ctx, neighbour::kSetSeqStatus, static_cast<uint32_t>(seq), kStatusSeqDone);
+        game::call<func_8000678C>(rdram, ctx, static_cast<uint32_t>(seq), kStatusSeqDone);
     }
     if (is_loaded(rdram, ctx, neighbour::kBankLoaded, bank)) {
-        zadove_call_addr(rdram, ctx, neighbour::kSetBankStatus, static_cast<uint32_t>(bank), kStatusBankDone);
+        game::call<func_8000675C>(rdram, ctx, static_cast<uint32_t>(bank), kStatusBankDone);
     }
     if (bank == rd<int16_t>(rdram, kBankFlagSetId)) {
         wr<uint32_t>(rdram, kBankFlagWord, 1);
@@ -118,7 +119,7 @@ void reset_channel(uint8_t* rdram, zadove_context* ctx, uint32_t ch) {
     wr<uint32_t>(rdram, ch + channel::kEnvelopeAddr, kDefaultEnvelope);
     wr<uint8_t>(rdram, ch + channel::kScript + script::kDepth, 0);
     for (int k = 0; k < kNumPorts; k++) wr<int8_t>(rdram, ch + channel::kPorts + k, -1);
-    zadove_call_addr(rdram, ctx, neighbour::kNotePoolInit, ch + channel::kNotePool);
+    game::call<func_8000BDA0>(rdram, ctx, ch + channel::kNotePool);
 }
 
 void reset_player(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
@@ -150,7 +151,7 @@ void init_player(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
                flag::kEnabled | player::kMuted | player::kCleared10 | player::kCleared08);
     for (int k = 0; k < kNumPorts; k++) wr<int8_t>(rdram, p + player::kPorts + k, -1);
     wr<uint8_t>(rdram, p + player::kMuteBehaviour, player::kResetMuteBehaviour);
-    zadove_call_addr(rdram, ctx, neighbour::kNotePoolInit, p + player::kNotePool);
+    game::call<func_8000BDA0>(rdram, ctx, p + player::kNotePool);
     reset_player(rdram, ctx, p);
 }
 
@@ -176,7 +177,7 @@ int32_t claim_layer(uint8_t* rdram, zadove_context* ctx, uint32_t ch, int n) {
         wr<uint32_t>(rdram, slot, l);
         if (l == 0) return -1;
     } else {
-        zadove_call_addr(rdram, ctx, neighbour::kReleaseLayerNote, l);
+        game::call<func_8000BC14>(rdram, ctx, l);
     }
     wr<uint32_t>(rdram, l + layer::kChannel, ch);
     wr<uint8_t>(rdram, l + layer::kFlags, flag::kEnabled);
@@ -211,8 +212,8 @@ bool player_update(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
         stop_player(rdram, ctx, p);
         return false;
     }
-    zadove_call_addr(rdram, ctx, neighbour::kSetSeqStatus, static_cast<uint32_t>(seq), kStatusInUse);
-    zadove_call_addr(rdram, ctx, neighbour::kSetBankStatus, static_cast<uint32_t>(bank), kStatusInUse);
+    game::call<func_8000678C>(rdram, ctx, static_cast<uint32_t>(seq), kStatusInUse);
+    game::call<func_8000675C>(rdram, ctx, static_cast<uint32_t>(bank), kStatusInUse);
     if ((flags & player::kMuted) && (u8_at(rdram, p + player::kMuteBehaviour) & player::kMuteStopsScript)) {
         return false;
     }
@@ -245,38 +246,38 @@ bool tempo_tick(uint8_t* rdram, zadove_context* ctx, uint32_t p) { return player
 
 extern "C" {
 
-void func_8000DB94(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000DB94, 0x40) {
     list_append(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
 }
 
-void func_8000DBD4(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(list_pop_tail(rdram, static_cast<uint32_t>(ctx->r4)));
+GAME_FUNC(0x8000DBD4, 0x40) {
+    game::ret(ctx, static_cast<int32_t>(list_pop_tail(rdram, static_cast<uint32_t>(ctx->r4))));
 }
 
-void func_8000DC14(uint8_t* rdram, zadove_context*) { init_free_layers(rdram); }
+GAME_FUNC(0x8000DC14, 0xA0) { init_free_layers(rdram); }
 
-void func_8000D7E0(uint8_t* rdram, zadove_context* ctx) { stop_layer(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000D7E0, 0x3C) { stop_layer(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_8000D81C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000D81C, 0x50) {
     free_layer(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<int32_t>(ctx->r5));
 }
 
-void func_8000D86C(uint8_t* rdram, zadove_context* ctx) { stop_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000D86C, 0x6C) { stop_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_8000D9D0(uint8_t* rdram, zadove_context* ctx) { stop_channels(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000D9D0, 0x80) { stop_channels(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_8000DAE8(uint8_t* rdram, zadove_context* ctx) { stop_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000DAE8, 0xAC) { stop_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_8000D574(uint8_t* rdram, zadove_context* ctx) { reset_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000D574, 0x148) { reset_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_80010230(uint8_t* rdram, zadove_context* ctx) { reset_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x80010230, 0xD0) { reset_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_800103EC(uint8_t* rdram, zadove_context* ctx) { init_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x800103EC, 0xB8) { init_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_80010300(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80010300, 0xEC) {
     uint32_t p = player_addr(static_cast<int32_t>(ctx->r4));
     for (int n = 0; n < kNumChannels; n++) {
-        uint32_t ch = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kPoolAlloc, kChannelPool, kChannelSize));
+        uint32_t ch = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, kChannelPool, kChannelSize));
         if (ch == 0) {
             ch = kDummyChannel;
         } else {
@@ -289,7 +290,7 @@ void func_80010300(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-void func_800104A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800104A4, 0x7C) {
     init_free_layers(rdram);
     for (int i = 0; i < kNumLayers; i++) {
         clear_bits(rdram, layer_addr(i) + layer::kFlags, flag::kEnabled);
@@ -298,7 +299,7 @@ void func_800104A4(uint8_t* rdram, zadove_context* ctx) {
     for (int n = 0; n < kNumPlayers; n++) init_player(rdram, ctx, player_addr(n));
 }
 
-void func_8000DA50(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000DA50, 0x98) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     uint32_t ch = channel_of(rdram, p, static_cast<int32_t>(ctx->r5) & 0xF);
     // Only an exhausted channel pool leaves the dummy here; starting it would
@@ -312,7 +313,7 @@ void func_8000DA50(uint8_t* rdram, zadove_context* ctx) {
     for (int k = 0; k < kLayerSlots; k++) free_layer(rdram, ctx, ch, k);
 }
 
-void func_8000D8D8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000D8D8, 0xF8) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     uint32_t mask = static_cast<uint32_t>(ctx->r5) & 0xFFFF;
     for (int n = 0; n < kNumChannels; n++) {
@@ -325,31 +326,31 @@ void func_8000D8D8(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-void func_8000D6BC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = claim_layer(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<int32_t>(ctx->r5));
+GAME_FUNC(0x8000D6BC, 0x124) {
+    game::ret(ctx, claim_layer(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<int32_t>(ctx->r5)));
 }
 
-void func_800101E0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800101E0, 0x50) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     while (rd<int32_t>(rdram, p + player::kSkipCounter) >= 1) {
-        zadove_call(rdram, ctx, func_8000F984, p);
-        zadove_call_addr(rdram, ctx, neighbour::kPlayerVolumeUpdate, p);
+        game::call<func_8000F984>(rdram, ctx, p);
+        game::call<func_8000CAB8>(rdram, ctx, p);
         wr<int32_t>(rdram, p + player::kSkipCounter, rd<int32_t>(rdram, p + player::kSkipCounter) - 1);
     }
 }
 
-void func_8001012C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001012C, 0xB4) {
     int32_t i = static_cast<int32_t>(ctx->r4);
     int32_t updates = rd<int16_t>(rdram, kUpdatesPerFrame);
     wr<uint32_t>(rdram, kVoiceParamIndex, static_cast<uint32_t>(updates - i - 1) * rd<uint32_t>(rdram, kNoteCount));
     for (int n = 0; n < rd<int16_t>(rdram, kPlayerCount); n++) {
         uint32_t p = player_addr(n);
         if (u8_at(rdram, p + player::kFlags) & flag::kEnabled) {
-            zadove_call(rdram, ctx, func_8000F984, p);
-            zadove_call_addr(rdram, ctx, neighbour::kPlayerVolumeUpdate, p);
+            game::call<func_8000F984>(rdram, ctx, p);
+            game::call<func_8000CAB8>(rdram, ctx, p);
         }
     }
-    zadove_call_addr(rdram, ctx, neighbour::kNoteProcessing);
+    game::call<func_8000B338>(rdram, ctx);
 }
 
 }  // extern "C"

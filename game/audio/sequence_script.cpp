@@ -1,5 +1,6 @@
 // Script interpreters of the sequence player: the common commands shared by
 // all three script kinds, and the drivers of the sequence and channel scripts.
+#include "game/function.h"
 #include "audio/a4.h"
 
 namespace {
@@ -96,26 +97,3 @@ bool run_channel_script(uint8_t* rdram, zadove_context*, uint32_t ch) {
 
 }  // namespace game::audio::seq
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8000D574, main_offset(0x8000D574), 0x148},
-    {func_8000D6BC, main_offset(0x8000D6BC), 0x124},
-    {func_8000D7E0, main_offset(0x8000D7E0), 0x3C},
-    {func_8000D81C, main_offset(0x8000D81C), 0x50},
-    {func_8000D86C, main_offset(0x8000D86C), 0x6C},
-    {func_8000D8D8, main_offset(0x8000D8D8), 0xF8},
-    {func_8000D9D0, main_offset(0x8000D9D0), 0x80},
-    {func_8000DA50, main_offset(0x8000DA50), 0x98},
-    {func_8000DAE8, main_offset(0x8000DAE8), 0xAC},
-    {func_8000DB94, main_offset(0x8000DB94), 0x40},
-    {func_8000DBD4, main_offset(0x8000DBD4), 0x40},
-    {func_8000DC14, main_offset(0x8000DC14), 0xA0},
-    {func_8000DD40, main_offset(0x8000DD40), 0x104},
-    {func_8000ED6C, main_offset(0x8000ED6C), 0xC18},
-    {func_8000F984, main_offset(0x8000F984), 0x7A8},
-    {func_8001012C, main_offset(0x8001012C), 0xB4},
-    {func_800101E0, main_offset(0x800101E0), 0x50},
-    {func_80010230, main_offset(0x80010230), 0xD0},
-    {func_80010300, main_offset(0x80010300), 0xEC},
-    {func_800103EC, main_offset(0x800103EC), 0xB8},
-    {func_800104A4, main_offset(0x800104A4), 0x7C},
-});

@@ -1,4 +1,5 @@
 // Per-tick processing of players, channels and layers.
+#include "game/function.h"
 #include "audio/a4.h"
 
 namespace {
@@ -7,7 +8,7 @@ using namespace game::audio::seq;
 
 extern "C" {
 
-void func_8000F984(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000F984, 0x7A8) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     if (!tempo_tick(rdram, ctx, p)) return;
     if (rd<uint8_t>(rdram, p + player::kFlags) & player::kPaused) return;
@@ -20,11 +21,11 @@ void func_8000F984(uint8_t* rdram, zadove_context* ctx) {
     }
     for (int n = 0; n < kNumChannels; n++) {
         uint32_t ch = rd<uint32_t>(rdram, p + player::kChannels + 4 * n);
-        if (rd<uint8_t>(rdram, ch + channel::kFlags) & flag::kEnabled) zadove_call(rdram, ctx, func_8000ED6C, ch);
+        if (rd<uint8_t>(rdram, ch + channel::kFlags) & flag::kEnabled) game::call<func_8000ED6C>(rdram, ctx, ch);
     }
 }
 
-void func_8000ED6C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000ED6C, 0xC18) {
     uint32_t ch = static_cast<uint32_t>(ctx->r4);
     uint32_t p = rd<uint32_t>(rdram, ch + channel::kPlayer);
     if ((rd<uint8_t>(rdram, p + player::kFlags) & player::kMuted) &&
@@ -42,11 +43,11 @@ void func_8000ED6C(uint8_t* rdram, zadove_context* ctx) {
     }
     for (int k = 0; k < kLayerSlots; k++) {
         uint32_t l = rd<uint32_t>(rdram, ch + channel::kLayers + 4 * k);
-        if (l != 0) zadove_call(rdram, ctx, func_8000DD40, l);
+        if (l != 0) game::call<func_8000DD40>(rdram, ctx, l);
     }
 }
 
-void func_8000DD40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8000DD40, 0x104) {
     uint32_t l = static_cast<uint32_t>(ctx->r4);
     uint8_t flags = rd<uint8_t>(rdram, l + layer::kFlags);
     if (!(flags & flag::kEnabled)) return;
@@ -55,22 +56,22 @@ void func_8000DD40(uint8_t* rdram, zadove_context* ctx) {
         delay--;
         wr<int16_t>(rdram, l + layer::kDelay, delay);
         if (!(flags & layer::kSilent) && rd<int16_t>(rdram, l + layer::kGateTicks) >= delay) {
-            zadove_call_addr(rdram, ctx, neighbour::kReleaseLayerNote, l);
+            game::call<func_8000BC14>(rdram, ctx, l);
             wr<uint8_t>(rdram, l + layer::kFlags, rd<uint8_t>(rdram, l + layer::kFlags) | layer::kSilent);
         }
         return;
     }
-    zadove_call_addr(rdram, ctx, note_step::kPrepare, l);
-    int32_t cmd = static_cast<int32_t>(zadove_call_addr(rdram, ctx, note_step::kScript, l));
+    game::call_addr(rdram, ctx, note_step::kPrepare, l);
+    int32_t cmd = static_cast<int32_t>(game::call_addr(rdram, ctx, note_step::kScript, l));
     if (cmd == -1) return;  // the script ended and left the layer stopped
-    int32_t r = static_cast<int32_t>(zadove_call_addr(rdram, ctx, note_step::kParse, l, static_cast<uint32_t>(cmd)));
+    int32_t r = static_cast<int32_t>(game::call_addr(rdram, ctx, note_step::kParse, l, static_cast<uint32_t>(cmd)));
     if (r != -1) {
-        r = static_cast<int32_t>(zadove_call_addr(rdram, ctx, note_step::kResolve, l, static_cast<uint32_t>(r)));
-        if (r != -1) zadove_call_addr(rdram, ctx, note_step::kStart, l, static_cast<uint32_t>(r));
+        r = static_cast<int32_t>(game::call_addr(rdram, ctx, note_step::kResolve, l, static_cast<uint32_t>(r)));
+        if (r != -1) game::call_addr(rdram, ctx, note_step::kStart, l, static_cast<uint32_t>(r));
     }
     flags = rd<uint8_t>(rdram, l + layer::kFlags);
     if ((flags & layer::kSilent) && ((flags & layer::kContinuous) || rd<uint32_t>(rdram, l + layer::kNote) != 0)) {
-        zadove_call_addr(rdram, ctx, neighbour::kReleaseLayerNote, l);
+        game::call<func_8000BC14>(rdram, ctx, l);
     }
 }
 

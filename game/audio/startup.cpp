@@ -1,4 +1,5 @@
 // The driver's start-up: runs once at boot before the first audio frame.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "audio/a1.h"
@@ -41,7 +42,7 @@ constexpr QueueSpec kQueues[] = {
 
 }  // namespace
 
-extern "C" void func_800067EC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800067EC, 0x60) {
     uint32_t t = static_cast<uint32_t>(ctx->r4);
     uint32_t base = static_cast<uint32_t>(ctx->r5);
     wr<int16_t>(rdram, t + table::kMediumParam, static_cast<int16_t>(ctx->r6));
@@ -55,7 +56,7 @@ extern "C" void func_800067EC(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void func_80007B8C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80007B8C, 0x548) {
     wr<uint32_t>(rdram, kPerCallRoutine, 0);
     wr<uint32_t>(rdram, field(drv::kStopTimer), 0);
 
@@ -65,7 +66,7 @@ extern "C" void func_80007B8C(uint8_t* rdram, zadove_context* ctx) {
 
     wr<uint32_t>(rdram, field(0x1E78), rd<uint32_t>(rdram, kTempoScaleData));
     wr<int32_t>(rdram, field(0x1E7C), kRefreshRate);
-    zadove_call(rdram, ctx, func_8000AC70);
+    game::call<func_8000AC70>(rdram, ctx);
     for (uint32_t i = 0; i < kBuffersInRotation; i++) {
         wr<int16_t>(rdram, field(drv::kOutCounts) + 2 * i, kInitialOutputLength);
     }
@@ -74,16 +75,16 @@ extern "C" void func_80007B8C(uint8_t* rdram, zadove_context* ctx) {
     }
     wr<uint8_t>(rdram, field(drv::kOutputMode), 0);
     for (const QueueSpec& q : kQueues) {
-        zadove_call(rdram, ctx, osCreateMesgQueue_zadove, field(q.queue), field(q.messages), q.capacity);
+        game::call<osCreateMesgQueue_zadove>(rdram, ctx, field(q.queue), field(q.messages), q.capacity);
     }
     wr<int32_t>(rdram, field(drv::kDmasStarted), 0);
     wr<int32_t>(rdram, field(0x1B54), 0);
-    wr<uint32_t>(rdram, field(0x138C), static_cast<uint32_t>(zadove_call(rdram, ctx, osCartRomInit_zadove)));
-    wr<uint32_t>(rdram, field(0x1390), static_cast<uint32_t>(zadove_call(rdram, ctx, osDriveRomInit_zadove)));
+    wr<uint32_t>(rdram, field(0x138C), static_cast<uint32_t>(game::call<osCartRomInit_zadove>(rdram, ctx)));
+    wr<uint32_t>(rdram, field(0x1390), static_cast<uint32_t>(game::call<osDriveRomInit_zadove>(rdram, ctx)));
 
-    zadove_call(rdram, ctx, func_8000376C, rd<uint32_t>(rdram, kBootPoolSizeWord));
+    game::call<func_8000376C>(rdram, ctx, rd<uint32_t>(rdram, kBootPoolSizeWord));
     for (uint32_t k = 0; k < kBuffersInRotation; k++) {
-        uint32_t buf = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80003698, field(drv::kBootPool),
+        uint32_t buf = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, field(drv::kBootPool),
                                                          kOutputBufferBytes));
         wr<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * k, buf);
         for (uint32_t b = 0; b < kOutputBufferBytes; b++) wr<uint8_t>(rdram, buf + b, 0);
@@ -91,19 +92,19 @@ extern "C" void func_80007B8C(uint8_t* rdram, zadove_context* ctx) {
 
     wr<uint8_t>(rdram, field(drv::kResetConfig), 0);
     wr<uint8_t>(rdram, field(drv::kResetState), 1);
-    zadove_call(rdram, ctx, func_80004AD8);
+    game::call<func_80004AD8>(rdram, ctx);
 
     wr<uint32_t>(rdram, field(0x1D64), kSequenceTable);
     wr<uint32_t>(rdram, field(0x1D68), kBankTable);
     wr<uint32_t>(rdram, field(0x1D6C), kSampleBankTable);
     wr<uint32_t>(rdram, field(0x1D70), kSequenceBankMap);
     wr<int16_t>(rdram, field(0x1D74), rd<int16_t>(rdram, kSequenceTable + table::kCount));
-    zadove_call(rdram, ctx, func_800067EC, kSequenceTable, kSequenceRomBase, 0u);
-    zadove_call(rdram, ctx, func_800067EC, kBankTable, kBankRomBase, 0u);
-    zadove_call(rdram, ctx, func_800067EC, kSampleBankTable, kSampleBankRomBase, 0u);
+    game::call<func_800067EC>(rdram, ctx, kSequenceTable, kSequenceRomBase, 0u);
+    game::call<func_800067EC>(rdram, ctx, kBankTable, kBankRomBase, 0u);
+    game::call<func_800067EC>(rdram, ctx, kSampleBankTable, kSampleBankRomBase, 0u);
 
     int32_t banks = rd<int16_t>(rdram, kBankTable + table::kCount);
-    uint32_t info = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80003698, field(drv::kBootPool),
+    uint32_t info = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, field(drv::kBootPool),
                                                       kBankInfoSize * static_cast<uint32_t>(banks)));
     wr<uint32_t>(rdram, field(0x1D78), info);
     for (int32_t i = 0; i < banks; i++) {
@@ -118,18 +119,14 @@ extern "C" void func_80007B8C(uint8_t* rdram, zadove_context* ctx) {
     }
 
     uint32_t resident = rd<uint32_t>(rdram, kResidentSizeWord);
-    uint32_t block = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80003698, field(drv::kBootPool), resident));
+    uint32_t block = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, field(drv::kBootPool), resident));
     if (block == 0) {
         wr<uint32_t>(rdram, kResidentSizeWord, 0);
         resident = 0;
     }
-    zadove_call(rdram, ctx, func_800036F0, field(0x2268), block, resident);
+    game::call<func_800036F0>(rdram, ctx, field(0x2268), block, resident);
 
-    zadove_call(rdram, ctx, osSendMesg_zadove, rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
+    game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
                 rd<uint32_t>(rdram, field(drv::kCallCounter)), 0u);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800067EC, 0x800067EC - game::kMainRam, 0x60},
-    {func_80007B8C, 0x80007B8C - game::kMainRam, 0x548},
-});

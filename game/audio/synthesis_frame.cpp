@@ -1,6 +1,7 @@
 // The synthesis frame: all sequence and note processing of the frame runs
 // first, then each update's command list is written, reverb unit by reverb
 // unit so every unit's wet signal is loaded and stored once per update.
+#include "game/function.h"
 #include "audio/a3.h"
 #include "game/sections.h"
 
@@ -34,7 +35,7 @@ uint32_t emit(uint8_t* rdram, uint32_t cmd, uint32_t w0, uint32_t w1) {
 }
 
 uint32_t call_cmd(uint8_t* rdram, zadove_context* ctx, uint32_t addr, auto... args) {
-    return static_cast<uint32_t>(zadove_call_addr(rdram, ctx, addr, args...));
+    return static_cast<uint32_t>(game::call_addr(rdram, ctx, addr, args...));
 }
 
 uint32_t update_sample_count(uint8_t* rdram, int i, int32_t remaining) {
@@ -50,7 +51,7 @@ uint32_t update_sample_count(uint8_t* rdram, int i, int32_t remaining) {
 }  // namespace
 
 // Reverb ring bookkeeping: a0 = update sample count, a1 = update, a2 = unit.
-ZADOVE_FUNC void func_80000470(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80000470, 0x2B4) {
     const int32_t c = static_cast<int32_t>(ctx->r4);
     const int k = static_cast<int>(ctx->r5);
     const uint32_t unit = reverb_unit(static_cast<uint32_t>(ctx->r6));
@@ -62,7 +63,7 @@ ZADOVE_FUNC void func_80000470(uint8_t* rdram, zadove_context* ctx) {
     if (rate >= 2 && rd<uint8_t>(rdram, unit + reverb::kFramesToIgnore) == 0) {
         const uint32_t left_src = rd<uint32_t>(rdram, it + item::kLeftBuf);
         const uint32_t right_src = rd<uint32_t>(rdram, it + item::kRightBuf);
-        zadove_call_addr(rdram, ctx, neighbour::kInvalidateDcache, left_src, reverb::kWetBufferBytes);
+        game::call<func_8000AC90>(rdram, ctx, left_src, reverb::kWetBufferBytes);
         const uint32_t ring_l = rd<uint32_t>(rdram, unit + reverb::kRingLeft);
         const uint32_t ring_r = rd<uint32_t>(rdram, unit + reverb::kRingRight);
         const int32_t start = rd<int32_t>(rdram, it + item::kStart);
@@ -98,7 +99,7 @@ ZADOVE_FUNC void func_80000470(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Post-update voice bookkeeping: a0 = update index.
-ZADOVE_FUNC void func_80000724(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80000724, 0x8C) {
     const int k = static_cast<int>(ctx->r4);
     const int32_t voices = voice_count(rdram);
     for (int32_t n = 0; n < voices; n++) {
@@ -116,7 +117,7 @@ ZADOVE_FUNC void func_80000724(uint8_t* rdram, zadove_context* ctx) {
 
 // The frame: a0 = list start, a1 = address of the command count, a2 = output
 // buffer, a3 = sample frames. Returns the address past the last command.
-ZADOVE_FUNC void func_800007B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800007B0, 0x1FC) {
     const uint32_t start = static_cast<uint32_t>(ctx->r4);
     const uint32_t count_out = static_cast<uint32_t>(ctx->r5);
     uint32_t out = static_cast<uint32_t>(ctx->r6);
@@ -124,8 +125,8 @@ ZADOVE_FUNC void func_800007B0(uint8_t* rdram, zadove_context* ctx) {
     const int u = updates_per_frame(rdram);
 
     for (int i = u; i >= 1; i--) {
-        zadove_call_addr(rdram, ctx, neighbour::kAdvanceUpdate, i - 1);
-        zadove_call(rdram, ctx, func_80000724, u - i);
+        game::call<func_8001012C>(rdram, ctx, i - 1);
+        game::call<func_80000724>(rdram, ctx, u - i);
     }
 
     wr<uint32_t>(rdram, drv::kState + drv::kLastCodebook, 0);
@@ -136,9 +137,9 @@ ZADOVE_FUNC void func_800007B0(uint8_t* rdram, zadove_context* ctx) {
         const int units = reverb_count(rdram);
         for (int j = 0; j < units; j++) {
             if (rd<uint8_t>(rdram, reverb_unit(static_cast<uint32_t>(j)) + reverb::kInUse) != 0)
-                zadove_call(rdram, ctx, func_80000470, count, k, j);
+                game::call<func_80000470>(rdram, ctx, count, k, j);
         }
-        cmd = static_cast<uint32_t>(zadove_call(rdram, ctx, func_800016A8, out, count, cmd, k));
+        cmd = static_cast<uint32_t>(game::call<func_800016A8>(rdram, ctx, out, count, cmd, k));
         out += count * 4;
         remaining -= static_cast<int32_t>(count);
     }
@@ -152,12 +153,12 @@ ZADOVE_FUNC void func_800007B0(uint8_t* rdram, zadove_context* ctx) {
     }
 
     wr<int32_t>(rdram, count_out, static_cast<int32_t>(cmd - start) / 8);
-    ctx->r2 = static_cast<int32_t>(cmd);
+    game::ret(ctx, static_cast<int32_t>(cmd));
 }
 
 // One update: a0 = output address, a1 = sample count, a2 = command pointer,
 // a3 = update index. Returns the new command pointer.
-ZADOVE_FUNC void func_800016A8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800016A8, 0x480) {
     const uint32_t out = static_cast<uint32_t>(ctx->r4);
     const uint32_t c = static_cast<uint32_t>(ctx->r5);
     uint32_t cmd = static_cast<uint32_t>(ctx->r6);
@@ -211,12 +212,6 @@ ZADOVE_FUNC void func_800016A8(uint8_t* rdram, zadove_context* ctx) {
     cmd = emit(rdram, cmd, opcode(op::kInterleave) | ((c * 2) >> 4 & 0xFFu) << 16 | dmem::kOut,
                dmem::kMainLeft << 16 | dmem::kMainRight);
     cmd = emit(rdram, cmd, opcode(op::kSaveBuffer) | ((c * 4) >> 4 & 0xFFu) << 16 | dmem::kOut, physical(out));
-    ctx->r2 = static_cast<int32_t>(cmd);
+    game::ret(ctx, static_cast<int32_t>(cmd));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80000470, main_offset(0x80000470), 0x2B4},
-    {func_80000724, main_offset(0x80000724), 0x8C},
-    {func_800007B0, main_offset(0x800007B0), 0x1FC},
-    {func_800016A8, main_offset(0x800016A8), 0x480},
-});

@@ -1,6 +1,7 @@
 // Every ROM transfer of the audio driver: the request routine and the
 // synchronous copy in 1 KB pieces, so other users of the ROM interface are
 // served between them.
+#include "game/function.h"
 #include "audio/a2.h"
 #include "game/os.h"
 
@@ -18,7 +19,7 @@ extern "C" {
 
 // DMA request: a0 = I/O message, a1 = priority, a2 = direction, a3 = device
 // address; stack: RAM address, size, reply queue, medium, label text.
-void func_800077AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800077AC, 0xE8) {
     uint32_t mesg = zadove_arg(rdram, ctx, 0);
     uint32_t priority = zadove_arg(rdram, ctx, 1);
     uint32_t direction = zadove_arg(rdram, ctx, 2);
@@ -28,7 +29,7 @@ void func_800077AC(uint8_t* rdram, zadove_context* ctx) {
     uint32_t queue = zadove_arg(rdram, ctx, 6);
     int32_t medium = static_cast<int32_t>(zadove_arg(rdram, ctx, 7));
     if (rd<int32_t>(rdram, kStopTimer) > kStopTimerNoTransfers) {
-        ctx->r2 = -1;
+        game::ret(ctx, -1);
         return;
     }
     uint32_t handle;
@@ -37,7 +38,7 @@ void func_800077AC(uint8_t* rdram, zadove_context* ctx) {
     } else if (medium == kMediumDrive) {
         handle = rd<uint32_t>(rdram, kDriveHandlePtr);
     } else {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     size = (size + 15) & ~15u;
@@ -47,24 +48,24 @@ void func_800077AC(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, mesg + io::kDevice, device);
     wr<uint32_t>(rdram, mesg + io::kSize, size);
     wr<uint32_t>(rdram, handle + io::kHandleXferMode, 2);
-    zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kDmaRoutineWord), handle, mesg, direction);
-    ctx->r2 = 0;
+    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kDmaRoutineWord), handle, mesg, direction);
+    game::ret(ctx, 0);
 }
 
 // Synchronous copy: a0 = device address, a1 = RAM address, a2 = size, a3 = medium.
-void func_80007674(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80007674, 0x124) {
     uint32_t device = static_cast<uint32_t>(ctx->r4);
     uint32_t ram = static_cast<uint32_t>(ctx->r5);
     uint32_t left = (static_cast<uint32_t>(ctx->r6) + 15) & ~15u;
     int32_t medium = static_cast<int32_t>(ctx->r7);
-    zadove_call_addr(rdram, ctx, kInvalidateDcache, ram, left);
+    game::call<func_8000AC90>(rdram, ctx, ram, left);
     // Only a started cartridge transfer posts a reply: waiting after a refused
     // request (driver stopping, unknown medium) or a disk-drive one, which
     // copies nothing and posts nothing here, would block the thread for good.
     auto piece = [&](uint32_t size, uint32_t label) {
-        gpr r = zadove_call(rdram, ctx, func_800077AC, kCopyIoMesg, kCopyPriority, kRead, device, ram, size,
+        gpr r = game::call<func_800077AC>(rdram, ctx, kCopyIoMesg, kCopyPriority, kRead, device, ram, size,
                             kCopyQueue, medium, label);
-        if (r == 0 && medium == kMediumCart) zadove_call(rdram, ctx, osRecvMesg_zadove, kCopyQueue, 0u, kBlock);
+        if (r == 0 && medium == kMediumCart) game::call<osRecvMesg_zadove>(rdram, ctx, kCopyQueue, 0u, kBlock);
     };
     while (left >= kCopyPiece) {
         piece(kCopyPiece, kCopyLabel);
@@ -76,24 +77,17 @@ void func_80007674(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Medium-1 copy: the medium holds nothing to copy.
-void func_80007798(uint8_t*, zadove_context*) {}
+GAME_FUNC(0x80007798, 0x14) {}
 
 // Set the DMA routine every request goes through: a0 = routine address.
-void func_80007B74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80007B74, 0xC) {
     wr<uint32_t>(rdram, kDmaRoutineWord, static_cast<uint32_t>(ctx->r4));
 }
 
 // Set the second hook (stored only): a0 = routine address.
-void func_80007B80(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80007B80, 0xC) {
     wr<uint32_t>(rdram, kSecondHookWord, static_cast<uint32_t>(ctx->r4));
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80007674, main_offset(0x80007674), 0x124},
-    {func_80007798, main_offset(0x80007798), 0x14},
-    {func_800077AC, main_offset(0x800077AC), 0xE8},
-    {func_80007B74, main_offset(0x80007B74), 0xC},
-    {func_80007B80, main_offset(0x80007B80), 0xC},
-});

@@ -1,6 +1,7 @@
 // One voice of one update: load and decode (or synthesise) its samples,
 // resample, apply effect, gain and filter, then mix with ramped volumes and
 // the optional inter-aural delay. The voice's state carries over updates.
+#include "game/function.h"
 #include "audio/a3.h"
 #include "game/sections.h"
 
@@ -49,7 +50,7 @@ int frame_bytes(uint32_t codec) { return codec == sample::kCodecAdpcm ? 9 : code
 }  // namespace
 
 // Stop a finished voice in the later updates of the frame: a0 = update, a1 = voice.
-ZADOVE_FUNC void func_800009AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800009AC, 0x74) {
     const int k = static_cast<int>(ctx->r4);
     const int v = static_cast<int>(ctx->r5);
     const int u = rd<int16_t>(rdram, drv::kState + drv::kUpdatesPerFrame);
@@ -63,7 +64,7 @@ ZADOVE_FUNC void func_800009AC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Synthetic source: a0 = cmd, a1 = params, a2 = state, a3 = samples needed.
-ZADOVE_FUNC void func_80002B8C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80002B8C, 0x180) {
     uint32_t cmd = static_cast<uint32_t>(ctx->r4);
     const uint32_t p = static_cast<uint32_t>(ctx->r5);
     const uint32_t st = static_cast<uint32_t>(ctx->r6);
@@ -91,12 +92,12 @@ ZADOVE_FUNC void func_80002B8C(uint8_t* rdram, zadove_context* ctx) {
         }
         wr<int32_t>(rdram, st + vs::kPosition, pos);
     }
-    ctx->r2 = static_cast<int32_t>(cmd);
+    game::ret(ctx, static_cast<int32_t>(cmd));
 }
 
 // Final resample: a0 = cmd, a1 = state, a2 = output bytes, a3 = rate,
 // a4 = DMEM input, a5 = flags.
-ZADOVE_FUNC void func_80002770(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80002770, 0xA8) {
     uint32_t cmd = zadove_arg(rdram, ctx, 0);
     const uint32_t st = zadove_arg(rdram, ctx, 1);
     const uint32_t bytes = zadove_arg(rdram, ctx, 2);
@@ -110,12 +111,12 @@ ZADOVE_FUNC void func_80002770(uint8_t* rdram, zadove_context* ctx) {
         emit(rdram, cmd, op_word(kOpResample) | u8(flags) << 16 | rate,
              physical(buffers(rdram, st) + vs::kResamplerState));
     }
-    ctx->r2 = static_cast<int32_t>(cmd);
+    game::ret(ctx, static_cast<int32_t>(cmd));
 }
 
 // Volume and reverb-send mix: a0 = cmd, a1 = params, a2 = state, a3 = c,
 // a4 = DMEM input, a5 = delay side, a6 = flags.
-ZADOVE_FUNC void func_80002818(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80002818, 0x374) {
     uint32_t cmd = zadove_arg(rdram, ctx, 0);
     const uint32_t p = zadove_arg(rdram, ctx, 1);
     const uint32_t st = zadove_arg(rdram, ctx, 2);
@@ -162,12 +163,12 @@ ZADOVE_FUNC void func_80002818(uint8_t* rdram, zadove_context* ctx) {
         if (delay_effect && side == 2) out_word = builtin::kMixOutDelayRight;
         emit(rdram, cmd, w0, rd<uint32_t>(rdram, out_word));
     }
-    ctx->r2 = static_cast<int32_t>(cmd);
+    game::ret(ctx, static_cast<int32_t>(cmd));
 }
 
 // Inter-aural delay: a0 = cmd, a1 = params, a2 = state, a3 = bytes,
 // a4 = flags, a5 = delay side.
-ZADOVE_FUNC void func_80002D0C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80002D0C, 0x2E4) {
     uint32_t cmd = zadove_arg(rdram, ctx, 0);
     const uint32_t p = zadove_arg(rdram, ctx, 1);
     const uint32_t st = zadove_arg(rdram, ctx, 2);
@@ -188,7 +189,7 @@ ZADOVE_FUNC void func_80002D0C(uint8_t* rdram, zadove_context* ctx) {
         wr<uint8_t>(rdram, st + vs::kPrevDelayRight, static_cast<uint8_t>(delay));
         target = dmem::kMainRight;
     } else {
-        ctx->r2 = static_cast<int32_t>(cmd);
+        game::ret(ctx, static_cast<int32_t>(cmd));
         return;
     }
     const uint32_t tail = physical(buffers(rdram, st) + vs::kDelayTail);
@@ -219,12 +220,12 @@ ZADOVE_FUNC void func_80002D0C(uint8_t* rdram, zadove_context* ctx) {
         emit(rdram, cmd, op_word(kOpSave) | u8(((delay + 15) >> 4) * 16 >> 4) << 16 | u16(vdmem::kDelay + b), tail);
     }
     emit(rdram, cmd, op_word(kOpDelayMix) | (((b + 63) >> 4) & 0xFC) << 16 | 0x7FFF, vdmem::kDelay << 16 | target);
-    ctx->r2 = static_cast<int32_t>(cmd);
+    game::ret(ctx, static_cast<int32_t>(cmd));
 }
 
 // One voice: a0 = voice index, a1 = this update's params, a2 = state,
 // a3 = output (unused), a4 = c, a5 = cmd, a6 = update. Returns cmd.
-ZADOVE_FUNC void func_80001B28(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80001B28, 0xC48) {
     const uint32_t voice = zadove_arg(rdram, ctx, 0);
     const uint32_t p = zadove_arg(rdram, ctx, 1);
     const uint32_t st = zadove_arg(rdram, ctx, 2);
@@ -258,7 +259,7 @@ ZADOVE_FUNC void func_80001B28(uint8_t* rdram, zadove_context* ctx) {
 
     uint32_t input = vdmem::kDecoded;
     if (vp::synthetic(b1)) {
-        cmd = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80002B8C, cmd, p, st, samples));
+        cmd = static_cast<uint32_t>(game::call<func_80002B8C>(rdram, ctx, cmd, p, st, samples));
         const int32_t pos = rd<int32_t>(rdram, st + vs::kPosition);
         input = vdmem::kDecoded + static_cast<uint32_t>(pos) * 2;
         wr<int32_t>(rdram, st + vs::kPosition, pos + samples);
@@ -327,7 +328,7 @@ ZADOVE_FUNC void func_80001B28(uint8_t* rdram, zadove_context* ctx) {
                         uint32_t source = data + static_cast<uint32_t>(index * fsize);
                         size = static_cast<uint32_t>(frames * fsize + 31) & ~15u;
                         if (medium != 0)
-                            source = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kSampleDma, source,
+                            source = static_cast<uint32_t>(game::call<func_8000606C>(rdram, ctx, source,
                                                                             size, flags, st + vs::kDmaSlot, medium));
                         load(rdram, cmd, vdmem::kLoadEnd - size, size, physical(source & ~15u));
                         m = source & 15;
@@ -373,7 +374,7 @@ ZADOVE_FUNC void func_80001B28(uint8_t* rdram, zadove_context* ctx) {
                 if (finished) {
                     clear(rdram, cmd, vdmem::kDecoded + static_cast<uint32_t>(d), static_cast<uint32_t>((n - processed) * 2));
                     set_bits(rdram, own_copy(st), params::kFinished, 0);
-                    zadove_call(rdram, ctx, func_800009AC, k, voice);
+                    game::call<func_800009AC>(rdram, ctx, k, voice);
                     break;
                 }
                 if (restart) {
@@ -407,7 +408,7 @@ ZADOVE_FUNC void func_80001B28(uint8_t* rdram, zadove_context* ctx) {
         flags = 0;
     }
     const uint32_t bytes = static_cast<uint32_t>(c) * 2;
-    cmd = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80002770, cmd, st, bytes, rate, input, flags));
+    cmd = static_cast<uint32_t>(game::call<func_80002770>(rdram, ctx, cmd, st, bytes, rate, input, flags));
 
     const int option = vp::source_option(b1);
     if (option == 3) emit(rdram, cmd, op_word(kOpEffect2) | u16(bytes), dmem::kOut << 16 | dmem::kOut);
@@ -428,17 +429,9 @@ ZADOVE_FUNC void func_80001B28(uint8_t* rdram, zadove_context* ctx) {
     if (rd<uint8_t>(rdram, p + vp::kDelayLeft) != 0 || rd<uint8_t>(rdram, st + vs::kPrevDelayLeft) != 0) side = 1;
     else if (rd<uint8_t>(rdram, p + vp::kDelayRight) != 0 || rd<uint8_t>(rdram, st + vs::kPrevDelayRight) != 0) side = 2;
 
-    cmd = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80002818, cmd, p, st, c, dmem::kOut, side, flags));
+    cmd = static_cast<uint32_t>(game::call<func_80002818>(rdram, ctx, cmd, p, st, c, dmem::kOut, side, flags));
     if (b0 & vp::kDelayEffect)
-        cmd = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80002D0C, cmd, p, st, bytes, flags & 1, side));
-    ctx->r2 = static_cast<int32_t>(cmd);
+        cmd = static_cast<uint32_t>(game::call<func_80002D0C>(rdram, ctx, cmd, p, st, bytes, flags & 1, side));
+    game::ret(ctx, static_cast<int32_t>(cmd));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800009AC, main_offset(0x800009AC), 0x74},
-    {func_80001B28, main_offset(0x80001B28), 0xC48},
-    {func_80002770, main_offset(0x80002770), 0xA8},
-    {func_80002818, main_offset(0x80002818), 0x374},
-    {func_80002B8C, main_offset(0x80002B8C), 0x180},
-    {func_80002D0C, main_offset(0x80002D0C), 0x2E4},
-});

@@ -1,6 +1,7 @@
 // The game's start-up: the boot entry, the idle and main threads, the
 // game initialisation and the system bring-up that starts every service
 // thread. Nothing here checks a result: the console code did not either.
+#include "game/function.h"
 #include "boot/g1.h"
 #include "boot/stack_check.h"
 #include "libc/libc.h"
@@ -96,13 +97,13 @@ constexpr uint32_t kGfxThreadCreate = 0x800715E0;
 constexpr uint32_t kGfxContextSetUp = 0x80076AA0;
 
 void register_stack(uint8_t* rdram, zadove_context* ctx, const StackPlacement& s) {
-    zadove_call(rdram, ctx, StackCheck_Init, s.entry, s.bottom, s.top, 0u, s.threshold, s.name);
+    game::call<StackCheck_Init>(rdram, ctx, s.entry, s.bottom, s.top, 0u, s.threshold, s.name);
 }
 
 void create_thread(uint8_t* rdram, zadove_context* ctx, uint32_t t, int32_t id, uint32_t entry, uint32_t arg,
                    uint32_t sp, int32_t pri) {
-    zadove_call(rdram, ctx, osCreateThread_zadove, t, id, entry, arg, sp, pri);
-    zadove_call(rdram, ctx, osStartThread_zadove, t);
+    game::call<osCreateThread_zadove>(rdram, ctx, t, id, entry, arg, sp, pri);
+    game::call<osStartThread_zadove>(rdram, ctx, t);
 }
 
 }  // namespace
@@ -111,98 +112,98 @@ void create_thread(uint8_t* rdram, zadove_context* ctx, uint32_t t, int32_t id, 
 // Boot and the idle thread
 // ---------------------------------------------------------------------------
 
-extern "C" void bootproc(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(bootproc) {
     register_stack(rdram, ctx, kBootStack);
-    zadove_call(rdram, ctx, osInitialize_zadove);
-    zadove_call(rdram, ctx, bootclear);
+    game::call<osInitialize_zadove>(rdram, ctx);
+    game::call<bootclear>(rdram, ctx);
     register_stack(rdram, ctx, kIdleStack);
     create_thread(rdram, ctx, kIdleThread, kIdleId, kIdleThreadEntryAddr, 0, kIdleStack.top, kIdlePri);
 }
 
-extern "C" void bootclear(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(bootclear) {
     uint32_t mem_size = rd<uint32_t>(rdram, kMemSizeWord);
-    zadove_call(rdram, ctx, _blkclr, kBootClearStart, mem_size - (kBootClearStart - 0x80000000u));
+    game::call<_blkclr>(rdram, ctx, kBootClearStart, mem_size - (kBootClearStart - 0x80000000u));
 }
 
-extern "C" void Idle_InitVideo(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Idle_InitVideo) {
     uint32_t tv = rd<uint32_t>(rdram, kTvTypeWord);
-    if (tv < 3) zadove_call(rdram, ctx, osViSetMode_zadove, kViModes[tv]);
+    if (tv < 3) game::call<osViSetMode_zadove>(rdram, ctx, kViModes[tv]);
 }
 
-extern "C" void Idle_ThreadEntry(uint8_t* rdram, zadove_context* ctx) {
+GAME_ENTRY(Idle_ThreadEntry, 0x8E000010) {
     uint32_t arg = U32(ctx->r4);
-    zadove_call(rdram, ctx, osCreateViManager_zadove, kViManagerPri);
-    zadove_call(rdram, ctx, Idle_InitVideo);
-    zadove_call(rdram, ctx, osViSetSpecialFeatures_zadove, kViFeatures);
-    zadove_call(rdram, ctx, osViBlack_zadove, 1);
-    zadove_call(rdram, ctx, osCreatePiManager_zadove, kPiManagerPri, kPiQueue, kPiBuffer, kPiMessages);
+    game::call<osCreateViManager_zadove>(rdram, ctx, kViManagerPri);
+    game::call<Idle_InitVideo>(rdram, ctx);
+    game::call<osViSetSpecialFeatures_zadove>(rdram, ctx, kViFeatures);
+    game::call<osViBlack_zadove>(rdram, ctx, 1);
+    game::call<osCreatePiManager_zadove>(rdram, ctx, kPiManagerPri, kPiQueue, kPiBuffer, kPiMessages);
     register_stack(rdram, ctx, kMainStack);
     create_thread(rdram, ctx, kMainThread, kMainId, kMainThreadEntryAddr, arg, kMainStack.top, kMainPri);
     // Dropping to 0 is what lets the main thread run; from here the idle
     // thread only runs when nothing else can.
-    zadove_call(rdram, ctx, osSetThreadPri_zadove, 0, 0);
+    game::call<osSetThreadPri_zadove>(rdram, ctx, 0, 0);
     pause_self(rdram);
 }
 
-extern "C" void Main_ThreadEntry(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, Fault_Init);
-    zadove_call(rdram, ctx, func_80068F10);
-    zadove_call(rdram, ctx, func_80068E24);
+GAME_ENTRY(Main_ThreadEntry, 0x8E000020) {
+    game::call<Fault_Init>(rdram, ctx);
+    game::call<func_80068F10>(rdram, ctx);
+    game::call<func_80068E24>(rdram, ctx);
 }
 
 // ---------------------------------------------------------------------------
 // Game initialisation
 // ---------------------------------------------------------------------------
 
-extern "C" void func_80068ED4(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call_addr(rdram, ctx, kFill16, G, kGameGlobalsClearSize, 0);
+GAME_FUNC(0x80068ED4, 0x3C) {
+    game::call<func_80065728>(rdram, ctx, G, kGameGlobalsClearSize, 0);
     wr<uint8_t>(rdram, G + gg::kFirstStart, 1);
-    ctx->r2 = (gpr)(int32_t)G;
+    game::ret(ctx, (int32_t)G);
 }
 
 // Posts the first token to the scheduler queue, so that its first frame
 // does not wait for a previous one.
-extern "C" void func_80067B1C(uint8_t* rdram, zadove_context* ctx) { zadove_call_addr(rdram, ctx, kSchedulerPost); }
+GAME_FUNC(0x80067B1C, 0x20) { game::call<func_80071D40>(rdram, ctx); }
 
-extern "C" void func_80068F10(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80068ED4);
-    zadove_call_addr(rdram, ctx, kHeapSetUp);
-    zadove_call(rdram, ctx, func_800676F8, G);
-    zadove_call_addr(rdram, ctx, kSeedRandom1, 1);
-    zadove_call_addr(rdram, ctx, kSeedRandom2, 1);
-    zadove_call(rdram, ctx, func_8006767C, G);
-    zadove_call_addr(rdram, ctx, kInputSetUp, G);
-    zadove_call(rdram, ctx, func_80068418);
-    zadove_call_addr(rdram, ctx, kViewSetUp, G + gg::kView);
-    zadove_call_addr(rdram, ctx, kResourceSetUp, G + gg::kResourceSet);
-    zadove_call_addr(rdram, ctx, kLoadQueueSetUp);
-    zadove_call_addr(rdram, ctx, kCameraSetUp, G + gg::kCamera);
-    zadove_call_addr(rdram, ctx, kPlayListsSetUp, G + gg::kPlayLists);
-    zadove_call_addr(rdram, ctx, kStageDescsSetUp, G + gg::kStageDescs);
-    zadove_call_addr(rdram, ctx, kListRecordsSetUp, G + gg::kListRecords);
-    zadove_call_addr(rdram, ctx, kStageRecordSetUp, G + gg::kStageRecord);
-    zadove_call_addr(rdram, ctx, kDrawListsSetUp, G);
+GAME_FUNC(0x80068F10, 0x120) {
+    game::call<func_80068ED4>(rdram, ctx);
+    game::call<func_80064BAC>(rdram, ctx);
+    game::call<func_800676F8>(rdram, ctx, G);
+    game::call<func_800653CC>(rdram, ctx, 1);
+    game::call<func_80065408>(rdram, ctx, 1);
+    game::call<func_8006767C>(rdram, ctx, G);
+    game::call<func_80064AD4>(rdram, ctx, G);
+    game::call<func_80068418>(rdram, ctx);
+    game::call<func_8006C95C>(rdram, ctx, G + gg::kView);
+    game::call_addr(rdram, ctx, kResourceSetUp, G + gg::kResourceSet);
+    game::call<func_800505F0>(rdram, ctx);
+    game::call<func_8005AA68>(rdram, ctx, G + gg::kCamera);
+    game::call<func_80044E38>(rdram, ctx, G + gg::kPlayLists);
+    game::call<func_8006DF14>(rdram, ctx, G + gg::kStageDescs);
+    game::call<func_80058160>(rdram, ctx, G + gg::kListRecords);
+    game::call<func_8005D420>(rdram, ctx, G + gg::kStageRecord);
+    game::call<func_8005F930>(rdram, ctx, G);
     wr<uint32_t>(rdram, G + gg::kHandshake, 0x800685ACu);
-    zadove_call_addr(rdram, ctx, kEffectsSetUp, G + gg::kEffects);
-    zadove_call_addr(rdram, ctx, kClearPendingEntry);
-    zadove_call(rdram, ctx, func_80067B1C);
+    game::call_addr(rdram, ctx, kEffectsSetUp, G + gg::kEffects);
+    game::call<func_8006D1C0>(rdram, ctx);
+    game::call<func_80067B1C>(rdram, ctx);
     wr<int32_t>(rdram, G + gg::kFrameCounter, 0);
     wr<int32_t>(rdram, G + gg::kNextPlaySlot, 0);
-    zadove_call(rdram, ctx, func_8006E0FC, 0, 0, 0);
-    zadove_call(rdram, ctx, func_80068C74, G);
+    game::call<func_8006E0FC>(rdram, ctx, 0, 0, 0);
+    game::call<func_80068C74>(rdram, ctx, G);
 }
 
 // ---------------------------------------------------------------------------
 // System bring-up
 // ---------------------------------------------------------------------------
 
-extern "C" void func_80067530(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, kStartQueueA, kStartBufferA, 1);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, kStartQueueB, kStartBufferB, 1);
-    zadove_call(rdram, ctx, osSetEventMesg_zadove, kSiEvent, kStartQueueB, 1);
+GAME_FUNC(0x80067530, 0x5C) {
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kStartQueueA, kStartBufferA, 1);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kStartQueueB, kStartBufferB, 1);
+    game::call<osSetEventMesg_zadove>(rdram, ctx, kSiEvent, kStartQueueB, 1);
 }
 
-extern "C" void func_80067508(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80067508, 0x28) {
     (void)ctx;
     wr<uint32_t>(rdram, kStartWord0, 0);
     wr<uint32_t>(rdram, kStartWord1, kHeapArenaPhysical);
@@ -210,54 +211,41 @@ extern "C" void func_80067508(uint8_t* rdram, zadove_context* ctx) {
 
 // The interrupt manager comes up before its first clients (the VI thread,
 // the scheduler and, later, the controller manager).
-extern "C" void func_800676F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800676F8, 0xD4) {
     uint32_t g = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_80067530);
-    zadove_call(rdram, ctx, func_80067508);
-    zadove_call(rdram, ctx, DmaMgr_Init);
+    game::call<func_80067530>(rdram, ctx);
+    game::call<func_80067508>(rdram, ctx);
+    game::call<DmaMgr_Init>(rdram, ctx);
     register_stack(rdram, ctx, kIrqStack);
-    zadove_call_addr(rdram, ctx, kIrqMgrCreate, kIrqMgr, kIrqStack.top, kIrqPri, kRetraceCount);
-    zadove_call_addr(rdram, ctx, kViThreadCreate, kIrqMgr);
-    zadove_call_addr(rdram, ctx, kFramePoolFill, kFrameRecordCount, kFrameRecords);
-    zadove_call_addr(rdram, ctx, kSchedulerCreate, kIrqMgr);
-    zadove_call_addr(rdram, ctx, kGfxThreadCreate);
-    zadove_call_addr(rdram, ctx, kGfxContextSetUp, g + gg::kGfxContext);
+    game::call<func_800755E0>(rdram, ctx, kIrqMgr, kIrqStack.top, kIrqPri, kRetraceCount);
+    game::call<func_80071B0C>(rdram, ctx, kIrqMgr);
+    game::call<func_80071740>(rdram, ctx, kFrameRecordCount, kFrameRecords);
+    game::call<func_800729DC>(rdram, ctx, kIrqMgr);
+    game::call<func_800715E0>(rdram, ctx);
+    game::call<func_80076AA0>(rdram, ctx, g + gg::kGfxContext);
     wr<uint32_t>(rdram, kDrawEntryPtr, kDrawEntries);
     wr<uint32_t>(rdram, kDrawEntryCount, kDrawEntryCapacity);
 }
 
-extern "C" void func_8006767C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006767C, 0x7C) {
     uint32_t g = U32(ctx->r4);
     for (uint32_t i = 0; i < kSyncSlots; i++) {
         wr<uint8_t>(rdram, g + gg::kSyncCounts + i, 0);
-        zadove_call(rdram, ctx, osCreateMesgQueue_zadove, g + gg::kSyncQueues + kSyncQueueSize * i,
+        game::call<osCreateMesgQueue_zadove>(rdram, ctx, g + gg::kSyncQueues + kSyncQueueSize * i,
                     g + gg::kSyncBuffers + kSyncBufferSize * i, kSyncMessages);
     }
     wr<uint8_t>(rdram, g + gg::kSyncIndex, 0);
 }
 
-extern "C" void func_800675D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800675D0, 0x20) {
     uint32_t a = U32(ctx->r4), b = U32(ctx->r5), c = U32(ctx->r6), routine = U32(ctx->r7);
-    zadove_call_addr(rdram, ctx, routine, a, b, c);
+    game::call_addr(rdram, ctx, routine, a, b, c);
 }
 
-extern "C" void func_8006758C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006758C, 0x44) {
     uint32_t ram = U32(ctx->r4), ref = U32(ctx->r5), size = U32(ctx->r6);
     uint32_t rom = rd<uint32_t>(rdram, kSegmentTable + 4 * ((ref >> 24) & 0xF)) + (ref & 0xFFFFFF);
-    zadove_call(rdram, ctx, DmaMgr_RequestSync, ram, rom, size);
+    game::call<DmaMgr_RequestSync>(rdram, ctx, ram, rom, size);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80067508, 0x80067508 - game::kMainRam, 40},
-    {func_80067530, 0x80067530 - game::kMainRam, 92},
-    {func_8006758C, 0x8006758C - game::kMainRam, 68},
-    {func_800675D0, 0x800675D0 - game::kMainRam, 32},
-    {func_8006767C, 0x8006767C - game::kMainRam, 124},
-    {func_800676F8, 0x800676F8 - game::kMainRam, 212},
-    {func_80067B1C, 0x80067B1C - game::kMainRam, 32},
-    {func_80068ED4, 0x80068ED4 - game::kMainRam, 60},
-    {func_80068F10, 0x80068F10 - game::kMainRam, 288},
-});
 
-ZADOVE_NAMED_ENTRY(kIdleThreadEntryAddr, Idle_ThreadEntry);
-ZADOVE_NAMED_ENTRY(kMainThreadEntryAddr, Main_ThreadEntry);

@@ -1,5 +1,6 @@
 // The view routines: eye-distance steps (zoom, creep, two-object framing)
 // and the builders of the frame's projection-and-view matrix.
+#include "game/function.h"
 #include <cmath>
 
 #include "boot/g5.h"
@@ -28,14 +29,14 @@ constexpr uint32_t kObjHeight = 0x13E;  // s16
 // normaliser goes to the console stack word at norm.
 void perspective(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t norm, uint32_t far_const) {
     const uint32_t vr = current_view(rdram);
-    zadove_call(rdram, ctx, guPerspective, m, norm, bits(f32(rdram, vr + kFov)), P::kAspect, bits(P::kNear),
+    game::call<guPerspective>(rdram, ctx, m, norm, bits(f32(rdram, vr + kFov)), P::kAspect, bits(P::kNear),
                 rd<uint32_t>(rdram, far_const), bits(P::kScale));
 }
 
 // Moves the eye back to where 240 units of height fill the field of view.
 void back_step(uint8_t* rdram, zadove_context* ctx, uint32_t m) {
     const float d = -120.0f / f32(rdram, current_view(rdram) + kTanHalf);
-    zadove_call(rdram, ctx, func_8007FFF0, m, bits(0.0f), bits(0.0f), bits(d));
+    game::call<func_8007FFF0>(rdram, ctx, m, bits(0.0f), bits(0.0f), bits(d));
 }
 
 void finish(uint8_t* rdram, uint32_t m, uint32_t norm) {
@@ -45,14 +46,14 @@ void finish(uint8_t* rdram, uint32_t m, uint32_t norm) {
 }
 
 void look_at(uint8_t* rdram, zadove_context* ctx, uint32_t m, const float* eye, const float* target, const float* up) {
-    zadove_call(rdram, ctx, guLookAt, m, bits(eye[0]), bits(eye[1]), bits(-eye[2]), bits(target[0]), bits(target[1]),
+    game::call<guLookAt>(rdram, ctx, m, bits(eye[0]), bits(eye[1]), bits(-eye[2]), bits(target[0]), bits(target[1]),
                 bits(-target[2]), bits(up[0]), bits(up[1]), bits(up[2]));
 }
 
-void clear_changes(uint8_t* rdram, zadove_context* ctx, uint32_t vr) { zadove_call(rdram, ctx, func_8006C3C4, vr); }
+void clear_changes(uint8_t* rdram, zadove_context* ctx, uint32_t vr) { game::call<func_8006C3C4>(rdram, ctx, vr); }
 
 bool player_exists(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
-    player = U32(zadove_call_addr(rdram, ctx, kPlayerObject));
+    player = U32(game::call_addr(rdram, ctx, kPlayerObject));
     return player != 0;
 }
 
@@ -60,26 +61,26 @@ bool player_exists(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
 
 // Stand-ins that do nothing; the second leaves r4 in its caller's argument
 // slot as the console routine did.
-ZADOVE_FUNC void func_8006BF50(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006BF50, 0x10) {
     (void)rdram;
     (void)ctx;
 }
-ZADOVE_FUNC void func_8006BF60(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006BF60, 0xC) {
     wr<uint32_t>(rdram, U32(ctx->r29), U32(ctx->r4));
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
-ZADOVE_FUNC void func_8006BF6C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006BF6C, 0x14) {
     (void)rdram;
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
-ZADOVE_FUNC void func_8006C4C8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C4C8, 0x8) {
     (void)rdram;
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
 // func_8006BF80(x, y, z, rotation x, y, z): perspective, back-step,
 // rotations in degrees, then the translation.
-ZADOVE_FUNC void func_8006BF80(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006BF80, 0x174) {
     const float x = ctx->f12.fl, y = ctx->f14.fl;
     const uint32_t z = zadove_arg(rdram, ctx, 2);
     const float rx = zadove_arg_f(rdram, ctx, 3), ry = zadove_arg_f(rdram, ctx, 4), rz = zadove_arg_f(rdram, ctx, 5);
@@ -87,16 +88,16 @@ ZADOVE_FUNC void func_8006BF80(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t m = P::kRotMtx, norm = frame.addr(0);
     perspective(rdram, ctx, m, norm, P::kFarRot);
     back_step(rdram, ctx, m);
-    zadove_call(rdram, ctx, func_8007FF58, m, bits(rx * f32(rdram, P::kRotXScale)));
-    zadove_call(rdram, ctx, func_8007FF0C, m, bits(ry * f32(rdram, P::kRotYScale)));
-    zadove_call(rdram, ctx, func_8007FEC8, m, bits(rz * f32(rdram, P::kRotZScale)));
-    zadove_call(rdram, ctx, func_8007FFF0, m, bits(x), bits(y), z);
+    game::call<func_8007FF58>(rdram, ctx, m, bits(rx * f32(rdram, P::kRotXScale)));
+    game::call<func_8007FF0C>(rdram, ctx, m, bits(ry * f32(rdram, P::kRotYScale)));
+    game::call<func_8007FEC8>(rdram, ctx, m, bits(rz * f32(rdram, P::kRotZScale)));
+    game::call<func_8007FFF0>(rdram, ctx, m, bits(x), bits(y), z);
     finish(rdram, m, norm);
 }
 
 // func_8006C0F4(eye x, y, z, target x, y, z): perspective, back-step and a
 // look-at with up (0, 1, 0).
-ZADOVE_FUNC void func_8006C0F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C0F4, 0x164) {
     const float eye[3] = {ctx->f12.fl, ctx->f14.fl, zadove_arg_f(rdram, ctx, 2)};
     const float target[3] = {zadove_arg_f(rdram, ctx, 3), zadove_arg_f(rdram, ctx, 4), zadove_arg_f(rdram, ctx, 5)};
     const float up[3] = {0.0f, 1.0f, 0.0f};
@@ -105,12 +106,12 @@ ZADOVE_FUNC void func_8006C0F4(uint8_t* rdram, zadove_context* ctx) {
     perspective(rdram, ctx, P::kBackStepPersp, norm, P::kFarBackStep);
     back_step(rdram, ctx, P::kBackStepPersp);
     look_at(rdram, ctx, P::kBackStepLook, eye, target, up);
-    zadove_call(rdram, ctx, func_8007FD6C, P::kBackStepPersp, P::kBackStepLook);
+    game::call<func_8007FD6C>(rdram, ctx, P::kBackStepPersp, P::kBackStepLook);
     finish(rdram, P::kBackStepPersp, norm);
 }
 
 // func_8006C258(eye, target, up): perspective and look-at.
-ZADOVE_FUNC void func_8006C258(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C258, 0x128) {
     const float eye[3] = {ctx->f12.fl, ctx->f14.fl, zadove_arg_f(rdram, ctx, 2)};
     const float target[3] = {zadove_arg_f(rdram, ctx, 3), zadove_arg_f(rdram, ctx, 4), zadove_arg_f(rdram, ctx, 5)};
     const float up[3] = {zadove_arg_f(rdram, ctx, 6), zadove_arg_f(rdram, ctx, 7), zadove_arg_f(rdram, ctx, 8)};
@@ -118,12 +119,12 @@ ZADOVE_FUNC void func_8006C258(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t norm = frame.addr(0);
     perspective(rdram, ctx, P::kLookPersp, norm, P::kFarLook);
     look_at(rdram, ctx, P::kLookLook, eye, target, up);
-    zadove_call(rdram, ctx, func_8007FD6C, P::kLookPersp, P::kLookLook);
+    game::call<func_8007FD6C>(rdram, ctx, P::kLookPersp, P::kLookLook);
     finish(rdram, P::kLookPersp, norm);
 }
 
 // func_8006C3F0(record): the standard view routine.
-ZADOVE_FUNC void func_8006C3F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C3F0, 0xD8) {
     const uint32_t vr = U32(ctx->r4);
     const float z = f32(rdram, vr + kEyeZ) + f32(rdram, vr + kMoveZ);
     // A step that would put the eye behind or too far from the plane is dropped.
@@ -133,23 +134,23 @@ ZADOVE_FUNC void func_8006C3F0(uint8_t* rdram, zadove_context* ctx) {
         if (r > 360.0f) r -= 360.0f;
         setf(rdram, vr + kRotation + 4 * i, r);
     }
-    zadove_call(rdram, ctx, func_8006BF80, f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4),
+    game::call<func_8006BF80>(rdram, ctx, f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4),
                 rd<uint32_t>(rdram, vr + kEyeZ), rd<uint32_t>(rdram, vr + kRotation),
                 rd<uint32_t>(rdram, vr + kRotation + 4), rd<uint32_t>(rdram, vr + kRotation + 8));
     clear_changes(rdram, ctx, vr);
 }
 
 // func_8006C4D0(record): the look-at view routine.
-ZADOVE_FUNC void func_8006C4D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C4D0, 0x60) {
     const uint32_t vr = U32(ctx->r4);
     auto w = [&](uint32_t off) { return rd<uint32_t>(rdram, vr + off); };
-    zadove_call(rdram, ctx, func_8006C258, f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4), w(kEye + 8), w(kTarget),
+    game::call<func_8006C258>(rdram, ctx, f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4), w(kEye + 8), w(kTarget),
                 w(kTarget + 4), w(kTarget + 8), w(kUp), w(kUp + 4), w(kUp + 8));
     clear_changes(rdram, ctx, vr);
 }
 
 // func_8006CB78(record): one step of a running zoom.
-ZADOVE_FUNC void func_8006CB78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CB78, 0xAC) {
     const uint32_t vr = U32(ctx->r4);
     uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
     if (!(flags & kZooming)) return;
@@ -166,7 +167,7 @@ ZADOVE_FUNC void func_8006CB78(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006CC24(record): creeps the eye closer while a player is about.
-ZADOVE_FUNC void func_8006CC24(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CC24, 0x68) {
     const uint32_t vr = U32(ctx->r4);
     if (rd<uint8_t>(rdram, kFreezeLevel) != 0) return;
     uint32_t player = 0;
@@ -176,14 +177,14 @@ ZADOVE_FUNC void func_8006CC24(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006CC8C(record, object): eases the eye distance for one object.
-ZADOVE_FUNC void func_8006CC8C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CC8C, 0x28) {
     const uint32_t vr = U32(ctx->r4);
     setf(rdram, vr + kEyeZ, f32(rdram, vr + kEyeZ) * f32(rdram, kFollowFactor) + 5.0f);
 }
 
 // func_8006CCB4(record, A, B): moves the eye distance toward the one that
 // keeps both objects in view.
-ZADOVE_FUNC void func_8006CCB4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CCB4, 0x140) {
     const uint32_t vr = U32(ctx->r4), a = U32(ctx->r5), b = U32(ctx->r6);
     const float dx = std::fabs(f32(rdram, a + kObjWorldX) - f32(rdram, b + kObjWorldX));
     const float dy = std::fabs(f32(rdram, a + kObjWorldY) - f32(rdram, b + kObjWorldY)) + 60.0f;
@@ -203,73 +204,54 @@ ZADOVE_FUNC void func_8006CCB4(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006CDF4(record): frames the player and the second object, dropping
 // the second one when the player has fallen out of the screen.
-ZADOVE_FUNC void func_8006CDF4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CDF4, 0x110) {
     const uint32_t vr = U32(ctx->r4);
     uint32_t player = 0;
     const bool has_player = player_exists(rdram, ctx, player);
     uint32_t second = rd<uint32_t>(rdram, vr + kSecond);
     if (has_player && !(rd<uint8_t>(rdram, player + kObjMode) >= 10 && rd<uint8_t>(rdram, player + kObjSubKind) == 12)) {
         const int32_t limit = rd<int16_t>(rdram, player + kObjHeight) + 240;
-        const bool fell = zadove_call_addr(rdram, ctx, kBelowScreen, player, player + kObjSpeed, limit) != 0;
+        const bool fell = game::call<func_800475EC>(rdram, ctx, player, player + kObjSpeed, limit) != 0;
         if (fell && rd<uint8_t>(rdram, kFramingMode) == 2 && second != 0) {
-            zadove_call_addr(rdram, ctx, kSoundEvent, 2);
-            zadove_call_addr(rdram, ctx, kFallState, player);
+            game::call_addr(rdram, ctx, kSoundEvent, 2);
+            game::call_addr(rdram, ctx, kFallState, player);
             second = 0;
             wr<uint32_t>(rdram, vr + kSecond, 0);
         }
     }
     if (rd<uint8_t>(rdram, kFreezeLevel) != 0) return;
     if (has_player && second != 0) {
-        zadove_call(rdram, ctx, func_8006CCB4, vr, player, second);
+        game::call<func_8006CCB4>(rdram, ctx, vr, player, second);
     } else if (has_player) {
-        zadove_call(rdram, ctx, func_8006CC8C, vr, player);
+        game::call<func_8006CC8C>(rdram, ctx, vr, player);
     } else if (second != 0) {
-        zadove_call(rdram, ctx, func_8006CC8C, vr, second);
+        game::call<func_8006CC8C>(rdram, ctx, vr, second);
     }
 }
 
 // func_8006CF04(record): zoom step unless the game is frozen at level 2,
 // then the standard routine.
-ZADOVE_FUNC void func_8006CF04(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CF04, 0x3C) {
     const uint32_t vr = U32(ctx->r4);
-    if (rd<uint8_t>(rdram, kFreezeLevel) != 2) zadove_call(rdram, ctx, func_8006CB78, vr);
-    zadove_call(rdram, ctx, func_8006C3F0, vr);
+    if (rd<uint8_t>(rdram, kFreezeLevel) != 2) game::call<func_8006CB78>(rdram, ctx, vr);
+    game::call<func_8006C3F0>(rdram, ctx, vr);
 }
 
 // func_8006CF40(record): with the lock set, framing in place of the zoom.
-ZADOVE_FUNC void func_8006CF40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CF40, 0x54) {
     const uint32_t vr = U32(ctx->r4);
     if (rd<uint16_t>(rdram, vr + kFlags) & kLock) {
-        zadove_call(rdram, ctx, func_8006CDF4, vr);
+        game::call<func_8006CDF4>(rdram, ctx, vr);
     } else {
-        zadove_call(rdram, ctx, func_8006CB78, vr);
+        game::call<func_8006CB78>(rdram, ctx, vr);
     }
-    zadove_call(rdram, ctx, func_8006C3F0, vr);
+    game::call<func_8006C3F0>(rdram, ctx, vr);
 }
 
 // func_8006CF94(record): creep, then the standard routine.
-ZADOVE_FUNC void func_8006CF94(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CF94, 0x2C) {
     const uint32_t vr = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8006CC24, vr);
-    zadove_call(rdram, ctx, func_8006C3F0, vr);
+    game::call<func_8006CC24>(rdram, ctx, vr);
+    game::call<func_8006C3F0>(rdram, ctx, vr);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006BF50, main_offset(0x8006BF50), 0x10},
-    {func_8006BF60, main_offset(0x8006BF60), 0xC},
-    {func_8006BF6C, main_offset(0x8006BF6C), 0x14},
-    {func_8006BF80, main_offset(0x8006BF80), 0x174},
-    {func_8006C0F4, main_offset(0x8006C0F4), 0x164},
-    {func_8006C258, main_offset(0x8006C258), 0x128},
-    {func_8006C3F0, main_offset(0x8006C3F0), 0xD8},
-    {func_8006C4C8, main_offset(0x8006C4C8), 0x8},
-    {func_8006C4D0, main_offset(0x8006C4D0), 0x60},
-    {func_8006CB78, main_offset(0x8006CB78), 0xAC},
-    {func_8006CC24, main_offset(0x8006CC24), 0x68},
-    {func_8006CC8C, main_offset(0x8006CC8C), 0x28},
-    {func_8006CCB4, main_offset(0x8006CCB4), 0x140},
-    {func_8006CDF4, main_offset(0x8006CDF4), 0x110},
-    {func_8006CF04, main_offset(0x8006CF04), 0x3C},
-    {func_8006CF40, main_offset(0x8006CF40), 0x54},
-    {func_8006CF94, main_offset(0x8006CF94), 0x2C},
-});

@@ -4,6 +4,7 @@
 // then runs from the manager. The request queue and the PI completion queue
 // are received in pairs: each queued request is matched by exactly one
 // completion.
+#include "game/function.h"
 #include "boot/g3.h"
 #include "boot/stack_check.h"
 #include "objects/objects.h"
@@ -17,38 +18,38 @@ uint32_t u32_at(uint8_t* rdram, uint32_t a) { return rd<uint32_t>(rdram, a); }
 
 }  // namespace
 
-ZADOVE_FUNC void DmaMgr_Init(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, kPiQueue, kPiSlots, kQueueSlots);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, kRequestQueue, kRequestSlots, kQueueSlots);
-    zadove_call(rdram, ctx, StackCheck_Init, kStackCheckEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kName);
-    zadove_call(rdram, ctx, osCreateThread_zadove, kThread, kThreadId, kDmaMgrThreadEntryAddr, 0u, kStackTop,
+GAME_ROUTINE(DmaMgr_Init) {
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kPiQueue, kPiSlots, kQueueSlots);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kRequestQueue, kRequestSlots, kQueueSlots);
+    game::call<StackCheck_Init>(rdram, ctx, kStackCheckEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kName);
+    game::call<osCreateThread_zadove>(rdram, ctx, kThread, kThreadId, kDmaMgrThreadEntryAddr, 0u, kStackTop,
                 kThreadPriority);
-    zadove_call(rdram, ctx, osStartThread_zadove, kThread);
+    game::call<osStartThread_zadove>(rdram, ctx, kThread);
 }
 
 // (I/O message, priority, direction, device address, console address, size,
 // queue, piece size): all pieces but the last complete to a local queue, so
 // only the last one reaches the caller's queue.
-ZADOVE_FUNC void DmaMgr_Read(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(DmaMgr_Read) {
     uint32_t msg = zadove_arg(rdram, ctx, 0), priority = zadove_arg(rdram, ctx, 1);
     uint32_t direction = zadove_arg(rdram, ctx, 2), device = zadove_arg(rdram, ctx, 3);
     uint32_t address = zadove_arg(rdram, ctx, 4), size = zadove_arg(rdram, ctx, 5);
     uint32_t queue = zadove_arg(rdram, ctx, 6), piece = zadove_arg(rdram, ctx, 7);
     ZadoveStackFrame frame(ctx, kMesgQueueSize + 8);
     uint32_t local = frame.addr(0), slot = frame.addr(kMesgQueueSize);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, local, slot, 1u);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, local, slot, 1u);
     while (piece < size) {
-        zadove_call(rdram, ctx, osPiStartDma_zadove, msg, priority, direction, device, address, piece, local);
-        zadove_call(rdram, ctx, osRecvMesg_zadove, local, 0u, kMesgBlock);
+        game::call<osPiStartDma_zadove>(rdram, ctx, msg, priority, direction, device, address, piece, local);
+        game::call<osRecvMesg_zadove>(rdram, ctx, local, 0u, kMesgBlock);
         size -= piece;
         device += piece;
         address += piece;
     }
-    zadove_call(rdram, ctx, osPiStartDma_zadove, msg, priority, direction, device, address, size, queue);
+    game::call<osPiStartDma_zadove>(rdram, ctx, msg, priority, direction, device, address, size, queue);
 }
 
 // (request, destination, vrom, size, work buffer, notify queue, message).
-ZADOVE_FUNC void DmaMgr_SendRequest(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(DmaMgr_SendRequest) {
     uint32_t req = zadove_arg(rdram, ctx, 0), dest = zadove_arg(rdram, ctx, 1);
     uint32_t vrom = zadove_arg(rdram, ctx, 2), size = zadove_arg(rdram, ctx, 3);
     uint32_t work = zadove_arg(rdram, ctx, 4), queue = zadove_arg(rdram, ctx, 5);
@@ -70,19 +71,19 @@ ZADOVE_FUNC void DmaMgr_SendRequest(uint8_t* rdram, zadove_context* ctx) {
         wr<uint8_t>(rdram, req + kHeaderPhase, 1);
         wr<uint32_t>(rdram, req + kCurLen, kHeaderSize);
     }
-    zadove_call(rdram, ctx, osSendMesg_zadove, kRequestQueue, req, kMesgBlock);
+    game::call<osSendMesg_zadove>(rdram, ctx, kRequestQueue, req, kMesgBlock);
     uint32_t len = u32_at(rdram, req + kCurLen);
-    zadove_call(rdram, ctx, DmaMgr_Read, req + kIoMesg, 1u, kPiRead, u32_at(rdram, req + kCurVrom),
+    game::call<DmaMgr_Read>(rdram, ctx, req + kIoMesg, 1u, kPiRead, u32_at(rdram, req + kCurVrom),
                 u32_at(rdram, req + kCurAddr), len, kPiQueue, len);
 }
 
 // Looks at what the transfer just finished brought: 0 when the request is
 // complete, 1 when the body read was started, -1 when a compressed body
 // found no work buffer (the request is dropped).
-ZADOVE_FUNC void func_8007DC5C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007DC5C, 0x3D4) {
     uint32_t req = static_cast<uint32_t>(ctx->r4);
     if (rd<uint8_t>(rdram, req + kHeaderPhase) == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<uint8_t>(rdram, req + kHeaderPhase, 0);
@@ -93,56 +94,56 @@ ZADOVE_FUNC void func_8007DC5C(uint8_t* rdram, zadove_context* ctx) {
         uint32_t body = u32_at(rdram, cur + 4);
         wr<uint32_t>(rdram, req + kCurLen, body);
         uint32_t work = u32_at(rdram, req + kWork);
-        if (work == 0) work = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80064D1C, body));
+        if (work == 0) work = static_cast<uint32_t>(game::call<func_80064D1C>(rdram, ctx, body));
         wr<uint32_t>(rdram, req + kCurAddr, work);
         if (work == 0) {
-            ctx->r2 = static_cast<gpr>(-1);
+            game::ret(ctx, -1);
             return;
         }
     } else {
         wr<uint32_t>(rdram, req + kCurLen, u32_at(rdram, req + kSize));
     }
-    zadove_call(rdram, ctx, osSendMesg_zadove, kRequestQueue, req, kMesgBlock);
-    zadove_call(rdram, ctx, DmaMgr_Read, req + kIoMesg, u32_at(rdram, req + kPriority), kPiRead,
+    game::call<osSendMesg_zadove>(rdram, ctx, kRequestQueue, req, kMesgBlock);
+    game::call<DmaMgr_Read>(rdram, ctx, req + kIoMesg, u32_at(rdram, req + kPriority), kPiRead,
                 u32_at(rdram, req + kCurVrom), u32_at(rdram, req + kCurAddr), u32_at(rdram, req + kCurLen), kPiQueue,
                 kPieceSize);
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
 }
 
-ZADOVE_FUNC void DmaMgr_ThreadEntry(uint8_t* rdram, zadove_context* ctx) {
+GAME_ENTRY(DmaMgr_ThreadEntry, 0x8E000100) {
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
     for (;;) {
-        zadove_call(rdram, ctx, osRecvMesg_zadove, kPiQueue, 0u, kMesgBlock);
-        zadove_call(rdram, ctx, osRecvMesg_zadove, kRequestQueue, slot, kMesgBlock);
+        game::call<osRecvMesg_zadove>(rdram, ctx, kPiQueue, 0u, kMesgBlock);
+        game::call<osRecvMesg_zadove>(rdram, ctx, kRequestQueue, slot, kMesgBlock);
         uint32_t req = u32_at(rdram, slot);
-        if (static_cast<int32_t>(zadove_call(rdram, ctx, func_8007DC5C, req)) != 0) continue;
+        if (static_cast<int32_t>(game::call<func_8007DC5C>(rdram, ctx, req)) != 0) continue;
         if (rd<uint8_t>(rdram, req + kCompressed) != 0) {
             uint32_t body = u32_at(rdram, req + kCurAddr);
-            zadove_call(rdram, ctx, func_8006F560, body, u32_at(rdram, req + kDest));
-            if (u32_at(rdram, req + kWork) == 0) zadove_call(rdram, ctx, func_80064E84, body);
+            game::call<func_8006F560>(rdram, ctx, body, u32_at(rdram, req + kDest));
+            if (u32_at(rdram, req + kWork) == 0) game::call<func_80064E84>(rdram, ctx, body);
         }
         uint32_t queue = u32_at(rdram, req + kNotifyQueue);
-        if (queue != 0) zadove_call(rdram, ctx, osSendMesg_zadove, queue, u32_at(rdram, req + kNotifyMesg), kMesgNoBlock);
+        if (queue != 0) game::call<osSendMesg_zadove>(rdram, ctx, queue, u32_at(rdram, req + kNotifyMesg), kMesgNoBlock);
     }
 }
 
 // (destination, vrom, size): returns with the file in place.
-ZADOVE_FUNC void DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(DmaMgr_RequestSync) {
     uint32_t dest = zadove_arg(rdram, ctx, 0), vrom = zadove_arg(rdram, ctx, 1), size = zadove_arg(rdram, ctx, 2);
     constexpr uint32_t kRequestSpace = (kRequestSize + 7) & ~7u;
     ZadoveStackFrame frame(ctx, kRequestSpace + kMesgQueueSize + 8);
     uint32_t req = frame.addr(0), queue = frame.addr(kRequestSpace), slot = frame.addr(kRequestSpace + kMesgQueueSize);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, queue, slot, 1u);
-    zadove_call(rdram, ctx, DmaMgr_SendRequest, req, dest, vrom, size, 0u, queue, 0u);
-    zadove_call(rdram, ctx, osRecvMesg_zadove, queue, 0u, kMesgBlock);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, queue, slot, 1u);
+    game::call<DmaMgr_SendRequest>(rdram, ctx, req, dest, vrom, size, 0u, queue, 0u);
+    game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0u, kMesgBlock);
 }
 
 // (body, destination): LZ expansion. Flag words are used from bit 15 down;
 // a set flag is a literal from the literal stream, a clear one a 16-bit
 // back-reference (length 3-18, distance 1-4096) copied byte by byte so that
 // overlapping references repeat the latest bytes.
-ZADOVE_FUNC void func_8006F560(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006F560, 0x100) {
     uint32_t body = static_cast<uint32_t>(ctx->r4), dest = static_cast<uint32_t>(ctx->r5);
     uint32_t out_end = dest + u32_at(rdram, body + 8);
     uint32_t code = body + 16;
@@ -171,9 +172,4 @@ ZADOVE_FUNC void func_8006F560(uint8_t* rdram, zadove_context* ctx) {
     } while (dest < out_end);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006F560, main_offset(0x8006F560), 0x100},
-    {func_8007DC5C, main_offset(0x8007DC5C), 0x3D4},
-});
 
-ZADOVE_NAMED_ENTRY(kDmaMgrThreadEntryAddr, DmaMgr_ThreadEntry);

@@ -2,6 +2,7 @@
 // serial bus it shares with the controllers. It keeps a shadow of the whole
 // EEPROM, filled by the first read; writes send only the 8-byte blocks that
 // differ from it, each followed by the pause the part needs.
+#include "game/function.h"
 #include "boot/g3.h"
 #include "boot/stack_check.h"
 #include "libc/libc.h"
@@ -13,7 +14,7 @@ using namespace game::boot::eep;
 
 uint32_t u32_at(uint8_t* rdram, uint32_t a) { return rd<uint32_t>(rdram, a); }
 
-void set_result(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
+void set_result(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 
 // A requester or manager that can never be served again stays parked.
 [[noreturn]] void stop_for_good(uint8_t* rdram) {
@@ -21,10 +22,10 @@ void set_result(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v);
 }
 
 void take_serial_lock(uint8_t* rdram, zadove_context* ctx, uint32_t mgr) {
-    zadove_call_addr(rdram, ctx, kSerialLockTake, mgr);
+    game::call<func_8007CDA0>(rdram, ctx, mgr);
 }
 void release_serial_lock(uint8_t* rdram, zadove_context* ctx, uint32_t mgr) {
-    zadove_call_addr(rdram, ctx, kSerialLockRelease, mgr);
+    game::call<func_8007CDCC>(rdram, ctx, mgr);
 }
 
 void send_request(uint8_t* rdram, zadove_context* ctx, int16_t kind) {
@@ -32,16 +33,16 @@ void send_request(uint8_t* rdram, zadove_context* ctx, int16_t kind) {
     if (rd<int16_t>(rdram, mgr + kRequest) != kKindFree) stop_for_good(rdram);
     wr<int16_t>(rdram, mgr + kRequest, kind);
     wr<uint32_t>(rdram, mgr + kRequestBuffer, buffer);
-    zadove_call(rdram, ctx, osSendMesg_zadove, mgr + kRequestQueue, mgr + kRequest, kMesgBlock);
+    game::call<osSendMesg_zadove>(rdram, ctx, mgr + kRequestQueue, mgr + kRequest, kMesgBlock);
 }
 
 }  // namespace
 
 // (record, controller manager, type, shadow address).
-ZADOVE_FUNC void eepmgr_Setup(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(eepmgr_Setup) {
     uint32_t mgr = static_cast<uint32_t>(ctx->r4), owner = static_cast<uint32_t>(ctx->r5);
     uint32_t type = static_cast<uint32_t>(ctx->r6) & 0xFF, shadow = static_cast<uint32_t>(ctx->r7);
-    zadove_call(rdram, ctx, _blkclr, mgr, kRecordSize);
+    game::call<_blkclr>(rdram, ctx, mgr, kRecordSize);
     wr<uint32_t>(rdram, mgr + kOwner, owner);
     wr<uint8_t>(rdram, mgr + kType, type);
     wr<uint32_t>(rdram, mgr + kShadow, shadow);
@@ -49,35 +50,35 @@ ZADOVE_FUNC void eepmgr_Setup(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (record, controller manager, type, shadow, thread id, priority, stack top).
-ZADOVE_FUNC void eepmgr_Create(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(eepmgr_Create) {
     uint32_t mgr = zadove_arg(rdram, ctx, 0), owner = zadove_arg(rdram, ctx, 1);
     uint32_t type = zadove_arg(rdram, ctx, 2), shadow = zadove_arg(rdram, ctx, 3);
     uint32_t id = zadove_arg(rdram, ctx, 4), priority = zadove_arg(rdram, ctx, 5), stack = zadove_arg(rdram, ctx, 6);
-    zadove_call(rdram, ctx, eepmgr_Setup, mgr, owner, type, shadow);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, mgr + kRequestQueue, mgr + kRequestSlots, kRequestQueueSlots);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, mgr + kReplyQueue, mgr + kReplySlot, 1u);
-    zadove_call(rdram, ctx, osCreateThread_zadove, mgr + kThread, id, kEepMgrThreadEntryAddr, mgr, stack, priority);
-    zadove_call(rdram, ctx, osStartThread_zadove, mgr + kThread);
+    game::call<eepmgr_Setup>(rdram, ctx, mgr, owner, type, shadow);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kRequestQueue, mgr + kRequestSlots, kRequestQueueSlots);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kReplyQueue, mgr + kReplySlot, 1u);
+    game::call<osCreateThread_zadove>(rdram, ctx, mgr + kThread, id, kEepMgrThreadEntryAddr, mgr, stack, priority);
+    game::call<osStartThread_zadove>(rdram, ctx, mgr + kThread);
 }
 
-ZADOVE_FUNC void eepmgr_Probe(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(eepmgr_Probe) {
     uint32_t mgr = static_cast<uint32_t>(ctx->r4);
     take_serial_lock(rdram, ctx, mgr);
     wr<uint8_t>(rdram, mgr + kBusy, kBusyReading);
-    int32_t result = static_cast<int32_t>(zadove_call(rdram, ctx, osEepromProbe_zadove, u32_at(rdram, mgr + kSerialQueue)));
+    int32_t result = static_cast<int32_t>(game::call<osEepromProbe_zadove>(rdram, ctx, u32_at(rdram, mgr + kSerialQueue)));
     wr<uint8_t>(rdram, mgr + kBusy, 0);
     release_serial_lock(rdram, ctx, mgr);
     if (result < 0 || result > 2 || result != rd<uint8_t>(rdram, mgr + kType)) stop_for_good(rdram);
 }
 
 // (record, block, buffer): r2 = 0 or -1.
-ZADOVE_FUNC void eepmgr_Read(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(eepmgr_Read) {
     uint32_t mgr = static_cast<uint32_t>(ctx->r4), block = static_cast<uint32_t>(ctx->r5) & 0xFF;
     uint32_t buffer = static_cast<uint32_t>(ctx->r6);
     take_serial_lock(rdram, ctx, mgr);
     wr<uint8_t>(rdram, mgr + kBusy, kBusyReading);
     int32_t r = static_cast<int32_t>(
-        zadove_call(rdram, ctx, osEepromRead_zadove, u32_at(rdram, mgr + kSerialQueue), block, buffer));
+        game::call<osEepromRead_zadove>(rdram, ctx, u32_at(rdram, mgr + kSerialQueue), block, buffer));
     wr<uint8_t>(rdram, mgr + kBusy, 0);
     release_serial_lock(rdram, ctx, mgr);
     set_result(ctx, r == 0 ? 0 : -1);
@@ -85,13 +86,13 @@ ZADOVE_FUNC void eepmgr_Read(uint8_t* rdram, zadove_context* ctx) {
 
 // (record, block, buffer): r2 = 0 or -1; a written block is followed by
 // 15 ms of quiet.
-ZADOVE_FUNC void eepmgr_Write(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(eepmgr_Write) {
     uint32_t mgr = static_cast<uint32_t>(ctx->r4), block = static_cast<uint32_t>(ctx->r5) & 0xFF;
     uint32_t buffer = static_cast<uint32_t>(ctx->r6);
     take_serial_lock(rdram, ctx, mgr);
     wr<uint8_t>(rdram, mgr + kBusy, kBusyWriting);
     int32_t r = static_cast<int32_t>(
-        zadove_call(rdram, ctx, osEepromWrite_zadove, u32_at(rdram, mgr + kSerialQueue), block, buffer));
+        game::call<osEepromWrite_zadove>(rdram, ctx, u32_at(rdram, mgr + kSerialQueue), block, buffer));
     wr<uint8_t>(rdram, mgr + kBusy, 0);
     release_serial_lock(rdram, ctx, mgr);
     if (r != 0) {
@@ -99,28 +100,28 @@ ZADOVE_FUNC void eepmgr_Write(uint8_t* rdram, zadove_context* ctx) {
         return;
     }
     uint64_t ticks = kWriteSettleMs * rd<uint64_t>(rdram, kClockRate) / 1000;
-    zadove_call(rdram, ctx, csleep, zadove_u64{ticks});
+    game::call<csleep>(rdram, ctx, zadove_u64{ticks});
     set_result(ctx, 0);
 }
 
 // (record, buffer): r2 = 0 or -1.
-ZADOVE_FUNC void eepmgr_HandleRead(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(eepmgr_HandleRead) {
     uint32_t mgr = static_cast<uint32_t>(ctx->r4), buffer = static_cast<uint32_t>(ctx->r5);
     if (rd<uint8_t>(rdram, mgr + kType) == 0) return set_result(ctx, -1);
     uint32_t shadow = u32_at(rdram, mgr + kShadow);
     if (rd<uint8_t>(rdram, mgr + kShadowValid) == 0) {
         for (uint32_t block = 0; block < rd<uint16_t>(rdram, mgr + kBlockCount); block++) {
-            if (static_cast<int32_t>(zadove_call(rdram, ctx, eepmgr_Read, mgr, block, shadow + kBlockSize * block)) != 0)
+            if (static_cast<int32_t>(game::call<eepmgr_Read>(rdram, ctx, mgr, block, shadow + kBlockSize * block)) != 0)
                 return set_result(ctx, -1);
         }
         wr<uint8_t>(rdram, mgr + kShadowValid, 1);
     }
-    zadove_call(rdram, ctx, bcopy_zadove, shadow, buffer, rd<uint16_t>(rdram, mgr + kBlockCount) * kBlockSize);
+    game::call<bcopy_zadove>(rdram, ctx, shadow, buffer, rd<uint16_t>(rdram, mgr + kBlockCount) * kBlockSize);
     set_result(ctx, 0);
 }
 
 // (record, buffer): r2 = 0 or -1.
-ZADOVE_FUNC void eepmgr_HandleWrite(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(eepmgr_HandleWrite) {
     uint32_t mgr = static_cast<uint32_t>(ctx->r4), buffer = static_cast<uint32_t>(ctx->r5);
     if (rd<uint8_t>(rdram, mgr + kType) == 0 || rd<uint8_t>(rdram, mgr + kShadowValid) == 0)
         return set_result(ctx, -1);
@@ -128,7 +129,7 @@ ZADOVE_FUNC void eepmgr_HandleWrite(uint8_t* rdram, zadove_context* ctx) {
     for (uint32_t block = 0; block < rd<uint16_t>(rdram, mgr + kBlockCount); block++) {
         uint32_t src = buffer + kBlockSize * block, dst = shadow + kBlockSize * block;
         if (u32_at(rdram, src) == u32_at(rdram, dst) && u32_at(rdram, src + 4) == u32_at(rdram, dst + 4)) continue;
-        if (static_cast<int32_t>(zadove_call(rdram, ctx, eepmgr_Write, mgr, block, src)) != 0) return set_result(ctx, -1);
+        if (static_cast<int32_t>(game::call<eepmgr_Write>(rdram, ctx, mgr, block, src)) != 0) return set_result(ctx, -1);
         wr<uint32_t>(rdram, dst, u32_at(rdram, src));
         wr<uint32_t>(rdram, dst + 4, u32_at(rdram, src + 4));
     }
@@ -136,39 +137,35 @@ ZADOVE_FUNC void eepmgr_HandleWrite(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (record): serves requests until a stop request.
-ZADOVE_FUNC void eepmgr_ThreadEntry(uint8_t* rdram, zadove_context* ctx) {
+GAME_ENTRY(eepmgr_ThreadEntry, 0x8E000110) {
     uint32_t mgr = static_cast<uint32_t>(ctx->r4);
-    zadove_call(rdram, ctx, eepmgr_Probe, mgr);
+    game::call<eepmgr_Probe>(rdram, ctx, mgr);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
     for (;;) {
-        zadove_call(rdram, ctx, osRecvMesg_zadove, mgr + kRequestQueue, slot, kMesgBlock);
+        game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kRequestQueue, slot, kMesgBlock);
         uint32_t req = u32_at(rdram, slot);
         int16_t kind = rd<int16_t>(rdram, req);
         if (kind == kKindRead || kind == kKindWrite) {
             zadove_func_ptr handler = kind == kKindRead ? eepmgr_HandleRead : eepmgr_HandleWrite;
             uint32_t r = static_cast<uint32_t>(zadove_call(rdram, ctx, handler, mgr, u32_at(rdram, req + 4)));
-            zadove_call(rdram, ctx, osSendMesg_zadove, mgr + kReplyQueue, r, kMesgBlock);
+            game::call<osSendMesg_zadove>(rdram, ctx, mgr + kReplyQueue, r, kMesgBlock);
         }
         if (rd<int16_t>(rdram, req) == kKindStop) return;
     }
 }
 
-ZADOVE_FUNC void eepmgr_SendRead(uint8_t* rdram, zadove_context* ctx) { send_request(rdram, ctx, kKindRead); }
-ZADOVE_FUNC void eepmgr_SendWrite(uint8_t* rdram, zadove_context* ctx) { send_request(rdram, ctx, kKindWrite); }
+GAME_ROUTINE(eepmgr_SendRead) { send_request(rdram, ctx, kKindRead); }
+GAME_ROUTINE(eepmgr_SendWrite) { send_request(rdram, ctx, kKindWrite); }
 
 // (record): r2 = the reply; the request slot is free again.
-ZADOVE_FUNC void func_8007D508(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007D508, 0xD8) {
     uint32_t mgr = static_cast<uint32_t>(ctx->r4);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
-    zadove_call(rdram, ctx, osRecvMesg_zadove, mgr + kReplyQueue, slot, kMesgBlock);
+    game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kReplyQueue, slot, kMesgBlock);
     wr<int16_t>(rdram, mgr + kRequest, kKindFree);
     set_result(ctx, static_cast<int32_t>(u32_at(rdram, slot)));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8007D508, main_offset(0x8007D508), 0xD8},
-});
 
-ZADOVE_NAMED_ENTRY(kEepMgrThreadEntryAddr, eepmgr_ThreadEntry);

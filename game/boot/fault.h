@@ -3,6 +3,7 @@
 // sequence on controller 1.
 #pragma once
 
+#include "game/function.h"
 #include "game/fault.h"
 #include "game/os.h"
 #include "zadove/translated.h"
@@ -132,31 +133,4 @@ constexpr uint32_t kFramePattern = 0xFFFA5A5A;
 }  // namespace fault
 
 extern "C" {
-void Fault_Init(uint8_t* rdram, zadove_context* ctx);
-void Fault_ThreadEntry(uint8_t* rdram, zadove_context* ctx);
-void Fault_SetFramebuffer(uint8_t* rdram, zadove_context* ctx);
-void Fault_DisplayFramebuffer(uint8_t* rdram, zadove_context* ctx);
-void Fault_DrawRec(uint8_t* rdram, zadove_context* ctx);
-void Fault_PrintChar(uint8_t* rdram, zadove_context* ctx);
-void Fault_PrintCharImpl(uint8_t* rdram, zadove_context* ctx);
-void Fault_Printf(uint8_t* rdram, zadove_context* ctx);
-void Fault_PrintCallback(uint8_t* rdram, zadove_context* ctx);
-void Fault_Sleep(uint8_t* rdram, zadove_context* ctx);
-void Fault_WaitInput(uint8_t* rdram, zadove_context* ctx);
-void Fault_WaitInputImpl(uint8_t* rdram, zadove_context* ctx);
-void Fault_WaitButtonCombo(uint8_t* rdram, zadove_context* ctx);
-void FindFaultedThread(uint8_t* rdram, zadove_context* ctx);
-void Fault_ResumeThread(uint8_t* rdram, zadove_context* ctx);
-void Fault_PrintThreadContext(uint8_t* rdram, zadove_context* ctx);
-void Fault_LogThreadContext(uint8_t* rdram, zadove_context* ctx);
-void Fault_PrintFReg(uint8_t* rdram, zadove_context* ctx);
-void Fault_LogFReg(uint8_t* rdram, zadove_context* ctx);
-void Fault_PrintFPCSR(uint8_t* rdram, zadove_context* ctx);
-void Fault_LogFPCSR(uint8_t* rdram, zadove_context* ctx);
-void Fault_PrintDebuggerInfo(uint8_t* rdram, zadove_context* ctx);
-void Fault_PrintStackTrace(uint8_t* rdram, zadove_context* ctx);
-void func_80070988(uint8_t* rdram, zadove_context* ctx);  // (thread): one overlay-list page
-void func_800708D4(uint8_t* rdram, zadove_context* ctx);  // (first index): r2 = where it stopped
-void func_80070848(uint8_t* rdram, zadove_context* ctx);  // (entry, row): one registry entry
-void func_80070DA0(uint8_t* rdram, zadove_context* ctx);  // the word-table page
 }

@@ -2,10 +2,11 @@
 // file and line; the port reports it first, then the stopped thread shows
 // the file and line on the crash screen for ever while the others keep
 // running.
+#include "game/function.h"
 #include "boot/fault.h"
 #include "game/hooks.h"
 
-ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_HungUp) {
     uint32_t file = static_cast<uint32_t>(ctx->r4);
     int32_t line = static_cast<int32_t>(ctx->r5);
     tavik_report_hungup(rdram, ctx);

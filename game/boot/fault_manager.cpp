@@ -1,6 +1,7 @@
 // The fault manager: its thread waiting for CPU-break and fault events, the
 // register dump on the debug print, the crash screen's own controller reads
 // and the unlock sequence, and the fatal stop's endless screen.
+#include "game/function.h"
 #include <bit>
 
 #include "boot/fault.h"
@@ -66,7 +67,7 @@ constexpr int32_t kStateChord = 9, kStateFirstOnly = 91, kStateSecondOnly = 92, 
 
 template <class... Args>
 void log(uint8_t* rdram, zadove_context* ctx, uint32_t fmt, Args... args) {
-    zadove_call(rdram, ctx, osSyncPrintf, fmt, args...);
+    game::call<osSyncPrintf>(rdram, ctx, fmt, args...);
 }
 
 uint32_t u32(uint8_t* rdram, uint32_t addr) { return rd<uint32_t>(rdram, addr); }
@@ -74,16 +75,16 @@ uint32_t u32(uint8_t* rdram, uint32_t addr) { return rd<uint32_t>(rdram, addr); 
 uint64_t clock_rate(uint8_t* rdram) { return rd<uint64_t>(rdram, kClockRateHi); }
 
 uint64_t os_time(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osGetTime_zadove);
+    game::call<osGetTime_zadove>(rdram, ctx);
     return (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
 }
 
-void sleep_ms(uint8_t* rdram, zadove_context* ctx, int32_t ms) { zadove_call(rdram, ctx, Fault_Sleep, ms); }
+void sleep_ms(uint8_t* rdram, zadove_context* ctx, int32_t ms) { game::call<Fault_Sleep>(rdram, ctx, ms); }
 
 // The crash screen's own read of the controllers: mode 0 leaves the game's
 // records alone.
 void read_pads(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call_addr(rdram, ctx, kPadCopyOut, kPadMgr, kPads, 0u);
+    game::call<func_80074C88>(rdram, ctx, kPadMgr, kPads, 0u);
 }
 
 // A hold of exactly the three buttons with exactly one of them fresh.
@@ -94,7 +95,7 @@ bool hold_with_fresh_press(uint16_t hold, uint16_t pressed, uint16_t held) {
 void wait_until_enabled_then_unlock(uint8_t* rdram, zadove_context* ctx) {
     while (rd<int32_t>(rdram, kDisplayEnable) == 0) sleep_ms(rdram, ctx, 1000);
     sleep_ms(rdram, ctx, 500);
-    zadove_call(rdram, ctx, Fault_WaitButtonCombo);
+    game::call<Fault_WaitButtonCombo>(rdram, ctx);
 }
 
 // Time since the sequence began in microseconds, over the game's divisor.
@@ -155,7 +156,7 @@ ComboPoll combo_step(uint8_t* rdram, zadove_context* ctx, ComboState& s, uint16_
 void hungup_screen_forever(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t line) {
     wr<int32_t>(rdram, kCrashKind, kFatalStop);
     log(rdram, ctx, kFmtHungUp, file, line);
-    uint32_t id = static_cast<uint32_t>(zadove_call(rdram, ctx, osGetThreadId_zadove, 0u));
+    uint32_t id = static_cast<uint32_t>(game::call<osGetThreadId_zadove>(rdram, ctx, 0u));
     log(rdram, ctx, kFmtWaitHungUp, id, kTextHungUpFile, kHungUpLine, kTextHungUpWhat, rd<int32_t>(rdram, kDisplayEnable));
     wait_until_enabled_then_unlock(rdram, ctx);
     for (;;) {
@@ -166,25 +167,25 @@ void hungup_screen_forever(uint8_t* rdram, zadove_context* ctx, uint32_t file, i
 
 }  // namespace fault
 
-extern "C" void Fault_Init(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_Init) {
     wr<int32_t>(rdram, kDisplayEnable, 1);
     uint32_t fb = (u32(rdram, kMemSize) | 0x80000000u) - kScreenBytes;
-    zadove_call(rdram, ctx, Fault_SetFramebuffer, fb, 320u, 16u);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, kQueue, kQueueSlot, 1u);
-    zadove_call(rdram, ctx, StackCheck_Init, kStackEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kStackName);
-    zadove_call(rdram, ctx, osCreateThread_zadove, kThread, kThreadId, kThreadEntryAddr, 0u, kStackTop, kThreadPriority);
-    zadove_call(rdram, ctx, osStartThread_zadove, kThread);
+    game::call<Fault_SetFramebuffer>(rdram, ctx, fb, 320u, 16u);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kQueue, kQueueSlot, 1u);
+    game::call<StackCheck_Init>(rdram, ctx, kStackEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kStackName);
+    game::call<osCreateThread_zadove>(rdram, ctx, kThread, kThreadId, kThreadEntryAddr, 0u, kStackTop, kThreadPriority);
+    game::call<osStartThread_zadove>(rdram, ctx, kThread);
 }
 
-extern "C" void Fault_ThreadEntry(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(Fault_ThreadEntry, 0x80070FB0, 0x3D0) {
     for (;;) {
-        zadove_call(rdram, ctx, osSetEventMesg_zadove, kEventCpuBreak, kQueue, kMsgCpuBreak);
-        zadove_call(rdram, ctx, osSetEventMesg_zadove, kEventFault, kQueue, kMsgFault);
+        game::call<osSetEventMesg_zadove>(rdram, ctx, kEventCpuBreak, kQueue, kMsgCpuBreak);
+        game::call<osSetEventMesg_zadove>(rdram, ctx, kEventFault, kQueue, kMsgFault);
         uint32_t t = 0;
         while (t == 0) {
             Frame frame(rdram, ctx, 8);
             uint32_t msg = frame.addr(0);
-            zadove_call(rdram, ctx, osRecvMesg_zadove, kQueue, msg, kOsMesgBlock);
+            game::call<osRecvMesg_zadove>(rdram, ctx, kQueue, msg, kOsMesgBlock);
             uint32_t m = u32(rdram, msg);
             if (m == kMsgCpuBreak) {
                 wr<int32_t>(rdram, kCrashKind, kCpuBreak);
@@ -196,53 +197,53 @@ extern "C" void Fault_ThreadEntry(uint8_t* rdram, zadove_context* ctx) {
                 wr<int32_t>(rdram, kCrashKind, kOther);
                 log(rdram, ctx, kFmtOtherMsg);
             }
-            t = static_cast<uint32_t>(zadove_call(rdram, ctx, __osGetCurrFaultedThread));
+            t = static_cast<uint32_t>(game::call<__osGetCurrFaultedThread>(rdram, ctx));
             log(rdram, ctx, kFmtFaultedThread, t);
             if (t == 0) {
-                t = static_cast<uint32_t>(zadove_call(rdram, ctx, FindFaultedThread));
+                t = static_cast<uint32_t>(game::call<FindFaultedThread>(rdram, ctx));
                 log(rdram, ctx, kFmtFoundThread, t);
             }
         }
-        zadove_call(rdram, ctx, Fault_LogThreadContext, t);
-        uint32_t id = static_cast<uint32_t>(zadove_call(rdram, ctx, osGetThreadId_zadove, 0u));
+        game::call<Fault_LogThreadContext>(rdram, ctx, t);
+        uint32_t id = static_cast<uint32_t>(game::call<osGetThreadId_zadove>(rdram, ctx, 0u));
         log(rdram, ctx, kFmtWaitThread, id, kTextThreadFile, kThreadLine, kTextThreadWhat, rd<int32_t>(rdram, kDisplayEnable));
         wait_until_enabled_then_unlock(rdram, ctx);
         while (rd<int32_t>(rdram, kResume) == 0) {
-            zadove_call(rdram, ctx, Fault_DisplayFramebuffer);
+            game::call<Fault_DisplayFramebuffer>(rdram, ctx);
             wr<int32_t>(rdram, kPageIndex, 0);
             do {
-                zadove_call(rdram, ctx, func_80070988, t);
-                zadove_call(rdram, ctx, Fault_WaitInput);
+                game::call<func_80070988>(rdram, ctx, t);
+                game::call<Fault_WaitInput>(rdram, ctx);
             } while (rd<int32_t>(rdram, kPageIndex) < rd<int32_t>(rdram, registry::kCount));
-            zadove_call(rdram, ctx, Fault_PrintDebuggerInfo);
-            zadove_call(rdram, ctx, Fault_WaitInput);
-            zadove_call(rdram, ctx, Fault_PrintThreadContext, t);
-            zadove_call(rdram, ctx, Fault_WaitInput);
-            zadove_call(rdram, ctx, func_80070DA0);
-            zadove_call(rdram, ctx, Fault_WaitInput);
-            zadove_call(rdram, ctx, Fault_PrintStackTrace, t);
-            zadove_call(rdram, ctx, Fault_WaitInput);
+            game::call<Fault_PrintDebuggerInfo>(rdram, ctx);
+            game::call<Fault_WaitInput>(rdram, ctx);
+            game::call<Fault_PrintThreadContext>(rdram, ctx, t);
+            game::call<Fault_WaitInput>(rdram, ctx);
+            game::call<func_80070DA0>(rdram, ctx);
+            game::call<Fault_WaitInput>(rdram, ctx);
+            game::call<Fault_PrintStackTrace>(rdram, ctx, t);
+            game::call<Fault_WaitInput>(rdram, ctx);
         }
-        zadove_call(rdram, ctx, Fault_ResumeThread, t);
+        game::call<Fault_ResumeThread>(rdram, ctx, t);
     }
 }
 
-extern "C" void Fault_Sleep(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_Sleep) {
     int64_t ms = static_cast<int32_t>(ctx->r4);
     uint64_t ticks = static_cast<uint64_t>(ms) * clock_rate(rdram) / 1000u;
-    zadove_call(rdram, ctx, csleep, zadove_u64{ticks});
+    game::call<csleep>(rdram, ctx, zadove_u64{ticks});
 }
 
-extern "C" void Fault_WaitInput(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, Fault_WaitInputImpl); }
+GAME_ROUTINE(Fault_WaitInput) { game::call<Fault_WaitInputImpl>(rdram, ctx); }
 
-extern "C" void Fault_WaitInputImpl(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_WaitInputImpl) {
     do {
         sleep_ms(rdram, ctx, 16);
         read_pads(rdram, ctx);
     } while ((rd<uint16_t>(rdram, kPads + pad::kPressed) & kInputKeys) == 0);
 }
 
-extern "C" void Fault_WaitButtonCombo(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_WaitButtonCombo) {
     log(rdram, ctx, kFmtComboStart);
     ComboState s;
     uint64_t start = 0;
@@ -262,8 +263,8 @@ extern "C" void Fault_WaitButtonCombo(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void FindFaultedThread(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t t = static_cast<uint32_t>(zadove_call(rdram, ctx, __osGetActiveQueue));
+GAME_ROUTINE(FindFaultedThread) {
+    uint32_t t = static_cast<uint32_t>(game::call<__osGetActiveQueue>(rdram, ctx));
     uint32_t found = 0;
     while (rd<int32_t>(rdram, t + thread::kPriority) != -1) {
         int32_t pri = rd<int32_t>(rdram, t + thread::kPriority);
@@ -273,10 +274,10 @@ extern "C" void FindFaultedThread(uint8_t* rdram, zadove_context* ctx) {
         }
         t = u32(rdram, t + thread::kNext);
     }
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(found));
+    game::ret(ctx, static_cast<int32_t>(found));
 }
 
-extern "C" void Fault_ResumeThread(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_ResumeThread) {
     constexpr uint32_t kBreakInstruction = 0x0000000D;
     uint32_t t = static_cast<uint32_t>(ctx->r4);
     wr<uint32_t>(rdram, t + thread::kCause, 0u);
@@ -284,9 +285,9 @@ extern "C" void Fault_ResumeThread(uint8_t* rdram, zadove_context* ctx) {
     uint32_t pc = u32(rdram, t + thread::kPc) + 4;
     wr<uint32_t>(rdram, t + thread::kPc, pc);
     wr<uint32_t>(rdram, pc, kBreakInstruction);
-    zadove_call(rdram, ctx, osWritebackDCache_zadove, pc, 4u);
-    zadove_call(rdram, ctx, osInvalICache_zadove, pc, 4u);
-    zadove_call(rdram, ctx, osStartThread_zadove, t);
+    game::call<osWritebackDCache_zadove>(rdram, ctx, pc, 4u);
+    game::call<osInvalICache_zadove>(rdram, ctx, pc, 4u);
+    game::call<osStartThread_zadove>(rdram, ctx, t);
 }
 
 // --- The register dump on the debug print -----------------------------------
@@ -298,7 +299,7 @@ bool freg_printable(uint32_t bits) {
 }
 }  // namespace
 
-extern "C" void Fault_LogFReg(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_LogFReg) {
     int32_t n = static_cast<int32_t>(ctx->r4);
     uint32_t bits = u32(rdram, static_cast<uint32_t>(ctx->r5));
     if (freg_printable(bits)) {
@@ -308,7 +309,7 @@ extern "C" void Fault_LogFReg(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void Fault_LogFPCSR(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_LogFPCSR) {
     uint32_t v = static_cast<uint32_t>(ctx->r4);
     log(rdram, ctx, kFmtLogFpcsr, v);
     for (uint32_t i = 0; i < 6; i++) {
@@ -319,7 +320,7 @@ extern "C" void Fault_LogFPCSR(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void Fault_LogThreadContext(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_LogThreadContext) {
     uint32_t t = static_cast<uint32_t>(ctx->r4);
     auto reg = [&](int n) { return u32(rdram, t + thread::reg(n)); };
     uint32_t cause = (u32(rdram, t + thread::kCause) >> 2) & 31;
@@ -334,15 +335,12 @@ extern "C" void Fault_LogThreadContext(uint8_t* rdram, zadove_context* ctx) {
     }
     log(rdram, ctx, kFmtLogS8Ra, reg(27), reg(thread::kRa));
     log(rdram, ctx, kFmtLogBeforeFpcsr);
-    zadove_call(rdram, ctx, Fault_LogFPCSR, u32(rdram, t + thread::kFpcsr));
+    game::call<Fault_LogFPCSR>(rdram, ctx, u32(rdram, t + thread::kFpcsr));
     log(rdram, ctx, kFmtLogAfterFpcsr);
     for (int j = 0; j < 8; j++) {
-        zadove_call(rdram, ctx, Fault_LogFReg, 4 * j, t + thread::freg(4 * j));
-        zadove_call(rdram, ctx, Fault_LogFReg, 4 * j + 2, t + thread::freg(4 * j + 2));
+        game::call<Fault_LogFReg>(rdram, ctx, 4 * j, t + thread::freg(4 * j));
+        game::call<Fault_LogFReg>(rdram, ctx, 4 * j + 2, t + thread::freg(4 * j + 2));
         log(rdram, ctx, kFmtLogFLineEnd + 4 * static_cast<uint32_t>(j));
     }
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {Fault_ThreadEntry, 0x80070FB0 - game::kMainRam, 0x3D0},
-});

@@ -1,6 +1,7 @@
 // The crash screen's drawing: boxes and 8 x 8 glyphs written straight into
 // the framebuffer, text through the game's formatter, and the diagnostic
 // pages (overlays, memory figures, registers, word table, stack).
+#include "game/function.h"
 #include "boot/fault.h"
 #include "game/sections.h"
 #include "libc/libc.h"
@@ -48,12 +49,12 @@ uint32_t u32(uint8_t* rdram, uint32_t addr) { return rd<uint32_t>(rdram, addr); 
 void set_colour(uint8_t* rdram, uint16_t colour) { wr<uint16_t>(rdram, kTextColour, colour); }
 
 void draw_rec(uint8_t* rdram, zadove_context* ctx, int x, int y, int w, int h) {
-    zadove_call(rdram, ctx, Fault_DrawRec, x, y, w, h);
+    game::call<Fault_DrawRec>(rdram, ctx, x, y, w, h);
 }
 
 template <class... Args>
 void printf_at(uint8_t* rdram, zadove_context* ctx, int x, int y, uint32_t fmt, Args... args) {
-    zadove_call(rdram, ctx, Fault_Printf, x, y, fmt, args...);
+    game::call<Fault_Printf>(rdram, ctx, x, y, fmt, args...);
 }
 
 // The register-context value as the thread record holds it.
@@ -77,33 +78,33 @@ Frame::Frame(uint8_t* rdram, zadove_context* ctx, uint32_t bytes) : ctx_(ctx), s
 }
 
 void draw_hungup_screen(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t line) {
-    zadove_call(rdram, ctx, Fault_DisplayFramebuffer);
+    game::call<Fault_DisplayFramebuffer>(rdram, ctx);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, 24);
     printf_at(rdram, ctx, 30, 20, kFmtHungUp, file, line);
 }
 
 }  // namespace fault
 
-extern "C" void Fault_SetFramebuffer(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_SetFramebuffer) {
     wr<uint32_t>(rdram, kFramebuffer, static_cast<uint32_t>(ctx->r4));
     wr<uint16_t>(rdram, kWidth, static_cast<uint16_t>(ctx->r5));
     wr<uint16_t>(rdram, kDepth, static_cast<uint16_t>(ctx->r6));
 }
 
-extern "C" void Fault_DisplayFramebuffer(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osViBlack_zadove, 0u);
-    uint32_t current = static_cast<uint32_t>(zadove_call(rdram, ctx, osViGetCurrentFramebuffer_zadove));
+GAME_ROUTINE(Fault_DisplayFramebuffer) {
+    game::call<osViBlack_zadove>(rdram, ctx, 0u);
+    uint32_t current = static_cast<uint32_t>(game::call<osViGetCurrentFramebuffer_zadove>(rdram, ctx));
     if (current >= 0x80100000u) {
         wr<uint32_t>(rdram, kFramebuffer,
-                     static_cast<uint32_t>(zadove_call(rdram, ctx, osViGetCurrentFramebuffer_zadove)));
+                     static_cast<uint32_t>(game::call<osViGetCurrentFramebuffer_zadove>(rdram, ctx)));
     } else {
         uint32_t fb = (u32(rdram, kMemSize) | 0x80000000u) - kScreenBytes;
         wr<uint32_t>(rdram, kFramebuffer, fb);
-        zadove_call(rdram, ctx, osViSwapBuffer_zadove, fb);
+        game::call<osViSwapBuffer_zadove>(rdram, ctx, fb);
     }
 }
 
-extern "C" void Fault_DrawRec(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_DrawRec) {
     int32_t x = static_cast<int32_t>(ctx->r4), y = static_cast<int32_t>(ctx->r5);
     int32_t w = static_cast<int32_t>(ctx->r6), h = static_cast<int32_t>(ctx->r7);
     uint32_t fb = u32(rdram, kFramebuffer);
@@ -115,12 +116,12 @@ extern "C" void Fault_DrawRec(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void Fault_PrintChar(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, Fault_PrintCharImpl, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+GAME_ROUTINE(Fault_PrintChar) {
+    game::call<Fault_PrintCharImpl>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
                 static_cast<uint32_t>(ctx->r6) & 0xFF);
 }
 
-extern "C" void Fault_PrintCharImpl(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_PrintCharImpl) {
     int32_t x = static_cast<int32_t>(ctx->r4), y = static_cast<int32_t>(ctx->r5);
     uint32_t c = static_cast<uint32_t>(ctx->r6) & 0xFF;
     // The font holds codes 0-127 only; what lies past it is other data, so
@@ -142,10 +143,10 @@ extern "C" void Fault_PrintCharImpl(uint8_t* rdram, zadove_context* ctx) {
             }
         }
     }
-    zadove_call(rdram, ctx, osWritebackDCacheAll_zadove);
+    game::call<osWritebackDCacheAll_zadove>(rdram, ctx);
 }
 
-extern "C" void Fault_Printf(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_Printf) {
     // The format's arguments continue from r7's home slot onto the caller's
     // stack, so the registers are spilled into the caller's argument area.
     uint32_t caller_sp = static_cast<uint32_t>(ctx->r29);
@@ -155,18 +156,18 @@ extern "C" void Fault_Printf(uint8_t* rdram, zadove_context* ctx) {
     uint32_t pos = frame.addr(0x18);
     wr<uint32_t>(rdram, pos, x);
     wr<uint32_t>(rdram, pos + 4, y);
-    ctx->r2 = zadove_call(rdram, ctx, _Printf, kPrintCallbackAddr, pos, fmt, caller_sp + 12);
+    game::ret(ctx, game::call<_Printf>(rdram, ctx, kPrintCallbackAddr, pos, fmt, caller_sp + 12));
 }
 
-extern "C" void Fault_PrintCallback(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(Fault_PrintCallback, 0x8006F7FC, 0x104C) {
     uint32_t pos = static_cast<uint32_t>(ctx->r4), chars = static_cast<uint32_t>(ctx->r5);
     int32_t count = static_cast<int32_t>(ctx->r6);
     for (int32_t i = 0; i < count; i++) {
         uint32_t x = u32(rdram, pos), y = u32(rdram, pos + 4);
-        zadove_call(rdram, ctx, Fault_PrintChar, x, y, static_cast<uint32_t>(rd<uint8_t>(rdram, chars + static_cast<uint32_t>(i))));
+        game::call<Fault_PrintChar>(rdram, ctx, x, y, static_cast<uint32_t>(rd<uint8_t>(rdram, chars + static_cast<uint32_t>(i))));
         wr<uint32_t>(rdram, pos, x + kCharAdvance);
     }
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(pos));
+    game::ret(ctx, static_cast<int32_t>(pos));
 }
 
 // --- Overlay page ---------------------------------------------------------
@@ -180,14 +181,14 @@ void print_entry(uint8_t* rdram, zadove_context* ctx, int x, int y, uint32_t fmt
 }
 }  // namespace
 
-extern "C" void func_80070848(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80070848, 0x8C) {
     uint32_t entry = static_cast<uint32_t>(ctx->r4);
     int32_t row = static_cast<int32_t>(ctx->r5);
     set_colour(rdram, kColourNormal);
     print_entry(rdram, ctx, 32, row * 8, kFmtOverlayEntry, entry);
 }
 
-extern "C" void func_800708D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800708D4, 0xB4) {
     constexpr int32_t kFirstRow = 4, kLastRow = 27;
     int32_t i = static_cast<int32_t>(ctx->r4);
     int32_t count = rd<int32_t>(rdram, registry::kCount);
@@ -196,14 +197,14 @@ extern "C" void func_800708D4(uint8_t* rdram, zadove_context* ctx) {
         uint32_t e = registry::kEntries + static_cast<uint32_t>(i) * registry::kEntrySize;
         i++;
         if (u32(rdram, e + registry::kLinkStart) != 0) {
-            zadove_call(rdram, ctx, func_80070848, e, row);
+            game::call<func_80070848>(rdram, ctx, e, row);
             row++;
         }
     }
-    ctx->r2 = static_cast<gpr>(i);
+    game::ret(ctx, i);
 }
 
-extern "C" void func_80070988(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80070988, 0x418) {
     uint32_t t = static_cast<uint32_t>(ctx->r4);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
     uint32_t pc = u32(rdram, t + thread::kPc), ra = treg(rdram, t, thread::kRa);
@@ -233,13 +234,13 @@ extern "C" void func_80070988(uint8_t* rdram, zadove_context* ctx) {
         print_entry(rdram, ctx, 32, 24, kFmtOverlayCurrent, match);
     }
     wr<int32_t>(rdram, kPageIndex,
-                static_cast<int32_t>(zadove_call(rdram, ctx, func_800708D4, rd<uint32_t>(rdram, kPageIndex))));
+                static_cast<int32_t>(game::call<func_800708D4>(rdram, ctx, rd<uint32_t>(rdram, kPageIndex))));
     set_colour(rdram, kColourNormal);
 }
 
 // --- Memory, word and stack pages -----------------------------------------
 
-extern "C" void Fault_PrintDebuggerInfo(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_PrintDebuggerInfo) {
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
     set_colour(rdram, kColourMemory);
     for (int i = 0; i < 5; i++) printf_at(rdram, ctx, 24, 32 + 8 * i, kFmtHeap[i], u32(rdram, kHeapFigures[i]));
@@ -249,7 +250,7 @@ extern "C" void Fault_PrintDebuggerInfo(uint8_t* rdram, zadove_context* ctx) {
     set_colour(rdram, kColourNormal);
 }
 
-extern "C" void func_80070DA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80070DA0, 0x210) {
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
     printf_at(rdram, ctx, 36, 18, kFmtWordHead);
     for (uint32_t i = 0; i < 16; i++) {
@@ -258,7 +259,7 @@ extern "C" void func_80070DA0(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void Fault_PrintStackTrace(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_PrintStackTrace) {
     constexpr int kRows = 22;
     constexpr int kColumns[4] = {82, 134, 186, 238};
     uint32_t t = static_cast<uint32_t>(ctx->r4);
@@ -300,7 +301,7 @@ inline int fpcsr_index(uint32_t v) {
 }
 }  // namespace fault_regs
 
-extern "C" void Fault_PrintFReg(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_PrintFReg) {
     int32_t x = static_cast<int32_t>(ctx->r4), y = static_cast<int32_t>(ctx->r5);
     int32_t n = static_cast<int32_t>(ctx->r6);
     uint32_t bits = u32(rdram, static_cast<uint32_t>(ctx->r7));
@@ -311,7 +312,7 @@ extern "C" void Fault_PrintFReg(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void Fault_PrintFPCSR(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_PrintFPCSR) {
     int32_t x = static_cast<int32_t>(ctx->r4), y = static_cast<int32_t>(ctx->r5);
     uint32_t v = static_cast<uint32_t>(ctx->r6);
     printf_at(rdram, ctx, x, y, kFmtFpcsr, v);
@@ -319,7 +320,7 @@ extern "C" void Fault_PrintFPCSR(uint8_t* rdram, zadove_context* ctx) {
     if (i >= 0) printf_at(rdram, ctx, x + 100, y, kFmtFpcsrName, u32(rdram, kFpeNames + 4 * static_cast<uint32_t>(i)));
 }
 
-extern "C" void Fault_PrintThreadContext(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Fault_PrintThreadContext) {
     uint32_t t = static_cast<uint32_t>(ctx->r4);
     uint32_t cause = fault_regs::cause_index(u32(rdram, t + thread::kCause));
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, 24);
@@ -332,19 +333,12 @@ extern "C" void Fault_PrintThreadContext(uint8_t* rdram, zadove_context* ctx) {
                   treg(rdram, t, 3 * k + 1), treg(rdram, t, 3 * k + 2));
     }
     printf_at(rdram, ctx, 30, 123, kFmtS8Ra, treg(rdram, t, 27), treg(rdram, t, thread::kRa));
-    zadove_call(rdram, ctx, Fault_PrintFPCSR, 30, 136, u32(rdram, t + thread::kFpcsr));
+    game::call<Fault_PrintFPCSR>(rdram, ctx, 30, 136, u32(rdram, t + thread::kFpcsr));
     for (int j = 0; j < 8; j++) {
         int y = 149 + 9 * j;
-        zadove_call(rdram, ctx, Fault_PrintFReg, 30, y, 4 * j, t + thread::freg(4 * j));
-        zadove_call(rdram, ctx, Fault_PrintFReg, 160, y, 4 * j + 2, t + thread::freg(4 * j + 2));
+        game::call<Fault_PrintFReg>(rdram, ctx, 30, y, 4 * j, t + thread::freg(4 * j));
+        game::call<Fault_PrintFReg>(rdram, ctx, 160, y, 4 * j + 2, t + thread::freg(4 * j + 2));
     }
-    zadove_call(rdram, ctx, osWritebackDCacheAll_zadove);
+    game::call<osWritebackDCacheAll_zadove>(rdram, ctx);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {Fault_PrintCallback, 0x8006F7FC - game::kMainRam, 0x104C},
-    {func_80070848, 0x80070848 - game::kMainRam, 0x8C},
-    {func_800708D4, 0x800708D4 - game::kMainRam, 0xB4},
-    {func_80070988, 0x80070988 - game::kMainRam, 0x418},
-    {func_80070DA0, 0x80070DA0 - game::kMainRam, 0x210},
-});

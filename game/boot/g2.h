@@ -3,6 +3,7 @@
 // camera-shake effects and the rotating block toggle.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/os.h"
@@ -257,117 +258,15 @@ constexpr uint32_t kSetSelector = 0x8004590C;
 extern "C" {
 
 // Sound request wrappers (arguments as the sound layer takes them).
-void func_800677CC(uint8_t* rdram, zadove_context* ctx);
-void func_800677F8(uint8_t* rdram, zadove_context* ctx);
-void func_80067818(uint8_t* rdram, zadove_context* ctx);
-void func_80067838(uint8_t* rdram, zadove_context* ctx);
-void func_80067878(uint8_t* rdram, zadove_context* ctx);
-void func_800678B0(uint8_t* rdram, zadove_context* ctx);
-void func_800678D0(uint8_t* rdram, zadove_context* ctx);
-void func_800678F0(uint8_t* rdram, zadove_context* ctx);
-void func_80067930(uint8_t* rdram, zadove_context* ctx);
-void func_80067970(uint8_t* rdram, zadove_context* ctx);
-void func_80067990(uint8_t* rdram, zadove_context* ctx);
-void func_800679B0(uint8_t* rdram, zadove_context* ctx);
-void func_800679D0(uint8_t* rdram, zadove_context* ctx);
-void func_800679F0(uint8_t* rdram, zadove_context* ctx);
-void func_80067A10(uint8_t* rdram, zadove_context* ctx);
-void func_80067A30(uint8_t* rdram, zadove_context* ctx);
-void func_80067A50(uint8_t* rdram, zadove_context* ctx);
-void func_80067A78(uint8_t* rdram, zadove_context* ctx);
-void func_80067AAC(uint8_t* rdram, zadove_context* ctx);
-void func_80067ACC(uint8_t* rdram, zadove_context* ctx);
-void func_80067AF4(uint8_t* rdram, zadove_context* ctx);
-void func_80067B3C(uint8_t* rdram, zadove_context* ctx);
-void func_80067B74(uint8_t* rdram, zadove_context* ctx);
-void func_80067BBC(uint8_t* rdram, zadove_context* ctx);
-void func_80067BF8(uint8_t* rdram, zadove_context* ctx);
-void func_80067C30(uint8_t* rdram, zadove_context* ctx);
-void func_80067C68(uint8_t* rdram, zadove_context* ctx);
-void func_80067CAC(uint8_t* rdram, zadove_context* ctx);
-void func_80067CE4(uint8_t* rdram, zadove_context* ctx);
-void func_80067D28(uint8_t* rdram, zadove_context* ctx);
-void func_80067D38(uint8_t* rdram, zadove_context* ctx);
-void func_80067D48(uint8_t* rdram, zadove_context* ctx);
-void func_80067D5C(uint8_t* rdram, zadove_context* ctx);
-void func_80067D94(uint8_t* rdram, zadove_context* ctx);
-void func_80067DD8(uint8_t* rdram, zadove_context* ctx);
-void func_80067E24(uint8_t* rdram, zadove_context* ctx);
-void func_80067E68(uint8_t* rdram, zadove_context* ctx);
-void func_80067E78(uint8_t* rdram, zadove_context* ctx);
-void func_80067E98(uint8_t* rdram, zadove_context* ctx);
-void func_80067EB8(uint8_t* rdram, zadove_context* ctx);
-void func_80067ED8(uint8_t* rdram, zadove_context* ctx);
-void func_80067EF8(uint8_t* rdram, zadove_context* ctx);
-void func_80067F18(uint8_t* rdram, zadove_context* ctx);
-void func_80067F38(uint8_t* rdram, zadove_context* ctx);
-void func_80067F58(uint8_t* rdram, zadove_context* ctx);
-void func_80067F78(uint8_t* rdram, zadove_context* ctx);
 
 // Interrupt manager.
-void func_800755E0(uint8_t* rdram, zadove_context* ctx);  // (manager, stack top, priority, retrace count)
-void func_80075468(uint8_t* rdram, zadove_context* ctx);  // thread entry (manager)
-void func_80075120(uint8_t* rdram, zadove_context* ctx);  // (manager, client, queue): add a client
-void func_80075170(uint8_t* rdram, zadove_context* ctx);  // (manager, client): remove a client
-void func_800751FC(uint8_t* rdram, zadove_context* ctx);  // (manager, message): send to every client
-void func_80075388(uint8_t* rdram, zadove_context* ctx);  // retrace handler
-void func_8007524C(uint8_t* rdram, zadove_context* ctx);  // pre-reset handler
-void func_80075348(uint8_t* rdram, zadove_context* ctx);  // reset-imminent handler
-void func_80075328(uint8_t* rdram, zadove_context* ctx);  // checks every registered stack
-void func_800756A8(uint8_t* rdram, zadove_context* ctx);  // (queue, kind): waits for that kind
 
 // Controller manager.
-void func_8007C540(uint8_t* rdram, zadove_context* ctx);
-void func_80075020(uint8_t* rdram, zadove_context* ctx);
-void PadSetup_Init(uint8_t* rdram, zadove_context* ctx);
-void func_80074E04(uint8_t* rdram, zadove_context* ctx);
-void func_80074AE8(uint8_t* rdram, zadove_context* ctx);
-void func_80074908(uint8_t* rdram, zadove_context* ctx);
-void func_80074C88(uint8_t* rdram, zadove_context* ctx);
-void func_800744B0(uint8_t* rdram, zadove_context* ctx);
-void func_8007451C(uint8_t* rdram, zadove_context* ctx);
-void func_80074588(uint8_t* rdram, zadove_context* ctx);
-void func_800745B4(uint8_t* rdram, zadove_context* ctx);
-void func_80074C64(uint8_t* rdram, zadove_context* ctx);
-void func_800748B0(uint8_t* rdram, zadove_context* ctx);
-void func_800748C0(uint8_t* rdram, zadove_context* ctx);
-void func_800748D8(uint8_t* rdram, zadove_context* ctx);
-void func_800745E0(uint8_t* rdram, zadove_context* ctx);
-void func_8007480C(uint8_t* rdram, zadove_context* ctx);
-void func_8007C5EC(uint8_t* rdram, zadove_context* ctx);
-void func_8007C61C(uint8_t* rdram, zadove_context* ctx);
-void func_8007C640(uint8_t* rdram, zadove_context* ctx);
-void func_8007CDA0(uint8_t* rdram, zadove_context* ctx);
-void func_8007CDCC(uint8_t* rdram, zadove_context* ctx);
 
 // Pad accessors (r4 = PadState, masks in the low 16 bits of r5).
-void pad_init(uint8_t* rdram, zadove_context* ctx);
-void pad_cleanup(uint8_t* rdram, zadove_context* ctx);
-void pad_flush(uint8_t* rdram, zadove_context* ctx);
-void pad_push_only(uint8_t* rdram, zadove_context* ctx);
-void pad_push_also(uint8_t* rdram, zadove_context* ctx);
-void pad_on_trigger(uint8_t* rdram, zadove_context* ctx);
-void pad_off_trigger(uint8_t* rdram, zadove_context* ctx);
-void pad_button(uint8_t* rdram, zadove_context* ctx);
-void pad_trigger(uint8_t* rdram, zadove_context* ctx);
-void pad_physical_stick_x(uint8_t* rdram, zadove_context* ctx);
-void pad_physical_stick_y(uint8_t* rdram, zadove_context* ctx);
-void pad_logical_stick_x(uint8_t* rdram, zadove_context* ctx);
-void pad_logical_stick_y(uint8_t* rdram, zadove_context* ctx);
-void pad_stick_x(uint8_t* rdram, zadove_context* ctx);
-void pad_stick_y(uint8_t* rdram, zadove_context* ctx);
-void pad_press_stick_x(uint8_t* rdram, zadove_context* ctx);
-void pad_press_stick_y(uint8_t* rdram, zadove_context* ctx);
-void pad_set_logical_stick(uint8_t* rdram, zadove_context* ctx);
-void pad_correct_stick(uint8_t* rdram, zadove_context* ctx);
 
 // Rumble and camera shake.
-void func_80069030(uint8_t* rdram, zadove_context* ctx);  // (stop): per-frame rumble step
-void func_8006915C(uint8_t* rdram, zadove_context* ctx);  // rumble reset
-void func_8006919C(uint8_t* rdram, zadove_context* ctx);  // (out, camera, n): applies one shake offset
-void func_8006920C(uint8_t* rdram, zadove_context* ctx);  // (camera): shake handler, f0 = offset
 
 // Rotating block toggle: (object) -> 1 turned, 0 not.
-void func_800692D4(uint8_t* rdram, zadove_context* ctx);
 
 }  // extern "C"

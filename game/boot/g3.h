@@ -3,6 +3,7 @@
 // resource loading and the video mode record.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/os.h"
@@ -12,83 +13,16 @@
 extern "C" {
 
 // DMA manager.
-void DmaMgr_Init(uint8_t* rdram, zadove_context* ctx);
-void DmaMgr_SendRequest(uint8_t* rdram, zadove_context* ctx);
-void DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx);
-void DmaMgr_Read(uint8_t* rdram, zadove_context* ctx);
-void DmaMgr_ThreadEntry(uint8_t* rdram, zadove_context* ctx);
-void func_8007DC5C(uint8_t* rdram, zadove_context* ctx);  // request step after a transfer
-void func_8006F560(uint8_t* rdram, zadove_context* ctx);  // (body, destination): decompressor
 
 // Overlay loader.
-void Overlay_AllocateAndLoad(uint8_t* rdram, zadove_context* ctx);
-void Overlay_Load(uint8_t* rdram, zadove_context* ctx);
-void DoRelocation(uint8_t* rdram, zadove_context* ctx);
 
 // EEPROM manager.
-void eepmgr_Create(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_Setup(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_ThreadEntry(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_Probe(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_Read(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_Write(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_HandleRead(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_HandleWrite(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_SendRead(uint8_t* rdram, zadove_context* ctx);
-void eepmgr_SendWrite(uint8_t* rdram, zadove_context* ctx);
-void func_8007D508(uint8_t* rdram, zadove_context* ctx);  // waits for the reply
 
 // Save data.
-void func_80069964(uint8_t* rdram, zadove_context* ctx);
-void func_80069C10(uint8_t* rdram, zadove_context* ctx);
-void func_800697F0(uint8_t* rdram, zadove_context* ctx);
-void func_80069B34(uint8_t* rdram, zadove_context* ctx);
-void func_8006988C(uint8_t* rdram, zadove_context* ctx);
-void func_80069900(uint8_t* rdram, zadove_context* ctx);
-void func_80069A80(uint8_t* rdram, zadove_context* ctx);
-void func_800699BC(uint8_t* rdram, zadove_context* ctx);
-void func_800694BC(uint8_t* rdram, zadove_context* ctx);
-void func_80069610(uint8_t* rdram, zadove_context* ctx);
-void func_80069644(uint8_t* rdram, zadove_context* ctx);
-void func_80069684(uint8_t* rdram, zadove_context* ctx);
-void func_800696D4(uint8_t* rdram, zadove_context* ctx);
-void func_80069508(uint8_t* rdram, zadove_context* ctx);
-void func_8006958C(uint8_t* rdram, zadove_context* ctx);
-void func_80069728(uint8_t* rdram, zadove_context* ctx);
-void func_8006976C(uint8_t* rdram, zadove_context* ctx);
 
 // Resource loading.
-void func_8006A8AC(uint8_t* rdram, zadove_context* ctx);
-void func_8006A0F8(uint8_t* rdram, zadove_context* ctx);
-void func_8006A64C(uint8_t* rdram, zadove_context* ctx);
-void func_80069CA0(uint8_t* rdram, zadove_context* ctx);
-void func_80069D40(uint8_t* rdram, zadove_context* ctx);
-void func_80069D84(uint8_t* rdram, zadove_context* ctx);
-void func_80069E98(uint8_t* rdram, zadove_context* ctx);
-void func_80069E18(uint8_t* rdram, zadove_context* ctx);
-void func_80069FBC(uint8_t* rdram, zadove_context* ctx);
-void func_8006A084(uint8_t* rdram, zadove_context* ctx);
-void func_80069FE4(uint8_t* rdram, zadove_context* ctx);
-void func_8006A198(uint8_t* rdram, zadove_context* ctx);
-void func_8006A1E4(uint8_t* rdram, zadove_context* ctx);
-void func_8006A3E4(uint8_t* rdram, zadove_context* ctx);
-void func_8006A284(uint8_t* rdram, zadove_context* ctx);
-void func_8006A6C4(uint8_t* rdram, zadove_context* ctx);
-void func_8006A4A8(uint8_t* rdram, zadove_context* ctx);
-void func_8006A328(uint8_t* rdram, zadove_context* ctx);
-void func_8006A534(uint8_t* rdram, zadove_context* ctx);
-void func_8006A5C0(uint8_t* rdram, zadove_context* ctx);
 
 // Video mode.
-void ViMode_Init(uint8_t* rdram, zadove_context* ctx);
-void ViMode_Configure(uint8_t* rdram, zadove_context* ctx);
-void ViMode_ConfigureFeatures(uint8_t* rdram, zadove_context* ctx);
-void ViMode_Update(uint8_t* rdram, zadove_context* ctx);
-void ViMode_Load(uint8_t* rdram, zadove_context* ctx);
-void ViMode_Save(uint8_t* rdram, zadove_context* ctx);
-void ViMode_Destroy(uint8_t* rdram, zadove_context* ctx);
-void ViMode_LogPrint(uint8_t* rdram, zadove_context* ctx);
-void func_8007EE28(uint8_t* rdram, zadove_context* ctx);
 
 }  // extern "C"
 

@@ -3,6 +3,7 @@
 // and game-data addresses shared by those files and their tests.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/fault.h"
@@ -202,81 +203,4 @@ constexpr uint32_t kFile = 0x800B1090;
 
 // The translated functions of these files.
 extern "C" {
-void func_8006A99C(uint8_t* rdram, zadove_context* ctx);
-void func_8006AA18(uint8_t* rdram, zadove_context* ctx);
-void func_8006AA74(uint8_t* rdram, zadove_context* ctx);
-void func_8006AB7C(uint8_t* rdram, zadove_context* ctx);
-void func_8006ABF0(uint8_t* rdram, zadove_context* ctx);
-void func_8006AC94(uint8_t* rdram, zadove_context* ctx);
-void func_8006AE28(uint8_t* rdram, zadove_context* ctx);
-void func_8006AFA0(uint8_t* rdram, zadove_context* ctx);
-void func_8006B1C8(uint8_t* rdram, zadove_context* ctx);
-void func_8006B284(uint8_t* rdram, zadove_context* ctx);
-void func_8006B308(uint8_t* rdram, zadove_context* ctx);
-void func_8006B390(uint8_t* rdram, zadove_context* ctx);
-void func_8006B454(uint8_t* rdram, zadove_context* ctx);
-void func_8006B554(uint8_t* rdram, zadove_context* ctx);
-void func_8006B620(uint8_t* rdram, zadove_context* ctx);
-void func_8006B6E4(uint8_t* rdram, zadove_context* ctx);
-void func_8006B7D8(uint8_t* rdram, zadove_context* ctx);
-void func_8006BB04(uint8_t* rdram, zadove_context* ctx);
-void func_8006BBEC(uint8_t* rdram, zadove_context* ctx);
-void func_8006BC70(uint8_t* rdram, zadove_context* ctx);
-void func_8006BDA4(uint8_t* rdram, zadove_context* ctx);
-void func_8006BF50(uint8_t* rdram, zadove_context* ctx);
-void func_8006BF60(uint8_t* rdram, zadove_context* ctx);
-void func_8006BF6C(uint8_t* rdram, zadove_context* ctx);
-void func_8006BF80(uint8_t* rdram, zadove_context* ctx);
-void func_8006C0F4(uint8_t* rdram, zadove_context* ctx);
-void func_8006C258(uint8_t* rdram, zadove_context* ctx);
-void func_8006C3F0(uint8_t* rdram, zadove_context* ctx);
-void func_8006C4C8(uint8_t* rdram, zadove_context* ctx);
-void func_8006C4D0(uint8_t* rdram, zadove_context* ctx);
-void func_8006CB78(uint8_t* rdram, zadove_context* ctx);
-void func_8006CC24(uint8_t* rdram, zadove_context* ctx);
-void func_8006CC8C(uint8_t* rdram, zadove_context* ctx);
-void func_8006CCB4(uint8_t* rdram, zadove_context* ctx);
-void func_8006CDF4(uint8_t* rdram, zadove_context* ctx);
-void func_8006CF04(uint8_t* rdram, zadove_context* ctx);
-void func_8006CF40(uint8_t* rdram, zadove_context* ctx);
-void func_8006CF94(uint8_t* rdram, zadove_context* ctx);
-void func_8006C380(uint8_t* rdram, zadove_context* ctx);
-void func_8006C3C4(uint8_t* rdram, zadove_context* ctx);
-void func_8006C530(uint8_t* rdram, zadove_context* ctx);
-void func_8006C56C(uint8_t* rdram, zadove_context* ctx);
-void func_8006C67C(uint8_t* rdram, zadove_context* ctx);
-void func_8006C77C(uint8_t* rdram, zadove_context* ctx);
-void func_8006C848(uint8_t* rdram, zadove_context* ctx);
-void func_8006C910(uint8_t* rdram, zadove_context* ctx);
-void func_8006C95C(uint8_t* rdram, zadove_context* ctx);
-void func_8006C9DC(uint8_t* rdram, zadove_context* ctx);
-void func_8006CA74(uint8_t* rdram, zadove_context* ctx);
-void func_8006CAE0(uint8_t* rdram, zadove_context* ctx);
-void func_8006CB0C(uint8_t* rdram, zadove_context* ctx);
-void func_8006CB1C(uint8_t* rdram, zadove_context* ctx);
-void func_8006CB2C(uint8_t* rdram, zadove_context* ctx);
-void func_8006CB3C(uint8_t* rdram, zadove_context* ctx);
-void func_8006D1C0(uint8_t* rdram, zadove_context* ctx);
-void func_8006D360(uint8_t* rdram, zadove_context* ctx);
-void func_8006D420(uint8_t* rdram, zadove_context* ctx);
-void func_8006D46C(uint8_t* rdram, zadove_context* ctx);
-void func_8006D508(uint8_t* rdram, zadove_context* ctx);
-void func_8006D554(uint8_t* rdram, zadove_context* ctx);
-void func_8006D59C(uint8_t* rdram, zadove_context* ctx);
-void func_8006D5F0(uint8_t* rdram, zadove_context* ctx);
-void func_8006D630(uint8_t* rdram, zadove_context* ctx);
-void func_8006D6B4(uint8_t* rdram, zadove_context* ctx);
-void func_8006D6E4(uint8_t* rdram, zadove_context* ctx);
-void func_8006D6F8(uint8_t* rdram, zadove_context* ctx);
-void func_8006D72C(uint8_t* rdram, zadove_context* ctx);
-void func_8006D774(uint8_t* rdram, zadove_context* ctx);
-void func_8006D7E8(uint8_t* rdram, zadove_context* ctx);
-void func_8006D85C(uint8_t* rdram, zadove_context* ctx);
-void func_8006DA0C(uint8_t* rdram, zadove_context* ctx);
-void func_8006DAF4(uint8_t* rdram, zadove_context* ctx);
-void func_8006DC38(uint8_t* rdram, zadove_context* ctx);
-void func_8006DD34(uint8_t* rdram, zadove_context* ctx);
-void func_8006DDCC(uint8_t* rdram, zadove_context* ctx);
-void func_8006DE24(uint8_t* rdram, zadove_context* ctx);
-void func_8006DF14(uint8_t* rdram, zadove_context* ctx);
 }

@@ -1,6 +1,7 @@
 // The debug text printer. Each character is one 8 x 8 texture rectangle
 // from the font texture; positions are in quarter pixels, the coordinate
 // form of the texture-rectangle command.
+#include "game/function.h"
 #include "boot/gfxprint.h"
 #include "boot/stack_check.h"
 #include "game/sections.h"
@@ -72,19 +73,19 @@ void append_glyph(uint8_t* rdram, uint32_t p, uint32_t c, int32_t x, int32_t y) 
 }
 
 void putc1(uint8_t* rdram, zadove_context* ctx, uint32_t p, uint32_t c) {
-    zadove_call(rdram, ctx, gfxprint_putc1, p, c);
+    game::call<gfxprint_putc1>(rdram, ctx, p, c);
 }
 
 }  // namespace
 
-extern "C" void gfxprint_setup(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_setup, 0x8007EF00, 0x4F4) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     for (size_t i = 0; i < kSetupCommands; i++) {
         append(rdram, p, kSetup[i].w0, i == kColorCommand ? get(rdram, p, field::kColor) : kSetup[i].w1);
     }
 }
 
-extern "C" void gfxprint_color(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_color, 0x8007F3F4, 0x4C) {
     uint32_t p = zadove_arg(rdram, ctx, 0);
     for (int i = 0; i < 4; i++) {
         wr<uint8_t>(rdram, p + field::kColor + static_cast<uint32_t>(i), zadove_arg(rdram, ctx, 1 + i) & 0xFF);
@@ -93,25 +94,25 @@ extern "C" void gfxprint_color(uint8_t* rdram, zadove_context* ctx) {
     append(rdram, p, kSetPrimColor, get(rdram, p, field::kColor));
 }
 
-extern "C" void gfxprint_locate(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_locate, 0x8007F440, 0x24) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     int32_t x = static_cast<int32_t>(ctx->r5), y = static_cast<int32_t>(ctx->r6);
     set(rdram, p, field::kPosX, static_cast<uint32_t>(get_s(rdram, p, field::kOffsetX) + 4 * x));
     set(rdram, p, field::kPosY, static_cast<uint32_t>(get_s(rdram, p, field::kOffsetY) + 4 * y));
 }
 
-extern "C" void gfxprint_locate8x8(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_locate8x8, 0x8007F464, 0x28) {
     int32_t col = static_cast<int32_t>(ctx->r5), row = static_cast<int32_t>(ctx->r6);
-    zadove_call(rdram, ctx, gfxprint_locate, static_cast<uint32_t>(ctx->r4), 8 * col, 8 * row);
+    game::call<gfxprint_locate>(rdram, ctx, static_cast<uint32_t>(ctx->r4), 8 * col, 8 * row);
 }
 
-extern "C" void gfxprint_setoffset(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_setoffset, 0x8007F48C, 0x14) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     set(rdram, p, field::kOffsetX, static_cast<uint32_t>(4 * static_cast<int32_t>(ctx->r5)));
     set(rdram, p, field::kOffsetY, static_cast<uint32_t>(4 * static_cast<int32_t>(ctx->r6)));
 }
 
-extern "C" void gfxprint_putc1(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_putc1, 0x8007F4A0, 0x2FC) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     uint32_t c = static_cast<uint32_t>(ctx->r5) & 0xFF;
     append(rdram, p, kPipeSync, 0);
@@ -130,7 +131,7 @@ extern "C" void gfxprint_putc1(uint8_t* rdram, zadove_context* ctx) {
     set(rdram, p, field::kPosX, static_cast<uint32_t>(x + kCell));
 }
 
-extern "C" void gfxprint_putc(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_putc, 0x8007F79C, 0x184) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     uint32_t c = static_cast<uint32_t>(ctx->r5) & 0xFF;
     bool alt = get(rdram, p, field::kAltGlyphs) != 0;
@@ -163,26 +164,26 @@ extern "C" void gfxprint_putc(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void gfxprint_write(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_write, 0x8007F920, 0x5C) {
     uint32_t p = static_cast<uint32_t>(ctx->r4), buf = static_cast<uint32_t>(ctx->r5);
     uint32_t n = static_cast<uint32_t>(ctx->r6) * static_cast<uint32_t>(ctx->r7);
     for (uint32_t i = 0; i < n; i++) {
-        zadove_call(rdram, ctx, gfxprint_putc, p, static_cast<uint32_t>(rd<uint8_t>(rdram, buf + i)));
+        game::call<gfxprint_putc>(rdram, ctx, p, static_cast<uint32_t>(rd<uint8_t>(rdram, buf + i)));
     }
 }
 
-extern "C" void gfxprint_puts(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_puts, 0x8007F97C, 0x58) {
     uint32_t p = static_cast<uint32_t>(ctx->r4), s = static_cast<uint32_t>(ctx->r5);
-    for (uint8_t c; (c = rd<uint8_t>(rdram, s)) != 0; s++) zadove_call(rdram, ctx, gfxprint_putc, p, static_cast<uint32_t>(c));
+    for (uint8_t c; (c = rd<uint8_t>(rdram, s)) != 0; s++) game::call<gfxprint_putc>(rdram, ctx, p, static_cast<uint32_t>(c));
 }
 
-extern "C" void gfxprint_prout(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_prout, 0x8007F9D4, 0x2C) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
-    zadove_call(rdram, ctx, gfxprint_write, p, static_cast<uint32_t>(ctx->r5), 1u, static_cast<uint32_t>(ctx->r6));
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(p));
+    game::call<gfxprint_write>(rdram, ctx, p, static_cast<uint32_t>(ctx->r5), 1u, static_cast<uint32_t>(ctx->r6));
+    game::ret(ctx, static_cast<int32_t>(p));
 }
 
-extern "C" void gfxprint_init(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_init, 0x8007FA00, 0x40) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     for (uint32_t off = 0; off < kStateSize; off += 4) set(rdram, p, off, 0);
     set(rdram, p, field::kCallback, kProutAddr);
@@ -190,54 +191,36 @@ extern "C" void gfxprint_init(uint8_t* rdram, zadove_context* ctx) {
     set(rdram, p, field::kModeDirty, 1);
 }
 
-extern "C" void gfxprint_cleanup(uint8_t*, zadove_context*) {}
+GAME_NAMED_FUNC(gfxprint_cleanup, 0x8007FA40, 0x8) {}
 
-extern "C" void gfxprint_open(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_open, 0x8007FA48, 0x34) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     if (get(rdram, p, field::kIsOpen) != 0) return;
     set(rdram, p, field::kIsOpen, 1);
     set(rdram, p, field::kDlist, static_cast<uint32_t>(ctx->r5));
-    zadove_call(rdram, ctx, gfxprint_setup, p);
+    game::call<gfxprint_setup>(rdram, ctx, p);
 }
 
-extern "C" void gfxprint_close(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_close, 0x8007FA7C, 0x10) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
     uint32_t dl = get(rdram, p, field::kDlist);
     set(rdram, p, field::kDlist, 0);
     set(rdram, p, field::kIsOpen, 0);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(dl));
+    game::ret(ctx, static_cast<int32_t>(dl));
 }
 
-extern "C" void gfxprint_vprintf(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, vaprintf, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                          static_cast<uint32_t>(ctx->r6));
+GAME_NAMED_FUNC(gfxprint_vprintf, 0x8007FA8C, 0x20) {
+    game::ret(ctx, game::call<vaprintf>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+                          static_cast<uint32_t>(ctx->r6)));
 }
 
-extern "C" void gfxprint_printf(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(gfxprint_printf, 0x8007FAAC, 0x244) {
     // Spilled into the caller's home slots so that the further arguments lie
     // in one row with those passed on the stack.
     uint32_t sp = static_cast<uint32_t>(ctx->r29);
     wr<uint32_t>(rdram, sp + 4, static_cast<uint32_t>(ctx->r5));
     wr<uint32_t>(rdram, sp + 8, static_cast<uint32_t>(ctx->r6));
     wr<uint32_t>(rdram, sp + 12, static_cast<uint32_t>(ctx->r7));
-    ctx->r2 = zadove_call(rdram, ctx, gfxprint_vprintf, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5), sp + 8);
+    game::ret(ctx, game::call<gfxprint_vprintf>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5), sp + 8));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {gfxprint_setup, 0x8007EF00 - game::kMainRam, 0x4F4},
-    {gfxprint_color, 0x8007F3F4 - game::kMainRam, 0x4C},
-    {gfxprint_locate, 0x8007F440 - game::kMainRam, 0x24},
-    {gfxprint_locate8x8, 0x8007F464 - game::kMainRam, 0x28},
-    {gfxprint_setoffset, 0x8007F48C - game::kMainRam, 0x14},
-    {gfxprint_putc1, 0x8007F4A0 - game::kMainRam, 0x2FC},
-    {gfxprint_putc, 0x8007F79C - game::kMainRam, 0x184},
-    {gfxprint_write, 0x8007F920 - game::kMainRam, 0x5C},
-    {gfxprint_puts, 0x8007F97C - game::kMainRam, 0x58},
-    {gfxprint_prout, 0x8007F9D4 - game::kMainRam, 0x2C},
-    {gfxprint_init, 0x8007FA00 - game::kMainRam, 0x40},
-    {gfxprint_cleanup, 0x8007FA40 - game::kMainRam, 0x8},
-    {gfxprint_open, 0x8007FA48 - game::kMainRam, 0x34},
-    {gfxprint_close, 0x8007FA7C - game::kMainRam, 0x10},
-    {gfxprint_vprintf, 0x8007FA8C - game::kMainRam, 0x20},
-    {gfxprint_printf, 0x8007FAAC - game::kMainRam, 0x244},
-});

@@ -2,6 +2,7 @@
 // the built-in font, appended to a display list being built.
 #pragma once
 
+#include "game/function.h"
 #include "zadove/translated.h"
 
 namespace gfxprint {
@@ -36,20 +37,4 @@ constexpr uint32_t kSetupCommands = 45;
 }  // namespace gfxprint
 
 extern "C" {
-void gfxprint_setup(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_color(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_locate(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_locate8x8(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_setoffset(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_putc1(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_putc(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_write(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_puts(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_prout(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_init(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_cleanup(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_open(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_close(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_vprintf(uint8_t* rdram, zadove_context* ctx);
-void gfxprint_printf(uint8_t* rdram, zadove_context* ctx);
 }

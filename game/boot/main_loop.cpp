@@ -3,6 +3,7 @@
 // handshake with the graphics thread; with it the small per-frame services
 // of the same code: deferred calls, the sync ring, the optional image
 // buffer, the timed sound and the button combinations read during play.
+#include "game/function.h"
 #include "boot/g1.h"
 #include "game/fault.h"
 
@@ -161,7 +162,7 @@ uint8_t byte(uint8_t* rdram, uint32_t field) { return rd<uint8_t>(rdram, G + fie
 void set_word(uint8_t* rdram, uint32_t field, uint32_t v) { wr<uint32_t>(rdram, G + field, v); }
 void set_byte(uint8_t* rdram, uint32_t field, uint32_t v) { wr<uint8_t>(rdram, G + field, v); }
 
-void result(zadove_context* ctx, int32_t v) { ctx->r2 = (gpr)(int64_t)v; }
+void result(zadove_context* ctx, int32_t v) { game::ret(ctx, (int64_t)v); }
 
 bool is_play_code(uint8_t code) { return code == 5 || code == 7 || code == 8; }
 
@@ -174,7 +175,7 @@ void rumble_off(uint8_t* rdram) {
 
 void request_frame(uint8_t* rdram, zadove_context* ctx) {
     set_word(rdram, gg::kImageCopy, word(rdram, gg::kImage));
-    zadove_call_addr(rdram, ctx, kFrameRequest);
+    game::call<func_800716C0>(rdram, ctx);
 }
 
 }  // namespace
@@ -183,20 +184,20 @@ void request_frame(uint8_t* rdram, zadove_context* ctx) {
 // The loop
 // ---------------------------------------------------------------------------
 
-extern "C" void func_80068D8C(uint8_t*, zadove_context*) {}
+GAME_FUNC(0x80068D8C, 0x8) {}
 
-extern "C" void func_80068E24(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068E24, 0xB0) {
     wr<uint8_t>(rdram, kMainLoopStarted, 1);
     for (;;) {
-        zadove_call_addr(rdram, ctx, word(rdram, gg::kStateRoutine), G);
-        zadove_call_addr(rdram, ctx, kRumbleUpdate, byte(rdram, gg::kInputHold) == 2 ? 1 : 0);
+        game::call_addr(rdram, ctx, word(rdram, gg::kStateRoutine), G);
+        game::call<func_80069030>(rdram, ctx, byte(rdram, gg::kInputHold) == 2 ? 1 : 0);
         set_word(rdram, gg::kFrameCounter, word(rdram, gg::kFrameCounter) + 1);
-        zadove_call(rdram, ctx, func_80068D8C);
-        zadove_call_addr(rdram, ctx, kSoundTick);
+        game::call<func_80068D8C>(rdram, ctx);
+        game::call<func_80067AAC>(rdram, ctx);
         uint32_t handshake = word(rdram, gg::kHandshake);
         if (handshake != 0) {
-            zadove_call_addr(rdram, ctx, handshake, G);
-            zadove_call_addr(rdram, ctx, kFlipDrawBuffer);
+            game::call_addr(rdram, ctx, handshake, G);
+            game::call<func_8005DB34>(rdram, ctx);
         }
     }
 }
@@ -205,22 +206,22 @@ extern "C" void func_80068E24(uint8_t* rdram, zadove_context* ctx) {
 // Transitions
 // ---------------------------------------------------------------------------
 
-extern "C" void func_80068CD4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068CD4, 0x24) {
     set_word(rdram, gg::kStateRoutine, kTransitionAddr);
     set_word(rdram, gg::kTeardown, U32(ctx->r4));
     set_word(rdram, gg::kSetUp, U32(ctx->r5));
     set_word(rdram, gg::kFinish, U32(ctx->r6));
 }
 
-extern "C" void func_80068CF8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068CF8, 0x2C) {
     uint32_t teardown = U32(ctx->r4), setup = U32(ctx->r5), finish = U32(ctx->r6);
     set_word(rdram, gg::kPlayLists, kObjectStepAddr);
-    zadove_call(rdram, ctx, func_80068CD4, teardown, setup, finish);
+    game::call<func_80068CD4>(rdram, ctx, teardown, setup, finish);
 }
 
-extern "C" void func_80068C74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068C74, 0x60) {
     uint32_t g = U32(ctx->r4);
-    if (zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kPhaseRoutine), g) != 0) {
+    if (game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kPhaseRoutine), g) != 0) {
         wr<uint32_t>(rdram, kPhaseRoutine, kPhaseFirstAddr);
         set_word(rdram, gg::kStateRoutine, kInPlayAddr);
     } else {
@@ -228,18 +229,18 @@ extern "C" void func_80068C74(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void func_80068BC0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068BC0, 0x40) {
     uint32_t g = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, kFrameDoneWait);
-    zadove_call(rdram, ctx, func_800689F0, g);
+    game::call<func_80072FF0>(rdram, ctx);
+    game::call<func_800689F0>(rdram, ctx, g);
     set_word(rdram, gg::kHandshake, kHandshakeFirstAddr);
-    zadove_call(rdram, ctx, func_80068B2C, g);
+    game::call<func_80068B2C>(rdram, ctx, g);
     result(ctx, 0);
 }
 
-extern "C" void func_80068C00(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068C00, 0x74) {
     uint32_t g = U32(ctx->r4);
-    if (zadove_call(rdram, ctx, func_80068B2C, g) == 0) {
+    if (game::call<func_80068B2C>(rdram, ctx, g) == 0) {
         result(ctx, 0);
         return;
     }
@@ -249,16 +250,16 @@ extern "C" void func_80068C00(uint8_t* rdram, zadove_context* ctx) {
     result(ctx, 1);
 }
 
-extern "C" void func_80068B2C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068B2C, 0x94) {
     uint32_t g = U32(ctx->r4);
     int32_t step = rd<int32_t>(rdram, kPhaseStep);
-    if (zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kPhaseList + 4 * (uint32_t)step), g) == 0) {
+    if (game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kPhaseList + 4 * (uint32_t)step), g) == 0) {
         result(ctx, 0);
         return;
     }
     step += 1;
     if (step > 1) {
-        zadove_call_addr(rdram, ctx, word(rdram, gg::kFinish), g);
+        game::call_addr(rdram, ctx, word(rdram, gg::kFinish), g);
         set_byte(rdram, gg::kStageSetUp, 0);
         wr<int32_t>(rdram, kPhaseStep, 0);
         result(ctx, 1);
@@ -268,7 +269,7 @@ extern "C" void func_80068B2C(uint8_t* rdram, zadove_context* ctx) {
     result(ctx, 0);
 }
 
-extern "C" void func_800689F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800689F0, 0xC0) {
     uint32_t g = U32(ctx->r4);
     if (byte(rdram, gg::kStartFlag) != 0) {
         set_byte(rdram, gg::kStartFlag, 0);
@@ -276,50 +277,50 @@ extern "C" void func_800689F0(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, kStartedFresh, 1);
     }
     set_byte(rdram, gg::kTransitionEnd, 0);
-    zadove_call(rdram, ctx, func_80068438);
-    zadove_call_addr(rdram, ctx, kRumbleReset);
+    game::call<func_80068438>(rdram, ctx);
+    game::call<func_8006915C>(rdram, ctx);
     // Before the first stage no descriptor is current: there is no stage
     // sound to stop then (the console code read through the null pointer).
     uint32_t desc = word(rdram, kStageDesc);
     if (desc != 0) {
         uint32_t row = rd<uint32_t>(rdram, desc + kDescTableRow);
-        if (zadove_call_addr(rdram, ctx, kTableSoundPlaying, row, 0) == 1) {
-            zadove_call_addr(rdram, ctx, kTableSoundStop, row, 0);
+        if (game::call_addr(rdram, ctx, kTableSoundPlaying, row, 0) == 1) {
+            game::call<func_80067878>(rdram, ctx, row, 0);
         }
     }
     wr<uint8_t>(rdram, kStateStarted, 1);
     if (byte(rdram, gg::kFirstStart) == 1) {
-        zadove_call_addr(rdram, ctx, kLoadSave);
+        game::call<func_80069964>(rdram, ctx);
         set_byte(rdram, gg::kFirstStart, 0);
     }
-    zadove_call_addr(rdram, ctx, word(rdram, gg::kTeardown), g);
+    game::call_addr(rdram, ctx, word(rdram, gg::kTeardown), g);
 }
 
-extern "C" void func_800689E8(uint8_t*, zadove_context* ctx) { result(ctx, 1); }
+GAME_FUNC(0x800689E8, 0x8) { result(ctx, 1); }
 
-extern "C" void func_80068AB0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068AB0, 0x5C) {
     uint32_t g = U32(ctx->r4);
     set_byte(rdram, gg::kStageSetUp, 1);
-    zadove_call(rdram, ctx, func_8006863C, word(rdram, gg::kNextPlaySlot));
-    zadove_call_addr(rdram, ctx, word(rdram, gg::kSetUp), g);
+    game::call<func_8006863C>(rdram, ctx, word(rdram, gg::kNextPlaySlot));
+    game::call_addr(rdram, ctx, word(rdram, gg::kSetUp), g);
     wr<uint8_t>(rdram, kDrawFlag, 0);
-    zadove_call(rdram, ctx, func_800688CC, g);
-    zadove_call(rdram, ctx, func_8006899C, g);
+    game::call<func_800688CC>(rdram, ctx, g);
+    game::call<func_8006899C>(rdram, ctx, g);
     result(ctx, 1);
 }
 
-extern "C" void func_80068B0C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8006899C, U32(ctx->r4));
+GAME_FUNC(0x80068B0C, 0x20) {
+    game::call<func_8006899C>(rdram, ctx, U32(ctx->r4));
 }
 
-extern "C" void func_8006863C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006863C, 0xF0) {
     uint32_t b = U32(ctx->r4);
     set_word(rdram, gg::kPlaySlot, b);
     set_word(rdram, kSlotView, kViewRecords + 128 * b);
     set_word(rdram, gg::kCamera, G + kSlotCameras + 256 * b);
     set_word(rdram, gg::kResourceSet, G + kSlotResources + 664 * b);
     set_word(rdram, kSlotWord, G + kSlotWords + 20 * b);
-    zadove_call_addr(rdram, ctx, kCategoryRepoint);
+    game::call<func_80044CA0>(rdram, ctx);
     uint32_t f = rd<uint32_t>(rdram, kPlayIndex);
     wr<uint32_t>(rdram, kIndexWord, kIndexWords + 20 * f);
     set_word(rdram, gg::kStageRecord, kStageRecords + 132 * f);
@@ -327,60 +328,60 @@ extern "C" void func_8006863C(uint8_t* rdram, zadove_context* ctx) {
     set_word(rdram, kPlayRecords, kPlayIndexRecords + 300 * f);
 }
 
-extern "C" void func_800688CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800688CC, 0xD0) {
     uint32_t s = word(rdram, kStageDesc);
     uint32_t id = rd<uint32_t>(rdram, s + kDescSoundScene);
-    zadove_call_addr(rdram, ctx, kStageSoundSteps);
+    game::call<func_800493F4>(rdram, ctx);
     bool suppressed = false;
     if (id == kSceneKeep || id == rd<uint32_t>(rdram, kLastSoundScene)) {
-        zadove_call_addr(rdram, ctx, kSoundScene, kSceneNone);
+        game::call<func_800679B0>(rdram, ctx, kSceneNone);
     } else {
         if (id == kSceneHooked) {
-            zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kSceneHook));
+            game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kSceneHook));
             suppressed = true;
         }
-        zadove_call_addr(rdram, ctx, kSoundScene, id);
+        game::call<func_800679B0>(rdram, ctx, id);
         wr<uint32_t>(rdram, kLastSoundScene, id);
     }
     uint32_t event = rd<uint32_t>(rdram, s + kDescSoundEvent);
-    if (event != 0 && !suppressed) zadove_call_addr(rdram, ctx, kSoundEvent, event);
+    if (event != 0 && !suppressed) game::call_addr(rdram, ctx, kSoundEvent, event);
     uint32_t row = rd<uint32_t>(rdram, s + kDescTableRow);
-    if (row != 0) zadove_call_addr(rdram, ctx, kTableSoundStart, row, 0, 0);
+    if (row != 0) game::call_addr(rdram, ctx, kTableSoundStart, row, 0, 0);
 }
 
-extern "C" void func_8006872C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_800682D4);
-    zadove_call_addr(rdram, ctx, kEffectsIdle, G + gg::kEffects);
-    zadove_call_addr(rdram, ctx, kCameraAttach, word(rdram, gg::kCamera), 0, 0);
-    zadove_call_addr(rdram, ctx, kCategoryReset);
-    zadove_call_addr(rdram, ctx, kListSlotsClear, G + gg::kListRecords);
-    zadove_call_addr(rdram, ctx, kPlayListsTearDown, G + gg::kPlayLists, 0);
-    zadove_call_addr(rdram, ctx, kStageListsEmpty, G + gg::kStageRecord);
-    zadove_call_addr(rdram, ctx, kPoolsSweep);
-    zadove_call_addr(rdram, ctx, kByteReplace, word(rdram, gg::kResourceSet));
-    zadove_call_addr(rdram, ctx, kFill16, G + gg::kCamera, kCameraClearSize, 0);
-    zadove_call_addr(rdram, ctx, kDescRelease, G + gg::kStageDescs);
+GAME_FUNC(0x8006872C, 0x8C) {
+    game::call<func_800682D4>(rdram, ctx);
+    game::call_addr(rdram, ctx, kEffectsIdle, G + gg::kEffects);
+    game::call<func_8005A994>(rdram, ctx, word(rdram, gg::kCamera), 0, 0);
+    game::call_addr(rdram, ctx, kCategoryReset);
+    game::call<func_800581AC>(rdram, ctx, G + gg::kListRecords);
+    game::call<func_8004404C>(rdram, ctx, G + gg::kPlayLists, 0);
+    game::call<func_8005D160>(rdram, ctx, G + gg::kStageRecord);
+    game::call<func_80046560>(rdram, ctx);
+    game::call_addr(rdram, ctx, kByteReplace, word(rdram, gg::kResourceSet));
+    game::call<func_80065728>(rdram, ctx, G + gg::kCamera, kCameraClearSize, 0);
+    game::call<func_8006D6B4>(rdram, ctx, G + gg::kStageDescs);
 }
 
-extern "C" void func_800687B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800687B8, 0xD8) {
     set_word(rdram, gg::kAfterInput, kNothingRoutine);
     set_byte(rdram, gg::kPlayedCode, byte(rdram, gg::kRequestedCode));
-    zadove_call_addr(rdram, ctx, kStageWordsClear);
-    zadove_call_addr(rdram, ctx, kDescSelect, G + gg::kStageDescs);
-    zadove_call(rdram, ctx, func_8006D1CC);
-    zadove_call_addr(rdram, ctx, kLoadListBuild, G + gg::kResourceSet, word(rdram, kStageDesc),
+    game::call_addr(rdram, ctx, kStageWordsClear);
+    game::call<func_8006DDCC>(rdram, ctx, G + gg::kStageDescs);
+    game::call<func_8006D1CC>(rdram, ctx);
+    game::call_addr(rdram, ctx, kLoadListBuild, G + gg::kResourceSet, word(rdram, kStageDesc),
                      word(rdram, gg::kStageRecord));
-    zadove_call_addr(rdram, ctx, kPlacementsResolve);
-    zadove_call_addr(rdram, ctx, kViewLoad, G + gg::kView, word(rdram, kStageDesc));
-    zadove_call_addr(rdram, ctx, kCameraStageSetUp, G + gg::kCamera, word(rdram, kStageDesc));
-    zadove_call_addr(rdram, ctx, kScreenDrawReset);
-    zadove_call_addr(rdram, ctx, kPlayerRefresh, G + gg::kPlayLists);
+    game::call<func_8006DE24>(rdram, ctx);
+    game::call<func_8006C77C>(rdram, ctx, G + gg::kView, word(rdram, kStageDesc));
+    game::call<func_8005A9BC>(rdram, ctx, G + gg::kCamera, word(rdram, kStageDesc));
+    game::call<func_80058C7C>(rdram, ctx);
+    game::call<func_80044C58>(rdram, ctx, G + gg::kPlayLists);
 }
 
-extern "C" void func_80068890(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068890, 0x3C) {
     uint32_t g = U32(ctx->r4);
-    if (zadove_call_addr(rdram, ctx, kPlayerObject) != 0 && byte(rdram, gg::kInputHold) == 0) {
-        zadove_call_addr(rdram, ctx, kPlayerCamera, g);
+    if (game::call_addr(rdram, ctx, kPlayerObject) != 0 && byte(rdram, gg::kInputHold) == 0) {
+        game::call_addr(rdram, ctx, kPlayerCamera, g);
     }
 }
 
@@ -388,46 +389,46 @@ extern "C" void func_80068890(uint8_t* rdram, zadove_context* ctx) {
 // Play
 // ---------------------------------------------------------------------------
 
-extern "C" void func_80068340(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068340, 0x64) {
     uint32_t g = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, kInputRun, g);
+    game::call<func_80064AA8>(rdram, ctx, g);
     if (byte(rdram, gg::kInputHold) != 0) {
         uint32_t pad = word(rdram, gg::kInputRecord);
         wr<uint16_t>(rdram, pad + kPadHeld, rd<uint16_t>(rdram, pad + kPadHeld) & kHoldMask);
         wr<uint8_t>(rdram, pad + kPadStickX, 0);
         wr<uint8_t>(rdram, pad + kPadStickY, 0);
     }
-    zadove_call_addr(rdram, ctx, word(rdram, gg::kAfterInput), g);
+    game::call_addr(rdram, ctx, word(rdram, gg::kAfterInput), g);
 }
 
-extern "C" void func_80068D94(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068D94, 0x90) {
     uint32_t g = U32(ctx->r4);
     uint32_t camera = word(rdram, gg::kCamera);
     wr<uint8_t>(rdram, kDrawFlag, 0);
-    zadove_call(rdram, ctx, func_80068340, g);
+    game::call<func_80068340>(rdram, ctx, g);
     if (!(byte(rdram, gg::kViewHold) != 0 && byte(rdram, gg::kTransitionEnd) != 0)) {
-        uint32_t moved = U32(zadove_call_addr(rdram, ctx, kViewStep, word(rdram, gg::kView)));
-        zadove_call_addr(rdram, ctx, kCameraUpdate, camera, moved);
+        uint32_t moved = U32(game::call<func_8006C848>(rdram, ctx, word(rdram, gg::kView)));
+        game::call<func_8005A894>(rdram, ctx, camera, moved);
     }
-    zadove_call_addr(rdram, ctx, kCameraStep, camera);
-    zadove_call_addr(rdram, ctx, kPlayFrame, G + gg::kPlayLists);
-    zadove_call_addr(rdram, ctx, kDrawEntriesBuild, G + gg::kDrawList);
-    zadove_call(rdram, ctx, func_80068320);
-    zadove_call(rdram, ctx, func_8006820C, g);
+    game::call_addr(rdram, ctx, kCameraStep, camera);
+    game::call<func_80044A54>(rdram, ctx, G + gg::kPlayLists);
+    game::call<func_8005F7D8>(rdram, ctx, G + gg::kDrawList);
+    game::call<func_80068320>(rdram, ctx);
+    game::call<func_8006820C>(rdram, ctx, g);
 }
 
-extern "C" void func_8006899C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006899C, 0x4C) {
     uint32_t g = U32(ctx->r4);
     uint32_t camera = word(rdram, gg::kCamera);
-    zadove_call(rdram, ctx, func_80068340, g);
-    zadove_call_addr(rdram, ctx, kViewStep, word(rdram, gg::kView));
-    zadove_call_addr(rdram, ctx, kCameraStep, camera);
-    gpr done = zadove_call_addr(rdram, ctx, kPlayPhaseStep, G + gg::kPlayLists);
-    zadove_call_addr(rdram, ctx, kDrawEntriesBuild, G + gg::kDrawList);
-    ctx->r2 = done;
+    game::call<func_80068340>(rdram, ctx, g);
+    game::call<func_8006C848>(rdram, ctx, word(rdram, gg::kView));
+    game::call_addr(rdram, ctx, kCameraStep, camera);
+    gpr done = game::call<func_80044B80>(rdram, ctx, G + gg::kPlayLists);
+    game::call<func_8005F7D8>(rdram, ctx, G + gg::kDrawList);
+    game::ret(ctx, done);
 }
 
-extern "C" void func_800685F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800685F0, 0x4C) {
     if (rd<int16_t>(rdram, kListCounts) == 0 && rd<int16_t>(rdram, kListCounts2) == 0) {
         wr<uint32_t>(rdram, kDescIndex, 0);
         result(ctx, 1);
@@ -440,29 +441,29 @@ extern "C" void func_800685F0(uint8_t* rdram, zadove_context* ctx) {
 // Timed sound
 // ---------------------------------------------------------------------------
 
-extern "C" void func_8006823C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006823C, 0x98) {
     if (byte(rdram, gg::kInputHold) == 2) return;
     int32_t countdown = rd<int32_t>(rdram, G + kTimedCountdown);
     int32_t active = rd<int32_t>(rdram, G + kTimedActive);
     if (countdown != 0) {
         wr<int32_t>(rdram, G + kTimedCountdown, countdown - 1);
-        zadove_call_addr(rdram, ctx, kLoopingSound, 0, (int32_t)rd<int16_t>(rdram, G + kTimedLevel));
+        game::call<func_80067ACC>(rdram, ctx, 0, (int32_t)rd<int16_t>(rdram, G + kTimedLevel));
         if (active == 0) {
-            zadove_call_addr(rdram, ctx, kSoundEvent, kEventTimedStart);
+            game::call_addr(rdram, ctx, kSoundEvent, kEventTimedStart);
             wr<int32_t>(rdram, G + kTimedActive, 1);
         }
     } else if (active != 0) {
-        zadove_call_addr(rdram, ctx, kSoundEvent, kEventTimedStop);
+        game::call_addr(rdram, ctx, kSoundEvent, kEventTimedStop);
         wr<int32_t>(rdram, G + kTimedActive, 0);
     }
 }
 
-extern "C" void func_80068320(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, func_8006823C); }
+GAME_FUNC(0x80068320, 0x20) { game::call<func_8006823C>(rdram, ctx); }
 
-extern "C" void func_800682D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800682D4, 0x4C) {
     if (rd<int32_t>(rdram, G + kTimedActive) == 0) return;
-    zadove_call_addr(rdram, ctx, kSoundEvent, kEventTimedStop);
-    zadove_call_addr(rdram, ctx, kLoopingSound, 0, 0);
+    game::call_addr(rdram, ctx, kSoundEvent, kEventTimedStop);
+    game::call<func_80067ACC>(rdram, ctx, 0, 0);
     wr<int32_t>(rdram, G + kTimedActive, 0);
     wr<int32_t>(rdram, G + kTimedCountdown, 0);
 }
@@ -471,16 +472,16 @@ extern "C" void func_800682D4(uint8_t* rdram, zadove_context* ctx) {
 // Reset, quit and the player combination
 // ---------------------------------------------------------------------------
 
-extern "C" void func_80068D24(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068D24, 0x68) {
     wr<int32_t>(rdram, G + gg::kStageNumber, kResetStageNumber);
     wr<uint32_t>(rdram, kPendingEntryWord, 0);
-    zadove_call_addr(rdram, ctx, kDescModeSweep, 0);
+    game::call<func_8006D774>(rdram, ctx, 0);
     for (uint32_t i = 0; i < 10; i++) set_word(rdram, kStageWords + 4 * i, 0);
     set_word(rdram, kStageWordB30, 0);
     set_word(rdram, kStageWordBAC, 0);
 }
 
-extern "C" void func_8006806C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006806C, 0x124) {
     if (rd<int32_t>(rdram, kResetState) != 0) {
         set_word(rdram, gg::kStateRoutine, kResetRoutineAddr);
         result(ctx, 1);
@@ -492,12 +493,12 @@ extern "C" void func_8006806C(uint8_t* rdram, zadove_context* ctx) {
             (rd<uint16_t>(rdram, pad + kPadPressed) & kQuitPressed) != 0) {
             set_byte(rdram, gg::kQuitBlock, 1);
             rumble_off(rdram);
-            zadove_call_addr(rdram, ctx, kStopAllSounds);
-            zadove_call_addr(rdram, ctx, kSoundScene, kSceneQuit);
-            zadove_call(rdram, ctx, func_80068D24);
+            game::call<func_800678D0>(rdram, ctx);
+            game::call<func_800679B0>(rdram, ctx, kSceneQuit);
+            game::call<func_80068D24>(rdram, ctx);
             wr<uint32_t>(rdram, kDescIndex, 0);
             uint32_t value = ((rd<uint32_t>(rdram, kSaveFirstWord) >> 26) & 3) == 1 ? kQuitValueSaved : kQuitValueFresh;
-            zadove_call(rdram, ctx, func_8006E0FC, 0, 0, value);
+            game::call<func_8006E0FC>(rdram, ctx, 0, 0, value);
             result(ctx, 1);
             return;
         }
@@ -505,12 +506,12 @@ extern "C" void func_8006806C(uint8_t* rdram, zadove_context* ctx) {
     result(ctx, 0);
 }
 
-extern "C" void func_80068190(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068190, 0x7C) {
     uint32_t pad = word(rdram, gg::kInputRecord);
     if ((rd<uint16_t>(rdram, pad + kPadHeld) & kPlayerCombo) == kPlayerCombo) {
-        uint32_t player = U32(zadove_call_addr(rdram, ctx, kPlayerObject2));
+        uint32_t player = U32(game::call<func_80047058>(rdram, ctx));
         if (player != 0) {
-            zadove_call_addr(rdram, ctx, kSharedStateSet, player);
+            game::call_addr(rdram, ctx, kSharedStateSet, player);
             result(ctx, 1);
             return;
         }
@@ -518,22 +519,22 @@ extern "C" void func_80068190(uint8_t* rdram, zadove_context* ctx) {
     result(ctx, 0);
 }
 
-extern "C" void func_8006820C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006820C, 0x30) {
     uint32_t g = U32(ctx->r4);
-    if (zadove_call(rdram, ctx, func_8006806C, g) == 0) zadove_call(rdram, ctx, func_80068190, g);
+    if (game::call<func_8006806C>(rdram, ctx, g) == 0) game::call<func_80068190>(rdram, ctx, g);
 }
 
 // Entered on a reset request and never left: the screen stays blank and
 // the sound silent.
-extern "C" void func_80067FF4(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, Idle_InitVideo);
-    zadove_call(rdram, ctx, osViBlack_zadove, 1);
+GAME_FUNC(0x80067FF4, 0x78) {
+    game::call<Idle_InitVideo>(rdram, ctx);
+    game::call<osViBlack_zadove>(rdram, ctx, 1);
     rumble_off(rdram);
-    zadove_call_addr(rdram, ctx, kStopAllSounds);
-    zadove_call_addr(rdram, ctx, kSoundScene, kSceneNone);
+    game::call<func_800678D0>(rdram, ctx);
+    game::call<func_800679B0>(rdram, ctx, kSceneNone);
     if (rd<int32_t>(rdram, kResetState) == 2) {
-        zadove_call_addr(rdram, ctx, kSchedulerPoll);
-        zadove_call_addr(rdram, ctx, kSchedulerPoll);
+        game::call<func_80071D6C>(rdram, ctx);
+        game::call<func_80071D6C>(rdram, ctx);
     }
 }
 
@@ -541,26 +542,26 @@ extern "C" void func_80067FF4(uint8_t* rdram, zadove_context* ctx) {
 // Frame handshake, deferred calls, sync ring
 // ---------------------------------------------------------------------------
 
-extern "C" void func_800685AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800685AC, 0x44) {
     request_frame(rdram, ctx);
     set_word(rdram, gg::kHandshake, kHandshakeNextAddr);
-    zadove_call_addr(rdram, ctx, kFrameReply);
+    game::call<func_800716F8>(rdram, ctx);
 }
 
 // Every later frame first waits for the scheduler to finish the previous
 // one, so the next pass's logic overlaps the frame just built.
-extern "C" void func_80068560(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068560, 0x4C) {
     uint32_t g = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, kFrameDoneWait);
-    zadove_call(rdram, ctx, func_800684E8, g);
-    zadove_call(rdram, ctx, func_800675F0, g);
+    game::call<func_80072FF0>(rdram, ctx);
+    game::call<func_800684E8>(rdram, ctx, g);
+    game::call<func_800675F0>(rdram, ctx, g);
     request_frame(rdram, ctx);
-    zadove_call_addr(rdram, ctx, kFrameReply);
+    game::call<func_800716F8>(rdram, ctx);
 }
 
-extern "C" void func_80068470(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068470, 0x78) {
     uint32_t routine = U32(ctx->r4), arg = U32(ctx->r5);
-    if (routine == 0) hung_up(rdram, ctx, kDeferredFile, kDeferredLine);
+    if (routine == 0) game::hung_up(rdram, ctx, kDeferredFile, kDeferredLine);
     int16_t n = rd<int16_t>(rdram, G + gg::kDeferredCount);
     if (n >= (int16_t)kMaxDeferred) {
         result(ctx, 0);
@@ -573,16 +574,16 @@ extern "C" void func_80068470(uint8_t* rdram, zadove_context* ctx) {
     result(ctx, 1);
 }
 
-extern "C" void func_800684E8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800684E8, 0x78) {
     uint32_t g = U32(ctx->r4);
     for (int16_t i = 0; i < rd<int16_t>(rdram, g + gg::kDeferredCount) && i < (int16_t)kMaxDeferred; i++) {
         uint32_t entry = g + gg::kDeferred + 8 * (uint32_t)i;
-        zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, entry + 4), rd<uint32_t>(rdram, entry));
+        game::call_addr(rdram, ctx, rd<uint32_t>(rdram, entry + 4), rd<uint32_t>(rdram, entry));
     }
     wr<int16_t>(rdram, g + gg::kDeferredCount, 0);
 }
 
-extern "C" void func_800675F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800675F0, 0x8C) {
     uint32_t g = U32(ctx->r4);
     uint32_t index = rd<uint8_t>(rdram, g + gg::kSyncIndex) + 1u;
     if (index >= kSyncSlots) index = 0;
@@ -590,7 +591,7 @@ extern "C" void func_800675F0(uint8_t* rdram, zadove_context* ctx) {
     uint32_t count_addr = g + gg::kSyncCounts + index;
     uint32_t queue = g + gg::kSyncQueues + kSyncQueueSize * index;
     for (uint8_t k = rd<uint8_t>(rdram, count_addr); k > 0; k--) {
-        zadove_call(rdram, ctx, osRecvMesg_zadove, queue, 0, 1);
+        game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0, 1);
     }
     wr<uint8_t>(rdram, count_addr, 0);
 }
@@ -599,62 +600,23 @@ extern "C" void func_800675F0(uint8_t* rdram, zadove_context* ctx) {
 // Optional image buffer
 // ---------------------------------------------------------------------------
 
-extern "C" void func_800683A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800683A4, 0x74) {
     if (rd<uint32_t>(rdram, kImageBlock) != 0) return;
-    uint32_t block = U32(zadove_call_addr(rdram, ctx, kHeapAllocFront, kImageAlloc));
-    if (block == 0) hung_up(rdram, ctx, kImageFile, kImageLine);
+    uint32_t block = U32(game::call<func_80064D1C>(rdram, ctx, kImageAlloc));
+    if (block == 0) game::hung_up(rdram, ctx, kImageFile, kImageLine);
     wr<uint32_t>(rdram, kImageBlock, block);
     set_word(rdram, gg::kImage, (block + 63) & ~63u);
 }
 
-extern "C" void func_80068418(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x80068418, 0x20) {
     wr<uint32_t>(rdram, kImageBlock, 0);
     set_word(rdram, gg::kImage, 0);
     set_word(rdram, gg::kImageCopy, 0);
 }
 
-extern "C" void func_80068438(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80068438, 0x38) {
     uint32_t block = rd<uint32_t>(rdram, kImageBlock);
-    if (block != 0) zadove_call_addr(rdram, ctx, kHeapFree, block);
-    zadove_call(rdram, ctx, func_80068418);
+    if (block != 0) game::call<func_80064E84>(rdram, ctx, block);
+    game::call<func_80068418>(rdram, ctx);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800675F0, 0x800675F0 - game::kMainRam, 140},
-    {func_80067FF4, 0x80067FF4 - game::kMainRam, 120},
-    {func_8006806C, 0x8006806C - game::kMainRam, 292},
-    {func_80068190, 0x80068190 - game::kMainRam, 124},
-    {func_8006820C, 0x8006820C - game::kMainRam, 48},
-    {func_8006823C, 0x8006823C - game::kMainRam, 152},
-    {func_800682D4, 0x800682D4 - game::kMainRam, 76},
-    {func_80068320, 0x80068320 - game::kMainRam, 32},
-    {func_80068340, 0x80068340 - game::kMainRam, 100},
-    {func_800683A4, 0x800683A4 - game::kMainRam, 116},
-    {func_80068418, 0x80068418 - game::kMainRam, 32},
-    {func_80068438, 0x80068438 - game::kMainRam, 56},
-    {func_80068470, 0x80068470 - game::kMainRam, 120},
-    {func_800684E8, 0x800684E8 - game::kMainRam, 120},
-    {func_80068560, 0x80068560 - game::kMainRam, 76},
-    {func_800685AC, 0x800685AC - game::kMainRam, 68},
-    {func_800685F0, 0x800685F0 - game::kMainRam, 76},
-    {func_8006863C, 0x8006863C - game::kMainRam, 240},
-    {func_8006872C, 0x8006872C - game::kMainRam, 140},
-    {func_800687B8, 0x800687B8 - game::kMainRam, 216},
-    {func_80068890, 0x80068890 - game::kMainRam, 60},
-    {func_800688CC, 0x800688CC - game::kMainRam, 208},
-    {func_8006899C, 0x8006899C - game::kMainRam, 76},
-    {func_800689E8, 0x800689E8 - game::kMainRam, 8},
-    {func_800689F0, 0x800689F0 - game::kMainRam, 192},
-    {func_80068AB0, 0x80068AB0 - game::kMainRam, 92},
-    {func_80068B0C, 0x80068B0C - game::kMainRam, 32},
-    {func_80068B2C, 0x80068B2C - game::kMainRam, 148},
-    {func_80068BC0, 0x80068BC0 - game::kMainRam, 64},
-    {func_80068C00, 0x80068C00 - game::kMainRam, 116},
-    {func_80068C74, 0x80068C74 - game::kMainRam, 96},
-    {func_80068CD4, 0x80068CD4 - game::kMainRam, 36},
-    {func_80068CF8, 0x80068CF8 - game::kMainRam, 44},
-    {func_80068D24, 0x80068D24 - game::kMainRam, 104},
-    {func_80068D8C, 0x80068D8C - game::kMainRam, 8},
-    {func_80068D94, 0x80068D94 - game::kMainRam, 144},
-    {func_80068E24, 0x80068E24 - game::kMainRam, 176},
-});

@@ -1,6 +1,7 @@
 // The game's maths helpers: tangent, arc tangent by continued fraction and
 // its relatives, rounding through a 32-bit integer, and the matrix
 // conversions between float and the console's fixed-point form.
+#include "game/function.h"
 #include <cmath>
 
 #include "boot/math_library.h"
@@ -26,7 +27,7 @@ float f12(zadove_context* ctx) { return ctx->f12.fl; }
 float f14(zadove_context* ctx) { return ctx->f14.fl; }
 void ret_f(zadove_context* ctx, float v) { ctx->f0.fl = v; }
 void ret_d(zadove_context* ctx, double v) { ctx->f0.d = v; }
-void ret_i(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
+void ret_i(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 
 // The rounding families, each through a signed 32-bit integer.
 int32_t i_floor(double v) { return to_s32(std::floor(v)); }
@@ -36,13 +37,13 @@ int32_t i_nearby(double v) { return to_s32(std::nearbyint(v)); }
 
 }  // namespace
 
-extern "C" void Math_FTanF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Math_FTanF) {
     float x = f12(ctx);
-    float s = zadove_call_f(rdram, ctx, fsin, x);
-    ret_f(ctx, s / zadove_call_f(rdram, ctx, fcos, x));
+    float s = game::call_f<fsin>(rdram, ctx, x);
+    ret_f(ctx, s / game::call_f<fcos>(rdram, ctx, x));
 }
 
-extern "C" void Math_FAtanContFracF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Math_FAtanContFracF) {
     float x = f12(ctx);
     int sector = 0;
     if (x > 1.0f) {
@@ -63,7 +64,7 @@ extern "C" void Math_FAtanContFracF(uint8_t* rdram, zadove_context* ctx) {
     ret_f(ctx, atan);
 }
 
-extern "C" void fatan2(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(fatan2) {
     float y = f12(ctx), x = f14(ctx);
     if (x == 0.0f) {
         if (y == 0.0f) {
@@ -75,65 +76,65 @@ extern "C" void fatan2(uint8_t* rdram, zadove_context* ctx) {
     }
     float a = y / x;
     if (x < 0.0f) {
-        float atan = zadove_call_f(rdram, ctx, Math_FAtanContFracF, std::fabs(a));
+        float atan = game::call_f<Math_FAtanContFracF>(rdram, ctx, std::fabs(a));
         ret_f(ctx, y < 0.0f ? -(rd<float>(rdram, kPiAtan2NegY) - atan) : rd<float>(rdram, kPiAtan2PosY) - atan);
     } else {
-        ret_f(ctx, zadove_call_f(rdram, ctx, Math_FAtanContFracF, a));
+        ret_f(ctx, game::call_f<Math_FAtanContFracF>(rdram, ctx, a));
     }
 }
 
-extern "C" void Math_FAsinF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Math_FAsinF) {
     float x = f12(ctx);
-    float c = zadove_call_f(rdram, ctx, sqrtf_zadove, 1.0f - x * x);
-    ret_f(ctx, zadove_call_f(rdram, ctx, fatan2, x, c));
+    float c = game::call_f<sqrtf_zadove>(rdram, ctx, 1.0f - x * x);
+    ret_f(ctx, game::call_f<fatan2>(rdram, ctx, x, c));
 }
 
-extern "C" void Math_FAcosF(uint8_t* rdram, zadove_context* ctx) {
-    float asin = zadove_call_f(rdram, ctx, Math_FAsinF, f12(ctx));
+GAME_ROUTINE(Math_FAcosF) {
+    float asin = game::call_f<Math_FAsinF>(rdram, ctx, f12(ctx));
     ret_f(ctx, rd<float>(rdram, kHalfPiAcos) - asin);
 }
 
-extern "C" void floorf_zadove(uint8_t*, zadove_context* ctx) { ret_f(ctx, static_cast<float>(i_floor(f12(ctx)))); }
-extern "C" void floor_zadove(uint8_t*, zadove_context* ctx) { ret_d(ctx, i_floor(ctx->f12.d)); }
-extern "C" void lfloorf(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_floor(f12(ctx))); }
-extern "C" void lfloor(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_floor(ctx->f12.d)); }
-extern "C" void ceilf_zadove(uint8_t*, zadove_context* ctx) { ret_f(ctx, static_cast<float>(i_ceil(f12(ctx)))); }
-extern "C" void ceil_zadove(uint8_t*, zadove_context* ctx) { ret_d(ctx, i_ceil(ctx->f12.d)); }
-extern "C" void lceilf(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_ceil(f12(ctx))); }
-extern "C" void lceil(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_ceil(ctx->f12.d)); }
-extern "C" void truncf_zadove(uint8_t*, zadove_context* ctx) { ret_f(ctx, static_cast<float>(i_trunc(f12(ctx)))); }
-extern "C" void trunc_zadove(uint8_t*, zadove_context* ctx) { ret_d(ctx, i_trunc(ctx->f12.d)); }
-extern "C" void ltruncf(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_trunc(f12(ctx))); }
-extern "C" void ltrunc(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_trunc(ctx->f12.d)); }
-extern "C" void nearbyintf_zadove(uint8_t*, zadove_context* ctx) {
+GAME_ROUTINE(floorf_zadove) { ret_f(ctx, static_cast<float>(i_floor(f12(ctx)))); }
+GAME_ROUTINE(floor_zadove) { ret_d(ctx, i_floor(ctx->f12.d)); }
+GAME_ROUTINE(lfloorf) { ret_i(ctx, i_floor(f12(ctx))); }
+GAME_ROUTINE(lfloor) { ret_i(ctx, i_floor(ctx->f12.d)); }
+GAME_ROUTINE(ceilf_zadove) { ret_f(ctx, static_cast<float>(i_ceil(f12(ctx)))); }
+GAME_ROUTINE(ceil_zadove) { ret_d(ctx, i_ceil(ctx->f12.d)); }
+GAME_ROUTINE(lceilf) { ret_i(ctx, i_ceil(f12(ctx))); }
+GAME_ROUTINE(lceil) { ret_i(ctx, i_ceil(ctx->f12.d)); }
+GAME_ROUTINE(truncf_zadove) { ret_f(ctx, static_cast<float>(i_trunc(f12(ctx)))); }
+GAME_ROUTINE(trunc_zadove) { ret_d(ctx, i_trunc(ctx->f12.d)); }
+GAME_ROUTINE(ltruncf) { ret_i(ctx, i_trunc(f12(ctx))); }
+GAME_ROUTINE(ltrunc) { ret_i(ctx, i_trunc(ctx->f12.d)); }
+GAME_ROUTINE(nearbyintf_zadove) {
     ret_f(ctx, static_cast<float>(i_nearby(f12(ctx))));
 }
-extern "C" void nearbyint_zadove(uint8_t*, zadove_context* ctx) { ret_d(ctx, i_nearby(ctx->f12.d)); }
-extern "C" void lnearbyintf(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_nearby(f12(ctx))); }
-extern "C" void lnearbyint(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_nearby(ctx->f12.d)); }
+GAME_ROUTINE(nearbyint_zadove) { ret_d(ctx, i_nearby(ctx->f12.d)); }
+GAME_ROUTINE(lnearbyintf) { ret_i(ctx, i_nearby(f12(ctx))); }
+GAME_ROUTINE(lnearbyint) { ret_i(ctx, i_nearby(ctx->f12.d)); }
 // Halves round upward: floor(x + 0.5), the sum in the argument's precision.
-extern "C" void roundf_zadove(uint8_t*, zadove_context* ctx) {
+GAME_ROUTINE(roundf_zadove) {
     ret_f(ctx, static_cast<float>(i_floor(f12(ctx) + 0.5f)));
 }
-extern "C" void round_zadove(uint8_t*, zadove_context* ctx) { ret_d(ctx, i_floor(ctx->f12.d + 0.5)); }
-extern "C" void lroundf_zadove(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_floor(f12(ctx) + 0.5f)); }
-extern "C" void lround_zadove(uint8_t*, zadove_context* ctx) { ret_i(ctx, i_floor(ctx->f12.d + 0.5)); }
+GAME_ROUTINE(round_zadove) { ret_d(ctx, i_floor(ctx->f12.d + 0.5)); }
+GAME_ROUTINE(lroundf_zadove) { ret_i(ctx, i_floor(f12(ctx) + 0.5f)); }
+GAME_ROUTINE(lround_zadove) { ret_i(ctx, i_floor(ctx->f12.d + 0.5)); }
 
-extern "C" void Math_FFloorF(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, floorf_zadove, f12(ctx)); }
-extern "C" void Math_FCeilF(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, ceilf_zadove, f12(ctx)); }
-extern "C" void Math_FTruncF(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, truncf_zadove, f12(ctx)); }
-extern "C" void Math_FRoundF(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, roundf_zadove, f12(ctx)); }
-extern "C" void Math_FNearbyIntF(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, nearbyintf_zadove, f12(ctx));
+GAME_ROUTINE(Math_FFloorF) { game::call<floorf_zadove>(rdram, ctx, f12(ctx)); }
+GAME_ROUTINE(Math_FCeilF) { game::call<ceilf_zadove>(rdram, ctx, f12(ctx)); }
+GAME_ROUTINE(Math_FTruncF) { game::call<truncf_zadove>(rdram, ctx, f12(ctx)); }
+GAME_ROUTINE(Math_FRoundF) { game::call<roundf_zadove>(rdram, ctx, f12(ctx)); }
+GAME_ROUTINE(Math_FNearbyIntF) {
+    game::call<nearbyintf_zadove>(rdram, ctx, f12(ctx));
 }
-extern "C" void Math_FAbsF(uint8_t*, zadove_context* ctx) { ret_f(ctx, std::fabs(f12(ctx))); }
-extern "C" void Math_FAbs(uint8_t*, zadove_context* ctx) { ret_d(ctx, std::fabs(ctx->f12.d)); }
+GAME_ROUTINE(Math_FAbsF) { ret_f(ctx, std::fabs(f12(ctx))); }
+GAME_ROUTINE(Math_FAbs) { ret_d(ctx, std::fabs(ctx->f12.d)); }
 
 namespace {
 constexpr uint32_t kFractionHalf = 32;
 }  // namespace
 
-extern "C" void MtxConv_F2L(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(MtxConv_F2L) {
     uint32_t m = static_cast<uint32_t>(ctx->r4), mf = static_cast<uint32_t>(ctx->r5);
     for (uint32_t e = 0; e < 16; e++) {
         // Converted in the current rounding mode, so values a hair below a
@@ -144,7 +145,7 @@ extern "C" void MtxConv_F2L(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void MtxConv_L2F(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(MtxConv_L2F) {
     uint32_t mf = static_cast<uint32_t>(ctx->r4), m = static_cast<uint32_t>(ctx->r5);
-    zadove_call(rdram, ctx, guMtxL2F, mf, m);
+    game::call<guMtxL2F>(rdram, ctx, mf, m);
 }

@@ -3,6 +3,7 @@
 // section. Field offsets and game-data addresses they share.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "boot/math_library.h"
@@ -185,7 +186,7 @@ inline uint32_t camera(uint8_t* rdram) { return rd<uint32_t>(rdram, kCameraRecor
 inline float depth_scale(uint8_t* rdram, zadove_context* ctx, float z) {
     const uint32_t view = rd<uint32_t>(rdram, kViewRecordPtr);
     const float d0 = kBackStepNumerator / f32_at(rdram, view + kViewTanHalfFov);
-    const float floored = zadove_call_f(rdram, ctx, Math_FFloorF, z);
+    const float floored = game::call_f<Math_FFloorF>(rdram, ctx, z);
     return d0 / (floored - f32_at(rdram, view + kViewEyeZ) + d0);
 }
 
@@ -206,70 +207,11 @@ inline uint32_t service_routine(uint8_t* rdram, uint32_t slot) {
 
 }  // namespace game::boot::kinds
 
-#define GAME_KINDS_FN(name) ZADOVE_FUNC void name(uint8_t* rdram, zadove_context* ctx)
 
 // Start-up helpers.
-GAME_KINDS_FN(func_8006E130);
-GAME_KINDS_FN(func_8006E138);
-GAME_KINDS_FN(func_8006E154);
-GAME_KINDS_FN(func_8006E1B0);
-GAME_KINDS_FN(func_8006E248);
-GAME_KINDS_FN(func_8006E2B0);
-GAME_KINDS_FN(func_8006E2E0);
-GAME_KINDS_FN(func_8006E300);
-GAME_KINDS_FN(func_8006E310);
-GAME_KINDS_FN(func_8006E344);
-GAME_KINDS_FN(func_8006E3D0);
 
 // Built-in display kinds.
-GAME_KINDS_FN(func_8006E3E0);
-GAME_KINDS_FN(func_8006E444);
-GAME_KINDS_FN(func_8006E49C);
-GAME_KINDS_FN(func_8006E4AC);
-GAME_KINDS_FN(func_8006E514);
-GAME_KINDS_FN(func_8006E524);
-GAME_KINDS_FN(func_8006E548);
-GAME_KINDS_FN(func_8006E558);
-GAME_KINDS_FN(func_8006E57C);
-GAME_KINDS_FN(func_8006E5DC);
-GAME_KINDS_FN(func_8006E5EC);
-GAME_KINDS_FN(func_8006E620);
-GAME_KINDS_FN(func_8006E630);
-GAME_KINDS_FN(func_8006E654);
-GAME_KINDS_FN(func_8006E718);
-GAME_KINDS_FN(func_8006E778);
-GAME_KINDS_FN(func_8006E788);
 
 // State tables and step helpers.
-GAME_KINDS_FN(func_8006E7F0);
-GAME_KINDS_FN(func_8006E84C);
-GAME_KINDS_FN(func_8006E970);
-GAME_KINDS_FN(func_8006E9D4);
-GAME_KINDS_FN(func_8006EABC);
-GAME_KINDS_FN(func_8006EB18);
-GAME_KINDS_FN(func_8006EB90);
-GAME_KINDS_FN(func_8006F070);
-GAME_KINDS_FN(func_8006F250);
-GAME_KINDS_FN(func_8006F2AC);
-GAME_KINDS_FN(func_8006F49C);
 
 // Table-driven kinds.
-GAME_KINDS_FN(func_8006E7C8);
-GAME_KINDS_FN(func_8006E9EC);
-GAME_KINDS_FN(func_8006EA60);
-GAME_KINDS_FN(func_8006EC10);
-GAME_KINDS_FN(func_8006EC5C);
-GAME_KINDS_FN(func_8006ECF8);
-GAME_KINDS_FN(func_8006ED48);
-GAME_KINDS_FN(func_8006EDF4);
-GAME_KINDS_FN(func_8006EE74);
-GAME_KINDS_FN(func_8006EF34);
-GAME_KINDS_FN(func_8006EF6C);
-GAME_KINDS_FN(func_8006F0DC);
-GAME_KINDS_FN(func_8006F178);
-GAME_KINDS_FN(func_8006F1F0);
-GAME_KINDS_FN(func_8006F324);
-GAME_KINDS_FN(func_8006F34C);
-GAME_KINDS_FN(func_8006F36C);
-GAME_KINDS_FN(func_8006F3BC);
-GAME_KINDS_FN(func_8006F408);

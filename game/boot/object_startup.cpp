@@ -1,16 +1,17 @@
 // Object start-up: display resources set up for the stage's start position
 // and the object's depth, the switch to running mode, and the per-frame
 // step of a display resource that follows the camera.
+#include "game/function.h"
 #include "boot/object_kinds.h"
 #include "game/sections.h"
 
 using namespace game::boot::kinds;
 
 // func_8006E130(a): nothing.
-GAME_KINDS_FN(func_8006E130) { (void)rdram; (void)ctx; }
+GAME_FUNC(0x8006E130, 0x8) { (void)rdram; (void)ctx; }
 
 // func_8006E138(object, routine): running mode with that per-frame routine.
-GAME_KINDS_FN(func_8006E138) {
+GAME_FUNC(0x8006E138, 0x1C) {
     const uint32_t o = U32(ctx->r4);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
     wr<uint8_t>(rdram, o + obj::kMode, obj::kModeRunning);
@@ -20,29 +21,29 @@ GAME_KINDS_FN(func_8006E138) {
 
 // func_8006E154(object, routine, scale x, scale y): display update at the
 // stage's start position and the object's depth, then running mode.
-GAME_KINDS_FN(func_8006E154) {
+GAME_FUNC(0x8006E154, 0x5C) {
     const uint32_t o = U32(ctx->r4), routine = U32(ctx->r5);
     const uint32_t sx = U32(ctx->r6), sy = U32(ctx->r7);
     const uint32_t stage = rd<uint32_t>(rdram, kStageDescPtr);
-    zadove_call_addr(rdram, ctx, neighbour::kGfxUpdate, rd<uint32_t>(rdram, o + obj::kGfx),
+    game::call<func_80050048>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kGfx),
                      rd<uint32_t>(rdram, stage + kStageStartX), rd<uint32_t>(rdram, stage + kStageStartY),
                      rd<uint32_t>(rdram, o + obj::kWorldZ), sx, sy);
-    zadove_call(rdram, ctx, func_8006E138, o, routine);
+    game::call<func_8006E138>(rdram, ctx, o, routine);
 }
 
 // func_8006E1B0(object, routine): start scaled by the world depth.
-GAME_KINDS_FN(func_8006E1B0) {
+GAME_FUNC(0x8006E1B0, 0x98) {
     const uint32_t o = U32(ctx->r4), routine = U32(ctx->r5);
     const uint32_t s = zadove_float_to_bits(depth_scale(rdram, ctx, f32_at(rdram, o + obj::kWorldZ)));
-    zadove_call(rdram, ctx, func_8006E154, o, routine, s, s);
+    game::call<func_8006E154>(rdram, ctx, o, routine, s, s);
     set_gfx_fields(rdram, rd<uint32_t>(rdram, o + obj::kGfx));
 }
 
 // func_8006E248(object, routine): scaled start; the size pair becomes the
 // x size over the scale of the local depth.
-GAME_KINDS_FN(func_8006E248) {
+GAME_FUNC(0x8006E248, 0x68) {
     const uint32_t o = U32(ctx->r4), routine = U32(ctx->r5);
-    zadove_call(rdram, ctx, func_8006E1B0, o, routine);
+    game::call<func_8006E1B0>(rdram, ctx, o, routine);
     const float s = depth_scale(rdram, ctx, f32_at(rdram, o + obj::kLocalZ));
     const float size = f32_at(rdram, o + obj::kSizeX) / s;
     set_f32(rdram, o + obj::kSizeX, size);
@@ -50,54 +51,41 @@ GAME_KINDS_FN(func_8006E248) {
 }
 
 // func_8006E2B0(object): display step with the camera's movement.
-GAME_KINDS_FN(func_8006E2B0) {
+GAME_FUNC(0x8006E2B0, 0x30) {
     const uint32_t o = U32(ctx->r4), cam = camera(rdram);
-    zadove_call_addr(rdram, ctx, neighbour::kGfxStep, rd<uint32_t>(rdram, o + obj::kGfx),
+    game::call<func_800504D0>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kGfx),
                      rd<uint32_t>(rdram, cam + kCamMoveA), rd<uint32_t>(rdram, cam + kCamMoveB));
 }
 
-GAME_KINDS_FN(func_8006E2E0) {
+GAME_FUNC(0x8006E2E0, 0x20) {
     const uint32_t o = U32(ctx->r4);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
-    zadove_call(rdram, ctx, func_8006E2B0, o);
+    game::call<func_8006E2B0>(rdram, ctx, o);
 }
 
-GAME_KINDS_FN(func_8006E300) {
+GAME_FUNC(0x8006E300, 0x10) {
     (void)rdram;
-    ctx->r2 = (gpr)(int32_t)0x8006E310;
+    game::ret(ctx, (int32_t)0x8006E310);
 }
 
-GAME_KINDS_FN(func_8006E310) {
+GAME_FUNC(0x8006E310, 0x34) {
     const uint32_t one = zadove_float_to_bits(1.0f);
-    zadove_call(rdram, ctx, func_8006E154, U32(ctx->r4), kFullStep, one, one);
+    game::call<func_8006E154>(rdram, ctx, U32(ctx->r4), kFullStep, one, one);
 }
 
 // func_8006E344(object): follower; steps only while the camera moved, unless
 // the camera asks for every step.
-GAME_KINDS_FN(func_8006E344) {
+GAME_FUNC(0x8006E344, 0x8C) {
     const uint32_t o = U32(ctx->r4), cam = camera(rdram);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
     if (rd<uint8_t>(rdram, cam + kCamFollowAlways) == 1 ||
         f32_at(rdram, cam + kCamMoveA) + f32_at(rdram, cam + kCamMoveB) != 0.0f) {
-        zadove_call(rdram, ctx, func_8006E2B0, o);
+        game::call<func_8006E2B0>(rdram, ctx, o);
     }
 }
 
-GAME_KINDS_FN(func_8006E3D0) {
+GAME_FUNC(0x8006E3D0, 0x10) {
     (void)rdram;
-    ctx->r2 = (gpr)(int32_t)0x8006E3E0;
+    game::ret(ctx, (int32_t)0x8006E3E0);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006E130, 0x8006E130 - game::kMainRam, 0x8},
-    {func_8006E138, 0x8006E138 - game::kMainRam, 0x1C},
-    {func_8006E154, 0x8006E154 - game::kMainRam, 0x5C},
-    {func_8006E1B0, 0x8006E1B0 - game::kMainRam, 0x98},
-    {func_8006E248, 0x8006E248 - game::kMainRam, 0x68},
-    {func_8006E2B0, 0x8006E2B0 - game::kMainRam, 0x30},
-    {func_8006E2E0, 0x8006E2E0 - game::kMainRam, 0x20},
-    {func_8006E300, 0x8006E300 - game::kMainRam, 0x10},
-    {func_8006E310, 0x8006E310 - game::kMainRam, 0x34},
-    {func_8006E344, 0x8006E344 - game::kMainRam, 0x8C},
-    {func_8006E3D0, 0x8006E3D0 - game::kMainRam, 0x10},
-});

@@ -1,6 +1,7 @@
 // State changes of the table-driven kinds: a (mode, sub-state) picks the
 // per-frame routine, a motion descriptor and a state entry from one of two
 // table sets; with the helpers these kinds step, probe and react with.
+#include "game/function.h"
 #include "boot/object_kinds.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
@@ -47,8 +48,8 @@ void set_motion(uint8_t* rdram, zadove_context* ctx, uint32_t motions) {
     const uint32_t o = U32(ctx->r4), index = U32(ctx->r5);
     wr<uint32_t>(rdram, o + obj::kMotionIndex, index);
     const uint32_t descriptor = word_at_sub_state(rdram, o, motions) + state::kMotionSize * index;
-    zadove_call(rdram, ctx, func_80048490, o, descriptor);
-    zadove_call(rdram, ctx, func_80048378, o + obj::kSpeed);
+    game::call<func_80048490>(rdram, ctx, o, descriptor);
+    game::call<func_80048378>(rdram, ctx, o + obj::kSpeed);
 }
 
 void start_entry(uint8_t* rdram, zadove_context* ctx, uint32_t entries) {
@@ -58,7 +59,7 @@ void start_entry(uint8_t* rdram, zadove_context* ctx, uint32_t entries) {
     wr<uint32_t>(rdram, o + obj::kStateEntry, entry);
     const uint32_t start = rd<uint32_t>(rdram, entry + state::kStart);
     if (start == 0) return;
-    zadove_call_addr(rdram, ctx, start, o);
+    game::call_addr(rdram, ctx, start, o);
     show_step_frame(rdram, o);
 }
 
@@ -68,55 +69,55 @@ const TableSet kSetB{kRoutineTableB, kRoutineRowB, kMotionTableB, kEntryTableB, 
 }  // namespace
 
 // func_8006F070(object, mode, sub-state, motion index): set state, set A.
-GAME_KINDS_FN(func_8006F070) { set_state(rdram, ctx, kSetA); }
-GAME_KINDS_FN(func_8006F49C) { set_state(rdram, ctx, kSetB); }
+GAME_FUNC(0x8006F070, 0x6C) { set_state(rdram, ctx, kSetA); }
+GAME_FUNC(0x8006F49C, 0xC4) { set_state(rdram, ctx, kSetB); }
 // func_8006EABC(object, motion index): motion descriptor, set A.
-GAME_KINDS_FN(func_8006EABC) { set_motion(rdram, ctx, kMotionTableA); }
-GAME_KINDS_FN(func_8006F250) { set_motion(rdram, ctx, kMotionTableB); }
+GAME_FUNC(0x8006EABC, 0x5C) { set_motion(rdram, ctx, kMotionTableA); }
+GAME_FUNC(0x8006F250, 0x5C) { set_motion(rdram, ctx, kMotionTableB); }
 // func_8006EB18(object): the state entry's start routine, set A.
-GAME_KINDS_FN(func_8006EB18) { start_entry(rdram, ctx, kEntryTableA); }
-GAME_KINDS_FN(func_8006F2AC) { start_entry(rdram, ctx, kEntryTableB); }
+GAME_FUNC(0x8006EB18, 0x78) { start_entry(rdram, ctx, kEntryTableA); }
+GAME_FUNC(0x8006F2AC, 0x78) { start_entry(rdram, ctx, kEntryTableB); }
 
 // func_8006E7F0(object): the entry's step routine and its frame id.
-GAME_KINDS_FN(func_8006E7F0) {
+GAME_FUNC(0x8006E7F0, 0x5C) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t step = rd<uint32_t>(rdram, o + obj::kStepRoutine);
     if (step == 0) return;
-    zadove_call_addr(rdram, ctx, step, o);
+    game::call_addr(rdram, ctx, step, o);
     show_step_frame(rdram, o);
 }
 
 // func_8006E84C(object): probes the map; 1 when the object lands (falling
 // faster than the landing speed onto a floor or a carrier).
-GAME_KINDS_FN(func_8006E84C) {
+GAME_FUNC(0x8006E84C, 0x124) {
     using namespace neighbour;
     const uint32_t o = U32(ctx->r4);
     const uint32_t set = rd<uint32_t>(rdram, o + obj::kProbeSet);
-    zadove_call_addr(rdram, ctx, kProbeStep, o, set);
+    game::call<func_80049D74>(rdram, ctx, o, set);
     if (f32_at(rdram, o + obj::kWorldPos) > f32_at(rdram, o + obj::kSideRef)) {
-        zadove_call_addr(rdram, ctx, kProbeTest, o, 3, kSideCallbackRight, 0);
-        zadove_call_addr(rdram, ctx, kProbePush, o, 3, kSidePushRight);
+        game::call<func_8004D150>(rdram, ctx, o, 3, kSideCallbackRight, 0);
+        game::call<func_8004D618>(rdram, ctx, o, 3, kSidePushRight);
     } else {
-        zadove_call_addr(rdram, ctx, kProbeTest, o, 2, kSideCallbackLeft, 0);
-        zadove_call_addr(rdram, ctx, kProbePush, o, 2, kSidePushLeft);
+        game::call<func_8004D150>(rdram, ctx, o, 2, kSideCallbackLeft, 0);
+        game::call<func_8004D618>(rdram, ctx, o, 2, kSidePushLeft);
     }
-    zadove_call_addr(rdram, ctx, kProbeTest, o, 0, kFloorCallback, zadove_float_to_bits(1.0f));
+    game::call<func_8004D150>(rdram, ctx, o, 0, kFloorCallback, zadove_float_to_bits(1.0f));
     uint32_t landed = 0;
     if (f32_at(rdram, o + obj::kSpeedY) > f32_at(rdram, kLandingSpeed)) {
         const uint32_t header = rd<uint32_t>(rdram, set + probe::kHeader);
         const uint32_t entry0 = rd<uint32_t>(rdram, header + probe::kEntries);
         if (rd<uint8_t>(rdram, entry0 + probe::kPushOutValid) != 0) {
-            zadove_call_addr(rdram, ctx, kProbePush, o, 0, kIdle);
+            game::call<func_8004D618>(rdram, ctx, o, 0, kIdle);
             landed = 1;
         } else {
             landed = rd<uint32_t>(rdram, set + probe::kCarrier) != 0 ? 1 : 0;
         }
     }
-    ctx->r2 = landed;
+    game::ret(ctx, landed);
 }
 
 // func_8006EB90(object): asks the stage for an effect at the local position.
-GAME_KINDS_FN(func_8006EB90) {
+GAME_FUNC(0x8006EB90, 0x80) {
     const uint32_t o = U32(ctx->r4);
     ZadoveStackFrame frame(ctx, 40);
     const uint32_t block = frame.addr();
@@ -136,33 +137,20 @@ GAME_KINDS_FN(func_8006EB90) {
 
 // func_8006E970(object): off a carrier of kind 0x4040, keeping the place it
 // had in the world.
-GAME_KINDS_FN(func_8006E970) {
+GAME_FUNC(0x8006E970, 0x64) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t parent = rd<uint32_t>(rdram, o + obj::kParent);
     if (parent == 0 || rd<uint16_t>(rdram, parent + obj::kKindCode) != kKindCarrier) return;
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, parent + obj::kWork) + kCarrierWorkSlot, 0);
     ZadoveStackFrame frame(ctx, kDropPosition);
-    zadove_call(rdram, ctx, func_80047AB8, frame.addr(), o);
-    zadove_call(rdram, ctx, func_80065490, o + obj::kLocalPos, frame.addr());
-    zadove_call(rdram, ctx, func_8004816C, o);
+    game::call<func_80047AB8>(rdram, ctx, frame.addr(), o);
+    game::call<func_80065490>(rdram, ctx, o + obj::kLocalPos, frame.addr());
+    game::call<func_8004816C>(rdram, ctx, o);
 }
 
 // func_8006E9D4(object): the kinds' contact routine in the probe header.
-GAME_KINDS_FN(func_8006E9D4) {
+GAME_FUNC(0x8006E9D4, 0x18) {
     const uint32_t header = rd<uint32_t>(rdram, rd<uint32_t>(rdram, U32(ctx->r4) + obj::kProbeSet) + probe::kHeader);
     wr<uint32_t>(rdram, header + probe::kContact, kContactRoutine);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006E7F0, 0x8006E7F0 - game::kMainRam, 0x5C},
-    {func_8006E84C, 0x8006E84C - game::kMainRam, 0x124},
-    {func_8006E970, 0x8006E970 - game::kMainRam, 0x64},
-    {func_8006E9D4, 0x8006E9D4 - game::kMainRam, 0x18},
-    {func_8006EABC, 0x8006EABC - game::kMainRam, 0x5C},
-    {func_8006EB18, 0x8006EB18 - game::kMainRam, 0x78},
-    {func_8006EB90, 0x8006EB90 - game::kMainRam, 0x80},
-    {func_8006F070, 0x8006F070 - game::kMainRam, 0x6C},
-    {func_8006F250, 0x8006F250 - game::kMainRam, 0x5C},
-    {func_8006F2AC, 0x8006F2AC - game::kMainRam, 0x78},
-    {func_8006F49C, 0x8006F49C - game::kMainRam, 0xC4},
-});

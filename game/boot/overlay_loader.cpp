@@ -3,6 +3,7 @@
 // shell hook registers the overlay's translated functions at the block, and
 // the relocation here makes the game's data pointers into the overlay agree
 // with that.
+#include "game/function.h"
 #include "boot/g3.h"
 #include "game/hooks.h"
 #include "libc/libc.h"
@@ -34,34 +35,34 @@ void set_word(uint8_t* rdram, uint32_t a, uint32_t v) { wr<uint32_t>(rdram, a, v
 }  // namespace
 
 // (vromStart, vromEnd, vramStart, vramEnd): r2 = block, or 0 without one.
-ZADOVE_FUNC void Overlay_AllocateAndLoad(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Overlay_AllocateAndLoad) {
     uint32_t vrom_start = zadove_arg(rdram, ctx, 0), vrom_end = zadove_arg(rdram, ctx, 1);
     uint32_t vram_start = zadove_arg(rdram, ctx, 2), vram_end = zadove_arg(rdram, ctx, 3);
-    uint32_t block = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80064DD0, vram_end - vram_start));
-    if (block != 0) zadove_call(rdram, ctx, Overlay_Load, vrom_start, vrom_end, vram_start, vram_end, block);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(block));
+    uint32_t block = static_cast<uint32_t>(game::call<func_80064DD0>(rdram, ctx, vram_end - vram_start));
+    if (block != 0) game::call<Overlay_Load>(rdram, ctx, vrom_start, vrom_end, vram_start, vram_end, block);
+    game::ret(ctx, static_cast<int32_t>(block));
 }
 
 // (vromStart, vromEnd, vramStart, vramEnd, block): r2 = vramEnd - vramStart.
-ZADOVE_FUNC void Overlay_Load(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(Overlay_Load) {
     uint32_t vrom_start = zadove_arg(rdram, ctx, 0), vrom_end = zadove_arg(rdram, ctx, 1);
     uint32_t vram_start = zadove_arg(rdram, ctx, 2), vram_end = zadove_arg(rdram, ctx, 3);
     uint32_t block = zadove_arg(rdram, ctx, 4);
     // The hook reads the same registers and stack words as this function.
     tavik_overlay_load(rdram, ctx);
     uint32_t size = vrom_end - vrom_start;
-    zadove_call(rdram, ctx, DmaMgr_RequestSync, block, vrom_start, size);
+    game::call<DmaMgr_RequestSync>(rdram, ctx, block, vrom_start, size);
     uint32_t relocs = block + size - word(rdram, block + size - 4);
-    zadove_call(rdram, ctx, DoRelocation, block, relocs, vram_start);
+    game::call<DoRelocation>(rdram, ctx, block, relocs, vram_start);
     uint32_t bss = word(rdram, relocs + reloc::kBssSize);
-    if (bss != 0) zadove_call(rdram, ctx, _blkclr, block + size, bss);
-    zadove_call(rdram, ctx, osWritebackDCache_zadove, block, vram_end - vram_start);
-    zadove_call(rdram, ctx, osInvalICache_zadove, block, vram_end - vram_start);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(vram_end - vram_start));
+    if (bss != 0) game::call<_blkclr>(rdram, ctx, block + size, bss);
+    game::call<osWritebackDCache_zadove>(rdram, ctx, block, vram_end - vram_start);
+    game::call<osInvalICache_zadove>(rdram, ctx, block, vram_end - vram_start);
+    game::ret(ctx, static_cast<int32_t>(vram_end - vram_start));
 }
 
 // (block, relocation block, vramStart).
-ZADOVE_FUNC void DoRelocation(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(DoRelocation) {
     using namespace reloc;
     uint32_t block = static_cast<uint32_t>(ctx->r4), relocs = static_cast<uint32_t>(ctx->r5);
     uint32_t vram = static_cast<uint32_t>(ctx->r6);

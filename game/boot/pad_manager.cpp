@@ -2,6 +2,7 @@
 // on every retrace, keeps per-controller input records with edges, movement
 // and a dead-zone-corrected stick, and drives the rumble motors. Two
 // one-message queues serve as its locks.
+#include "game/function.h"
 #include "boot/g2.h"
 #include "boot/stack_check.h"
 #include "game/fault.h"
@@ -52,7 +53,7 @@ void derive(uint8_t* rdram, zadove_context* ctx, uint32_t rec, bool accumulate) 
     }
     wr<uint16_t>(rdram, rec + P::kPressed, pressed);
     wr<uint16_t>(rdram, rec + P::kReleased, released);
-    zadove_call(rdram, ctx, pad_correct_stick, rec);
+    game::call<pad_correct_stick>(rdram, ctx, rec);
     int8_t x = rd<int8_t>(rdram, rec + P::kStickX), px = rd<int8_t>(rdram, rec + P::kPrev + P::kStickX);
     int8_t y = rd<int8_t>(rdram, rec + P::kStickY), py = rd<int8_t>(rdram, rec + P::kPrev + P::kStickY);
     set8(rdram, rec + P::kMoveX, static_cast<uint32_t>(get8(rdram, rec + P::kMoveX) + (x - px)));
@@ -67,10 +68,10 @@ int32_t correct_axis(int32_t v) {
 }
 
 uint32_t take_si(uint8_t* rdram, zadove_context* ctx, uint32_t mgr) {
-    return U32(zadove_call(rdram, ctx, func_800744B0, mgr));
+    return U32(game::call<func_800744B0>(rdram, ctx, mgr));
 }
 void give_si(uint8_t* rdram, zadove_context* ctx, uint32_t mgr, uint32_t si) {
-    zadove_call(rdram, ctx, func_8007451C, mgr, si);
+    game::call<func_8007451C>(rdram, ctx, mgr, si);
 }
 
 int32_t motor_call(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, uint32_t motor) {
@@ -85,113 +86,113 @@ constexpr uint32_t kEepPadMgr = 0x218;
 uint32_t mask_arg(zadove_context* ctx) { return U32(ctx->r5) & 0xFFFF; }
 uint16_t held_of(uint8_t* rdram, zadove_context* ctx) { return rd<uint16_t>(rdram, U32(ctx->r4) + P::kButtons); }
 void result_s8(uint8_t* rdram, zadove_context* ctx, uint32_t field) {
-    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(rd<int8_t>(rdram, U32(ctx->r4) + field)));
+    game::ret(ctx, static_cast<int64_t>(rd<int8_t>(rdram, U32(ctx->r4) + field)));
 }
 
 }  // namespace
 
 extern "C" {
 
-void func_8007C540(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, kSiQueue, kSiQueueBuffer, 1);
-    zadove_call(rdram, ctx, osSetEventMesg_zadove, kEventSi, kSiQueue, 0);
-    zadove_call(rdram, ctx, StackCheck_Init, kStackEntry, kStackBottom, kStackTop, 0, kStackMinFree, kStackName);
-    zadove_call(rdram, ctx, func_80075020, kManager, kSiQueue, game::sysio::irq::kManager, kThreadId, kPriority,
+GAME_FUNC(0x8007C540, 0xAC) {
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kSiQueue, kSiQueueBuffer, 1);
+    game::call<osSetEventMesg_zadove>(rdram, ctx, kEventSi, kSiQueue, 0);
+    game::call<StackCheck_Init>(rdram, ctx, kStackEntry, kStackBottom, kStackTop, 0, kStackMinFree, kStackName);
+    game::call<func_80075020>(rdram, ctx, kManager, kSiQueue, game::sysio::irq::kManager, kThreadId, kPriority,
                 kStackTop);
 }
 
-void func_80075020(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80075020, 0x100) {
     uint32_t mgr = U32(ctx->r4), si = U32(ctx->r5), irq_mgr = U32(ctx->r6), id = U32(ctx->r7);
     uint32_t priority = zadove_arg(rdram, ctx, 4), stack_top = zadove_arg(rdram, ctx, 5);
     clear_bytes(rdram, mgr, kSize);
     wr<uint32_t>(rdram, mgr + kIrqMgr, irq_mgr);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, mgr + kIrqQueue, mgr + kIrqBuffer, kIrqQueueSize);
-    zadove_call(rdram, ctx, func_80075120, irq_mgr, mgr + kClient, mgr + kIrqQueue);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kIrqQueue, mgr + kIrqBuffer, kIrqQueueSize);
+    game::call<func_80075120>(rdram, ctx, irq_mgr, mgr + kClient, mgr + kIrqQueue);
     // Both locks start free: the SI lock holds the SI queue, the record
     // lock its token.
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, mgr + kSiLock, mgr + kSiLockBuffer, 1);
-    zadove_call(rdram, ctx, osSendMesg_zadove, mgr + kSiLock, si, kMesgBlock);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, mgr + kRecordLock, mgr + kRecordLockBuffer, 1);
-    zadove_call(rdram, ctx, osSendMesg_zadove, mgr + kRecordLock, 0, kMesgBlock);
-    zadove_call(rdram, ctx, PadSetup_Init, si, mgr + kConnected, mgr + kStatus);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kSiLock, mgr + kSiLockBuffer, 1);
+    game::call<osSendMesg_zadove>(rdram, ctx, mgr + kSiLock, si, kMesgBlock);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kRecordLock, mgr + kRecordLockBuffer, 1);
+    game::call<osSendMesg_zadove>(rdram, ctx, mgr + kRecordLock, 0, kMesgBlock);
+    game::call<PadSetup_Init>(rdram, ctx, si, mgr + kConnected, mgr + kStatus);
     set8(rdram, mgr + kCount, kPorts);
-    zadove_call(rdram, ctx, osContSetCh_zadove, kPorts);
-    zadove_call(rdram, ctx, osCreateThread_zadove, mgr + kThread, id, 0x80074E04u, mgr, stack_top, priority);
-    zadove_call(rdram, ctx, osStartThread_zadove, mgr + kThread);
+    game::call<osContSetCh_zadove>(rdram, ctx, kPorts);
+    game::call<osCreateThread_zadove>(rdram, ctx, mgr + kThread, id, 0x80074E04u, mgr, stack_top, priority);
+    game::call<osStartThread_zadove>(rdram, ctx, mgr + kThread);
 }
 
-void PadSetup_Init(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(PadSetup_Init) {
     uint32_t si = U32(ctx->r4), bits = U32(ctx->r5), status = U32(ctx->r6);
     set8(rdram, bits, 0xFF);
-    int32_t r = S32(zadove_call(rdram, ctx, osContInit_zadove, si, bits, status));
+    int32_t r = S32(game::call<osContInit_zadove>(rdram, ctx, si, bits, status));
     if (r != 0 || get8(rdram, bits) != 0xFF) {
-        ctx->r2 = static_cast<gpr>(static_cast<int64_t>(r));
+        game::ret(ctx, static_cast<int64_t>(r));
         return;
     }
-    if (S32(zadove_call(rdram, ctx, osContStartQuery_zadove, si)) != 0) {
-        ctx->r2 = 1;
+    if (S32(game::call<osContStartQuery_zadove>(rdram, ctx, si)) != 0) {
+        game::ret(ctx, 1);
         return;
     }
-    zadove_call(rdram, ctx, osRecvMesg_zadove, si, 0, kMesgBlock);
-    zadove_call(rdram, ctx, osContGetQuery_zadove, status);
+    game::call<osRecvMesg_zadove>(rdram, ctx, si, 0, kMesgBlock);
+    game::call<osContGetQuery_zadove>(rdram, ctx, status);
     set8(rdram, bits, connected_bits(rdram, status));
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
-void func_80074E04(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80074E04, 0x21C) {
     uint32_t mgr = U32(ctx->r4);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t msg_slot = frame.addr(0);
     for (bool running = true; running;) {
-        zadove_call(rdram, ctx, osRecvMesg_zadove, mgr + kIrqQueue, msg_slot, kMesgBlock);
+        game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kIrqQueue, msg_slot, kMesgBlock);
         switch (rd<int16_t>(rdram, rd<uint32_t>(rdram, msg_slot))) {
-            case game::sysio::irq::kKindRetrace: zadove_call(rdram, ctx, func_80074AE8, mgr); break;
-            case game::sysio::irq::kKindPreReset: zadove_call(rdram, ctx, func_80074C64, mgr); break;
+            case game::sysio::irq::kKindRetrace: game::call<func_80074AE8>(rdram, ctx, mgr); break;
+            case game::sysio::irq::kKindPreReset: game::call<func_80074C64>(rdram, ctx, mgr); break;
             case game::sysio::irq::kKindResetImminent: running = false; break;
             default: break;
         }
     }
-    zadove_call(rdram, ctx, func_80075170, rd<uint32_t>(rdram, mgr + kIrqMgr), mgr + kClient);
+    game::call<func_80075170>(rdram, ctx, rd<uint32_t>(rdram, mgr + kIrqMgr), mgr + kClient);
 }
 
-void func_80074AE8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80074AE8, 0x17C) {
     uint32_t mgr = U32(ctx->r4);
     uint32_t si = take_si(rdram, ctx, mgr);
-    zadove_call(rdram, ctx, osContStartReadData_zadove, si);
-    zadove_call(rdram, ctx, osRecvMesg_zadove, si, 0, kMesgBlock);
+    game::call<osContStartReadData_zadove>(rdram, ctx, si);
+    game::call<osRecvMesg_zadove>(rdram, ctx, si, 0, kMesgBlock);
     // The port's read-out leaves the record of a controller that does not
     // answer untouched; marked "no response" beforehand, an unplugged
     // controller reads as one instead of repeating its last input.
     for (uint32_t i = 0; i < kPorts; i++) set8(rdram, mgr + kRaw + kRawSize * i + P::kError, P::kErrNoResponse);
-    zadove_call(rdram, ctx, osContGetReadData_zadove, mgr + kRaw);
+    game::call<osContGetReadData_zadove>(rdram, ctx, mgr + kRaw);
     // Only the first controller's input reaches the game.
     clear_bytes(rdram, mgr + kRaw + kRawSize, kRawSize * (kPorts - 1));
     if (get8(rdram, mgr + kInputOff) != 0) clear_bytes(rdram, mgr + kRaw, kRawSize * kPorts);
-    zadove_call(rdram, ctx, func_80074908, mgr);
-    zadove_call(rdram, ctx, osContStartQuery_zadove, si);
-    zadove_call(rdram, ctx, osRecvMesg_zadove, si, 0, kMesgBlock);
-    zadove_call(rdram, ctx, osContGetQuery_zadove, mgr + kStatus);
+    game::call<func_80074908>(rdram, ctx, mgr);
+    game::call<osContStartQuery_zadove>(rdram, ctx, si);
+    game::call<osRecvMesg_zadove>(rdram, ctx, si, 0, kMesgBlock);
+    game::call<osContGetQuery_zadove>(rdram, ctx, mgr + kStatus);
     give_si(rdram, ctx, mgr, si);
     set8(rdram, mgr + kConnected, connected_bits(rdram, mgr + kStatus));
 
     if (rd<uint32_t>(rdram, kCrashScreenActive) != 0) {
-        zadove_call(rdram, ctx, func_8007480C, mgr);
+        game::call<func_8007480C>(rdram, ctx, mgr);
     } else if (uint8_t n = get8(rdram, mgr + kStopCountdown); n != 0) {
         set8(rdram, mgr + kStopCountdown, n - 1u);
-        zadove_call(rdram, ctx, func_8007480C, mgr);
+        game::call<func_8007480C>(rdram, ctx, mgr);
     } else if (uint8_t m = get8(rdram, mgr + kRumbleCountdown); m != 0) {
         if (get8(rdram, mgr + kInputOff) == 0) {
-            zadove_call(rdram, ctx, func_800745E0, mgr);
+            game::call<func_800745E0>(rdram, ctx, mgr);
             set8(rdram, mgr + kRumbleCountdown, m - 1u);
         }
     } else {
-        zadove_call(rdram, ctx, func_8007480C, mgr);
+        game::call<func_8007480C>(rdram, ctx, mgr);
     }
 }
 
-void func_80074908(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80074908, 0x1E0) {
     uint32_t mgr = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_80074588, mgr);
+    game::call<func_80074588>(rdram, ctx, mgr);
     for (uint32_t i = 0; i < get8(rdram, mgr + kCount); i++) {
         uint32_t rec = state_of(mgr, i), raw = mgr + kRaw + kRawSize * i;
         copy_bytes(rdram, rec + P::kPrev, rec, P::kReadBytes);
@@ -214,16 +215,16 @@ void func_80074908(uint8_t* rdram, zadove_context* ctx) {
                     set8(rdram, mgr + kCommands + i, kCommandsUnanswered);
                 }
                 break;
-            default: hung_up(rdram, ctx, kSourceFile, kBadErrorLine); break;
+            default: game::hung_up(rdram, ctx, kSourceFile, kBadErrorLine); break;
         }
         derive(rdram, ctx, rec, true);
     }
-    zadove_call(rdram, ctx, func_800745B4, mgr);
+    game::call<func_800745B4>(rdram, ctx, mgr);
 }
 
-void func_80074C88(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80074C88, 0x17C) {
     uint32_t mgr = U32(ctx->r4), dst = U32(ctx->r5), mode = U32(ctx->r6);
-    zadove_call(rdram, ctx, func_80074588, mgr);
+    game::call<func_80074588>(rdram, ctx, mgr);
     for (uint32_t i = 0; i < kPorts; i++) {
         uint32_t rec = state_of(mgr, i), out = dst + P::kStateSize * i;
         if (mode != 0) {
@@ -239,50 +240,50 @@ void func_80074C88(uint8_t* rdram, zadove_context* ctx) {
             derive(rdram, ctx, out, false);
         }
     }
-    zadove_call(rdram, ctx, func_800745B4, mgr);
+    game::call<func_800745B4>(rdram, ctx, mgr);
 }
 
-void func_800744B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800744B0, 0x6C) {
     uint32_t mgr = U32(ctx->r4);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
-    zadove_call(rdram, ctx, osRecvMesg_zadove, mgr + kSiLock, slot, kMesgBlock);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(rd<uint32_t>(rdram, slot)));
+    game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kSiLock, slot, kMesgBlock);
+    game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, slot)));
 }
 
-void func_8007451C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osSendMesg_zadove, U32(ctx->r4) + kSiLock, U32(ctx->r5), kMesgBlock);
+GAME_FUNC(0x8007451C, 0x6C) {
+    game::call<osSendMesg_zadove>(rdram, ctx, U32(ctx->r4) + kSiLock, U32(ctx->r5), kMesgBlock);
 }
 
-void func_80074588(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osRecvMesg_zadove, U32(ctx->r4) + kRecordLock, 0, kMesgBlock);
+GAME_FUNC(0x80074588, 0x2C) {
+    game::call<osRecvMesg_zadove>(rdram, ctx, U32(ctx->r4) + kRecordLock, 0, kMesgBlock);
 }
 
-void func_800745B4(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osSendMesg_zadove, U32(ctx->r4) + kRecordLock, 0, kMesgBlock);
+GAME_FUNC(0x800745B4, 0x2C) {
+    game::call<osSendMesg_zadove>(rdram, ctx, U32(ctx->r4) + kRecordLock, 0, kMesgBlock);
 }
 
-void func_80074C64(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80074C64, 0x24) {
     uint32_t mgr = U32(ctx->r4);
     set8(rdram, mgr + kInputOff, 1);
-    zadove_call(rdram, ctx, func_800748B0, mgr);
+    game::call<func_800748B0>(rdram, ctx, mgr);
 }
 
-void func_800748B0(uint8_t* rdram, zadove_context* ctx) { set8(rdram, U32(ctx->r4) + kStopCountdown, kStopRetraces); }
+GAME_FUNC(0x800748B0, 0x10) { set8(rdram, U32(ctx->r4) + kStopCountdown, kStopRetraces); }
 
-void func_800748C0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800748C0, 0x18) {
     uint32_t mgr = U32(ctx->r4);
     set8(rdram, mgr + kRequest + U32(ctx->r5), U32(ctx->r6) & 0xFF);
     set8(rdram, mgr + kRumbleCountdown, kRumbleRetraces);
 }
 
-void func_800748D8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800748D8, 0x30) {
     uint32_t mgr = U32(ctx->r4), src = U32(ctx->r5);
     copy_bytes(rdram, mgr + kRequest, src, kPorts);
     set8(rdram, mgr + kRumbleCountdown, kRumbleRetraces);
 }
 
-void func_800745E0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800745E0, 0x22C) {
     uint32_t mgr = U32(ctx->r4);
     uint32_t si = take_si(rdram, ctx, mgr);
     bool sent = false;
@@ -319,7 +320,7 @@ void func_800745E0(uint8_t* rdram, zadove_context* ctx) {
     if ((w & 15) == 0 && !sent) {
         uint32_t j = (w >> 4) & 3;
         if (get8(rdram, mgr + kSeen + j) != 0 && (get8(rdram, status_of(mgr, j) + kStatusFlags) & 1) != 0) {
-            int32_t r = S32(zadove_call(rdram, ctx, osMotorInit_zadove, si, motor_of(mgr, j), j));
+            int32_t r = S32(game::call<osMotorInit_zadove>(rdram, ctx, si, motor_of(mgr, j), j));
             if (r == kMotorOk) {
                 set8(rdram, mgr + kAccessory + j, kAccessoryRumble);
                 set8(rdram, mgr + kCommands + j, kCommandsAfterStart);
@@ -334,36 +335,36 @@ void func_800745E0(uint8_t* rdram, zadove_context* ctx) {
     give_si(rdram, ctx, mgr, si);
 }
 
-void func_8007480C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007480C, 0xA4) {
     uint32_t mgr = U32(ctx->r4);
     uint32_t si = take_si(rdram, ctx, mgr);
     for (uint32_t i = 0; i < kPorts; i++) {
-        if (S32(zadove_call(rdram, ctx, osMotorInit_zadove, si, motor_of(mgr, i), i)) == kMotorOk) {
+        if (S32(game::call<osMotorInit_zadove>(rdram, ctx, si, motor_of(mgr, i), i)) == kMotorOk) {
             motor_call(rdram, ctx, osMotorStop_zadove, motor_of(mgr, i));
         }
     }
     give_si(rdram, ctx, mgr, si);
 }
 
-void func_8007C5EC(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80074C88, kManager, P::kGameRecords, 1);
+GAME_FUNC(0x8007C5EC, 0x30) {
+    game::call<func_80074C88>(rdram, ctx, kManager, P::kGameRecords, 1);
 }
 
-void func_8007C61C(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = zadove_call(rdram, ctx, func_800744B0, kManager); }
+GAME_FUNC(0x8007C61C, 0x24) { game::ret(ctx, game::call<func_800744B0>(rdram, ctx, kManager)); }
 
-void func_8007C640(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8007451C, kManager, U32(ctx->r4));
+GAME_FUNC(0x8007C640, 0x30) {
+    game::call<func_8007451C>(rdram, ctx, kManager, U32(ctx->r4));
 }
 
-void func_8007CDA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007CDA0, 0x2C) {
     uint32_t rec = U32(ctx->r4);
-    uint32_t si = U32(zadove_call(rdram, ctx, func_800744B0, rd<uint32_t>(rdram, rec + kEepPadMgr)));
+    uint32_t si = U32(game::call<func_800744B0>(rdram, ctx, rd<uint32_t>(rdram, rec + kEepPadMgr)));
     wr<uint32_t>(rdram, rec + kEepSi, si);
 }
 
-void func_8007CDCC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007CDCC, 0x73C) {
     uint32_t rec = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8007451C, rd<uint32_t>(rdram, rec + kEepPadMgr), rd<uint32_t>(rdram, rec + kEepSi));
+    game::call<func_8007451C>(rdram, ctx, rd<uint32_t>(rdram, rec + kEepPadMgr), rd<uint32_t>(rdram, rec + kEepSi));
     wr<uint32_t>(rdram, rec + kEepSi, 0);
 }
 
@@ -371,11 +372,11 @@ void func_8007CDCC(uint8_t* rdram, zadove_context* ctx) {
 // Pad accessors
 // ---------------------------------------------------------------------------
 
-void pad_init(uint8_t* rdram, zadove_context* ctx) { clear_bytes(rdram, U32(ctx->r4), P::kStateSize); }
+GAME_ROUTINE(pad_init) { clear_bytes(rdram, U32(ctx->r4), P::kStateSize); }
 
-void pad_cleanup(uint8_t*, zadove_context*) {}
+GAME_ROUTINE(pad_cleanup) {}
 
-void pad_flush(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(pad_flush) {
     uint32_t rec = U32(ctx->r4);
     wr<uint16_t>(rdram, rec + P::kPressed, 0);
     set8(rdram, rec + P::kMoveX, 0);
@@ -383,37 +384,37 @@ void pad_flush(uint8_t* rdram, zadove_context* ctx) {
     wr<uint16_t>(rdram, rec + P::kReleased, 0);
 }
 
-void pad_push_only(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = held_of(rdram, ctx) == mask_arg(ctx) ? 1 : 0; }
+GAME_ROUTINE(pad_push_only) { game::ret(ctx, held_of(rdram, ctx) == mask_arg(ctx) ? 1 : 0); }
 
-void pad_push_also(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(pad_push_also) {
     uint32_t m = mask_arg(ctx);
-    ctx->r2 = (held_of(rdram, ctx) & m) == m ? 1 : 0;
+    game::ret(ctx, (held_of(rdram, ctx) & m) == m ? 1 : 0);
 }
 
-void pad_on_trigger(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(pad_on_trigger) {
     uint32_t m = mask_arg(ctx);
-    ctx->r2 = (rd<uint16_t>(rdram, U32(ctx->r4) + P::kPressed) & m) == m ? 1 : 0;
+    game::ret(ctx, (rd<uint16_t>(rdram, U32(ctx->r4) + P::kPressed) & m) == m ? 1 : 0);
 }
 
-void pad_off_trigger(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(pad_off_trigger) {
     uint32_t m = mask_arg(ctx);
-    ctx->r2 = (rd<uint16_t>(rdram, U32(ctx->r4) + P::kReleased) & m) == m ? 1 : 0;
+    game::ret(ctx, (rd<uint16_t>(rdram, U32(ctx->r4) + P::kReleased) & m) == m ? 1 : 0);
 }
 
-void pad_button(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = held_of(rdram, ctx); }
+GAME_ROUTINE(pad_button) { game::ret(ctx, held_of(rdram, ctx)); }
 
-void pad_trigger(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = rd<uint16_t>(rdram, U32(ctx->r4) + P::kPressed); }
+GAME_ROUTINE(pad_trigger) { game::ret(ctx, rd<uint16_t>(rdram, U32(ctx->r4) + P::kPressed)); }
 
-void pad_physical_stick_x(uint8_t* rdram, zadove_context* ctx) { result_s8(rdram, ctx, P::kStickX); }
-void pad_physical_stick_y(uint8_t* rdram, zadove_context* ctx) { result_s8(rdram, ctx, P::kStickY); }
-void pad_logical_stick_x(uint8_t* rdram, zadove_context* ctx) { result_s8(rdram, ctx, P::kLogicalX); }
-void pad_logical_stick_y(uint8_t* rdram, zadove_context* ctx) { result_s8(rdram, ctx, P::kLogicalY); }
-void pad_stick_x(uint8_t* rdram, zadove_context* ctx) { result_s8(rdram, ctx, P::kLogicalX); }
-void pad_stick_y(uint8_t* rdram, zadove_context* ctx) { result_s8(rdram, ctx, P::kLogicalY); }
-void pad_press_stick_x(uint8_t* rdram, zadove_context* ctx) { result_s8(rdram, ctx, P::kMoveX); }
-void pad_press_stick_y(uint8_t* rdram, zadove_context* ctx) { result_s8(rdram, ctx, P::kMoveY); }
+GAME_ROUTINE(pad_physical_stick_x) { result_s8(rdram, ctx, P::kStickX); }
+GAME_ROUTINE(pad_physical_stick_y) { result_s8(rdram, ctx, P::kStickY); }
+GAME_ROUTINE(pad_logical_stick_x) { result_s8(rdram, ctx, P::kLogicalX); }
+GAME_ROUTINE(pad_logical_stick_y) { result_s8(rdram, ctx, P::kLogicalY); }
+GAME_ROUTINE(pad_stick_x) { result_s8(rdram, ctx, P::kLogicalX); }
+GAME_ROUTINE(pad_stick_y) { result_s8(rdram, ctx, P::kLogicalY); }
+GAME_ROUTINE(pad_press_stick_x) { result_s8(rdram, ctx, P::kMoveX); }
+GAME_ROUTINE(pad_press_stick_y) { result_s8(rdram, ctx, P::kMoveY); }
 
-void pad_set_logical_stick(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(pad_set_logical_stick) {
     uint32_t rec = U32(ctx->r4);
     set8(rdram, rec + P::kLogicalX, U32(ctx->r5) & 0xFF);
     set8(rdram, rec + P::kLogicalY, U32(ctx->r6) & 0xFF);
@@ -421,7 +422,7 @@ void pad_set_logical_stick(uint8_t* rdram, zadove_context* ctx) {
 
 // Dead zone of 7 either side, then a straight line that reaches the
 // ceiling of 60 at 67.
-void pad_correct_stick(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(pad_correct_stick) {
     uint32_t rec = U32(ctx->r4);
     wr<int8_t>(rdram, rec + P::kLogicalX, correct_axis(rd<int8_t>(rdram, rec + P::kStickX)));
     wr<int8_t>(rdram, rec + P::kLogicalY, correct_axis(rd<int8_t>(rdram, rec + P::kStickY)));
@@ -429,26 +430,3 @@ void pad_correct_stick(uint8_t* rdram, zadove_context* ctx) {
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800744B0, game::sysio::main_offset(0x800744B0), 0x6C},
-    {func_8007451C, game::sysio::main_offset(0x8007451C), 0x6C},
-    {func_80074588, game::sysio::main_offset(0x80074588), 0x2C},
-    {func_800745B4, game::sysio::main_offset(0x800745B4), 0x2C},
-    {func_800745E0, game::sysio::main_offset(0x800745E0), 0x22C},
-    {func_8007480C, game::sysio::main_offset(0x8007480C), 0xA4},
-    {func_800748B0, game::sysio::main_offset(0x800748B0), 0x10},
-    {func_800748C0, game::sysio::main_offset(0x800748C0), 0x18},
-    {func_800748D8, game::sysio::main_offset(0x800748D8), 0x30},
-    {func_80074908, game::sysio::main_offset(0x80074908), 0x1E0},
-    {func_80074AE8, game::sysio::main_offset(0x80074AE8), 0x17C},
-    {func_80074C64, game::sysio::main_offset(0x80074C64), 0x24},
-    {func_80074C88, game::sysio::main_offset(0x80074C88), 0x17C},
-    {func_80074E04, game::sysio::main_offset(0x80074E04), 0x21C},
-    {func_80075020, game::sysio::main_offset(0x80075020), 0x100},
-    {func_8007C540, game::sysio::main_offset(0x8007C540), 0xAC},
-    {func_8007C5EC, game::sysio::main_offset(0x8007C5EC), 0x30},
-    {func_8007C61C, game::sysio::main_offset(0x8007C61C), 0x24},
-    {func_8007C640, game::sysio::main_offset(0x8007C640), 0x30},
-    {func_8007CDA0, game::sysio::main_offset(0x8007CDA0), 0x2C},
-    {func_8007CDCC, game::sysio::main_offset(0x8007CDCC), 0x73C},
-});

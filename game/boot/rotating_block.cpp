@@ -1,5 +1,6 @@
 // A block that turns through four positions, one per call: each position
 // has its display frame and its pair of edge words in the probe header.
+#include "game/function.h"
 #include "boot/g2.h"
 
 namespace {
@@ -19,11 +20,11 @@ constexpr Turn kTurns[4] = {
 
 }  // namespace
 
-extern "C" void func_800692D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800692D4, 0x1E8) {
     using namespace game::sysio;
     using namespace game::sysio::block;
     uint32_t obj = U32(ctx->r4);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     // It only turns while the camera allows it and the block is on screen.
     uint32_t cam = rd<uint32_t>(rdram, camera::kRecordPtr);
     if (rd<uint8_t>(rdram, cam + camera::kFlag) == 0) return;
@@ -35,15 +36,12 @@ extern "C" void func_800692D4(uint8_t* rdram, zadove_context* ctx) {
     const Turn& t = kTurns[s];
     wr<int32_t>(rdram, obj + kState, t.next);
     uint32_t base = rd<uint32_t>(rdram, rd<uint32_t>(rdram, obj + kKindRecord) + kFrameBase);
-    zadove_call_addr(rdram, ctx, kSetSelector, obj, base + t.frame_offset);
+    game::call_addr(rdram, ctx, kSetSelector, obj, base + t.frame_offset);
     uint32_t header = rd<uint32_t>(rdram, rd<uint32_t>(rdram, obj + kProbeSet) + kProbeHeader);
     wr<uint16_t>(rdram, header + kEdgeA, t.edge_a);
     wr<uint16_t>(rdram, header + kEdgeB, t.edge_b);
-    uint32_t args = U32(zadove_call(rdram, ctx, func_80067BBC, x, y));
-    zadove_call(rdram, ctx, func_80067818, kSound, args);
-    ctx->r2 = 1;
+    uint32_t args = U32(game::call<func_80067BBC>(rdram, ctx, x, y));
+    game::call<func_80067818>(rdram, ctx, kSound, args);
+    game::ret(ctx, 1);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800692D4, game::sysio::main_offset(0x800692D4), 0x1E8},
-});

@@ -1,6 +1,7 @@
 // Two feedback effects: the controller rumble, pulsed per frame from a
 // strength and a decay per controller, and the camera shake, which adds a
 // row of the game's offset table to the camera height frame by frame.
+#include "game/function.h"
 #include "boot/g2.h"
 
 namespace {
@@ -16,7 +17,7 @@ extern "C" {
 
 // The strength feeds an accumulator that switches the motor on each time it
 // passes 100, so strength s gives a duty cycle of s percent.
-void func_80069030(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80069030, 0x12C) {
     using namespace game::sysio::rumble;
     bool stop = U32(ctx->r4) != 0;
     for (uint32_t i = 0; i < 4; i++) {
@@ -44,18 +45,18 @@ void func_80069030(uint8_t* rdram, zadove_context* ctx) {
         }
         set8(rdram, kStrength + i, strength);
     }
-    zadove_call(rdram, ctx, func_800748D8, padmgr::kManager, kMotor);
+    game::call<func_800748D8>(rdram, ctx, padmgr::kManager, kMotor);
 }
 
-void func_8006915C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006915C, 0x40) {
     using namespace game::sysio::rumble;
     set8(rdram, kStrength, 0);
     set8(rdram, kHold, 0);
     set8(rdram, kDecay, 1);
-    zadove_call(rdram, ctx, func_800748B0, padmgr::kManager);
+    game::call<func_800748B0>(rdram, ctx, padmgr::kManager);
 }
 
-void func_8006919C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006919C, 0x70) {
     using namespace game::sysio::camera;
     uint32_t out = U32(ctx->r4), cam = U32(ctx->r5), n = U32(ctx->r6);
     uint32_t row = get8(rdram, cam + kShakeRow);
@@ -66,7 +67,7 @@ void func_8006919C(uint8_t* rdram, zadove_context* ctx) {
     wr<float>(rdram, cam + kShakeSum, rd<float>(rdram, cam + kShakeSum) + v);
 }
 
-void func_8006920C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006920C, 0xC8) {
     using namespace game::sysio::camera;
     uint32_t cam = U32(ctx->r4);
     ZadoveStackFrame frame(ctx, 8);
@@ -83,23 +84,17 @@ void func_8006920C(uint8_t* rdram, zadove_context* ctx) {
     }
     uint8_t left = get8(rdram, cam + kShakeLeft);
     if (left != 0) {
-        zadove_call(rdram, ctx, func_8006919C, out, cam, left);
+        game::call<func_8006919C>(rdram, ctx, out, cam, left);
         uint8_t now = static_cast<uint8_t>(left - 1);
         set8(rdram, cam + kShakeLeft, now);
         set8(rdram, cam + kTailLeft, now & 7u);
     } else if (uint8_t tail = get8(rdram, cam + kTailLeft); tail != 0) {
-        zadove_call(rdram, ctx, func_8006919C, out, cam, tail);
+        game::call<func_8006919C>(rdram, ctx, out, cam, tail);
         set8(rdram, cam + kTailLeft, tail - 1u);
     }
-    zadove_call_addr(rdram, ctx, kDerivedValues, cam);
+    game::call<func_8005A52C>(rdram, ctx, cam);
     ctx->f0.fl = rd<float>(rdram, out);
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80069030, game::sysio::main_offset(0x80069030), 0x12C},
-    {func_8006915C, game::sysio::main_offset(0x8006915C), 0x40},
-    {func_8006919C, game::sysio::main_offset(0x8006919C), 0x70},
-    {func_8006920C, game::sysio::main_offset(0x8006920C), 0xC8},
-});

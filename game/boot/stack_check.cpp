@@ -1,6 +1,7 @@
 // The stack check every game thread registers with, the debug name
 // registry for thread ids and queue addresses, the printer front ends and
 // the timer sleep.
+#include "game/function.h"
 #include "boot/stack_check.h"
 #include "game/os.h"
 #include "game/sections.h"
@@ -46,7 +47,7 @@ uint32_t check_one(uint8_t* rdram, uint32_t e) {
 
 }  // namespace
 
-extern "C" void StackCheck_Init(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(StackCheck_Init) {
     uint32_t e = zadove_arg(rdram, ctx, 0);
     if (e == 0) {
         set(rdram, kListHead, 0);
@@ -69,7 +70,7 @@ extern "C" void StackCheck_Init(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void StackCheck_Cleanup(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(StackCheck_Cleanup) {
     uint32_t e = zadove_arg(rdram, ctx, 0);
     uint32_t next = get(rdram, e + entry::kNext), prev = get(rdram, e + entry::kPrev);
     if (prev != 0) {
@@ -86,7 +87,7 @@ extern "C" void StackCheck_Cleanup(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void StackCheck_Check(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(StackCheck_Check) {
     uint32_t e = zadove_arg(rdram, ctx, 0);
     if (e != 0) return set_result(ctx, check_one(rdram, e));
     uint32_t any = 0;
@@ -103,9 +104,9 @@ constexpr uint32_t kMaxNames = 100;
 constexpr uint32_t kDefaultName = 0x800B2F20;
 }  // namespace
 
-extern "C" void func_8007E458(uint8_t* rdram, zadove_context*) { set(rdram, kNameCount, 0); }
+GAME_FUNC(0x8007E458, 0x10) { set(rdram, kNameCount, 0); }
 
-extern "C" void func_8007E3D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007E3D0, 0x3C) {
     uint32_t n = get(rdram, kNameCount);
     if (n >= kMaxNames) return;
     set(rdram, kNameTable + 8 * n, zadove_arg(rdram, ctx, 0));
@@ -113,7 +114,7 @@ extern "C" void func_8007E3D0(uint8_t* rdram, zadove_context* ctx) {
     set(rdram, kNameCount, n + 1);
 }
 
-extern "C" void func_8007E40C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007E40C, 0x4C) {
     uint32_t key = zadove_arg(rdram, ctx, 0), n = get(rdram, kNameCount);
     for (uint32_t i = 0; i < n && i < kMaxNames; i++) {
         if (get(rdram, kNameTable + 8 * i) == key) return set_result(ctx, get(rdram, kNameTable + 8 * i + 4));
@@ -121,19 +122,19 @@ extern "C" void func_8007E40C(uint8_t* rdram, zadove_context* ctx) {
     set_result(ctx, kDefaultName);
 }
 
-extern "C" void vaprintf(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(vaprintf) {
     uint32_t record = zadove_arg(rdram, ctx, 0), fmt = zadove_arg(rdram, ctx, 1), ap = zadove_arg(rdram, ctx, 2);
-    zadove_call(rdram, ctx, _Printf, get(rdram, record), record, fmt, ap);
+    game::call<_Printf>(rdram, ctx, get(rdram, record), record, fmt, ap);
 }
 
-extern "C" void aprintf(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(aprintf) {
     // Spilled into the caller's argument area so that the variable
     // arguments lie contiguous with those on the stack.
     uint32_t sp = static_cast<uint32_t>(ctx->r29);
     set(rdram, sp + 4, static_cast<uint32_t>(ctx->r5));
     set(rdram, sp + 8, static_cast<uint32_t>(ctx->r6));
     set(rdram, sp + 12, static_cast<uint32_t>(ctx->r7));
-    zadove_call(rdram, ctx, vaprintf, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5), sp + 8);
+    game::call<vaprintf>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5), sp + 8);
 }
 
 namespace {
@@ -142,17 +143,12 @@ constexpr uint32_t kTimerSize = 0x20;
 constexpr uint32_t kOsMesgBlock = 1;
 }  // namespace
 
-extern "C" void csleep(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(csleep) {
     uint64_t ticks = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 0)) << 32) | zadove_arg(rdram, ctx, 1);
     ZadoveStackFrame frame(ctx, kMesgQueueSize + kTimerSize + 8);
     uint32_t queue = frame.addr(0), timer = frame.addr(kMesgQueueSize), buffer = frame.addr(kMesgQueueSize + kTimerSize);
-    zadove_call(rdram, ctx, osCreateMesgQueue_zadove, queue, buffer, 1u);
-    zadove_call(rdram, ctx, osSetTimer_zadove, timer, zadove_u64{ticks}, zadove_u64{0}, queue, 0u);
-    zadove_call(rdram, ctx, osRecvMesg_zadove, queue, 0u, kOsMesgBlock);
+    game::call<osCreateMesgQueue_zadove>(rdram, ctx, queue, buffer, 1u);
+    game::call<osSetTimer_zadove>(rdram, ctx, timer, zadove_u64{ticks}, zadove_u64{0}, queue, 0u);
+    game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0u, kOsMesgBlock);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8007E3D0, 0x8007E3D0 - game::kMainRam, 0x3C},
-    {func_8007E40C, 0x8007E40C - game::kMainRam, 0x4C},
-    {func_8007E458, 0x8007E458 - game::kMainRam, 0x10},
-});

@@ -1,6 +1,7 @@
 // Stage descriptors: up to eleven kept resident in a registry, loaded from
 // the ROM when a stage needs one, the start position chosen inside them,
 // kind data resolved for their placements, and release of those not kept.
+#include "game/function.h"
 #include "boot/g5.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 using namespace game::stage_view;
 using namespace game::stage_view::desc;
 
-void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
+void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 
 void clear(uint8_t* rdram, uint32_t addr, uint32_t size) {
     for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, addr + i, 0);
@@ -40,7 +41,7 @@ bool stage_pending(uint8_t* rdram) {
 
 // Reads size bytes of ROM through the game's segmented ROM reader.
 void rom_read(uint8_t* rdram, zadove_context* ctx, uint32_t dst, uint32_t rom, uint32_t size) {
-    zadove_call_addr(rdram, ctx, kCallWith, dst, rom, size, kRomRead);
+    game::call<func_800675D0>(rdram, ctx, dst, rom, size, kRomRead);
 }
 
 uint32_t first_header(uint8_t* rdram, uint32_t rec) { return rd<uint32_t>(rdram, rd<uint32_t>(rdram, rec + kListsPtr)); }
@@ -54,7 +55,7 @@ float corner(float v, int32_t offset) {
 }  // namespace
 
 // func_8006D508(record): an empty, free descriptor with its own list header.
-ZADOVE_FUNC void func_8006D508(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D508, 0x4C) {
     const uint32_t rec = U32(ctx->r4);
     clear(rdram, rec, kRecordSize);
     wr<uint8_t>(rdram, rec + kCode, kFree);
@@ -65,21 +66,21 @@ ZADOVE_FUNC void func_8006D508(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006DF14(set): the descriptor set at game start, every resident
 // record free in its slot.
-ZADOVE_FUNC void func_8006DF14(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006DF14, 0xB0) {
     const uint32_t set = U32(ctx->r4);
     clear(rdram, set, kSetSize);
     wr<uint32_t>(rdram, set + kSetTable, kDefaultTable);
     clear(rdram, kSlotArray, 4u * kSlots);
-    zadove_call_addr(rdram, ctx, kListSetUp, set + kSetRegistry, kSlotArray, kSlots);
+    game::call<func_80058110>(rdram, ctx, set + kSetRegistry, kSlotArray, kSlots);
     for (int i = 0; i < kSlots; i++) {
         const uint32_t rec = kRecords + kRecordSize * static_cast<uint32_t>(i);
-        zadove_call(rdram, ctx, func_8006D508, rec);
-        zadove_call_addr(rdram, ctx, kListPut, set + kSetRegistry, i, rec);
+        game::call<func_8006D508>(rdram, ctx, rec);
+        game::call<func_80057B28>(rdram, ctx, set + kSetRegistry, i, rec);
     }
 }
 
 // func_8006D360(): the highest slot holding a used record, or -1.
-ZADOVE_FUNC void func_8006D360(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D360, 0xC0) {
     int found = -1;
     for (int i = 0; i < kSlots; i++) {
         const uint32_t rec = slot_record(rdram, kRegistry, i);
@@ -89,32 +90,32 @@ ZADOVE_FUNC void func_8006D360(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006D420(): the slot after the highest used one.
-ZADOVE_FUNC void func_8006D420(uint8_t* rdram, zadove_context* ctx) {
-    ret(ctx, S32(zadove_call(rdram, ctx, func_8006D360)) + 1);
+GAME_FUNC(0x8006D420, 0x4C) {
+    ret(ctx, S32(game::call<func_8006D360>(rdram, ctx)) + 1);
 }
 
 // func_8006D554(): the record of that slot, 0 when every slot is used.
-ZADOVE_FUNC void func_8006D554(uint8_t* rdram, zadove_context* ctx) {
-    const int32_t i = S32(zadove_call(rdram, ctx, func_8006D420));
+GAME_FUNC(0x8006D554, 0x48) {
+    const int32_t i = S32(game::call<func_8006D420>(rdram, ctx));
     ret(ctx, i >= kSlots ? 0 : S32(slot_record(rdram, kRegistry, i)));
 }
 
 // func_8006D59C(kind): a resident record for kind 1 while one is left, else
 // the spare (whose previous descriptor is lost).
-ZADOVE_FUNC void func_8006D59C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D59C, 0x54) {
     if (static_cast<uint8_t>(ctx->r4) == kKindResident) {
-        const uint32_t rec = U32(zadove_call(rdram, ctx, func_8006D554));
+        const uint32_t rec = U32(game::call<func_8006D554>(rdram, ctx));
         if (rec != 0) {
             wr<uint8_t>(rdram, rec + kKept, 1);
             return ret(ctx, S32(rec));
         }
     }
-    zadove_call(rdram, ctx, func_8006D508, kSpare);
+    game::call<func_8006D508>(rdram, ctx, kSpare);
     ret(ctx, S32(kSpare));
 }
 
 // func_8006D5F0(record): frees a used record that is not kept; r2 = 1 then.
-ZADOVE_FUNC void func_8006D5F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D5F0, 0x40) {
     const uint32_t rec = U32(ctx->r4);
     if (is_free(rdram, rec) || rd<uint8_t>(rdram, rec + kKept) == 1) return ret(ctx, 0);
     wr<uint8_t>(rdram, rec + kCode, kFree);
@@ -122,12 +123,12 @@ ZADOVE_FUNC void func_8006D5F0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006D630(list): releases the records not kept; the slots keep them.
-ZADOVE_FUNC void func_8006D630(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D630, 0x84) {
     const uint32_t list = U32(ctx->r4);
     for (int i = 0; i < kSlots; i++) {
         const uint32_t rec = slot_record(rdram, list, i);
         if (rec == 0 || is_free(rdram, rec)) continue;
-        if (zadove_call(rdram, ctx, func_8006D5F0, rec) != 0) {
+        if (game::call<func_8006D5F0>(rdram, ctx, rec) != 0) {
             wr<int16_t>(rdram, list + kListCount, static_cast<int16_t>(rd<int16_t>(rdram, list + kListCount) - 1));
         }
     }
@@ -135,45 +136,45 @@ ZADOVE_FUNC void func_8006D630(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006D6B4(set): releases the current descriptor and the registry's
 // records unless kept.
-ZADOVE_FUNC void func_8006D6B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D6B4, 0x30) {
     const uint32_t set = U32(ctx->r4);
     const uint32_t cur = rd<uint32_t>(rdram, set + kSetCurrent);
-    if (cur != 0) zadove_call(rdram, ctx, func_8006D5F0, cur);
-    zadove_call(rdram, ctx, func_8006D630, set + kSetRegistry);
+    if (cur != 0) game::call<func_8006D5F0>(rdram, ctx, cur);
+    game::call<func_8006D630>(rdram, ctx, set + kSetRegistry);
 }
 
 // func_8006D6E4(record, &code): the registry search's predicate.
-ZADOVE_FUNC void func_8006D6E4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D6E4, 0x14) {
     ret(ctx, rd<uint8_t>(rdram, U32(ctx->r4) + kCode) == rd<uint8_t>(rdram, U32(ctx->r5)) ? 1 : 0);
 }
 
 // func_8006D6F8(code): the first registered record with the code, or 0.
-ZADOVE_FUNC void func_8006D6F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D6F8, 0x34) {
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t code = frame.addr(0);
     wr<uint8_t>(rdram, code, static_cast<uint8_t>(ctx->r4));
-    zadove_call_addr(rdram, ctx, kListFind, kRegistry, 0x8006D6E4u, code);
+    game::call<func_80057A28>(rdram, ctx, kRegistry, 0x8006D6E4u, code);
 }
 
 // func_8006D72C(code, mode): keeps (mode 1) or unkeeps the record with the code.
-ZADOVE_FUNC void func_8006D72C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D72C, 0x48) {
     const uint32_t mode = U32(ctx->r5);
-    const uint32_t rec = U32(zadove_call(rdram, ctx, func_8006D6F8, static_cast<uint8_t>(ctx->r4)));
+    const uint32_t rec = U32(game::call<func_8006D6F8>(rdram, ctx, static_cast<uint8_t>(ctx->r4)));
     if (rec != 0) wr<uint8_t>(rdram, rec + kKept, mode == 1 ? 1 : 0);
 }
 
 // func_8006D774(mode): keeps or unkeeps every used record.
-ZADOVE_FUNC void func_8006D774(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D774, 0x74) {
     const uint32_t mode = U32(ctx->r4);
     for (int i = 0; i < kSlots; i++) {
         const uint32_t rec = slot_record(rdram, kRegistry, i);
         if (rec == 0 || is_free(rdram, rec)) continue;
-        zadove_call(rdram, ctx, func_8006D72C, rd<uint8_t>(rdram, rec + kCode), mode);
+        game::call<func_8006D72C>(rdram, ctx, rd<uint8_t>(rdram, rec + kCode), mode);
     }
 }
 
 // func_8006D7E8(set): the descriptor code for this entry into a stage.
-ZADOVE_FUNC void func_8006D7E8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D7E8, 0x74) {
     const uint32_t set = U32(ctx->r4);
     uint8_t code = rd<uint8_t>(rdram, set + kSetCodes + rd<uint32_t>(rdram, kPlayIndex));
     if (entry_mode(rdram)) {
@@ -189,7 +190,7 @@ ZADOVE_FUNC void func_8006D7E8(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006D85C(record head, ROM address of the head): loads a descriptor
 // with its placement list.
-ZADOVE_FUNC void func_8006D85C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D85C, 0x1B0) {
     const uint32_t head = U32(ctx->r4), rom = U32(ctx->r5);
     ZadoveStackFrame frame(ctx, kHeadSize + 16);
     const uint32_t buf = frame.addr(0), word = frame.addr(kHeadSize), list = frame.addr(kHeadSize + 8);
@@ -201,9 +202,9 @@ ZADOVE_FUNC void func_8006D85C(uint8_t* rdram, zadove_context* ctx) {
     rom_read(rdram, ctx, list, rd<uint32_t>(rdram, word), 8);
     const int16_t n = rd<int16_t>(rdram, list);
     const uint32_t placements_rom = rd<uint32_t>(rdram, list + 4);
-    const uint32_t tmp = U32(zadove_call_addr(rdram, ctx, kHeapAlloc, kMaxPlacements * kRomPlacementSize));
-    if (tmp == 0) return hung_up(rdram, ctx, kFile, 406);
-    if (n >= kMaxPlacements) return hung_up(rdram, ctx, kFile, 416);
+    const uint32_t tmp = U32(game::call_addr(rdram, ctx, kHeapAlloc, kMaxPlacements * kRomPlacementSize));
+    if (tmp == 0) return game::hung_up(rdram, ctx, kFile, 406);
+    if (n >= kMaxPlacements) return game::hung_up(rdram, ctx, kFile, 416);
     rom_read(rdram, ctx, tmp, placements_rom, static_cast<uint32_t>(n > 0 ? n : 0) * kRomPlacementSize);
     const uint32_t header = rd<uint32_t>(rdram, own_lists);
     const uint32_t placements = rd<uint32_t>(rdram, header + 4);
@@ -213,22 +214,22 @@ ZADOVE_FUNC void func_8006D85C(uint8_t* rdram, zadove_context* ctx) {
                     tmp + kRomPlacementSize * static_cast<uint32_t>(i), kRomPlacementSize);
     }
     wr<int16_t>(rdram, header, n);
-    zadove_call_addr(rdram, ctx, kHeapFree, tmp);
+    game::call<func_80064E84>(rdram, ctx, tmp);
     ret(ctx, 1);
 }
 
 // func_8006DA0C(set, code): makes that descriptor current, loading it when
 // it is not resident.
-ZADOVE_FUNC void func_8006DA0C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006DA0C, 0xE8) {
     const uint32_t set = U32(ctx->r4);
     const uint8_t code = static_cast<uint8_t>(ctx->r5);
-    uint32_t rec = U32(zadove_call(rdram, ctx, func_8006D6F8, code));
+    uint32_t rec = U32(game::call<func_8006D6F8>(rdram, ctx, code));
     if (rec == 0) {
         const uint32_t entry = rd<uint32_t>(rdram, set + kSetTable) + kTableEntrySize * code;
-        rec = U32(zadove_call(rdram, ctx, func_8006D59C, rd<uint8_t>(rdram, entry)));
-        zadove_call(rdram, ctx, func_8006D85C, rec + kHead, rd<uint32_t>(rdram, entry + 4));
+        rec = U32(game::call<func_8006D59C>(rdram, ctx, rd<uint8_t>(rdram, entry)));
+        game::call<func_8006D85C>(rdram, ctx, rec + kHead, rd<uint32_t>(rdram, entry + 4));
         if (entry_mode(rdram) && !stage_pending(rdram) && rd<uint32_t>(rdram, kExtraEntryPtr) != 0) {
-            return hung_up(rdram, ctx, kFile, 472);
+            return game::hung_up(rdram, ctx, kFile, 472);
         }
         wr<uint8_t>(rdram, rec + kCode, code);
     }
@@ -238,7 +239,7 @@ ZADOVE_FUNC void func_8006DA0C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006DAF4(list header, placement id): the placement with that id, its
 // class bits (10-15) ignored.
-ZADOVE_FUNC void func_8006DAF4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006DAF4, 0x144) {
     const uint32_t header = U32(ctx->r4), id = U32(ctx->r5) & ~kIdIgnoredBits;
     const int16_t n = rd<int16_t>(rdram, header);
     const uint32_t placements = rd<uint32_t>(rdram, header + 4);
@@ -250,7 +251,7 @@ ZADOVE_FUNC void func_8006DAF4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006DC38(record, entry): the start position an entry names.
-ZADOVE_FUNC void func_8006DC38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006DC38, 0xFC) {
     const uint32_t rec = U32(ctx->r4), entry = U32(ctx->r5);
     wr<uint32_t>(rdram, rec + kStartCopy, rd<uint32_t>(rdram, rec + kStartValue));
     const uint32_t id = rd<uint32_t>(rdram, entry + kEntryId);
@@ -259,20 +260,20 @@ ZADOVE_FUNC void func_8006DC38(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, rec + kStart + 4, rd<uint32_t>(rdram, entry + kEntryY));
         return;
     }
-    const uint32_t p = U32(zadove_call(rdram, ctx, func_8006DAF4, first_header(rdram, rec), id));
-    if (p == 0) return hung_up(rdram, ctx, kFile, 574);
+    const uint32_t p = U32(game::call<func_8006DAF4>(rdram, ctx, first_header(rdram, rec), id));
+    if (p == 0) return game::hung_up(rdram, ctx, kFile, 574);
     wr<float>(rdram, rec + kStart, corner(rd<float>(rdram, p + 4), -64));
     wr<float>(rdram, rec + kStart + 4, corner(rd<float>(rdram, p + 8), 16));
 }
 
 // func_8006DD34(record): chooses the start position.
-ZADOVE_FUNC void func_8006DD34(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006DD34, 0x98) {
     const uint32_t rec = U32(ctx->r4);
     wr<uint32_t>(rdram, rec + kStartCopy, rd<uint32_t>(rdram, rec + kStartValue));
     uint32_t entry = 0;
     if (entry_mode(rdram)) entry = stage_pending(rdram) ? pending_entry(rdram) : rd<uint32_t>(rdram, kExtraEntryPtr);
     if (entry != 0) {
-        zadove_call(rdram, ctx, func_8006DC38, rec, entry);
+        game::call<func_8006DC38>(rdram, ctx, rec, entry);
         return;
     }
     wr<uint32_t>(rdram, rec + kStart, rd<uint32_t>(rdram, rec + kDefaultStart));
@@ -280,18 +281,18 @@ ZADOVE_FUNC void func_8006DD34(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006DDCC(set): selects and loads this entry's descriptor and start.
-ZADOVE_FUNC void func_8006DDCC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006DDCC, 0x58) {
     const uint32_t set = U32(ctx->r4);
-    const uint8_t code = static_cast<uint8_t>(zadove_call(rdram, ctx, func_8006D7E8, set));
+    const uint8_t code = static_cast<uint8_t>(game::call<func_8006D7E8>(rdram, ctx, set));
     wr<uint8_t>(rdram, set + kSetCodes + rd<uint32_t>(rdram, kPlayIndexStore), code);
-    zadove_call(rdram, ctx, func_8006DA0C, set, code);
-    zadove_call(rdram, ctx, func_8006DD34, rd<uint32_t>(rdram, set + kSetCurrent));
+    game::call<func_8006DA0C>(rdram, ctx, set, code);
+    game::call<func_8006DD34>(rdram, ctx, rd<uint32_t>(rdram, set + kSetCurrent));
     const uint32_t stage = rd<uint32_t>(rdram, kStageRecordPtr);
     if (stage != 0) wr<int16_t>(rdram, stage + kStagePending, 0);
 }
 
 // func_8006DE24(): the kind data of every placement of the current descriptor.
-ZADOVE_FUNC void func_8006DE24(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006DE24, 0xF0) {
     const uint32_t rec = rd<uint32_t>(rdram, kCurrentWord);
     const uint32_t lists = rd<uint8_t>(rdram, rec + kGridW) * rd<uint8_t>(rdram, rec + kGridH);
     const uint32_t first = first_header(rdram, rec);
@@ -303,55 +304,30 @@ ZADOVE_FUNC void func_8006DE24(uint8_t* rdram, zadove_context* ctx) {
             const uint32_t p = placements + kPlacementSize * static_cast<uint32_t>(i);
             const uint16_t kind = rd<uint16_t>(rdram, p);
             if (kind == 0xFFFF) continue;
-            const uint32_t data = U32(zadove_call_addr(rdram, ctx, kResourceData, kind));
-            if (data == 0) return hung_up(rdram, ctx, kFile, 693);
+            const uint32_t data = U32(game::call_addr(rdram, ctx, kResourceData, kind));
+            if (data == 0) return game::hung_up(rdram, ctx, kFile, 693);
             wr<uint32_t>(rdram, p + kPlacementData, data);
         }
     }
 }
 
 // func_8006D46C(head): frees the heap-built placement lists of a head.
-ZADOVE_FUNC void func_8006D46C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D46C, 0x9C) {
     const uint32_t head = U32(ctx->r4);
     const uint32_t n = rd<uint8_t>(rdram, head + kHeadGridW) * rd<uint8_t>(rdram, head + kHeadGridH);
     const uint32_t list = rd<uint32_t>(rdram, head + kHeadLists);
     for (uint32_t i = 0; i < n; i++) {
         const uint32_t e = rd<uint32_t>(rdram, list + 4 * i);
-        zadove_call_addr(rdram, ctx, kHeapFree, rd<uint32_t>(rdram, e + 4));
-        zadove_call_addr(rdram, ctx, kHeapFree, e);
+        game::call<func_80064E84>(rdram, ctx, rd<uint32_t>(rdram, e + 4));
+        game::call<func_80064E84>(rdram, ctx, e);
     }
-    zadove_call_addr(rdram, ctx, kHeapFree, list);
+    game::call<func_80064E84>(rdram, ctx, list);
     clear(rdram, head, kHeadSize);
 }
 
 // func_8006D1C0(): forgets the extra stage entry.
-ZADOVE_FUNC void func_8006D1C0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D1C0, 0xC) {
     (void)ctx;
     wr<uint32_t>(rdram, kExtraEntryPtr, 0);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006D1C0, main_offset(0x8006D1C0), 0xC},
-    {func_8006D360, main_offset(0x8006D360), 0xC0},
-    {func_8006D420, main_offset(0x8006D420), 0x4C},
-    {func_8006D46C, main_offset(0x8006D46C), 0x9C},
-    {func_8006D508, main_offset(0x8006D508), 0x4C},
-    {func_8006D554, main_offset(0x8006D554), 0x48},
-    {func_8006D59C, main_offset(0x8006D59C), 0x54},
-    {func_8006D5F0, main_offset(0x8006D5F0), 0x40},
-    {func_8006D630, main_offset(0x8006D630), 0x84},
-    {func_8006D6B4, main_offset(0x8006D6B4), 0x30},
-    {func_8006D6E4, main_offset(0x8006D6E4), 0x14},
-    {func_8006D6F8, main_offset(0x8006D6F8), 0x34},
-    {func_8006D72C, main_offset(0x8006D72C), 0x48},
-    {func_8006D774, main_offset(0x8006D774), 0x74},
-    {func_8006D7E8, main_offset(0x8006D7E8), 0x74},
-    {func_8006D85C, main_offset(0x8006D85C), 0x1B0},
-    {func_8006DA0C, main_offset(0x8006DA0C), 0xE8},
-    {func_8006DAF4, main_offset(0x8006DAF4), 0x144},
-    {func_8006DC38, main_offset(0x8006DC38), 0xFC},
-    {func_8006DD34, main_offset(0x8006DD34), 0x98},
-    {func_8006DDCC, main_offset(0x8006DDCC), 0x58},
-    {func_8006DE24, main_offset(0x8006DE24), 0xF0},
-    {func_8006DF14, main_offset(0x8006DF14), 0xB0},
-});

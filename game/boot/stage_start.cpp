@@ -1,6 +1,7 @@
 // Stage start bookkeeping (per-stage words reset, stage defaults from the
 // game's tables, the repeat count of the same stage) and the game-state
 // requests that gameplay code makes by code and value.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "boot/g1.h"
@@ -88,7 +89,7 @@ void set_camera_word(uint8_t* rdram, uint32_t value) {
 
 }  // namespace
 
-extern "C" void func_8006CFC0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CFC0, 0x134) {
     for (uint32_t f : {kWordE74, kWordE8C, kWordEA4, kWordEB4, kWordC78}) zero(rdram, f);
     for (uint32_t i = 0; i < 10; i++) zero(rdram, kWordsC7C + 4 * i);
     zero(rdram, kWordB1C);
@@ -100,14 +101,14 @@ extern "C" void func_8006CFC0(uint8_t* rdram, zadove_context* ctx) {
     zero(rdram, kWordB30);
     zero(rdram, kWordBAC);
     zero(rdram, kWordC28);
-    zadove_call_addr(rdram, ctx, kFill16, G + kBlockB34, 120, 0);
-    zadove_call_addr(rdram, ctx, kFill16, G + kBlockBB0, 120, 0);
+    game::call<func_80065728>(rdram, ctx, G + kBlockB34, 120, 0);
+    game::call<func_80065728>(rdram, ctx, G + kBlockBB0, 120, 0);
     wr<uint32_t>(rdram, G + kFlagsF54, rd<uint32_t>(rdram, G + kFlagsF54) & ~kFlagsF54Cleared);
 }
 
-extern "C" void func_8006D0F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D0F4, 0xCC) {
     int32_t stage = S32(ctx->r4);
-    zadove_call_addr(rdram, ctx, kCopyBytes, G + kStageRecords, kRecordTemplate, kRecordTemplateSize);
+    game::call<func_800655F4>(rdram, ctx, G + kStageRecords, kRecordTemplate, kRecordTemplateSize);
     for (uint32_t k = 0; k < 4; k++) {
         wr<uint8_t>(rdram, G + kStageRecords + kStageRecordSize * k + kStageRecordByte,
                     rd<uint8_t>(rdram, kStageRows + 4 * (uint32_t)stage + k));
@@ -118,7 +119,7 @@ extern "C" void func_8006D0F4(uint8_t* rdram, zadove_context* ctx) {
     set_camera_word(rdram, camera_word_of(rdram, stage));
 }
 
-extern "C" void func_8006D1CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D1CC, 0x114) {
     int32_t n = rd<int16_t>(rdram, rd<uint32_t>(rdram, kCurrentDesc) + kDescStageNumber);
     if (n == 0) return;
     int32_t last = rd<int32_t>(rdram, G + gg::kStageNumber);
@@ -131,28 +132,28 @@ extern "C" void func_8006D1CC(uint8_t* rdram, zadove_context* ctx) {
     } else {
         uint32_t index = rd<uint32_t>(rdram, kPlayIndex);
         if (rd<uint8_t>(rdram, kDescCodes + index) != kKeepStateCode) {
-            zadove_call(rdram, ctx, func_8006CFC0);
-            zadove_call(rdram, ctx, func_8006D0F4, n);
+            game::call<func_8006CFC0>(rdram, ctx);
+            game::call<func_8006D0F4>(rdram, ctx, n);
         }
         wr<int32_t>(rdram, G + gg::kStageNumber, n);
     }
     zero(rdram, kWordAA4);
     uint32_t limit = G + kLimits + 4 * rd<uint32_t>(rdram, G + kLimitIndex);
     if (rd<uint32_t>(rdram, limit) > kLimitMax) wr<uint32_t>(rdram, limit, kLimitMax);
-    zadove_call_addr(rdram, ctx, kFill16, G + kBlockAD8, 64, 0);
+    game::call<func_80065728>(rdram, ctx, G + kBlockAD8, 64, 0);
 }
 
-extern "C" void func_8006D2E0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006D2E0, 0x60) {
     int32_t found = -1;
     for (int32_t i = 0; i < 4; i++) {
         if (rd<uint32_t>(rdram, G + kStageWordsTested + 4 * (uint32_t)i) != 0) found = i;
     }
-    ctx->r2 = (gpr)(int64_t)found;
+    game::ret(ctx, (int64_t)found);
 }
 
-extern "C" void func_8006D34C(uint8_t* rdram, zadove_context* ctx) { wr<uint32_t>(rdram, U32(ctx->r4), U32(ctx->r5)); }
+GAME_FUNC(0x8006D34C, 0x14) { wr<uint32_t>(rdram, U32(ctx->r4), U32(ctx->r5)); }
 
-extern "C" void func_8006DFC4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006DFC4, 0xA8) {
     uint32_t code = U32(ctx->r4) & 0xFF, value = U32(ctx->r5) & 0xFF;
     uint32_t target;
     switch (code) {
@@ -168,26 +169,16 @@ extern "C" void func_8006DFC4(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, kDescCodes + rd<uint32_t>(rdram, kDescIndex), value);
 }
 
-extern "C" void func_8006E06C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006E06C, 0x90) {
     uint32_t code = U32(ctx->r4) & 0xFF, value = U32(ctx->r5) & 0xFF;
-    zadove_call(rdram, ctx, func_8006DFC4, code, value);
+    game::call<func_8006DFC4>(rdram, ctx, code, value);
     bool play = code == 5 || code == 7 || code == 8;
-    zadove_call(rdram, ctx, func_80068CF8, kTeardownAddr, kSetUpAddr, play ? kPlayFinishAddr : kNothingRoutine);
-    ctx->r2 = 1;
+    game::call<func_80068CF8>(rdram, ctx, kTeardownAddr, kSetUpAddr, play ? kPlayFinishAddr : kNothingRoutine);
+    game::ret(ctx, 1);
 }
 
-extern "C" void func_8006E0FC(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8006E06C, U32(ctx->r5) & 0xFF, U32(ctx->r6) & 0xFF);
-    ctx->r2 = 1;
+GAME_FUNC(0x8006E0FC, 0x34) {
+    game::call<func_8006E06C>(rdram, ctx, U32(ctx->r5) & 0xFF, U32(ctx->r6) & 0xFF);
+    game::ret(ctx, 1);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006CFC0, 0x8006CFC0 - game::kMainRam, 308},
-    {func_8006D0F4, 0x8006D0F4 - game::kMainRam, 204},
-    {func_8006D1CC, 0x8006D1CC - game::kMainRam, 276},
-    {func_8006D2E0, 0x8006D2E0 - game::kMainRam, 96},
-    {func_8006D34C, 0x8006D34C - game::kMainRam, 20},
-    {func_8006DFC4, 0x8006DFC4 - game::kMainRam, 168},
-    {func_8006E06C, 0x8006E06C - game::kMainRam, 144},
-    {func_8006E0FC, 0x8006E0FC - game::kMainRam, 52},
-});

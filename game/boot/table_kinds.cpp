@@ -1,6 +1,7 @@
 // Five object kinds of the main section driven by the state tables: the
 // spawned pick-up 0x4070, the pick-up tile's object 0x406F and the kinds
 // 0x466B, 0x473C, 0x473D that appear and disappear with a switch word.
+#include "game/function.h"
 #include "boot/object_kinds.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
@@ -13,20 +14,20 @@ namespace {
 constexpr uint32_t kPositionWords = 3;
 
 void set_state_a(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t mode, uint32_t sub) {
-    zadove_call(rdram, ctx, func_8006F070, o, mode, sub, 0);
+    game::call<func_8006F070>(rdram, ctx, o, mode, sub, 0);
 }
 void set_state_b(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t mode, uint32_t sub) {
-    zadove_call(rdram, ctx, func_8006F49C, o, mode, sub, 0);
+    game::call<func_8006F49C>(rdram, ctx, o, mode, sub, 0);
 }
 void speed_y_toward_target(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
-    zadove_call(rdram, ctx, func_80048F84, o + obj::kSpeed, 1);
+    game::call<func_80048F84>(rdram, ctx, o + obj::kSpeed, 1);
 }
-void step(uint8_t* rdram, zadove_context* ctx, uint32_t o) { zadove_call(rdram, ctx, func_8006E7F0, o); }
+void step(uint8_t* rdram, zadove_context* ctx, uint32_t o) { game::call<func_8006E7F0>(rdram, ctx, o); }
 uint32_t probe_and_land(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
-    return U32(zadove_call(rdram, ctx, func_8006E84C, o));
+    return U32(game::call<func_8006E84C>(rdram, ctx, o));
 }
-void effect(uint8_t* rdram, zadove_context* ctx, uint32_t o) { zadove_call(rdram, ctx, func_8006EB90, o); }
-void release(uint8_t* rdram, zadove_context* ctx, uint32_t o) { zadove_call(rdram, ctx, func_800447C8, o); }
+void effect(uint8_t* rdram, zadove_context* ctx, uint32_t o) { game::call<func_8006EB90>(rdram, ctx, o); }
+void release(uint8_t* rdram, zadove_context* ctx, uint32_t o) { game::call<func_800447C8>(rdram, ctx, o); }
 uint32_t probe_header(uint8_t* rdram, uint32_t o) {
     return rd<uint32_t>(rdram, rd<uint32_t>(rdram, o + obj::kProbeSet) + probe::kHeader);
 }
@@ -37,7 +38,7 @@ void place(uint8_t* rdram, zadove_context* ctx, uint32_t position) {
     zadove_call(rdram, ctx, LOOKUP_FUNC(service_routine(rdram, kPlaceSlot)), kPlaceCode, position, 0);
 }
 void sound_panned(uint8_t* rdram, zadove_context* ctx, uint32_t args) {
-    zadove_call_addr(rdram, ctx, neighbour::kSoundRequest, kCollectSound, args);
+    game::call<func_80067818>(rdram, ctx, kCollectSound, args);
 }
 
 // The switch word a switch kind watches, or 0 for any other kind.
@@ -61,44 +62,44 @@ void init_common(uint8_t* rdram, uint32_t o, uint32_t motion, uint8_t hidden) {
 
 // func_8006E7C8(address of the kind code): entry of the five kinds; kind
 // 0x4070 also installs its spawner.
-GAME_KINDS_FN(func_8006E7C8) {
+GAME_FUNC(0x8006E7C8, 0x28) {
     if (rd<uint16_t>(rdram, U32(ctx->r4)) == kKindSpawned) wr<uint32_t>(rdram, kSpawnHook4070, kSpawner);
-    ctx->r2 = (gpr)(int32_t)kTableKindInit;
+    game::ret(ctx, (int32_t)kTableKindInit);
 }
 
 // func_8006F178(object): the init of the object's kind.
-GAME_KINDS_FN(func_8006F178) {
+GAME_FUNC(0x8006F178, 0x78) {
     const uint32_t o = U32(ctx->r4);
     switch (kind_of(rdram, o)) {
-        case kKindPickupTile: zadove_call(rdram, ctx, func_8006F1F0, o); break;
-        case kKindSpawned: zadove_call(rdram, ctx, func_8006E9EC, o); break;
+        case kKindPickupTile: game::call<func_8006F1F0>(rdram, ctx, o); break;
+        case kKindSpawned: game::call<func_8006E9EC>(rdram, ctx, o); break;
         case kKindTimedSwitch:
         case kKindSwitchFalls:
-        case kKindSwitchStill: zadove_call(rdram, ctx, func_8006EA60, o); break;
+        case kKindSwitchStill: game::call<func_8006EA60>(rdram, ctx, o); break;
         default: break;
     }
 }
 
-GAME_KINDS_FN(func_8006E9EC) {
+GAME_FUNC(0x8006E9EC, 0x74) {
     const uint32_t o = U32(ctx->r4);
     init_common(rdram, o, kDefaultMotion, 0);
     wr<int32_t>(rdram, o + obj::kCounter, 0);
     set_state_a(rdram, ctx, o, 1, 2);
-    zadove_call(rdram, ctx, func_8006E9D4, o);
-    zadove_call(rdram, ctx, func_8005FD1C, o);
+    game::call<func_8006E9D4>(rdram, ctx, o);
+    game::call<func_8005FD1C>(rdram, ctx, o);
     wr<int16_t>(rdram, probe_header(rdram, o) + probe::kWantList1, 0);
 }
 
-GAME_KINDS_FN(func_8006EA60) {
+GAME_FUNC(0x8006EA60, 0x5C) {
     const uint32_t o = U32(ctx->r4);
     init_common(rdram, o, 0, 1);
     wr<int32_t>(rdram, o + obj::kCounter, 0);
     set_state_a(rdram, ctx, o, 1, 1);
-    zadove_call(rdram, ctx, func_8006E9D4, o);
-    zadove_call(rdram, ctx, func_8005FE48, o);
+    game::call<func_8006E9D4>(rdram, ctx, o);
+    game::call<func_8005FE48>(rdram, ctx, o);
 }
 
-GAME_KINDS_FN(func_8006F1F0) {
+GAME_FUNC(0x8006F1F0, 0x60) {
     const uint32_t o = U32(ctx->r4);
     init_common(rdram, o, kDefaultMotion, 0);
     set_state_b(rdram, ctx, o, 1, 1);
@@ -107,29 +108,29 @@ GAME_KINDS_FN(func_8006F1F0) {
 }
 
 // func_8006F0DC(position, speed): a new kind 0x4070 object, or 0.
-GAME_KINDS_FN(func_8006F0DC) {
+GAME_FUNC(0x8006F0DC, 0x9C) {
     const uint32_t position = U32(ctx->r4), speed = U32(ctx->r5);
-    const uint32_t n = U32(zadove_call(rdram, ctx, func_80047090, kKindSpawned));
+    const uint32_t n = U32(game::call<func_80047090>(rdram, ctx, kKindSpawned));
     if (n == kNoFreeInstance) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    const uint32_t o = U32(zadove_call(rdram, ctx, func_8004613C, kSpawnIdBase | n, rd<uint32_t>(rdram, position),
+    const uint32_t o = U32(game::call<func_8004613C>(rdram, ctx, kSpawnIdBase | n, rd<uint32_t>(rdram, position),
                                        rd<uint32_t>(rdram, position + 4), rd<uint32_t>(rdram, position + 8)));
     if (o == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    zadove_call(rdram, ctx, func_80044194, o);
-    zadove_call(rdram, ctx, func_8006E9EC, o);
+    game::call<func_80044194>(rdram, ctx, o);
+    game::call<func_8006E9EC>(rdram, ctx, o);
     for (uint32_t i = 0; i < kPositionWords; i++)
         wr<uint32_t>(rdram, o + obj::kSpeed + 4 * i, rd<uint32_t>(rdram, speed + 4 * i));
-    ctx->r2 = (gpr)(int32_t)o;
+    game::ret(ctx, (int32_t)o);
 }
 
 // func_8006EDF4(object, other): the player, or a holder in its holding
 // mode, knocks the object loose.
-GAME_KINDS_FN(func_8006EDF4) {
+GAME_FUNC(0x8006EDF4, 0x80) {
     const uint32_t o = U32(ctx->r4), other = U32(ctx->r5);
     switch (kind_of(rdram, other)) {
         case kKindHolder:
@@ -137,13 +138,13 @@ GAME_KINDS_FN(func_8006EDF4) {
             break;
         case kKindPlayer:
             set_state_a(rdram, ctx, o, 1, 6);
-            zadove_call(rdram, ctx, func_8006E970, o);
+            game::call<func_8006E970>(rdram, ctx, o);
             break;
         default: break;
     }
 }
 
-GAME_KINDS_FN(func_8006EF34) {
+GAME_FUNC(0x8006EF34, 0x38) {
     const uint32_t o = U32(ctx->r4);
     speed_y_toward_target(rdram, ctx, o);
     step(rdram, ctx, o);
@@ -152,7 +153,7 @@ GAME_KINDS_FN(func_8006EF34) {
 
 // func_8006EE74(object): falls until it lands, then joins the lists its
 // probe header asks for.
-GAME_KINDS_FN(func_8006EE74) {
+GAME_FUNC(0x8006EE74, 0xC0) {
     const uint32_t o = U32(ctx->r4);
     speed_y_toward_target(rdram, ctx, o);
     step(rdram, ctx, o);
@@ -160,15 +161,15 @@ GAME_KINDS_FN(func_8006EE74) {
     const uint32_t header = probe_header(rdram, o);
     wr<int16_t>(rdram, header + probe::kWantList1, 1);
     if (rd<uint32_t>(rdram, rd<uint32_t>(rdram, o + obj::kProbeSet) + probe::kCarrier) != 0) {
-        if (rd<int16_t>(rdram, header + probe::kWantList0) != 0) zadove_call(rdram, ctx, func_8005FA48, o);
-        zadove_call(rdram, ctx, func_8005FAE0, o);
+        if (rd<int16_t>(rdram, header + probe::kWantList0) != 0) game::call<func_8005FA48>(rdram, ctx, o);
+        game::call<func_8005FAE0>(rdram, ctx, o);
     } else {
-        zadove_call(rdram, ctx, func_8005FCA8, o);
+        game::call<func_8005FCA8>(rdram, ctx, o);
     }
     set_state_a(rdram, ctx, o, 1, 3);
 }
 
-GAME_KINDS_FN(func_8006ECF8) {
+GAME_FUNC(0x8006ECF8, 0x50) {
     const uint32_t o = U32(ctx->r4);
     step(rdram, ctx, o);
     wr<uint32_t>(rdram, o + obj::kMotionRoutine, kDefaultMotion);
@@ -177,42 +178,42 @@ GAME_KINDS_FN(func_8006ECF8) {
 }
 
 // func_8006ED48(object): rises until the collect speed, then is collected.
-GAME_KINDS_FN(func_8006ED48) {
+GAME_FUNC(0x8006ED48, 0xAC) {
     const uint32_t o = U32(ctx->r4);
     speed_y_toward_target(rdram, ctx, o);
     step(rdram, ctx, o);
     if (!(f32_at(rdram, o + obj::kSpeedY) > f32_at(rdram, kCollectSpeed))) return;
     place(rdram, ctx, o + obj::kWorldPos);
     release(rdram, ctx, o);
-    const uint32_t args = U32(zadove_call_addr(rdram, ctx, neighbour::kPanXY, rd<uint32_t>(rdram, o + obj::kScreenX),
+    const uint32_t args = U32(game::call<func_80067BBC>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kScreenX),
                                                rd<uint32_t>(rdram, o + obj::kScreenY)));
     sound_panned(rdram, ctx, args);
     wr<int32_t>(rdram, kCollectedCount, rd<int32_t>(rdram, kCollectedCount) + 1);
 }
 
 // func_8006EC10(object): shows a hidden switch kind.
-GAME_KINDS_FN(func_8006EC10) {
+GAME_FUNC(0x8006EC10, 0x4C) {
     const uint32_t o = U32(ctx->r4);
     wr<uint32_t>(rdram, o + obj::kMotionRoutine, kDefaultMotion);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
-    zadove_call(rdram, ctx, func_8005FDC4, o);
+    game::call<func_8005FDC4>(rdram, ctx, o);
     effect(rdram, ctx, o);
     set_state_a(rdram, ctx, o, 1, 4);
 }
 
 // func_8006EC5C(object): a hidden switch kind waits for its switch word.
-GAME_KINDS_FN(func_8006EC5C) {
+GAME_FUNC(0x8006EC5C, 0x9C) {
     const uint32_t o = U32(ctx->r4);
     const uint16_t kind = kind_of(rdram, o);
     const uint32_t word = switch_word(kind);
     if (word == 0 || rd<int32_t>(rdram, word) == 0) return;
-    zadove_call(rdram, ctx, func_8006EC10, o);
+    game::call<func_8006EC10>(rdram, ctx, o);
     if (kind == kKindSwitchStill) wr<uint32_t>(rdram, o + obj::kMotionRoutine, 0);
 }
 
 // func_8006EF6C(object): a shown switch kind hides again (0x466B) or goes
 // (0x473C, 0x473D) when its switch word returns to 0.
-GAME_KINDS_FN(func_8006EF6C) {
+GAME_FUNC(0x8006EF6C, 0x104) {
     const uint32_t o = U32(ctx->r4);
     step(rdram, ctx, o);
     const uint16_t kind = kind_of(rdram, o);
@@ -222,7 +223,7 @@ GAME_KINDS_FN(func_8006EF6C) {
             speed_y_toward_target(rdram, ctx, o);
             if (rd<int32_t>(rdram, kTimedSoundCountdown) != 0) return;
             wr<uint8_t>(rdram, o + obj::kHidden, 1);
-            zadove_call(rdram, ctx, func_8005FE48, o);
+            game::call<func_8005FE48>(rdram, ctx, o);
             effect(rdram, ctx, o);
             wr<uint32_t>(rdram, o + obj::kMotionRoutine, 0);
             set_state_a(rdram, ctx, o, 1, 1);
@@ -242,20 +243,20 @@ GAME_KINDS_FN(func_8006EF6C) {
 
 // func_8006F36C(object): marks the map tile under it with its number, then
 // takes the table's routine for state (1, 1).
-GAME_KINDS_FN(func_8006F36C) {
+GAME_FUNC(0x8006F36C, 0x50) {
     const uint32_t o = U32(ctx->r4);
     if (rd<int32_t>(rdram, o + obj::kCounter) != 0) {
         set_state_b(rdram, ctx, o, 1, 1);
         return;
     }
-    const uint32_t written = U32(zadove_call_addr(rdram, ctx, neighbour::kMarkTile, 0, o, 1));
+    const uint32_t written = U32(game::call<func_80053690>(rdram, ctx, 0, o, 1));
     wr<int32_t>(rdram, o + obj::kCounter, static_cast<int32_t>(written));
 }
 
-GAME_KINDS_FN(func_8006F324) { set_state_b(rdram, ctx, U32(ctx->r4), 1, 3); }
-GAME_KINDS_FN(func_8006F34C) { step(rdram, ctx, U32(ctx->r4)); }
+GAME_FUNC(0x8006F324, 0x28) { set_state_b(rdram, ctx, U32(ctx->r4), 1, 3); }
+GAME_FUNC(0x8006F34C, 0x20) { step(rdram, ctx, U32(ctx->r4)); }
 
-GAME_KINDS_FN(func_8006F3BC) {
+GAME_FUNC(0x8006F3BC, 0x4C) {
     const uint32_t o = U32(ctx->r4);
     step(rdram, ctx, o);
     wr<uint32_t>(rdram, o + obj::kMotionRoutine, kDefaultMotion);
@@ -265,9 +266,9 @@ GAME_KINDS_FN(func_8006F3BC) {
 
 // func_8006F408(object): sounds every frame while it rises; placed and
 // released at the fall speed.
-GAME_KINDS_FN(func_8006F408) {
+GAME_FUNC(0x8006F408, 0x94) {
     const uint32_t o = U32(ctx->r4);
-    const uint32_t args = U32(zadove_call_addr(rdram, ctx, neighbour::kPanX, rd<uint32_t>(rdram, o + obj::kScreenX)));
+    const uint32_t args = U32(game::call_addr(rdram, ctx, neighbour::kPanX, rd<uint32_t>(rdram, o + obj::kScreenX)));
     sound_panned(rdram, ctx, args);
     speed_y_toward_target(rdram, ctx, o);
     step(rdram, ctx, o);
@@ -276,24 +277,3 @@ GAME_KINDS_FN(func_8006F408) {
     release(rdram, ctx, o);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006E7C8, 0x8006E7C8 - game::kMainRam, 0x28},
-    {func_8006E9EC, 0x8006E9EC - game::kMainRam, 0x74},
-    {func_8006EA60, 0x8006EA60 - game::kMainRam, 0x5C},
-    {func_8006EC10, 0x8006EC10 - game::kMainRam, 0x4C},
-    {func_8006EC5C, 0x8006EC5C - game::kMainRam, 0x9C},
-    {func_8006ECF8, 0x8006ECF8 - game::kMainRam, 0x50},
-    {func_8006ED48, 0x8006ED48 - game::kMainRam, 0xAC},
-    {func_8006EDF4, 0x8006EDF4 - game::kMainRam, 0x80},
-    {func_8006EE74, 0x8006EE74 - game::kMainRam, 0xC0},
-    {func_8006EF34, 0x8006EF34 - game::kMainRam, 0x38},
-    {func_8006EF6C, 0x8006EF6C - game::kMainRam, 0x104},
-    {func_8006F0DC, 0x8006F0DC - game::kMainRam, 0x9C},
-    {func_8006F178, 0x8006F178 - game::kMainRam, 0x78},
-    {func_8006F1F0, 0x8006F1F0 - game::kMainRam, 0x60},
-    {func_8006F324, 0x8006F324 - game::kMainRam, 0x28},
-    {func_8006F34C, 0x8006F34C - game::kMainRam, 0x20},
-    {func_8006F36C, 0x8006F36C - game::kMainRam, 0x50},
-    {func_8006F3BC, 0x8006F3BC - game::kMainRam, 0x4C},
-    {func_8006F408, 0x8006F408 - game::kMainRam, 0x94},
-});

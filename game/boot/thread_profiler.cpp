@@ -1,6 +1,7 @@
 // Per-thread running time of the current and the last frame, for the debug
 // display's time bars. Slots are numbered by console thread id; the four
 // recording operations model the processor changing hands.
+#include "game/function.h"
 #include "boot/g1.h"
 
 namespace {
@@ -54,20 +55,20 @@ void run(uint8_t* rdram, int32_t n, uint64_t t) {
 }
 
 uint64_t now(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, osGetTime_zadove);
+    game::call<osGetTime_zadove>(rdram, ctx);
     return ((uint64_t)(uint32_t)ctx->r2 << 32) | (uint32_t)ctx->r3;
 }
 
 int32_t caller_id(uint8_t* rdram, zadove_context* ctx) {
-    return S32(zadove_call(rdram, ctx, osGetThreadId_zadove, 0));
+    return S32(game::call<osGetThreadId_zadove>(rdram, ctx, 0));
 }
 
 // The recording operations change the records with interrupts masked.
 struct MaskedSection {
     MaskedSection(uint8_t* rdram, zadove_context* ctx) : rdram_(rdram), ctx_(ctx) {
-        old_ = U32(zadove_call(rdram, ctx, osSetIntMask_zadove, 1));
+        old_ = U32(game::call<osSetIntMask_zadove>(rdram, ctx, 1));
     }
-    ~MaskedSection() { zadove_call(rdram_, ctx_, osSetIntMask_zadove, old_); }
+    ~MaskedSection() { game::call<osSetIntMask_zadove>(rdram_, ctx_, old_); }
     uint8_t* rdram_;
     zadove_context* ctx_;
     uint32_t old_;
@@ -75,7 +76,7 @@ struct MaskedSection {
 
 }  // namespace
 
-extern "C" void func_8007C670(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007C670, 0x80) {
     int32_t n = S32(ctx->r4);
     uint32_t s = at(n);
     wr<uint32_t>(rdram, s + slot::kThread, U32(ctx->r5));
@@ -83,13 +84,13 @@ extern "C" void func_8007C670(uint8_t* rdram, zadove_context* ctx) {
     for (uint32_t off = slot::kStarted; off < slot::kClearEnd; off += 4) wr<uint32_t>(rdram, s + off, 0);
 }
 
-extern "C" void func_8007C6F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007C6F0, 0x154) {
     int32_t n = S32(ctx->r4);
     MaskedSection masked(rdram, ctx);
-    int32_t caller_pri = S32(zadove_call(rdram, ctx, osGetThreadPri_zadove, 0));
+    int32_t caller_pri = S32(game::call<osGetThreadPri_zadove>(rdram, ctx, 0));
     int32_t c = caller_id(rdram, ctx);
     uint64_t t = now(rdram, ctx);
-    int32_t pri = S32(zadove_call(rdram, ctx, osGetThreadPri_zadove, rd<uint32_t>(rdram, at(n) + slot::kThread)));
+    int32_t pri = S32(game::call<osGetThreadPri_zadove>(rdram, ctx, rd<uint32_t>(rdram, at(n) + slot::kThread)));
     if (pri > caller_pri) {
         stop(rdram, c, t, kReady);
         run(rdram, n, t);
@@ -98,7 +99,7 @@ extern "C" void func_8007C6F0(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void func_8007C844(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007C844, 0x130) {
     MaskedSection masked(rdram, ctx);
     uint64_t t = now(rdram, ctx);
     int32_t c = caller_id(rdram, ctx);
@@ -107,7 +108,7 @@ extern "C" void func_8007C844(uint8_t* rdram, zadove_context* ctx) {
     run(rdram, c, t);
 }
 
-extern "C" void func_8007C974(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007C974, 0x120) {
     int32_t best = kIdleSlot;
     int32_t best_pri = 0;
     for (int32_t n = kFirstScheduled; n <= kLastSlot; n++) {
@@ -119,21 +120,21 @@ extern "C" void func_8007C974(uint8_t* rdram, zadove_context* ctx) {
             best_pri = pri;
         }
     }
-    ctx->r2 = (gpr)(int64_t)best;
+    game::ret(ctx, (int64_t)best);
 }
 
-extern "C" void func_8007CA94(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007CA94, 0x12C) {
     MaskedSection masked(rdram, ctx);
     uint64_t t = now(rdram, ctx);
     int32_t c = caller_id(rdram, ctx);
     set_state(rdram, c, kWaiting);
     if (rd<uint64_t>(rdram, at(c) + slot::kStarted) != 0) stop(rdram, c, t, kWaiting);
-    int32_t next = S32(zadove_call(rdram, ctx, func_8007C974));
+    int32_t next = S32(game::call<func_8007C974>(rdram, ctx));
     wr<int32_t>(rdram, kCurrentSlot, next);
     run(rdram, next, t);
 }
 
-extern "C" void func_8007CBC0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007CBC0, 0x1E0) {
     (void)ctx;
     uint64_t total = 0;
     for (int32_t n = kFirstTotalled; n <= kLastSlot; n++) {
@@ -146,11 +147,3 @@ extern "C" void func_8007CBC0(uint8_t* rdram, zadove_context* ctx) {
     wr<uint64_t>(rdram, at(0) + slot::kLastFrame, total);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8007C670, 0x8007C670 - game::kMainRam, 128},
-    {func_8007C6F0, 0x8007C6F0 - game::kMainRam, 340},
-    {func_8007C844, 0x8007C844 - game::kMainRam, 304},
-    {func_8007C974, 0x8007C974 - game::kMainRam, 288},
-    {func_8007CA94, 0x8007CA94 - game::kMainRam, 300},
-    {func_8007CBC0, 0x8007CBC0 - game::kMainRam, 480},
-});

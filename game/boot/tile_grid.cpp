@@ -1,6 +1,7 @@
 // The stage's tile grid: cells of world coordinates, the block table that
 // maps blocks to chunks of the tile strip, tile reads and writes, runs and
 // rectangles of tiles, and the block-edge split of rectangle copies.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "boot/g5.h"
@@ -11,7 +12,7 @@ using namespace game::stage_view;
 using namespace game::stage_view::tiles;
 
 int16_t s16(gpr v) { return static_cast<int16_t>(v); }
-void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
+void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 
 // The current stage's TileMap through the map object; 0 when any link of the
 // chain is missing (no stage loaded yet), which reads as "no map" rather than
@@ -83,7 +84,7 @@ int run(uint8_t* rdram, zadove_context* ctx, bool vertical, int line) {
     const int32_t count = S32(ctx->r7);
     const uint16_t stop_tile = static_cast<uint16_t>(zadove_arg(rdram, ctx, 4));
     if (dst == 0) {
-        hung_up(rdram, ctx, kFile, line);
+        game::hung_up(rdram, ctx, kFile, line);
         return 0;
     }
     if (count <= 0) return 1;
@@ -140,13 +141,13 @@ Span split_span(int32_t start, int32_t len) {
 }  // namespace
 
 // func_8006A99C(coordinate): its cell, rounding toward minus infinity.
-ZADOVE_FUNC void func_8006A99C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006A99C, 0x7C) {
     (void)rdram;
     ret(ctx, cell_of(s16(ctx->r4)));
 }
 
 // func_8006AA18(map, x, y): 1 when the cell lies on the map (wrap ignored).
-ZADOVE_FUNC void func_8006AA18(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006AA18, 0x5C) {
     const uint32_t map = U32(ctx->r4);
     const int16_t x = s16(ctx->r5), y = s16(ctx->r6);
     ret(ctx, x >= 0 && y >= 0 && ((x >> 4) & 0xFF) < rd<int16_t>(rdram, map + kWidth) &&
@@ -154,7 +155,7 @@ ZADOVE_FUNC void func_8006AA18(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006AA74(map, &block column, &block row, x, y): the chunk of the block.
-ZADOVE_FUNC void func_8006AA74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006AA74, 0x108) {
     const uint32_t map = U32(ctx->r4), pbx = U32(ctx->r5), pby = U32(ctx->r6);
     const int16_t x = s16(ctx->r7), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 4));
     uint8_t bx = 0, by = 0;
@@ -168,7 +169,7 @@ ZADOVE_FUNC void func_8006AA74(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006AB7C(map, &strip column, &row, x, y): the chunk and the cell's
 // place in the tile strip.
-ZADOVE_FUNC void func_8006AB7C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006AB7C, 0x74) {
     const uint32_t map = U32(ctx->r4), pcol = U32(ctx->r5), prow = U32(ctx->r6);
     const Strip s = strip_of(rdram, map, s16(ctx->r7), static_cast<int16_t>(zadove_arg(rdram, ctx, 4)));
     if (s.chunk != kNoChunk) {
@@ -179,14 +180,14 @@ ZADOVE_FUNC void func_8006AB7C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006ABF0(x, y): the current stage's tile, 0xFFFF outside.
-ZADOVE_FUNC void func_8006ABF0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006ABF0, 0xA4) {
     uint32_t a = 0;
     ret(ctx, locate(rdram, s16(ctx->r4), s16(ctx->r5), a) ? rd<uint16_t>(rdram, a) : kNoTile);
 }
 
 // func_8006B1C8(x, y, tile): rewrites the tile in its chunk, so every block
 // sharing the chunk changes with it.
-ZADOVE_FUNC void func_8006B1C8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B1C8, 0xBC) {
     uint32_t a = 0;
     if (!locate(rdram, s16(ctx->r4), s16(ctx->r5), a)) return ret(ctx, 0);
     wr<uint16_t>(rdram, a, static_cast<uint16_t>(ctx->r6));
@@ -194,18 +195,18 @@ ZADOVE_FUNC void func_8006B1C8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006AC94(dst, x, y, count, stop tile): a run of tiles along a row.
-ZADOVE_FUNC void func_8006AC94(uint8_t* rdram, zadove_context* ctx) { ret(ctx, run(rdram, ctx, false, 973)); }
+GAME_FUNC(0x8006AC94, 0x194) { ret(ctx, run(rdram, ctx, false, 973)); }
 
 // func_8006AE28(dst, x, y, count, stop tile): a run down a column.
-ZADOVE_FUNC void func_8006AE28(uint8_t* rdram, zadove_context* ctx) { ret(ctx, run(rdram, ctx, true, 1022)); }
+GAME_FUNC(0x8006AE28, 0x178) { ret(ctx, run(rdram, ctx, true, 1022)); }
 
 // func_8006AFA0(dst, x, y, width, height): a rectangle of tiles, packed.
-ZADOVE_FUNC void func_8006AFA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006AFA0, 0x228) {
     uint32_t dst = U32(ctx->r4);
     const int16_t x = s16(ctx->r5);
     int16_t y = s16(ctx->r6);
     const int32_t width = S32(ctx->r7), height = S32(zadove_arg(rdram, ctx, 4));
-    if (dst == 0) return hung_up(rdram, ctx, kFile, 1066);
+    if (dst == 0) return game::hung_up(rdram, ctx, kFile, 1066);
     if (height <= 0) return ret(ctx, 1);
     const uint32_t map = current_map(rdram);
     const uint32_t stride = map != 0 ? 2u * static_cast<uint32_t>(rd<int16_t>(rdram, map + kStride)) : 0;
@@ -238,14 +239,14 @@ ZADOVE_FUNC void func_8006AFA0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006B284(x, y as floats): 1 when the cell lies on the current map.
-ZADOVE_FUNC void func_8006B284(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B284, 0x84) {
     const uint32_t map = current_map(rdram);
     if (map == 0) return ret(ctx, 0);
-    zadove_call(rdram, ctx, func_8006AA18, map, world_cell(ctx->f12.fl), world_cell(ctx->f14.fl));
+    game::call<func_8006AA18>(rdram, ctx, map, world_cell(ctx->f12.fl), world_cell(ctx->f14.fl));
 }
 
 // func_8006B308(x, y as floats): the chunk of the block at that position.
-ZADOVE_FUNC void func_8006B308(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B308, 0x88) {
     const uint32_t map = current_map(rdram);
     if (map == 0) return ret(ctx, kNoChunk);
     uint8_t bx = 0, by = 0;
@@ -254,7 +255,7 @@ ZADOVE_FUNC void func_8006B308(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006B390(x, y as floats): the map's byte for the strip position of
 // that position, 255 without a chunk.
-ZADOVE_FUNC void func_8006B390(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B390, 0xC4) {
     const uint32_t map = current_map(rdram);
     if (map == 0) return ret(ctx, kNoChunk);
     const Strip s = strip_of(rdram, map, world_cell(ctx->f12.fl), world_cell(ctx->f14.fl));
@@ -265,7 +266,7 @@ ZADOVE_FUNC void func_8006B390(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006B6E4(&rest start, &rest length, start, length): 1 when the span
 // crosses a block edge; the rest begins at that edge.
-ZADOVE_FUNC void func_8006B6E4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B6E4, 0xF4) {
     const Span sp = split_span(s16(ctx->r6), s16(ctx->r7));
     wr<int16_t>(rdram, U32(ctx->r4), sp.rest_start);
     wr<int16_t>(rdram, U32(ctx->r5), sp.rest_len);
@@ -274,7 +275,7 @@ ZADOVE_FUNC void func_8006B6E4(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006B454(dst, dst stride, src, src stride, column, row, count): one
 // column of tiles.
-ZADOVE_FUNC void func_8006B454(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B454, 0x100) {
     const uint32_t dst = U32(ctx->r4), src = U32(ctx->r6);
     const int32_t ds = s16(ctx->r5), ss = s16(ctx->r7);
     const int32_t col = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), row = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
@@ -286,7 +287,7 @@ ZADOVE_FUNC void func_8006B454(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006B554(dst, src, src stride, column, row, count): one row of tiles
 // into consecutive destination tiles.
-ZADOVE_FUNC void func_8006B554(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B554, 0xCC) {
     const uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
     const int32_t ss = s16(ctx->r6), col = s16(ctx->r7);
     const int32_t row = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), count = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
@@ -296,7 +297,7 @@ ZADOVE_FUNC void func_8006B554(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006B620(dst, dst stride, src, src stride, column, row, width,
 // height): a rectangle of tiles.
-ZADOVE_FUNC void func_8006B620(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B620, 0xC4) {
     const uint32_t dst = U32(ctx->r4), src = U32(ctx->r6);
     const int32_t ds = s16(ctx->r5), ss = s16(ctx->r7);
     const int32_t col = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), row = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
@@ -312,7 +313,7 @@ ZADOVE_FUNC void func_8006B620(uint8_t* rdram, zadove_context* ctx) {
 // func_8006B7D8(layer, dst, dst stride, src, x, y, width, height): copies a
 // rectangle out of a source laid out like the layer's tile strip, piece by
 // piece between block edges; pieces without a chunk are left as they were.
-ZADOVE_FUNC void func_8006B7D8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006B7D8, 0x32C) {
     const uint32_t layer = U32(ctx->r4), dst = U32(ctx->r5), src = U32(ctx->r7);
     const int32_t ds = s16(ctx->r6);
     const int16_t x = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
@@ -336,32 +337,13 @@ ZADOVE_FUNC void func_8006B7D8(uint8_t* rdram, zadove_context* ctx) {
             if (s.chunk == kNoChunk) return;
             const uint32_t at = dst + 2u * static_cast<uint32_t>((py - y) * ds + (px - x));
             if (w == 1) {
-                zadove_call(rdram, ctx, func_8006B454, at, ds, src, ss, s.col, s.row, ph);
+                game::call<func_8006B454>(rdram, ctx, at, ds, src, ss, s.col, s.row, ph);
             } else if (h == 1) {
-                zadove_call(rdram, ctx, func_8006B554, at, src, ss, s.col, s.row, pw);
+                game::call<func_8006B554>(rdram, ctx, at, src, ss, s.col, s.row, pw);
             } else {
-                zadove_call(rdram, ctx, func_8006B620, at, ds, src, ss, s.col, s.row, pw, ph);
+                game::call<func_8006B620>(rdram, ctx, at, ds, src, ss, s.col, s.row, pw, ph);
             }
         });
     });
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006A99C, main_offset(0x8006A99C), 0x7C},
-    {func_8006AA18, main_offset(0x8006AA18), 0x5C},
-    {func_8006AA74, main_offset(0x8006AA74), 0x108},
-    {func_8006AB7C, main_offset(0x8006AB7C), 0x74},
-    {func_8006ABF0, main_offset(0x8006ABF0), 0xA4},
-    {func_8006AC94, main_offset(0x8006AC94), 0x194},
-    {func_8006AE28, main_offset(0x8006AE28), 0x178},
-    {func_8006AFA0, main_offset(0x8006AFA0), 0x228},
-    {func_8006B1C8, main_offset(0x8006B1C8), 0xBC},
-    {func_8006B284, main_offset(0x8006B284), 0x84},
-    {func_8006B308, main_offset(0x8006B308), 0x88},
-    {func_8006B390, main_offset(0x8006B390), 0xC4},
-    {func_8006B454, main_offset(0x8006B454), 0x100},
-    {func_8006B554, main_offset(0x8006B554), 0xCC},
-    {func_8006B620, main_offset(0x8006B620), 0xC4},
-    {func_8006B6E4, main_offset(0x8006B6E4), 0xF4},
-    {func_8006B7D8, main_offset(0x8006B7D8), 0x32C},
-});

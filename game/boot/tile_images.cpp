@@ -1,5 +1,6 @@
 // Images assembled from small one-byte-per-pixel tile images: plain copies,
 // opaque overlays through a palette, composite tiles and grids of tiles.
+#include "game/function.h"
 #include "boot/g5.h"
 
 namespace {
@@ -26,7 +27,7 @@ void copy_bytes(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
 
 // func_8006BB04(dst, &dst stride, src, &size): copies whole 8-byte units of
 // each row from a packed source into rows of the destination.
-ZADOVE_FUNC void func_8006BB04(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006BB04, 0xE8) {
     uint32_t dst = U32(ctx->r4), src = U32(ctx->r6);
     const int32_t stride = rd<int16_t>(rdram, U32(ctx->r5)) / 4 * 4;
     const Size sz = size_at(rdram, U32(ctx->r7));
@@ -42,7 +43,7 @@ ZADOVE_FUNC void func_8006BB04(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006BBEC(dst, src, &size, palette): draws the source's opaque pixels
 // (palette entry bit 0) over the destination.
-ZADOVE_FUNC void func_8006BBEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006BBEC, 0x84) {
     const uint32_t dst = U32(ctx->r4), src = U32(ctx->r5), palette = U32(ctx->r7);
     const Size sz = size_at(rdram, U32(ctx->r6));
     const int32_t n = sz.w * sz.h;
@@ -54,7 +55,7 @@ ZADOVE_FUNC void func_8006BBEC(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006BC70(dst, tiles, &tile size, entries, count, palette): builds
 // count composite tiles, each a base tile with up to four overlays.
-ZADOVE_FUNC void func_8006BC70(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006BC70, 0x134) {
     uint32_t dst = U32(ctx->r4), entry = U32(ctx->r7);
     const uint32_t tiles = U32(ctx->r5), size_rec = U32(ctx->r6);
     const int32_t count = S32(zadove_arg(rdram, ctx, 4));
@@ -64,11 +65,11 @@ ZADOVE_FUNC void func_8006BC70(uint8_t* rdram, zadove_context* ctx) {
     for (int32_t e = 0; e < count; e++) {
         // The tile width heads the size record, so it doubles as the packed
         // destination's stride.
-        zadove_call(rdram, ctx, func_8006BB04, dst, size_rec, tiles + rd<uint16_t>(rdram, entry) * size, size_rec);
+        game::call<func_8006BB04>(rdram, ctx, dst, size_rec, tiles + rd<uint16_t>(rdram, entry) * size, size_rec);
         for (int k = 0; k < kMaxOverlays; k++) {
             const uint16_t code = rd<uint16_t>(rdram, entry + 2u + 2u * k);
             if (code == kOverlayEnd) break;
-            zadove_call(rdram, ctx, func_8006BBEC, dst, tiles + code * size, size_rec, palette);
+            game::call<func_8006BBEC>(rdram, ctx, dst, tiles + code * size, size_rec, palette);
         }
         dst += size;
         entry += kEntrySize;
@@ -77,7 +78,7 @@ ZADOVE_FUNC void func_8006BC70(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006BDA4(dst, &dst size, &tile size, tiles, codes): fills the
 // destination with a grid of tiles named by the code list.
-ZADOVE_FUNC void func_8006BDA4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006BDA4, 0x1AC) {
     const uint32_t dst = U32(ctx->r4), dst_size = U32(ctx->r5), tile_size = U32(ctx->r6), tiles = U32(ctx->r7);
     uint32_t codes = zadove_arg(rdram, ctx, 4);
     const Size d = size_at(rdram, dst_size), t = size_at(rdram, tile_size);
@@ -90,17 +91,11 @@ ZADOVE_FUNC void func_8006BDA4(uint8_t* rdram, zadove_context* ctx) {
         for (int32_t c = 0; c < columns; c++) {
             const uint16_t code = rd<uint16_t>(rdram, codes);
             codes += 2;
-            if (code >= kCodeLimit) return hung_up(rdram, ctx, kFile, 1641);
-            zadove_call(rdram, ctx, func_8006BB04, at, dst_size, tiles + code * size, tile_size);
+            if (code >= kCodeLimit) return game::hung_up(rdram, ctx, kFile, 1641);
+            game::call<func_8006BB04>(rdram, ctx, at, dst_size, tiles + code * size, tile_size);
             at += static_cast<uint32_t>(t.w);
         }
         row_start += static_cast<uint32_t>(d.w * t.h);
     }
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006BB04, main_offset(0x8006BB04), 0xE8},
-    {func_8006BBEC, main_offset(0x8006BBEC), 0x84},
-    {func_8006BC70, main_offset(0x8006BC70), 0x134},
-    {func_8006BDA4, main_offset(0x8006BDA4), 0x1AC},
-});

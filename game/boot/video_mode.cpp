@@ -1,5 +1,6 @@
 // The game's video-mode record: the console VI mode it builds, the
 // letterboxed line window, and the mode editor that stays inert here.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "boot/g2.h"
@@ -75,7 +76,7 @@ uint32_t adjust_pair(uint32_t pair, int32_t hi, int32_t lo) {
 }  // namespace
 
 // ViMode_Configure(state, type, tv, lowres, aa_off, mode_n, fb16, width, height, left, right, upper, lower)
-ZADOVE_FUNC void ViMode_Configure(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(ViMode_Configure) {
     const uint32_t s = zadove_arg(rdram, ctx, 0);
     const uint32_t type = zadove_arg(rdram, ctx, 1);
     uint32_t tv = zadove_arg(rdram, ctx, 2);
@@ -127,7 +128,7 @@ ZADOVE_FUNC void ViMode_Configure(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // ViMode_ConfigureFeatures(state, bits): gamma, gamma dither and divot.
-ZADOVE_FUNC void ViMode_ConfigureFeatures(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(ViMode_ConfigureFeatures) {
     const uint32_t s = static_cast<uint32_t>(ctx->r4);
     const uint32_t bits = static_cast<uint32_t>(ctx->r5);
     uint32_t c = rd<uint32_t>(rdram, s + vm::kControl);
@@ -140,11 +141,11 @@ ZADOVE_FUNC void ViMode_ConfigureFeatures(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, s + vm::kControl, c);
 }
 
-ZADOVE_FUNC void ViMode_Save(uint8_t*, zadove_context*) {}
-ZADOVE_FUNC void ViMode_Destroy(uint8_t*, zadove_context*) {}
-ZADOVE_FUNC void ViMode_LogPrint(uint8_t*, zadove_context*) {}
+GAME_ROUTINE(ViMode_Save) {}
+GAME_ROUTINE(ViMode_Destroy) {}
+GAME_ROUTINE(ViMode_LogPrint) {}
 
-ZADOVE_FUNC void ViMode_Init(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(ViMode_Init) {
     const uint32_t s = static_cast<uint32_t>(ctx->r4);
     wr<int32_t>(rdram, s + vm::kHeight, 240);
     wr<int32_t>(rdram, s + vm::kWidthPx, 320);
@@ -155,10 +156,10 @@ ZADOVE_FUNC void ViMode_Init(uint8_t* rdram, zadove_context* ctx) {
     wr<int32_t>(rdram, s + vm::kModeN, 1);
     wr<int32_t>(rdram, s + vm::kFb16, 1);
     wr<uint32_t>(rdram, s + vm::kFeatures, kInitialFeatures);
-    zadove_call(rdram, ctx, ViMode_Save, s);
+    game::call<ViMode_Save>(rdram, ctx, s);
 }
 
-ZADOVE_FUNC void ViMode_Load(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(ViMode_Load) {
     const uint32_t s = static_cast<uint32_t>(ctx->r4);
     for (uint32_t f : {vm::kEditor, vm::kWidthPx, vm::kHeight, vm::kRight, vm::kLeft, vm::kLower, vm::kUpper}) {
         wr<int32_t>(rdram, s + f, 0);
@@ -168,18 +169,18 @@ ZADOVE_FUNC void ViMode_Load(uint8_t* rdram, zadove_context* ctx) {
 namespace {
 
 void configure_from_record(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
-    zadove_call(rdram, ctx, ViMode_Configure, s, kLetterboxModeType, rd<uint32_t>(rdram, kTvTypeWord),
+    game::call<ViMode_Configure>(rdram, ctx, s, kLetterboxModeType, rd<uint32_t>(rdram, kTvTypeWord),
                 s32(rdram, s + vm::kLowRes), s32(rdram, s + vm::kAaOff), s32(rdram, s + vm::kModeN),
                 s32(rdram, s + vm::kFb16), s32(rdram, s + vm::kWidthPx), s32(rdram, s + vm::kHeight),
                 s32(rdram, s + vm::kLeft), s32(rdram, s + vm::kRight), s32(rdram, s + vm::kUpper),
                 s32(rdram, s + vm::kLower));
-    zadove_call(rdram, ctx, ViMode_ConfigureFeatures, s, rd<uint32_t>(rdram, s + vm::kFeatures));
+    game::call<ViMode_ConfigureFeatures>(rdram, ctx, s, rd<uint32_t>(rdram, s + vm::kFeatures));
 }
 
 }  // namespace
 
 // func_8007EE28(state, top, bottom): the letterboxed line window.
-ZADOVE_FUNC void func_8007EE28(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007EE28, 0xF44) {
     const uint32_t s = static_cast<uint32_t>(ctx->r4);
     const int32_t top = static_cast<int32_t>(ctx->r5);
     const int32_t bottom = static_cast<int32_t>(ctx->r6);
@@ -187,28 +188,28 @@ ZADOVE_FUNC void func_8007EE28(uint8_t* rdram, zadove_context* ctx) {
     wr<int32_t>(rdram, s + vm::kLower, 2 * bottom - 480);
     wr<int32_t>(rdram, s + vm::kHeight, bottom - top);
     configure_from_record(rdram, ctx, s);
-    zadove_call(rdram, ctx, osViSetMode_zadove, s);
-    zadove_call(rdram, ctx, osViSetSpecialFeatures_zadove, rd<uint32_t>(rdram, s + vm::kFeatures));
+    game::call<osViSetMode_zadove>(rdram, ctx, s);
+    game::call<osViSetSpecialFeatures_zadove>(rdram, ctx, rd<uint32_t>(rdram, s + vm::kFeatures));
 }
 
 // ViMode_Update(state, input): the editor; ViMode_Load clears its state on
 // every call, so only state 0 is ever seen and nothing is edited.
-ZADOVE_FUNC void ViMode_Update(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(ViMode_Update) {
     const uint32_t s = static_cast<uint32_t>(ctx->r4);
     const uint32_t input = static_cast<uint32_t>(ctx->r5);
-    zadove_call(rdram, ctx, ViMode_Load, s);
+    game::call<ViMode_Load>(rdram, ctx, s);
     int32_t state = s32(rdram, s + vm::kEditor);
     if (state == -2) {
         wr<int32_t>(rdram, s + vm::kEditor, -1);
     } else if (state == 1 || state == 2) {
-        auto held = [&](uint32_t bits) { return zadove_call(rdram, ctx, pad_push_also, input, bits) != 0; };
-        auto pressed = [&](uint32_t bits) { return zadove_call(rdram, ctx, pad_on_trigger, input, bits) != 0; };
+        auto held = [&](uint32_t bits) { return game::call<pad_push_also>(rdram, ctx, input, bits) != 0; };
+        auto pressed = [&](uint32_t bits) { return game::call<pad_on_trigger>(rdram, ctx, input, bits) != 0; };
         auto step = [&](uint32_t field, int32_t delta) {
             wr<int32_t>(rdram, s + field, s32(rdram, s + field) + delta);
         };
         auto toggle = [&](uint32_t field) { wr<int32_t>(rdram, s + field, s32(rdram, s + field) == 0 ? 1 : 0); };
         if (held(0x1009)) {
-            zadove_call(rdram, ctx, ViMode_Init, s);
+            game::call<ViMode_Init>(rdram, ctx, s);
         } else if (held(0x0008)) {
             if (held(0x0800)) step(vm::kUpper, -1);
             if (held(0x0400)) step(vm::kUpper, 1);
@@ -231,13 +232,10 @@ ZADOVE_FUNC void ViMode_Update(uint8_t* rdram, zadove_context* ctx) {
         if (s32(rdram, s + vm::kLower) > 0) wr<int32_t>(rdram, s + vm::kLower, 0);
         configure_from_record(rdram, ctx, s);
         if (state == 2) {
-            zadove_call(rdram, ctx, osViSetMode_zadove, s);
+            game::call<osViSetMode_zadove>(rdram, ctx, s);
             wr<int32_t>(rdram, s + vm::kEditor, 1);
         }
     }
-    zadove_call(rdram, ctx, ViMode_Save, s);
+    game::call<ViMode_Save>(rdram, ctx, s);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8007EE28, 0x8007EE28 - game::kMainRam, 0xF44},
-});

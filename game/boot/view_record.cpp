@@ -1,6 +1,7 @@
 // The view record: set-up at game start, reload from the stage descriptor,
 // the per-frame step through the record's view routine, and the setters and
 // getters of eye, target, roll, field of view and zoom.
+#include "game/function.h"
 #include <cmath>
 
 #include "boot/g5.h"
@@ -37,13 +38,13 @@ bool zoom_mode_acts(uint16_t flags, uint32_t mode) { return mode == 1 || (mode =
 }  // namespace
 
 // func_8006C3C4(record): clears the per-step eye movement and rotation change.
-ZADOVE_FUNC void func_8006C3C4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C3C4, 0x2C) {
     const uint32_t vr = U32(ctx->r4);
     for (uint32_t i = 0; i < 6; i++) setf(rdram, vr + kMove + 4 * i, 0.0f);
 }
 
 // func_8006CB3C(): resets the current record's zoom state.
-ZADOVE_FUNC void func_8006CB3C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CB3C, 0x3C) {
     (void)ctx;
     const uint32_t vr = current_view(rdram);
     setf(rdram, vr + kZoomTarget, 500.0f);
@@ -53,18 +54,18 @@ ZADOVE_FUNC void func_8006CB3C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006C380(record): field of view 40 degrees and its initial tangent.
-ZADOVE_FUNC void func_8006C380(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C380, 0x44) {
     const uint32_t vr = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, kFill16, vr, 8, 0);
+    game::call<func_80065728>(rdram, ctx, vr, 8, 0);
     setf(rdram, vr + kFov, 40.0f);
     wr<uint32_t>(rdram, vr + kTanHalf, rd<uint32_t>(rdram, kInitialTanHalf));
 }
 
 // func_8006C848(record): runs the view routine and notes whether the eye moved.
-ZADOVE_FUNC void func_8006C848(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C848, 0xC8) {
     const uint32_t vr = U32(ctx->r4);
     const float x = f32(rdram, vr + kEye), y = f32(rdram, vr + kEye + 4), z = f32(rdram, vr + kEye + 8);
-    zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, vr + kRoutine), vr);
+    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, vr + kRoutine), vr);
     const float nx = f32(rdram, vr + kEye), ny = f32(rdram, vr + kEye + 4), nz = f32(rdram, vr + kEye + 8);
     setf(rdram, vr + kLastEye, nx);
     setf(rdram, vr + kLastEye + 4, ny);
@@ -72,48 +73,48 @@ ZADOVE_FUNC void func_8006C848(uint8_t* rdram, zadove_context* ctx) {
     // != so that a NaN counts as a move.
     const uint32_t moved = (nx != x || ny != y || nz != z) ? 1 : 0;
     wr<uint32_t>(rdram, vr + kMoved, moved);
-    ctx->r2 = moved;
+    game::ret(ctx, moved);
 }
 
 // func_8006C910(record): target, up and zoom defaults, the standard view
 // routine, and one step so the first projection exists.
-ZADOVE_FUNC void func_8006C910(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C910, 0x4C) {
     const uint32_t vr = U32(ctx->r4);
     setf(rdram, vr + kTarget + 8, 1.0f);
     setf(rdram, vr + kUp + 4, 1.0f);
-    zadove_call(rdram, ctx, func_8006C3C4, vr);
-    zadove_call(rdram, ctx, func_8006CB3C);
+    game::call<func_8006C3C4>(rdram, ctx, vr);
+    game::call<func_8006CB3C>(rdram, ctx);
     wr<uint32_t>(rdram, vr + kRoutine, kStandardRoutine);
-    zadove_call(rdram, ctx, func_8006C848, vr);
+    game::call<func_8006C848>(rdram, ctx, vr);
 }
 
 // func_8006C95C(&current record pointer): set-up at game start.
-ZADOVE_FUNC void func_8006C95C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C95C, 0x80) {
     const uint32_t p = U32(ctx->r4);
     const uint32_t first = p + 4;
     for (uint32_t i = 0; i < 4 + kRecordSize; i += 4) wr<uint32_t>(rdram, p + i, 0);
     wr<uint32_t>(rdram, p, first + kRecordSize * rd<uint32_t>(rdram, kPlayIndex));
     // The block holds one record.
     for (uint32_t i = 0; i < 1; i++) {
-        zadove_call(rdram, ctx, func_8006C380, first + kRecordSize * i);
-        zadove_call(rdram, ctx, func_8006C910, first + kRecordSize * i);
+        game::call<func_8006C380>(rdram, ctx, first + kRecordSize * i);
+        game::call<func_8006C910>(rdram, ctx, first + kRecordSize * i);
     }
 }
 
 // func_8006C77C(&current record pointer): loads the stage's view set-up.
-ZADOVE_FUNC void func_8006C77C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C77C, 0xCC) {
     const uint32_t vr = rd<uint32_t>(rdram, U32(ctx->r4));
     const uint32_t d = rd<uint32_t>(rdram, desc::kCurrentWord);
     copy3(rdram, vr + kEye, d + kDescEye);
     copy3(rdram, vr + kRotation, d + kDescRotation);
     copy3(rdram, vr + kTarget, d + kDescTarget);
     wr<uint32_t>(rdram, vr + kRoutine, rd<uint32_t>(rdram, d + kDescRoutine));
-    zadove_call(rdram, ctx, func_8006C3C4, vr);
-    zadove_call(rdram, ctx, func_8006CB3C);
+    game::call<func_8006C3C4>(rdram, ctx, vr);
+    game::call<func_8006CB3C>(rdram, ctx);
 }
 
 // func_8006C530(eye, target): stores both.
-ZADOVE_FUNC void func_8006C530(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C530, 0x3C) {
     const uint32_t vr = current_view(rdram);
     copy3(rdram, vr + kEye, U32(ctx->r4));
     copy3(rdram, vr + kTarget, U32(ctx->r5));
@@ -121,13 +122,13 @@ ZADOVE_FUNC void func_8006C530(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006C56C(eye, target, roll, field of view): the look set-up; the up
 // vector is the roll about the look direction.
-ZADOVE_FUNC void func_8006C56C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C56C, 0x110) {
     const uint32_t vr = current_view(rdram);
     const float roll = zadove_bits_to_float(U32(ctx->r6)), fov = zadove_bits_to_float(U32(ctx->r7));
     copy3(rdram, vr + kEye, U32(ctx->r4));
     copy3(rdram, vr + kTarget, U32(ctx->r5));
     setf(rdram, vr + kFov, fov);
-    setf(rdram, vr + kTanHalf, zadove_call_f(rdram, ctx, Math_FTanF, fov * 0.5f * f32(rdram, kDegToRad)));
+    setf(rdram, vr + kTanHalf, game::call_f<Math_FTanF>(rdram, ctx, fov * 0.5f * f32(rdram, kDegToRad)));
     const float pitch = pitch_of(rdram, ctx, vr);
     const float sr = call_f(rdram, ctx, kSinDeg, roll), cr = call_f(rdram, ctx, kCosDeg, roll);
     const float sp = call_f(rdram, ctx, kSinDeg, pitch), cp = call_f(rdram, ctx, kCosDeg, pitch);
@@ -137,7 +138,7 @@ ZADOVE_FUNC void func_8006C56C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006C67C(&eye, &target, &roll, &field of view): reads the look back.
-ZADOVE_FUNC void func_8006C67C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C67C, 0x100) {
     const uint32_t vr = current_view(rdram);
     const uint32_t out_roll = U32(ctx->r6), out_fov = U32(ctx->r7);
     copy3(rdram, U32(ctx->r4), vr + kEye);
@@ -151,7 +152,7 @@ ZADOVE_FUNC void func_8006C67C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006C9DC(target as f12, mode): starts a zoom toward the target.
-ZADOVE_FUNC void func_8006C9DC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006C9DC, 0x98) {
     const uint32_t vr = current_view(rdram);
     const float target = ctx->f12.fl;
     uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
@@ -168,7 +169,7 @@ ZADOVE_FUNC void func_8006C9DC(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8006CA74(speed as f12, mode): sets the zoom speed; mode 1 also turns
 // the direction to the speed's sign.
-ZADOVE_FUNC void func_8006CA74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CA74, 0x6C) {
     const uint32_t vr = current_view(rdram);
     const float speed = ctx->f12.fl;
     const uint32_t mode = U32(ctx->r5);
@@ -182,43 +183,25 @@ ZADOVE_FUNC void func_8006CA74(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006CAE0(lock): sets or clears the lock; r2 = the flags.
-ZADOVE_FUNC void func_8006CAE0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CAE0, 0x2C) {
     const uint32_t vr = current_view(rdram);
     uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
     flags = ctx->r4 != 0 ? static_cast<uint16_t>(flags | kLock) : static_cast<uint16_t>(flags & ~kLock);
     wr<uint16_t>(rdram, vr + kFlags, flags);
-    ctx->r2 = flags;
+    game::ret(ctx, flags);
 }
 
 // func_8006CB0C(object): the second object to keep in view.
-ZADOVE_FUNC void func_8006CB0C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CB0C, 0x10) {
     wr<uint32_t>(rdram, current_view(rdram) + kSecond, U32(ctx->r4));
 }
 
 // func_8006CB1C(distance as f12), func_8006CB2C(distance as f12): the
 // framing distance range.
-ZADOVE_FUNC void func_8006CB1C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CB1C, 0x10) {
     setf(rdram, current_view(rdram) + kNearest, ctx->f12.fl);
 }
-ZADOVE_FUNC void func_8006CB2C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006CB2C, 0x10) {
     setf(rdram, current_view(rdram) + kFarthest, ctx->f12.fl);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8006C380, main_offset(0x8006C380), 0x44},
-    {func_8006C3C4, main_offset(0x8006C3C4), 0x2C},
-    {func_8006C530, main_offset(0x8006C530), 0x3C},
-    {func_8006C56C, main_offset(0x8006C56C), 0x110},
-    {func_8006C67C, main_offset(0x8006C67C), 0x100},
-    {func_8006C77C, main_offset(0x8006C77C), 0xCC},
-    {func_8006C848, main_offset(0x8006C848), 0xC8},
-    {func_8006C910, main_offset(0x8006C910), 0x4C},
-    {func_8006C95C, main_offset(0x8006C95C), 0x80},
-    {func_8006C9DC, main_offset(0x8006C9DC), 0x98},
-    {func_8006CA74, main_offset(0x8006CA74), 0x6C},
-    {func_8006CAE0, main_offset(0x8006CAE0), 0x2C},
-    {func_8006CB0C, main_offset(0x8006CB0C), 0x10},
-    {func_8006CB1C, main_offset(0x8006CB1C), 0x10},
-    {func_8006CB2C, main_offset(0x8006CB2C), 0x10},
-    {func_8006CB3C, main_offset(0x8006CB3C), 0x3C},
-});

@@ -1,6 +1,7 @@
 // The 2D camera record: creation, stage set-up, the view rectangle derived
 // from the corner, saved state, the followed target and the per-frame run of
 // the camera's handlers.
+#include "game/function.h"
 #include "collision/camera_view.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
@@ -21,22 +22,22 @@ float f(uint8_t* rdram, uint32_t addr) { return rd<float>(rdram, addr); }
 void setf(uint8_t* rdram, uint32_t addr, float v) { wr<float>(rdram, addr, v); }
 
 int32_t round_half_away(uint8_t* rdram, zadove_context* ctx, float v) {
-    return S32(zadove_call(rdram, ctx, func_8006586C, v));
+    return S32(game::call<func_8006586C>(rdram, ctx, v));
 }
 
 }  // namespace
 
 // func_8005A4AC(camera): non-zero when the centre moved in the last derivation.
-ZADOVE_FUNC void func_8005A4AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A4AC, 0x80) {
     uint32_t c = U32(ctx->r4);
     bool moved = false;
     for (uint32_t i = 0; i < 12; i += 4) moved |= f(rdram, c + cam::kPrevCentre + i) != f(rdram, c + cam::kCentre + i);
-    ctx->r2 = moved ? 1 : 0;
+    game::ret(ctx, moved ? 1 : 0);
 }
 
 // func_8005A52C(camera): corners, centre, half sizes, movement since the last
 // save and the direction bits from the corner and the screen size.
-ZADOVE_FUNC void func_8005A52C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A52C, 0x1B8) {
     uint32_t c = U32(ctx->r4);
     float w = f(rdram, c + cam::kScreenW), h = f(rdram, c + cam::kScreenH);
     int32_t hw = round_half_away(rdram, ctx, w * 0.5f);
@@ -69,83 +70,83 @@ ZADOVE_FUNC void func_8005A52C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8005A6E4(camera, x, y, z): moves the corner and derives.
-ZADOVE_FUNC void func_8005A6E4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A6E4, 0x38) {
     uint32_t c = U32(ctx->r4);
     wr<uint32_t>(rdram, c + cam::kX, U32(ctx->r5));
     wr<uint32_t>(rdram, c + cam::kY, U32(ctx->r6));
     wr<uint32_t>(rdram, c + cam::kZ, U32(ctx->r7));
-    zadove_call(rdram, ctx, func_8005A52C, c);
+    game::call<func_8005A52C>(rdram, ctx, c);
 }
 
 // func_8005A71C(camera, mode, dx, dy): scrolls by a step outside the dead zone.
-ZADOVE_FUNC void func_8005A71C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A71C, 0x108) {
     uint32_t c = U32(ctx->r4);
     float dx = zadove_bits_to_float(U32(ctx->r6)), dy = zadove_bits_to_float(U32(ctx->r7));
     wr<uint8_t>(rdram, c + cam::kMode, static_cast<uint8_t>(ctx->r5));
     for (uint32_t i = 0; i < 12; i += 4) setf(rdram, c + cam::kSpeed + i, 0.0f);
     float hi = f(rdram, kStepHigh), lo = f(rdram, kStepLow), lo2 = f(rdram, kStepLow2);
     if (hi >= dx && dx >= lo && hi >= dy && dy >= lo) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     if (dx > hi || dx < lo2) setf(rdram, c + cam::kSpeed, dx);
     if (dy > hi || dy < lo2) setf(rdram, c + cam::kSpeed + 4, dy);
-    setf(rdram, c + cam::kX, zadove_call_f(rdram, ctx, func_80065388, f(rdram, c + cam::kX), f(rdram, c + cam::kSpeed)));
+    setf(rdram, c + cam::kX, game::call_f<func_80065388>(rdram, ctx, f(rdram, c + cam::kX), f(rdram, c + cam::kSpeed)));
     setf(rdram, c + cam::kY,
-         zadove_call_f(rdram, ctx, func_80065388, f(rdram, c + cam::kY), f(rdram, c + cam::kSpeed + 4)));
-    zadove_call(rdram, ctx, func_8005A52C, c);
-    ctx->r2 = 1;
+         game::call_f<func_80065388>(rdram, ctx, f(rdram, c + cam::kY), f(rdram, c + cam::kSpeed + 4)));
+    game::call<func_8005A52C>(rdram, ctx, c);
+    game::ret(ctx, 1);
 }
 
 // func_8005A824(camera): keeps the five vectors for the next frame's tests.
-ZADOVE_FUNC void func_8005A824(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A824, 0x50) {
     uint32_t c = U32(ctx->r4);
     constexpr uint32_t kVectors = 5 * 12;  // +0x00..+0x3B; the start position follows the copies
     for (uint32_t i = 0; i < kVectors; i += 4) wr<uint32_t>(rdram, c + cam::kSaved + i, rd<uint32_t>(rdram, c + i));
 }
 
-ZADOVE_FUNC void func_8005A874(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8005A824, U32(ctx->r4));
+GAME_FUNC(0x8005A874, 0x20) {
+    game::call<func_8005A824>(rdram, ctx, U32(ctx->r4));
 }
 
 // func_8005A894(camera): runs the follow handler and the second handler.
-ZADOVE_FUNC void func_8005A894(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A894, 0xA4) {
     uint32_t c = U32(ctx->r4);
     uint32_t list = rd<uint32_t>(rdram, kCurrentList);
     if (rd<uint32_t>(rdram, rd<uint32_t>(rdram, list + kListSlots) + kMapSlot) == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<uint32_t>(rdram, c + cam::kCentre + 8, rd<uint32_t>(rdram, rd<uint32_t>(rdram, kViewPtr) + view::kOrigin));
-    zadove_call(rdram, ctx, func_8005A874, c);
-    uint32_t first = U32(zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, c + cam::kFollow), c));
+    game::call<func_8005A874>(rdram, ctx, c);
+    uint32_t first = U32(game::call_addr(rdram, ctx, rd<uint32_t>(rdram, c + cam::kFollow), c));
     if (first != 0) wr<uint8_t>(rdram, kChangeFlag, 1);
     uint32_t second = rd<uint32_t>(rdram, c + cam::kSecond);
     if (second != 0) {
-        uint32_t r = U32(zadove_call_addr(rdram, ctx, second, c));
+        uint32_t r = U32(game::call_addr(rdram, ctx, second, c));
         wr<uint8_t>(rdram, kChangeFlag, 1);
         first |= r;
     }
-    ctx->r2 = first;
+    game::ret(ctx, first);
 }
 
 // func_8005A938(target): the target of the current camera, and where it is.
-ZADOVE_FUNC void func_8005A938(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A938, 0x5C) {
     uint32_t t = U32(ctx->r4), c = rd<uint32_t>(rdram, kCameraPtr);
     wr<uint32_t>(rdram, c + cam::kTarget, t);
-    if (t != 0) zadove_call(rdram, ctx, func_80047AB8, c + cam::kTargetPos, t);
+    if (t != 0) game::call<func_80047AB8>(rdram, ctx, c + cam::kTargetPos, t);
 }
 
 // func_8005A994(camera, target, handler).
-ZADOVE_FUNC void func_8005A994(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A994, 0x28) {
     uint32_t c = U32(ctx->r4), t = U32(ctx->r5);
     if (c == 0) return;
     wr<uint32_t>(rdram, c + cam::kFollow, U32(ctx->r6));
-    zadove_call(rdram, ctx, func_8005A938, t);
+    game::call<func_8005A938>(rdram, ctx, t);
 }
 
 // func_8005A9BC(pointer word, stage): the camera at the stage's start.
-ZADOVE_FUNC void func_8005A9BC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005A9BC, 0xAC) {
     uint32_t c = rd<uint32_t>(rdram, U32(ctx->r4)), s = U32(ctx->r5);
     wr<uint32_t>(rdram, c + cam::kStage, s);
     setf(rdram, c + cam::kScreenW, 320.0f);
@@ -156,33 +157,20 @@ ZADOVE_FUNC void func_8005A9BC(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, c + cam::kStart + i, v);
         wr<uint32_t>(rdram, c + cam::kX + i, v);
     }
-    zadove_call(rdram, ctx, func_8005A6E4, c, rd<uint32_t>(rdram, s + stage::kStartPos),
+    game::call<func_8005A6E4>(rdram, ctx, c, rd<uint32_t>(rdram, s + stage::kStartPos),
                 rd<uint32_t>(rdram, s + stage::kStartPos + 4), rd<uint32_t>(rdram, s + stage::kStartPos + 8));
-    zadove_call(rdram, ctx, func_8005A994, c, 0, kDefaultFollow);
-    zadove_call(rdram, ctx, func_8005A824, c);
+    game::call<func_8005A994>(rdram, ctx, c, 0, kDefaultFollow);
+    game::call<func_8005A824>(rdram, ctx, c);
 }
 
 // func_8005AA68(pointer word): creates the current camera record.
-ZADOVE_FUNC void func_8005AA68(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005AA68, 0xA8) {
     uint32_t word = U32(ctx->r4);
     uint32_t c = kCameraRecords + kCameraSize * rd<uint32_t>(rdram, kCameraIndex);
     wr<uint32_t>(rdram, word, c);
-    zadove_call(rdram, ctx, func_80065728, c, kCameraSize, 0);
-    zadove_call(rdram, ctx, func_8005A994, c, 0, kDefaultFollow);
-    zadove_call(rdram, ctx, func_8005A52C, c);
-    zadove_call(rdram, ctx, func_8005A824, c);
+    game::call<func_80065728>(rdram, ctx, c, kCameraSize, 0);
+    game::call<func_8005A994>(rdram, ctx, c, 0, kDefaultFollow);
+    game::call<func_8005A52C>(rdram, ctx, c);
+    game::call<func_8005A824>(rdram, ctx, c);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8005A4AC, 0x8005A4AC - game::kMainRam, 0x80},
-    {func_8005A52C, 0x8005A52C - game::kMainRam, 0x1B8},
-    {func_8005A6E4, 0x8005A6E4 - game::kMainRam, 0x38},
-    {func_8005A71C, 0x8005A71C - game::kMainRam, 0x108},
-    {func_8005A824, 0x8005A824 - game::kMainRam, 0x50},
-    {func_8005A874, 0x8005A874 - game::kMainRam, 0x20},
-    {func_8005A894, 0x8005A894 - game::kMainRam, 0xA4},
-    {func_8005A938, 0x8005A938 - game::kMainRam, 0x5C},
-    {func_8005A994, 0x8005A994 - game::kMainRam, 0x28},
-    {func_8005A9BC, 0x8005A9BC - game::kMainRam, 0xAC},
-    {func_8005AA68, 0x8005AA68 - game::kMainRam, 0xA8},
-});

@@ -2,6 +2,7 @@
 // the routines of the camera, projection and view-test stretch.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -61,71 +62,10 @@ constexpr uint32_t kVertexOffset = 512;
 
 extern "C" {
 // Screen draw state.
-void func_800582CC(uint8_t* rdram, zadove_context* ctx);
-void func_800582D8(uint8_t* rdram, zadove_context* ctx);
-void func_800582E4(uint8_t* rdram, zadove_context* ctx);
-void func_800587A0(uint8_t* rdram, zadove_context* ctx);
-void func_80058924(uint8_t* rdram, zadove_context* ctx);
-void func_80058958(uint8_t* rdram, zadove_context* ctx);
-void func_8005896C(uint8_t* rdram, zadove_context* ctx);
-void func_80058A14(uint8_t* rdram, zadove_context* ctx);
-void func_80058B18(uint8_t* rdram, zadove_context* ctx);
-void func_80058B44(uint8_t* rdram, zadove_context* ctx);
-void func_80058B98(uint8_t* rdram, zadove_context* ctx);
-void func_80058C10(uint8_t* rdram, zadove_context* ctx);
-void func_80058C7C(uint8_t* rdram, zadove_context* ctx);
 
 // Camera record.
-void func_8005A4AC(uint8_t* rdram, zadove_context* ctx);
-void func_8005A52C(uint8_t* rdram, zadove_context* ctx);
-void func_8005A6E4(uint8_t* rdram, zadove_context* ctx);
-void func_8005A71C(uint8_t* rdram, zadove_context* ctx);
-void func_8005A824(uint8_t* rdram, zadove_context* ctx);
-void func_8005A874(uint8_t* rdram, zadove_context* ctx);
-void func_8005A894(uint8_t* rdram, zadove_context* ctx);
-void func_8005A938(uint8_t* rdram, zadove_context* ctx);
-void func_8005A994(uint8_t* rdram, zadove_context* ctx);
-void func_8005A9BC(uint8_t* rdram, zadove_context* ctx);
-void func_8005AA68(uint8_t* rdram, zadove_context* ctx);
 
 // Projection and view tests.
-void func_80058CC0(uint8_t* rdram, zadove_context* ctx);
-void func_80058D2C(uint8_t* rdram, zadove_context* ctx);
-void func_80058D60(uint8_t* rdram, zadove_context* ctx);
-void func_80058D94(uint8_t* rdram, zadove_context* ctx);
-void func_80058E08(uint8_t* rdram, zadove_context* ctx);
-void func_80058E70(uint8_t* rdram, zadove_context* ctx);
-void func_80058EEC(uint8_t* rdram, zadove_context* ctx);
-void func_80058F68(uint8_t* rdram, zadove_context* ctx);
-void func_80059040(uint8_t* rdram, zadove_context* ctx);
-void func_800590A4(uint8_t* rdram, zadove_context* ctx);
-void func_800591B4(uint8_t* rdram, zadove_context* ctx);
-void func_800591D0(uint8_t* rdram, zadove_context* ctx);
-void func_800591EC(uint8_t* rdram, zadove_context* ctx);
-void func_80059278(uint8_t* rdram, zadove_context* ctx);
-void func_800592AC(uint8_t* rdram, zadove_context* ctx);
-void func_80059300(uint8_t* rdram, zadove_context* ctx);
-void func_8005934C(uint8_t* rdram, zadove_context* ctx);
-void func_80059398(uint8_t* rdram, zadove_context* ctx);
-void func_80059448(uint8_t* rdram, zadove_context* ctx);
-void func_800594F8(uint8_t* rdram, zadove_context* ctx);
-void func_800595A8(uint8_t* rdram, zadove_context* ctx);
-void func_8005965C(uint8_t* rdram, zadove_context* ctx);
-void func_80059700(uint8_t* rdram, zadove_context* ctx);
-void func_800597A4(uint8_t* rdram, zadove_context* ctx);
-void func_80059848(uint8_t* rdram, zadove_context* ctx);
-void func_800598F0(uint8_t* rdram, zadove_context* ctx);
-void func_80059A40(uint8_t* rdram, zadove_context* ctx);
-void func_80059B78(uint8_t* rdram, zadove_context* ctx);
-void func_80059BB0(uint8_t* rdram, zadove_context* ctx);
-void func_80059BE8(uint8_t* rdram, zadove_context* ctx);
-void func_80059CA4(uint8_t* rdram, zadove_context* ctx);
-void func_80059D60(uint8_t* rdram, zadove_context* ctx);
-void func_80059DEC(uint8_t* rdram, zadove_context* ctx);
 
 // Record blocks loaded by id.
-void func_80064830(uint8_t* rdram, zadove_context* ctx);
-void func_80064850(uint8_t* rdram, zadove_context* ctx);
-void func_800648A4(uint8_t* rdram, zadove_context* ctx);
-void func_800648DC(uint8_t* rdram, zadove_context* ctx);
 }

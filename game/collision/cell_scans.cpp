@@ -7,6 +7,7 @@
 // (direction + 5) & 7 after each step; they stop on coming back to the
 // start, at a cell with no solid neighbour, or when the output is full.
 // The walk visits the cells 4-connected to the start cell.
+#include "game/function.h"
 #include "collision/cell_scans.h"
 #include "collision/mesh_draw.h"
 
@@ -80,12 +81,12 @@ int trace(uint8_t* rdram, const Map& m, bool mirror, uint32_t out_x, uint32_t ou
 }
 
 int kind_value(uint8_t* rdram, zadove_context* ctx, uint32_t o, int key) {
-    return static_cast<int16_t>(zadove_call_addr(rdram, ctx, kKindValue, o, key));
+    return static_cast<int16_t>(game::call_addr(rdram, ctx, kKindValue, o, key));
 }
 
 }  // namespace
 
-ZADOVE_FUNC void func_80055D6C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80055D6C, 0xA4) {
     (void)ctx;
     const Map m{static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
                 rd<int16_t>(rdram, static_cast<uint32_t>(ctx->r6)), rd<int16_t>(rdram, static_cast<uint32_t>(ctx->r6) + 2)};
@@ -97,47 +98,47 @@ ZADOVE_FUNC void func_80055D6C(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80055A38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80055A38, 0x30) {
     const uint32_t rec = zadove_arg(rdram, ctx, 5);
     for (int i = 0; i < 5; i++) wr<uint32_t>(rdram, rec + 4u * static_cast<uint32_t>(i), zadove_arg(rdram, ctx, i));
 }
 
 // func_8005558C(object): traces the kind's cell map into the byte arrays
 // whose addresses are the work record's words +0 (x) and +4 (y).
-ZADOVE_FUNC void func_8005558C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005558C, 0x4AC) {
     const uint32_t o = static_cast<uint32_t>(ctx->r4);
     const uint32_t desc = rd<uint32_t>(rdram, o + kObjDesc);
     const uint32_t work = rd<uint32_t>(rdram, o + kObjWork);
     const Map m{rd<uint32_t>(rdram, desc + 0x80), rd<uint32_t>(rdram, desc + 0x88), kind_value(rdram, ctx, o, 0),
                 kind_value(rdram, ctx, o, 1)};
-    const bool mirror = zadove_call_addr(rdram, ctx, kMirrorFlag, o) != 0;
-    ctx->r2 = trace(rdram, m, mirror, rd<uint32_t>(rdram, work + kWorkOutX), rd<uint32_t>(rdram, work + kWorkOutY),
-                    kMaxPoints);
+    const bool mirror = game::call<func_80049018>(rdram, ctx, o) != 0;
+    game::ret(ctx, trace(rdram, m, mirror, rd<uint32_t>(rdram, work + kWorkOutX), rd<uint32_t>(rdram, work + kWorkOutY),
+                    kMaxPoints));
 }
 
 // func_80055E10(object, x bytes, y bytes, capacity): the second map of the
 // kind (words +0x84, +0x8C, columns s16 +0x96; rows from the kind's table).
-ZADOVE_FUNC void func_80055E10(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80055E10, 0x5C8) {
     const uint32_t o = static_cast<uint32_t>(ctx->r4);
     const uint32_t out_x = static_cast<uint32_t>(ctx->r5), out_y = static_cast<uint32_t>(ctx->r6);
     const int capacity = static_cast<int32_t>(ctx->r7);
     const uint32_t desc = rd<uint32_t>(rdram, o + kObjDesc);
     const Map m{rd<uint32_t>(rdram, desc + 0x84), rd<uint32_t>(rdram, desc + 0x8C), rd<int16_t>(rdram, desc + 0x96),
                 kind_value(rdram, ctx, o, 1)};
-    const bool mirror = zadove_call_addr(rdram, ctx, kMirrorFlag, o) != 0;
-    ctx->r2 = trace(rdram, m, mirror, out_x, out_y, capacity < kMaxPoints ? capacity : kMaxPoints);
+    const bool mirror = game::call<func_80049018>(rdram, ctx, o) != 0;
+    game::ret(ctx, trace(rdram, m, mirror, out_x, out_y, capacity < kMaxPoints ? capacity : kMaxPoints));
 }
 
 // func_80055A68(grid {s16 columns, s16 rows, u32 cells}, table, start cell
 // index, output): output byte 1 for each cell of the start's region; r2 =
 // cells visited.
-ZADOVE_FUNC void func_80055A68(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80055A68, 0x304) {
     const uint32_t grid = static_cast<uint32_t>(ctx->r4);
     const Map m{rd<uint32_t>(rdram, grid + kGridCells), static_cast<uint32_t>(ctx->r5), rd<int16_t>(rdram, grid),
                 rd<int16_t>(rdram, grid + 2)};
     const int start = static_cast<int32_t>(ctx->r6);
     const uint32_t out = static_cast<uint32_t>(ctx->r7);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     if (m.cols <= 0 || start < 0 || start >= m.cols * m.rows) return;
     if (!m.solid(rdram, start % m.cols, start / m.cols)) return;
     for (int i = 0; i < m.cols * m.rows; i++) wr<uint8_t>(rdram, out + static_cast<uint32_t>(i), 0);
@@ -148,7 +149,7 @@ ZADOVE_FUNC void func_80055A68(uint8_t* rdram, zadove_context* ctx) {
     int visited = 0;
     auto push = [&](int x, int y) {
         if (depth >= capacity) return;  // a full stack leaves the rest of the region unvisited
-        zadove_call(rdram, ctx, func_80055A38, x, y, 0, 0, 0, base + kEntrySize * depth);
+        game::call<func_80055A38>(rdram, ctx, x, y, 0, 0, 0, base + kEntrySize * depth);
         depth++;
     };
     wr<uint8_t>(rdram, out + static_cast<uint32_t>(start), 1);
@@ -169,13 +170,6 @@ ZADOVE_FUNC void func_80055A68(uint8_t* rdram, zadove_context* ctx) {
             push(nx, ny);
         }
     }
-    ctx->r2 = visited;
+    game::ret(ctx, visited);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80055A38, main_offset(0x80055A38), 0x30},
-    {func_80055A68, main_offset(0x80055A68), 0x304},
-    {func_80055D6C, main_offset(0x80055D6C), 0xA4},
-    {func_80055E10, main_offset(0x80055E10), 0x5C8},
-    {func_8005558C, main_offset(0x8005558C), 0x4AC},
-});

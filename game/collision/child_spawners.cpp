@@ -1,5 +1,6 @@
 // Companion objects created next to an object, parking and resuming of a
 // parent or of two linked objects, and fade-level display colours.
+#include "game/function.h"
 #include "collision/mesh_draw.h"
 
 namespace {
@@ -32,8 +33,8 @@ constexpr uint16_t kKindBelow = 0x4058;
 // The common creation step: a free instance number goes into the low ten
 // bits of the new object's id.
 uint32_t create(uint8_t* rdram, zadove_context* ctx, uint32_t kind, uint32_t x, uint32_t y, uint32_t z) {
-    const uint32_t n = U32(zadove_call_addr(rdram, ctx, neighbour::kFreeInstance, kind));
-    const uint32_t o = U32(zadove_call_addr(rdram, ctx, neighbour::kCreate, kind << 16, x, y, z));
+    const uint32_t n = U32(game::call<func_80047090>(rdram, ctx, kind));
+    const uint32_t o = U32(game::call<func_8004613C>(rdram, ctx, kind << 16, x, y, z));
     if (o == 0) return 0;
     const uint16_t id = rd<uint16_t>(rdram, o + obj::kIdLow);
     wr<uint16_t>(rdram, o + obj::kIdLow, static_cast<uint16_t>((id & kClassMask) | (n & kInstanceMask)));
@@ -43,7 +44,7 @@ uint32_t create(uint8_t* rdram, zadove_context* ctx, uint32_t kind, uint32_t x, 
 uint32_t create_attached(uint8_t* rdram, zadove_context* ctx, uint32_t parent, uint32_t kind) {
     const uint32_t c = create(rdram, ctx, kind, 0, 0, 0);
     if (c == 0) return 0;
-    zadove_call_addr(rdram, ctx, neighbour::kAttach, parent, c);
+    game::call<func_80047F9C>(rdram, ctx, parent, c);
     wr<uint8_t>(rdram, c + obj::kAttachMode, kAttachOffset);
     return c;
 }
@@ -55,65 +56,65 @@ struct Vec3 {
 Vec3 world_position(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
     ZadoveStackFrame frame(ctx, 0x20);
     const uint32_t out = frame.addr(0x10);
-    zadove_call_addr(rdram, ctx, neighbour::kWorldPos, out, o);
+    game::call_addr(rdram, ctx, neighbour::kWorldPos, out, o);
     return {rd<float>(rdram, out), rd<float>(rdram, out + 4), rd<float>(rdram, out + 8)};
 }
 
 bool draw_flag(uint8_t* rdram, zadove_context* ctx) {
-    return (U32(zadove_call_addr(rdram, ctx, neighbour::kDrawFlag)) & 0xFF) != 0;
+    return (U32(game::call_addr(rdram, ctx, neighbour::kDrawFlag)) & 0xFF) != 0;
 }
 
 }  // namespace
 
-ZADOVE_FUNC void func_80056450(uint8_t*, zadove_context*) {}
-ZADOVE_FUNC void func_80055464(uint8_t*, zadove_context*) {}
+GAME_FUNC(0x80056450, 0x8) {}
+GAME_FUNC(0x80055464, 0x8) {}
 
-ZADOVE_FUNC void func_800575B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800575B4, 0x8C) {
     const uint32_t c = create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5));
-    if (c != 0) zadove_call_addr(rdram, ctx, neighbour::kRegisterCategories, c);
-    ctx->r2 = static_cast<int32_t>(c);
+    if (c != 0) game::call<func_8005FDC4>(rdram, ctx, c);
+    game::ret(ctx, static_cast<int32_t>(c));
 }
 
-ZADOVE_FUNC void func_800576CC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, U32(ctx->r4), kKindMarkerA);
+GAME_FUNC(0x800576CC, 0x20) {
+    game::ret(ctx, game::call<func_800575B4>(rdram, ctx, U32(ctx->r4), kKindMarkerA));
 }
-ZADOVE_FUNC void func_800576EC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, U32(ctx->r4), kKindMarkerB);
+GAME_FUNC(0x800576EC, 0x20) {
+    game::ret(ctx, game::call<func_800575B4>(rdram, ctx, U32(ctx->r4), kKindMarkerB));
 }
-ZADOVE_FUNC void func_8005770C(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_800575B4, U32(ctx->r4), kKindMarkerC);
+GAME_FUNC(0x8005770C, 0x20) {
+    game::ret(ctx, game::call<func_800575B4>(rdram, ctx, U32(ctx->r4), kKindMarkerC));
 }
 
-ZADOVE_FUNC void func_80057640(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057640, 0x8C) {
     const uint32_t parent = U32(ctx->r4);
     const uint32_t mode = U32(ctx->r5);
     if (!draw_flag(rdram, ctx)) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    const uint32_t c = U32(zadove_call(rdram, ctx, func_800575B4, parent, kKindOverlayChild));
+    const uint32_t c = U32(game::call<func_800575B4>(rdram, ctx, parent, kKindOverlayChild));
     if (c != 0 && mode >= 1 && mode <= 3) wr<uint32_t>(rdram, c + obj::kWork, mode);
-    ctx->r2 = static_cast<int32_t>(c);
+    game::ret(ctx, static_cast<int32_t>(c));
 }
 
-ZADOVE_FUNC void func_80055370(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5)));
+GAME_FUNC(0x80055370, 0x84) {
+    game::ret(ctx, static_cast<int32_t>(create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5))));
 }
 
 // The game attaches without checking the creation; an exhausted pool
 // gives 0 here instead of attaching a null object.
-ZADOVE_FUNC void func_800563D8(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5)));
+GAME_FUNC(0x800563D8, 0x78) {
+    game::ret(ctx, static_cast<int32_t>(create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5))));
 }
 
-ZADOVE_FUNC void func_80056458(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80056458, 0x2C) {
     const uint8_t mode = static_cast<uint8_t>(ctx->r5);
-    const uint32_t c = U32(zadove_call(rdram, ctx, func_800563D8, U32(ctx->r4), kKindModeChild));
+    const uint32_t c = U32(game::call<func_800563D8>(rdram, ctx, U32(ctx->r4), kKindModeChild));
     if (c != 0) wr<uint8_t>(rdram, c + obj::kMode, mode);
-    ctx->r2 = static_cast<int32_t>(c);
+    game::ret(ctx, static_cast<int32_t>(c));
 }
 
-ZADOVE_FUNC void func_800578D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800578D4, 0xA4) {
     const uint32_t parent = U32(ctx->r4);
     const uint32_t kind = U32(ctx->r5);
     const Vec3 p = world_position(rdram, ctx, parent);
@@ -121,53 +122,53 @@ ZADOVE_FUNC void func_800578D4(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t c = create(rdram, ctx, kind, zadove_float_to_bits(p.x), zadove_float_to_bits(p.y),
                               zadove_float_to_bits(z));
     if (c != 0) {
-        zadove_call_addr(rdram, ctx, neighbour::kAttach, parent, c);
+        game::call<func_80047F9C>(rdram, ctx, parent, c);
         wr<uint8_t>(rdram, c + obj::kAttachMode, kAttachOwnCopy);
     }
-    ctx->r2 = static_cast<int32_t>(c);
+    game::ret(ctx, static_cast<int32_t>(c));
 }
 
-ZADOVE_FUNC void func_80057978(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_800578D4, U32(ctx->r4), kKindAbove);
+GAME_FUNC(0x80057978, 0x28) {
+    game::ret(ctx, game::call<func_800578D4>(rdram, ctx, U32(ctx->r4), kKindAbove));
 }
 
-ZADOVE_FUNC void func_80053C4C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80053C4C, 0x8C) {
     const uint32_t parent = U32(ctx->r4);
     const uint32_t kind = U32(ctx->r5);
     const Vec3 p = world_position(rdram, ctx, parent);
     const float z = p.z - rd<float>(rdram, kBelowOffset);
     const uint32_t o = create(rdram, ctx, kind, zadove_float_to_bits(p.x), zadove_float_to_bits(p.y),
                               zadove_float_to_bits(z));
-    if (o != 0) zadove_call_addr(rdram, ctx, neighbour::kPutOnList, o);
-    ctx->r2 = static_cast<int32_t>(o);
+    if (o != 0) game::call<func_80044194>(rdram, ctx, o);
+    game::ret(ctx, static_cast<int32_t>(o));
 }
 
-ZADOVE_FUNC void func_80053CD8(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_80053C4C, U32(ctx->r4), kKindBelow);
+GAME_FUNC(0x80053CD8, 0x20) {
+    game::ret(ctx, game::call<func_80053C4C>(rdram, ctx, U32(ctx->r4), kKindBelow));
 }
 
-ZADOVE_FUNC void func_800553F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800553F4, 0x70) {
     const uint32_t src = U32(ctx->r4);
     const uint32_t kind = U32(ctx->r5);
     const uint32_t o = create(rdram, ctx, kind, rd<uint32_t>(rdram, src + obj::kSourceArgs),
                               rd<uint32_t>(rdram, src + obj::kSourceArgs + 4),
                               rd<uint32_t>(rdram, src + obj::kSourceArgs + 8));
-    if (o != 0) zadove_call_addr(rdram, ctx, neighbour::kPutOnList, o);
-    ctx->r2 = static_cast<int32_t>(o);
+    if (o != 0) game::call<func_80044194>(rdram, ctx, o);
+    game::ret(ctx, static_cast<int32_t>(o));
 }
 
-ZADOVE_FUNC void func_8005546C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005546C, 0x40) {
     const uint32_t object = U32(ctx->r4);
     const uint32_t kind = U32(ctx->r5);
-    const uint32_t c = U32(zadove_call(rdram, ctx, func_80055370, object, kKindLink));
-    const uint32_t o = U32(zadove_call(rdram, ctx, func_800553F4, object, kind));
+    const uint32_t c = U32(game::call<func_80055370>(rdram, ctx, object, kKindLink));
+    const uint32_t o = U32(game::call<func_800553F4>(rdram, ctx, object, kind));
     if (c != 0) wr<uint32_t>(rdram, c + obj::kWork, o);
 }
 
-ZADOVE_FUNC void func_800554AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800554AC, 0x48) {
     const uint32_t object = U32(ctx->r4);
     const int16_t value = static_cast<int16_t>(ctx->r5);
-    const uint32_t c = U32(zadove_call(rdram, ctx, func_80055370, object, kKindLink));
+    const uint32_t c = U32(game::call<func_80055370>(rdram, ctx, object, kKindLink));
     if (c != 0) {
         wr<uint32_t>(rdram, c + obj::kWork, object);
         wr<int32_t>(rdram, c + obj::kValue1E0, value);
@@ -177,27 +178,27 @@ ZADOVE_FUNC void func_800554AC(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_800564D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800564D0, 0x48) {
     const uint32_t child = U32(ctx->r4);
     const uint32_t p = rd<uint32_t>(rdram, child + obj::kParent);
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, child + obj::kWork), rd<uint32_t>(rdram, p + obj::kStateRoutine));
     wr<uint32_t>(rdram, p + obj::kStateRoutine, kIdleRoutine);
     wr<uint8_t>(rdram, p + obj::kParked, 1);
     wr<uint32_t>(rdram, p + obj::kMotionRoutine, 0);
-    zadove_call_addr(rdram, ctx, neighbour::kLeaveCategories, p);
+    game::call<func_8005FE48>(rdram, ctx, p);
 }
 
-ZADOVE_FUNC void func_80056484(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80056484, 0x4C) {
     const uint32_t child = U32(ctx->r4);
     const uint32_t p = rd<uint32_t>(rdram, child + obj::kParent);
     wr<uint8_t>(rdram, p + obj::kParked, 0);
     wr<uint32_t>(rdram, p + obj::kMotionRoutine, kDefaultMotion);
     wr<uint32_t>(rdram, p + obj::kStateRoutine, rd<uint32_t>(rdram, rd<uint32_t>(rdram, child + obj::kWork)));
-    zadove_call_addr(rdram, ctx, neighbour::kJoinCategories013, p);
-    zadove_call_addr(rdram, ctx, neighbour::kJoinCategory2, p);
+    game::call<func_8005FCA8>(rdram, ctx, p);
+    game::call<func_8005FC0C>(rdram, ctx, p);
 }
 
-ZADOVE_FUNC void func_800554F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800554F4, 0x98) {
     const uint32_t object = U32(ctx->r4);
     const uint32_t work = rd<uint32_t>(rdram, object + obj::kWork);
     const uint32_t a = rd<uint32_t>(rdram, work + kLinkA);
@@ -206,22 +207,22 @@ ZADOVE_FUNC void func_800554F4(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, work + kSavedB, rd<uint32_t>(rdram, b + obj::kStateRoutine));
     wr<uint32_t>(rdram, a + obj::kStateRoutine, kLinkIdleRoutine);
     wr<uint32_t>(rdram, b + obj::kStateRoutine, kLinkIdleRoutine);
-    if (rd<uint32_t>(rdram, a + obj::kProbes) != 0) zadove_call_addr(rdram, ctx, neighbour::kLeaveCategories013, a);
+    if (rd<uint32_t>(rdram, a + obj::kProbes) != 0) game::call<func_8005FD1C>(rdram, ctx, a);
     if (b != a) {
         wr<uint8_t>(rdram, b + obj::kParked, 1);
         if (rd<uint32_t>(rdram, b + obj::kProbes) != 0) {
-            zadove_call_addr(rdram, ctx, neighbour::kLeaveCategories013, b);
+            game::call<func_8005FD1C>(rdram, ctx, b);
         }
     }
 }
 
-ZADOVE_FUNC void func_8005772C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005772C, 0x28) {
     const uint32_t object = U32(ctx->r4);
     if (object == 0 || rd<uint8_t>(rdram, object + obj::kMode) == 0) return;
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, object + obj::kWork) + kWorkWord18, U32(ctx->r5));
 }
 
-ZADOVE_FUNC void func_80057754(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057754, 0x84) {
     const uint32_t object = U32(ctx->r4);
     if (!draw_flag(rdram, ctx)) return;
     const uint32_t stage = rd<uint32_t>(rdram, kStageDescWord);
@@ -234,27 +235,3 @@ ZADOVE_FUNC void func_80057754(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80053C4C, main_offset(0x80053C4C), 0x8C},
-    {func_80053CD8, main_offset(0x80053CD8), 0x20},
-    {func_80055370, main_offset(0x80055370), 0x84},
-    {func_800553F4, main_offset(0x800553F4), 0x70},
-    {func_80055464, main_offset(0x80055464), 0x8},
-    {func_8005546C, main_offset(0x8005546C), 0x40},
-    {func_800554AC, main_offset(0x800554AC), 0x48},
-    {func_800554F4, main_offset(0x800554F4), 0x98},
-    {func_800563D8, main_offset(0x800563D8), 0x78},
-    {func_80056450, main_offset(0x80056450), 0x8},
-    {func_80056458, main_offset(0x80056458), 0x2C},
-    {func_80056484, main_offset(0x80056484), 0x4C},
-    {func_800564D0, main_offset(0x800564D0), 0x48},
-    {func_800575B4, main_offset(0x800575B4), 0x8C},
-    {func_80057640, main_offset(0x80057640), 0x8C},
-    {func_800576CC, main_offset(0x800576CC), 0x20},
-    {func_800576EC, main_offset(0x800576EC), 0x20},
-    {func_8005770C, main_offset(0x8005770C), 0x20},
-    {func_8005772C, main_offset(0x8005772C), 0x28},
-    {func_80057754, main_offset(0x80057754), 0x84},
-    {func_800578D4, main_offset(0x800578D4), 0xA4},
-    {func_80057978, main_offset(0x80057978), 0x28},
-});

@@ -3,6 +3,7 @@
 // with and without reactions, the contact word, moving by the larger push-out
 // of each pair, the landing effect, and the bouncing variant that reflects
 // the velocity off the touched surface.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "boot/math_library.h"
@@ -29,16 +30,16 @@ struct Resolve {
         wr<uint32_t>(rdram, s + set::kContact, rd<uint32_t>(rdram, s + set::kContact) | nibble);
     }
     // The wrappers take a bias (always 0.0 here) before the world position.
-    void push_biased(uint32_t fn) const { zadove_call_addr(rdram, ctx, fn, o, i, fbits(0.0f), world); }
-    void push_plain(uint32_t fn) const { zadove_call_addr(rdram, ctx, fn, o, i, world); }
-    void push_entry(uint32_t fn) const { zadove_call_addr(rdram, ctx, fn, o, i, e, world); }
+    void push_biased(uint32_t fn) const { game::call_addr(rdram, ctx, fn, o, i, fbits(0.0f), world); }
+    void push_plain(uint32_t fn) const { game::call_addr(rdram, ctx, fn, o, i, world); }
+    void push_entry(uint32_t fn) const { game::call_addr(rdram, ctx, fn, o, i, e, world); }
     float speed_y() const { return rdf(rdram, o + obj::kSpeedY); }
     void set_speed_y(float v) const { wrf(rdram, o + obj::kSpeedY, v); }
 };
 
 void wall_reaction(const Resolve& r) {
     if ((r.flags() & header::kWallTurn) || rd<uint8_t>(r.rdram, r.o + obj::kMode) == kModeHop)
-        zadove_call(r.rdram, r.ctx, func_8004DA60, r.o);
+        game::call<func_8004DA60>(r.rdram, r.ctx, r.o);
     else if (r.flags() & header::kWallStop)
         wrf(r.rdram, r.o + obj::kSpeedX, 0.0f);
 }
@@ -67,7 +68,7 @@ void bounce_side(uint8_t* rdram, zadove_context* ctx, uint32_t fn, bool pass_thr
 
 // Starts a step: the world position, and this frame's contacts begin empty.
 void begin_step(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t s, uint32_t world) {
-    zadove_call_addr(rdram, ctx, call::kWorldPos, world, o);
+    game::call_addr(rdram, ctx, call::kWorldPos, world, o);
     wr<uint32_t>(rdram, s + set::kPrevContact, rd<uint32_t>(rdram, s + set::kContact));
     wr<uint32_t>(rdram, s + set::kContact, 0);
 }
@@ -87,7 +88,7 @@ void front_from_a(uint8_t* rdram, uint32_t s) {
 }
 
 bool mirrored(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
-    return zadove_call_addr(rdram, ctx, call::kMirror, o) != 0;
+    return game::call<func_80049018>(rdram, ctx, o) != 0;
 }
 
 uint16_t probe_code(uint8_t* rdram, uint32_t s, uint32_t i) {
@@ -96,36 +97,18 @@ uint16_t probe_code(uint8_t* rdram, uint32_t s, uint32_t i) {
 
 // The tile reaction, landing effect and surface step that end a step.
 void finish_step(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t s) {
-    zadove_call_addr(rdram, ctx, call::kTileReaction, s, o, probe_code(rdram, s, 4));
-    zadove_call(rdram, ctx, func_8004E658, o, s);
-    zadove_call_addr(rdram, ctx, call::kSurfaceStep, o, s, probe_code(rdram, s, 1), 0);
+    game::call<func_8004AB60>(rdram, ctx, s, o, probe_code(rdram, s, 4));
+    game::call<func_8004E658>(rdram, ctx, o, s);
+    game::call<func_8004A9C4>(rdram, ctx, o, s, probe_code(rdram, s, 1), 0);
 }
 
 }  // namespace
 
 extern "C" {
-void func_8004DAA0(uint8_t*, zadove_context*);
-void func_8004DB70(uint8_t*, zadove_context*);
-void func_8004DC08(uint8_t*, zadove_context*);
-void func_8004DDD4(uint8_t*, zadove_context*);
-void func_8004DE6C(uint8_t*, zadove_context*);
-void func_8004DF58(uint8_t*, zadove_context*);
-void func_8004DFC8(uint8_t*, zadove_context*);
-void func_8004E0B4(uint8_t*, zadove_context*);
-void func_8004E4C4(uint8_t*, zadove_context*);
-void func_8004E708(uint8_t*, zadove_context*);
-void func_8004E79C(uint8_t*, zadove_context*);
-void func_8004E124(uint8_t*, zadove_context*);
-void func_8004E1E8(uint8_t*, zadove_context*);
-void func_8004E2AC(uint8_t*, zadove_context*);
-void func_8004E344(uint8_t*, zadove_context*);
-void func_8004E3B8(uint8_t*, zadove_context*);
-void func_8004E450(uint8_t*, zadove_context*);
-void func_8004E95C(uint8_t*, zadove_context*);
 }
 
 // func_8004DA60(object): turn around.
-ZADOVE_FUNC void func_8004DA60(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004DA60, 0x40) {
     const uint32_t o = U32(ctx->r4);
     wrf(rdram, o + obj::kSpeedX, -rdf(rdram, o + obj::kSpeedX));
     wrf(rdram, o + obj::kDriftDC, -rdf(rdram, o + obj::kDriftDC));
@@ -133,7 +116,7 @@ ZADOVE_FUNC void func_8004DA60(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8004DAA0: ceiling, bouncing off or stopping.
-ZADOVE_FUNC void func_8004DAA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004DAA0, 0xD0) {
     const Resolve r(rdram, ctx);
     if (!r.solid()) return;
     r.push_biased(call::kCeilingBias);
@@ -143,7 +126,7 @@ ZADOVE_FUNC void func_8004DAA0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8004DB70: ceiling without reaction.
-ZADOVE_FUNC void func_8004DB70(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004DB70, 0x98) {
     const Resolve r(rdram, ctx);
     if (!r.solid()) return;
     r.push_plain(call::kCeilingPlain);
@@ -151,7 +134,7 @@ ZADOVE_FUNC void func_8004DB70(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8004DC08: floor with landing and ledge reactions.
-ZADOVE_FUNC void func_8004DC08(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004DC08, 0x1CC) {
     const Resolve r(rdram, ctx);
     if (r.solid()) r.push_biased(call::kFloorBias);
     if (r.valid()) {
@@ -173,31 +156,31 @@ ZADOVE_FUNC void func_8004DC08(uint8_t* rdram, zadove_context* ctx) {
         const uint32_t motion = rd<uint32_t>(rdram, r.o + obj::kMotion);
         if (motion == 0) return;
         wrf(rdram, r.o + obj::kSpeedX, -rdf(rdram, r.o + obj::kSpeedX));
-        zadove_call_addr(rdram, ctx, motion, r.o);
+        game::call_addr(rdram, ctx, motion, r.o);
         wrf(rdram, r.o + obj::kSpeedX, -rdf(rdram, r.o + obj::kSpeedX));
     } else {
-        zadove_call_addr(rdram, ctx, call::kCopyVec3, r.o + obj::kPosX, r.o + obj::kSaved);
+        game::call<func_80065490>(rdram, ctx, r.o + obj::kPosX, r.o + obj::kSaved);
     }
-    if (f & header::kLedgeTurn) zadove_call(rdram, ctx, func_8004DA60, r.o);
+    if (f & header::kLedgeTurn) game::call<func_8004DA60>(rdram, ctx, r.o);
     else wrf(rdram, r.o + obj::kSpeedX, 0.0f);
 }
 
 // func_8004DDD4: floor without reaction.
-ZADOVE_FUNC void func_8004DDD4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004DDD4, 0x98) {
     const Resolve r(rdram, ctx);
     if (!r.solid()) return;
     r.push_plain(call::kFloorPlain);
     if (r.valid()) r.touch(contact::kFloor);
 }
 
-ZADOVE_FUNC void func_8004DE6C(uint8_t* rdram, zadove_context* ctx) { side(rdram, ctx, call::kSideABias, true, contact::kSideA); }
-ZADOVE_FUNC void func_8004DF58(uint8_t* rdram, zadove_context* ctx) { side(rdram, ctx, call::kSideABias, false, 0); }
-ZADOVE_FUNC void func_8004DFC8(uint8_t* rdram, zadove_context* ctx) { side(rdram, ctx, call::kSideBBias, true, contact::kSideB); }
-ZADOVE_FUNC void func_8004E0B4(uint8_t* rdram, zadove_context* ctx) { side(rdram, ctx, call::kSideBBias, false, 0); }
+GAME_FUNC(0x8004DE6C, 0xEC) { side(rdram, ctx, call::kSideABias, true, contact::kSideA); }
+GAME_FUNC(0x8004DF58, 0x70) { side(rdram, ctx, call::kSideABias, false, 0); }
+GAME_FUNC(0x8004DFC8, 0xEC) { side(rdram, ctx, call::kSideBBias, true, contact::kSideB); }
+GAME_FUNC(0x8004E0B4, 0x70) { side(rdram, ctx, call::kSideBBias, false, 0); }
 
 // func_8004E4C4(object, set, i, j, component): moves by the larger push-out
 // of two probes along x (0) or y (1); i wins a tie.
-ZADOVE_FUNC void func_8004E4C4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004E4C4, 0xB8) {
     const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
     const uint32_t comp = zadove_arg(rdram, ctx, 4);
     const uint32_t field = comp == 0 ? entry::kPushX : entry::kPushY;
@@ -207,14 +190,14 @@ ZADOVE_FUNC void func_8004E4C4(uint8_t* rdram, zadove_context* ctx) {
     wrf(rdram, pos, rdf(rdram, pos) + (std::fabs(pj) > std::fabs(pi) ? pj : pi));
 }
 
-ZADOVE_FUNC void func_8004E57C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004E57C, 0x4C) {
     const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
-    zadove_call(rdram, ctx, func_8004E4C4, o, s, 2, 3, 0);
-    zadove_call(rdram, ctx, func_8004E4C4, o, s, 0, 1, 1);
+    game::call<func_8004E4C4>(rdram, ctx, o, s, 2, 3, 0);
+    game::call<func_8004E4C4>(rdram, ctx, o, s, 0, 1, 1);
 }
 
 // func_8004E658(object, set): one pending landing effect, when enabled.
-ZADOVE_FUNC void func_8004E658(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004E658, 0xB0) {
     const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
     uint32_t service = rd<uint32_t>(rdram, data::kEffectsRoot);
     if (service != 0) service = rd<uint32_t>(rdram, service + data::kEffectsRecord);
@@ -224,13 +207,13 @@ ZADOVE_FUNC void func_8004E658(uint8_t* rdram, zadove_context* ctx) {
         return;
     const float vy = rdf(rdram, o + obj::kSpeedY);
     const float depth = rdf(rdram, o + obj::kSavedZ) - rdf(rdram, data::kLandingDepth);
-    zadove_call_addr(rdram, ctx, service, rdf(rdram, o + obj::kSaved), rdf(rdram, o + obj::kSavedY), fbits(depth),
+    game::call_addr(rdram, ctx, service, rdf(rdram, o + obj::kSaved), rdf(rdram, o + obj::kSavedY), fbits(depth),
                      fbits(vy < 0.0f ? 0.0f : vy), 1, o);
     wr<uint8_t>(rdram, s + set::kLandingEffects, static_cast<uint8_t>(rd<uint8_t>(rdram, s + set::kLandingEffects) - 1));
 }
 
 // func_8004E5C8(object): floor probe only.
-ZADOVE_FUNC void func_8004E5C8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004E5C8, 0x90) {
     const uint32_t o = U32(ctx->r4), s = probe_set_of(rdram, o);
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
@@ -242,7 +225,7 @@ ZADOVE_FUNC void func_8004E5C8(uint8_t* rdram, zadove_context* ctx) {
         wrf(rdram, o + obj::kPosY, rdf(rdram, o + obj::kPosY) + rdf(rdram, e + entry::kPushY));
 }
 
-ZADOVE_FUNC void func_8004E708(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004E708, 0x94) {
     const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
@@ -253,7 +236,7 @@ ZADOVE_FUNC void func_8004E708(uint8_t* rdram, zadove_context* ctx) {
     resolve(rdram, ctx, func_8004DFC8, o, s, 3, world);
 }
 
-ZADOVE_FUNC void func_8004E79C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004E79C, 0x140) {
     const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
@@ -276,23 +259,23 @@ ZADOVE_FUNC void func_8004E79C(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_8004E8DC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004E8DC, 0x80) {
     const uint32_t o = U32(ctx->r4), s = probe_set_of(rdram, o);
-    zadove_call(rdram, ctx, func_8004E79C, o, s);
-    zadove_call(rdram, ctx, func_8004E57C, o, s);
+    game::call<func_8004E79C>(rdram, ctx, o, s);
+    game::call<func_8004E57C>(rdram, ctx, o, s);
     finish_step(rdram, ctx, o, s);
 }
 
 // Bouncing resolvers.
-ZADOVE_FUNC void func_8004E124(uint8_t* rdram, zadove_context* ctx) { bounce_side(rdram, ctx, call::kCeilingEntry, true, contact::kCeiling); }
-ZADOVE_FUNC void func_8004E1E8(uint8_t* rdram, zadove_context* ctx) { bounce_side(rdram, ctx, call::kFloorEntry, true, contact::kFloor); }
-ZADOVE_FUNC void func_8004E2AC(uint8_t* rdram, zadove_context* ctx) { bounce_side(rdram, ctx, call::kSideAEntry, false, contact::kSideA); }
-ZADOVE_FUNC void func_8004E344(uint8_t* rdram, zadove_context* ctx) { bounce_side(rdram, ctx, call::kSideAEntry, false, 0); }
-ZADOVE_FUNC void func_8004E3B8(uint8_t* rdram, zadove_context* ctx) { bounce_side(rdram, ctx, call::kSideBEntry, false, contact::kSideB); }
-ZADOVE_FUNC void func_8004E450(uint8_t* rdram, zadove_context* ctx) { bounce_side(rdram, ctx, call::kSideBEntry, false, 0); }
+GAME_FUNC(0x8004E124, 0xC4) { bounce_side(rdram, ctx, call::kCeilingEntry, true, contact::kCeiling); }
+GAME_FUNC(0x8004E1E8, 0xC4) { bounce_side(rdram, ctx, call::kFloorEntry, true, contact::kFloor); }
+GAME_FUNC(0x8004E2AC, 0x98) { bounce_side(rdram, ctx, call::kSideAEntry, false, contact::kSideA); }
+GAME_FUNC(0x8004E344, 0x74) { bounce_side(rdram, ctx, call::kSideAEntry, false, 0); }
+GAME_FUNC(0x8004E3B8, 0x98) { bounce_side(rdram, ctx, call::kSideBEntry, false, contact::kSideB); }
+GAME_FUNC(0x8004E450, 0x74) { bounce_side(rdram, ctx, call::kSideBEntry, false, 0); }
 
 // func_8004E95C(object, set): reflects the velocity off the touched surface.
-ZADOVE_FUNC void func_8004E95C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004E95C, 0x2B4) {
     const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
     const uint32_t c = rd<uint32_t>(rdram, s + set::kContact);
     const float vx = rdf(rdram, o + obj::kSpeedX), vy = rdf(rdram, o + obj::kSpeedY);
@@ -313,9 +296,9 @@ ZADOVE_FUNC void func_8004E95C(uint8_t* rdram, zadove_context* ctx) {
     } else {
         return;
     }
-    const float theta = zadove_call_f(rdram, ctx, fatan2, -vy, vx) * 180.0f / rdf(rdram, data::kHalfTurn);
+    const float theta = game::call_f<fatan2>(rdram, ctx, -vy, vx) * 180.0f / rdf(rdram, data::kHalfTurn);
     const float speed = std::sqrt(vx * vx + vy * vy);
-    zadove_call_addr(rdram, ctx, call::kTileAngle, probe_code(rdram, s, probe), 0);
+    game::call<func_8004A97C>(rdram, ctx, probe_code(rdram, s, probe), 0);
     const float g = ctx->f0.fl;
     const bool flat = wall && g >= rdf(rdram, data::kFlatLow) && g <= rdf(rdram, data::kFlatHigh);
     const float doubled = flat ? 180.0f : 2.0f * g;
@@ -329,7 +312,7 @@ ZADOVE_FUNC void func_8004E95C(uint8_t* rdram, zadove_context* ctx) {
         for (uint32_t w : {obj::kDir12C, obj::kDir134, obj::kDir138}) wr<uint32_t>(rdram, o + w, rd<uint32_t>(rdram, o + w) ^ 1);
 }
 
-ZADOVE_FUNC void func_8004EC10(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004EC10, 0x160) {
     const uint32_t o = U32(ctx->r4), s = probe_set_of(rdram, o);
     {
         ZadoveStackFrame frame(ctx, kWorldBytes);
@@ -347,54 +330,25 @@ ZADOVE_FUNC void func_8004EC10(uint8_t* rdram, zadove_context* ctx) {
             resolve(rdram, ctx, func_8004E450, o, s, 3, world);
         }
     }
-    zadove_call(rdram, ctx, func_8004E57C, o, s);
-    zadove_call(rdram, ctx, func_8004E95C, o, s);
+    game::call<func_8004E57C>(rdram, ctx, o, s);
+    game::call<func_8004E95C>(rdram, ctx, o, s);
     finish_step(rdram, ctx, o, s);
 }
 
 // Probe-and-step wrappers that game data points at.
-ZADOVE_FUNC void func_80049FA4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049FA4, 0x2C) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, call::kProbeFloor, o, probe_set_of(rdram, o));
-    zadove_call(rdram, ctx, func_8004E5C8, o);
+    game::call<func_80049D74>(rdram, ctx, o, probe_set_of(rdram, o));
+    game::call<func_8004E5C8>(rdram, ctx, o);
 }
-ZADOVE_FUNC void func_80049FD0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049FD0, 0x2C) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, call::kProbeAll, o, probe_set_of(rdram, o));
-    zadove_call(rdram, ctx, func_8004E8DC, o);
+    game::call<func_80049F68>(rdram, ctx, o, probe_set_of(rdram, o));
+    game::call<func_8004E8DC>(rdram, ctx, o);
 }
-ZADOVE_FUNC void func_80049FFC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049FFC, 0x2C) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, call::kProbeAll, o, probe_set_of(rdram, o));
-    zadove_call(rdram, ctx, func_8004EC10, o);
+    game::call<func_80049F68>(rdram, ctx, o, probe_set_of(rdram, o));
+    game::call<func_8004EC10>(rdram, ctx, o);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80049FA4, main_offset(0x80049FA4), 0x2C},
-    {func_80049FD0, main_offset(0x80049FD0), 0x2C},
-    {func_80049FFC, main_offset(0x80049FFC), 0x2C},
-    {func_8004DA60, main_offset(0x8004DA60), 0x40},
-    {func_8004DAA0, main_offset(0x8004DAA0), 0xD0},
-    {func_8004DB70, main_offset(0x8004DB70), 0x98},
-    {func_8004DC08, main_offset(0x8004DC08), 0x1CC},
-    {func_8004DDD4, main_offset(0x8004DDD4), 0x98},
-    {func_8004DE6C, main_offset(0x8004DE6C), 0xEC},
-    {func_8004DF58, main_offset(0x8004DF58), 0x70},
-    {func_8004DFC8, main_offset(0x8004DFC8), 0xEC},
-    {func_8004E0B4, main_offset(0x8004E0B4), 0x70},
-    {func_8004E124, main_offset(0x8004E124), 0xC4},
-    {func_8004E1E8, main_offset(0x8004E1E8), 0xC4},
-    {func_8004E2AC, main_offset(0x8004E2AC), 0x98},
-    {func_8004E344, main_offset(0x8004E344), 0x74},
-    {func_8004E3B8, main_offset(0x8004E3B8), 0x98},
-    {func_8004E450, main_offset(0x8004E450), 0x74},
-    {func_8004E4C4, main_offset(0x8004E4C4), 0xB8},
-    {func_8004E57C, main_offset(0x8004E57C), 0x4C},
-    {func_8004E5C8, main_offset(0x8004E5C8), 0x90},
-    {func_8004E658, main_offset(0x8004E658), 0xB0},
-    {func_8004E708, main_offset(0x8004E708), 0x94},
-    {func_8004E79C, main_offset(0x8004E79C), 0x140},
-    {func_8004E8DC, main_offset(0x8004E8DC), 0x80},
-    {func_8004E95C, main_offset(0x8004E95C), 0x2B4},
-    {func_8004EC10, main_offset(0x8004EC10), 0x160},
-});

@@ -4,6 +4,7 @@
 // neighbours these routines call by console address.
 #pragma once
 
+#include "game/function.h"
 #include <cmath>
 #include <cstdint>
 
@@ -224,11 +225,3 @@ inline uint16_t header_flags(uint8_t* rdram, uint32_t s) {
 // cached (looked up if needed) and its tile layer is loaded.
 bool contacts_map_ready(uint8_t* rdram, zadove_context* ctx);
 
-ZADOVE_FUNC void func_80052CDC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004D3C4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004DA60(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004E57C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004E658(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004E5C8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004E8DC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004EC10(uint8_t* rdram, zadove_context* ctx);

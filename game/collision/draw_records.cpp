@@ -1,6 +1,7 @@
 // Object draw records: per-object dispatch by draw type with culling, the
 // frame's draw-entry array, the fill routines of draw types 1, 2, 3, 4 and 6
 // with the matrix callback of type 2, and the matrix-slot and pool helpers.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "boot/math_library.h"
@@ -55,8 +56,8 @@ uint32_t bits(float f) { return zadove_float_to_bits(f); }
 
 // M = translation to the camera-relative position of the object.
 void translate_to_object(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t p, uint32_t o) {
-    zadove_call(rdram, ctx, func_80058CC0, p, o + kWorldPos);
-    zadove_call(rdram, ctx, func_80066468, m, rd<uint32_t>(rdram, p), rd<uint32_t>(rdram, p + 4),
+    game::call<func_80058CC0>(rdram, ctx, p, o + kWorldPos);
+    game::call<func_80066468>(rdram, ctx, m, rd<uint32_t>(rdram, p), rd<uint32_t>(rdram, p + 4),
                 bits(-rd<float>(rdram, p + 8)));
 }
 
@@ -67,20 +68,20 @@ void sprite_matrix(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t des
     uint32_t g = rd<uint32_t>(rdram, o + kGfx);
     translate_to_object(rdram, ctx, m, p, o);
     uint32_t ff = frame_flags(rdram, o);
-    zadove_call_addr(rdram, ctx, kObjectTransform, m, ff & 1, (ff >> 1) & 1, o + kAngles, o + kOffsetA, o + kOffsetB);
+    game::call_addr(rdram, ctx, kObjectTransform, m, ff & 1, (ff >> 1) & 1, o + kAngles, o + kOffsetA, o + kOffsetB);
     float sx = rd<float>(rdram, o + kScale), sy = rd<float>(rdram, o + kScale + 4);
     uint32_t adjust = rd<uint32_t>(rdram, g + kAdjust);
     if (adjust != 0) {
         wr<uint32_t>(rdram, pair, rd<uint32_t>(rdram, pair_init));
         wr<uint32_t>(rdram, pair + 4, rd<uint32_t>(rdram, pair_init + 4));
-        zadove_call_addr(rdram, ctx, adjust, pair, o + kSize, g + kAdjFactors);
-        zadove_call(rdram, ctx, func_80080798, m, rd<uint32_t>(rdram, pair), rd<uint32_t>(rdram, pair + 4));
+        game::call_addr(rdram, ctx, adjust, pair, o + kSize, g + kAdjFactors);
+        game::call<func_80080798>(rdram, ctx, m, rd<uint32_t>(rdram, pair), rd<uint32_t>(rdram, pair + 4));
         sx *= rd<float>(rdram, g + kAdjFactors);
         sy *= rd<float>(rdram, g + kAdjFactors + 4);
         wr<uint32_t>(rdram, g + kAdjust, 0);
     }
-    if (sx != 1.0f || sy != 1.0f) zadove_call(rdram, ctx, func_80080440, m, bits(sx), bits(sy));
-    zadove_call(rdram, ctx, MtxConv_F2L, dest, m);
+    if (sx != 1.0f || sy != 1.0f) game::call<func_80080440>(rdram, ctx, m, bits(sx), bits(sy));
+    game::call<MtxConv_F2L>(rdram, ctx, dest, m);
 }
 
 void fill_node(uint8_t* rdram, uint32_t r, uint32_t g, uint16_t flags) {
@@ -93,19 +94,19 @@ void fill_node(uint8_t* rdram, uint32_t r, uint32_t g, uint16_t flags) {
 }  // namespace
 
 // func_8005D8C0: the next 64-byte matrix slot.
-ZADOVE_FUNC void func_8005D8C0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D8C0, 0x5C) {
     int32_t i = rd<int32_t>(rdram, kSlotIndex);
     if (i > kLastSlot) {
-        hung_up(rdram, ctx, kSlotFile, kSlotLine);
-        ctx->r2 = 0;
+        game::hung_up(rdram, ctx, kSlotFile, kSlotLine);
+        game::ret(ctx, 0);
         return;
     }
     wr<int32_t>(rdram, kSlotIndex, i + 1);
-    ctx->r2 = (gpr)(int32_t)(kSlotPool + kSlotSize * static_cast<uint32_t>(i));
+    game::ret(ctx, (int32_t)(kSlotPool + kSlotSize * static_cast<uint32_t>(i)));
 }
 
 // func_8005DAE4(globals): the record arrays of the current parity.
-ZADOVE_FUNC void func_8005DAE4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005DAE4, 0x50) {
     uint32_t gg = U32(ctx->r4);
     uint32_t which = rd<uint8_t>(rdram, gg + kParity) != 0 ? kPoolArray1 : kPoolArray0;
     for (uint32_t t = 0; t < kPoolTypes; t++)
@@ -113,41 +114,41 @@ ZADOVE_FUNC void func_8005DAE4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8005DB34(globals): the parity from the frame counter's byte.
-ZADOVE_FUNC void func_8005DB34(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005DB34, 0x44) {
     uint32_t gg = U32(ctx->r4);
     uint8_t p = rd<uint8_t>(rdram, kGameGlobals + kParity);
     wr<uint8_t>(rdram, gg + kParity, (p & ~1u) != 0 ? 0 : p);
-    zadove_call(rdram, ctx, func_8005DAE4, gg);
+    game::call<func_8005DAE4>(rdram, ctx, gg);
 }
 
 // func_8005DA78 / func_8005DAA4(object): gives the object's pool slot back.
-ZADOVE_FUNC void func_8005DA78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005DA78, 0x2C) {
     uint32_t o = U32(ctx->r4), g = rd<uint32_t>(rdram, o + kGfx);
     uint32_t flags = rd<uint32_t>(rdram, kPools + kPoolSize * rd<uint8_t>(rdram, o + kDrawType) + 4);
     wr<uint8_t>(rdram, flags + static_cast<uint32_t>(rd<int32_t>(rdram, g + kSlot)), 0);
     wr<int32_t>(rdram, g + kSlot, -1);
 }
-ZADOVE_FUNC void func_8005DAA4(uint8_t* rdram, zadove_context* ctx) { func_8005DA78(rdram, ctx); }
+GAME_FUNC(0x8005DAA4, 0x40) { func_8005DA78(rdram, ctx); }
 
 // func_8005E2E8(record, mode): the blend value of the mode.
-ZADOVE_FUNC void func_8005E2E8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005E2E8, 0x24) {
     uint32_t r = U32(ctx->r4), mode = U32(ctx->r5);
     wr<uint32_t>(rdram, r + 0x14, 0);
     wr<uint8_t>(rdram, r + 0x18, static_cast<uint8_t>(rd<uint32_t>(rdram, kModeTable + 4 * mode)));
 }
 
 // func_8005E30C(object): draw type 1, a sprite with its own matrix.
-ZADOVE_FUNC void func_8005E30C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005E30C, 0x28C) {
     uint32_t o = U32(ctx->r4), r = record_of(rdram, o, 1);
     if (r == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t g = rd<uint32_t>(rdram, o + kGfx);
     wr<uint8_t>(rdram, r + 9, static_cast<uint8_t>(rd<int16_t>(rdram, o + kFrameNumber)));
     wr<uint32_t>(rdram, r + 0xC, rd<uint32_t>(rdram, g + kWordA));
     uint8_t mode = rd<uint8_t>(rdram, g + kMode);
-    zadove_call(rdram, ctx, func_8005E2E8, r, mode);
+    game::call<func_8005E2E8>(rdram, ctx, r, mode);
     for (uint32_t i = 0; i < 4; i++) {
         wr<uint8_t>(rdram, r + 0x1C + i, rd<uint8_t>(rdram, g + kColour1 + i));
         wr<uint8_t>(rdram, r + 0x20 + i, mode == 0 ? 0 : rd<uint8_t>(rdram, g + kColour2 + i));
@@ -157,14 +158,14 @@ ZADOVE_FUNC void func_8005E30C(uint8_t* rdram, zadove_context* ctx) {
     if (extra != 0) {
         wr<uint32_t>(rdram, r + 0x14, extra);
         if (extra == kWorkBufferRoutine && rd<uint32_t>(rdram, kGameGlobals + kWorkBuffer) == 0)
-            hung_up(rdram, ctx, kWorkFile, kWorkLine);
+            game::hung_up(rdram, ctx, kWorkFile, kWorkLine);
     }
-    ctx->r2 = (gpr)(int32_t)r;
+    game::ret(ctx, (int32_t)r);
 }
 
 // func_8005E598(node, graphics context): loads the object's matrix and
 // calls its drawing routine.
-ZADOVE_FUNC void func_8005E598(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005E598, 0x88) {
     uint32_t n = U32(ctx->r4), gctx = U32(ctx->r5);
     uint32_t o = rd<uint32_t>(rdram, n + kNodeArg), g = rd<uint32_t>(rdram, o + kGfx);
     uint32_t m = (current_array(rdram, 2) + kRecordSize[2] * static_cast<uint32_t>(rd<int32_t>(rdram, g + kSlot))) &
@@ -173,14 +174,14 @@ ZADOVE_FUNC void func_8005E598(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, list, kG_MTX_LOAD);
     wr<uint32_t>(rdram, list + 4, m);
     wr<uint32_t>(rdram, gctx + 8, list + 8);
-    zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, g + kWordB), gctx, o);
+    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, g + kWordB), gctx, o);
 }
 
 // func_8005E620(object): draw type 2, a full 3D transform and a call node.
-ZADOVE_FUNC void func_8005E620(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005E620, 0x200) {
     uint32_t o = U32(ctx->r4), r = record_of(rdram, o, 2);
     if (r == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t g = rd<uint32_t>(rdram, o + kGfx);
@@ -188,109 +189,109 @@ ZADOVE_FUNC void func_8005E620(uint8_t* rdram, zadove_context* ctx) {
     uint32_t m = frame.addr(0), p = frame.addr(64);
     translate_to_object(rdram, ctx, m, p, o);
     uint32_t ff = frame_flags(rdram, o);
-    zadove_call(rdram, ctx, func_80080440, m, bits((ff & 1) ? -1.0f : 1.0f), bits((ff & 2) ? -1.0f : 1.0f));
+    game::call<func_80080440>(rdram, ctx, m, bits((ff & 1) ? -1.0f : 1.0f), bits((ff & 2) ? -1.0f : 1.0f));
     const uint32_t rows[3][2] = {{1, 2}, {2, 0}, {0, 1}};
     for (uint32_t i = 0; i < 3; i++)
-        zadove_call(rdram, ctx, func_800662B8, m, rd<uint32_t>(rdram, o + kAngles + 4 * i), rows[i][0], rows[i][1]);
-    zadove_call(rdram, ctx, func_80080C84, m, rd<uint32_t>(rdram, o + kOffsetB), rd<uint32_t>(rdram, o + kOffsetB + 4),
+        game::call<func_800662B8>(rdram, ctx, m, rd<uint32_t>(rdram, o + kAngles + 4 * i), rows[i][0], rows[i][1]);
+    game::call<func_80080C84>(rdram, ctx, m, rd<uint32_t>(rdram, o + kOffsetB), rd<uint32_t>(rdram, o + kOffsetB + 4),
                 rd<uint32_t>(rdram, o + kOffsetB + 8));
-    zadove_call(rdram, ctx, func_80080824, m, rd<uint32_t>(rdram, o + kScale), rd<uint32_t>(rdram, o + kScale + 4),
+    game::call<func_80080824>(rdram, ctx, m, rd<uint32_t>(rdram, o + kScale), rd<uint32_t>(rdram, o + kScale + 4),
                 rd<uint32_t>(rdram, o + kScale + 8));
-    zadove_call(rdram, ctx, MtxConv_F2L, r, m);
+    game::call<MtxConv_F2L>(rdram, ctx, r, m);
     uint32_t n = r + kType2Node;
     wr<uint8_t>(rdram, n, kCallKind);
     wr<uint32_t>(rdram, n + kNodeRoutine, 0x8005E598);
     wr<uint32_t>(rdram, n + kNodeArg, o);
     wr<uint16_t>(rdram, n + kNodeFlags, rd<uint8_t>(rdram, g + kWordA));
-    ctx->r2 = (gpr)(int32_t)n;
+    game::ret(ctx, (int32_t)n);
 }
 
 // func_8005E884(object): draw type 3.
-ZADOVE_FUNC void func_8005E884(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005E884, 0x1C8) {
     uint32_t o = U32(ctx->r4), r = record_of(rdram, o, 3);
     if (r == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t g = rd<uint32_t>(rdram, o + kGfx);
     wr<uint32_t>(rdram, r + 0x14, rd<uint32_t>(rdram, g + kWordB));
     wr<uint32_t>(rdram, r + 0x10, rd<uint32_t>(rdram, g + kWordC));
     sprite_matrix(rdram, ctx, o, rd<uint32_t>(rdram, r + 0x18), kAdjustPair3);
-    ctx->r2 = (gpr)(int32_t)r;
+    game::ret(ctx, (int32_t)r);
 }
 
 // func_8005EA4C(object): draw type 4, a call node whose address must lie in
 // RDRAM.
-ZADOVE_FUNC void func_8005EA4C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005EA4C, 0xEC) {
     uint32_t o = U32(ctx->r4), r = record_of(rdram, o, 4);
     if (r == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     if (r < 0x80000000u || r >= 0xA0000000u || r >= 0x80000000u + rd<uint32_t>(rdram, kMemorySize)) {
-        hung_up(rdram, ctx, kRangeFile, kRangeLine);
-        ctx->r2 = 0;
+        game::hung_up(rdram, ctx, kRangeFile, kRangeLine);
+        game::ret(ctx, 0);
         return;
     }
     fill_node(rdram, r, rd<uint32_t>(rdram, o + kGfx), 0x88);
-    ctx->r2 = (gpr)(int32_t)r;
+    game::ret(ctx, (int32_t)r);
 }
 
 // func_8005EB38(object): draw type 6.
-ZADOVE_FUNC void func_8005EB38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005EB38, 0x80) {
     uint32_t o = U32(ctx->r4), r = record_of(rdram, o, 6);
     if (r == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     fill_node(rdram, r, rd<uint32_t>(rdram, o + kGfx), 2);
-    ctx->r2 = (gpr)(int32_t)r;
+    game::ret(ctx, (int32_t)r);
 }
 
 // func_8005EFE0(layer): no mode data yet.
-ZADOVE_FUNC void func_8005EFE0(uint8_t* rdram, zadove_context* ctx) { wr<uint32_t>(rdram, U32(ctx->r4) + 0x19C, 0); }
+GAME_FUNC(0x8005EFE0, 0x8) { wr<uint32_t>(rdram, U32(ctx->r4) + 0x19C, 0); }
 
 // func_8005F700(object): the object's draw record, or 0.
-ZADOVE_FUNC void func_8005F700(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F700, 0xD8) {
     uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o) != kMagicValue) {
-        hung_up(rdram, ctx, kMagicFile, kMagicLine);
-        ctx->r2 = 0;
+        game::hung_up(rdram, ctx, kMagicFile, kMagicLine);
+        game::ret(ctx, 0);
         return;
     }
     uint8_t type = rd<uint8_t>(rdram, o + kDrawType);
     if (type == kDrawType7) {
-        zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kType7Routine), o);
+        game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kType7Routine), o);
         return;
     }
     uint32_t g = rd<uint32_t>(rdram, o + kGfx);
     if (g == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint8_t culled = 0;
     if ((rd<uint32_t>(rdram, o + kId) >> 30) == kCullClass) {
-        bool on = zadove_call(rdram, ctx, func_800591EC, rd<uint32_t>(rdram, o + kScreenX),
+        bool on = game::call<func_800591EC>(rdram, ctx, rd<uint32_t>(rdram, o + kScreenX),
                               rd<uint32_t>(rdram, o + kScreenY), rd<int16_t>(rdram, g + kCullW),
                               rd<int16_t>(rdram, g + kCullH)) != 0;
         culled = on ? 0 : 1;
     }
     wr<uint8_t>(rdram, g + kCulled, culled);
     if (culled) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kRoutineTable + 4 * type), o);
+    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kRoutineTable + 4 * type), o);
 }
 
 // func_8005F7D8(draw list): the frame's draw entries, one per live slot.
-ZADOVE_FUNC void func_8005F7D8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F7D8, 0xCC) {
     uint32_t list = U32(ctx->r4);
     int16_t n = rd<int16_t>(rdram, list + 6);
     uint32_t slots = rd<uint32_t>(rdram, list + 0x10);
     for (int32_t i = 0; i < n; i++) {
         uint32_t o = rd<uint32_t>(rdram, slots + 4 * static_cast<uint32_t>(i));
-        uint32_t r = U32(zadove_call(rdram, ctx, func_8005F700, o));
+        uint32_t r = U32(game::call<func_8005F700>(rdram, ctx, o));
         uint32_t e = kEntries + 8 * static_cast<uint32_t>(i);
         wr<uint8_t>(rdram, e, r == 0 ? 0 : rd<uint8_t>(rdram, kKindTable + rd<uint8_t>(rdram, o + kDrawType)));
         wr<uint32_t>(rdram, e + 4, r);
@@ -300,67 +301,44 @@ ZADOVE_FUNC void func_8005F7D8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8005DB78(record array): the 2D draw records of draw type 0.
-ZADOVE_FUNC void func_8005DB78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005DB78, 0x54) {
     uint32_t a = U32(ctx->r4);
-    for (uint32_t i = 0; i < kType0Records; i++) zadove_call_addr(rdram, ctx, kInitSprite2D, a + kRecordSize[0] * i);
+    for (uint32_t i = 0; i < kType0Records; i++) game::call<func_80077E88>(rdram, ctx, a + kRecordSize[0] * i);
 }
 
 // func_8005E820(record array): the one record of draw type 3 with its slot.
-ZADOVE_FUNC void func_8005E820(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005E820, 0x64) {
     uint32_t r = U32(ctx->r4);
-    uint32_t slot = U32(zadove_call(rdram, ctx, func_8005D8C0));
-    zadove_call_addr(rdram, ctx, kInit2D, r, slot, 0);
-    zadove_call(rdram, ctx, func_8007FCF0, rd<uint32_t>(rdram, r + 0x18));
+    uint32_t slot = U32(game::call<func_8005D8C0>(rdram, ctx));
+    game::call<func_8007BE70>(rdram, ctx, r, slot, 0);
+    game::call<func_8007FCF0>(rdram, ctx, rd<uint32_t>(rdram, r + 0x18));
 }
 
 // func_8005F8A4: sets up the record arrays of both parities.
-ZADOVE_FUNC void func_8005F8A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F8A4, 0x60) {
     for (uint32_t which : {kPoolArray0, kPoolArray1}) {
         auto array = [&](uint32_t t) { return rd<uint32_t>(rdram, kPools + kPoolSize * t + which); };
-        zadove_call(rdram, ctx, func_8005DB78, array(0));
-        zadove_call_addr(rdram, ctx, kSetUpType1, array(1));
-        zadove_call(rdram, ctx, func_8005E820, array(3));
-        zadove_call(rdram, ctx, func_8005EFE0, array(5));
+        game::call<func_8005DB78>(rdram, ctx, array(0));
+        game::call_addr(rdram, ctx, kSetUpType1, array(1));
+        game::call<func_8005E820>(rdram, ctx, array(3));
+        game::call<func_8005EFE0>(rdram, ctx, array(5));
     }
 }
 
 // func_8005F904(globals): reset of the pools.
-ZADOVE_FUNC void func_8005F904(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F904, 0x2C) {
     uint32_t gg = U32(ctx->r4);
     wr<uint8_t>(rdram, gg + kParity, 0);
-    zadove_call_addr(rdram, ctx, kClearInUse);
-    zadove_call(rdram, ctx, func_8005DAE4, gg);
+    game::call_addr(rdram, ctx, kClearInUse);
+    game::call<func_8005DAE4>(rdram, ctx, gg);
 }
 
 // func_8005F930(globals): build of the pools.
-ZADOVE_FUNC void func_8005F930(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F930, 0x30) {
     uint32_t gg = U32(ctx->r4);
     wr<uint8_t>(rdram, gg + kParity, 0);
-    zadove_call(rdram, ctx, func_8005DAE4, gg);
-    zadove_call(rdram, ctx, func_8005F8A4);
+    game::call<func_8005DAE4>(rdram, ctx, gg);
+    game::call<func_8005F8A4>(rdram, ctx);
     wr<uint8_t>(rdram, game::coll_camera::kChangeFlag, 1);
 }
 
-#define W8_ENTRY(fn, addr, next) {fn, (addr) - game::kMainRam, (next) - (addr)}
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    W8_ENTRY(func_8005D8C0, 0x8005D8C0, 0x8005D91C),
-    W8_ENTRY(func_8005DA78, 0x8005DA78, 0x8005DAA4),
-    W8_ENTRY(func_8005DAA4, 0x8005DAA4, 0x8005DAE4),
-    W8_ENTRY(func_8005DAE4, 0x8005DAE4, 0x8005DB34),
-    W8_ENTRY(func_8005DB34, 0x8005DB34, 0x8005DB78),
-    W8_ENTRY(func_8005DB78, 0x8005DB78, 0x8005DBCC),
-    W8_ENTRY(func_8005E2E8, 0x8005E2E8, 0x8005E30C),
-    W8_ENTRY(func_8005E30C, 0x8005E30C, 0x8005E598),
-    W8_ENTRY(func_8005E598, 0x8005E598, 0x8005E620),
-    W8_ENTRY(func_8005E620, 0x8005E620, 0x8005E820),
-    W8_ENTRY(func_8005E884, 0x8005E884, 0x8005EA4C),
-    W8_ENTRY(func_8005EA4C, 0x8005EA4C, 0x8005EB38),
-    W8_ENTRY(func_8005EB38, 0x8005EB38, 0x8005EBB8),
-    W8_ENTRY(func_8005EFE0, 0x8005EFE0, 0x8005EFE8),
-    W8_ENTRY(func_8005F700, 0x8005F700, 0x8005F7D8),
-    W8_ENTRY(func_8005F7D8, 0x8005F7D8, 0x8005F8A4),
-    W8_ENTRY(func_8005E820, 0x8005E820, 0x8005E884),
-    W8_ENTRY(func_8005F8A4, 0x8005F8A4, 0x8005F904),
-    W8_ENTRY(func_8005F904, 0x8005F904, 0x8005F930),
-    W8_ENTRY(func_8005F930, 0x8005F930, 0x8005F960),
-});

@@ -2,6 +2,7 @@
 // the frame's draw-entry walk, with the draw-pool helpers they use.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -46,24 +47,4 @@ constexpr uint32_t kInit2D = 0x8007BE70;  // (record, matrix slot, 0): a 2D draw
 }  // namespace game::draw_records
 
 extern "C" {
-void func_8005D8C0(uint8_t* rdram, zadove_context* ctx);
-void func_8005DAE4(uint8_t* rdram, zadove_context* ctx);
-void func_8005DB34(uint8_t* rdram, zadove_context* ctx);
-void func_8005DA78(uint8_t* rdram, zadove_context* ctx);
-void func_8005DAA4(uint8_t* rdram, zadove_context* ctx);
-void func_8005E2E8(uint8_t* rdram, zadove_context* ctx);
-void func_8005E30C(uint8_t* rdram, zadove_context* ctx);
-void func_8005E598(uint8_t* rdram, zadove_context* ctx);
-void func_8005E620(uint8_t* rdram, zadove_context* ctx);
-void func_8005E884(uint8_t* rdram, zadove_context* ctx);
-void func_8005EA4C(uint8_t* rdram, zadove_context* ctx);
-void func_8005EB38(uint8_t* rdram, zadove_context* ctx);
-void func_8005EFE0(uint8_t* rdram, zadove_context* ctx);
-void func_8005F700(uint8_t* rdram, zadove_context* ctx);
-void func_8005F7D8(uint8_t* rdram, zadove_context* ctx);
-void func_8005E820(uint8_t* rdram, zadove_context* ctx);
-void func_8005DB78(uint8_t* rdram, zadove_context* ctx);
-void func_8005F8A4(uint8_t* rdram, zadove_context* ctx);
-void func_8005F904(uint8_t* rdram, zadove_context* ctx);
-void func_8005F930(uint8_t* rdram, zadove_context* ctx);
 }

@@ -1,6 +1,7 @@
 // GridMesh: a flat grid of vertices in two buffers (one drawn while the
 // other is written), its per-frame colour update and its drawing as
 // textured, vertex-coloured, translucent palette panels.
+#include "game/function.h"
 #include <cmath>
 
 #include "collision/mesh_draw.h"
@@ -33,7 +34,7 @@ int entry_count(uint8_t* rdram, uint32_t mesh) {
 }
 
 void free_block(uint8_t* rdram, zadove_context* ctx, uint32_t block) {
-    zadove_call_addr(rdram, ctx, neighbour::kHeapFree, block);
+    game::call<func_80064E84>(rdram, ctx, block);
 }
 
 uint32_t tri_word(int a, int b, int c) {
@@ -52,7 +53,7 @@ void draw_mesh(uint8_t* rdram, zadove_context* ctx, uint32_t mesh, uint32_t cur,
     dl_put(rdram, cur, kSetPrimColor, prim);
     dl_put(rdram, cur, kSetGeometryMode, 0x00000204);
     dl_put(rdram, cur, kTexture | 0x01, 0x80000080);
-    zadove_call_addr(rdram, ctx, neighbour::kPaletteLoad, cur, 2, 1, palette);
+    game::call<func_8007711C>(rdram, ctx, cur, 2, 1, palette);
 
     const int nx = rd<int32_t>(rdram, mesh + kNx), ny = rd<int32_t>(rdram, mesh + kNy);
     const int width = rd<int32_t>(rdram, mesh + kWidth), height = rd<int32_t>(rdram, mesh + kHeight);
@@ -105,39 +106,39 @@ void draw_object_mesh(uint8_t* rdram, zadove_context* ctx, uint32_t work_word) {
     ZadoveStackFrame frame(ctx, 0x20);
     const uint32_t local = frame.addr(0x18);
     wr<uint32_t>(rdram, local, rd<uint32_t>(rdram, rec + kRecordCursor));
-    zadove_call(rdram, ctx, func_80056934, mesh, local, object);
+    game::call<func_80056934>(rdram, ctx, mesh, local, object);
     wr<uint32_t>(rdram, rec + kRecordCursor, rd<uint32_t>(rdram, local));
 }
 
 }  // namespace
 
-ZADOVE_FUNC void func_80056518(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80056518, 0x20) {
     free_block(rdram, ctx, static_cast<uint32_t>(ctx->r4));
 }
 
-ZADOVE_FUNC void func_80056538(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80056538, 0x2C) {
     const uint32_t word = static_cast<uint32_t>(ctx->r4);
-    const uint32_t rec = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize));
+    const uint32_t rec = static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize));
     wr<uint32_t>(rdram, word, rec);
 }
 
-ZADOVE_FUNC void func_80056564(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(zadove_call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize));
+GAME_FUNC(0x80056564, 0x20) {
+    game::ret(ctx, static_cast<int32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize)));
 }
 
-ZADOVE_FUNC void func_800568E0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800568E0, 0x24) {
     const uint32_t rec = static_cast<uint32_t>(ctx->r4);
     if (rec != 0) free_block(rdram, ctx, rec);
 }
 
-ZADOVE_FUNC void func_80056904(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80056904, 0x30) {
     const uint32_t word = static_cast<uint32_t>(ctx->r4);
     if (word == 0) return;
     const uint32_t rec = rd<uint32_t>(rdram, word);
     if (rec != 0) free_block(rdram, ctx, rec);
 }
 
-ZADOVE_FUNC void func_80056584(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80056584, 0x35C) {
     const uint32_t mesh = zadove_arg(rdram, ctx, 0);
     const int nx = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
     const int ny = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
@@ -184,14 +185,14 @@ ZADOVE_FUNC void func_80056584(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_800574D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800574D0, 0x24) {
     const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
     const int32_t old = rd<int32_t>(rdram, mesh + kWriting);
     wr<int32_t>(rdram, mesh + kWriting, old + 1 > 1 ? 0 : old + 1);
     wr<int32_t>(rdram, mesh + kDrawn, old);
 }
 
-ZADOVE_FUNC void func_800574F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800574F4, 0x6C) {
     const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
     const int n = rd<int32_t>(rdram, mesh + kVerts);
     const int k = rd<int32_t>(rdram, mesh + kWriting);
@@ -205,7 +206,7 @@ ZADOVE_FUNC void func_800574F4(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80057560(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057560, 0x54) {
     (void)ctx;
     const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
     const int entries = entry_count(rdram, mesh);
@@ -219,28 +220,28 @@ ZADOVE_FUNC void func_80057560(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_800577D8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800577D8, 0x34) {
     const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
     if (mesh == 0) return;
-    zadove_call(rdram, ctx, func_800574D0, mesh);
-    zadove_call(rdram, ctx, func_800574F4, mesh);
-    zadove_call(rdram, ctx, func_80057560, mesh);
+    game::call<func_800574D0>(rdram, ctx, mesh);
+    game::call<func_800574F4>(rdram, ctx, mesh);
+    game::call<func_80057560>(rdram, ctx, mesh);
 }
 
-ZADOVE_FUNC void func_8005780C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005780C, 0x40) {
     const uint32_t word = static_cast<uint32_t>(ctx->r4);
     if (word == 0) return;
     const uint32_t mesh = rd<uint32_t>(rdram, word);
     if (mesh == 0) return;
-    zadove_call(rdram, ctx, func_800577D8, mesh);
+    game::call<func_800577D8>(rdram, ctx, mesh);
 }
 
-ZADOVE_FUNC void func_80056934(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80056934, 0x60C) {
     const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
     const uint32_t cur = static_cast<uint32_t>(ctx->r5);
     const uint32_t object = static_cast<uint32_t>(ctx->r6);
-    const int w = static_cast<int16_t>(zadove_call_addr(rdram, ctx, neighbour::kKindValue, object, 0));
-    const int h = static_cast<int32_t>(zadove_call_addr(rdram, ctx, neighbour::kKindValue, object, 1));
+    const int w = static_cast<int16_t>(game::call_addr(rdram, ctx, neighbour::kKindValue, object, 0));
+    const int h = static_cast<int32_t>(game::call_addr(rdram, ctx, neighbour::kKindValue, object, 1));
     const uint32_t desc = rd<uint32_t>(rdram, object + obj::kKindDesc);
     const uint32_t image = rd<uint32_t>(rdram, desc + kind::kImages) +
                            static_cast<uint32_t>(rd<int16_t>(rdram, object + obj::kFrame) * w * h);
@@ -248,30 +249,13 @@ ZADOVE_FUNC void func_80056934(uint8_t* rdram, zadove_context* ctx) {
     draw_mesh(rdram, ctx, mesh, cur, image, rd<uint32_t>(rdram, g + gfx::kPalette), rgba_word(rdram, g + gfx::kPrimColour));
 }
 
-ZADOVE_FUNC void func_80056F40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80056F40, 0x590) {
     const uint32_t alpha = zadove_arg(rdram, ctx, 4) & 0xFF;
     draw_mesh(rdram, ctx, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2),
               zadove_arg(rdram, ctx, 3), 0xFFFFFF00 | alpha);
 }
 
-ZADOVE_FUNC void func_8005784C(uint8_t* rdram, zadove_context* ctx) { draw_object_mesh(rdram, ctx, kWorkMesh); }
+GAME_FUNC(0x8005784C, 0x44) { draw_object_mesh(rdram, ctx, kWorkMesh); }
 
-ZADOVE_FUNC void func_80057890(uint8_t* rdram, zadove_context* ctx) { draw_object_mesh(rdram, ctx, kWorkMeshAlt); }
+GAME_FUNC(0x80057890, 0x44) { draw_object_mesh(rdram, ctx, kWorkMeshAlt); }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80056518, main_offset(0x80056518), 0x20},
-    {func_80056538, main_offset(0x80056538), 0x2C},
-    {func_80056564, main_offset(0x80056564), 0x20},
-    {func_80056584, main_offset(0x80056584), 0x35C},
-    {func_800568E0, main_offset(0x800568E0), 0x24},
-    {func_80056904, main_offset(0x80056904), 0x30},
-    {func_80056934, main_offset(0x80056934), 0x60C},
-    {func_80056F40, main_offset(0x80056F40), 0x590},
-    {func_800574D0, main_offset(0x800574D0), 0x24},
-    {func_800574F4, main_offset(0x800574F4), 0x6C},
-    {func_80057560, main_offset(0x80057560), 0x54},
-    {func_800577D8, main_offset(0x800577D8), 0x34},
-    {func_8005780C, main_offset(0x8005780C), 0x40},
-    {func_8005784C, main_offset(0x8005784C), 0x44},
-    {func_80057890, main_offset(0x80057890), 0x44},
-});

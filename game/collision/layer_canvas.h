@@ -3,6 +3,7 @@
 // requests and the queue of posted tile runs.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -76,49 +77,3 @@ constexpr uint32_t kChangeMark = 0x800F828A;
 
 }  // namespace game::collision::layer
 
-#define LAYER_FN(name) extern "C" void name(uint8_t* rdram, zadove_context* ctx)
-LAYER_FN(func_8004ED70);
-LAYER_FN(func_8004EDB4);
-LAYER_FN(func_8004EDD8);
-LAYER_FN(func_8004EE30);
-LAYER_FN(func_8004EE68);
-LAYER_FN(func_8004EEB8);
-LAYER_FN(func_8004EEEC);
-LAYER_FN(func_8004EFDC);
-LAYER_FN(func_8004F26C);
-LAYER_FN(func_8004F290);
-LAYER_FN(func_8004F2B0);
-LAYER_FN(func_8004F38C);
-LAYER_FN(func_8004F3D8);
-LAYER_FN(func_8004F42C);
-LAYER_FN(func_8004F44C);
-LAYER_FN(func_8004F5A4);
-LAYER_FN(func_8004F5FC);
-LAYER_FN(func_8004F79C);
-LAYER_FN(func_8004F7C4);
-LAYER_FN(func_8004F85C);
-LAYER_FN(func_8004F8B8);
-LAYER_FN(func_8004F910);
-LAYER_FN(func_8004F970);
-LAYER_FN(func_8004F9B0);
-LAYER_FN(func_8004FA64);
-LAYER_FN(func_8004FB08);
-LAYER_FN(func_8004FB98);
-LAYER_FN(func_8004FC28);
-LAYER_FN(func_8004FC60);
-LAYER_FN(func_8004FCB0);
-LAYER_FN(func_8004FD3C);
-LAYER_FN(func_8004FD78);
-LAYER_FN(func_8004FE44);
-LAYER_FN(func_8004FEB4);
-LAYER_FN(func_8004FEC8);
-LAYER_FN(func_80050048);
-LAYER_FN(func_800500AC);
-LAYER_FN(func_80050128);
-LAYER_FN(func_80050210);
-LAYER_FN(func_80050258);
-LAYER_FN(func_800502E8);
-LAYER_FN(func_80050404);
-LAYER_FN(func_800504D0);
-LAYER_FN(func_800505F0);
-#undef LAYER_FN

@@ -4,6 +4,7 @@
 // kinds of the overlays call by address.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/sections.h"
@@ -143,50 +144,3 @@ constexpr uint32_t kTiles = 0x20;
 
 }  // namespace game::collision::mesh
 
-#define MESH_FN(name) extern "C" void name(uint8_t* rdram, zadove_context* ctx)
-MESH_FN(func_80053CF8);
-MESH_FN(func_80053EE4);
-MESH_FN(func_80054530);
-MESH_FN(func_800545F4);
-MESH_FN(func_80056518);
-MESH_FN(func_80056538);
-MESH_FN(func_80056564);
-MESH_FN(func_80056584);
-MESH_FN(func_800568E0);
-MESH_FN(func_80056904);
-MESH_FN(func_800574D0);
-MESH_FN(func_800574F4);
-MESH_FN(func_80057560);
-MESH_FN(func_800577D8);
-MESH_FN(func_8005780C);
-MESH_FN(func_80056934);
-MESH_FN(func_80056F40);
-MESH_FN(func_8005784C);
-MESH_FN(func_80057890);
-MESH_FN(func_80054614);
-MESH_FN(func_80054640);
-MESH_FN(func_80054AF0);
-MESH_FN(func_80054B28);
-MESH_FN(func_80053C4C);
-MESH_FN(func_80053CD8);
-MESH_FN(func_80055370);
-MESH_FN(func_800553F4);
-MESH_FN(func_8005546C);
-MESH_FN(func_800554AC);
-MESH_FN(func_800554F4);
-MESH_FN(func_800563D8);
-MESH_FN(func_80056450);
-MESH_FN(func_80055464);
-MESH_FN(func_80056458);
-MESH_FN(func_80056484);
-MESH_FN(func_800564D0);
-MESH_FN(func_800575B4);
-MESH_FN(func_80057640);
-MESH_FN(func_800576CC);
-MESH_FN(func_800576EC);
-MESH_FN(func_8005770C);
-MESH_FN(func_8005772C);
-MESH_FN(func_80057754);
-MESH_FN(func_800578D4);
-MESH_FN(func_80057978);
-#undef MESH_FN

@@ -1,9 +1,9 @@
 // The per-frame handler call of an object's probe header, and whether the
 // player rides on an object.
+#include "game/function.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
 
-ZADOVE_FUNC void func_8004700C(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
 constexpr uint32_t kProbeSet = 0x174;      // GameObject: ObjProbeSet pointer
@@ -14,7 +14,7 @@ constexpr uint32_t kPrimaryHandler = 0x44; // probe header
 
 // func_8004A028(object): the probe header's primary handler, when there is
 // one, with the caller's other argument registers passed on.
-ZADOVE_FUNC void func_8004A028(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A028, 0x3C) {
     uint32_t set = rd<uint32_t>(rdram, U32(ctx->r4) + kProbeSet);
     if (set == 0) return;
     uint32_t header = rd<uint32_t>(rdram, set + kProbeHeader);
@@ -25,14 +25,10 @@ ZADOVE_FUNC void func_8004A028(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8005F960(object): 1 when the player stands on the object.
-ZADOVE_FUNC void func_8005F960(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F960, 0x48) {
     uint32_t o = U32(ctx->r4);
-    uint32_t player = U32(zadove_call(rdram, ctx, func_8004700C));
+    uint32_t player = U32(game::call<func_8004700C>(rdram, ctx));
     uint32_t set = player != 0 ? rd<uint32_t>(rdram, player + kProbeSet) : 0;
-    ctx->r2 = set != 0 && rd<uint32_t>(rdram, set + kProbeCarrier) == o ? 1 : 0;
+    game::ret(ctx, set != 0 && rd<uint32_t>(rdram, set + kProbeCarrier) == o ? 1 : 0);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8004A028, 0x8004A028 - game::kMainRam, 0x3C},
-    {func_8005F960, 0x8005F960 - game::kMainRam, 0x48},
-});

@@ -1,6 +1,7 @@
 // What behaviour code does with one probe's contact: guarded callback calls,
 // moving the object by a probe's push-out, cancelling push-outs by the
 // pass-through bits of the tile, and the three-probe vertical selection.
+#include "game/function.h"
 #include "collision/contacts.h"
 
 using namespace game::contacts;
@@ -17,8 +18,8 @@ uint16_t code_of(uint8_t* rdram, uint32_t o, uint32_t i) {
 void run_with_world(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t i, uint32_t a2, uint32_t cb) {
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
-    zadove_call_addr(rdram, ctx, call::kWorldPos, world, o);
-    zadove_call_addr(rdram, ctx, cb, o, i, a2, world);
+    game::call_addr(rdram, ctx, call::kWorldPos, world, o);
+    game::call_addr(rdram, ctx, cb, o, i, a2, world);
 }
 
 // The callback with the caller's registers, then the probe's push-out.
@@ -26,8 +27,8 @@ void run_and_apply(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t o = U32(ctx->r4), i = U32(ctx->r5), cb = U32(ctx->r6);
     LOOKUP_FUNC(cb)(rdram, ctx);
     const gpr result = ctx->r2;
-    zadove_call(rdram, ctx, func_8004D3C4, o, i);
-    ctx->r2 = result;
+    game::call<func_8004D3C4>(rdram, ctx, o, i);
+    game::ret(ctx, result);
 }
 
 // Cancels the push-out of a probe whose tile lacks the pass-through bit.
@@ -46,25 +47,25 @@ constexpr uint8_t kPassSide = 0x01;
 
 // func_8004D150(object, probe, callback, arg): the callback when the probe
 // touches a solid tile.
-ZADOVE_FUNC void func_8004D150(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004D150, 0xA0) {
     const uint32_t o = U32(ctx->r4), i = U32(ctx->r5), cb = U32(ctx->r6), arg = U32(ctx->r7);
     if (!tile::solid(code_of(rdram, o, i))) return;
     run_with_world(rdram, ctx, o, i, arg, cb);
 }
 
 // func_8004D23C: the same, for the main segment's behaviours.
-ZADOVE_FUNC void func_8004D23C(uint8_t* rdram, zadove_context* ctx) { func_8004D150(rdram, ctx); }
+GAME_FUNC(0x8004D23C, 0xA0) { func_8004D150(rdram, ctx); }
 
 // func_8004D1F0(object, probe, callback, arg): the callback in any case.
-ZADOVE_FUNC void func_8004D1F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004D1F0, 0x4C) {
     run_with_world(rdram, ctx, U32(ctx->r4), U32(ctx->r5), U32(ctx->r7), U32(ctx->r6));
 }
 
-ZADOVE_FUNC void func_8004D2DC(uint8_t* rdram, zadove_context* ctx) { func_8004D1F0(rdram, ctx); }
+GAME_FUNC(0x8004D2DC, 0x4C) { func_8004D1F0(rdram, ctx); }
 
 // func_8004D328(object, probe, callback): the callback with the probe's entry
 // when the probe touches a solid tile.
-ZADOVE_FUNC void func_8004D328(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004D328, 0x9C) {
     const uint32_t o = U32(ctx->r4), i = U32(ctx->r5), cb = U32(ctx->r6);
     if (!tile::solid(code_of(rdram, o, i))) return;
     run_with_world(rdram, ctx, o, i, entry_of(rdram, o, i), cb);
@@ -72,16 +73,16 @@ ZADOVE_FUNC void func_8004D328(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8004D618(object, probe, callback, a3): the callback and the push-out
 // when the probe touches a solid tile.
-ZADOVE_FUNC void func_8004D618(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004D618, 0x80) {
     if (!tile::solid(code_of(rdram, U32(ctx->r4), U32(ctx->r5)))) return;
     run_and_apply(rdram, ctx);
 }
 
 // func_8004D698: the callback and the push-out in any case.
-ZADOVE_FUNC void func_8004D698(uint8_t* rdram, zadove_context* ctx) { run_and_apply(rdram, ctx); }
+GAME_FUNC(0x8004D698, 0x30) { run_and_apply(rdram, ctx); }
 
 // func_8004D3C4(object, probe): moves the object by a valid push-out.
-ZADOVE_FUNC void func_8004D3C4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004D3C4, 0x50) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t e = entry_of(rdram, o, U32(ctx->r5));
     if (rd<uint8_t>(rdram, e + entry::kValid) == 0) return;
@@ -89,17 +90,17 @@ ZADOVE_FUNC void func_8004D3C4(uint8_t* rdram, zadove_context* ctx) {
     wrf(rdram, o + obj::kPosY, rdf(rdram, o + obj::kPosY) + rdf(rdram, e + entry::kPushY));
 }
 
-ZADOVE_FUNC void func_8004D414(uint8_t* rdram, zadove_context* ctx) { cancel(rdram, ctx, true, kPassUp, entry::kPushY); }
-ZADOVE_FUNC void func_8004D470(uint8_t* rdram, zadove_context* ctx) { cancel(rdram, ctx, false, kPassUp, entry::kPushY); }
-ZADOVE_FUNC void func_8004D4C0(uint8_t* rdram, zadove_context* ctx) { cancel(rdram, ctx, true, kPassSide, entry::kPushX); }
-ZADOVE_FUNC void func_8004D51C(uint8_t* rdram, zadove_context* ctx) { cancel(rdram, ctx, false, kPassSide, entry::kPushX); }
-ZADOVE_FUNC void func_8004D56C(uint8_t* rdram, zadove_context* ctx) { cancel(rdram, ctx, true, kPassSide, entry::kPushX); }
-ZADOVE_FUNC void func_8004D5C8(uint8_t* rdram, zadove_context* ctx) { cancel(rdram, ctx, false, kPassSide, entry::kPushX); }
+GAME_FUNC(0x8004D414, 0x5C) { cancel(rdram, ctx, true, kPassUp, entry::kPushY); }
+GAME_FUNC(0x8004D470, 0x50) { cancel(rdram, ctx, false, kPassUp, entry::kPushY); }
+GAME_FUNC(0x8004D4C0, 0x5C) { cancel(rdram, ctx, true, kPassSide, entry::kPushX); }
+GAME_FUNC(0x8004D51C, 0x50) { cancel(rdram, ctx, false, kPassSide, entry::kPushX); }
+GAME_FUNC(0x8004D56C, 0x5C) { cancel(rdram, ctx, true, kPassSide, entry::kPushX); }
+GAME_FUNC(0x8004D5C8, 0x50) { cancel(rdram, ctx, false, kPassSide, entry::kPushX); }
 
 // func_8004D6C8(object, p1, p2, p3, extra): of three probes, the most
 // negative vertical push-out outside the window moves the object; the
 // winner's code goes to the work record.
-ZADOVE_FUNC void func_8004D6C8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004D6C8, 0x398) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t probes[3] = {U32(ctx->r6), U32(ctx->r5), U32(ctx->r7)};
     const float extra = zadove_arg_f(rdram, ctx, 4);
@@ -108,7 +109,7 @@ ZADOVE_FUNC void func_8004D6C8(uint8_t* rdram, zadove_context* ctx) {
     uint32_t winner = kNoWinner;
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
-    zadove_call_addr(rdram, ctx, call::kWorldPos, world, o);
+    game::call_addr(rdram, ctx, call::kWorldPos, world, o);
     const uint32_t workrec = rd<uint32_t>(rdram, o + obj::kWork);
 
     auto drop = [&](uint32_t e) {
@@ -124,7 +125,7 @@ ZADOVE_FUNC void func_8004D6C8(uint8_t* rdram, zadove_context* ctx) {
         for (uint32_t slot = 0; slot < 3; slot++) {
             const uint32_t e = entry_of(rdram, o, probes[slot]);
             if (!tile::solid(rd<uint16_t>(rdram, e + entry::kTile))) continue;
-            zadove_call_addr(rdram, ctx, call::kFloorBias, o, probes[slot], fbits(0.0f), world);
+            game::call<func_8004CEF8>(rdram, ctx, o, probes[slot], fbits(0.0f), world);
             if (!upper && rd<uint8_t>(rdram, e + entry::kValid) != 0)
                 wrf(rdram, e + entry::kPushY, rdf(rdram, e + entry::kPushY) + extra);
             if (rdf(rdram, e + entry::kPushY) >= 0.0f) drop(e);
@@ -150,20 +151,3 @@ ZADOVE_FUNC void func_8004D6C8(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, workrec + work::kWinner, rd<uint8_t>(rdram, data::kWinnerCodes + winner));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8004D150, main_offset(0x8004D150), 0xA0},
-    {func_8004D1F0, main_offset(0x8004D1F0), 0x4C},
-    {func_8004D23C, main_offset(0x8004D23C), 0xA0},
-    {func_8004D2DC, main_offset(0x8004D2DC), 0x4C},
-    {func_8004D328, main_offset(0x8004D328), 0x9C},
-    {func_8004D3C4, main_offset(0x8004D3C4), 0x50},
-    {func_8004D414, main_offset(0x8004D414), 0x5C},
-    {func_8004D470, main_offset(0x8004D470), 0x50},
-    {func_8004D4C0, main_offset(0x8004D4C0), 0x5C},
-    {func_8004D51C, main_offset(0x8004D51C), 0x50},
-    {func_8004D56C, main_offset(0x8004D56C), 0x5C},
-    {func_8004D5C8, main_offset(0x8004D5C8), 0x50},
-    {func_8004D618, main_offset(0x8004D618), 0x80},
-    {func_8004D698, main_offset(0x8004D698), 0x30},
-    {func_8004D6C8, main_offset(0x8004D6C8), 0x398},
-});

@@ -1,5 +1,6 @@
 // Probe sets: building the header's per-probe tables from the kind's probe
 // data, rescaling them, the handler words, and the release.
+#include "game/function.h"
 #include "collision/probes.h"
 #include "objects/object_utils.h"
 #include "objects/objects.h"
@@ -31,30 +32,30 @@ void fill_tables(uint8_t* rdram, uint32_t header, uint32_t kind_data, uint32_t n
 }  // namespace
 
 // func_8004A0BC(n): a heap block for n floats.
-ZADOVE_FUNC void func_8004A0BC(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80064D1C, U32(ctx->r4) * 4);
+GAME_FUNC(0x8004A0BC, 0x20) {
+    game::call<func_80064D1C>(rdram, ctx, U32(ctx->r4) * 4);
 }
 
 // func_8004A064(n): a heap block for n probe entries.
-ZADOVE_FUNC void func_8004A064(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80064D1C, U32(ctx->r4) * entry::kSize);
+GAME_FUNC(0x8004A064, 0x2C) {
+    game::call<func_80064D1C>(rdram, ctx, U32(ctx->r4) * entry::kSize);
 }
 
 // func_8004A124(probe set, kind data, n): offsets = kind values times scale.
-ZADOVE_FUNC void func_8004A124(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A124, 0x374) {
     fill_tables(rdram, header_of(rdram, U32(ctx->r4)), U32(ctx->r5), U32(ctx->r6));
 }
 
 // func_800498D4(object): the same from the object's own header, after a
 // scale change.
-ZADOVE_FUNC void func_800498D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800498D4, 0x380) {
     uint32_t header = header_of(rdram, rd<uint32_t>(rdram, U32(ctx->r4) + obj::kProbeSet));
     fill_tables(rdram, header, rd<uint32_t>(rdram, header + hdr::kKindData), rd<uint32_t>(rdram, header + hdr::kCount));
 }
 
 // func_8004A498(object): multiplies the tables in place, so every call
 // scales again.
-ZADOVE_FUNC void func_8004A498(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A498, 0x214) {
     uint32_t header = header_of(rdram, rd<uint32_t>(rdram, U32(ctx->r4) + obj::kProbeSet));
     uint32_t n = rd<uint32_t>(rdram, header + hdr::kCount);
     uint32_t scale = rd<uint32_t>(rdram, header + hdr::kScalePtr);
@@ -66,7 +67,7 @@ ZADOVE_FUNC void func_8004A498(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8004A73C(probe set): both handler words from the handler table.
-ZADOVE_FUNC void func_8004A73C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A73C, 0x44) {
     uint32_t header = header_of(rdram, U32(ctx->r4));
     uint32_t h = default_handler(rdram, header);
     wr<uint32_t>(rdram, header + hdr::kPrimary, h);
@@ -75,84 +76,72 @@ ZADOVE_FUNC void func_8004A73C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8004A780(object, probe set, n): 1 when the header's tables, entries
 // and handlers are in place, 0 when an allocation failed.
-ZADOVE_FUNC void func_8004A780(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A780, 0x1A4) {
     uint32_t o = U32(ctx->r4), ps = U32(ctx->r5), n = U32(ctx->r6);
     uint32_t header = header_of(rdram, ps);
     for (uint32_t t = 0; t < 3; t++) {
-        uint32_t table = U32(zadove_call(rdram, ctx, func_8004A0BC, n));
+        uint32_t table = U32(game::call<func_8004A0BC>(rdram, ctx, n));
         wr<uint32_t>(rdram, header + hdr::kTables + 4 * t, table);
         if (table == 0) {
-            ctx->r2 = 0;
+            game::ret(ctx, 0);
             return;
         }
     }
     uint32_t kind_data =
-        U32(zadove_call_addr(rdram, ctx, neighbour::kKindProbeData, rd<uint16_t>(rdram, o + obj::kKind)));
+        U32(game::call_addr(rdram, ctx, neighbour::kKindProbeData, rd<uint16_t>(rdram, o + obj::kKind)));
     wr<uint32_t>(rdram, header + hdr::kKindData, kind_data);
-    zadove_call(rdram, ctx, func_8004A124, ps, kind_data, n);
+    game::call<func_8004A124>(rdram, ctx, ps, kind_data, n);
     wr<uint32_t>(rdram, header + hdr::kCount, n);
 
-    uint32_t entries = U32(zadove_call(rdram, ctx, func_8004A064, n));
+    uint32_t entries = U32(game::call<func_8004A064>(rdram, ctx, n));
     wr<uint32_t>(rdram, header + hdr::kEntries, entries);
     if (entries == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     // The checked fill refuses an empty range; a kind without probes has
     // nothing to clear.
-    if (n != 0) zadove_call(rdram, ctx, func_800657CC, entries, n * entry::kSize, 0);
+    if (n != 0) game::call<func_800657CC>(rdram, ctx, entries, n * entry::kSize, 0);
     // The record after the last probe holds the kind bits.
     wr<uint16_t>(rdram, header + hdr::kKindBits, rd<uint16_t>(rdram, kind_data + 6 * n));
 
     if (rd<uint8_t>(rdram, o + obj::kMode) == obj::kModeOwnHandlers) {
         uint16_t flags = rd<uint16_t>(rdram, header + hdr::kFlags);
         if (flags & hdr::kOwnPrimary) {
-            zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, o + obj::kRoutine), o, obj::kModeOwnHandlers);
+            game::call_addr(rdram, ctx, rd<uint32_t>(rdram, o + obj::kRoutine), o, obj::kModeOwnHandlers);
         } else {
             wr<uint32_t>(rdram, header + hdr::kPrimary, (flags & hdr::kNoPrimary) ? 0 : default_handler(rdram, header));
         }
         wr<uint32_t>(rdram, header + hdr::kSecondary, default_handler(rdram, header));
     } else {
-        zadove_call(rdram, ctx, func_8004A73C, ps);
+        game::call<func_8004A73C>(rdram, ctx, ps);
     }
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
 }
 
 // func_8004A0DC(probe set, table 0-2): frees that table.
-ZADOVE_FUNC void func_8004A0DC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A0DC, 0x48) {
     uint32_t word = header_of(rdram, U32(ctx->r4)) + hdr::kTables + 4 * U32(ctx->r5);
-    zadove_call(rdram, ctx, func_80064E84, rd<uint32_t>(rdram, word));
+    game::call<func_80064E84>(rdram, ctx, rd<uint32_t>(rdram, word));
     wr<uint32_t>(rdram, word, 0);
 }
 
 // func_8004A090(entries, probe set): frees the entry array.
-ZADOVE_FUNC void func_8004A090(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A090, 0x2C) {
     uint32_t ps = U32(ctx->r5);
-    zadove_call(rdram, ctx, func_80064E84, U32(ctx->r4));
+    game::call<func_80064E84>(rdram, ctx, U32(ctx->r4));
     wr<uint32_t>(rdram, header_of(rdram, ps) + hdr::kEntries, 0);
 }
 
 // func_8004A6AC(probe set): frees whatever the build allocated.
-ZADOVE_FUNC void func_8004A6AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A6AC, 0x90) {
     uint32_t ps = U32(ctx->r4);
     uint32_t header = header_of(rdram, ps);
     if (header == 0) return;  // already released: nothing to free
     uint32_t entries = rd<uint32_t>(rdram, header + hdr::kEntries);
     for (uint32_t t = 0; t < 3; t++) {
-        if (rd<uint32_t>(rdram, header + hdr::kTables + 4 * t) != 0) zadove_call(rdram, ctx, func_8004A0DC, ps, t);
+        if (rd<uint32_t>(rdram, header + hdr::kTables + 4 * t) != 0) game::call<func_8004A0DC>(rdram, ctx, ps, t);
     }
-    if (entries != 0) zadove_call(rdram, ctx, func_8004A090, entries, ps);
+    if (entries != 0) game::call<func_8004A090>(rdram, ctx, entries, ps);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800498D4, 0x800498D4 - game::kMainRam, 0x380},
-    {func_8004A064, 0x8004A064 - game::kMainRam, 0x2C},
-    {func_8004A090, 0x8004A090 - game::kMainRam, 0x2C},
-    {func_8004A0BC, 0x8004A0BC - game::kMainRam, 0x20},
-    {func_8004A0DC, 0x8004A0DC - game::kMainRam, 0x48},
-    {func_8004A124, 0x8004A124 - game::kMainRam, 0x374},
-    {func_8004A498, 0x8004A498 - game::kMainRam, 0x214},
-    {func_8004A6AC, 0x8004A6AC - game::kMainRam, 0x90},
-    {func_8004A73C, 0x8004A73C - game::kMainRam, 0x44},
-    {func_8004A780, 0x8004A780 - game::kMainRam, 0x1A4},
-});

@@ -1,5 +1,6 @@
 // Per-frame probing: the tile under each probe point, resolved only for
 // objects near the map's plane.
+#include "game/function.h"
 #include "collision/probes.h"
 #include "objects/object_utils.h"
 #include "objects/objects.h"
@@ -26,28 +27,28 @@ uint32_t map_object(uint8_t* rdram) {
 }
 
 bool near_plane(uint8_t* rdram, zadove_context* ctx, uint32_t map, float z) {
-    return zadove_call_f(rdram, ctx, func_80065954, z - rd<float>(rdram, map + kMapDepth)) <= kPlaneReach;
+    return game::call_f<func_80065954>(rdram, ctx, z - rd<float>(rdram, map + kMapDepth)) <= kPlaneReach;
 }
 
 void switch_all_off(uint8_t* rdram, zadove_context* ctx, uint32_t probe_set, uint32_t n) {
-    for (uint32_t i = n; i-- > 0;) zadove_call(rdram, ctx, func_80049D38, probe_set, i);
+    for (uint32_t i = n; i-- > 0;) game::call<func_80049D38>(rdram, ctx, probe_set, i);
 }
 
 }  // namespace
 
 // func_80049864(probe set, i, object, f32 x bits): the probe's world x, the
 // offset mirrored with the object's facing.
-ZADOVE_FUNC void func_80049864(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049864, 0x70) {
     uint32_t header = header_of(rdram, U32(ctx->r4));
     uint32_t i = U32(ctx->r5), o = U32(ctx->r6);
     float x = zadove_bits_to_float(U32(ctx->r7));
     float off = rd<float>(rdram, rd<uint32_t>(rdram, header + hdr::kXOffsets) + 4 * i);
-    bool mirrored = zadove_call(rdram, ctx, func_80049018, o) != 0;
+    bool mirrored = game::call<func_80049018>(rdram, ctx, o) != 0;
     ctx->f0.fl = mirrored ? x - off : x + off;
 }
 
 // func_80049C54(entry): clears the push-out, keeping the previous valid byte.
-ZADOVE_FUNC void func_80049C54(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049C54, 0x1C) {
     uint32_t e = U32(ctx->r4);
     wr<uint8_t>(rdram, e + entry::kValidBefore, rd<uint8_t>(rdram, e + entry::kValid));
     wr<uint8_t>(rdram, e + entry::kValid, 0);
@@ -56,26 +57,26 @@ ZADOVE_FUNC void func_80049C54(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80049D38(probe set, i): the probe reads no tile.
-ZADOVE_FUNC void func_80049D38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049D38, 0x3C) {
     uint32_t e = entry_at(rdram, header_of(rdram, U32(ctx->r4)), U32(ctx->r5));
     wr<uint16_t>(rdram, e + entry::kCode, 0xFFFF);
-    zadove_call(rdram, ctx, func_80049C54, e);
+    game::call<func_80049C54>(rdram, ctx, e);
 }
 
 // func_80049C70(object, probe set, i, position): looks up one probe.
-ZADOVE_FUNC void func_80049C70(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049C70, 0xC8) {
     uint32_t o = U32(ctx->r4), ps = U32(ctx->r5), i = U32(ctx->r6), pos = U32(ctx->r7);
     uint32_t header = header_of(rdram, ps);
-    float x = zadove_call_f(rdram, ctx, func_80049864, ps, i, o, rd<uint32_t>(rdram, pos));
+    float x = game::call_f<func_80049864>(rdram, ctx, ps, i, o, rd<uint32_t>(rdram, pos));
     float y = rd<float>(rdram, pos + 4) + rd<float>(rdram, rd<uint32_t>(rdram, header + hdr::kYOffsets) + 4 * i);
     uint32_t e = entry_at(rdram, header, i);
-    uint32_t code = U32(zadove_call_addr(rdram, ctx, neighbour::kTileLookup, x, y, 0, o, e + entry::kScratch));
+    uint32_t code = U32(game::call<func_800534C0>(rdram, ctx, x, y, 0, o, e + entry::kScratch));
     wr<uint16_t>(rdram, e + entry::kCode, layer_code(code & 0xFFFF));
-    zadove_call(rdram, ctx, func_80049C54, e);
+    game::call<func_80049C54>(rdram, ctx, e);
 }
 
 // func_80049D74(object, probe set): probe step, last probe first.
-ZADOVE_FUNC void func_80049D74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049D74, 0x108) {
     uint32_t o = U32(ctx->r4), ps = U32(ctx->r5);
     uint32_t n = rd<uint32_t>(rdram, header_of(rdram, ps) + hdr::kCount);
     uint32_t map = map_object(rdram);
@@ -85,9 +86,9 @@ ZADOVE_FUNC void func_80049D74(uint8_t* rdram, zadove_context* ctx) {
     }
     ZadoveStackFrame frame(ctx, 16);
     uint32_t pos = frame.addr(0);
-    zadove_call(rdram, ctx, func_80047AB8, pos, o);
+    game::call<func_80047AB8>(rdram, ctx, pos, o);
     if (near_plane(rdram, ctx, map, rd<float>(rdram, pos + 8))) {
-        for (uint32_t i = n; i-- > 0;) zadove_call(rdram, ctx, func_80049C70, o, ps, i, pos);
+        for (uint32_t i = n; i-- > 0;) game::call<func_80049C70>(rdram, ctx, o, ps, i, pos);
     } else {
         switch_all_off(rdram, ctx, ps, n);
     }
@@ -95,13 +96,13 @@ ZADOVE_FUNC void func_80049D74(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80049E7C(object, probe set, position): probe step through the bulk
 // lookup.
-ZADOVE_FUNC void func_80049E7C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049E7C, 0xEC) {
     uint32_t o = U32(ctx->r4), ps = U32(ctx->r5), pos = U32(ctx->r6);
     uint32_t header = header_of(rdram, ps);
     uint32_t n = rd<uint32_t>(rdram, header + hdr::kCount);
     uint32_t map = map_object(rdram);
     if (map != 0 && near_plane(rdram, ctx, map, rd<float>(rdram, pos + 8))) {
-        zadove_call_addr(rdram, ctx, neighbour::kBulkLookup, rd<uint32_t>(rdram, header + hdr::kEntries), n,
+        game::call<func_80052D1C>(rdram, ctx, rd<uint32_t>(rdram, header + hdr::kEntries), n,
                          rd<uint32_t>(rdram, header + hdr::kXOffsets), rd<uint32_t>(rdram, header + hdr::kYOffsets), o,
                          pos);
     } else {
@@ -110,19 +111,10 @@ ZADOVE_FUNC void func_80049E7C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80049F68(object, probe set): bulk probe step at the world position.
-ZADOVE_FUNC void func_80049F68(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049F68, 0x3C) {
     uint32_t o = U32(ctx->r4), ps = U32(ctx->r5);
     ZadoveStackFrame frame(ctx, 16);
-    zadove_call(rdram, ctx, func_80047AB8, frame.addr(0), o);
-    zadove_call(rdram, ctx, func_80049E7C, o, ps, frame.addr(0));
+    game::call<func_80047AB8>(rdram, ctx, frame.addr(0), o);
+    game::call<func_80049E7C>(rdram, ctx, o, ps, frame.addr(0));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80049864, 0x80049864 - game::kMainRam, 0x70},
-    {func_80049C54, 0x80049C54 - game::kMainRam, 0x1C},
-    {func_80049C70, 0x80049C70 - game::kMainRam, 0xC8},
-    {func_80049D38, 0x80049D38 - game::kMainRam, 0x3C},
-    {func_80049D74, 0x80049D74 - game::kMainRam, 0x108},
-    {func_80049E7C, 0x80049E7C - game::kMainRam, 0xEC},
-    {func_80049F68, 0x80049F68 - game::kMainRam, 0x3C},
-});

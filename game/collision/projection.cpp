@@ -1,6 +1,7 @@
 // World to screen: camera-relative positions, projection at a depth, the
 // view rectangle at a depth, on-screen, edge and depth tests, and the tests
 // of a camera step against the stage's scroll bounds and the tile map.
+#include "game/function.h"
 #include "boot/math_library.h"
 #include "collision/camera_view.h"
 #include "game/sections.h"
@@ -34,7 +35,7 @@ float f(uint8_t* rdram, uint32_t addr) { return rd<float>(rdram, addr); }
 uint32_t camera(uint8_t* rdram) { return rd<uint32_t>(rdram, kCameraPtr); }
 uint32_t view_rec(uint8_t* rdram) { return rd<uint32_t>(rdram, kViewPtr); }
 
-float floor_of(uint8_t* rdram, zadove_context* ctx, float z) { return zadove_call_f(rdram, ctx, Math_FFloorF, z); }
+float floor_of(uint8_t* rdram, zadove_context* ctx, float z) { return game::call_f<Math_FFloorF>(rdram, ctx, z); }
 
 // E(z): the half height of the view at depth z.
 float extent(uint8_t* rdram, zadove_context* ctx, float z) {
@@ -52,14 +53,14 @@ float depth_factor(uint8_t* rdram, zadove_context* ctx, float z) {
     return k / (d + k);
 }
 
-float margin_x(uint8_t* rdram, zadove_context* ctx, float z) { return zadove_call_f(rdram, ctx, func_80058D94, z); }
-float margin_y(uint8_t* rdram, zadove_context* ctx, float z) { return zadove_call_f(rdram, ctx, func_80058E08, z); }
+float margin_x(uint8_t* rdram, zadove_context* ctx, float z) { return game::call_f<func_80058D94>(rdram, ctx, z); }
+float margin_y(uint8_t* rdram, zadove_context* ctx, float z) { return game::call_f<func_80058E08>(rdram, ctx, z); }
 
 float half(uint8_t* rdram, uint32_t size_pair, uint32_t off) {
     return static_cast<float>(rd<int16_t>(rdram, size_pair + off) >> 1);
 }
 
-void set_flag(zadove_context* ctx, bool b) { ctx->r2 = b ? 1 : 0; }
+void set_flag(zadove_context* ctx, bool b) { game::ret(ctx, b ? 1 : 0); }
 
 // The projection of (x, y) at depth z into two s32 words; f0 keeps the y
 // value before truncation.
@@ -94,10 +95,10 @@ Edge edge_of(uint8_t* rdram, zadove_context* ctx) {
 }
 
 bool step_below(uint8_t* rdram, zadove_context* ctx, float edge, float bound, uint32_t step) {
-    return zadove_call(rdram, ctx, func_80059B78, edge, bound, step) != 0;
+    return game::call<func_80059B78>(rdram, ctx, edge, bound, step) != 0;
 }
 bool step_above(uint8_t* rdram, zadove_context* ctx, float edge, float bound, uint32_t step) {
-    return zadove_call(rdram, ctx, func_80059BB0, edge, bound, step) != 0;
+    return game::call<func_80059BB0>(rdram, ctx, edge, bound, step) != 0;
 }
 
 // The x and y step tests share one shape: a step towards the low bound is
@@ -123,7 +124,7 @@ void step_axis(uint8_t* rdram, zadove_context* ctx, const uint32_t (&k)[3], uint
 
 // func_80058CC0(out, in): screen-centred coordinates with y up and the depth
 // biased by 500.
-ZADOVE_FUNC void func_80058CC0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058CC0, 0x6C) {
     uint32_t out = U32(ctx->r4), in = U32(ctx->r5), c = camera(rdram);
     wr<float>(rdram, out + 0, (f(rdram, in + 0) - f(rdram, c + cam::kX)) - kHalfScreenW);
     wr<float>(rdram, out + 4, kHalfScreenH - (f(rdram, in + 4) - f(rdram, c + cam::kY)));
@@ -131,37 +132,37 @@ ZADOVE_FUNC void func_80058CC0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80058D2C(out, in): x and y relative to the camera corner.
-ZADOVE_FUNC void func_80058D2C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058D2C, 0x34) {
     uint32_t out = U32(ctx->r4), in = U32(ctx->r5), c = camera(rdram);
     wr<float>(rdram, out + 0, f(rdram, in + 0) - f(rdram, c + cam::kX));
     wr<float>(rdram, out + 4, f(rdram, in + 4) - f(rdram, c + cam::kY));
 }
 
 // func_80058D60(out, p, q): out = p - q.
-ZADOVE_FUNC void func_80058D60(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058D60, 0x34) {
     uint32_t out = U32(ctx->r4), p = U32(ctx->r5), q = U32(ctx->r6);
     for (uint32_t i = 0; i < 12; i += 4) wr<float>(rdram, out + i, f(rdram, p + i) - f(rdram, q + i));
 }
 
 // func_80058E70(f32 x, f32 z): the screen x of x at depth z.
-ZADOVE_FUNC void func_80058E70(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058E70, 0x7C) {
     float x = ctx->f12.fl, z = ctx->f14.fl;
     float m = margin_x(rdram, ctx, z);
     ctx->f0.fl = (x - f(rdram, camera(rdram) + cam::kX) + m) * depth_factor(rdram, ctx, z);
 }
 
 // func_80058EEC(f32 y, f32 z): the screen y of y at depth z.
-ZADOVE_FUNC void func_80058EEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058EEC, 0x7C) {
     float y = ctx->f12.fl, z = ctx->f14.fl;
     float m = margin_y(rdram, ctx, z);
     ctx->f0.fl = (y - f(rdram, camera(rdram) + cam::kY) + m) * depth_factor(rdram, ctx, z);
 }
 
 // func_80058F68(s32* x, s32* y, x, y, z): the projected position in pixels.
-ZADOVE_FUNC void func_80058F68(uint8_t* rdram, zadove_context* ctx) { project_into(rdram, ctx); }
+GAME_FUNC(0x80058F68, 0xD8) { project_into(rdram, ctx); }
 
 // func_80059040: the same, as seen from the camera's own depth.
-ZADOVE_FUNC void func_80059040(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059040, 0x64) {
     uint32_t origin = view_rec(rdram) + view::kOrigin;
     float saved = f(rdram, origin);
     wr<float>(rdram, origin, f(rdram, camera(rdram) + cam::kCentre + 8));
@@ -170,7 +171,7 @@ ZADOVE_FUNC void func_80059040(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_800590A4(left*, top*, right*, bottom*, z): the view rectangle at z.
-ZADOVE_FUNC void func_800590A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800590A4, 0x110) {
     uint32_t l = U32(ctx->r4), t = U32(ctx->r5), r = U32(ctx->r6), b = U32(ctx->r7);
     float z = zadove_arg_f(rdram, ctx, 4);
     uint32_t c = camera(rdram);
@@ -183,26 +184,26 @@ ZADOVE_FUNC void func_800590A4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_800591B4 / func_800591D0(dst, src): copy a vector.
-ZADOVE_FUNC void func_800591B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800591B4, 0x1C) {
     for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, U32(ctx->r4) + i, rd<uint32_t>(rdram, U32(ctx->r5) + i));
 }
-ZADOVE_FUNC void func_800591D0(uint8_t* rdram, zadove_context* ctx) { func_800591B4(rdram, ctx); }
+GAME_FUNC(0x800591D0, 0x1C) { func_800591B4(rdram, ctx); }
 
 // func_80059278(object): the object's screen position and size on screen?
-ZADOVE_FUNC void func_80059278(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059278, 0x34) {
     uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_800591EC, rd<uint32_t>(rdram, o + kScreenX), rd<uint32_t>(rdram, o + kScreenY),
+    game::call<func_800591EC>(rdram, ctx, rd<uint32_t>(rdram, o + kScreenX), rd<uint32_t>(rdram, o + kScreenY),
                 rd<int16_t>(rdram, o + kObjHalfW), rd<int16_t>(rdram, o + kObjHalfH));
 }
 
 // func_800592AC(record): records of the always-drawn class pass at once.
-ZADOVE_FUNC void func_800592AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800592AC, 0x54) {
     uint32_t r = U32(ctx->r4);
     if ((rd<uint32_t>(rdram, r + kRecId) >> 30) == 2) {
-        ctx->r2 = 1;
+        game::ret(ctx, 1);
         return;
     }
-    zadove_call(rdram, ctx, func_800591EC, rd<uint32_t>(rdram, r + kScreenX), rd<uint32_t>(rdram, r + kScreenY),
+    game::call<func_800591EC>(rdram, ctx, rd<uint32_t>(rdram, r + kScreenX), rd<uint32_t>(rdram, r + kScreenY),
                 rd<int16_t>(rdram, r + kRecHalfW), rd<int16_t>(rdram, r + kRecHalfH));
 }
 
@@ -212,73 +213,73 @@ static float biased_depth(uint8_t* rdram, zadove_context* ctx) {
     return (f(rdram, U32(ctx->r4) + 8) + f(rdram, U32(ctx->r5) + 8) - f(rdram, camera(rdram) + cam::kCentre + 8)) +
            kDepthBias;
 }
-ZADOVE_FUNC void func_80059300(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059300, 0x4C) {
     set_flag(ctx, zadove_bits_to_float(U32(ctx->r6)) >= biased_depth(rdram, ctx));
 }
-ZADOVE_FUNC void func_8005934C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005934C, 0x4C) {
     set_flag(ctx, zadove_bits_to_float(U32(ctx->r6)) <= biased_depth(rdram, ctx));
 }
 
-ZADOVE_FUNC void func_80059398(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059398, 0xB0) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.x - e.hw < e.cx - e.e * f(rdram, kLeftPast));
 }
-ZADOVE_FUNC void func_80059448(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059448, 0xB0) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.x + e.hw < e.cx - e.e * f(rdram, kWhollyLeft));
 }
-ZADOVE_FUNC void func_800594F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800594F8, 0xB0) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.x + e.hw > e.cx + e.e * f(rdram, kRightPast));
 }
-ZADOVE_FUNC void func_800595A8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800595A8, 0xB4) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.x - e.hw > e.cx + e.e * f(rdram, kWhollyRight));
 }
-ZADOVE_FUNC void func_8005965C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005965C, 0xA4) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.y - e.hh < e.cy - e.e);
 }
-ZADOVE_FUNC void func_80059700(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059700, 0xA4) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.y + e.hh < e.cy - e.e);
 }
-ZADOVE_FUNC void func_800597A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800597A4, 0xA4) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.y + e.hh > e.cy + e.e);
 }
-ZADOVE_FUNC void func_80059848(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059848, 0xA8) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.y - e.hh > e.cy + e.e);
 }
-ZADOVE_FUNC void func_800598F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800598F0, 0x150) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.x - e.hw >= e.cx - e.e * f(rdram, kInsideLeft) && e.cx + e.e * f(rdram, kInsideRight) >= e.x + e.hw);
 }
-ZADOVE_FUNC void func_80059A40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059A40, 0x138) {
     Edge e = edge_of(rdram, ctx);
     set_flag(ctx, e.y - e.hh >= e.cy - e.e && e.cy + e.e >= e.y + e.hh);
 }
 
 // func_80059B78(f32 edge, f32 bound, step): the stepped edge passes below
 // the bound's margin.
-ZADOVE_FUNC void func_80059B78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059B78, 0x38) {
     float step = zadove_bits_to_float(U32(ctx->r6));
     set_flag(ctx, ctx->f14.fl - f(rdram, kBelowMargin) > step + ctx->f12.fl);
 }
 // func_80059BB0(f32 edge, f32 bound, step): ... above it.
-ZADOVE_FUNC void func_80059BB0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059BB0, 0x38) {
     float step = zadove_bits_to_float(U32(ctx->r6));
     set_flag(ctx, f(rdram, kAboveMargin) + ctx->f14.fl < step + ctx->f12.fl);
 }
 
-ZADOVE_FUNC void func_80059BE8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059BE8, 0xBC) {
     step_axis(rdram, ctx, kStepX, cam::kX, cam::kTopRight, stage::kXMin, stage::kXMax);
 }
-ZADOVE_FUNC void func_80059CA4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059CA4, 0xBC) {
     step_axis(rdram, ctx, kStepY, cam::kY, cam::kBottomLeft + 4, stage::kYMin, stage::kYMax);
 }
-ZADOVE_FUNC void func_80059D60(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059D60, 0x8C) {
     uint32_t c = U32(ctx->r4), bits = U32(ctx->r5);
     float step = zadove_bits_to_float(bits);
     uint32_t st = rd<uint32_t>(rdram, c + cam::kStage);
@@ -293,54 +294,21 @@ ZADOVE_FUNC void func_80059D60(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80059DEC(points, dx, dy): can the four points take the step on the
 // tile map? Small steps pass without a query.
-ZADOVE_FUNC void func_80059DEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80059DEC, 0xD0) {
     uint32_t pts = U32(ctx->r4);
     float dx = zadove_bits_to_float(U32(ctx->r5)), dy = zadove_bits_to_float(U32(ctx->r6));
     float lo = f(rdram, kTileStepLow), hi = f(rdram, kTileStepHigh);
     if (dx >= lo && dx <= hi && dy >= lo && dy <= hi) {
-        ctx->r2 = 1;
+        game::ret(ctx, 1);
         return;
     }
     for (uint32_t i = 0; i < 4; i++) {
         uint32_t p = pts + 12 * i;
-        if (zadove_call_addr(rdram, ctx, kTileQuery, f(rdram, p) + dx, f(rdram, p + 4) + dy) == 0) {
-            ctx->r2 = 0;
+        if (game::call<func_8006B284>(rdram, ctx, f(rdram, p) + dx, f(rdram, p + 4) + dy) == 0) {
+            game::ret(ctx, 0);
             return;
         }
     }
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
 }
 
-#define W8_ENTRY(fn, addr, next) {fn, (addr) - game::kMainRam, (next) - (addr)}
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    W8_ENTRY(func_80058CC0, 0x80058CC0, 0x80058D2C),
-    W8_ENTRY(func_80058D2C, 0x80058D2C, 0x80058D60),
-    W8_ENTRY(func_80058D60, 0x80058D60, 0x80058D94),
-    W8_ENTRY(func_80058E70, 0x80058E70, 0x80058EEC),
-    W8_ENTRY(func_80058EEC, 0x80058EEC, 0x80058F68),
-    W8_ENTRY(func_80058F68, 0x80058F68, 0x80059040),
-    W8_ENTRY(func_80059040, 0x80059040, 0x800590A4),
-    W8_ENTRY(func_800590A4, 0x800590A4, 0x800591B4),
-    W8_ENTRY(func_800591B4, 0x800591B4, 0x800591D0),
-    W8_ENTRY(func_800591D0, 0x800591D0, 0x800591EC),
-    W8_ENTRY(func_80059278, 0x80059278, 0x800592AC),
-    W8_ENTRY(func_800592AC, 0x800592AC, 0x80059300),
-    W8_ENTRY(func_80059300, 0x80059300, 0x8005934C),
-    W8_ENTRY(func_8005934C, 0x8005934C, 0x80059398),
-    W8_ENTRY(func_80059398, 0x80059398, 0x80059448),
-    W8_ENTRY(func_80059448, 0x80059448, 0x800594F8),
-    W8_ENTRY(func_800594F8, 0x800594F8, 0x800595A8),
-    W8_ENTRY(func_800595A8, 0x800595A8, 0x8005965C),
-    W8_ENTRY(func_8005965C, 0x8005965C, 0x80059700),
-    W8_ENTRY(func_80059700, 0x80059700, 0x800597A4),
-    W8_ENTRY(func_800597A4, 0x800597A4, 0x80059848),
-    W8_ENTRY(func_80059848, 0x80059848, 0x800598F0),
-    W8_ENTRY(func_800598F0, 0x800598F0, 0x80059A40),
-    W8_ENTRY(func_80059A40, 0x80059A40, 0x80059B78),
-    W8_ENTRY(func_80059B78, 0x80059B78, 0x80059BB0),
-    W8_ENTRY(func_80059BB0, 0x80059BB0, 0x80059BE8),
-    W8_ENTRY(func_80059BE8, 0x80059BE8, 0x80059CA4),
-    W8_ENTRY(func_80059CA4, 0x80059CA4, 0x80059D60),
-    W8_ENTRY(func_80059D60, 0x80059D60, 0x80059DEC),
-    W8_ENTRY(func_80059DEC, 0x80059DEC, 0x80059EBC),
-});

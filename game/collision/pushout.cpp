@@ -2,6 +2,7 @@
 // point along one axis, walking on into the next tiles while they stay
 // solid, and give the distance to the first empty pixel. Also the tile
 // angle call that the layered downward push-out uses.
+#include "game/function.h"
 #include "collision/probes.h"
 #include "objects/object_utils.h"
 #include "objects/objects.h"
@@ -33,7 +34,7 @@ uint32_t entry_of(uint8_t* rdram, uint32_t o, uint32_t i) {
 }
 
 uint16_t lookup(uint8_t* rdram, zadove_context* ctx, float x, float y, uint32_t o, uint32_t scratch) {
-    return static_cast<uint16_t>(zadove_call_addr(rdram, ctx, neighbour::kTileLookup, x, y, 0, o, scratch));
+    return static_cast<uint16_t>(game::call<func_800534C0>(rdram, ctx, x, y, 0, o, scratch));
 }
 
 // The probe point of probe i at a probing position.
@@ -45,7 +46,7 @@ Point probe_point(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t i, u
     uint32_t ps = probe_set_of(rdram, o);
     uint32_t header = rd<uint32_t>(rdram, ps);
     Point p;
-    p.x = zadove_call_f(rdram, ctx, func_80049864, ps, i, o, rd<uint32_t>(rdram, pos));
+    p.x = game::call_f<func_80049864>(rdram, ctx, ps, i, o, rd<uint32_t>(rdram, pos));
     p.y = rd<float>(rdram, pos + 4) + rd<float>(rdram, rd<uint32_t>(rdram, header + hdr::kYOffsets) + 4 * i);
     p.xi = static_cast<int32_t>(p.x);
     p.yi = static_cast<int32_t>(p.y);
@@ -87,7 +88,7 @@ void vertical_counter(uint8_t* rdram, zadove_context* ctx, const VerticalRule& r
     int32_t rows_left = rd<int16_t>(rdram, w + walk::kRowsLeft);
     int32_t row = rd<int16_t>(rdram, w + walk::kCurRow);
     auto pixel = [&](int32_t r) { return (shape_row(rdram, code, r) & mask) != 0; };
-    auto done = [&](int32_t k) { ctx->r2 = static_cast<int16_t>(k); };
+    auto done = [&](int32_t k) { game::ret(ctx, static_cast<int16_t>(k)); };
 
     int32_t k = 0;
     if (rows_left >= 1) {
@@ -170,7 +171,7 @@ void horizontal_counter(uint8_t* rdram, zadove_context* ctx, const HorizontalRul
     uint32_t row_bits = rd<uint16_t>(rdram, w + walk::kRowBits);
     int32_t cols_left = rd<int16_t>(rdram, w + walk::kColsLeft);
     int32_t index = rd<int16_t>(rdram, w + walk::kBitIndex);
-    auto done = [&](int32_t k) { ctx->r2 = static_cast<int16_t>(k); };
+    auto done = [&](int32_t k) { game::ret(ctx, static_cast<int16_t>(k)); };
 
     int32_t k = 0;
     if (cols_left >= 1) {
@@ -299,70 +300,70 @@ void edge_wrapper(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr test) {
 }  // namespace
 
 // Counters: (object, probe index, walk, depth) -> r2 = solid pixels.
-ZADOVE_FUNC void func_8004AD9C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004AD9C, 0x1F0) {
     vertical_counter(rdram, ctx, {+1, true, NextTile::Any, func_8004AD9C});
 }
-ZADOVE_FUNC void func_8004B79C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004B79C, 0x278) {
     vertical_counter(rdram, ctx, {-1, false, NextTile::KindBit1, func_8004B79C});
 }
-ZADOVE_FUNC void func_8004BBD4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004BBD4, 0x1D0) {
     horizontal_counter(rdram, ctx, {+1, NextTile::KindBit0NotShape4, func_8004BBD4});
 }
-ZADOVE_FUNC void func_8004BF6C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004BF6C, 0x1D0) {
     horizontal_counter(rdram, ctx, {-1, NextTile::KindBit0NotShape3, func_8004BF6C});
 }
-ZADOVE_FUNC void func_8004C318(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004C318, 0x1B8) {
     horizontal_counter(rdram, ctx, {+1, NextTile::Any, func_8004C318});
 }
-ZADOVE_FUNC void func_8004C67C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004C67C, 0x1B8) {
     horizontal_counter(rdram, ctx, {-1, NextTile::Any, func_8004C67C});
 }
 
 // Drivers: (object, probe index, probing position) -> f0 = push-out.
-ZADOVE_FUNC void func_8004AF8C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004AF8C, 0x1C8) {
     vertical_driver(rdram, ctx, {+1, true, func_8004AD9C, data::kDeepUp});
 }
-ZADOVE_FUNC void func_8004BA14(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004BA14, 0x1C0) {
     vertical_driver(rdram, ctx, {-1, false, func_8004B79C, data::kDeepDown});
 }
-ZADOVE_FUNC void func_8004BDA4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004BDA4, 0x1C8) {
     horizontal_driver(rdram, ctx, {+1, NextTile::KindBit0NotShape4, false, func_8004BBD4, data::kDeepRight});
 }
-ZADOVE_FUNC void func_8004C13C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004C13C, 0x1DC) {
     horizontal_driver(rdram, ctx, {-1, NextTile::KindBit0NotShape3, false, func_8004BF6C, data::kDeepLeft});
 }
-ZADOVE_FUNC void func_8004C4D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004C4D0, 0x1AC) {
     horizontal_driver(rdram, ctx, {+1, NextTile::Any, true, func_8004C318, data::kDeepRightAny});
 }
-ZADOVE_FUNC void func_8004C834(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004C834, 0x1C0) {
     horizontal_driver(rdram, ctx, {-1, NextTile::Any, true, func_8004C67C, data::kDeepLeftAny});
 }
 
 // Edge tests: (object, probe index, f32 shift, position) -> f0 = 1.0 / -1.0 / 0.0.
-ZADOVE_FUNC void func_8004C9F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004C9F4, 0x234) {
     edge_test(rdram, ctx, 4, data::kEdgeRightLow, data::kEdgeRightHigh, 1.0f);
 }
-ZADOVE_FUNC void func_8004CC28(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004CC28, 0x240) {
     edge_test(rdram, ctx, 3, data::kEdgeLeftLow, data::kEdgeLeftHigh, -1.0f);
 }
 
 // Wrappers storing a result in a probe entry.
-ZADOVE_FUNC void func_8004CE68(uint8_t* rdram, zadove_context* ctx) { vertical_wrapper(rdram, ctx, func_8004AF8C, true); }
-ZADOVE_FUNC void func_8004CEC4(uint8_t* rdram, zadove_context* ctx) { vertical_wrapper(rdram, ctx, func_8004AF8C, false); }
-ZADOVE_FUNC void func_8004CEF8(uint8_t* rdram, zadove_context* ctx) { vertical_wrapper(rdram, ctx, func_8004B3F8, true); }
-ZADOVE_FUNC void func_8004CF54(uint8_t* rdram, zadove_context* ctx) { vertical_wrapper(rdram, ctx, func_8004BA14, false); }
-ZADOVE_FUNC void func_8004CF88(uint8_t* rdram, zadove_context* ctx) { horizontal_wrapper(rdram, ctx, func_8004BDA4, true); }
-ZADOVE_FUNC void func_8004D06C(uint8_t* rdram, zadove_context* ctx) { horizontal_wrapper(rdram, ctx, func_8004C13C, true); }
-ZADOVE_FUNC void func_8004D038(uint8_t* rdram, zadove_context* ctx) { horizontal_wrapper(rdram, ctx, func_8004C4D0, false); }
-ZADOVE_FUNC void func_8004D11C(uint8_t* rdram, zadove_context* ctx) { horizontal_wrapper(rdram, ctx, func_8004C834, false); }
-ZADOVE_FUNC void func_8004CFE4(uint8_t* rdram, zadove_context* ctx) { edge_wrapper(rdram, ctx, func_8004C9F4); }
-ZADOVE_FUNC void func_8004D0C8(uint8_t* rdram, zadove_context* ctx) { edge_wrapper(rdram, ctx, func_8004CC28); }
+GAME_FUNC(0x8004CE68, 0x5C) { vertical_wrapper(rdram, ctx, func_8004AF8C, true); }
+GAME_FUNC(0x8004CEC4, 0x34) { vertical_wrapper(rdram, ctx, func_8004AF8C, false); }
+GAME_FUNC(0x8004CEF8, 0x5C) { vertical_wrapper(rdram, ctx, func_8004B3F8, true); }
+GAME_FUNC(0x8004CF54, 0x34) { vertical_wrapper(rdram, ctx, func_8004BA14, false); }
+GAME_FUNC(0x8004CF88, 0x5C) { horizontal_wrapper(rdram, ctx, func_8004BDA4, true); }
+GAME_FUNC(0x8004D06C, 0x5C) { horizontal_wrapper(rdram, ctx, func_8004C13C, true); }
+GAME_FUNC(0x8004D038, 0x34) { horizontal_wrapper(rdram, ctx, func_8004C4D0, false); }
+GAME_FUNC(0x8004D11C, 0x34) { horizontal_wrapper(rdram, ctx, func_8004C834, false); }
+GAME_FUNC(0x8004CFE4, 0x54) { edge_wrapper(rdram, ctx, func_8004C9F4); }
+GAME_FUNC(0x8004D0C8, 0x54) { edge_wrapper(rdram, ctx, func_8004CC28); }
 
 // ---- layered downward push-out ----
 
 // func_8004B154(object, i, walk, depth): downward count whose depth depends
 // on the kind bits of the stacked tiles.
-ZADOVE_FUNC void func_8004B154(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004B154, 0x2A4) {
     uint32_t o = U32(ctx->r4), i = U32(ctx->r5), w = U32(ctx->r6);
     int32_t depth = S32(ctx->r7);
     uint32_t code = rd<uint16_t>(rdram, w + walk::kCode);
@@ -370,7 +371,7 @@ ZADOVE_FUNC void func_8004B154(uint8_t* rdram, zadove_context* ctx) {
     int32_t rows_left = rd<int16_t>(rdram, w + walk::kRowsLeft);
     int32_t row = rd<int16_t>(rdram, w + walk::kCurRow);
     auto pixel = [&](uint32_t c, int32_t r) { return (shape_row(rdram, c, r) & mask) != 0; };
-    auto done = [&](int32_t k) { ctx->r2 = static_cast<int16_t>(k); };
+    auto done = [&](int32_t k) { game::ret(ctx, static_cast<int16_t>(k)); };
 
     int32_t k = 0;
     if (rows_left >= 1) {
@@ -415,7 +416,7 @@ ZADOVE_FUNC void func_8004B154(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8004B3F8(object, i, position): downward push-out (0.0 or negative),
 // limited by the tile's slope when falling onto a tile solid only from below.
-ZADOVE_FUNC void func_8004B3F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004B3F8, 0x3A4) {
     uint32_t o = U32(ctx->r4), i = U32(ctx->r5), pos = U32(ctx->r6);
     Point p = probe_point(rdram, ctx, o, i, pos);
     uint32_t e = entry_of(rdram, o, i);
@@ -445,7 +446,7 @@ ZADOVE_FUNC void func_8004B3F8(uint8_t* rdram, zadove_context* ctx) {
     }
     float dy = rd<float>(rdram, pos + 4) - rd<float>(rdram, o + obj::kStoredY);
     if (dy < 0.0f) {
-        float angle = zadove_call_f(rdram, ctx, func_8004A97C, walked, 0);
+        float angle = game::call_f<func_8004A97C>(rdram, ctx, walked, 0);
         float dx = rd<float>(rdram, pos) - rd<float>(rdram, o + obj::kStoredX);
         float s = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kSinDeg), angle);
         float c = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kCosDeg), angle);
@@ -466,52 +467,18 @@ ZADOVE_FUNC void func_8004B3F8(uint8_t* rdram, zadove_context* ctx) {
 
 // ---- tile angles ----
 
-ZADOVE_FUNC void func_8004A924(uint8_t*, zadove_context* ctx) { ctx->f0.fl = 0.0f; }
-ZADOVE_FUNC void func_8004A930(uint8_t*, zadove_context* ctx) { ctx->f0.fl = 180.0f; }
-ZADOVE_FUNC void func_8004A940(uint8_t*, zadove_context* ctx) { ctx->f0.fl = -90.0f; }
-ZADOVE_FUNC void func_8004A950(uint8_t*, zadove_context* ctx) { ctx->f0.fl = 90.0f; }
-ZADOVE_FUNC void func_8004A960(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A924, 0xC) { ctx->f0.fl = 0.0f; }
+GAME_FUNC(0x8004A930, 0x10) { ctx->f0.fl = 180.0f; }
+GAME_FUNC(0x8004A940, 0x10) { ctx->f0.fl = -90.0f; }
+GAME_FUNC(0x8004A950, 0x10) { ctx->f0.fl = 90.0f; }
+GAME_FUNC(0x8004A960, 0x1C) {
     ctx->f0.fl = rd<float>(rdram, data::kAngleValues + 4 * (U32(ctx->r4) & 0x3F));
 }
 
 // func_8004A97C(code, row): the angle routine of slot [row][low byte >> 6].
-ZADOVE_FUNC void func_8004A97C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A97C, 0x48) {
     uint32_t code = U32(ctx->r4) & 0xFFFF, row = U32(ctx->r5);
     uint32_t routine = rd<uint32_t>(rdram, data::kAngleRoutines + 16 * row + 4 * ((code & 0xFF) >> 6));
-    zadove_call_addr(rdram, ctx, routine, code);
+    game::call_addr(rdram, ctx, routine, code);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8004A924, 0x8004A924 - game::kMainRam, 0xC},
-    {func_8004A930, 0x8004A930 - game::kMainRam, 0x10},
-    {func_8004A940, 0x8004A940 - game::kMainRam, 0x10},
-    {func_8004A950, 0x8004A950 - game::kMainRam, 0x10},
-    {func_8004A960, 0x8004A960 - game::kMainRam, 0x1C},
-    {func_8004A97C, 0x8004A97C - game::kMainRam, 0x48},
-    {func_8004AD9C, 0x8004AD9C - game::kMainRam, 0x1F0},
-    {func_8004AF8C, 0x8004AF8C - game::kMainRam, 0x1C8},
-    {func_8004B154, 0x8004B154 - game::kMainRam, 0x2A4},
-    {func_8004B3F8, 0x8004B3F8 - game::kMainRam, 0x3A4},
-    {func_8004B79C, 0x8004B79C - game::kMainRam, 0x278},
-    {func_8004BA14, 0x8004BA14 - game::kMainRam, 0x1C0},
-    {func_8004BBD4, 0x8004BBD4 - game::kMainRam, 0x1D0},
-    {func_8004BDA4, 0x8004BDA4 - game::kMainRam, 0x1C8},
-    {func_8004BF6C, 0x8004BF6C - game::kMainRam, 0x1D0},
-    {func_8004C13C, 0x8004C13C - game::kMainRam, 0x1DC},
-    {func_8004C318, 0x8004C318 - game::kMainRam, 0x1B8},
-    {func_8004C4D0, 0x8004C4D0 - game::kMainRam, 0x1AC},
-    {func_8004C67C, 0x8004C67C - game::kMainRam, 0x1B8},
-    {func_8004C834, 0x8004C834 - game::kMainRam, 0x1C0},
-    {func_8004C9F4, 0x8004C9F4 - game::kMainRam, 0x234},
-    {func_8004CC28, 0x8004CC28 - game::kMainRam, 0x240},
-    {func_8004CE68, 0x8004CE68 - game::kMainRam, 0x5C},
-    {func_8004CEC4, 0x8004CEC4 - game::kMainRam, 0x34},
-    {func_8004CEF8, 0x8004CEF8 - game::kMainRam, 0x5C},
-    {func_8004CF54, 0x8004CF54 - game::kMainRam, 0x34},
-    {func_8004CF88, 0x8004CF88 - game::kMainRam, 0x5C},
-    {func_8004CFE4, 0x8004CFE4 - game::kMainRam, 0x54},
-    {func_8004D038, 0x8004D038 - game::kMainRam, 0x34},
-    {func_8004D06C, 0x8004D06C - game::kMainRam, 0x5C},
-    {func_8004D0C8, 0x8004D0C8 - game::kMainRam, 0x54},
-    {func_8004D11C, 0x8004D11C - game::kMainRam, 0x34},
-});

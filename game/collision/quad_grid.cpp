@@ -1,5 +1,6 @@
 // Vertices of a flat grid of textured quads centred on the origin, and the
 // allocator of the 68-byte resource records.
+#include "game/function.h"
 #include "collision/contacts.h"
 
 using namespace game::contacts;
@@ -28,7 +29,7 @@ void vertex(uint8_t* rdram, uint32_t v, int32_t x, int32_t y, uint16_t flag, int
 
 // func_80053A20(vertices, w, columns, h, rows, &colour, slots): four vertices
 // per cell, each cell at the vertex block its slot names.
-ZADOVE_FUNC void func_80053A20(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80053A20, 0x22C) {
     const uint32_t verts = U32(ctx->r4);
     const int32_t w = S32(ctx->r5), cols = S32(ctx->r6), h = S32(ctx->r7);
     const int32_t rows = S32(zadove_arg(rdram, ctx, 4));
@@ -54,13 +55,9 @@ ZADOVE_FUNC void func_80053A20(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8004ED70(): a 68-byte record from the game heap; the game cannot go on
 // without it.
-ZADOVE_FUNC void func_8004ED70(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t block = U32(zadove_call_addr(rdram, ctx, call::kHeapAlloc, kRecordBytes));
-    if (block == 0) return hung_up(rdram, ctx, data::kRecordFile, kNoRecordLine);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(block));
+GAME_FUNC(0x8004ED70, 0x44) {
+    const uint32_t block = U32(game::call_addr(rdram, ctx, call::kHeapAlloc, kRecordBytes));
+    if (block == 0) return game::hung_up(rdram, ctx, data::kRecordFile, kNoRecordLine);
+    game::ret(ctx, static_cast<int32_t>(block));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8004ED70, main_offset(0x8004ED70), 0x44},
-    {func_80053A20, main_offset(0x80053A20), 0x22C},
-});

@@ -1,6 +1,7 @@
 // The per-stage screen draw state: the player overlay (its level, outline and
 // render state), the overlay mode taken from the stage, the capacity test and
 // the three registration slots keyed by kind code.
+#include "game/function.h"
 #include "boot/g1.h"
 #include "collision/camera_view.h"
 #include "game/sections.h"
@@ -43,25 +44,25 @@ constexpr uint32_t kCapacityFlags = 0x800F8DF4, kCapacityFlags2 = 0x800F8E58;
 uint32_t state(uint8_t* rdram) { return rd<uint32_t>(rdram, kPtr); }
 
 uint32_t player_buffer(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
-    player = U32(zadove_call_addr(rdram, ctx, kPlayer));
+    player = U32(game::call_addr(rdram, ctx, kPlayer));
     return rd<uint32_t>(rdram, rd<uint32_t>(rdram, player + kObjGfx) + kGfxBuffer);
 }
 
 }  // namespace
 
-ZADOVE_FUNC void func_800582CC(uint8_t*, zadove_context* ctx) { ctx->r2 = (gpr)(int32_t)kColours; }
-ZADOVE_FUNC void func_800582D8(uint8_t*, zadove_context* ctx) { ctx->r2 = (gpr)(int32_t)kSpareColour; }
+GAME_FUNC(0x800582CC, 0xC) { game::ret(ctx, (int32_t)kColours); }
+GAME_FUNC(0x800582D8, 0xC) { game::ret(ctx, (int32_t)kSpareColour); }
 
 // func_800582E4: overlay phase 0, the level and the scaled outline.
-ZADOVE_FUNC void func_800582E4(uint8_t* rdram, zadove_context* ctx) {
-    if (zadove_call_addr(rdram, ctx, kPlayerExists) == 0) return;
+GAME_FUNC(0x800582E4, 0x4BC) {
+    if (game::call_addr(rdram, ctx, kPlayerExists) == 0) return;
     for (uint32_t i = 0; i < 3; i++) wr<uint8_t>(rdram, kSpareColour + i, rd<uint8_t>(rdram, kColours + i));
     uint32_t s = state(rdram);
     uint8_t level = rd<uint8_t>(rdram, s + kOverlayLevel);
     for (uint32_t i = 0; i < 3 * kOverlayVertices; i++) wr<uint8_t>(rdram, kColours + i, level);
     uint32_t player;
     uint32_t vtx = player_buffer(rdram, ctx, player) + kVertexOffset;
-    bool mirrored = zadove_call_addr(rdram, ctx, kMirrorFlag, player) == 1;
+    bool mirrored = game::call<func_80049018>(rdram, ctx, player) == 1;
     float sx = rd<float>(rdram, player + kScaleX), sy = rd<float>(rdram, player + kScaleY);
     for (uint32_t i = 0; i < kOverlayVertices; i++) {
         float x = static_cast<float>(rd<int16_t>(rdram, vtx + kVtxSize * i + kVtxX)) * sx;
@@ -72,8 +73,8 @@ ZADOVE_FUNC void func_800582E4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_800587A0: overlay phase 1, the render state and the vertex colours.
-ZADOVE_FUNC void func_800587A0(uint8_t* rdram, zadove_context* ctx) {
-    if (zadove_call_addr(rdram, ctx, kPlayerExists) == 0) return;
+GAME_FUNC(0x800587A0, 0x184) {
+    if (game::call_addr(rdram, ctx, kPlayerExists) == 0) return;
     uint32_t player;
     uint32_t buf = player_buffer(rdram, ctx, player);
     for (uint32_t i = 0; i < 7; i++) {
@@ -86,18 +87,18 @@ ZADOVE_FUNC void func_800587A0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80058924(phase): the overlay routine the phase runner calls.
-ZADOVE_FUNC void func_80058924(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058924, 0x34) {
     zadove_call(rdram, ctx, ctx->r4 == 0 ? func_800582E4 : func_800587A0);
 }
 
-ZADOVE_FUNC void func_80058958(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058958, 0x14) {
     uint32_t s = state(rdram);
-    ctx->r2 = rd<uint8_t>(rdram, s + kOverlayOn);
+    game::ret(ctx, rd<uint8_t>(rdram, s + kOverlayOn));
     ctx->r3 = (gpr)(int32_t)(s + kOverlayRoutine);
 }
 
 // func_8005896C: the overlay mode of the current stage.
-ZADOVE_FUNC void func_8005896C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005896C, 0xA8) {
     (void)ctx;
     uint32_t s = state(rdram);
     uint32_t flags = rd<uint32_t>(rdram, rd<uint32_t>(rdram, kStagePtr) + stage::kFlags);
@@ -113,100 +114,85 @@ ZADOVE_FUNC void func_8005896C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80058A14: 1 while another item fits.
-ZADOVE_FUNC void func_80058A14(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058A14, 0x104) {
     if (rd<uint32_t>(rdram, kCapacityOff) == 1) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     if (rd<uint8_t>(rdram, kCapacityMode) == 5) {
-        ctx->r2 = 1;
+        game::ret(ctx, 1);
         return;
     }
     uint32_t f = rd<uint32_t>(rdram, kCapacityFlags), g = rd<uint32_t>(rdram, kCapacityFlags2);
     int32_t count = __builtin_popcount(f & 0xFF) + static_cast<int32_t>((f >> 14) & 7);
     int32_t limit = ((f & 0x80) != 0 || (g & (1u << 28)) != 0) ? 7 : 6;
     if ((f & 0x40) == 0 && (g & (1u << 29)) == 0) {
-        ctx->r2 = count < limit ? 1 : 0;
+        game::ret(ctx, count < limit ? 1 : 0);
     } else {
-        ctx->r2 = count < limit + 1 ? 1 : 0;
+        game::ret(ctx, count < limit + 1 ? 1 : 0);
     }
 }
 
-ZADOVE_FUNC void func_80058B18(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058B18, 0x2C) {
     (void)ctx;
     uint32_t s = state(rdram);
     for (int i = 0; i < kSlotCount; i++) wr<uint32_t>(rdram, s + kSlots + 4 * i, 0);
 }
 
 // func_80058B44(key): the registered object of that kind code, or 0.
-ZADOVE_FUNC void func_80058B44(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058B44, 0x54) {
     uint16_t key = static_cast<uint16_t>(ctx->r4);
     uint32_t s = state(rdram);
     for (int i = 0; i < kSlotCount; i++) {
         uint32_t o = rd<uint32_t>(rdram, s + kSlots + 4 * i);
         if (o != 0 && rd<uint16_t>(rdram, o + kKey) == key) {
-            ctx->r2 = (gpr)(int32_t)o;
+            game::ret(ctx, (int32_t)o);
             return;
         }
     }
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
 // func_80058B98(object): 1 when stored in a free slot, 0 on a duplicate key
 // or a full table.
-ZADOVE_FUNC void func_80058B98(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058B98, 0x78) {
     uint32_t o = U32(ctx->r4);
-    if (zadove_call(rdram, ctx, func_80058B44, rd<uint16_t>(rdram, o + kKey)) != 0) {
-        ctx->r2 = 0;
+    if (game::call<func_80058B44>(rdram, ctx, rd<uint16_t>(rdram, o + kKey)) != 0) {
+        game::ret(ctx, 0);
         return;
     }
     uint32_t s = state(rdram);
     for (int i = 0; i < kSlotCount; i++) {
         if (rd<uint32_t>(rdram, s + kSlots + 4 * i) == 0) {
             wr<uint32_t>(rdram, s + kSlots + 4 * i, o);
-            ctx->r2 = 1;
+            game::ret(ctx, 1);
             return;
         }
     }
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
 // func_80058C10(key): frees the slot of that kind code.
-ZADOVE_FUNC void func_80058C10(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t o = U32(zadove_call(rdram, ctx, func_80058B44, static_cast<uint16_t>(ctx->r4)));
+GAME_FUNC(0x80058C10, 0x6C) {
+    uint32_t o = U32(game::call<func_80058B44>(rdram, ctx, static_cast<uint16_t>(ctx->r4)));
     uint32_t s = state(rdram);
     if (o != 0) {
         for (int i = 0; i < kSlotCount; i++) {
             if (rd<uint32_t>(rdram, s + kSlots + 4 * i) == o) {
                 wr<uint32_t>(rdram, s + kSlots + 4 * i, 0);
-                ctx->r2 = 1;
+                game::ret(ctx, 1);
                 return;
             }
         }
     }
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
 // func_80058C7C: the state for a new stage.
-ZADOVE_FUNC void func_80058C7C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call_addr(rdram, ctx, kEmptyHook);
-    zadove_call(rdram, ctx, func_800581F0);
-    zadove_call(rdram, ctx, func_8005896C);
-    zadove_call(rdram, ctx, func_80058B18);
+GAME_FUNC(0x80058C7C, 0x44) {
+    game::call_addr(rdram, ctx, kEmptyHook);
+    game::call<func_800581F0>(rdram, ctx);
+    game::call<func_8005896C>(rdram, ctx);
+    game::call<func_80058B18>(rdram, ctx);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800582CC, 0x800582CC - game::kMainRam, 0xC},
-    {func_800582D8, 0x800582D8 - game::kMainRam, 0xC},
-    {func_800582E4, 0x800582E4 - game::kMainRam, 0x4BC},
-    {func_800587A0, 0x800587A0 - game::kMainRam, 0x184},
-    {func_80058924, 0x80058924 - game::kMainRam, 0x34},
-    {func_80058958, 0x80058958 - game::kMainRam, 0x14},
-    {func_8005896C, 0x8005896C - game::kMainRam, 0xA8},
-    {func_80058A14, 0x80058A14 - game::kMainRam, 0x104},
-    {func_80058B18, 0x80058B18 - game::kMainRam, 0x2C},
-    {func_80058B44, 0x80058B44 - game::kMainRam, 0x54},
-    {func_80058B98, 0x80058B98 - game::kMainRam, 0x78},
-    {func_80058C10, 0x80058C10 - game::kMainRam, 0x6C},
-    {func_80058C7C, 0x80058C7C - game::kMainRam, 0x44},
-});

@@ -1,6 +1,7 @@
 // The blend state block and the masked screen-image quads: a patch of the
 // previous frame's screen image is drawn back through a 4-bit mask, one
 // textured quad per cell of a quad-grid block.
+#include "game/function.h"
 #include "collision/mesh_draw.h"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr uint32_t xy(int x, int y) { return f12(x) << 12 | f12(y); }
 
 }  // namespace
 
-ZADOVE_FUNC void func_80053CF8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80053CF8, 0x1EC) {
     const uint32_t object = static_cast<uint32_t>(ctx->r4);
     const uint32_t mode = static_cast<uint32_t>(ctx->r5);
     const uint32_t cur = static_cast<uint32_t>(ctx->r6);
@@ -52,14 +53,14 @@ ZADOVE_FUNC void func_80053CF8(uint8_t* rdram, zadove_context* ctx) {
     dl_put(rdram, cur, kTexture | 0x01, 0x80008000);
 }
 
-ZADOVE_FUNC void func_80053EE4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80053EE4, 0x64C) {
     const uint32_t object = static_cast<uint32_t>(ctx->r4);
     const uint32_t block = static_cast<uint32_t>(ctx->r5);
     const uint32_t cur = static_cast<uint32_t>(ctx->r6);
     using namespace gbi;
 
-    const int w = static_cast<int16_t>(zadove_call_addr(rdram, ctx, neighbour::kKindValue, object, 0));
-    const int h = static_cast<int32_t>(zadove_call_addr(rdram, ctx, neighbour::kKindValue, object, 1));
+    const int w = static_cast<int16_t>(game::call_addr(rdram, ctx, neighbour::kKindValue, object, 0));
+    const int h = static_cast<int32_t>(game::call_addr(rdram, ctx, neighbour::kKindValue, object, 1));
     const uint32_t desc = rd<uint32_t>(rdram, object + obj::kKindDesc);
     const uint32_t mask = rd<uint32_t>(rdram, desc + kind::kImages) +
                           static_cast<uint32_t>(rd<int16_t>(rdram, object + obj::kFrame) * w * h);
@@ -123,7 +124,7 @@ ZADOVE_FUNC void func_80053EE4(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80054530(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80054530, 0xC4) {
     const uint32_t a0 = zadove_arg(rdram, ctx, 0), a1 = zadove_arg(rdram, ctx, 1);
     const uint32_t a2 = zadove_arg(rdram, ctx, 2), a3 = zadove_arg(rdram, ctx, 3);
     const uint32_t s4 = zadove_arg(rdram, ctx, 4), s5 = zadove_arg(rdram, ctx, 5);
@@ -135,26 +136,20 @@ ZADOVE_FUNC void func_80054530(uint8_t* rdram, zadove_context* ctx) {
     } else if (n <= kLargeVerts) {
         size = kLargeBlock;
     } else {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    const uint32_t block = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kHeapAlloc, size));
+    const uint32_t block = static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, size));
     if (block == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<int32_t>(rdram, block + kBlockCount, cells);
-    zadove_call_addr(rdram, ctx, neighbour::kQuadGridFill, block + kBlockCells, a0, a1, a2, a3, s4, s5);
-    ctx->r2 = static_cast<int32_t>(block);
+    game::call<func_80053A20>(rdram, ctx, block + kBlockCells, a0, a1, a2, a3, s4, s5);
+    game::ret(ctx, static_cast<int32_t>(block));
 }
 
-ZADOVE_FUNC void func_800545F4(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call_addr(rdram, ctx, neighbour::kHeapFree, static_cast<uint32_t>(ctx->r4));
+GAME_FUNC(0x800545F4, 0x20) {
+    game::call<func_80064E84>(rdram, ctx, static_cast<uint32_t>(ctx->r4));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80053CF8, main_offset(0x80053CF8), 0x1EC},
-    {func_80053EE4, main_offset(0x80053EE4), 0x64C},
-    {func_80054530, main_offset(0x80054530), 0xC4},
-    {func_800545F4, main_offset(0x800545F4), 0x20},
-});

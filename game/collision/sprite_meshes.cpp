@@ -1,6 +1,7 @@
 // Sprite meshes: the vertex generator interpolating between keys, and the
 // CI8 and I8 drawing routines that load every band of the image as its own
 // texture block and draw its triangles in batches of 30 vertices.
+#include "game/function.h"
 #include "collision/sprite_meshes.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
@@ -125,10 +126,10 @@ void fill_vertices(uint8_t* rdram, uint32_t mesh, bool from_work) {
 
 void draw_ci(uint8_t* rdram, zadove_context* ctx, bool interpolate) {
     uint32_t ptr = U32(ctx->r4), image = U32(ctx->r5), palette = U32(ctx->r6), mesh = U32(ctx->r7);
-    zadove_call_addr(rdram, ctx, kRenderState2D, ptr, 0x8000, 0);
-    zadove_call_addr(rdram, ctx, kPaletteLoad, ptr, 2, 1, palette);
+    game::call<func_80077338>(rdram, ctx, ptr, 0x8000, 0);
+    game::call<func_8007711C>(rdram, ctx, ptr, 2, 1, palette);
     if (interpolate) {
-        zadove_call(rdram, ctx, func_80063414, mesh);
+        game::call<func_80063414>(rdram, ctx, mesh);
     } else {
         fill_vertices(rdram, mesh, false);
     }
@@ -141,7 +142,7 @@ void draw_ci(uint8_t* rdram, zadove_context* ctx, bool interpolate) {
 
 // func_80063414(mesh): positions of the current segment into the work
 // buffer, then the vertices.
-ZADOVE_FUNC void func_80063414(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80063414, 0xAF4) {
     uint32_t mesh = U32(ctx->r4);
     float t = rd<float>(rdram, mesh + kFactorB) * rd<float>(rdram, mesh + kFactorA);
     uint32_t key = rd<uint32_t>(rdram, mesh + kKey);
@@ -162,7 +163,7 @@ ZADOVE_FUNC void func_80063414(uint8_t* rdram, zadove_context* ctx) {
         // weights, four control points and the result on the console stack
         ZadoveStackFrame frame(ctx, 16 + 4 * 8 + 8);
         uint32_t weights = frame.addr(0), points = frame.addr(16), result = frame.addr(48);
-        zadove_call(rdram, ctx, func_800667D4, t, weights);
+        game::call<func_800667D4>(rdram, ctx, t, weights);
         bool first = k == 0, last = k + 1 == segments;
         uint32_t kp = first ? 0 : source(-1), k0 = a, k1 = source(1), k2 = last ? 0 : source(2);
         for (uint32_t i = 0; i < v; i++) {
@@ -176,7 +177,7 @@ ZADOVE_FUNC void func_80063414(uint8_t* rdram, zadove_context* ctx) {
                 const float q[4] = {q0, q1, q2, q3};
                 for (uint32_t j = 0; j < 4; j++) wr<float>(rdram, points + 8 * j + 4 * c, q[j]);
             }
-            zadove_call(rdram, ctx, func_800669C0, weights, points, points + 8, points + 16, points + 24, result);
+            game::call<func_800669C0>(rdram, ctx, weights, points, points + 8, points + 16, points + 24, result);
             wr<int16_t>(rdram, work + 4 * i, static_cast<int16_t>(static_cast<int32_t>(rd<float>(rdram, result))));
             wr<int16_t>(rdram, work + 4 * i + 2, static_cast<int16_t>(static_cast<int32_t>(rd<float>(rdram, result + 4))));
         }
@@ -186,14 +187,14 @@ ZADOVE_FUNC void func_80063414(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80062E30(list pointer address, CI8 image, palette, mesh): the key's
 // own positions.
-ZADOVE_FUNC void func_80062E30(uint8_t* rdram, zadove_context* ctx) { draw_ci(rdram, ctx, false); }
+GAME_FUNC(0x80062E30, 0x5E4) { draw_ci(rdram, ctx, false); }
 
 // func_80063F08: the same with interpolated positions.
-ZADOVE_FUNC void func_80063F08(uint8_t* rdram, zadove_context* ctx) { draw_ci(rdram, ctx, true); }
+GAME_FUNC(0x80063F08, 0x44C) { draw_ci(rdram, ctx, true); }
 
 // func_80064354(list pointer address, I8 image, colours, mesh): tinted
 // between the primitive and environment colours.
-ZADOVE_FUNC void func_80064354(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064354, 0x4DC) {
     uint32_t ptr = U32(ctx->r4), image = U32(ctx->r5), colours = U32(ctx->r6), mesh = U32(ctx->r7);
     List list(rdram, ptr);
     for (const auto& c : kTintState) list.put(c[0], c[1]);
@@ -205,14 +206,8 @@ ZADOVE_FUNC void func_80064354(uint8_t* rdram, zadove_context* ctx) {
     list.put(kG_SETENVCOLOR, colour(colours + 4));
     list.put(kTintCombine[0], kTintCombine[1]);
     list.put(kTexture[0], kTexture[1]);
-    zadove_call(rdram, ctx, func_80063414, mesh);
+    game::call<func_80063414>(rdram, ctx, mesh);
     draw_bands(rdram, list, image, mesh, kI);
     list.store();
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80062E30, 0x80062E30 - game::kMainRam, 0x80063414 - 0x80062E30},
-    {func_80063414, 0x80063414 - game::kMainRam, 0x80063F08 - 0x80063414},
-    {func_80063F08, 0x80063F08 - game::kMainRam, 0x80064354 - 0x80063F08},
-    {func_80064354, 0x80064354 - game::kMainRam, 0x80064830 - 0x80064354},
-});

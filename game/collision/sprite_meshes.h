@@ -1,6 +1,7 @@
 // Sprite meshes: textured triangle meshes whose vertices move between keys.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -30,8 +31,4 @@ constexpr uint32_t kPaletteLoad = 0x8007711C;    // (list pointer address, tile,
 }  // namespace game::sprite_mesh
 
 extern "C" {
-void func_80062E30(uint8_t* rdram, zadove_context* ctx);
-void func_80063414(uint8_t* rdram, zadove_context* ctx);
-void func_80063F08(uint8_t* rdram, zadove_context* ctx);
-void func_80064354(uint8_t* rdram, zadove_context* ctx);
 }

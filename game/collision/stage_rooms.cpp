@@ -1,5 +1,6 @@
 // Stage rooms (five object lists of the stage in play, one of which holds
 // the player), the destination record in use and the return points.
+#include "game/function.h"
 #include "collision/mesh_draw.h"
 #include "collision/stage_rooms.h"
 #include "game/fault.h"
@@ -91,68 +92,68 @@ int16_t cursor(uint8_t* rdram) { return rd<int16_t>(rdram, kPointList + kListCur
 
 }  // namespace
 
-ZADOVE_FUNC void func_8005D518(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call_addr(rdram, ctx, kListSetUp, kPointList, kPointSlots, kPointCount);
-    zadove_call_addr(rdram, ctx, kFill16, kPoints, kPointSize * kPointCount, 0);
+GAME_FUNC(0x8005D518, 0x90) {
+    game::call<func_80058110>(rdram, ctx, kPointList, kPointSlots, kPointCount);
+    game::call<func_80065728>(rdram, ctx, kPoints, kPointSize * kPointCount, 0);
     for (int i = 0; i < kPointCount; i++) {
-        zadove_call_addr(rdram, ctx, kListPut, kPointList, i, kPoints + kPointSize * static_cast<uint32_t>(i));
+        game::call<func_80057B28>(rdram, ctx, kPointList, i, kPoints + kPointSize * static_cast<uint32_t>(i));
     }
 }
 
-ZADOVE_FUNC void func_8005D420(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D420, 0xF8) {
     const uint32_t holder = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, kFill16, holder, kHolderAndFirstSet, 0);
+    game::call<func_80065728>(rdram, ctx, holder, kHolderAndFirstSet, 0);
     const uint32_t set = kSets + kSetSize * rd<uint32_t>(rdram, kPlayIndex);
     wr<uint32_t>(rdram, holder, set);
     for (int k = 0; k < kRooms; k++) {
         const uint32_t room = set + kRoomSize * static_cast<uint32_t>(k);
-        zadove_call_addr(rdram, ctx, kListSetUp, room + kRoomList, kRoomSlots + kRoomSlotStride * static_cast<uint32_t>(k),
+        game::call<func_80058110>(rdram, ctx, room + kRoomList, kRoomSlots + kRoomSlotStride * static_cast<uint32_t>(k),
                          kRoomCapacity);
     }
-    zadove_call(rdram, ctx, func_8005D518);
+    game::call<func_8005D518>(rdram, ctx);
 }
 
-ZADOVE_FUNC void func_8005D1C8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D1C8, 0xD4) {
     const uint32_t room = U32(ctx->r4);
     const uint32_t o = U32(ctx->r5);
-    if (o == 0) return hung_up(rdram, ctx, kFileNullObject, 66);
-    if (o == 1) return hung_up(rdram, ctx, kFileBadObject, 73);
-    if (rd<uint32_t>(rdram, o + kObjParent) != 0) return hung_up(rdram, ctx, kFileHasParent, 81);
-    zadove_call_addr(rdram, ctx, kKeepSubtree, o);
-    if (rd<int16_t>(rdram, o + kObjSlot) != kNoSlot) zadove_call_addr(rdram, ctx, kOffCurrentList, o);
-    zadove_call_addr(rdram, ctx, kAddToList, room + kRoomList, o);
+    if (o == 0) return game::hung_up(rdram, ctx, kFileNullObject, 66);
+    if (o == 1) return game::hung_up(rdram, ctx, kFileBadObject, 73);
+    if (rd<uint32_t>(rdram, o + kObjParent) != 0) return game::hung_up(rdram, ctx, kFileHasParent, 81);
+    game::call<func_8004627C>(rdram, ctx, o);
+    if (rd<int16_t>(rdram, o + kObjSlot) != kNoSlot) game::call<func_8004457C>(rdram, ctx, o);
+    game::call<func_80043D34>(rdram, ctx, room + kRoomList, o);
     const uint32_t set = current_set(rdram);
     if (rd<uint16_t>(rdram, o + kObjKind) == kPlayerKind && set != 0) wr<uint32_t>(rdram, set + kCurrentRoom, room);
 }
 
-ZADOVE_FUNC void func_8005D160(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D160, 0x68) {
     const uint32_t set = rd<uint32_t>(rdram, U32(ctx->r4));
     if (set == 0) return;
     for (int k = 0; k < kRooms; k++) {
         const uint32_t room = set + kRoomSize * static_cast<uint32_t>(k);
-        if (room != rd<uint32_t>(rdram, set + kCurrentRoom)) zadove_call_addr(rdram, ctx, kEmptyList, room + kRoomList, 1);
+        if (room != rd<uint32_t>(rdram, set + kCurrentRoom)) game::call<func_80043F00>(rdram, ctx, room + kRoomList, 1);
     }
 }
 
-ZADOVE_FUNC void func_8005D29C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D29C, 0x84) {
     const uint32_t set = U32(ctx->r4);
     const uint32_t room = rd<uint32_t>(rdram, set + kCurrentRoom);
     if (room == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    const uint32_t o = U32(zadove_call_addr(rdram, ctx, kRingNext, room + kRoomList));
+    const uint32_t o = U32(game::call<func_80057C9C>(rdram, ctx, room + kRoomList));
     if (o == 0) {
         wr<uint32_t>(rdram, set + kCurrentRoom, 0);
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    zadove_call_addr(rdram, ctx, kFinishOffList, o);
-    zadove_call_addr(rdram, ctx, kUpdateSubtree, o);
-    ctx->r2 = static_cast<int32_t>(o);
+    game::call<func_80043C94>(rdram, ctx, o);
+    game::call<func_800471A0>(rdram, ctx, o);
+    game::ret(ctx, static_cast<int32_t>(o));
 }
 
-ZADOVE_FUNC void func_8005D730(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D730, 0xC4) {
     const uint32_t object = U32(ctx->r4);
     const uint32_t result = U32(ctx->r5);
     const uint32_t set = current_set(rdram);
@@ -161,75 +162,75 @@ ZADOVE_FUNC void func_8005D730(uint8_t* rdram, zadove_context* ctx) {
     if (dest == 0 || rd<uint32_t>(rdram, set + kCurrentRoom) == 0) return;
     if (rd<uint32_t>(rdram, dest) != rd<uint32_t>(rdram, object + kObjId)) return;
     for (;;) {
-        const uint32_t o = U32(zadove_call(rdram, ctx, func_8005D29C, set));
+        const uint32_t o = U32(game::call<func_8005D29C>(rdram, ctx, set));
         if (o == 0) break;
         const int16_t n = rd<int16_t>(rdram, result);
         wr<uint32_t>(rdram, result + 4 + 4 * static_cast<uint32_t>(n), o);
         wr<int16_t>(rdram, result, static_cast<int16_t>(n + 1));
-        if (rd<uint16_t>(rdram, o + kObjKind) == kPlayerKind) zadove_call_addr(rdram, ctx, kResetModelAngles, o);
+        if (rd<uint16_t>(rdram, o + kObjKind) == kPlayerKind) game::call_addr(rdram, ctx, kResetModelAngles, o);
     }
 }
 
-ZADOVE_FUNC void func_8005D320(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D320, 0x68) {
     const uint32_t dest = U32(ctx->r4);
-    zadove_call_addr(rdram, ctx, kCopy16, kDestInUse, dest, kDestSize);
+    game::call<func_80065528>(rdram, ctx, kDestInUse, dest, kDestSize);
     const uint32_t set = current_set(rdram);
     if (set != 0) {
         wr<uint32_t>(rdram, set + kDestination, kDestInUse);
         wr<uint16_t>(rdram, set + kApplied, 1);
     }
-    zadove_call_addr(rdram, ctx, kStateRequest, 0, rd<uint8_t>(rdram, kDestInUse + kDestCode),
+    game::call<func_8006E0FC>(rdram, ctx, 0, rd<uint8_t>(rdram, kDestInUse + kDestCode),
                      rd<uint8_t>(rdram, kDestInUse + kDestValue));
 }
 
-ZADOVE_FUNC void func_8005D388(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D388, 0x98) {
     const uint32_t room = rd<uint32_t>(rdram, kFirstCurrentRoom);
-    if (room == 0) return hung_up(rdram, ctx, kFileNoRoom, 180);
-    if (rd<int16_t>(rdram, room + kRoomLiveCount) == 0) return hung_up(rdram, ctx, kFileEmptyRoom, 188);
-    zadove_call(rdram, ctx, func_8005D320, rd<uint32_t>(rdram, kFirstDestination));
+    if (room == 0) return game::hung_up(rdram, ctx, kFileNoRoom, 180);
+    if (rd<int16_t>(rdram, room + kRoomLiveCount) == 0) return game::hung_up(rdram, ctx, kFileEmptyRoom, 188);
+    game::call<func_8005D320>(rdram, ctx, rd<uint32_t>(rdram, kFirstDestination));
 }
 
 // The cursor stops at the last slot, so a failed take steps back only when
 // it actually moved: the newest point stays under the cursor.
-ZADOVE_FUNC void func_8005D5A8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D5A8, 0x60) {
     const int16_t before = cursor(rdram);
-    const uint32_t p = U32(zadove_call_addr(rdram, ctx, kListCursorItem, kPointList));
+    const uint32_t p = U32(game::call<func_80057D78>(rdram, ctx, kPointList));
     if (p == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     if (rd<uint8_t>(rdram, p + kPointInUse) == 0) {
         for (uint32_t i = 0; i < kPointSize; i += 4) wr<uint32_t>(rdram, p + i, 0);
         wr<uint8_t>(rdram, p + kPointInUse, 1);
-        ctx->r2 = static_cast<int32_t>(p);
+        game::ret(ctx, static_cast<int32_t>(p));
         return;
     }
-    if (cursor(rdram) != before) zadove_call_addr(rdram, ctx, kListCursorBack, kPointList);
-    ctx->r2 = 0;
+    if (cursor(rdram) != before) game::call<func_80057DC0>(rdram, ctx, kPointList);
+    game::ret(ctx, 0);
 }
 
 // With all ten taken the cursor rests on the newest point itself; it is
 // given back there before stepping back.
-ZADOVE_FUNC void func_8005D608(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D608, 0x44) {
     const int16_t at = cursor(rdram);
     const uint32_t slots = rd<uint32_t>(rdram, kPointList + 0x10);
     uint32_t p = 0;
     if (at == kPointCount - 1 && slots != 0) p = rd<uint32_t>(rdram, slots + 4 * static_cast<uint32_t>(at));
     if (p <= 1 || rd<uint8_t>(rdram, p + kPointInUse) == 0) {
-        p = U32(zadove_call_addr(rdram, ctx, kListCursorBack, kPointList));
+        p = U32(game::call<func_80057DC0>(rdram, ctx, kPointList));
     }
     if (p > 1 && rd<uint8_t>(rdram, p + kPointInUse) != 0) {
         wr<uint8_t>(rdram, p + kPointInUse, 0);
-        ctx->r2 = static_cast<int32_t>(p);
+        game::ret(ctx, static_cast<int32_t>(p));
         return;
     }
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
-ZADOVE_FUNC void func_8005D64C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = U32(zadove_call(rdram, ctx, func_8005D5A8));
+GAME_FUNC(0x8005D64C, 0xA4) {
+    const uint32_t p = U32(game::call<func_8005D5A8>(rdram, ctx));
     if (p == 0) return;
-    const uint32_t player = U32(zadove_call_addr(rdram, ctx, kPlayerObject));
+    const uint32_t player = U32(game::call_addr(rdram, ctx, kPlayerObject));
     if (player != 0) {
         for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, p + kPointPos + i, rd<uint32_t>(rdram, player + kObjWorldPos + i));
     }
@@ -244,23 +245,9 @@ ZADOVE_FUNC void func_8005D64C(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, p + kPointMode, rd<uint8_t>(rdram, kModeByte));
 }
 
-ZADOVE_FUNC void func_8005D6F0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t p = U32(zadove_call(rdram, ctx, func_8005D608));
-    if (p != 0) zadove_call(rdram, ctx, func_8005D320, p + kPointDest);
-    ctx->r2 = static_cast<int32_t>(p);
+GAME_FUNC(0x8005D6F0, 0x40) {
+    const uint32_t p = U32(game::call<func_8005D608>(rdram, ctx));
+    if (p != 0) game::call<func_8005D320>(rdram, ctx, p + kPointDest);
+    game::ret(ctx, static_cast<int32_t>(p));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8005D160, main_offset(0x8005D160), 0x68},
-    {func_8005D1C8, main_offset(0x8005D1C8), 0xD4},
-    {func_8005D29C, main_offset(0x8005D29C), 0x84},
-    {func_8005D320, main_offset(0x8005D320), 0x68},
-    {func_8005D388, main_offset(0x8005D388), 0x98},
-    {func_8005D420, main_offset(0x8005D420), 0xF8},
-    {func_8005D518, main_offset(0x8005D518), 0x90},
-    {func_8005D5A8, main_offset(0x8005D5A8), 0x60},
-    {func_8005D608, main_offset(0x8005D608), 0x44},
-    {func_8005D64C, main_offset(0x8005D64C), 0xA4},
-    {func_8005D6F0, main_offset(0x8005D6F0), 0x40},
-    {func_8005D730, main_offset(0x8005D730), 0xC4},
-});

@@ -1,5 +1,6 @@
 // Surface effects of the ground tile: movement factors by kind class, and
 // entering or leaving a medium tile (kind class 0x10) with splash and sound.
+#include "game/function.h"
 #include <cmath>
 
 #include "boot/g2.h"
@@ -25,7 +26,7 @@ void scale(uint8_t* rdram, uint32_t addr, float by) { wr<float>(rdram, addr, rd<
 
 // func_8004A9C4(object, probe set, code, mode 0/1): multiplies the movement
 // factors and adds the slope drift of the tile's class.
-ZADOVE_FUNC void func_8004A9C4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004A9C4, 0x19C) {
     uint32_t o = U32(ctx->r4), ps = U32(ctx->r5), code = U32(ctx->r6) & 0xFFFF, mode = U32(ctx->r7);
     if (no_tile(code) || is_slope(code)) return;
     uint32_t c = kind_byte(code) >> 3;
@@ -48,7 +49,7 @@ ZADOVE_FUNC void func_8004A9C4(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8004AB60(probe set, object, code): tracks the medium byte; on a
 // change, the splash, then (not for the player) the enter or leave sound.
-ZADOVE_FUNC void func_8004AB60(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004AB60, 0x23C) {
     uint32_t ps = U32(ctx->r4), o = U32(ctx->r5), code = U32(ctx->r6) & 0xFFFF;
     uint8_t on = kind_class(code) == kMediumClass ? 1 : 0;
     uint8_t old = rd<uint8_t>(rdram, ps + set::kInMedium);
@@ -62,28 +63,24 @@ ZADOVE_FUNC void func_8004AB60(uint8_t* rdram, zadove_context* ctx) {
         uint32_t work = rd<uint32_t>(rdram, splasher + obj::kWork);
         float size = kSplashPerSpeed * std::fabs(rd<float>(rdram, o + obj::kSpeedY));
         size = size < kSplashMin ? kSplashMin : (size > kSplashMax ? kSplashMax : size);
-        zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, work + data::kWorkSplashRoutine),
+        game::call_addr(rdram, ctx, rd<uint32_t>(rdram, work + data::kWorkSplashRoutine),
                          rd<uint32_t>(rdram, work + data::kWorkSplashArg), rd<uint32_t>(rdram, o + obj::kStoredX),
                          kSplashHeight, zadove_float_to_bits(size));
     }
     if (rd<uint16_t>(rdram, o + obj::kKind) == obj::kPlayerKind) return;
 
-    uint32_t pan = U32(zadove_call(rdram, ctx, func_80067BBC, rd<uint32_t>(rdram, o + obj::kScreenX),
+    uint32_t pan = U32(game::call<func_80067BBC>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kScreenX),
                                    rd<uint32_t>(rdram, o + obj::kScreenY)));
     bool tall = rd<int16_t>(rdram, o + obj::kHeight) >= kTallFrom;
     if (on) {
-        zadove_call_addr(rdram, ctx, neighbour::kSoundEffect, tall ? kSoundEnterTall : kSoundEnterSmall, pan);
+        game::call<func_80011D1C>(rdram, ctx, tall ? kSoundEnterTall : kSoundEnterSmall, pan);
         wr<uint8_t>(rdram, ps + set::kEffectCounter, kEffectFrames);
         uint32_t registry = rd<uint32_t>(rdram, data::kServiceRegistryWord);
         uint32_t slots = registry != 0 ? rd<uint32_t>(rdram, registry + kRegistrySlots) : 0;
         uint32_t hook = slots != 0 ? rd<uint32_t>(rdram, slots + data::kSplashHookSlot) : 0;
-        if (hook != 0) zadove_call_addr(rdram, ctx, hook, o + obj::kStoredX, o + obj::kScale, 2);
+        if (hook != 0) game::call_addr(rdram, ctx, hook, o + obj::kStoredX, o + obj::kScale, 2);
     } else {
-        zadove_call_addr(rdram, ctx, neighbour::kSoundEffect, tall ? kSoundLeaveTall : kSoundLeaveSmall, pan);
+        game::call<func_80011D1C>(rdram, ctx, tall ? kSoundLeaveTall : kSoundLeaveSmall, pan);
     }
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8004A9C4, 0x8004A9C4 - game::kMainRam, 0x19C},
-    {func_8004AB60, 0x8004AB60 - game::kMainRam, 0x23C},
-});

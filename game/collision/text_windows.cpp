@@ -1,6 +1,7 @@
 // Text windows and their glyph painting. A line is a run of codes below
 // 0x1000 painted into a 16-row band; the code after its end is a wait
 // count (0x2000 and up), the text end (0xFFFF) or the next line.
+#include "game/function.h"
 #include <algorithm>
 
 #include "collision/mesh_draw.h"
@@ -82,39 +83,39 @@ int32_t paint_line(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t w, 
     const uint32_t codes = rd<uint32_t>(rdram, w + work::kText) + 2 * rd<uint32_t>(rdram, w + work::kIndex);
     int32_t n = 0;
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        n = static_cast<int32_t>(zadove_call(rdram, ctx, func_8005C060, layer(rdram, w, k) + static_cast<uint32_t>(row * stride),
+        n = static_cast<int32_t>(game::call<func_8005C060>(rdram, ctx, layer(rdram, w, k) + static_cast<uint32_t>(row * stride),
                                              rd<uint32_t>(rdram, w + work::kWidths), codes, rd<int16_t>(rdram, o + kW), k));
     }
     return n;
 }
 
 void free_if(uint8_t* rdram, zadove_context* ctx, uint32_t b) {
-    if (b != 0) zadove_call_addr(rdram, ctx, kHeapFree, b);
+    if (b != 0) game::call<func_80064E84>(rdram, ctx, b);
 }
 
 }  // namespace
 
-ZADOVE_FUNC void func_8005D110(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D110, 0x24) {
     set_mode(rdram, U32(ctx->r4), kFixedStates, U32(ctx->r5) & 0xFF);
 }
 
-ZADOVE_FUNC void func_8005D134(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D134, 0x2C) {
     set_mode(rdram, U32(ctx->r4), kFollowStates, U32(ctx->r5) & 0xFF);
 }
 
-ZADOVE_FUNC void func_8005BE60(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8005D110, U32(ctx->r4), 1);
+GAME_FUNC(0x8005BE60, 0x20) {
+    game::call<func_8005D110>(rdram, ctx, U32(ctx->r4), 1);
 }
 
-ZADOVE_FUNC void func_8005BE80(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005BE80, 0xD0) {
     const uint32_t dst = rd<uint32_t>(rdram, U32(ctx->r4));
     const uint32_t code = U32(ctx->r5) & 0xFFFF;
     const uint32_t bank = U32(ctx->r6);
     if (bank > 2) return;
-    zadove_call_addr(rdram, ctx, kRomRead, dst, kGlyphBanks[bank] + kGlyphBytes * code, kGlyphBytes);
+    game::call<func_8006758C>(rdram, ctx, dst, kGlyphBanks[bank] + kGlyphBytes * code, kGlyphBytes);
 }
 
-ZADOVE_FUNC void func_8005BF50(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005BF50, 0x110) {
     const uint32_t dst = zadove_arg(rdram, ctx, 0);
     const uint32_t scratch = zadove_arg(rdram, ctx, 1);
     const uint32_t code = zadove_arg(rdram, ctx, 2) & 0xFFFF;
@@ -126,7 +127,7 @@ ZADOVE_FUNC void func_8005BF50(uint8_t* rdram, zadove_context* ctx) {
         ZadoveStackFrame frame(ctx, 0x18);
         const uint32_t word = frame.addr(0x10);
         wr<uint32_t>(rdram, word, scratch);
-        zadove_call(rdram, ctx, func_8005BE80, word, code, bank);
+        game::call<func_8005BE80>(rdram, ctx, word, code, bank);
     }
     for (int32_t row = 0; row < kGlyphRows; row++) {
         for (int32_t i = 0; i < n; i++) {
@@ -137,7 +138,7 @@ ZADOVE_FUNC void func_8005BF50(uint8_t* rdram, zadove_context* ctx) {
 
 // Glyphs that would run past the row are left out, so a long line cannot
 // spill into the rows below or past the image.
-ZADOVE_FUNC void func_8005C060(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C060, 0x114) {
     const uint32_t dst = zadove_arg(rdram, ctx, 0);
     const uint32_t widths = zadove_arg(rdram, ctx, 1);
     const uint32_t codes = zadove_arg(rdram, ctx, 2);
@@ -152,27 +153,27 @@ ZADOVE_FUNC void func_8005C060(uint8_t* rdram, zadove_context* ctx) {
         if (c >= kLineEnd) break;
         const int32_t n = rd<uint8_t>(rdram, widths + c);
         if (c != 0 && x + std::min<int32_t>(n, kGlyphRow) <= stride) {
-            zadove_call(rdram, ctx, func_8005BF50, dst + static_cast<uint32_t>(x), scratch, c, stride, n, bank);
+            game::call<func_8005BF50>(rdram, ctx, dst + static_cast<uint32_t>(x), scratch, c, stride, n, bank);
         }
         x += n;
         count++;
     }
-    ctx->r2 = count;
+    game::ret(ctx, count);
 }
 
-ZADOVE_FUNC void func_8005C174(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C174, 0x108) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t codes = U32(ctx->r5);
     const int32_t x = static_cast<int32_t>(ctx->r6), y = static_cast<int32_t>(ctx->r7);
     const uint32_t w = work_of(rdram, o);
     const uint32_t off = static_cast<uint32_t>(x + y * stride_of(rdram, o));
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        zadove_call(rdram, ctx, func_8005C060, layer(rdram, w, k) + off, rd<uint32_t>(rdram, w + work::kWidths), codes,
+        game::call<func_8005C060>(rdram, ctx, layer(rdram, w, k) + off, rd<uint32_t>(rdram, w + work::kWidths), codes,
                     rd<int16_t>(rdram, o + kW), k);
     }
 }
 
-ZADOVE_FUNC void func_8005C27C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C27C, 0x138) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t code = U32(ctx->r5) & 0xFFFF;
     const int32_t x = static_cast<int32_t>(ctx->r6), y = static_cast<int32_t>(ctx->r7);
@@ -183,12 +184,12 @@ ZADOVE_FUNC void func_8005C27C(uint8_t* rdram, zadove_context* ctx) {
     ZadoveStackFrame frame(ctx, 0x20 + kGlyphBytes);
     const uint32_t scratch = frame.addr(0x20);
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        zadove_call(rdram, ctx, func_8005BF50, layer(rdram, w, k) + off, scratch, code, stride, n, k);
+        game::call<func_8005BF50>(rdram, ctx, layer(rdram, w, k) + off, scratch, code, stride, n, k);
     }
     wr<uint8_t>(rdram, kChangeFlag, 1);
 }
 
-ZADOVE_FUNC void func_8005C3B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C3B4, 0x6C) {
     (void)ctx;
     const uint32_t o = U32(ctx->r4);
     const uint32_t cam = rd<uint32_t>(rdram, kCameraWord);
@@ -202,7 +203,7 @@ ZADOVE_FUNC void func_8005C3B4(uint8_t* rdram, zadove_context* ctx) {
     for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, o + kScaleVec + i, rd<uint32_t>(rdram, kFollowScale + i));
 }
 
-ZADOVE_FUNC void func_8005C420(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C420, 0xAC) {
     (void)ctx;
     const uint32_t img = U32(ctx->r4);
     const int32_t len = static_cast<int32_t>(ctx->r5), rows = static_cast<int32_t>(ctx->r6);
@@ -214,7 +215,7 @@ ZADOVE_FUNC void func_8005C420(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_8005C4CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C4CC, 0xC8) {
     (void)ctx;
     const uint32_t o = U32(ctx->r4);
     const uint32_t w = work_of(rdram, o);
@@ -233,7 +234,7 @@ ZADOVE_FUNC void func_8005C4CC(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, o + kDesc) + kDescImage, layer(rdram, w, shown));
 }
 
-ZADOVE_FUNC void func_8005C9F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C9F4, 0x1EC) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t w = work_of(rdram, o);
     const int32_t lines = (rd<int16_t>(rdram, o + kH) + 16) / 16;
@@ -256,17 +257,17 @@ ZADOVE_FUNC void func_8005C9F4(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_8005C594(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C594, 0x2BC) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t w = work_of(rdram, o);
-    zadove_call(rdram, ctx, func_8005C4CC, o);
+    game::call<func_8005C4CC>(rdram, ctx, o);
     if (rd<uint16_t>(rdram, w + work::kWait) == 0 && code_at(rdram, w, rd<int32_t>(rdram, w + work::kIndex)) == kTextEnd) {
-        zadove_call(rdram, ctx, func_8005D110, o, 2);
+        game::call<func_8005D110>(rdram, ctx, o, 2);
         return;
     }
     const int32_t h = rd<int16_t>(rdram, o + kH);
     for (int k = 0; k < layer_count(rdram, w); k++) {
-        zadove_call(rdram, ctx, func_8005C420, layer(rdram, w, k), stride_of(rdram, o), h + 16);
+        game::call<func_8005C420>(rdram, ctx, layer(rdram, w, k), stride_of(rdram, o), h + 16);
     }
     const int32_t was = rd<int32_t>(rdram, o + kCountdown);
     wr<int32_t>(rdram, o + kCountdown, was - 1);
@@ -291,68 +292,68 @@ ZADOVE_FUNC void func_8005C594(uint8_t* rdram, zadove_context* ctx) {
         if (code_at(rdram, w, idx) == kTextEnd) {
             wr<int32_t>(rdram, o + kCountdown, 0);
         } else {
-            zadove_call(rdram, ctx, func_8005D110, o, 2);
+            game::call<func_8005D110>(rdram, ctx, o, 2);
         }
     }
 }
 
-ZADOVE_FUNC void func_8005C884(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C884, 0x60) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8005C4CC, o);
+    game::call<func_8005C4CC>(rdram, ctx, o);
     const uint32_t pad = rd<uint32_t>(rdram, kPadWord);
     if ((rd<uint16_t>(rdram, pad + 0xC) & 0xC000) != 0 && rd<int32_t>(rdram, o + kCountdown) != 0) {
-        zadove_call(rdram, ctx, func_8005D110, o, 3);
+        game::call<func_8005D110>(rdram, ctx, o, 3);
     }
 }
 
-ZADOVE_FUNC void func_8005C910(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C910, 0x64) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8005C4CC, o);
+    game::call<func_8005C4CC>(rdram, ctx, o);
     const uint32_t p = rd<uint32_t>(rdram, o + kParent);
     if (p == 0 || (rd<uint8_t>(rdram, p + kDrawType) != kNoDisplay && rd<uint8_t>(rdram, p + kShown) != 1)) {
         wr<uint8_t>(rdram, o + kShown, 0);
     }
-    zadove_call(rdram, ctx, func_8005D110, o, rd<uint8_t>(rdram, o + kMode));
+    game::call<func_8005D110>(rdram, ctx, o, rd<uint8_t>(rdram, o + kMode));
 }
 
-ZADOVE_FUNC void func_8005C8E4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C8E4, 0x2C) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8005C3B4, o);
-    zadove_call(rdram, ctx, func_8005D134, o, rd<uint8_t>(rdram, o + kMode));
+    game::call<func_8005C3B4>(rdram, ctx, o);
+    game::call<func_8005D134>(rdram, ctx, o, rd<uint8_t>(rdram, o + kMode));
 }
 
-ZADOVE_FUNC void func_8005C850(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C850, 0x34) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8005C3B4, o);
-    zadove_call(rdram, ctx, func_8005C594, o);
-    zadove_call(rdram, ctx, func_8005D134, o, rd<uint8_t>(rdram, o + kMode));
+    game::call<func_8005C3B4>(rdram, ctx, o);
+    game::call<func_8005C594>(rdram, ctx, o);
+    game::call<func_8005D134>(rdram, ctx, o, rd<uint8_t>(rdram, o + kMode));
 }
 
-ZADOVE_FUNC void func_8005C974(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C974, 0x34) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8005C3B4, o);
-    zadove_call(rdram, ctx, func_8005C910, o);
-    zadove_call(rdram, ctx, func_8005D134, o, rd<uint8_t>(rdram, o + kMode));
+    game::call<func_8005C3B4>(rdram, ctx, o);
+    game::call<func_8005C910>(rdram, ctx, o);
+    game::call<func_8005D134>(rdram, ctx, o, rd<uint8_t>(rdram, o + kMode));
 }
 
-ZADOVE_FUNC void func_8005C9A8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005C9A8, 0x4C) {
     const uint32_t o = U32(ctx->r4);
-    if (rd<uint32_t>(rdram, o + kGfx) != 0) zadove_call_addr(rdram, ctx, kDropGfx, o);
+    if (rd<uint32_t>(rdram, o + kGfx) != 0) game::call_addr(rdram, ctx, kDropGfx, o);
     wr<uint8_t>(rdram, o + kDrawType, kNoDisplay);
     wr<uint32_t>(rdram, o + kRemovalRoutine, kRemoval);
     wr<uint8_t>(rdram, kChangeFlag, 1);
 }
 
-ZADOVE_FUNC void func_8005CBE0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005CBE0, 0xB0) {
     const uint32_t w = U32(ctx->r4);
     if (w == 0) return;
     if (rd<uint16_t>(rdram, w + work::kKind) == kUniqueKind) wr<uint8_t>(rdram, kUniqueOpen, 0);
     free_if(rdram, ctx, rd<uint32_t>(rdram, w + work::kText));
     for (int k = 0; k < layer_count(rdram, w); k++) free_if(rdram, ctx, layer(rdram, w, k));
-    zadove_call_addr(rdram, ctx, kFreeImageRecord, rd<uint32_t>(rdram, w + work::kImage));
+    game::call_addr(rdram, ctx, kFreeImageRecord, rd<uint32_t>(rdram, w + work::kImage));
 }
 
-ZADOVE_FUNC void func_8005CC90(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005CC90, 0x22C) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t id = U32(ctx->r5);
     const uint32_t w = work_of(rdram, o);
@@ -362,73 +363,73 @@ ZADOVE_FUNC void func_8005CC90(uint8_t* rdram, zadove_context* ctx) {
     {
         ZadoveStackFrame frame(ctx, 0x30);
         const uint32_t header = (frame.addr(0x10) + 7) & ~7u;
-        zadove_call_addr(rdram, ctx, kRomRead, header, kTextHeaders + kHeaderSize * id, kHeaderSize);
+        game::call<func_8006758C>(rdram, ctx, header, kTextHeaders + kHeaderSize * id, kHeaderSize);
         rom = rd<uint32_t>(rdram, header);
         size = rd<uint16_t>(rdram, header + 4);
         width = rd<int16_t>(rdram, header + 6);
         height = rd<int16_t>(rdram, header + 8);
     }
-    const uint32_t text = U32(zadove_call_addr(rdram, ctx, kHeapBack, size));
+    const uint32_t text = U32(game::call<func_80064DD0>(rdram, ctx, size));
     if (text == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<uint32_t>(rdram, w + work::kText, text);
-    zadove_call_addr(rdram, ctx, kRomRead, text, rom, size);
+    game::call<func_8006758C>(rdram, ctx, text, rom, size);
     wr<int16_t>(rdram, o + kW, width);
     wr<int16_t>(rdram, o + kH, height);
     const int32_t bytes = (height + 16) * (width / 2);
     for (int k = 0; k < layer_count(rdram, w); k++) {
-        const uint32_t img = U32(zadove_call_addr(rdram, ctx, kHeapBack, bytes));
+        const uint32_t img = U32(game::call<func_80064DD0>(rdram, ctx, bytes));
         if (img == 0) {
-            ctx->r2 = 0;
+            game::ret(ctx, 0);
             return;
         }
-        zadove_call_addr(rdram, ctx, kFill16, img, bytes, 0);
+        game::call<func_80065728>(rdram, ctx, img, bytes, 0);
         wr<uint32_t>(rdram, w + work::kLayers + 4 * static_cast<uint32_t>(k), img);
     }
     const uint32_t desc = rd<uint32_t>(rdram, o + kDesc);
     wr<uint32_t>(rdram, desc + kDescImage, layer(rdram, w, 0));
-    zadove_call(rdram, ctx, func_8005C9F4, o);
-    const uint32_t rec = U32(zadove_call_addr(rdram, ctx, kNewImageRecord));
+    game::call<func_8005C9F4>(rdram, ctx, o);
+    const uint32_t rec = U32(game::call_addr(rdram, ctx, kNewImageRecord));
     wr<uint32_t>(rdram, desc + kDescImageRecord, rec);
     wr<uint32_t>(rdram, w + work::kImage, rec);
     if (rec == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<int32_t>(rdram, w + work::kShownLayer, 0);
     wr<int32_t>(rdram, w + work::kFrame, 0);
     wr<int32_t>(rdram, w + work::kTotal, 0);
-    zadove_call_addr(rdram, ctx, kSetUpImage, rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0,
+    game::call_addr(rdram, ctx, kSetUpImage, rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0,
                      width, height, 0);
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_8005CEBC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005CEBC, 0x1BC) {
     const uint16_t kind = static_cast<uint16_t>(zadove_arg(rdram, ctx, 0));
     uint32_t id = zadove_arg(rdram, ctx, 1);
     const uint32_t a2 = zadove_arg(rdram, ctx, 2), a3 = zadove_arg(rdram, ctx, 3), s4 = zadove_arg(rdram, ctx, 4);
     const uint32_t three = zadove_arg(rdram, ctx, 5);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     if (kind == kUniqueKind && rd<uint8_t>(rdram, kUniqueOpen) != 0) return;
     if (((rd<uint32_t>(rdram, kOptionWord) >> 26) & 3) == 1) id += kAltTextOffset;
-    const uint32_t inst = U32(zadove_call_addr(rdram, ctx, kFreeInstance, kind));
+    const uint32_t inst = U32(game::call<func_80047090>(rdram, ctx, kind));
     if (inst == kNoInstance) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    const uint32_t o = U32(zadove_call_addr(rdram, ctx, kCreate, static_cast<uint32_t>(kind) << 16 | 0x2000 | inst, a2, a3, s4));
+    const uint32_t o = U32(game::call<func_8004613C>(rdram, ctx, static_cast<uint32_t>(kind) << 16 | 0x2000 | inst, a2, a3, s4));
     if (o == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<uint32_t>(rdram, o + kWorkRelease, kRelease);
-    const uint32_t w = U32(zadove_call_addr(rdram, ctx, kHeapBack, work::kSize));
+    const uint32_t w = U32(game::call<func_80064DD0>(rdram, ctx, work::kSize));
     wr<uint32_t>(rdram, o + kWork, w);
     if (w == 0) {
-        zadove_call_addr(rdram, ctx, kDestroy, o);
-        ctx->r2 = 0;
+        game::call<func_800445A4>(rdram, ctx, o);
+        game::ret(ctx, 0);
         return;
     }
     for (uint32_t i = 0; i < work::kSize; i += 4) wr<uint32_t>(rdram, w + i, 0);
@@ -437,62 +438,37 @@ ZADOVE_FUNC void func_8005CEBC(uint8_t* rdram, zadove_context* ctx) {
     wr<int32_t>(rdram, w + work::kMinusOne, -1);
     wr<int32_t>(rdram, w + work::kIndex, 0);
     wr<uint8_t>(rdram, o + kDrawType, 0);
-    if (zadove_call(rdram, ctx, func_8005CC90, o, id) == 0 || zadove_call_addr(rdram, ctx, kMakeGfx, o) == 0) {
-        zadove_call_addr(rdram, ctx, kDestroy, o);
-        ctx->r2 = 0;
+    if (game::call<func_8005CC90>(rdram, ctx, o, id) == 0 || game::call_addr(rdram, ctx, kMakeGfx, o) == 0) {
+        game::call<func_800445A4>(rdram, ctx, o);
+        game::ret(ctx, 0);
         return;
     }
     wr<uint8_t>(rdram, o + kShown, 1);
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, o + kGfx), kGfxWord);
-    zadove_call(rdram, ctx, func_8005D110, o, 1);
+    game::call<func_8005D110>(rdram, ctx, o, 1);
     wr<uint32_t>(rdram, o + kWord24, 0);
     wr<uint8_t>(rdram, kChangeFlag, 1);
     wr<uint16_t>(rdram, w + work::kKind, kind);
     if (kind == kUniqueKind) wr<uint8_t>(rdram, kUniqueOpen, 1);
-    ctx->r2 = static_cast<int32_t>(o);
+    game::ret(ctx, static_cast<int32_t>(o));
 }
 
-ZADOVE_FUNC void func_8005D078(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005D078, 0x98) {
     const uint32_t kind = zadove_arg(rdram, ctx, 0), id = zadove_arg(rdram, ctx, 1);
     const uint32_t f54 = zadove_arg(rdram, ctx, 2), f58 = zadove_arg(rdram, ctx, 3);
     const float k1 = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), k2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
-    const uint32_t o = U32(zadove_call(rdram, ctx, func_8005CEBC, kind, id, 0, zadove_float_to_bits(74.0f),
+    const uint32_t o = U32(game::call<func_8005CEBC>(rdram, ctx, kind, id, 0, zadove_float_to_bits(74.0f),
                                        zadove_float_to_bits(-896.0f), 0));
     if (o == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    zadove_call(rdram, ctx, func_8005D134, o, 1);
+    game::call<func_8005D134>(rdram, ctx, o, 1);
     wr<uint32_t>(rdram, o + kF54, f54);
     wr<uint32_t>(rdram, o + kF58, f58);
     wr<float>(rdram, o + kF6C, rd<float>(rdram, o + kF6C) * k1);
     wr<float>(rdram, o + kF70, rd<float>(rdram, o + kF70) * k2);
     wr<uint8_t>(rdram, o + kFollows, 1);
-    ctx->r2 = static_cast<int32_t>(o);
+    game::ret(ctx, static_cast<int32_t>(o));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8005BE60, main_offset(0x8005BE60), 0x20},
-    {func_8005BE80, main_offset(0x8005BE80), 0xD0},
-    {func_8005BF50, main_offset(0x8005BF50), 0x110},
-    {func_8005C060, main_offset(0x8005C060), 0x114},
-    {func_8005C174, main_offset(0x8005C174), 0x108},
-    {func_8005C27C, main_offset(0x8005C27C), 0x138},
-    {func_8005C3B4, main_offset(0x8005C3B4), 0x6C},
-    {func_8005C420, main_offset(0x8005C420), 0xAC},
-    {func_8005C4CC, main_offset(0x8005C4CC), 0xC8},
-    {func_8005C594, main_offset(0x8005C594), 0x2BC},
-    {func_8005C850, main_offset(0x8005C850), 0x34},
-    {func_8005C884, main_offset(0x8005C884), 0x60},
-    {func_8005C8E4, main_offset(0x8005C8E4), 0x2C},
-    {func_8005C910, main_offset(0x8005C910), 0x64},
-    {func_8005C974, main_offset(0x8005C974), 0x34},
-    {func_8005C9A8, main_offset(0x8005C9A8), 0x4C},
-    {func_8005C9F4, main_offset(0x8005C9F4), 0x1EC},
-    {func_8005CBE0, main_offset(0x8005CBE0), 0xB0},
-    {func_8005CC90, main_offset(0x8005CC90), 0x22C},
-    {func_8005CEBC, main_offset(0x8005CEBC), 0x1BC},
-    {func_8005D078, main_offset(0x8005D078), 0x98},
-    {func_8005D110, main_offset(0x8005D110), 0x24},
-    {func_8005D134, main_offset(0x8005D134), 0x2C},
-});

@@ -2,6 +2,7 @@
 // creation, then scrolled a row a frame; three-layer windows flash.
 #pragma once
 
+#include "game/function.h"
 #include "zadove/translated.h"
 
 namespace game::collision::text {
@@ -27,28 +28,3 @@ constexpr uint16_t kTextEnd = 0xFFFF;
 constexpr uint32_t kWidthTable = 0x800A61C0;
 }  // namespace game::collision::text
 
-#define TEXT_FN(name) extern "C" void name(uint8_t* rdram, zadove_context* ctx)
-TEXT_FN(func_8005BE60);
-TEXT_FN(func_8005BE80);
-TEXT_FN(func_8005BF50);
-TEXT_FN(func_8005C060);
-TEXT_FN(func_8005C174);
-TEXT_FN(func_8005C27C);
-TEXT_FN(func_8005C3B4);
-TEXT_FN(func_8005C420);
-TEXT_FN(func_8005C4CC);
-TEXT_FN(func_8005C594);
-TEXT_FN(func_8005C850);
-TEXT_FN(func_8005C884);
-TEXT_FN(func_8005C8E4);
-TEXT_FN(func_8005C910);
-TEXT_FN(func_8005C974);
-TEXT_FN(func_8005C9A8);
-TEXT_FN(func_8005C9F4);
-TEXT_FN(func_8005CBE0);
-TEXT_FN(func_8005CC90);
-TEXT_FN(func_8005CEBC);
-TEXT_FN(func_8005D078);
-TEXT_FN(func_8005D110);
-TEXT_FN(func_8005D134);
-#undef TEXT_FN

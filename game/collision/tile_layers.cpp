@@ -1,6 +1,7 @@
 // Tile-map background layers: the per-frame fill of the layer record from
 // its object, the scroll and placement of the layer image, incremental
 // painting of requested tile runs, and the node routines that paint and show.
+#include "game/function.h"
 #include "boot/math_library.h"
 #include "collision/camera_view.h"
 #include "collision/tile_layers.h"
@@ -30,7 +31,7 @@ uint16_t resolve(uint8_t* rdram, uint16_t code, uint32_t anim_addr) {
 
 void paint(uint8_t* rdram, zadove_context* ctx, uint32_t img, uint32_t list, uint32_t base, uint16_t code, int32_t x,
            int32_t y) {
-    zadove_call_addr(rdram, ctx, kPaintTile, img, list, base + kTileBytes * code, x, y, kTileSize, kTileSize);
+    game::call_addr(rdram, ctx, kPaintTile, img, list, base + kTileBytes * code, x, y, kTileSize, kTileSize);
 }
 
 void set_mode(uint8_t* rdram, uint32_t l, uint8_t value) {
@@ -53,32 +54,32 @@ struct ListWord {
 }  // namespace
 
 // Mode routines: the image's mode value and the layer's mode data.
-ZADOVE_FUNC void func_8005EBB8(uint8_t* rdram, zadove_context* ctx) { set_mode(rdram, U32(ctx->r4), kMode10); }
-ZADOVE_FUNC void func_8005EBC8(uint8_t* rdram, zadove_context* ctx) { set_mode(rdram, U32(ctx->r4), kMode10); }
-ZADOVE_FUNC void func_8005EBD8(uint8_t* rdram, zadove_context* ctx) { set_mode(rdram, U32(ctx->r4), kMode10); }
-ZADOVE_FUNC void func_8005EBE8(uint8_t* rdram, zadove_context* ctx) { set_mode(rdram, U32(ctx->r4), kMode10); }
-ZADOVE_FUNC void func_8005EBF8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005EBB8, 0x10) { set_mode(rdram, U32(ctx->r4), kMode10); }
+GAME_FUNC(0x8005EBC8, 0x10) { set_mode(rdram, U32(ctx->r4), kMode10); }
+GAME_FUNC(0x8005EBD8, 0x10) { set_mode(rdram, U32(ctx->r4), kMode10); }
+GAME_FUNC(0x8005EBE8, 0x10) { set_mode(rdram, U32(ctx->r4), kMode10); }
+GAME_FUNC(0x8005EBF8, 0x1C) {
     set_mode(rdram, U32(ctx->r4), kMode12);
     wr<uint32_t>(rdram, U32(ctx->r4) + layer::kModeData, kModeData12A);
 }
-ZADOVE_FUNC void func_8005EC14(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005EC14, 0x1C) {
     set_mode(rdram, U32(ctx->r4), kMode12);
     wr<uint32_t>(rdram, U32(ctx->r4) + layer::kModeData, kModeData12B);
 }
-ZADOVE_FUNC void func_8005EC30(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, func_8005EBE8, U32(ctx->r4)); }
-ZADOVE_FUNC void func_8005EC50(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005EC30, 0x20) { game::call<func_8005EBE8>(rdram, ctx, U32(ctx->r4)); }
+GAME_FUNC(0x8005EC50, 0x10) {
     set_mode(rdram, U32(ctx->r4), 0);
     wr<uint32_t>(rdram, U32(ctx->r4) + layer::kModeData, 0);
 }
 
 // func_8005EC60(layer, mode index).
-ZADOVE_FUNC void func_8005EC60(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005EC60, 0x38) {
     uint32_t l = U32(ctx->r4), index = U32(ctx->r5);
-    zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, kModeRoutines + 4 * index), l);
+    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kModeRoutines + 4 * index), l);
 }
 
 // func_8005EC98(object): fill routine of draw type 5.
-ZADOVE_FUNC void func_8005EC98(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005EC98, 0x348) {
     uint32_t o = U32(ctx->r4);
     uint32_t g = rd<uint32_t>(rdram, o + kObjGfx);
     uint32_t holder = rd<uint32_t>(rdram, g + gfx::kHolder);
@@ -86,7 +87,7 @@ ZADOVE_FUNC void func_8005EC98(uint8_t* rdram, zadove_context* ctx) {
     uint32_t records = rd<uint32_t>(rdram, kCurrentLayers);
     if (rd<uint32_t>(rdram, holder + kHolderTiles) == 0 || slot == -1 || records == 0 ||
         rd<uint8_t>(rdram, o + kHidden) == 1) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     uint32_t l = records + kLayerSize * static_cast<uint32_t>(slot);
@@ -107,14 +108,14 @@ ZADOVE_FUNC void func_8005EC98(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, l + layer::kModeData, kDefaultModeData);
     uint32_t img = rd<uint32_t>(rdram, g + gfx::kImage);
     wr<uint32_t>(rdram, l + layer::kImage, img);
-    zadove_call(rdram, ctx, func_8005EC60, l, rd<uint8_t>(rdram, g + gfx::kModeIndex));
+    game::call<func_8005EC60>(rdram, ctx, l, rd<uint8_t>(rdram, g + gfx::kModeIndex));
     for (uint32_t i = 0; i < 8; i++) wr<uint8_t>(rdram, img + image::kColours + i, rd<uint8_t>(rdram, g + gfx::kColours + i));
 
     float sx = f(rdram, o + kObjScaleX), sy = f(rdram, o + kObjScaleY);
     if ((rd<uint32_t>(rdram, g + gfx::kDepthKind) >> 28) == kDepthScaled) {
         uint32_t v = rd<uint32_t>(rdram, game::coll_camera::kViewPtr);
         float k = 120.0f / f(rdram, v + game::coll_camera::view::kScale);
-        float floored = zadove_call_f(rdram, ctx, Math_FFloorF, f(rdram, o + kObjPos + 8));
+        float floored = game::call_f<Math_FFloorF>(rdram, ctx, f(rdram, o + kObjPos + 8));
         float fac = k / (floored - f(rdram, v + game::coll_camera::view::kOrigin) + k);
         sx = sx * fac;
         sy = fac * sy;
@@ -129,7 +130,7 @@ ZADOVE_FUNC void func_8005EC98(uint8_t* rdram, zadove_context* ctx) {
         wr<uint16_t>(rdram, l + layer::kAnim, rd<uint16_t>(rdram, tile_layer + kTileLayerAnim));
         wr<uint32_t>(rdram, l + layer::kTiles, rd<uint32_t>(rdram, holder + kHolderTiles));
         if (rd<uint8_t>(rdram, g + gfx::kQueueCount) != 0) {
-            zadove_call(rdram, ctx, func_80065528, l + layer::kQueue, g + gfx::kQueue, layer::kQueueBytes);
+            game::call<func_80065528>(rdram, ctx, l + layer::kQueue, g + gfx::kQueue, layer::kQueueBytes);
             wr<uint8_t>(rdram, g + gfx::kQueueCount, 0);
         }
         for (uint32_t j = 0; j < 2; j++) {
@@ -144,30 +145,30 @@ ZADOVE_FUNC void func_8005EC98(uint8_t* rdram, zadove_context* ctx) {
         }
         wr<uint8_t>(rdram, cv + canvas::kChanged, 0);
     }
-    ctx->r2 = (gpr)(int32_t)n;
+    game::ret(ctx, (int32_t)n);
 }
 
 // func_8005EFE8(image, layer): the layer's scroll into the image.
-ZADOVE_FUNC void func_8005EFE8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005EFE8, 0x104) {
     uint32_t img = U32(ctx->r4), l = U32(ctx->r5);
     if (rd<uint8_t>(rdram, l + layer::kScrollMode) == 0) {
         wr<int32_t>(rdram, img + image::kScrollX, rd<int32_t>(rdram, l + layer::kScrollX));
         wr<int32_t>(rdram, img + image::kScrollY, rd<int32_t>(rdram, l + layer::kScrollY));
-        zadove_call_addr(rdram, ctx, kWrap, img, img + image::kScrollX, img + image::kScrollY);
-        zadove_call_addr(rdram, ctx, kScrollBy, img, 0, 0);
+        game::call_addr(rdram, ctx, kWrap, img, img + image::kScrollX, img + image::kScrollY);
+        game::call_addr(rdram, ctx, kScrollBy, img, 0, 0);
         return;
     }
     for (uint32_t axis = 0; axis < 2; axis++) {
         float v = f(rdram, l + layer::kScrollFX + 4 * axis);
-        float fl = zadove_call_f(rdram, ctx, Math_FFloorF, v);
+        float fl = game::call_f<Math_FFloorF>(rdram, ctx, v);
         wr<int32_t>(rdram, img + image::kScrollX + 4 * axis, static_cast<int32_t>(fl));
         wr<int32_t>(rdram, img + image::kFracX + 4 * axis, static_cast<int32_t>((v - fl) * 32.0f));
     }
-    zadove_call_addr(rdram, ctx, kScrollByF, img, 0, 0);
+    game::call_addr(rdram, ctx, kScrollByF, img, 0, 0);
 }
 
 // func_8005F0EC(image, layer): screen position, scale and placement flag.
-ZADOVE_FUNC void func_8005F0EC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F0EC, 0x170) {
     uint32_t img = U32(ctx->r4), l = U32(ctx->r5);
     int32_t w = rd<int16_t>(rdram, l + layer::kWidth), h = rd<int16_t>(rdram, l + layer::kHeight);
     float sx = f(rdram, l + layer::kScaleX), sy = f(rdram, l + layer::kScaleY);
@@ -201,7 +202,7 @@ ZADOVE_FUNC void func_8005F0EC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8005F25C(image, list, tiles, code address, anim address, x, y).
-ZADOVE_FUNC void func_8005F25C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F25C, 0x70) {
     uint32_t img = U32(ctx->r4), list = U32(ctx->r5), base = U32(ctx->r6), code_addr = U32(ctx->r7);
     uint32_t anim = zadove_arg(rdram, ctx, 4);
     int32_t x = static_cast<int16_t>(zadove_arg(rdram, ctx, 5)), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 6));
@@ -209,7 +210,7 @@ ZADOVE_FUNC void func_8005F25C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8005F2CC(image, list, tiles, codes, anim address, x, y, columns, rows).
-ZADOVE_FUNC void func_8005F2CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F2CC, 0x128) {
     uint32_t img = U32(ctx->r4), list = U32(ctx->r5), base = U32(ctx->r6), codes = U32(ctx->r7);
     uint32_t anim = zadove_arg(rdram, ctx, 4);
     int32_t x = static_cast<int16_t>(zadove_arg(rdram, ctx, 5)), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 6));
@@ -221,7 +222,7 @@ ZADOVE_FUNC void func_8005F2CC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8005F3F4(list, layer): the queued tile runs.
-ZADOVE_FUNC void func_8005F3F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F3F4, 0x11C) {
     uint32_t list = U32(ctx->r4), l = U32(ctx->r5);
     uint32_t img = rd<uint32_t>(rdram, l + layer::kImage), base = rd<uint32_t>(rdram, l + layer::kTiles);
     uint8_t count = rd<uint8_t>(rdram, l + layer::kQueueCount);
@@ -232,22 +233,22 @@ ZADOVE_FUNC void func_8005F3F4(uint8_t* rdram, zadove_context* ctx) {
         int16_t cols = rd<int16_t>(rdram, run + 8), rows = rd<int16_t>(rdram, run + 0xA);
         uint32_t codes = rd<uint32_t>(rdram, run + 0xC);
         if (cols == 0 && rows == 0) {
-            zadove_call(rdram, ctx, func_8005F25C, img, list, base, codes, l + layer::kAnim, x, y);
+            game::call<func_8005F25C>(rdram, ctx, img, list, base, codes, l + layer::kAnim, x, y);
         } else {
-            zadove_call(rdram, ctx, func_8005F2CC, img, list, base, codes, l + layer::kAnim, x, y, cols, rows);
+            game::call<func_8005F2CC>(rdram, ctx, img, list, base, codes, l + layer::kAnim, x, y, cols, rows);
         }
     }
     wr<uint8_t>(rdram, l + layer::kQueueCount, 0);
 }
 
 // func_8005F510(list, layer): the two tile-run requests.
-ZADOVE_FUNC void func_8005F510(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F510, 0xC0) {
     uint32_t list = U32(ctx->r4), l = U32(ctx->r5);
     uint32_t img = rd<uint32_t>(rdram, l + layer::kImage), base = rd<uint32_t>(rdram, l + layer::kTiles);
     for (uint32_t j = 0; j < 2; j++) {
         uint32_t q = l + layer::kRequests + 16 * j;
         if (rd<uint8_t>(rdram, q) == 0) continue;
-        zadove_call(rdram, ctx, func_8005F2CC, img, list, base, rd<uint32_t>(rdram, q + 0xC), l + layer::kAnim,
+        game::call<func_8005F2CC>(rdram, ctx, img, list, base, rd<uint32_t>(rdram, q + 0xC), l + layer::kAnim,
                     rd<int16_t>(rdram, q + 2), rd<int16_t>(rdram, q + 4), rd<int16_t>(rdram, q + 6),
                     rd<int16_t>(rdram, q + 8));
         wr<uint8_t>(rdram, q, 0);
@@ -256,53 +257,32 @@ ZADOVE_FUNC void func_8005F510(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8005F5D0(node, graphics context): paints the pending tiles into the
 // layer image, then shows it.
-ZADOVE_FUNC void func_8005F5D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F5D0, 0xC0) {
     uint32_t n = U32(ctx->r4), l = rd<uint32_t>(rdram, n + node::kArg);
     ListWord list(rdram, ctx, U32(ctx->r5));
     uint32_t img = rd<uint32_t>(rdram, l + layer::kImage);
-    zadove_call(rdram, ctx, func_8005EFE8, img, l);
-    zadove_call_addr(rdram, ctx, kColourImage, img, list.addr);
-    zadove_call(rdram, ctx, func_8005F0EC, img, l);
-    zadove_call_addr(rdram, ctx, kCopyMode, img, list.addr, 0);
-    zadove_call(rdram, ctx, func_8005F3F4, list.addr, l);
-    zadove_call(rdram, ctx, func_8005F510, list.addr, l);
-    zadove_call_addr(rdram, ctx, kRestoreFrame, img, list.addr);
-    zadove_call_addr(rdram, ctx, kBackground, img, list.addr);
+    game::call<func_8005EFE8>(rdram, ctx, img, l);
+    game::call_addr(rdram, ctx, kColourImage, img, list.addr);
+    game::call<func_8005F0EC>(rdram, ctx, img, l);
+    game::call_addr(rdram, ctx, kCopyMode, img, list.addr, 0);
+    game::call<func_8005F3F4>(rdram, ctx, list.addr, l);
+    game::call<func_8005F510>(rdram, ctx, list.addr, l);
+    game::call_addr(rdram, ctx, kRestoreFrame, img, list.addr);
+    game::call_addr(rdram, ctx, kBackground, img, list.addr);
     list.store();
     wr<uint32_t>(rdram, l + layer::kNode + node::kRoutine, kShowRoutine);
 }
 
 // func_8005F690(node, graphics context): scrolls, places and shows.
-ZADOVE_FUNC void func_8005F690(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F690, 0x70) {
     uint32_t n = U32(ctx->r4), l = rd<uint32_t>(rdram, n + node::kArg);
     ListWord list(rdram, ctx, U32(ctx->r5));
     uint32_t img = rd<uint32_t>(rdram, l + layer::kImage);
-    zadove_call(rdram, ctx, func_8005EFE8, img, l);
+    game::call<func_8005EFE8>(rdram, ctx, img, l);
     wr<int16_t>(rdram, img + image::kShown, rd<int16_t>(rdram, l + layer::kShown));
     wr<int16_t>(rdram, img + image::kShown + 2, rd<int16_t>(rdram, l + layer::kShown + 2));
-    zadove_call(rdram, ctx, func_8005F0EC, img, l);
-    zadove_call_addr(rdram, ctx, kBackground, img, list.addr);
+    game::call<func_8005F0EC>(rdram, ctx, img, l);
+    game::call_addr(rdram, ctx, kBackground, img, list.addr);
     list.store();
 }
 
-#define W8_ENTRY(fn, addr, next) {fn, (addr) - game::kMainRam, (next) - (addr)}
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    W8_ENTRY(func_8005EBB8, 0x8005EBB8, 0x8005EBC8),
-    W8_ENTRY(func_8005EBC8, 0x8005EBC8, 0x8005EBD8),
-    W8_ENTRY(func_8005EBD8, 0x8005EBD8, 0x8005EBE8),
-    W8_ENTRY(func_8005EBE8, 0x8005EBE8, 0x8005EBF8),
-    W8_ENTRY(func_8005EBF8, 0x8005EBF8, 0x8005EC14),
-    W8_ENTRY(func_8005EC14, 0x8005EC14, 0x8005EC30),
-    W8_ENTRY(func_8005EC30, 0x8005EC30, 0x8005EC50),
-    W8_ENTRY(func_8005EC50, 0x8005EC50, 0x8005EC60),
-    W8_ENTRY(func_8005EC60, 0x8005EC60, 0x8005EC98),
-    W8_ENTRY(func_8005EC98, 0x8005EC98, 0x8005EFE0),
-    W8_ENTRY(func_8005EFE8, 0x8005EFE8, 0x8005F0EC),
-    W8_ENTRY(func_8005F0EC, 0x8005F0EC, 0x8005F25C),
-    W8_ENTRY(func_8005F25C, 0x8005F25C, 0x8005F2CC),
-    W8_ENTRY(func_8005F2CC, 0x8005F2CC, 0x8005F3F4),
-    W8_ENTRY(func_8005F3F4, 0x8005F3F4, 0x8005F510),
-    W8_ENTRY(func_8005F510, 0x8005F510, 0x8005F5D0),
-    W8_ENTRY(func_8005F5D0, 0x8005F5D0, 0x8005F690),
-    W8_ENTRY(func_8005F690, 0x8005F690, 0x8005F700),
-});

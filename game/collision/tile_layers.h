@@ -2,6 +2,7 @@
 // the painting and showing of the layer image.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -57,22 +58,4 @@ constexpr uint32_t kPaintTile = 0x80073D58, kBackground = 0x8007DB34;
 }  // namespace game::tile_layer
 
 extern "C" {
-void func_8005EBB8(uint8_t* rdram, zadove_context* ctx);
-void func_8005EBC8(uint8_t* rdram, zadove_context* ctx);
-void func_8005EBD8(uint8_t* rdram, zadove_context* ctx);
-void func_8005EBE8(uint8_t* rdram, zadove_context* ctx);
-void func_8005EBF8(uint8_t* rdram, zadove_context* ctx);
-void func_8005EC14(uint8_t* rdram, zadove_context* ctx);
-void func_8005EC30(uint8_t* rdram, zadove_context* ctx);
-void func_8005EC50(uint8_t* rdram, zadove_context* ctx);
-void func_8005EC60(uint8_t* rdram, zadove_context* ctx);
-void func_8005EC98(uint8_t* rdram, zadove_context* ctx);
-void func_8005EFE8(uint8_t* rdram, zadove_context* ctx);
-void func_8005F0EC(uint8_t* rdram, zadove_context* ctx);
-void func_8005F25C(uint8_t* rdram, zadove_context* ctx);
-void func_8005F2CC(uint8_t* rdram, zadove_context* ctx);
-void func_8005F3F4(uint8_t* rdram, zadove_context* ctx);
-void func_8005F510(uint8_t* rdram, zadove_context* ctx);
-void func_8005F5D0(uint8_t* rdram, zadove_context* ctx);
-void func_8005F690(uint8_t* rdram, zadove_context* ctx);
 }

@@ -2,6 +2,7 @@
 // object, filtered point reads that collect pick-up tiles, point writes,
 // pick-up markers, column reads, and the one-copy tile lookup of all the
 // probes of an object.
+#include "game/function.h"
 #include <algorithm>
 #include <initializer_list>
 
@@ -11,10 +12,10 @@ using namespace game::contacts;
 
 namespace {
 
-void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
+void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 
 uint16_t read_cell(uint8_t* rdram, zadove_context* ctx, int16_t col, int16_t row) {
-    return static_cast<uint16_t>(zadove_call_addr(rdram, ctx, call::kReadTile, col, row));
+    return static_cast<uint16_t>(game::call<func_8006ABF0>(rdram, ctx, col, row));
 }
 
 uint8_t layer_of(uint8_t* rdram, uint32_t o) {
@@ -27,9 +28,9 @@ uint8_t layer_of(uint8_t* rdram, uint32_t o) {
 // state; false when that object no longer exists.
 bool collect(uint8_t* rdram, zadove_context* ctx, uint16_t code) {
     const uint32_t id = tile::kPickupIdBase | (code & tile::kInstanceBits);
-    const uint32_t pickup = U32(zadove_call_addr(rdram, ctx, call::kFindById, id));
+    const uint32_t pickup = U32(game::call<func_80046DEC>(rdram, ctx, id));
     if (pickup == 0) return false;
-    zadove_call_addr(rdram, ctx, call::kCollect, pickup);
+    game::call<func_8006F324>(rdram, ctx, pickup);
     return true;
 }
 
@@ -40,7 +41,7 @@ void count_pickup(uint8_t* rdram) {
 }  // namespace
 
 bool contacts_map_ready(uint8_t* rdram, zadove_context* ctx) {
-    if (rd<uint32_t>(rdram, map::kCache) == 0 && zadove_call(rdram, ctx, func_80052CDC) == 0) return false;
+    if (rd<uint32_t>(rdram, map::kCache) == 0 && game::call<func_80052CDC>(rdram, ctx) == 0) return false;
     // Each link may be missing while a stage loads: that reads as no map.
     uint32_t p = rd<uint32_t>(rdram, map::kCache);
     for (uint32_t off : {obj::kGfx, map::kLayerHolder, map::kTileLayer, map::kTileArray}) {
@@ -51,13 +52,13 @@ bool contacts_map_ready(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80052CD0(): forget the cached map object.
-ZADOVE_FUNC void func_80052CD0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80052CD0, 0xC) {
     (void)ctx;
     wr<uint32_t>(rdram, map::kCache, 0);
 }
 
 // func_80052CDC(): cache the map object of the current list when it is ready.
-ZADOVE_FUNC void func_80052CDC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80052CDC, 0x40) {
     uint32_t p = rd<uint32_t>(rdram, map::kCurrentList);
     if (p != 0) p = rd<uint32_t>(rdram, p + map::kListSlots);
     if (p != 0) p = rd<uint32_t>(rdram, p + map::kMapSlotWord);
@@ -67,7 +68,7 @@ ZADOVE_FUNC void func_80052CDC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80053924(x, y): the unfiltered tile at a point.
-ZADOVE_FUNC void func_80053924(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80053924, 0xFC) {
     const float x = ctx->f12.fl, y = ctx->f14.fl;
     if (!contacts_map_ready(rdram, ctx)) return ret(ctx, tile::kNone);
     const int16_t col = cell_of(x), row = cell_of(y);
@@ -77,7 +78,7 @@ ZADOVE_FUNC void func_80053924(uint8_t* rdram, zadove_context* ctx) {
 
 // func_800534C0(x, y, -, object, &pair): the tile the object sees at a point;
 // the player and its partner collect the pick-ups they touch.
-ZADOVE_FUNC void func_800534C0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800534C0, 0x1D0) {
     const float x = ctx->f12.fl, y = ctx->f14.fl;
     const uint32_t o = U32(ctx->r7), pair = zadove_arg(rdram, ctx, 4);
     wrf(rdram, pair, 0.0f);
@@ -91,7 +92,7 @@ ZADOVE_FUNC void func_800534C0(uint8_t* rdram, zadove_context* ctx) {
     if (!tile::pickup(code)) return ret(ctx, code);
     const uint16_t kind = static_cast<uint16_t>(rd<uint32_t>(rdram, o + obj::kId) >> 16);
     if ((kind == kPlayerKind || kind == kPartnerKind) && collect(rdram, ctx, code)) {
-        zadove_call_addr(rdram, ctx, call::kWriteTile, col, row, code & tile::kClassBits);
+        game::call<func_8006B1C8>(rdram, ctx, col, row, code & tile::kClassBits);
         count_pickup(rdram);
     }
     ret(ctx, 0);
@@ -99,15 +100,15 @@ ZADOVE_FUNC void func_800534C0(uint8_t* rdram, zadove_context* ctx) {
 
 // func_800538BC(x, y, code): writes a tile at a point; the write itself
 // refuses cells off the map.
-ZADOVE_FUNC void func_800538BC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800538BC, 0x68) {
     const int16_t col = cell_of(ctx->f12.fl), row = cell_of(ctx->f14.fl);
     const uint16_t code = static_cast<uint16_t>(ctx->r6);
-    ret(ctx, S32(zadove_call_addr(rdram, ctx, call::kWriteTile, col, row, code)));
+    ret(ctx, S32(game::call<func_8006B1C8>(rdram, ctx, col, row, code)));
 }
 
 // func_80053690(-, pickup): marks the pick-up object's cell with its
 // instance number, so touching the cell collects it.
-ZADOVE_FUNC void func_80053690(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80053690, 0x100) {
     const uint32_t o = U32(ctx->r5);
     if (!contacts_map_ready(rdram, ctx)) return ret(ctx, 0);
     const int16_t col = cell_of(rdf(rdram, o + obj::kPosX)), row = cell_of(rdf(rdram, o + obj::kPosY));
@@ -117,18 +118,18 @@ ZADOVE_FUNC void func_80053690(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t id = rd<uint32_t>(rdram, o + obj::kId);
     if (id & tile::kWideInstance) return ret(ctx, 0);  // six bits hold the instance
     const uint16_t code = static_cast<uint16_t>((old & tile::kClassBits) | tile::kPickup | (id & tile::kInstanceBits));
-    zadove_call_addr(rdram, ctx, call::kWriteTile, col, row, code);
+    game::call<func_8006B1C8>(rdram, ctx, col, row, code);
     ret(ctx, 1);
 }
 
 // func_80053790(x, y, buffer, n): the column of n tiles from the point down.
-ZADOVE_FUNC void func_80053790(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80053790, 0x12C) {
     const float x = ctx->f12.fl, y = ctx->f14.fl;
     const uint32_t buf = U32(ctx->r6);
     const int32_t n = S32(ctx->r7);
     for (int32_t i = 0; i < n; i++) wr<uint16_t>(rdram, buf + 2u * static_cast<uint32_t>(i), 0);
     if (n <= 0 || !contacts_map_ready(rdram, ctx)) return;
-    zadove_call_addr(rdram, ctx, call::kCopyRect, buf, cell_of(x), cell_of(y), 1, n);
+    game::call<func_8006AFA0>(rdram, ctx, buf, cell_of(x), cell_of(y), 1, n);
 }
 
 namespace {
@@ -138,7 +139,7 @@ constexpr int32_t kBufferCells = 1024;
 
 // func_80052D1C(entries, count, xoffs, yoffs, object, &world): the tiles of
 // all probes from one rectangular copy of the map.
-ZADOVE_FUNC void func_80052D1C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80052D1C, 0x7A4) {
     const uint32_t entries = U32(ctx->r4), xoffs = U32(ctx->r6), yoffs = U32(ctx->r7);
     const int32_t count = S32(ctx->r5);
     const uint32_t o = zadove_arg(rdram, ctx, 4), world = zadove_arg(rdram, ctx, 5);
@@ -153,7 +154,7 @@ ZADOVE_FUNC void func_80052D1C(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t n = count >= 20 ? kMaxLookups : static_cast<uint32_t>(count < 0 ? 0 : count);
     if (!contacts_map_ready(rdram, ctx)) return ret(ctx, 0);
 
-    const uint32_t factor_addr = zadove_call_addr(rdram, ctx, call::kMirror, o) != 0 ? data::kMirrorFactor
+    const uint32_t factor_addr = game::call<func_80049018>(rdram, ctx, o) != 0 ? data::kMirrorFactor
                                                                                     : data::kPlainFactor;
     const float factor = rdf(rdram, factor_addr);
     const float x = rdf(rdram, world), y = rdf(rdram, world + 4);
@@ -177,7 +178,7 @@ ZADOVE_FUNC void func_80052D1C(uint8_t* rdram, zadove_context* ctx) {
     if (width * height > kBufferCells) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 2 * kBufferCells);
     const uint32_t buf = frame.addr(0);
-    if (zadove_call_addr(rdram, ctx, call::kCopyRect, buf, c0, r0, width, height) == 0) return ret(ctx, 0);
+    if (game::call<func_8006AFA0>(rdram, ctx, buf, c0, r0, width, height) == 0) return ret(ctx, 0);
 
     const uint8_t mode = rd<uint8_t>(rdram, o + obj::kMode);
     const bool layered = mode == kModeHop || mode == kModeLayered;
@@ -193,7 +194,7 @@ ZADOVE_FUNC void func_80052D1C(uint8_t* rdram, zadove_context* ctx) {
             if (tile::pickup(code)) {
                 if (collect(rdram, ctx, code)) {
                     code &= tile::kClassBits;
-                    zadove_call_addr(rdram, ctx, call::kWriteTile, cols[i], rows[i], code);
+                    game::call<func_8006B1C8>(rdram, ctx, cols[i], rows[i], code);
                     wr<uint16_t>(rdram, cell, code);  // later probes on this cell see it collected
                     count_pickup(rdram);
                 } else {
@@ -207,13 +208,3 @@ ZADOVE_FUNC void func_80052D1C(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, 1);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80052CD0, main_offset(0x80052CD0), 0xC},
-    {func_80052CDC, main_offset(0x80052CDC), 0x40},
-    {func_80052D1C, main_offset(0x80052D1C), 0x7A4},
-    {func_800534C0, main_offset(0x800534C0), 0x1D0},
-    {func_80053690, main_offset(0x80053690), 0x100},
-    {func_80053790, main_offset(0x80053790), 0x12C},
-    {func_800538BC, main_offset(0x800538BC), 0x68},
-    {func_80053924, main_offset(0x80053924), 0xFC},
-});

@@ -1,6 +1,7 @@
 // TileQuadMesh: a grid of equal quads, each showing one of several palette
 // tiles stored one after another. The builder groups the cells' vertices
 // by tile so that the drawing loads each tile image once.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "collision/mesh_draw.h"
@@ -66,12 +67,12 @@ uint32_t tri_word(int a, int b, int c) {
 
 }  // namespace
 
-ZADOVE_FUNC void func_80054614(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80054614, 0x2C) {
     const uint32_t word = static_cast<uint32_t>(ctx->r4);
-    wr<uint32_t>(rdram, word, static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize)));
+    wr<uint32_t>(rdram, word, static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize)));
 }
 
-ZADOVE_FUNC void func_80054640(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80054640, 0x4B0) {
     const uint32_t rec = zadove_arg(rdram, ctx, 0);
     const int w = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
     const int h = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
@@ -88,7 +89,7 @@ ZADOVE_FUNC void func_80054640(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rec + kCounts, 0);
     const int cells = cols * rows;
     const uint32_t verts = static_cast<uint32_t>(
-        zadove_call_addr(rdram, ctx, neighbour::kHeapAlloc, static_cast<uint32_t>(cells) * kCellBytes));
+        game::call_addr(rdram, ctx, neighbour::kHeapAlloc, static_cast<uint32_t>(cells) * kCellBytes));
     wr<uint32_t>(rdram, rec + kVertices, verts);
     wr<uint32_t>(rdram, rec + kHighest, 0);
     // A failed allocation leaves the mesh empty rather than writing through 0.
@@ -101,7 +102,7 @@ ZADOVE_FUNC void func_80054640(uint8_t* rdram, zadove_context* ctx) {
     }
     wr<uint32_t>(rdram, rec + kHighest, highest);
     const uint32_t counts =
-        static_cast<uint32_t>(zadove_call_addr(rdram, ctx, neighbour::kHeapAlloc, 4 * (highest + 1)));
+        static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, 4 * (highest + 1)));
     wr<uint32_t>(rdram, rec + kCounts, counts);
     if (counts == 0) return;
     for (uint32_t k = 0; k <= highest; k++) wr<uint32_t>(rdram, counts + 4 * k, 0);
@@ -121,16 +122,16 @@ ZADOVE_FUNC void func_80054640(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80054AF0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80054AF0, 0x38) {
     const uint32_t rec = static_cast<uint32_t>(ctx->r4);
     for (uint32_t field : {kVertices, kCounts}) {
         const uint32_t block = rd<uint32_t>(rdram, rec + field);
-        if (block != 0) zadove_call_addr(rdram, ctx, neighbour::kHeapFree, block);
+        if (block != 0) game::call<func_80064E84>(rdram, ctx, block);
     }
-    zadove_call_addr(rdram, ctx, neighbour::kHeapFree, rec);
+    game::call<func_80064E84>(rdram, ctx, rec);
 }
 
-ZADOVE_FUNC void func_80054B28(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80054B28, 0x848) {
     const uint32_t rec = static_cast<uint32_t>(ctx->r4);
     const uint32_t cur = static_cast<uint32_t>(ctx->r5);
     using namespace gbi;
@@ -141,7 +142,7 @@ ZADOVE_FUNC void func_80054B28(uint8_t* rdram, zadove_context* ctx) {
     dl_put(rdram, cur, kSetOtherModeL | 0x31D, 0x0F0A7008);
     dl_put(rdram, cur, 0xFCFFFFFF, 0xFFFCF279);
     dl_put(rdram, cur, kTexture | 0x01, 0x80000080);
-    zadove_call_addr(rdram, ctx, neighbour::kPaletteLoad, cur, 2, 1, rd<uint32_t>(rdram, rec + kPalette));
+    game::call<func_8007711C>(rdram, ctx, cur, 2, 1, rd<uint32_t>(rdram, rec + kPalette));
 
     const int w = rd<int32_t>(rdram, rec + kTileW), h = rd<int32_t>(rdram, rec + kTileH);
     const uint32_t tile_bytes = static_cast<uint32_t>(w * h);
@@ -176,9 +177,3 @@ ZADOVE_FUNC void func_80054B28(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80054614, main_offset(0x80054614), 0x2C},
-    {func_80054640, main_offset(0x80054640), 0x4B0},
-    {func_80054AF0, main_offset(0x80054AF0), 0x38},
-    {func_80054B28, main_offset(0x80054B28), 0x848},
-});

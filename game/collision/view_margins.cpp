@@ -1,9 +1,9 @@
 // How far the view reaches beyond the 320x240 screen at a depth, and the
 // on-screen test of a rectangle in screen units.
+#include "game/function.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
 
-ZADOVE_FUNC void Math_FFloorF(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
 
@@ -23,21 +23,21 @@ uint32_t view(uint8_t* rdram) { return rd<uint32_t>(rdram, kViewRecordPtr); }
 float extent(uint8_t* rdram, zadove_context* ctx, float z) {
     uint32_t v = view(rdram);
     float s = rd<float>(rdram, v + kViewScale);
-    float floored = zadove_call_f(rdram, ctx, Math_FFloorF, z);
+    float floored = game::call_f<Math_FFloorF>(rdram, ctx, z);
     return (120.0f / s + (floored - rd<float>(rdram, v + kViewDepthOrigin))) * s;
 }
 
 }  // namespace
 
 // func_80058D94(f32 depth): the horizontal margin.
-ZADOVE_FUNC void func_80058D94(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058D94, 0x74) {
     float e = extent(rdram, ctx, ctx->f12.fl) * rd<float>(rdram, kWidthFactor);
     ctx->f0.fl = (e * 2.0f - 320.0f) * 0.5f - rd<float>(rdram, view(rdram) + kViewOffsetX);
     ctx->f12.fl = e;
 }
 
 // func_80058E08(f32 depth): the vertical margin.
-ZADOVE_FUNC void func_80058E08(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058E08, 0x68) {
     float e = extent(rdram, ctx, ctx->f12.fl);
     ctx->f0.fl = (e * 2.0f - 240.0f) * 0.5f - rd<float>(rdram, view(rdram) + kViewOffsetY);
     ctx->f12.fl = e;
@@ -45,16 +45,11 @@ ZADOVE_FUNC void func_80058E08(uint8_t* rdram, zadove_context* ctx) {
 
 // func_800591EC(x, y, s16 half width, s16 half height): 1 when the rectangle
 // overlaps the screen (strict bounds).
-ZADOVE_FUNC void func_800591EC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800591EC, 0x8C) {
     uint32_t cam = rd<uint32_t>(rdram, kCameraRecordPtr);
     int32_t sw = (int32_t)rd<float>(rdram, cam + kCamScreenW), sh = (int32_t)rd<float>(rdram, cam + kCamScreenH);
     int32_t x = S32(ctx->r4), y = S32(ctx->r5);
     int32_t w = (int16_t)ctx->r6, h = (int16_t)ctx->r7;
-    ctx->r2 = -w < x && x < sw + w && -h < y && y < sh + h ? 1 : 0;
+    game::ret(ctx, -w < x && x < sw + w && -h < y && y < sh + h ? 1 : 0);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80058D94, 0x80058D94 - game::kMainRam, 0x74},
-    {func_80058E08, 0x80058E08 - game::kMainRam, 0x68},
-    {func_800591EC, 0x800591EC - game::kMainRam, 0x8C},
-});

@@ -1,6 +1,7 @@
 // Large pictures on screen: background layers drawn by the S2DEX background
 // commands (the background record lives inside the display list, jumped
 // over by a branch), and images drawn as textured quads in strips.
+#include "game/function.h"
 #include "game/sections.h"
 #include "gfx/w4.h"
 
@@ -64,9 +65,9 @@ void draw_layer(uint8_t* rdram, zadove_context* ctx, uint32_t rec, uint32_t hold
         }
         constexpr uint32_t kPlainEntry = 11;
         dl.flush();
-        zadove_call_addr(rdram, ctx, neighbour::kRenderState, holder, static_cast<uint32_t>(mode_h),
+        game::call<func_800773A4>(rdram, ctx, holder, static_cast<uint32_t>(mode_h),
                          colour != 0 ? static_cast<uint32_t>(colour) : kPlainEntry);
-        zadove_call_addr(rdram, ctx, neighbour::kFormatPalette, holder, static_cast<uint32_t>(format),
+        game::call<func_8007711C>(rdram, ctx, holder, static_cast<uint32_t>(format),
                          static_cast<uint32_t>(size), rd<uint32_t>(rdram, rec + layer::kPalette));
         dl.reload();
         uint32_t pre = rd<uint32_t>(rdram, rec + layer::kPreList);
@@ -76,7 +77,7 @@ void draw_layer(uint8_t* rdram, zadove_context* ctx, uint32_t rec, uint32_t hold
     } else {
         wr<uint16_t>(rdram, b + bg::kFrameW, rd<uint16_t>(rdram, rec + layer::kFrameW) * 4);
         wr<uint16_t>(rdram, b + bg::kFrameH, rd<uint16_t>(rdram, rec + layer::kFrameH) * 4);
-        zadove_call(rdram, ctx, guS2DInitBg, b);
+        game::call<guS2DInitBg>(rdram, ctx, b);
         dl.pipe_sync();
         dl.put(gbi::kSetOtherModeH, mode_h | gbi::kModeCopy);
         dl.other_mode_l(1);
@@ -121,22 +122,22 @@ void quad(uint8_t* rdram, uint32_t holder, int32_t x, int32_t y, int32_t w, int3
 
 extern "C" {
 
-void func_8007D5E0(uint8_t* rdram, zadove_context* ctx) { draw_layer(rdram, ctx, arg(rdram, ctx, 0), arg(rdram, ctx, 1)); }
+GAME_FUNC(0x8007D5E0, 0x554) { draw_layer(rdram, ctx, arg(rdram, ctx, 0), arg(rdram, ctx, 1)); }
 
-void func_8007DB34(uint8_t* rdram, zadove_context* ctx) { draw_layer(rdram, ctx, arg(rdram, ctx, 0), arg(rdram, ctx, 1)); }
+GAME_FUNC(0x8007DB34, 0x128) { draw_layer(rdram, ctx, arg(rdram, ctx, 0), arg(rdram, ctx, 1)); }
 
-void func_8007E134(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007E134, 0xCC) {
     quad(rdram, arg(rdram, ctx, 0), static_cast<int32_t>(arg(rdram, ctx, 1)), static_cast<int32_t>(arg(rdram, ctx, 2)),
          static_cast<int32_t>(arg(rdram, ctx, 3)), static_cast<int32_t>(arg(rdram, ctx, 4)), 0, 0);
 }
 
-void func_8007E030(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007E030, 0x104) {
     quad(rdram, arg(rdram, ctx, 0), static_cast<int32_t>(arg(rdram, ctx, 1)), static_cast<int32_t>(arg(rdram, ctx, 2)),
          static_cast<int32_t>(arg(rdram, ctx, 3)), static_cast<int32_t>(arg(rdram, ctx, 4)),
          static_cast<int32_t>(arg(rdram, ctx, 5)), static_cast<int32_t>(arg(rdram, ctx, 6)));
 }
 
-void func_8007E200(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007E200, 0x1D0) {
     uint32_t holder = arg(rdram, ctx, 0);
     uint32_t image = arg(rdram, ctx, 1);
     uint32_t format = arg(rdram, ctx, 2);
@@ -148,7 +149,7 @@ void func_8007E200(uint8_t* rdram, zadove_context* ctx) {
     uint32_t space = strip_space(format);
     uint32_t rbytes = row_bytes(static_cast<uint32_t>(w), size);
     auto load = [&](uint32_t address, int32_t rows) {
-        zadove_call_addr(rdram, ctx, neighbour::kLoadTexture, holder, address, format, size, static_cast<uint32_t>(w),
+        game::call<func_80077084>(rdram, ctx, holder, address, format, size, static_cast<uint32_t>(w),
                          static_cast<uint32_t>(rows), 0u);
     };
     if (rbytes * static_cast<uint32_t>(h) <= space) {
@@ -171,10 +172,3 @@ void func_8007E200(uint8_t* rdram, zadove_context* ctx) {
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8007D5E0, 0x8007D5E0 - game::kMainRam, 0x554},
-    {func_8007DB34, 0x8007DB34 - game::kMainRam, 0x128},
-    {func_8007E030, 0x8007E030 - game::kMainRam, 0x104},
-    {func_8007E134, 0x8007E134 - game::kMainRam, 0xCC},
-    {func_8007E200, 0x8007E200 - game::kMainRam, 0x1D0},
-});

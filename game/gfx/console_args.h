@@ -2,11 +2,12 @@
 // float-to-integer conversion that never leaves the defined range.
 #pragma once
 
+#include "game/function.h"
 #include "zadove/translated.h"
 
 namespace console_args {
 
-inline void set_result(zadove_context* ctx, uint32_t value) { ctx->r2 = static_cast<gpr>(static_cast<int32_t>(value)); }
+inline void set_result(zadove_context* ctx, uint32_t value) { game::ret(ctx, static_cast<int32_t>(value)); }
 
 // Conversion of a float to a signed 32-bit integer where the value may lie
 // outside the range: the host's invalid-conversion result (0x80000000)

@@ -1,6 +1,7 @@
 // 2D drawing into a picture: colour image and render state, texture loads,
 // texture rectangles, and tiles and fills on a scrolling layer whose buffer
 // is used as a ring.
+#include "game/function.h"
 #include "game/sections.h"
 #include "gfx/w4.h"
 
@@ -65,7 +66,7 @@ int collect_pieces(uint8_t* rdram, uint32_t rec, int32_t x, int32_t y, int32_t w
 
 extern "C" {
 
-void func_80073728(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80073728, 0x11C) {
     uint32_t rec = arg(rdram, ctx, 0);
     DlWriter dl(rdram, arg(rdram, ctx, 1));
     uint32_t format = rd<uint8_t>(rdram, rec + frame::kFormat);
@@ -88,7 +89,7 @@ void func_80073728(uint8_t* rdram, zadove_context* ctx) {
     dl.flush();
 }
 
-void func_80073844(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80073844, 0xF8) {
     uint32_t rec = arg(rdram, ctx, 0);
     DlWriter dl(rdram, arg(rdram, ctx, 1));
     uint32_t mode = arg(rdram, ctx, 2);
@@ -104,7 +105,7 @@ void func_80073844(uint8_t* rdram, zadove_context* ctx) {
     dl.flush();
 }
 
-void func_8007393C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007393C, 0x13C) {
     uint32_t rec = arg(rdram, ctx, 0);
     DlWriter dl(rdram, arg(rdram, ctx, 1));
     uint32_t colour = arg(rdram, ctx, 2);
@@ -123,7 +124,7 @@ void func_8007393C(uint8_t* rdram, zadove_context* ctx) {
     dl.flush();
 }
 
-void func_80073A78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80073A78, 0x5C) {
     DlWriter dl(rdram, arg(rdram, ctx, 1));
     dl.pipe_sync();
     dl.put(gbi::kDl, kStateListA);
@@ -131,7 +132,7 @@ void func_80073A78(uint8_t* rdram, zadove_context* ctx) {
     dl.flush();
 }
 
-void func_80073AD4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80073AD4, 0xD4) {
     uint32_t rec = arg(rdram, ctx, 0);
     DlWriter dl(rdram, arg(rdram, ctx, 1));
     uint32_t w = arg(rdram, ctx, 5);
@@ -143,7 +144,7 @@ void func_80073AD4(uint8_t* rdram, zadove_context* ctx) {
     dl.flush();
 }
 
-void func_80073BA8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80073BA8, 0x1B0) {
     uint32_t rec = arg(rdram, ctx, 0);
     DlWriter dl(rdram, arg(rdram, ctx, 1));
     uint32_t image = arg(rdram, ctx, 2);
@@ -157,7 +158,7 @@ void func_80073BA8(uint8_t* rdram, zadove_context* ctx) {
     dl.flush();
 }
 
-void func_80073D58(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80073D58, 0x550) {
     uint32_t rec = arg(rdram, ctx, 0);
     uint32_t holder = arg(rdram, ctx, 1);
     uint32_t image = arg(rdram, ctx, 2);
@@ -175,7 +176,7 @@ void func_80073D58(uint8_t* rdram, zadove_context* ctx) {
         render_tile_8(dl, format, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
     } else {
         dl.flush();
-        zadove_call_addr(rdram, ctx, neighbour::kLoadTexture, holder, image, format, size, static_cast<uint32_t>(w),
+        game::call<func_80077084>(rdram, ctx, holder, image, format, size, static_cast<uint32_t>(w),
                          static_cast<uint32_t>(h), 0u);
         dl.reload();
     }
@@ -192,7 +193,7 @@ void func_80073D58(uint8_t* rdram, zadove_context* ctx) {
     dl.flush();
 }
 
-void func_800742A8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800742A8, 0x208) {
     uint32_t rec = arg(rdram, ctx, 0);
     DlWriter dl(rdram, arg(rdram, ctx, 1));
     int32_t x = static_cast<int32_t>(arg(rdram, ctx, 2));
@@ -213,13 +214,3 @@ void func_800742A8(uint8_t* rdram, zadove_context* ctx) {
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80073728, 0x80073728 - game::kMainRam, 0x11C},
-    {func_80073844, 0x80073844 - game::kMainRam, 0xF8},
-    {func_8007393C, 0x8007393C - game::kMainRam, 0x13C},
-    {func_80073A78, 0x80073A78 - game::kMainRam, 0x5C},
-    {func_80073AD4, 0x80073AD4 - game::kMainRam, 0xD4},
-    {func_80073BA8, 0x80073BA8 - game::kMainRam, 0x1B0},
-    {func_80073D58, 0x80073D58 - game::kMainRam, 0x550},
-    {func_800742A8, 0x800742A8 - game::kMainRam, 0x208},
-});

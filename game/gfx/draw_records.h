@@ -3,6 +3,7 @@
 // drawers. All have the translated shape.
 #pragma once
 
+#include "game/function.h"
 #include "gfx/console_args.h"
 #include "zadove/translated.h"
 
@@ -101,7 +102,7 @@ struct DlWriter {
     template <class... Args>
     void call_addr(zadove_context* ctx, uint32_t addr, Args... args) {
         store();
-        zadove_call_addr(rdram, ctx, addr, args...);
+        game::call_addr(rdram, ctx, addr, args...);
         reload();
     }
     template <class... Args>
@@ -141,42 +142,8 @@ constexpr uint32_t kFlagOwnList = 0x04;
 
 extern "C" {
 // Sprite images (kind 5) and the float sine/cosine helpers.
-void func_80077E88(uint8_t* rdram, zadove_context* ctx);
-void func_80077930(uint8_t* rdram, zadove_context* ctx);
-void func_800778A0(uint8_t* rdram, zadove_context* ctx);
-void func_800778E8(uint8_t* rdram, zadove_context* ctx);
 // Matrix images (kind 4) and model lists (kind 8).
-void func_80078D7C(uint8_t* rdram, zadove_context* ctx);
-void func_80078C20(uint8_t* rdram, zadove_context* ctx);
-void func_8007BE70(uint8_t* rdram, zadove_context* ctx);
-void func_8007BEE8(uint8_t* rdram, zadove_context* ctx);
 // Sprite sheets (kinds 6 and 7), relocation and the quad drawer.
-void func_80078B60(uint8_t* rdram, zadove_context* ctx);
-void func_80078A40(uint8_t* rdram, zadove_context* ctx);
-void func_800780F0(uint8_t* rdram, zadove_context* ctx);
-void func_8007861C(uint8_t* rdram, zadove_context* ctx);
-void func_800784AC(uint8_t* rdram, zadove_context* ctx);
-void func_80078184(uint8_t* rdram, zadove_context* ctx);
-void func_80078040(uint8_t* rdram, zadove_context* ctx);
-void func_80077F30(uint8_t* rdram, zadove_context* ctx);
-void func_8007812C(uint8_t* rdram, zadove_context* ctx);
-void func_800786D4(uint8_t* rdram, zadove_context* ctx);
-void func_80078584(uint8_t* rdram, zadove_context* ctx);
-void func_80078244(uint8_t* rdram, zadove_context* ctx);
-void func_8007814C(uint8_t* rdram, zadove_context* ctx);
-void func_80078760(uint8_t* rdram, zadove_context* ctx);
-void func_80078444(uint8_t* rdram, zadove_context* ctx);
-void func_8007816C(uint8_t* rdram, zadove_context* ctx);
-void func_800782CC(uint8_t* rdram, zadove_context* ctx);
 // Scaled images (kind 3) and the texture-rectangle drawers.
-void func_80078980(uint8_t* rdram, zadove_context* ctx);
-void func_800787F8(uint8_t* rdram, zadove_context* ctx);
-void func_8007A700(uint8_t* rdram, zadove_context* ctx);
-void func_80079A20(uint8_t* rdram, zadove_context* ctx);
-void func_80079D48(uint8_t* rdram, zadove_context* ctx);
-void func_80079160(uint8_t* rdram, zadove_context* ctx);
-void func_800792D4(uint8_t* rdram, zadove_context* ctx);
 // Row-shift distortion.
-void func_8007BA6C(uint8_t* rdram, zadove_context* ctx);
-void func_8007B5B0(uint8_t* rdram, zadove_context* ctx);
 }

@@ -2,6 +2,7 @@
 // the list opening with its 3D set-up, the buffer header's prebuilt lists,
 // the close that takes a frame record and submits the graphics task, and
 // the 2D layer walk in between.
+#include "game/function.h"
 #include <cstdio>
 
 #include "boot/g3.h"
@@ -48,18 +49,18 @@ uint32_t scissor_words(uint32_t x, uint32_t y) { return ((x * 4) & 0xFFF) << 12 
 // say why on the host before it goes quiet.
 void park_graphics_thread(uint8_t* rdram, zadove_context* ctx, const char* why, uint32_t value) {
     std::fprintf(stderr, "graphics thread stopped: %s 0x%08X\n", why, value);
-    zadove_call(rdram, ctx, osStopThread_zadove, 0u);
+    game::call<osStopThread_zadove>(rdram, ctx, 0u);
 }
 
 void select_row(uint8_t* rdram, zadove_context* ctx, uint32_t list_ptr, uint32_t row) {
-    zadove_call(rdram, ctx, func_800762E8, list_ptr, row);
+    game::call<func_800762E8>(rdram, ctx, list_ptr, row);
 }
 
 }  // namespace
 
 // (list pointer address): picks the next graphics buffer, waits until its
 // previous frame is off the RSP, and starts a list in it.
-extern "C" void func_80075710(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80075710, 0x120) {
     uint32_t list_ptr = U32(ctx->r4);
     uint32_t index = word(rdram, kBufferIndex) ^ 1;
     set_word(rdram, kBufferIndex, index);
@@ -67,7 +68,7 @@ extern "C" void func_80075710(uint8_t* rdram, zadove_context* ctx) {
     set_word(rdram, kCurrentBuffer, buf);
     while (word(rdram, buf + gbuf::kBusy) != 0) {
         uint64_t ticks = rd<uint64_t>(rdram, kClockRate) / 15625 * 100 / 64;
-        zadove_call(rdram, ctx, csleep, zadove_u64{ticks});
+        game::call<csleep>(rdram, ctx, zadove_u64{ticks});
     }
     set_word(rdram, buf + gbuf::kBusy, 1);
     set_word(rdram, buf + gbuf::kIndex, index);
@@ -80,7 +81,7 @@ extern "C" void func_80075710(uint8_t* rdram, zadove_context* ctx) {
 // table (13 = this buffer, 14 = z-buffer, 15 = framebuffer), copies of the
 // scissor, segments, projection and viewport, and the small lists the main
 // list calls through segment 13.
-extern "C" void func_80075830(uint8_t* rdram, zadove_context*) {
+GAME_FUNC(0x80075830, 0x57C) {
     uint32_t c = context(rdram);
     uint32_t buf = current_buffer(rdram);
     uint32_t zbuf = word(rdram, c + gctx::kZBuffer);
@@ -137,7 +138,7 @@ extern "C" void func_80075830(uint8_t* rdram, zadove_context*) {
 }
 
 // (list pointer address): opens the list on the current buffer.
-extern "C" void func_80075DAC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80075DAC, 0x230) {
     uint32_t lp = U32(ctx->r4);
     uint32_t buf = current_buffer(rdram);
     uint32_t c = context(rdram);
@@ -165,7 +166,7 @@ extern "C" void func_80075DAC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (list pointer address): scissor, blend colour, depth and colour images.
-extern "C" void func_80075FDC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80075FDC, 0x94) {
     uint32_t lp = U32(ctx->r4);
     put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kScissorDl));
     put(rdram, lp, gbi::kSetBlendColor, 3);
@@ -175,7 +176,7 @@ extern "C" void func_80075FDC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (list pointer address): fills the z-buffer with the far value.
-extern "C" void func_80076070(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076070, 0x120) {
     uint32_t lp = U32(ctx->r4);
     uint32_t c = context(rdram);
     uint32_t zbuf = word(rdram, c + gctx::kZBuffer);
@@ -195,7 +196,7 @@ extern "C" void func_80076070(uint8_t* rdram, zadove_context* ctx) {
 // (list pointer address): ends the list and submits it as a graphics
 // task; the first close of a frame also takes the frame record to draw
 // into.
-extern "C" void func_80076190(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076190, 0x158) {
     using namespace game::gfx::neighbour;
     uint32_t lp = U32(ctx->r4);
     put(rdram, lp, gbi::kRdpFullSync, 0);
@@ -203,7 +204,7 @@ extern "C" void func_80076190(uint8_t* rdram, zadove_context* ctx) {
     uint32_t c = context(rdram);
     uint32_t buf = current_buffer(rdram);
     if (word(rdram, c + gctx::kFramebuffer) == 0) {
-        uint32_t rec = U32(zadove_call_addr(rdram, ctx, kTakeFrameRecord));
+        uint32_t rec = U32(game::call<func_80071760>(rdram, ctx));
         set_word(rdram, c + gctx::kFrameRecord, rec);
         wr<uint8_t>(rdram, rec + frec::kRetraces, rd<uint8_t>(rdram, kRetracesPerFrame));
         wr<uint8_t>(rdram, c + gctx::kFormat, rd<uint8_t>(rdram, rec + frec::kFormat));
@@ -212,68 +213,68 @@ extern "C" void func_80076190(uint8_t* rdram, zadove_context* ctx) {
         wr<uint16_t>(rdram, c + gctx::kHeight, rd<uint16_t>(rdram, rec + frec::kHeight));
         set_word(rdram, c + gctx::kFramebuffer, word(rdram, rec + frec::kFramebuffer));
         copy_words(rdram, buf + gbuf::kContextCopy, c + gctx::kFormat, gbuf::kContextCopyBytes);
-        zadove_call(rdram, ctx, func_80075830);
+        game::call<func_80075830>(rdram, ctx);
     }
-    uint32_t task = U32(zadove_call_addr(rdram, ctx, kTakeTask, buf));
-    zadove_call_addr(rdram, ctx, kFillGraphicsTask, task, word(rdram, kTaskUcodeRow));
-    zadove_call_addr(rdram, ctx, kSubmitGraphicsTask, task, word(rdram, kListStartWord));
+    uint32_t task = U32(game::call<func_8007288C>(rdram, ctx, buf));
+    game::call_addr(rdram, ctx, kFillGraphicsTask, task, word(rdram, kTaskUcodeRow));
+    game::call<func_800728CC>(rdram, ctx, task, word(rdram, kListStartWord));
     set_word(rdram, lp, (word(rdram, lp) + 15) & ~15u);
 }
 
 // (list pointer address, microcode row): loads another microcode in the
 // middle of the list and opens it again for that microcode.
-extern "C" void func_800762E8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800762E8, 0xA4) {
     uint32_t lp = U32(ctx->r4);
     uint32_t row = U32(ctx->r5);
     if (row == word(rdram, kLoadedUcodeRow)) return;
     put(rdram, lp, gbi::kRdpHalf1, word(rdram, ucode_row(row) + kUcodeData));
     put(rdram, lp, gbi::kLoadUcode | 0x000FFF, word(rdram, ucode_row(row) + kUcodeText));
     set_word(rdram, kLoadedUcodeRow, row);
-    zadove_call(rdram, ctx, func_80075DAC, lp);
+    game::call<func_80075DAC>(rdram, ctx, lp);
 }
 
 // (CPU routine record, list pointer address): the list so far goes to the
 // RSP, the record's routine runs on the CPU after it, and a new list
 // continues behind.
-extern "C" void func_800765B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800765B0, 0x7C) {
     using namespace game::gfx::neighbour;
     uint32_t rec = U32(ctx->r4);
     uint32_t lp = U32(ctx->r5);
-    zadove_call(rdram, ctx, func_80076190, lp);
-    uint32_t task = U32(zadove_call_addr(rdram, ctx, kTakeTask, current_buffer(rdram)));
-    zadove_call_addr(rdram, ctx, kSubmitCpuTask, task, word(rdram, rec + generic::kRoutine), rec);
+    game::call<func_80076190>(rdram, ctx, lp);
+    uint32_t task = U32(game::call<func_8007288C>(rdram, ctx, current_buffer(rdram)));
+    game::call<func_800728EC>(rdram, ctx, task, word(rdram, rec + generic::kRoutine), rec);
     set_word(rdram, kTaskUcodeRow, word(rdram, kLoadedUcodeRow));
     set_word(rdram, kListStartWord, word(rdram, lp));
-    zadove_call(rdram, ctx, func_80075DAC, lp);
+    game::call<func_80075DAC>(rdram, ctx, lp);
 }
 
 // The frame routine of the graphics thread.
-extern "C" void func_80076828(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076828, 0xF4) {
     using namespace game::gfx::neighbour;
     ZadoveStackFrame frame(ctx, 8);
     uint32_t lp = frame.addr(0);
     set_word(rdram, kTaskUcodeRow, 0);
     set_word(rdram, lp, 0);
     set_word(rdram, kFrameCounter, 0);
-    zadove_call(rdram, ctx, func_80075710, lp);
+    game::call<func_80075710>(rdram, ctx, lp);
     if (word(rdram, kResetState) == 0) {
         set_word(rdram, kListStartWord, word(rdram, lp));
-        zadove_call(rdram, ctx, func_80075DAC, lp);
-        zadove_call(rdram, ctx, func_80075FDC, lp);
-        if (word(rdram, context(rdram) + gctx::kZBuffer) != 0) zadove_call(rdram, ctx, func_80076070, lp);
+        game::call<func_80075DAC>(rdram, ctx, lp);
+        game::call<func_80075FDC>(rdram, ctx, lp);
+        if (word(rdram, context(rdram) + gctx::kZBuffer) != 0) game::call<func_80076070>(rdram, ctx, lp);
         put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kColorImageDl));
         clear_caches(rdram);
-        zadove_call(rdram, ctx, func_8007662C, lp);
-        if (zadove_call(rdram, ctx, func_80079140, kDebugLine) != 0) zadove_call(rdram, ctx, func_80079060, kDebugLine, lp);
-        zadove_call(rdram, ctx, func_80076190, lp);
+        game::call<func_8007662C>(rdram, ctx, lp);
+        if (game::call<func_80079140>(rdram, ctx, kDebugLine) != 0) game::call<func_80079060>(rdram, ctx, kDebugLine, lp);
+        game::call<func_80076190>(rdram, ctx, lp);
     }
-    uint32_t task = U32(zadove_call_addr(rdram, ctx, kTakeTask, current_buffer(rdram)));
-    zadove_call_addr(rdram, ctx, kSubmitMarker, task);
+    uint32_t task = U32(game::call<func_8007288C>(rdram, ctx, current_buffer(rdram)));
+    game::call<func_8007291C>(rdram, ctx, task);
 }
 
 // Initial values of the current graphics context: a 320 x 240 16-bit
 // frame with a screen-space orthographic projection.
-extern "C" void func_8007691C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007691C, 0x184) {
     uint32_t c = context(rdram);
     for (uint32_t i = 0; i < gctx::kBytes; i += 4) set_word(rdram, c + i, 0);
     wr<uint8_t>(rdram, c + 3, 1);
@@ -283,7 +284,7 @@ extern "C" void func_8007691C(uint8_t* rdram, zadove_context* ctx) {
     wr<uint16_t>(rdram, c + gctx::kHeight, 240);
     const uint16_t scissor[4] = {0, 0, 320, 240};
     for (int i = 0; i < 4; i++) wr<uint16_t>(rdram, c + gctx::kScissor + 2 * i, scissor[i]);
-    zadove_call(rdram, ctx, guOrtho, c + gctx::kProjection, 0.0f, 320.0f, 240.0f, 0.0f,
+    game::call<guOrtho>(rdram, ctx, c + gctx::kProjection, 0.0f, 320.0f, 240.0f, 0.0f,
                 rd<float>(rdram, kOrthoNear), rd<float>(rdram, kOrthoFar), 1.0f);
     wr<uint16_t>(rdram, c + gctx::kPerspNorm, 0xFFFF);
     const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
@@ -293,21 +294,21 @@ extern "C" void func_8007691C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (context record): graphics set-up at bring-up.
-extern "C" void func_80076AA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076AA0, 0x80) {
     set_word(rdram, kDrawEntries, 0);
     set_word(rdram, kDrawEntryCount, 0);
     set_word(rdram, kContextPtr, U32(ctx->r4));
-    zadove_call(rdram, ctx, func_8007691C);
+    game::call<func_8007691C>(rdram, ctx);
     for (uint32_t i = 0; i < kBuffersBytes; i += 4) set_word(rdram, kBuffers + i, 0);
-    zadove_call(rdram, ctx, func_80078E40, kDefaultColour);
-    zadove_call(rdram, ctx, func_80076B20, kBlendColour);
-    zadove_call(rdram, ctx, ViMode_Init, kViMode);
-    zadove_call(rdram, ctx, func_8007914C, kDebugLine);
+    game::call<func_80078E40>(rdram, ctx, kDefaultColour);
+    game::call<func_80076B20>(rdram, ctx, kBlendColour);
+    game::call<ViMode_Init>(rdram, ctx, kViMode);
+    game::call<func_8007914C>(rdram, ctx, kDebugLine);
 }
 
 // (kind-9 record, list pointer address): the generic record, a routine or a
 // display list under the microcode its flags ask for.
-extern "C" void func_8007638C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007638C, 0x224) {
     using namespace game::gfx::generic;
     uint32_t rec = U32(ctx->r4);
     uint32_t lp = U32(ctx->r5);
@@ -316,7 +317,7 @@ extern "C" void func_8007638C(uint8_t* rdram, zadove_context* ctx) {
     uint16_t flags = rd<uint16_t>(rdram, rec + kFlags);
     if (routine != 0) {
         if (flags & kCpuTask) {
-            zadove_call(rdram, ctx, func_800765B0, rec, lp);
+            game::call<func_800765B0>(rdram, ctx, rec, lp);
         } else {
             if (flags & kKeepUcode) {
             } else if (flags & kUcodeRow0) {
@@ -330,7 +331,7 @@ extern "C" void func_8007638C(uint8_t* rdram, zadove_context* ctx) {
             // The routine writes at the buffer's cursor word.
             uint32_t buf = current_buffer(rdram);
             set_word(rdram, buf + gbuf::kCursor, word(rdram, lp));
-            zadove_call_addr(rdram, ctx, routine, rec, buf);
+            game::call_addr(rdram, ctx, routine, rec, buf);
             set_word(rdram, lp, word(rdram, buf + gbuf::kCursor));
         }
     } else if (list != 0) {
@@ -350,7 +351,7 @@ extern "C" void func_8007638C(uint8_t* rdram, zadove_context* ctx) {
 
 // (list pointer address): draws every entry of the frame's draw-entry
 // array by its kind.
-extern "C" void func_8007662C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007662C, 0x1FC) {
     using namespace game::gfx::neighbour;
     uint32_t outer = U32(ctx->r4);
     ZadoveStackFrame frame(ctx, 8);
@@ -361,24 +362,24 @@ extern "C" void func_8007662C(uint8_t* rdram, zadove_context* ctx) {
         uint32_t rec = word(rdram, e + entry::kRecord);
         if (rec == 0) continue;
         if (word(rdram, kReopenFlag) != 0) {
-            zadove_call(rdram, ctx, func_80075DAC, lp);
-            zadove_call(rdram, ctx, func_80075FDC, lp);
+            game::call<func_80075DAC>(rdram, ctx, lp);
+            game::call<func_80075FDC>(rdram, ctx, lp);
             set_word(rdram, kReopenFlag, 0);
         }
         uint8_t kind = rd<uint8_t>(rdram, e + entry::kKind);
         switch (kind) {
-            case 3: zadove_call_addr(rdram, ctx, kDrawKind3, rec, lp); break;
-            case 4: select_row(rdram, ctx, lp, 1); zadove_call_addr(rdram, ctx, kDrawKind4, rec, lp); break;
-            case 5: select_row(rdram, ctx, lp, 0); zadove_call_addr(rdram, ctx, kDrawKind5, rec, lp); break;
-            case 6: zadove_call_addr(rdram, ctx, kDrawKind6, rec, lp); break;
-            case 7: select_row(rdram, ctx, lp, 1); zadove_call_addr(rdram, ctx, kDrawKind7, rec, lp); break;
+            case 3: game::call<func_800787F8>(rdram, ctx, rec, lp); break;
+            case 4: select_row(rdram, ctx, lp, 1); game::call<func_80078C20>(rdram, ctx, rec, lp); break;
+            case 5: select_row(rdram, ctx, lp, 0); game::call<func_80077930>(rdram, ctx, rec, lp); break;
+            case 6: game::call<func_80078A40>(rdram, ctx, rec, lp); break;
+            case 7: select_row(rdram, ctx, lp, 1); game::call<func_80077F30>(rdram, ctx, rec, lp); break;
             case 8:
                 select_row(rdram, ctx, lp, 1);
-                zadove_call_addr(rdram, ctx, kDrawKind8, rec, lp);
+                game::call<func_8007BEE8>(rdram, ctx, rec, lp);
                 clear_caches(rdram);
                 break;
             case 9:
-                zadove_call(rdram, ctx, func_8007638C, rec, lp);
+                game::call<func_8007638C>(rdram, ctx, rec, lp);
                 set_word(rdram, kReopenFlag, 1);
                 break;
             default:
@@ -392,18 +393,3 @@ extern "C" void func_8007662C(uint8_t* rdram, zadove_context* ctx) {
     set_word(rdram, outer, word(rdram, lp));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80075710, 0x80075710 - game::kMainRam, 0x120},
-    {func_80075830, 0x80075830 - game::kMainRam, 0x57C},
-    {func_80075DAC, 0x80075DAC - game::kMainRam, 0x230},
-    {func_80075FDC, 0x80075FDC - game::kMainRam, 0x94},
-    {func_80076070, 0x80076070 - game::kMainRam, 0x120},
-    {func_80076190, 0x80076190 - game::kMainRam, 0x158},
-    {func_800762E8, 0x800762E8 - game::kMainRam, 0xA4},
-    {func_8007638C, 0x8007638C - game::kMainRam, 0x224},
-    {func_800765B0, 0x800765B0 - game::kMainRam, 0x7C},
-    {func_8007662C, 0x8007662C - game::kMainRam, 0x1FC},
-    {func_80076828, 0x80076828 - game::kMainRam, 0xF4},
-    {func_8007691C, 0x8007691C - game::kMainRam, 0x184},
-    {func_80076AA0, 0x80076AA0 - game::kMainRam, 0x80},
-});

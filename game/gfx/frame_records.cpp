@@ -1,6 +1,7 @@
 // Picture records: the sprite-image initialiser and setters, the S2DEX
 // texture and sprite records derived from an image (cut into strips that
 // fit texture memory), and the scroll-and-wrap arithmetic of layers.
+#include "game/function.h"
 #include "boot/math_library.h"
 #include "game/sections.h"
 #include "gfx/w4.h"
@@ -148,7 +149,7 @@ void scroll_sub(uint8_t* rdram, uint32_t rec, int32_t dx, int32_t dy, int32_t sd
 
 extern "C" {
 
-void func_8007340C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007340C, 0x80) {
     uint32_t rec = arg(rdram, ctx, 0);
     for (uint32_t i = 0; i < image::kRecordSize; i += 4) wr<uint32_t>(rdram, rec + i, 0);
     wr<uint16_t>(rdram, rec + image::kWidth, arg(rdram, ctx, 1));
@@ -161,28 +162,28 @@ void func_8007340C(uint8_t* rdram, zadove_context* ctx) {
     count_strips(rdram, rec);
 }
 
-void func_800732C8(uint8_t* rdram, zadove_context* ctx) { count_strips(rdram, arg(rdram, ctx, 0)); }
+GAME_FUNC(0x800732C8, 0xA4) { count_strips(rdram, arg(rdram, ctx, 0)); }
 
-void func_8007336C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007336C, 0x24) {
     uint32_t rec = arg(rdram, ctx, 0);
     wr<uint32_t>(rdram, arg(rdram, ctx, 1), rd<uint8_t>(rdram, rec + image::kStrips) * image::kStripPairSize);
     wr<uint32_t>(rdram, arg(rdram, ctx, 2), image::kTxtrSize);
 }
 
-void func_80073390(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80073390, 0x24) {
     uint32_t rec = arg(rdram, ctx, 0);
     wr<uint32_t>(rdram, rec + image::kStripArray, arg(rdram, ctx, 1));
     wr<uint32_t>(rdram, rec + image::kPaletteTxtr, arg(rdram, ctx, 2));
     derive(rdram, rec);
 }
 
-void func_80073274(uint8_t* rdram, zadove_context* ctx) { derive(rdram, arg(rdram, ctx, 0)); }
+GAME_FUNC(0x80073274, 0x54) { derive(rdram, arg(rdram, ctx, 0)); }
 
-void func_80073070(uint8_t* rdram, zadove_context* ctx) { build_strips(rdram, arg(rdram, ctx, 0)); }
+GAME_FUNC(0x80073070, 0x204) { build_strips(rdram, arg(rdram, ctx, 0)); }
 
-void func_80073030(uint8_t* rdram, zadove_context* ctx) { build_palette(rdram, arg(rdram, ctx, 0)); }
+GAME_FUNC(0x80073030, 0x40) { build_palette(rdram, arg(rdram, ctx, 0)); }
 
-void func_800733B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800733B4, 0x24) {
     uint32_t rec = arg(rdram, ctx, 0);
     uint32_t count = arg(rdram, ctx, 3);
     wr<uint16_t>(rdram, rec + image::kMode, arg(rdram, ctx, 2));
@@ -190,7 +191,7 @@ void func_800733B4(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, rec + image::kPaletteLast, count == 0 ? 0 : count - 1);
 }
 
-void func_8007348C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007348C, 0x64) {
     uint32_t rec = arg(rdram, ctx, 0);
     int16_t x = static_cast<int16_t>(arg(rdram, ctx, 1));
     int16_t y = static_cast<int16_t>(arg(rdram, ctx, 2));
@@ -200,53 +201,37 @@ void func_8007348C(uint8_t* rdram, zadove_context* ctx) {
     if (strips_wanted(rdram, rec)) build_strips(rdram, rec);
 }
 
-void func_800733D8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800733D8, 0x34) {
     uint32_t rec = arg(rdram, ctx, 0);
     uint32_t holder = arg(rdram, ctx, 1);
-    zadove_call_addr(rdram, ctx, neighbour::kLoadPalette, holder, rd<uint32_t>(rdram, rec + image::kPalette),
+    game::call<func_80077270>(rdram, ctx, holder, rd<uint32_t>(rdram, rec + image::kPalette),
                      static_cast<uint32_t>(rd<uint8_t>(rdram, rec + image::kPaletteLast)) + 1);
 }
 
-void func_800734F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800734F0, 0xB4) {
     wrap(rdram, arg(rdram, ctx, 0), arg(rdram, ctx, 1), arg(rdram, ctx, 2));
 }
 
-void func_800735A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800735A4, 0x48) {
     scroll(rdram, arg(rdram, ctx, 0), static_cast<int32_t>(arg(rdram, ctx, 1)),
            static_cast<int32_t>(arg(rdram, ctx, 2)));
 }
 
-void func_80073694(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80073694, 0x94) {
     scroll_sub(rdram, arg(rdram, ctx, 0), static_cast<int32_t>(arg(rdram, ctx, 1)),
                static_cast<int32_t>(arg(rdram, ctx, 2)), static_cast<int32_t>(arg(rdram, ctx, 3)),
                static_cast<int32_t>(arg(rdram, ctx, 4)));
 }
 
-void func_800735EC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800735EC, 0xA8) {
     uint32_t rec = arg(rdram, ctx, 0);
     float dx = zadove_bits_to_float(arg(rdram, ctx, 1));
     float dy = zadove_bits_to_float(arg(rdram, ctx, 2));
-    float fx = zadove_call_f(rdram, ctx, floorf_zadove, dx);
-    float fy = zadove_call_f(rdram, ctx, floorf_zadove, dy);
+    float fx = game::call_f<floorf_zadove>(rdram, ctx, dx);
+    float fy = game::call_f<floorf_zadove>(rdram, ctx, dy);
     scroll_sub(rdram, rec, TRUNC_W_S(fx), TRUNC_W_S(fy), TRUNC_W_S((dx - fx) * 32.0f),
                TRUNC_W_S((dy - fy) * 32.0f));
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80073030, 0x80073030 - game::kMainRam, 0x40},
-    {func_80073070, 0x80073070 - game::kMainRam, 0x204},
-    {func_80073274, 0x80073274 - game::kMainRam, 0x54},
-    {func_800732C8, 0x800732C8 - game::kMainRam, 0xA4},
-    {func_8007336C, 0x8007336C - game::kMainRam, 0x24},
-    {func_80073390, 0x80073390 - game::kMainRam, 0x24},
-    {func_800733B4, 0x800733B4 - game::kMainRam, 0x24},
-    {func_800733D8, 0x800733D8 - game::kMainRam, 0x34},
-    {func_8007340C, 0x8007340C - game::kMainRam, 0x80},
-    {func_8007348C, 0x8007348C - game::kMainRam, 0x64},
-    {func_800734F0, 0x800734F0 - game::kMainRam, 0xB4},
-    {func_800735A4, 0x800735A4 - game::kMainRam, 0x48},
-    {func_800735EC, 0x800735EC - game::kMainRam, 0xA8},
-    {func_80073694, 0x80073694 - game::kMainRam, 0x94},
-});

@@ -1,6 +1,7 @@
 // Small routines of the 2D framework: the debug value line, the default
 // colour, a full-screen copy of the previous picture, the 2D view record
 // and the empty or one-line routines reached through pointers.
+#include "game/function.h"
 #include "boot/gfxprint.h"
 #include "game/sections.h"
 #include "gfx/w2.h"
@@ -9,7 +10,7 @@ namespace {
 
 using namespace game::gfx;
 
-void ret(zadove_context* ctx, uint32_t v) { ctx->r2 = static_cast<gpr>(static_cast<int32_t>(v)); }
+void ret(zadove_context* ctx, uint32_t v) { game::ret(ctx, static_cast<int32_t>(v)); }
 
 // The copy draws the source in 40 bands of 6 rows of a 320-pixel 16-bit
 // image, one texture load each.
@@ -35,49 +36,49 @@ constexpr uint32_t kSegment15 = 0x0F000000;
 }  // namespace
 
 // (debug line, list pointer address): prints the value in the lower left.
-extern "C" void func_80079060(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80079060, 0xAC) {
     uint32_t line = U32(ctx->r4);
     uint32_t lp = U32(ctx->r5);
     ZadoveStackFrame frame(ctx, gfxprint::kStateSize);
     uint32_t printer = frame.addr(0);
-    zadove_call(rdram, ctx, gfxprint_init, printer);
-    zadove_call(rdram, ctx, gfxprint_open, printer, rd<uint32_t>(rdram, lp));
-    zadove_call(rdram, ctx, gfxprint_locate8x8, printer, 2, 26);
-    zadove_call(rdram, ctx, gfxprint_color, printer, 255, 255, 255, 255);
-    zadove_call(rdram, ctx, gfxprint_printf, printer, kDebugLineFormat, rd<uint32_t>(rdram, line + debug_line::kValue));
-    uint32_t end = U32(zadove_call(rdram, ctx, gfxprint_close, printer));
-    zadove_call(rdram, ctx, gfxprint_cleanup, printer);
+    game::call<gfxprint_init>(rdram, ctx, printer);
+    game::call<gfxprint_open>(rdram, ctx, printer, rd<uint32_t>(rdram, lp));
+    game::call<gfxprint_locate8x8>(rdram, ctx, printer, 2, 26);
+    game::call<gfxprint_color>(rdram, ctx, printer, 255, 255, 255, 255);
+    game::call<gfxprint_printf>(rdram, ctx, printer, kDebugLineFormat, rd<uint32_t>(rdram, line + debug_line::kValue));
+    uint32_t end = U32(game::call<gfxprint_close>(rdram, ctx, printer));
+    game::call<gfxprint_cleanup>(rdram, ctx, printer);
     wr<uint32_t>(rdram, lp, end);
 }
 
-extern "C" void func_8007914C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007914C, 0x14) {
     uint32_t line = U32(ctx->r4);
     wr<uint32_t>(rdram, line + debug_line::kValue, 0);
     wr<uint32_t>(rdram, line + debug_line::kShown, 0);
 }
 
-extern "C" void func_8007910C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007910C, 0xC) {
     wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kValue, U32(ctx->r5));
 }
 
-extern "C" void func_80079118(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80079118, 0xC) {
     ret(ctx, rd<uint32_t>(rdram, U32(ctx->r4) + debug_line::kValue));
 }
 
-extern "C" void func_80079124(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80079124, 0x10) {
     wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown, 1);
 }
 
-extern "C" void func_80079134(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80079134, 0xC) {
     wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown, 0);
 }
 
-extern "C" void func_80079140(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80079140, 0xC) {
     ret(ctx, rd<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown));
 }
 
 // (4-byte colour): the default colour.
-extern "C" void func_80078E40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078E40, 0x28) {
     uint32_t p = U32(ctx->r4);
     const uint8_t rgba[4] = {150, 200, 250, 255};
     for (uint32_t i = 0; i < 4; i++) wr<uint8_t>(rdram, p + i, rgba[i]);
@@ -85,7 +86,7 @@ extern "C" void func_80078E40(uint8_t* rdram, zadove_context* ctx) {
 
 // (not read, list pointer address): copies the picture at the context's
 // word +0x10 over the whole screen as textured bands.
-extern "C" void func_80078E74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078E74, 0x1EC) {
     uint32_t lp = U32(ctx->r5);
     uint32_t src = rd<uint32_t>(rdram, rd<uint32_t>(rdram, kContextPtr) + gctx::kZBuffer);
     put(rdram, lp, gbi::kDl, kFramebufferCopyDl);
@@ -105,7 +106,7 @@ extern "C" void func_80078E74(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (view record): defaults for the whole screen.
-extern "C" void func_8007B4F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007B4F0, 0x60) {
     uint32_t v = U32(ctx->r4);
     uint32_t c = rd<uint32_t>(rdram, kContextPtr);
     wr<float>(rdram, v + view::kCoords, 0.0f);
@@ -120,52 +121,32 @@ extern "C" void func_8007B4F0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (view record, three f32 words).
-extern "C" void func_8007B55C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007B55C, 0x24) {
     uint32_t v = U32(ctx->r4);
     for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, v + view::kCoords + 4 * i, zadove_arg(rdram, ctx, 1 + i));
 }
 
 // (view record, four words, the fourth on the stack).
-extern "C" void func_8007B580(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007B580, 0x1C) {
     uint32_t v = U32(ctx->r4);
     for (uint32_t i = 0; i < 4; i++) wr<uint32_t>(rdram, v + view::kExtra + 4 * i, zadove_arg(rdram, ctx, 1 + i));
 }
 
-extern "C" void func_8007B59C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007B59C, 0x14) {
     wr<uint32_t>(rdram, U32(ctx->r4) + view::kWord10, view::kSegment15);
 }
 
-extern "C" void func_8007B550(uint8_t*, zadove_context*) {}
-extern "C" void func_80078E68(uint8_t*, zadove_context*) {}
-extern "C" void func_800787F0(uint8_t*, zadove_context*) {}
+GAME_FUNC(0x8007B550, 0xC) {}
+GAME_FUNC(0x80078E68, 0xC) {}
+GAME_FUNC(0x800787F0, 0x8) {}
 
-extern "C" void func_80077880(uint8_t*, zadove_context* ctx) { ret(ctx, U32(ctx->r4)); }
+GAME_FUNC(0x80077880, 0xC) { ret(ctx, U32(ctx->r4)); }
 
 // (word address): reads the word and writes it back.
-extern "C" void func_8007788C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007788C, 0x14) {
     uint32_t p = U32(ctx->r4);
     uint32_t v = rd<uint32_t>(rdram, p);
     wr<uint32_t>(rdram, p, v);
     ret(ctx, v);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80077880, 0x80077880 - game::kMainRam, 0xC},
-    {func_8007788C, 0x8007788C - game::kMainRam, 0x14},
-    {func_800787F0, 0x800787F0 - game::kMainRam, 0x8},
-    {func_80078E40, 0x80078E40 - game::kMainRam, 0x28},
-    {func_80078E68, 0x80078E68 - game::kMainRam, 0xC},
-    {func_80078E74, 0x80078E74 - game::kMainRam, 0x1EC},
-    {func_80079060, 0x80079060 - game::kMainRam, 0xAC},
-    {func_8007910C, 0x8007910C - game::kMainRam, 0xC},
-    {func_80079118, 0x80079118 - game::kMainRam, 0xC},
-    {func_80079124, 0x80079124 - game::kMainRam, 0x10},
-    {func_80079134, 0x80079134 - game::kMainRam, 0xC},
-    {func_80079140, 0x80079140 - game::kMainRam, 0xC},
-    {func_8007914C, 0x8007914C - game::kMainRam, 0x14},
-    {func_8007B4F0, 0x8007B4F0 - game::kMainRam, 0x60},
-    {func_8007B550, 0x8007B550 - game::kMainRam, 0xC},
-    {func_8007B55C, 0x8007B55C - game::kMainRam, 0x24},
-    {func_8007B580, 0x8007B580 - game::kMainRam, 0x1C},
-    {func_8007B59C, 0x8007B59C - game::kMainRam, 0x14},
-});

@@ -2,6 +2,7 @@
 // (pre-multiplied: M := X x M; post-multiplied: M := M x X), and fixed-point
 // twins that convert an Mtx to float on their frame, apply the float form
 // and convert back.
+#include "game/function.h"
 #include "boot/math_library.h"
 #include "game/sections.h"
 #include "gfx/console_args.h"
@@ -44,8 +45,8 @@ struct SinCos {
     float s, c;
 };
 SinCos sincos(uint8_t* rdram, zadove_context* ctx, float angle) {
-    float s = zadove_call_f(rdram, ctx, fsin, angle);
-    return {s, zadove_call_f(rdram, ctx, fcos, angle)};
+    float s = game::call_f<fsin>(rdram, ctx, angle);
+    return {s, game::call_f<fcos>(rdram, ctx, angle)};
 }
 
 // Pre-multiplied rotation mixing rows p and q: p' = c p + s q, q' = c q - s p.
@@ -85,20 +86,20 @@ void translate_post(uint8_t* rdram, uint32_t mf, const float* t, int axes) {
 
 }  // namespace
 
-extern "C" void func_8007FCF0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007FCF0, 0x40) {
     copy_matrix(rdram, zadove_arg(rdram, ctx, 0), kConstantMatrixA);
 }
-extern "C" void func_80080050(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80080050, 0x40) {
     copy_matrix(rdram, zadove_arg(rdram, ctx, 0), kConstantMatrixB);
 }
-extern "C" void func_8007FD30(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007FD30, 0x3C) {
     copy_matrix(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1));
 }
-extern "C" void func_80080090(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80080090, 0x3C) {
     copy_matrix(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1));
 }
 
-extern "C" void func_800800CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800800CC, 0x374) {
     uint32_t m = zadove_arg(rdram, ctx, 0), b = zadove_arg(rdram, ctx, 1);
     // Column by column; B is read as each element is formed.
     for (int j = 0; j < 4; j++) {
@@ -112,31 +113,31 @@ extern "C" void func_800800CC(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void func_80080440(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80080440, 0xA0) {
     uint32_t m = zadove_arg(rdram, ctx, 0);
     scale_row(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
     scale_row(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
 }
-extern "C" void func_80080824(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80080824, 0xF0) {
     uint32_t m = zadove_arg(rdram, ctx, 0);
     scale_row(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
     scale_row(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
     scale_row(rdram, m, 2, zadove_arg_f(rdram, ctx, 3));
 }
-extern "C" void func_80080D54(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80080D54, 0xA0) {
     uint32_t m = zadove_arg(rdram, ctx, 0);
     scale_column(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
     scale_column(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
 }
 
-extern "C" void func_800804E0(uint8_t* rdram, zadove_context* ctx) { rotate_rows(rdram, ctx, 0, 1); }
-extern "C" void func_800805C8(uint8_t* rdram, zadove_context* ctx) { rotate_rows(rdram, ctx, 2, 0); }
-extern "C" void func_800806B0(uint8_t* rdram, zadove_context* ctx) { rotate_rows(rdram, ctx, 1, 2); }
-extern "C" void func_80080FCC(uint8_t* rdram, zadove_context* ctx) { rotate_columns(rdram, ctx, 0, 1); }
-extern "C" void func_80080EE0(uint8_t* rdram, zadove_context* ctx) { rotate_columns(rdram, ctx, 2, 0); }
-extern "C" void func_80080DF4(uint8_t* rdram, zadove_context* ctx) { rotate_columns(rdram, ctx, 1, 2); }
+GAME_FUNC(0x800804E0, 0xE8) { rotate_rows(rdram, ctx, 0, 1); }
+GAME_FUNC(0x800805C8, 0xE8) { rotate_rows(rdram, ctx, 2, 0); }
+GAME_FUNC(0x800806B0, 0xE8) { rotate_rows(rdram, ctx, 1, 2); }
+GAME_FUNC(0x80080FCC, 0xEC) { rotate_columns(rdram, ctx, 0, 1); }
+GAME_FUNC(0x80080EE0, 0xEC) { rotate_columns(rdram, ctx, 2, 0); }
+GAME_FUNC(0x80080DF4, 0xEC) { rotate_columns(rdram, ctx, 1, 2); }
 
-extern "C" void func_80080914(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80080914, 0x370) {
     uint32_t m = zadove_arg(rdram, ctx, 0);
     float theta = zadove_arg_f(rdram, ctx, 1) * rd<float>(rdram, kAxisAngleToRadians);
     SinCos sc = sincos(rdram, ctx, theta);
@@ -147,7 +148,7 @@ extern "C" void func_80080914(uint8_t* rdram, zadove_context* ctx) {
     ZadoveStackFrame frame(ctx, 16);
     uint32_t axis = frame.addr();
     for (int k = 0; k < 3; k++) wr<uint32_t>(rdram, axis + 4 * k, axis_words[k]);
-    zadove_call(rdram, ctx, guNormalize, axis, axis + 4, axis + 8);
+    game::call<guNormalize>(rdram, ctx, axis, axis + 4, axis + 8);
     float x = rd<float>(rdram, axis), y = rd<float>(rdram, axis + 4), z = rd<float>(rdram, axis + 8);
 
     float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z;
@@ -162,14 +163,14 @@ extern "C" void func_80080914(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void func_80080798(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80080798, 0x8C) {
     uint32_t m = zadove_arg(rdram, ctx, 0);
     float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2);
     for (int j = 0; j < 4; j++) {
         put(rdram, m, 3, j, get(rdram, m, 3, j) + (x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)));
     }
 }
-extern "C" void func_80080C84(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80080C84, 0xD0) {
     uint32_t m = zadove_arg(rdram, ctx, 0);
     float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2), z = zadove_arg_f(rdram, ctx, 3);
     for (int j = 0; j < 4; j++) {
@@ -177,16 +178,16 @@ extern "C" void func_80080C84(uint8_t* rdram, zadove_context* ctx) {
         put(rdram, m, 3, j, get(rdram, m, 3, j) + add);
     }
 }
-extern "C" void func_800810B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800810B8, 0x118) {
     const float t[2] = {zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2)};
     translate_post(rdram, zadove_arg(rdram, ctx, 0), t, 2);
 }
-extern "C" void func_800811D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800811D0, 0x174) {
     const float t[3] = {zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2), zadove_arg_f(rdram, ctx, 3)};
     translate_post(rdram, zadove_arg(rdram, ctx, 0), t, 3);
 }
 
-extern "C" void func_80081344(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80081344, 0x9C) {
     uint32_t out = zadove_arg(rdram, ctx, 0), in = zadove_arg(rdram, ctx, 1), m = zadove_arg(rdram, ctx, 2);
     float x = rd<float>(rdram, in), y = rd<float>(rdram, in + 4), z = rd<float>(rdram, in + 8);
     for (int j = 0; j < 3; j++) {
@@ -194,7 +195,7 @@ extern "C" void func_80081344(uint8_t* rdram, zadove_context* ctx) {
         wr<float>(rdram, out + 4 * j, v);
     }
 }
-extern "C" void func_800813E0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800813E0, 0x70) {
     uint32_t out = zadove_arg(rdram, ctx, 0), in = zadove_arg(rdram, ctx, 1), m = zadove_arg(rdram, ctx, 2);
     float x = rd<float>(rdram, in), y = rd<float>(rdram, in + 4);
     for (int j = 0; j < 2; j++) {
@@ -210,81 +211,44 @@ void twin(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr float_form, Args.
     uint32_t mtx = zadove_arg(rdram, ctx, 0);
     ZadoveStackFrame frame(ctx, kMtxSize);
     uint32_t mf = frame.addr();
-    zadove_call(rdram, ctx, MtxConv_L2F, mf, mtx);
+    game::call<MtxConv_L2F>(rdram, ctx, mf, mtx);
     zadove_call(rdram, ctx, float_form, mf, rest...);
-    zadove_call(rdram, ctx, MtxConv_F2L, mtx, mf);
+    game::call<MtxConv_F2L>(rdram, ctx, mtx, mf);
 }
 }  // namespace
 
-extern "C" void func_8007FD6C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007FD6C, 0x50) {
     uint32_t a = zadove_arg(rdram, ctx, 0), b = zadove_arg(rdram, ctx, 1);
     ZadoveStackFrame frame(ctx, 2 * kMtxSize);
     uint32_t af = frame.addr(0), bf = frame.addr(kMtxSize);
-    zadove_call(rdram, ctx, MtxConv_L2F, af, a);
-    zadove_call(rdram, ctx, MtxConv_L2F, bf, b);
-    zadove_call(rdram, ctx, func_800800CC, af, bf);
-    zadove_call(rdram, ctx, MtxConv_F2L, a, af);
+    game::call<MtxConv_L2F>(rdram, ctx, af, a);
+    game::call<MtxConv_L2F>(rdram, ctx, bf, b);
+    game::call<func_800800CC>(rdram, ctx, af, bf);
+    game::call<MtxConv_F2L>(rdram, ctx, a, af);
 }
-extern "C" void func_8007FE74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007FE74, 0x4C) {
     twin(rdram, ctx, func_80080440, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2));
 }
-extern "C" void func_8007FE20(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007FE20, 0x54) {
     twin(rdram, ctx, func_80080824, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3));
 }
-extern "C" void func_8007FEC8(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800804E0, zadove_arg(rdram, ctx, 1)); }
-extern "C" void func_8007FF0C(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800805C8, zadove_arg(rdram, ctx, 1)); }
-extern "C" void func_8007FF58(uint8_t* rdram, zadove_context* ctx) { twin(rdram, ctx, func_800806B0, zadove_arg(rdram, ctx, 1)); }
-extern "C" void func_8007FDC4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007FEC8, 0x44) { twin(rdram, ctx, func_800804E0, zadove_arg(rdram, ctx, 1)); }
+GAME_FUNC(0x8007FF0C, 0x44) { twin(rdram, ctx, func_800805C8, zadove_arg(rdram, ctx, 1)); }
+GAME_FUNC(0x8007FF58, 0x44) { twin(rdram, ctx, func_800806B0, zadove_arg(rdram, ctx, 1)); }
+GAME_FUNC(0x8007FDC4, 0x5C) {
     twin(rdram, ctx, func_80080914, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3), zadove_arg(rdram, ctx, 4));
 }
-extern "C" void func_8007FFA4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007FFA4, 0x4C) {
     twin(rdram, ctx, func_80080798, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2));
 }
-extern "C" void func_8007FFF0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007FFF0, 0x54) {
     twin(rdram, ctx, func_80080C84, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3));
 }
 
 // Empty entries between the twins.
-extern "C" void func_8007FDBC(uint8_t*, zadove_context*) {}
-extern "C" void func_8007FEC0(uint8_t*, zadove_context*) {}
-extern "C" void func_8007FF50(uint8_t*, zadove_context*) {}
-extern "C" void func_8007FF9C(uint8_t*, zadove_context*) {}
-extern "C" void func_80080044(uint8_t*, zadove_context*) {}
+GAME_FUNC(0x8007FDBC, 0x8) {}
+GAME_FUNC(0x8007FEC0, 0x8) {}
+GAME_FUNC(0x8007FF50, 0x8) {}
+GAME_FUNC(0x8007FF9C, 0x8) {}
+GAME_FUNC(0x80080044, 0xC) {}
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8007FCF0, 0x8007FCF0 - game::kMainRam, 0x40},
-    {func_8007FD30, 0x8007FD30 - game::kMainRam, 0x3C},
-    {func_8007FD6C, 0x8007FD6C - game::kMainRam, 0x50},
-    {func_8007FDBC, 0x8007FDBC - game::kMainRam, 0x8},
-    {func_8007FDC4, 0x8007FDC4 - game::kMainRam, 0x5C},
-    {func_8007FE20, 0x8007FE20 - game::kMainRam, 0x54},
-    {func_8007FE74, 0x8007FE74 - game::kMainRam, 0x4C},
-    {func_8007FEC0, 0x8007FEC0 - game::kMainRam, 0x8},
-    {func_8007FEC8, 0x8007FEC8 - game::kMainRam, 0x44},
-    {func_8007FF0C, 0x8007FF0C - game::kMainRam, 0x44},
-    {func_8007FF50, 0x8007FF50 - game::kMainRam, 0x8},
-    {func_8007FF58, 0x8007FF58 - game::kMainRam, 0x44},
-    {func_8007FF9C, 0x8007FF9C - game::kMainRam, 0x8},
-    {func_8007FFA4, 0x8007FFA4 - game::kMainRam, 0x4C},
-    {func_8007FFF0, 0x8007FFF0 - game::kMainRam, 0x54},
-    {func_80080044, 0x80080044 - game::kMainRam, 0xC},
-    {func_80080050, 0x80080050 - game::kMainRam, 0x40},
-    {func_80080090, 0x80080090 - game::kMainRam, 0x3C},
-    {func_800800CC, 0x800800CC - game::kMainRam, 0x374},
-    {func_80080440, 0x80080440 - game::kMainRam, 0xA0},
-    {func_800804E0, 0x800804E0 - game::kMainRam, 0xE8},
-    {func_800805C8, 0x800805C8 - game::kMainRam, 0xE8},
-    {func_800806B0, 0x800806B0 - game::kMainRam, 0xE8},
-    {func_80080798, 0x80080798 - game::kMainRam, 0x8C},
-    {func_80080824, 0x80080824 - game::kMainRam, 0xF0},
-    {func_80080914, 0x80080914 - game::kMainRam, 0x370},
-    {func_80080C84, 0x80080C84 - game::kMainRam, 0xD0},
-    {func_80080D54, 0x80080D54 - game::kMainRam, 0xA0},
-    {func_80080DF4, 0x80080DF4 - game::kMainRam, 0xEC},
-    {func_80080EE0, 0x80080EE0 - game::kMainRam, 0xEC},
-    {func_80080FCC, 0x80080FCC - game::kMainRam, 0xEC},
-    {func_800810B8, 0x800810B8 - game::kMainRam, 0x118},
-    {func_800811D0, 0x800811D0 - game::kMainRam, 0x174},
-    {func_80081344, 0x80081344 - game::kMainRam, 0x9C},
-    {func_800813E0, 0x800813E0 - game::kMainRam, 0x70},
-});

@@ -1,6 +1,7 @@
 // The console library's scalar maths: float sine and cosine by polynomial
 // with the game's constants, table sine of a 16-bit angle, square root and
 // vector normalisation.
+#include "game/function.h"
 #include <cmath>
 
 #include "game/sections.h"
@@ -49,7 +50,7 @@ float out_of_range(uint8_t* rdram, const TrigConstants& k, float x) {
 
 }  // namespace
 
-extern "C" void fsin(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(fsin, 0x80082730, 0x1A0) {
     const TrigConstants& k = kSinConstants;
     float x = ctx->f12.fl;
     uint32_t e = trig_class(x);
@@ -69,10 +70,10 @@ extern "C" void fsin(uint8_t* rdram, zadove_context* ctx) {
     }
     ctx->f0.fl = result;
 }
-extern "C" void sinf_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("fsin")));
-extern "C" void __sinf_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("fsin")));
+GAME_ALIAS(sinf_zadove, fsin);
+GAME_ALIAS(__sinf_zadove, fsin);
 
-extern "C" void fcos(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(fcos, 0x8008D250, 0x160) {
     const TrigConstants& k = kCosConstants;
     float x = ctx->f12.fl;
     if (trig_class(x) >= kHugeClass) {
@@ -86,34 +87,30 @@ extern "C" void fcos(uint8_t* rdram, zadove_context* ctx) {
     float result = polynomial(rdram, k, d);
     ctx->f0.fl = (n & 1) ? -result : result;
 }
-extern "C" void cosf_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("fcos")));
-extern "C" void __cosf_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("fcos")));
+GAME_ALIAS(cosf_zadove, fcos);
+GAME_ALIAS(__cosf_zadove, fcos);
 
-extern "C" void sins(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(sins) {
     uint32_t k = (static_cast<uint32_t>(ctx->r4) & 0xFFFF) >> 4;
     uint32_t i = k & 0x3FF;
     int32_t v = rd<int16_t>(rdram, kSineTable + 2 * ((k & 0x400) ? 0x3FF - i : i));
     if (k & 0x800) v = -v;
-    ctx->r2 = static_cast<gpr>(static_cast<int16_t>(v));
+    game::ret(ctx, static_cast<int16_t>(v));
 }
 
-extern "C" void coss(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(coss) {
     uint32_t angle = (static_cast<uint32_t>(ctx->r4) + 0x4000) & 0xFFFF;
-    zadove_call(rdram, ctx, sins, angle);
+    game::call<sins>(rdram, ctx, angle);
 }
 
-extern "C" void sqrtf_zadove(uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sqrt(ctx->f12.fl); }
+GAME_ROUTINE(sqrtf_zadove) { ctx->f0.fl = std::sqrt(ctx->f12.fl); }
 
-extern "C" void guNormalize(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guNormalize) {
     uint32_t px = zadove_arg(rdram, ctx, 0), py = zadove_arg(rdram, ctx, 1), pz = zadove_arg(rdram, ctx, 2);
     float x = rd<float>(rdram, px), y = rd<float>(rdram, py), z = rd<float>(rdram, pz);
-    float m = 1.0f / zadove_call_f(rdram, ctx, sqrtf_zadove, z * z + (x * x + y * y));
+    float m = 1.0f / game::call_f<sqrtf_zadove>(rdram, ctx, z * z + (x * x + y * y));
     wr<float>(rdram, px, x * m);
     wr<float>(rdram, py, y * m);
     wr<float>(rdram, pz, z * m);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {fsin, 0x80082730 - game::kMainRam, 0x1A0},
-    {fcos, 0x8008D250 - game::kMainRam, 0x160},
-});

@@ -1,6 +1,7 @@
 // The console graphics library's matrix routines: Mtx <-> float conversion
 // and the F forms that build float matrices; each fixed-point form builds
 // its float matrix in a local of its own frame and converts it.
+#include "game/function.h"
 #include "game/sections.h"
 #include "gfx/console_args.h"
 #include "gfx/gu.h"
@@ -29,12 +30,12 @@ void via_local_float(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr f_form
     ZadoveStackFrame frame(ctx, kMtxSize);
     uint32_t mf = frame.addr();
     zadove_call(rdram, ctx, f_form, mf, rest...);
-    zadove_call(rdram, ctx, guMtxF2L, mf, m);
+    game::call<guMtxF2L>(rdram, ctx, mf, m);
 }
 
 }  // namespace
 
-extern "C" void guMtxF2L(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guMtxF2L) {
     uint32_t mf = zadove_arg(rdram, ctx, 0), m = zadove_arg(rdram, ctx, 1);
     for (int i = 0; i < 4; i++) {
         for (int j = 0; j < 2; j++) {
@@ -48,7 +49,7 @@ extern "C" void guMtxF2L(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void guMtxL2F(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guMtxL2F) {
     uint32_t mf = zadove_arg(rdram, ctx, 0), m = zadove_arg(rdram, ctx, 1);
     for (int i = 0; i < 4; i++) {
         for (int j = 0; j < 2; j++) {
@@ -62,13 +63,13 @@ extern "C" void guMtxL2F(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void guMtxIdentF(uint8_t* rdram, zadove_context* ctx) { ident(rdram, zadove_arg(rdram, ctx, 0)); }
+GAME_ROUTINE(guMtxIdentF) { ident(rdram, zadove_arg(rdram, ctx, 0)); }
 
-extern "C" void gMtxIdent(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(gMtxIdent) {
     via_local_float(rdram, ctx, guMtxIdentF, zadove_arg(rdram, ctx, 0));
 }
 
-extern "C" void guScaleF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guScaleF) {
     uint32_t mf = zadove_arg(rdram, ctx, 0);
     ident(rdram, mf);
     put(rdram, mf, 0, 0, zadove_arg_f(rdram, ctx, 1));
@@ -77,12 +78,12 @@ extern "C" void guScaleF(uint8_t* rdram, zadove_context* ctx) {
     put(rdram, mf, 3, 3, 1.0f);
 }
 
-extern "C" void guScale(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guScale) {
     via_local_float(rdram, ctx, guScaleF, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2),
                     zadove_arg(rdram, ctx, 3));
 }
 
-extern "C" void guTranslateF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guTranslateF) {
     uint32_t mf = zadove_arg(rdram, ctx, 0);
     ident(rdram, mf);
     put(rdram, mf, 3, 0, zadove_arg_f(rdram, ctx, 1));
@@ -91,7 +92,7 @@ extern "C" void guTranslateF(uint8_t* rdram, zadove_context* ctx) {
     put(rdram, mf, 3, 3, 1.0f);
 }
 
-extern "C" void guTranslate(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guTranslate) {
     via_local_float(rdram, ctx, guTranslateF, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2),
                     zadove_arg(rdram, ctx, 3));
 }
@@ -103,7 +104,7 @@ void scale_all(uint8_t* rdram, uint32_t mf, float scale) {
 }
 }  // namespace
 
-extern "C" void guOrthoF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guOrthoF) {
     uint32_t mf = zadove_arg(rdram, ctx, 0);
     float l = zadove_arg_f(rdram, ctx, 1), r = zadove_arg_f(rdram, ctx, 2), b = zadove_arg_f(rdram, ctx, 3);
     float t = zadove_arg_f(rdram, ctx, 4), n = zadove_arg_f(rdram, ctx, 5), f = zadove_arg_f(rdram, ctx, 6);
@@ -119,7 +120,7 @@ extern "C" void guOrthoF(uint8_t* rdram, zadove_context* ctx) {
     scale_all(rdram, mf, scale);
 }
 
-extern "C" void guOrtho(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guOrtho) {
     uint32_t a[8];
     for (int i = 0; i < 8; i++) a[i] = zadove_arg(rdram, ctx, i);
     via_local_float(rdram, ctx, guOrthoF, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
@@ -131,14 +132,14 @@ constexpr uint16_t kNormaliserMax = 0xFFFF;
 constexpr double kNormaliserScale = 131072.0;
 }  // namespace
 
-extern "C" void guPerspectiveF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guPerspectiveF) {
     uint32_t mf = zadove_arg(rdram, ctx, 0), norm = zadove_arg(rdram, ctx, 1);
     float fovy = zadove_arg_f(rdram, ctx, 2), aspect = zadove_arg_f(rdram, ctx, 3);
     float near = zadove_arg_f(rdram, ctx, 4), far = zadove_arg_f(rdram, ctx, 5), scale = zadove_arg_f(rdram, ctx, 6);
     ident(rdram, mf);
     float half = static_cast<float>(static_cast<double>(fovy) * rd<double>(rdram, kDegreesToRadians)) * 0.5f;
-    float cos_half = zadove_call_f(rdram, ctx, fcos, half);
-    float cot = cos_half / zadove_call_f(rdram, ctx, fsin, half);
+    float cos_half = game::call_f<fcos>(rdram, ctx, half);
+    float cot = cos_half / game::call_f<fsin>(rdram, ctx, half);
     put(rdram, mf, 0, 0, cot / aspect);
     put(rdram, mf, 1, 1, cot);
     put(rdram, mf, 2, 2, (near + far) / (near - far));
@@ -157,7 +158,7 @@ extern "C" void guPerspectiveF(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void guPerspective(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guPerspective) {
     uint32_t a[7];
     for (int i = 0; i < 7; i++) a[i] = zadove_arg(rdram, ctx, i);
     via_local_float(rdram, ctx, guPerspectiveF, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
@@ -169,7 +170,7 @@ struct Vec3 {
 };
 // Scales v by sign / |v|, the reciprocal taken in double and rounded to f32.
 Vec3 normalised(uint8_t* rdram, zadove_context* ctx, Vec3 v, double sign) {
-    float len = zadove_call_f(rdram, ctx, sqrtf_zadove, v.x * v.x + v.y * v.y + v.z * v.z);
+    float len = game::call_f<sqrtf_zadove>(rdram, ctx, v.x * v.x + v.y * v.y + v.z * v.z);
     float inv = static_cast<float>(sign / static_cast<double>(len));
     return {v.x * inv, v.y * inv, v.z * inv};
 }
@@ -177,7 +178,7 @@ Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.
 float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 }  // namespace
 
-extern "C" void guLookAtF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guLookAtF) {
     uint32_t mf = zadove_arg(rdram, ctx, 0);
     Vec3 eye{zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2), zadove_arg_f(rdram, ctx, 3)};
     Vec3 at{zadove_arg_f(rdram, ctx, 4), zadove_arg_f(rdram, ctx, 5), zadove_arg_f(rdram, ctx, 6)};
@@ -198,13 +199,13 @@ extern "C" void guLookAtF(uint8_t* rdram, zadove_context* ctx) {
     put(rdram, mf, 3, 3, 1.0f);
 }
 
-extern "C" void guLookAt(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guLookAt) {
     uint32_t a[10];
     for (int i = 0; i < 10; i++) a[i] = zadove_arg(rdram, ctx, i);
     via_local_float(rdram, ctx, guLookAtF, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
 }
 
-extern "C" void guMtxCatF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guMtxCatF) {
     uint32_t mf = zadove_arg(rdram, ctx, 0), nf = zadove_arg(rdram, ctx, 1), res = zadove_arg(rdram, ctx, 2);
     // Products go to a local first, so res may be either operand.
     float temp[4][4];
@@ -219,17 +220,17 @@ extern "C" void guMtxCatF(uint8_t* rdram, zadove_context* ctx) {
         for (int j = 0; j < 4; j++) put(rdram, res, i, j, temp[i][j]);
 }
 
-extern "C" void guMtxCatL(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guMtxCatL) {
     uint32_t m = zadove_arg(rdram, ctx, 0), n = zadove_arg(rdram, ctx, 1), res = zadove_arg(rdram, ctx, 2);
     ZadoveStackFrame frame(ctx, 3 * kMtxSize);
     uint32_t mf = frame.addr(0), nf = frame.addr(kMtxSize), rf = frame.addr(2 * kMtxSize);
-    zadove_call(rdram, ctx, guMtxL2F, mf, m);
-    zadove_call(rdram, ctx, guMtxL2F, nf, n);
-    zadove_call(rdram, ctx, guMtxCatF, mf, nf, rf);
-    zadove_call(rdram, ctx, guMtxF2L, rf, res);
+    game::call<guMtxL2F>(rdram, ctx, mf, m);
+    game::call<guMtxL2F>(rdram, ctx, nf, n);
+    game::call<guMtxCatF>(rdram, ctx, mf, nf, rf);
+    game::call<guMtxF2L>(rdram, ctx, rf, res);
 }
 
-extern "C" void guMtxXFMF(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guMtxXFMF) {
     uint32_t mf = zadove_arg(rdram, ctx, 0);
     float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2), z = zadove_arg_f(rdram, ctx, 3);
     for (int j = 0; j < 3; j++) {
@@ -239,11 +240,11 @@ extern "C" void guMtxXFMF(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void guMtxXFML(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guMtxXFML) {
     uint32_t a[7];
     for (int i = 0; i < 7; i++) a[i] = zadove_arg(rdram, ctx, i);
     ZadoveStackFrame frame(ctx, kMtxSize);
     uint32_t mf = frame.addr();
-    zadove_call(rdram, ctx, guMtxL2F, mf, a[0]);
-    zadove_call(rdram, ctx, guMtxXFMF, mf, a[1], a[2], a[3], a[4], a[5], a[6]);
+    game::call<guMtxL2F>(rdram, ctx, mf, a[0]);
+    game::call<guMtxXFMF>(rdram, ctx, mf, a[1], a[2], a[3], a[4], a[5], a[6]);
 }

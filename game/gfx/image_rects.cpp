@@ -2,6 +2,7 @@
 // centring and clipping front end, a single-load drawer with mirroring, a
 // banded drawer for images larger than one texture load, and the clipped
 // rectangle writers.
+#include "game/function.h"
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +54,7 @@ uint32_t st_word(int32_t s, int32_t t) {
 
 }  // namespace
 
-extern "C" void func_80078980(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078980, 0xC0) {
     using namespace scaled;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     clear_record(rdram, rec, kRecordSize);
@@ -68,7 +69,7 @@ extern "C" void func_80078980(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
 }
 
-extern "C" void func_800787F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800787F8, 0x188) {
     using namespace scaled;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
@@ -93,7 +94,7 @@ extern "C" void func_800787F8(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_8007A700(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007A700, 0x200) {
     uint32_t holder = zadove_arg(rdram, ctx, 0), tex = zadove_arg(rdram, ctx, 1);
     uint32_t fmt = zadove_arg(rdram, ctx, 2) & 0xFF, siz = zadove_arg(rdram, ctx, 3) & 0xFF;
     int32_t width = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
@@ -111,16 +112,16 @@ extern "C" void func_8007A700(uint8_t* rdram, zadove_context* ctx) {
     }
     uint32_t rb = row_bytes(static_cast<uint32_t>(width), siz), limit = load_limit(fmt);
     if (static_cast<uint32_t>(height) * rb > limit) {
-        zadove_call(rdram, ctx, func_80079D48, holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
+        game::call<func_80079D48>(rdram, ctx, holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
                     zadove_float_to_bits(cy), zadove_float_to_bits(sx), zadove_float_to_bits(sy), rb, limit);
     } else {
-        zadove_call(rdram, ctx, func_80079A20, holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
+        game::call<func_80079A20>(rdram, ctx, holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
                     zadove_float_to_bits(cy - hh), zadove_float_to_bits(cx + hw), zadove_float_to_bits(cy + hh),
                     mirror);
     }
 }
 
-extern "C" void func_80079A20(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80079A20, 0x328) {
     DlWriter w(rdram, zadove_arg(rdram, ctx, 0));
     uint32_t tex = zadove_arg(rdram, ctx, 1);
     uint32_t fmt = zadove_arg(rdram, ctx, 2) & 0xFF, siz = zadove_arg(rdram, ctx, 3) & 0xFF;
@@ -150,7 +151,7 @@ extern "C" void func_80079A20(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_80079D48(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80079D48, 0x9B8) {
     DlWriter w(rdram, zadove_arg(rdram, ctx, 0));
     uint32_t tex = zadove_arg(rdram, ctx, 1);
     uint32_t fmt = zadove_arg(rdram, ctx, 2) & 0xFF, siz = zadove_arg(rdram, ctx, 3) & 0xFF;
@@ -260,17 +261,8 @@ void clipped_rect(uint8_t* rdram, zadove_context* ctx, int s_step_shift) {
 }
 }  // namespace
 
-extern "C" void func_80079160(uint8_t* rdram, zadove_context* ctx) { clipped_rect(rdram, ctx, 16); }
+GAME_FUNC(0x80079160, 0x174) { clipped_rect(rdram, ctx, 16); }
 
 // The copy cycle steps four texels per x step.
-extern "C" void func_800792D4(uint8_t* rdram, zadove_context* ctx) { clipped_rect(rdram, ctx, 18); }
+GAME_FUNC(0x800792D4, 0x174) { clipped_rect(rdram, ctx, 18); }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800787F8, 0x800787F8 - game::kMainRam, 0x188},
-    {func_80078980, 0x80078980 - game::kMainRam, 0xC0},
-    {func_80079160, 0x80079160 - game::kMainRam, 0x174},
-    {func_800792D4, 0x800792D4 - game::kMainRam, 0x174},
-    {func_80079A20, 0x80079A20 - game::kMainRam, 0x328},
-    {func_80079D48, 0x80079D48 - game::kMainRam, 0x9B8},
-    {func_8007A700, 0x8007A700 - game::kMainRam, 0x200},
-});

@@ -1,6 +1,7 @@
 // Small display-list writers of the 2D framework: palette and texture
 // loads that skip what is already in texture memory, tile set-up, the
 // game's render-state table, fill rectangles and the blend colour.
+#include "game/function.h"
 #include "game/sections.h"
 #include "gfx/w2.h"
 
@@ -53,14 +54,14 @@ void render_state_entry(uint8_t* rdram, zadove_context* ctx, uint32_t half) {
 
 // (list, mode, large, palette): loads a 16- or 256-colour palette for CI
 // images.
-extern "C" void func_8007711C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007711C, 0x154) {
     uint32_t palette = U32(ctx->r7);
     if (U32(ctx->r5) != 2 || palette == word(rdram, kCachedPalette)) return;
     load_palette(rdram, U32(ctx->r4), palette, U32(ctx->r6) != 0 ? kLoadTlut256 : kLoadTlut16);
 }
 
 // (list, palette, count): loads a palette of count colours.
-extern "C" void func_80077270(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80077270, 0xC8) {
     uint32_t palette = U32(ctx->r5);
     if (palette == 0 || palette == word(rdram, kCachedPalette)) return;
     uint32_t count = U32(ctx->r6);
@@ -68,42 +69,42 @@ extern "C" void func_80077270(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (list, TLUT mode, entry): the second half of a render-state entry.
-extern "C" void func_80077338(uint8_t* rdram, zadove_context* ctx) { render_state_entry(rdram, ctx, 64); }
+GAME_FUNC(0x80077338, 0x6C) { render_state_entry(rdram, ctx, 64); }
 
 // (list, TLUT mode, entry): the first half of a render-state entry.
-extern "C" void func_800773A4(uint8_t* rdram, zadove_context* ctx) { render_state_entry(rdram, ctx, 0); }
+GAME_FUNC(0x800773A4, 0x68) { render_state_entry(rdram, ctx, 0); }
 
 // (list, image, format, size, width, height, palette): loads an image
 // unless it is the one already loaded.
-extern "C" void func_80077084(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80077084, 0x98) {
     uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), fmt = U32(ctx->r6), size = U32(ctx->r7);
     uint32_t width = zadove_arg(rdram, ctx, 4), height = zadove_arg(rdram, ctx, 5), palette = zadove_arg(rdram, ctx, 6);
     if (image == word(rdram, kCachedTexture)) return;
-    zadove_call(rdram, ctx, func_80077038, lp, image, fmt, size, width, height);
-    zadove_call(rdram, ctx, func_80076D0C, lp, fmt, size, width, height, palette);
+    game::call<func_80077038>(rdram, ctx, lp, image, fmt, size, width, height);
+    game::call<func_80076D0C>(rdram, ctx, lp, fmt, size, width, height, palette);
     set_word(rdram, kCachedTexture, image);
 }
 
 // (list, image, format (not used), size, width, height).
-extern "C" void func_80077038(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80077038, 0x4C) {
     uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), size = U32(ctx->r7);
     uint32_t width = zadove_arg(rdram, ctx, 4), height = zadove_arg(rdram, ctx, 5);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t local = frame.addr(0);
     set_word(rdram, local, word(rdram, lp));
-    zadove_call(rdram, ctx, func_80077010, local, image, size, width, height);
+    game::call<func_80077010>(rdram, ctx, local, image, size, width, height);
     set_word(rdram, lp, word(rdram, local));
 }
 
 // (list, image, size, width, height): block load at TMEM 0.
-extern "C" void func_80077010(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80076DB8, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7),
+GAME_FUNC(0x80077010, 0x28) {
+    game::call<func_80076DB8>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7),
                 zadove_arg(rdram, ctx, 4), 0u);
 }
 
 // (list, image, size, width, height, TMEM address): loads the image into
 // texture memory as one block.
-extern "C" void func_80076DB8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076DB8, 0x124) {
     uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), size = U32(ctx->r6), width = U32(ctx->r7);
     uint32_t height = zadove_arg(rdram, ctx, 4), tmem = zadove_arg(rdram, ctx, 5);
     uint32_t row_bits = width << (size + 2);
@@ -121,14 +122,14 @@ extern "C" void func_80076DB8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (list, format, size, width, height, palette): render tile 0, clamped.
-extern "C" void func_80076D0C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076D0C, 0xAC) {
     set_tile(rdram, U32(ctx->r4), 0, U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), zadove_arg(rdram, ctx, 4),
              zadove_arg(rdram, ctx, 5), 0);
 }
 
 // (list, format, size, width, height, palette, format 2, size 2, TMEM 2):
 // render tiles 0 and 1 over the same area.
-extern "C" void func_80076EDC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076EDC, 0x134) {
     uint32_t lp = U32(ctx->r4), width = U32(ctx->r7);
     uint32_t height = zadove_arg(rdram, ctx, 4), palette = zadove_arg(rdram, ctx, 5);
     set_tile(rdram, lp, 0, U32(ctx->r5), U32(ctx->r6), width, height, palette, 0);
@@ -137,7 +138,7 @@ extern "C" void func_80076EDC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (list, x0, y0, x1, y1, colour): a filled rectangle in fill mode.
-extern "C" void func_80076BF0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076BF0, 0x11C) {
     uint32_t lp = U32(ctx->r4);
     int32_t x0 = static_cast<int32_t>(ctx->r5), y0 = static_cast<int32_t>(ctx->r6), x1 = static_cast<int32_t>(ctx->r7);
     int32_t y1 = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
@@ -159,7 +160,7 @@ extern "C" void func_80076BF0(uint8_t* rdram, zadove_context* ctx) {
 
 // (colour word address, list): blend colour and primitive depth, then the
 // game's blend-colour list.
-extern "C" void func_80076B50(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076B50, 0xA0) {
     uint32_t colour = word(rdram, U32(ctx->r4));
     uint32_t lp = U32(ctx->r5);
     for (int i = 0; i < 2; i++) {
@@ -171,27 +172,11 @@ extern "C" void func_80076B50(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // (colour record): the default blend colour.
-extern "C" void func_80076B20(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80076B20, 0x24) {
     uint32_t rec = U32(ctx->r4);
     const uint8_t rgba[4] = {155, 255, 55, 255};
     for (uint32_t i = 0; i < 4; i++) wr<uint8_t>(rdram, rec + i, rgba[i]);
 }
 
-extern "C" void func_80076B44(uint8_t*, zadove_context*) {}
+GAME_FUNC(0x80076B44, 0xC) {}
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80076B20, 0x80076B20 - game::kMainRam, 0x24},
-    {func_80076B44, 0x80076B44 - game::kMainRam, 0xC},
-    {func_80076B50, 0x80076B50 - game::kMainRam, 0xA0},
-    {func_80076BF0, 0x80076BF0 - game::kMainRam, 0x11C},
-    {func_80076D0C, 0x80076D0C - game::kMainRam, 0xAC},
-    {func_80076DB8, 0x80076DB8 - game::kMainRam, 0x124},
-    {func_80076EDC, 0x80076EDC - game::kMainRam, 0x134},
-    {func_80077010, 0x80077010 - game::kMainRam, 0x28},
-    {func_80077038, 0x80077038 - game::kMainRam, 0x4C},
-    {func_80077084, 0x80077084 - game::kMainRam, 0x98},
-    {func_8007711C, 0x8007711C - game::kMainRam, 0x154},
-    {func_80077270, 0x80077270 - game::kMainRam, 0xC8},
-    {func_80077338, 0x80077338 - game::kMainRam, 0x6C},
-    {func_800773A4, 0x800773A4 - game::kMainRam, 0x68},
-});

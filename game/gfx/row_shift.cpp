@@ -2,6 +2,7 @@
 // each row's texture start shifted sideways by amplitude * sin(phase). Rows
 // whose shift is 0 are skipped, since the unshifted image is on screen
 // already.
+#include "game/function.h"
 #include <algorithm>
 
 #include "game/sections.h"
@@ -37,7 +38,7 @@ void open_modes(DlWriter& w, uint32_t mode_h) {
 
 }  // namespace
 
-extern "C" void func_8007BA6C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007BA6C, 0x404) {
     using namespace window_rec;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
@@ -73,7 +74,7 @@ extern "C" void func_8007BA6C(uint8_t* rdram, zadove_context* ctx) {
         w.put(gbi::kSetTileSize | l12 | (static_cast<uint32_t>(y << 2) & 0xFFC),
               r12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
         for (int32_t i = 0; i < n; i++) {
-            int32_t d = trunc_s32(amplitude * zadove_call_f(rdram, ctx, fsin, p));
+            int32_t d = trunc_s32(amplitude * game::call_f<fsin>(rdram, ctx, p));
             if (d != 0) {
                 w.put(gbi::kTexRect | static_cast<uint32_t>((right + 1) << 2) << 12 |
                           (static_cast<uint32_t>((y + 1) << 2) & 0xFFC),
@@ -90,7 +91,7 @@ extern "C" void func_8007BA6C(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_8007B5B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007B5B0, 0x4BC) {
     using namespace band_rec;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
@@ -126,7 +127,7 @@ extern "C" void func_8007B5B0(uint8_t* rdram, zadove_context* ctx) {
         w.put(gbi::kSetTileSize, w12 | (static_cast<uint32_t>((n - 1) << 2) & 0xFFC));
         w.put(gbi::kSetTileSize | (static_cast<uint32_t>(y << 2) & 0xFFC), w12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
         for (int32_t i = 0; i < n; i++) {
-            int32_t d = trunc_s32(amplitude * zadove_call_f(rdram, ctx, fsin, p) * 32.0f);
+            int32_t d = trunc_s32(amplitude * game::call_f<fsin>(rdram, ctx, p) * 32.0f);
             if (d != 0) {
                 w.put(gbi::kTexRect | static_cast<uint32_t>(width << 2) << 12 |
                           (static_cast<uint32_t>((y + 1) << 2) & 0xFFC),
@@ -144,7 +145,3 @@ extern "C" void func_8007B5B0(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8007B5B0, 0x8007B5B0 - game::kMainRam, 0x4BC},
-    {func_8007BA6C, 0x8007BA6C - game::kMainRam, 0x404},
-});

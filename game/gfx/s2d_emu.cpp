@@ -2,6 +2,7 @@
 // copy-form background record, and the drawing of a scaled background with
 // ordinary texture loads and rectangles in place of the microcode's
 // one-cycle background command.
+#include "game/function.h"
 #include "game/sections.h"
 #include "gfx/w4.h"
 
@@ -260,9 +261,9 @@ void bg_rect_1cyc(uint8_t* rdram, DlWriter& dl, uint32_t b) {
 
 extern "C" {
 
-void guS2DInitBg(uint8_t* rdram, zadove_context* ctx) { init_bg(rdram, arg(rdram, ctx, 0)); }
+GAME_ROUTINE(guS2DInitBg) { init_bg(rdram, arg(rdram, ctx, 0)); }
 
-void guS2DEmuSetScissor(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guS2DEmuSetScissor) {
     wr<uint16_t>(rdram, kScissorUlx, arg(rdram, ctx, 0) * 4);
     wr<uint16_t>(rdram, kScissorUly, arg(rdram, ctx, 1) * 4);
     wr<uint16_t>(rdram, kScissorLrx, arg(rdram, ctx, 2) * 4);
@@ -270,20 +271,20 @@ void guS2DEmuSetScissor(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, kScissorFlag, (arg(rdram, ctx, 4) & 0xFF) != 0 ? 1 : 0);
 }
 
-void tmemLoad_B(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(tmemLoad_B) {
     DlWriter dl(rdram, arg(rdram, ctx, 0));
     load_b(rdram, dl, arg(rdram, ctx, 1), static_cast<int16_t>(arg(rdram, ctx, 2)), arg(rdram, ctx, 3) & 0xFFFF);
     dl.flush();
 }
 
-void tmemLoad_A(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(tmemLoad_A) {
     DlWriter dl(rdram, arg(rdram, ctx, 0));
     load_a(rdram, dl, arg(rdram, ctx, 1), static_cast<int16_t>(arg(rdram, ctx, 2)), arg(rdram, ctx, 3) & 0xFFFF,
            arg(rdram, ctx, 4) & 0xFFFF);
     dl.flush();
 }
 
-void tmemLoad(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(tmemLoad) {
     DlWriter dl(rdram, arg(rdram, ctx, 0));
     uint32_t image_ptr = arg(rdram, ctx, 1);
     uint32_t left_ptr = arg(rdram, ctx, 2);
@@ -296,7 +297,7 @@ void tmemLoad(uint8_t* rdram, zadove_context* ctx) {
     dl.flush();
 }
 
-void guS2DEmuBgRect1Cyc(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(guS2DEmuBgRect1Cyc) {
     DlWriter dl(rdram, arg(rdram, ctx, 0));
     bg_rect_1cyc(rdram, dl, arg(rdram, ctx, 1));
     dl.flush();

@@ -1,6 +1,7 @@
 // Draw records of sprite images (S2DEX strips at a position, scaled and
 // turned), of one image frame under a modelview matrix, and of a model list
 // under an optional matrix.
+#include "game/function.h"
 #include <cmath>
 
 #include "game/sections.h"
@@ -52,7 +53,7 @@ int16_t table_sine(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, uint
 
 }  // namespace
 
-extern "C" void func_80077E88(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80077E88, 0xA8) {
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     clear_record(rdram, rec, sprite::kRecordSize);
     wr<uint8_t>(rdram, rec, sprite::kKind);
@@ -64,7 +65,7 @@ extern "C" void func_80077E88(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rec + sprite::kEnv, kDefaultEnv);
 }
 
-extern "C" void func_80077930(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80077930, 0x558) {
     using namespace sprite;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
@@ -129,17 +130,17 @@ extern "C" void func_80077930(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_800778A0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800778A0, 0x48) {
     uint32_t u = static_cast<uint32_t>(trunc_s32(ctx->f12.fl * rd<float>(rdram, kFloatSinAngle)));
     ctx->f0.fl = static_cast<float>(table_sine(rdram, ctx, sins, u)) * rd<float>(rdram, kFloatSinFraction);
 }
 
-extern "C" void func_800778E8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800778E8, 0x48) {
     uint32_t u = static_cast<uint32_t>(trunc_s32(ctx->f12.fl * rd<float>(rdram, kFloatCosAngle)));
     ctx->f0.fl = static_cast<float>(table_sine(rdram, ctx, coss, u)) * rd<float>(rdram, kFloatCosFraction);
 }
 
-extern "C" void func_80078D7C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078D7C, 0xC4) {
     using namespace matrix_image;
     uint32_t rec = zadove_arg(rdram, ctx, 0);
     uint32_t flag = zadove_arg(rdram, ctx, 4);
@@ -154,7 +155,7 @@ extern "C" void func_80078D7C(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
 }
 
-extern "C" void func_80078C20(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078C20, 0x15C) {
     using namespace matrix_image;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
@@ -178,7 +179,7 @@ extern "C" void func_80078C20(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_8007BE70(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007BE70, 0x78) {
     using namespace model;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     clear_record(rdram, rec, kRecordSize);
@@ -189,7 +190,7 @@ extern "C" void func_8007BE70(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rec + kList, static_cast<uint32_t>(ctx->r6));
 }
 
-extern "C" void func_8007BEE8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007BEE8, 0x148) {
     using namespace model;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
@@ -209,13 +210,3 @@ extern "C" void func_8007BEE8(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800778A0, 0x800778A0 - game::kMainRam, 0x48},
-    {func_800778E8, 0x800778E8 - game::kMainRam, 0x48},
-    {func_80077930, 0x80077930 - game::kMainRam, 0x558},
-    {func_80077E88, 0x80077E88 - game::kMainRam, 0xA8},
-    {func_80078C20, 0x80078C20 - game::kMainRam, 0x15C},
-    {func_80078D7C, 0x80078D7C - game::kMainRam, 0xC4},
-    {func_8007BE70, 0x8007BE70 - game::kMainRam, 0x78},
-    {func_8007BEE8, 0x8007BEE8 - game::kMainRam, 0x148},
-});

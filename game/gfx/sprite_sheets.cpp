@@ -2,6 +2,7 @@
 // frame at a time as scaled screen rectangles (kind 6) or as object
 // rectangles under a matrix (kind 7); relocation of a sheet loaded away from
 // the address its pointers were made for; one part as a textured quad.
+#include "game/function.h"
 #include "game/sections.h"
 #include "gfx/draw_records.h"
 
@@ -49,7 +50,7 @@ void add_to_word(uint8_t* rdram, uint32_t addr, uint32_t delta) {
 
 }  // namespace
 
-extern "C" void func_80078B60(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078B60, 0xC0) {
     using namespace screen_rec;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     clear_record(rdram, rec, kRecordSize);
@@ -63,7 +64,7 @@ extern "C" void func_80078B60(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
 }
 
-extern "C" void func_80078A40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078A40, 0x120) {
     using namespace screen_rec;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
@@ -81,13 +82,13 @@ extern "C" void func_80078A40(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_800780F0(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8007861C, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1),
+GAME_FUNC(0x800780F0, 0x3C) {
+    game::call<func_8007861C>(rdram, ctx, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1),
                 zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3), zadove_arg(rdram, ctx, 4),
                 zadove_arg(rdram, ctx, 5), zadove_arg(rdram, ctx, 6), zadove_arg(rdram, ctx, 7));
 }
 
-extern "C" void func_8007861C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007861C, 0xB8) {
     uint32_t sh = zadove_arg(rdram, ctx, 0);
     DlWriter w(rdram, zadove_arg(rdram, ctx, 1));
     uint32_t x = zadove_arg(rdram, ctx, 2), y = zadove_arg(rdram, ctx, 3);
@@ -103,32 +104,32 @@ extern "C" void func_8007861C(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_800784AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800784AC, 0xD8) {
     uint32_t entry = zadove_arg(rdram, ctx, 0);
     uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
     uint32_t array = rd<uint32_t>(rdram, entry + sheet::kPartArray);
     uint32_t args[7];
     for (int i = 0; i < 7; i++) args[i] = zadove_arg(rdram, ctx, 1 + i);
     for (uint32_t k = 0; k < parts; k++) {
-        zadove_call(rdram, ctx, func_80078184, array + sheet::kPartSize * k, args[0], args[1], args[2], args[3],
+        game::call<func_80078184>(rdram, ctx, array + sheet::kPartSize * k, args[0], args[1], args[2], args[3],
                     args[4], args[5], args[6]);
     }
 }
 
-extern "C" void func_80078184(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078184, 0xC0) {
     uint32_t part = zadove_arg(rdram, ctx, 0), holder = zadove_arg(rdram, ctx, 1);
     uint32_t fmt = zadove_arg(rdram, ctx, 2) & 0xFF, siz = zadove_arg(rdram, ctx, 3) & 0xFF;
     int32_t x = static_cast<int32_t>(zadove_arg(rdram, ctx, 4)), y = static_cast<int32_t>(zadove_arg(rdram, ctx, 5));
     float sx = zadove_arg_f(rdram, ctx, 6), sy = zadove_arg_f(rdram, ctx, 7);
     float px = static_cast<float>(rd<int8_t>(rdram, part + sheet::kOffsetX)) * sx + static_cast<float>(x);
     float py = static_cast<float>(rd<int8_t>(rdram, part + sheet::kOffsetY)) * sy + static_cast<float>(y);
-    zadove_call(rdram, ctx, func_8007A700, holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt, siz,
+    game::call<func_8007A700>(rdram, ctx, holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt, siz,
                 static_cast<uint32_t>(rd<uint8_t>(rdram, part + sheet::kWidth)),
                 static_cast<uint32_t>(rd<uint8_t>(rdram, part + sheet::kHeight)), zadove_float_to_bits(px),
                 zadove_float_to_bits(py), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
 }
 
-extern "C" void func_80078040(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078040, 0xB0) {
     using namespace matrix_rec;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     clear_record(rdram, rec, kRecordSize);
@@ -141,7 +142,7 @@ extern "C" void func_80078040(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
 }
 
-extern "C" void func_80077F30(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80077F30, 0x110) {
     using namespace matrix_rec;
     uint32_t rec = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
@@ -158,12 +159,12 @@ extern "C" void func_80077F30(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_8007812C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_800786D4, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+GAME_FUNC(0x8007812C, 0x20) {
+    game::call<func_800786D4>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
                 static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7));
 }
 
-extern "C" void func_800786D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800786D4, 0x8C) {
     uint32_t sh = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
     uint32_t frame = static_cast<uint32_t>(ctx->r6), list = static_cast<uint32_t>(ctx->r7);
@@ -177,31 +178,31 @@ extern "C" void func_800786D4(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-extern "C" void func_80078584(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078584, 0x98) {
     uint32_t entry = static_cast<uint32_t>(ctx->r4), holder = static_cast<uint32_t>(ctx->r5);
     uint32_t fmt = static_cast<uint32_t>(ctx->r6), siz = static_cast<uint32_t>(ctx->r7);
     uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
     uint32_t array = rd<uint32_t>(rdram, entry + sheet::kPartArray);
     for (uint32_t k = 0; k < parts; k++) {
-        zadove_call(rdram, ctx, func_80078244, array + sheet::kPartSize * k, holder, fmt, siz);
+        game::call<func_80078244>(rdram, ctx, array + sheet::kPartSize * k, holder, fmt, siz);
     }
 }
 
-extern "C" void func_80078244(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078244, 0x88) {
     uint32_t part = static_cast<uint32_t>(ctx->r4), holder = static_cast<uint32_t>(ctx->r5);
     uint32_t fmt = static_cast<uint32_t>(ctx->r6) & 0xFF, siz = static_cast<uint32_t>(ctx->r7) & 0xFF;
     uint32_t width = rd<uint8_t>(rdram, part + sheet::kWidth), height = rd<uint8_t>(rdram, part + sheet::kHeight);
     int32_t x = rd<int8_t>(rdram, part + sheet::kOffsetX) - static_cast<int32_t>(width >> 1);
     int32_t y = rd<int8_t>(rdram, part + sheet::kOffsetY) - static_cast<int32_t>(height >> 1);
-    zadove_call_addr(rdram, ctx, neighbour::kObjRectangle, holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt,
+    game::call<func_8007E200>(rdram, ctx, holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt,
                      siz, width, height, x, y);
 }
 
-extern "C" void func_8007814C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80078760, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+GAME_FUNC(0x8007814C, 0x20) {
+    game::call<func_80078760>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
 }
 
-extern "C" void func_80078760(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078760, 0x90) {
     uint32_t sh = static_cast<uint32_t>(ctx->r4);
     uint32_t delta = sh - static_cast<uint32_t>(ctx->r5);
     uint32_t old_frames = rd<uint32_t>(rdram, sh + sheet::kFrames);
@@ -211,29 +212,29 @@ extern "C" void func_80078760(uint8_t* rdram, zadove_context* ctx) {
     uint32_t new_frames = rd<uint32_t>(rdram, sh + sheet::kFrames);
     uint32_t frames = rd<uint8_t>(rdram, sh + sheet::kFrameCount);
     for (uint32_t i = 0; i < frames; i++) {
-        zadove_call(rdram, ctx, func_80078444, new_frames + sheet::kFrameEntrySize * i,
+        game::call<func_80078444>(rdram, ctx, new_frames + sheet::kFrameEntrySize * i,
                     old_frames + sheet::kFrameEntrySize * i);
     }
 }
 
-extern "C" void func_80078444(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80078444, 0x68) {
     uint32_t entry = static_cast<uint32_t>(ctx->r4), old_entry = static_cast<uint32_t>(ctx->r5);
     uint32_t old_parts = rd<uint32_t>(rdram, entry + sheet::kPartArray);
     add_to_word(rdram, entry + sheet::kPartArray, entry - old_entry);
     uint32_t new_parts = rd<uint32_t>(rdram, entry + sheet::kPartArray);
     uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
     for (uint32_t k = 0; k < parts; k++) {
-        zadove_call(rdram, ctx, func_8007816C, new_parts + sheet::kPartSize * k + sheet::kTexture,
+        game::call<func_8007816C>(rdram, ctx, new_parts + sheet::kPartSize * k + sheet::kTexture,
                     old_parts + sheet::kPartSize * k + sheet::kTexture);
     }
 }
 
-extern "C" void func_8007816C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8007816C, 0x18) {
     uint32_t addr = static_cast<uint32_t>(ctx->r4);
     add_to_word(rdram, addr, addr - static_cast<uint32_t>(ctx->r5));
 }
 
-extern "C" void func_800782CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800782CC, 0x178) {
     uint32_t part = static_cast<uint32_t>(ctx->r4);
     DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
     uint32_t fmt = static_cast<uint32_t>(ctx->r6) & 0xFF, siz = static_cast<uint32_t>(ctx->r7) & 0xFF;
@@ -256,22 +257,3 @@ extern "C" void func_800782CC(uint8_t* rdram, zadove_context* ctx) {
     w.store();
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80077F30, 0x80077F30 - game::kMainRam, 0x110},
-    {func_80078040, 0x80078040 - game::kMainRam, 0xB0},
-    {func_800780F0, 0x800780F0 - game::kMainRam, 0x3C},
-    {func_8007812C, 0x8007812C - game::kMainRam, 0x20},
-    {func_8007814C, 0x8007814C - game::kMainRam, 0x20},
-    {func_8007816C, 0x8007816C - game::kMainRam, 0x18},
-    {func_80078184, 0x80078184 - game::kMainRam, 0xC0},
-    {func_80078244, 0x80078244 - game::kMainRam, 0x88},
-    {func_800782CC, 0x800782CC - game::kMainRam, 0x178},
-    {func_80078444, 0x80078444 - game::kMainRam, 0x68},
-    {func_800784AC, 0x800784AC - game::kMainRam, 0xD8},
-    {func_80078584, 0x80078584 - game::kMainRam, 0x98},
-    {func_8007861C, 0x8007861C - game::kMainRam, 0xB8},
-    {func_800786D4, 0x800786D4 - game::kMainRam, 0x8C},
-    {func_80078760, 0x80078760 - game::kMainRam, 0x90},
-    {func_80078A40, 0x80078A40 - game::kMainRam, 0x120},
-    {func_80078B60, 0x80078B60 - game::kMainRam, 0xC0},
-});

@@ -3,6 +3,7 @@
 // at fixed console addresses, talking through message queues only.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/os.h"
@@ -217,50 +218,9 @@ constexpr uint32_t kAudioFrame = 0x80009930;
 
 extern "C" {
 // Graphics thread and handshake.
-void func_800715E0(uint8_t* rdram, zadove_context* ctx);
-void func_800714C0(uint8_t* rdram, zadove_context* ctx);
-void func_800716C0(uint8_t* rdram, zadove_context* ctx);
-void func_800716F8(uint8_t* rdram, zadove_context* ctx);
 
 // VI thread and frame-record pool.
-void func_80071B0C(uint8_t* rdram, zadove_context* ctx);  // (interrupt manager)
-void func_80071974(uint8_t* rdram, zadove_context* ctx);
-void func_80071740(uint8_t* rdram, zadove_context* ctx);  // (count, table)
-void func_80071878(uint8_t* rdram, zadove_context* ctx);  // (count, table)
-void func_80071760(uint8_t* rdram, zadove_context* ctx);  // r2: record
-void func_8007180C(uint8_t* rdram, zadove_context* ctx);  // (record)
-void func_800717BC(uint8_t* rdram, zadove_context* ctx);  // (record)
-void func_8007185C(uint8_t* rdram, zadove_context* ctx);  // r2: records free or out
-void func_80071900(uint8_t* rdram, zadove_context* ctx);
 
 // RSP task scheduler.
-void func_800729DC(uint8_t* rdram, zadove_context* ctx);  // (interrupt manager)
-void func_80071D98(uint8_t* rdram, zadove_context* ctx);  // (interrupt manager)
-void func_80071C60(uint8_t* rdram, zadove_context* ctx);  // (task): free
-void func_8007288C(uint8_t* rdram, zadove_context* ctx);  // (owner): r2 task
-void func_80072858(uint8_t* rdram, zadove_context* ctx);  // (task): submit
-void func_800728CC(uint8_t* rdram, zadove_context* ctx);  // (task, display list)
-void func_800728EC(uint8_t* rdram, zadove_context* ctx);  // (task, routine, argument)
-void func_8007291C(uint8_t* rdram, zadove_context* ctx);  // (task): marker
-void func_80072FF0(uint8_t* rdram, zadove_context* ctx);
-void func_8007301C(uint8_t* rdram, zadove_context* ctx);
-void func_80071D40(uint8_t* rdram, zadove_context* ctx);
-void func_80071D6C(uint8_t* rdram, zadove_context* ctx);
-void func_80071DEC(uint8_t* rdram, zadove_context* ctx);
-void func_800720E8(uint8_t* rdram, zadove_context* ctx);
-void func_80072150(uint8_t* rdram, zadove_context* ctx);
-void func_800721F8(uint8_t* rdram, zadove_context* ctx);
-void func_80072278(uint8_t* rdram, zadove_context* ctx);
-void func_80072534(uint8_t* rdram, zadove_context* ctx);
-void func_800726C0(uint8_t* rdram, zadove_context* ctx);
-void func_80072470(uint8_t* rdram, zadove_context* ctx);
-void func_800724CC(uint8_t* rdram, zadove_context* ctx);
-void func_80072500(uint8_t* rdram, zadove_context* ctx);
 // Thread entries.
-void func_80072668(uint8_t* rdram, zadove_context* ctx);
-void func_800727EC(uint8_t* rdram, zadove_context* ctx);
-void func_80071FF0(uint8_t* rdram, zadove_context* ctx);
-void func_80071E2C(uint8_t* rdram, zadove_context* ctx);
-void func_80072320(uint8_t* rdram, zadove_context* ctx);
-void func_80071C94(uint8_t* rdram, zadove_context* ctx);
 }

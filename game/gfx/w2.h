@@ -3,6 +3,7 @@
 // render-state / texture / palette writers and the debug value line.
 #pragma once
 
+#include "game/function.h"
 #include "zadove/translated.h"
 
 namespace game::gfx {
@@ -185,54 +186,9 @@ constexpr uint32_t kDrawKind8 = 0x8007BEE8;
 
 extern "C" {
 // Frame build.
-void func_80075710(uint8_t* rdram, zadove_context* ctx);
-void func_80075830(uint8_t* rdram, zadove_context* ctx);
-void func_80075DAC(uint8_t* rdram, zadove_context* ctx);
-void func_80075FDC(uint8_t* rdram, zadove_context* ctx);
-void func_80076070(uint8_t* rdram, zadove_context* ctx);
-void func_80076190(uint8_t* rdram, zadove_context* ctx);
-void func_800762E8(uint8_t* rdram, zadove_context* ctx);
-void func_800765B0(uint8_t* rdram, zadove_context* ctx);
-void func_80076828(uint8_t* rdram, zadove_context* ctx);
-void func_8007691C(uint8_t* rdram, zadove_context* ctx);
-void func_80076AA0(uint8_t* rdram, zadove_context* ctx);
 // 2D layers.
-void func_8007638C(uint8_t* rdram, zadove_context* ctx);
-void func_8007662C(uint8_t* rdram, zadove_context* ctx);
 // Render state, textures, palettes.
-void func_80076B20(uint8_t* rdram, zadove_context* ctx);
-void func_80076B44(uint8_t* rdram, zadove_context* ctx);
-void func_80076B50(uint8_t* rdram, zadove_context* ctx);
-void func_80076BF0(uint8_t* rdram, zadove_context* ctx);
-void func_80076D0C(uint8_t* rdram, zadove_context* ctx);
-void func_80076DB8(uint8_t* rdram, zadove_context* ctx);
-void func_80076EDC(uint8_t* rdram, zadove_context* ctx);
-void func_80077010(uint8_t* rdram, zadove_context* ctx);
-void func_80077038(uint8_t* rdram, zadove_context* ctx);
-void func_80077084(uint8_t* rdram, zadove_context* ctx);
-void func_8007711C(uint8_t* rdram, zadove_context* ctx);
-void func_80077270(uint8_t* rdram, zadove_context* ctx);
-void func_80077338(uint8_t* rdram, zadove_context* ctx);
-void func_800773A4(uint8_t* rdram, zadove_context* ctx);
 // Debug value line, view records, small routines.
-void func_80077880(uint8_t* rdram, zadove_context* ctx);
-void func_8007788C(uint8_t* rdram, zadove_context* ctx);
-void func_800787F0(uint8_t* rdram, zadove_context* ctx);
-void func_80078E40(uint8_t* rdram, zadove_context* ctx);
-void func_80078E68(uint8_t* rdram, zadove_context* ctx);
-void func_80078E74(uint8_t* rdram, zadove_context* ctx);
-void func_80079060(uint8_t* rdram, zadove_context* ctx);
-void func_8007910C(uint8_t* rdram, zadove_context* ctx);
-void func_80079118(uint8_t* rdram, zadove_context* ctx);
-void func_80079124(uint8_t* rdram, zadove_context* ctx);
-void func_80079134(uint8_t* rdram, zadove_context* ctx);
-void func_80079140(uint8_t* rdram, zadove_context* ctx);
-void func_8007914C(uint8_t* rdram, zadove_context* ctx);
-void func_8007B4F0(uint8_t* rdram, zadove_context* ctx);
-void func_8007B550(uint8_t* rdram, zadove_context* ctx);
-void func_8007B55C(uint8_t* rdram, zadove_context* ctx);
-void func_8007B580(uint8_t* rdram, zadove_context* ctx);
-void func_8007B59C(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace game::gfx {

@@ -3,6 +3,7 @@
 // display-list appender they share.
 #pragma once
 
+#include "game/function.h"
 #include "zadove/translated.h"
 
 namespace game::gfx::w4 {
@@ -173,40 +174,7 @@ constexpr uint32_t kStTimg = 0x00, kStTile = 0x04, kStSliceW = 0x08, kStStride =
 }  // namespace game::gfx::w4
 
 extern "C" {
-void func_8007340C(uint8_t* rdram, zadove_context* ctx);
-void func_800732C8(uint8_t* rdram, zadove_context* ctx);
-void func_8007336C(uint8_t* rdram, zadove_context* ctx);
-void func_80073390(uint8_t* rdram, zadove_context* ctx);
-void func_80073274(uint8_t* rdram, zadove_context* ctx);
-void func_80073070(uint8_t* rdram, zadove_context* ctx);
-void func_80073030(uint8_t* rdram, zadove_context* ctx);
-void func_800733B4(uint8_t* rdram, zadove_context* ctx);
-void func_8007348C(uint8_t* rdram, zadove_context* ctx);
-void func_800733D8(uint8_t* rdram, zadove_context* ctx);
-void func_800734F0(uint8_t* rdram, zadove_context* ctx);
-void func_800735A4(uint8_t* rdram, zadove_context* ctx);
-void func_80073694(uint8_t* rdram, zadove_context* ctx);
-void func_800735EC(uint8_t* rdram, zadove_context* ctx);
 
-void func_80073728(uint8_t* rdram, zadove_context* ctx);
-void func_80073844(uint8_t* rdram, zadove_context* ctx);
-void func_8007393C(uint8_t* rdram, zadove_context* ctx);
-void func_80073A78(uint8_t* rdram, zadove_context* ctx);
-void func_80073AD4(uint8_t* rdram, zadove_context* ctx);
-void func_80073BA8(uint8_t* rdram, zadove_context* ctx);
-void func_80073D58(uint8_t* rdram, zadove_context* ctx);
-void func_800742A8(uint8_t* rdram, zadove_context* ctx);
 
-void func_8007D5E0(uint8_t* rdram, zadove_context* ctx);
-void func_8007DB34(uint8_t* rdram, zadove_context* ctx);
-void func_8007E134(uint8_t* rdram, zadove_context* ctx);
-void func_8007E030(uint8_t* rdram, zadove_context* ctx);
-void func_8007E200(uint8_t* rdram, zadove_context* ctx);
 
-void guS2DInitBg(uint8_t* rdram, zadove_context* ctx);
-void guS2DEmuSetScissor(uint8_t* rdram, zadove_context* ctx);
-void tmemLoad_B(uint8_t* rdram, zadove_context* ctx);
-void tmemLoad_A(uint8_t* rdram, zadove_context* ctx);
-void tmemLoad(uint8_t* rdram, zadove_context* ctx);
-void guS2DEmuBgRect1Cyc(uint8_t* rdram, zadove_context* ctx);
 }

@@ -2,6 +2,7 @@
 // console library. Console memory holds big-endian words in host order, so
 // word-aligned runs are copied or cleared as host words and only the ragged
 // ends go byte by byte.
+#include "game/function.h"
 #include <cstring>
 
 #include "game/os.h"
@@ -42,7 +43,7 @@ constexpr int32_t kBcopyWordMinimum = 16;
 
 }  // namespace
 
-extern "C" void bcopy_zadove(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(bcopy_zadove, 0x8008C1F0, 0x320) {
     uint32_t src = zadove_arg(rdram, ctx, 0);
     uint32_t dst = zadove_arg(rdram, ctx, 1);
     int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
@@ -71,9 +72,9 @@ extern "C" void bcopy_zadove(uint8_t* rdram, zadove_context* ctx) {
         bytes_forward(rdram, src + end, dst + end, s.tail);
     }
 }
-extern "C" void _bcopy(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("bcopy_zadove")));
+GAME_ALIAS(_bcopy, bcopy_zadove);
 
-extern "C" void blkclr(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(blkclr, 0x80084820, 0xA0) {
     uint32_t addr = zadove_arg(rdram, ctx, 0);
     int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
     if (count <= 0) return;
@@ -83,11 +84,11 @@ extern "C" void blkclr(uint8_t* rdram, zadove_context* ctx) {
     uint32_t end = s.head + 4 * s.words;
     for (uint32_t i = 0; i < s.tail; i++) set_byte(rdram, addr + end + i, 0);
 }
-extern "C" void _blkclr(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("blkclr")));
-extern "C" void _bzero(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("blkclr")));
-extern "C" void bzero_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("blkclr")));
+GAME_ALIAS(_blkclr, blkclr);
+GAME_ALIAS(_bzero, blkclr);
+GAME_ALIAS(bzero_zadove, blkclr);
 
-extern "C" void _bcmp(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(_bcmp, 0x8008B800, 0x110) {
     uint32_t a = zadove_arg(rdram, ctx, 0);
     uint32_t b = zadove_arg(rdram, ctx, 1);
     int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
@@ -99,9 +100,9 @@ extern "C" void _bcmp(uint8_t* rdram, zadove_context* ctx) {
     }
     set_result(ctx, 0);
 }
-extern "C" void bcmp_zadove(uint8_t* rdram, zadove_context* ctx) __attribute__((alias("_bcmp")));
+GAME_ALIAS(bcmp_zadove, _bcmp);
 
-extern "C" void memcpy_zadove(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(memcpy_zadove) {
     uint32_t dst = zadove_arg(rdram, ctx, 0);
     uint32_t src = zadove_arg(rdram, ctx, 1);
     uint32_t n = zadove_arg(rdram, ctx, 2);
@@ -111,14 +112,14 @@ extern "C" void memcpy_zadove(uint8_t* rdram, zadove_context* ctx) {
     set_result(ctx, dst);
 }
 
-extern "C" void strlen_zadove(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(strlen_zadove) {
     uint32_t s = zadove_arg(rdram, ctx, 0);
     uint32_t n = 0;
     while (byte_at(rdram, s + n) != 0) n++;
     set_result(ctx, n);
 }
 
-extern "C" void strchr_zadove(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(strchr_zadove) {
     uint32_t s = zadove_arg(rdram, ctx, 0);
     uint8_t c = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
     for (;; s++) {
@@ -140,7 +141,7 @@ namespace {
 constexpr uint32_t kDivisionTrapVram = 0;
 }  // namespace
 
-extern "C" void ldiv_zadove(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(ldiv_zadove) {
     uint32_t result = zadove_arg(rdram, ctx, 0);
     int32_t num = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
     int32_t den = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
@@ -152,22 +153,17 @@ extern "C" void ldiv_zadove(uint8_t* rdram, zadove_context* ctx) {
     set_result(ctx, result);
 }
 
-extern "C" void lldiv_zadove(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(lldiv_zadove) {
     uint32_t result = zadove_arg(rdram, ctx, 0);
     // 64-bit arguments take even/odd pairs: r6:r7 and sp + 16.
     uint64_t num = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 2)) << 32) | zadove_arg(rdram, ctx, 3);
     uint64_t den = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 4)) << 32) | zadove_arg(rdram, ctx, 5);
-    zadove_call(rdram, ctx, __ll_div_zadove, zadove_u64{num}, zadove_u64{den});
+    game::call<__ll_div_zadove>(rdram, ctx, zadove_u64{num}, zadove_u64{den});
     uint64_t quot = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
-    zadove_call(rdram, ctx, __ll_mul_zadove, zadove_u64{quot}, zadove_u64{den});
+    game::call<__ll_mul_zadove>(rdram, ctx, zadove_u64{quot}, zadove_u64{den});
     uint64_t prod = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
     wr<uint64_t>(rdram, result, quot);
     wr<uint64_t>(rdram, result + 8, num - prod);
     set_result(ctx, result);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {blkclr, 0x80084820 - game::kMainRam, 0xA0},
-    {_bcmp, 0x8008B800 - game::kMainRam, 0x110},
-    {bcopy_zadove, 0x8008C1F0 - game::kMainRam, 0x320},
-});

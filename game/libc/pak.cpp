@@ -1,6 +1,7 @@
 // Controller-pak file-system helpers that chain, clear and free the pages of
 // a file in the pak's page table and sum its blocks, the drive-ROM handle,
 // the physical-address copy of an RSP task and two OS-global accessors.
+#include "game/function.h"
 #include "game/os.h"
 #include "game/sections.h"
 #include "gfx/console_args.h"
@@ -34,32 +35,32 @@ int32_t status(zadove_context* ctx) { return static_cast<int32_t>(ctx->r2); }
 
 int32_t select_bank(uint8_t* rdram, zadove_context* ctx, uint32_t pfs, uint32_t bank) {
     wr<uint8_t>(rdram, pfs + pak::kActiveBank, bank);
-    zadove_call(rdram, ctx, __osPfsSelectBank_zadove, pfs);
+    game::call<__osPfsSelectBank_zadove>(rdram, ctx, pfs);
     return status(ctx);
 }
 int32_t read_block(uint8_t* rdram, zadove_context* ctx, uint32_t pfs, uint32_t block, uint32_t buffer) {
-    zadove_call(rdram, ctx, __osContRamRead_zadove, rd<uint32_t>(rdram, pfs + pak::kQueue),
+    game::call<__osContRamRead_zadove>(rdram, ctx, rd<uint32_t>(rdram, pfs + pak::kQueue),
                 rd<uint32_t>(rdram, pfs + pak::kChannel), block & 0xFFFF, buffer);
     return status(ctx);
 }
 int32_t write_block(uint8_t* rdram, zadove_context* ctx, uint32_t pfs, uint32_t block, uint32_t buffer) {
-    zadove_call(rdram, ctx, __osContRamWrite_zadove, rd<uint32_t>(rdram, pfs + pak::kQueue),
+    game::call<__osContRamWrite_zadove>(rdram, ctx, rd<uint32_t>(rdram, pfs + pak::kQueue),
                 rd<uint32_t>(rdram, pfs + pak::kChannel), block & 0xFFFF, buffer, kWriteNoForce);
     return status(ctx);
 }
 
 int32_t block_sum(uint8_t* rdram, zadove_context* ctx, uint32_t pfs, uint32_t page, uint32_t sum, uint32_t bank) {
-    zadove_call(rdram, ctx, __osBlockSum, pfs, page & 0xFF, sum, bank & 0xFF);
+    game::call<__osBlockSum>(rdram, ctx, pfs, page & 0xFF, sum, bank & 0xFF);
     return status(ctx);
 }
 int32_t clear_page(uint8_t* rdram, zadove_context* ctx, uint32_t pfs, uint32_t page, uint32_t data, uint32_t bank) {
-    zadove_call(rdram, ctx, static_4_80088238, pfs, page, data, bank & 0xFF);
+    game::call<static_4_80088238>(rdram, ctx, pfs, page, data, bank & 0xFF);
     return status(ctx);
 }
 
 }  // namespace
 
-extern "C" void __osSumcalc(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(__osSumcalc) {
     uint32_t addr = zadove_arg(rdram, ctx, 0);
     int32_t len = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
     uint32_t sum = 0;
@@ -71,7 +72,7 @@ namespace {
 constexpr uint32_t kIdAreaWords = 14;
 }  // namespace
 
-extern "C" void __osIdCheckSum(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(__osIdCheckSum) {
     uint32_t id = zadove_arg(rdram, ctx, 0), psum = zadove_arg(rdram, ctx, 1), pisum = zadove_arg(rdram, ctx, 2);
     uint32_t sum = 0, isum = 0;
     for (uint32_t k = 0; k < kIdAreaWords; k++) {
@@ -84,7 +85,7 @@ extern "C" void __osIdCheckSum(uint8_t* rdram, zadove_context* ctx) {
     set_result(ctx, 0);
 }
 
-extern "C" void __osBlockSum(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(__osBlockSum) {
     uint32_t pfs = zadove_arg(rdram, ctx, 0), page = zadove_arg(rdram, ctx, 1) & 0xFF;
     uint32_t psum = zadove_arg(rdram, ctx, 2), bank = zadove_arg(rdram, ctx, 3) & 0xFF;
     ZadoveStackFrame frame(ctx, kBlockSize);
@@ -97,14 +98,14 @@ extern "C" void __osBlockSum(uint8_t* rdram, zadove_context* ctx) {
             select_bank(rdram, ctx, pfs, 0);
             return set_result(ctx, ret);
         }
-        zadove_call(rdram, ctx, __osSumcalc, buffer, kBlockSize);
+        game::call<__osSumcalc>(rdram, ctx, buffer, kBlockSize);
         wr<uint16_t>(rdram, psum, rd<uint16_t>(rdram, psum) + static_cast<uint16_t>(ctx->r2));
     }
     set_result(ctx, select_bank(rdram, ctx, pfs, 0));
 }
 
 // Writes one data block over all eight blocks of a page.
-extern "C" void static_4_80088238(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(static_4_80088238, 0x80088238, 0xE0) {
     uint32_t pfs = zadove_arg(rdram, ctx, 0), page = zadove_arg(rdram, ctx, 1);
     uint32_t data = zadove_arg(rdram, ctx, 2), bank = zadove_arg(rdram, ctx, 3) & 0xFF;
     int32_t ret = select_bank(rdram, ctx, pfs, bank);
@@ -119,7 +120,7 @@ extern "C" void static_4_80088238(uint8_t* rdram, zadove_context* ctx) {
     set_result(ctx, write_status != 0 ? write_status : ret);
 }
 
-extern "C" void __osPfsDeclearPage(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(__osPfsDeclearPage) {
     uint32_t pfs = zadove_arg(rdram, ctx, 0), table = zadove_arg(rdram, ctx, 1);
     int32_t wanted = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
     uint32_t pfirst = zadove_arg(rdram, ctx, 3), bank = zadove_arg(rdram, ctx, 4) & 0xFF;
@@ -135,7 +136,7 @@ extern "C" void __osPfsDeclearPage(uint8_t* rdram, zadove_context* ctx) {
     }
     ZadoveStackFrame frame(ctx, kBlockSize);
     uint32_t zeros = frame.addr();
-    zadove_call(rdram, ctx, blkclr, zeros, kBlockSize);
+    game::call<blkclr>(rdram, ctx, zeros, kBlockSize);
 
     int32_t first = j, prev = j;
     int32_t taken = 1;
@@ -160,7 +161,7 @@ extern "C" void __osPfsDeclearPage(uint8_t* rdram, zadove_context* ctx) {
     set_result(ctx, ret);
 }
 
-extern "C" void __osPfsReleasePages(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(__osPfsReleasePages) {
     uint32_t pfs = zadove_arg(rdram, ctx, 0), table = zadove_arg(rdram, ctx, 1);
     uint32_t start = zadove_arg(rdram, ctx, 2) & 0xFF, psum = zadove_arg(rdram, ctx, 3);
     uint32_t bank = zadove_arg(rdram, ctx, 4) & 0xFF, plast = zadove_arg(rdram, ctx, 5);
@@ -209,7 +210,7 @@ constexpr uint32_t kTransferSize = 96;
 }  // namespace handle
 }  // namespace
 
-extern "C" void osDriveRomInit(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(osDriveRomInit) {
     const uint32_t h = kDriveRomHandle;
     if (rd<uint32_t>(rdram, h + handle::kBase) == kDriveRomBase) return set_result(ctx, h);
     wr<uint8_t>(rdram, h + handle::kType, 1);
@@ -220,12 +221,12 @@ extern "C" void osDriveRomInit(uint8_t* rdram, zadove_context* ctx) {
     wr<uint8_t>(rdram, h + handle::kDomain, 0);
     wr<uint32_t>(rdram, h + handle::kBase, kDriveRomBase);
     wr<uint32_t>(rdram, h + handle::kSpeed, 0u);
-    zadove_call(rdram, ctx, blkclr, h + handle::kTransfer, handle::kTransferSize);
-    zadove_call(rdram, ctx, __osDisableInt_zadove);
+    game::call<blkclr>(rdram, ctx, h + handle::kTransfer, handle::kTransferSize);
+    game::call<__osDisableInt_zadove>(rdram, ctx);
     uint32_t saved = static_cast<uint32_t>(ctx->r2);
     wr<uint32_t>(rdram, h + handle::kNext, rd<uint32_t>(rdram, kPiHandleListHead));
     wr<uint32_t>(rdram, kPiHandleListHead, h);
-    zadove_call(rdram, ctx, __osRestoreInt_zadove, saved);
+    game::call<__osRestoreInt_zadove>(rdram, ctx, saved);
     set_result(ctx, h);
 }
 
@@ -237,13 +238,13 @@ constexpr uint32_t kTaskSize = 64;
 constexpr uint32_t kTaskAddressFields[] = {0x10, 0x18, 0x20, 0x28, 0x2C, 0x30, 0x38};
 }  // namespace
 
-extern "C" void _VirtualToPhysicalTask(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(_VirtualToPhysicalTask) {
     uint32_t task = zadove_arg(rdram, ctx, 0);
-    zadove_call(rdram, ctx, bcopy_zadove, task, kTaskCopy, kTaskSize);
+    game::call<bcopy_zadove>(rdram, ctx, task, kTaskCopy, kTaskSize);
     for (uint32_t off : kTaskAddressFields) {
         uint32_t v = rd<uint32_t>(rdram, kTaskCopy + off);
         if (v == 0) continue;
-        zadove_call(rdram, ctx, osVirtualToPhysical_zadove, v);
+        game::call<osVirtualToPhysical_zadove>(rdram, ctx, v);
         wr<uint32_t>(rdram, kTaskCopy + off, static_cast<uint32_t>(ctx->r2));
     }
     set_result(ctx, kTaskCopy);
@@ -254,13 +255,10 @@ constexpr uint32_t kActiveThreadQueue = 0x800AAC0C;
 constexpr uint32_t kFaultedThread = 0x800AAC14;
 }  // namespace
 
-extern "C" void __osGetActiveQueue(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(__osGetActiveQueue) {
     set_result(ctx, rd<uint32_t>(rdram, kActiveThreadQueue));
 }
-extern "C" void __osGetCurrFaultedThread(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(__osGetCurrFaultedThread) {
     set_result(ctx, rd<uint32_t>(rdram, kFaultedThread));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {static_4_80088238, 0x80088238 - game::kMainRam, 0xE0},
-});

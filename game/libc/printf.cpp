@@ -2,6 +2,7 @@
 // the text to the caller's output routine in pieces; one conversion at a
 // time is laid out in a PrintField record on its frame. The game's debug
 // print, osSyncPrintf, goes to the port's host printer instead.
+#include "game/function.h"
 #include "game/hooks.h"
 #include "game/sections.h"
 #include "gfx/console_args.h"
@@ -81,7 +82,7 @@ int find_char(uint8_t* rdram, uint32_t table, uint8_t c) {
 }
 
 void copy(uint8_t* rdram, zadove_context* ctx, uint32_t dst, uint32_t src, int32_t n) {
-    if (n > 0) zadove_call(rdram, ctx, memcpy_zadove, dst, src, static_cast<uint32_t>(n));
+    if (n > 0) game::call<memcpy_zadove>(rdram, ctx, dst, src, static_cast<uint32_t>(n));
 }
 
 // Argument list: words at 4-byte, 64-bit values at 8-byte boundaries.
@@ -98,7 +99,7 @@ uint64_t next_dword(uint8_t* rdram, uint32_t pap) {
 
 }  // namespace
 
-extern "C" void _Printf(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(_Printf) {
     uint32_t pfn = zadove_arg(rdram, ctx, 0);
     uint32_t arg = zadove_arg(rdram, ctx, 1);
     uint32_t fmt = zadove_arg(rdram, ctx, 2);
@@ -114,7 +115,7 @@ extern "C" void _Printf(uint8_t* rdram, zadove_context* ctx) {
     // Hands n characters to the output routine; false when it failed.
     auto put = [&](uint32_t text, int32_t n) {
         if (n <= 0) return true;
-        arg = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, pfn, arg, text, static_cast<uint32_t>(n)));
+        arg = static_cast<uint32_t>(game::call_addr(rdram, ctx, pfn, arg, text, static_cast<uint32_t>(n)));
         if (arg == 0) return false;
         x.add(pf::kNchar, n);
         return true;
@@ -180,7 +181,7 @@ extern "C" void _Printf(uint8_t* rdram, zadove_context* ctx) {
         x.set(pf::kWidth, width);
         x.set(pf::kPrec, prec);
         wr<uint8_t>(rdram, x.at + pf::kQual, qual);
-        zadove_call(rdram, ctx, static_4_80089EA0, x.at, static_cast<uint32_t>(code), pap, prefix);
+        game::call<static_4_80089EA0>(rdram, ctx, x.at, static_cast<uint32_t>(code), pap, prefix);
 
         width = x.get(pf::kWidth) - (x.get(pf::kPrefixLen) + x.get(pf::kPrefixZeros) + x.get(pf::kFirstLen) +
                                      x.get(pf::kFirstZeros) + x.get(pf::kSecondLen) + x.get(pf::kSecondZeros));
@@ -197,7 +198,7 @@ extern "C" void _Printf(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void static_4_80089EA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(static_4_80089EA0, 0x80089EA0, 0x4A0) {
     const Field x{rdram, zadove_arg(rdram, ctx, 0)};
     uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
     uint32_t pap = zadove_arg(rdram, ctx, 2);
@@ -230,7 +231,7 @@ extern "C" void static_4_80089EA0(uint8_t* rdram, zadove_context* ctx) {
                 push_prefix(' ');
             }
             text_after_prefix();
-            zadove_call(rdram, ctx, _Litob, x.at, static_cast<uint32_t>(code));
+            game::call<_Litob>(rdram, ctx, x.at, static_cast<uint32_t>(code));
             break;
         }
         case 'o':
@@ -245,14 +246,14 @@ extern "C" void static_4_80089EA0(uint8_t* rdram, zadove_context* ctx) {
                 if (code == 'x' || code == 'X') push_prefix(code);
             }
             text_after_prefix();
-            zadove_call(rdram, ctx, _Litob, x.at, static_cast<uint32_t>(code));
+            game::call<_Litob>(rdram, ctx, x.at, static_cast<uint32_t>(code));
             break;
         }
         case 'p': {
             int64_t v = static_cast<int32_t>(next_word(rdram, pap));
             wr<int64_t>(rdram, x.at + pf::kValue, v);
             text_after_prefix();
-            zadove_call(rdram, ctx, _Litob, x.at, static_cast<uint32_t>('x'));
+            game::call<_Litob>(rdram, ctx, x.at, static_cast<uint32_t>('x'));
             break;
         }
         case 'n': {
@@ -271,7 +272,7 @@ extern "C" void static_4_80089EA0(uint8_t* rdram, zadove_context* ctx) {
         case 's': {
             uint32_t s = next_word(rdram, pap);
             x.set(pf::kS, static_cast<int32_t>(s));
-            int32_t len = static_cast<int32_t>(zadove_call(rdram, ctx, strlen_zadove, s));
+            int32_t len = static_cast<int32_t>(game::call<strlen_zadove>(rdram, ctx, s));
             int32_t prec = x.get(pf::kPrec);
             if (prec >= 0 && prec < len) len = prec;
             x.set(pf::kFirstLen, len);
@@ -292,7 +293,7 @@ extern "C" void static_4_80089EA0(uint8_t* rdram, zadove_context* ctx) {
                 push_prefix(' ');
             }
             text_after_prefix();
-            zadove_call(rdram, ctx, _Ldtob, x.at, static_cast<uint32_t>(code));
+            game::call<_Ldtob>(rdram, ctx, x.at, static_cast<uint32_t>(code));
             break;
         }
         default:  // '%' and any unknown conversion print themselves
@@ -301,7 +302,7 @@ extern "C" void static_4_80089EA0(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void _Litob(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(_Litob) {
     const Field x{rdram, zadove_arg(rdram, ctx, 0)};
     uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
     uint32_t base = code == 'o' ? 8 : (code == 'x' || code == 'X') ? 16 : 10;
@@ -318,7 +319,7 @@ extern "C" void _Litob(uint8_t* rdram, zadove_context* ctx) {
     if (v != 0 || prec != 0) wr<uint8_t>(rdram, buf + --i, byte_at(rdram, digits + static_cast<uint32_t>(v % base)));
     int64_t rest = static_cast<int64_t>(v / base);
     while (rest > 0 && i > 0) {
-        zadove_call(rdram, ctx, lldiv_zadove, qr, zadove_u64{static_cast<uint64_t>(rest)}, zadove_u64{base});
+        game::call<lldiv_zadove>(rdram, ctx, qr, zadove_u64{static_cast<uint64_t>(rest)}, zadove_u64{base});
         rest = rd<int64_t>(rdram, qr);
         uint32_t digit = static_cast<uint32_t>(rd<int64_t>(rdram, qr + 8));
         wr<uint8_t>(rdram, buf + --i, byte_at(rdram, digits + digit));
@@ -336,7 +337,7 @@ extern "C" void _Litob(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void _Ldtob(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(_Ldtob) {
     const Field x{rdram, zadove_arg(rdram, ctx, 0)};
     uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
     ZadoveStackFrame frame(ctx, kLdtobBufferSize + 8);
@@ -390,7 +391,7 @@ extern "C" void _Ldtob(uint8_t* rdram, zadove_context* ctx) {
             p += 8;
             int j = 8;
             while (lo > 0 && --j >= 0) {
-                zadove_call(rdram, ctx, ldiv_zadove, ldiv_result, lo, 10);
+                game::call<ldiv_zadove>(rdram, ctx, ldiv_result, lo, 10);
                 wr<uint8_t>(rdram, --p, static_cast<uint8_t>(rd<int32_t>(rdram, ldiv_result + 4) + '0'));
                 lo = rd<int32_t>(rdram, ldiv_result);
             }
@@ -416,10 +417,10 @@ extern "C" void _Ldtob(uint8_t* rdram, zadove_context* ctx) {
             }
         }
     }
-    zadove_call(rdram, ctx, static_4_8008F7B0, x.at, static_cast<uint32_t>(code), p, nsig, xexp);
+    game::call<static_4_8008F7B0>(rdram, ctx, x.at, static_cast<uint32_t>(code), p, nsig, xexp);
 }
 
-extern "C" void static_4_8008F7B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_NAMED_FUNC(static_4_8008F7B0, 0x8008F7B0, 0x5C0) {
     const Field x{rdram, zadove_arg(rdram, ctx, 0)};
     uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
     uint32_t p = zadove_arg(rdram, ctx, 2);
@@ -512,7 +513,7 @@ extern "C" void static_4_8008F7B0(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-extern "C" void osSyncPrintf(uint8_t* rdram, zadove_context* ctx) {
+GAME_ROUTINE(osSyncPrintf) {
     // The host printer sees the registers as the caller left them; the
     // words are spilled only afterwards, from what the caller passed.
     gpr args[4] = {ctx->r4, ctx->r5, ctx->r6, ctx->r7};
@@ -520,7 +521,3 @@ extern "C" void osSyncPrintf(uint8_t* rdram, zadove_context* ctx) {
     for (int i = 0; i < 4; i++) MEM_W(4 * i, ctx->r29) = static_cast<int32_t>(args[i]);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {static_4_80089EA0, 0x80089EA0 - game::kMainRam, 0x4A0},
-    {static_4_8008F7B0, 0x8008F7B0 - game::kMainRam, 0x5C0},
-});

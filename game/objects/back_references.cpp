@@ -1,6 +1,7 @@
 // Back-references (a word outside the object that learns of its end),
 // removal of objects that left the screen, spawn-record links and the
 // stage's one-shot triggers with their looping sounds.
+#include "game/function.h"
 #include "objects/object_utils.h"
 
 using namespace game::objutil;
@@ -55,31 +56,31 @@ constexpr uint32_t kAreaFlagB = 0x800A05AC;
 uint32_t holder(uint8_t* rdram, uint32_t o) { return rd<uint32_t>(rdram, o + obj::kHolder); }
 
 void walk(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t routine) {
-    zadove_call_addr(rdram, ctx, kWalkPreOrder, o, routine);
+    game::call<func_80043E10>(rdram, ctx, o, routine);
 }
 
 void stop_sound(uint8_t* rdram, zadove_context* ctx, int32_t sound, uint32_t handle) {
     int16_t h = rd<int16_t>(rdram, handle);
     if (h == kSoundNone) return;
-    zadove_call_addr(rdram, ctx, kSoundStop, sound, h);
+    game::call<func_80067878>(rdram, ctx, sound, h);
     wr<int16_t>(rdram, handle, kSoundNone);
 }
 
 void keep_sound(uint8_t* rdram, zadove_context* ctx, int32_t sound, uint32_t handle) {
     if (rd<int16_t>(rdram, handle) != kSoundNone) return;
-    int16_t h = (int16_t)zadove_call_addr(rdram, ctx, kSoundStart, sound, 0);
+    int16_t h = (int16_t)game::call_addr(rdram, ctx, kSoundStart, sound, 0);
     wr<int16_t>(rdram, handle, h);
-    zadove_call_addr(rdram, ctx, kSoundUpdate, sound, h, 0);
+    game::call<func_800678F0>(rdram, ctx, sound, h, 0);
 }
 
 // A one-shot trigger: offered while its flag is clear and its condition
 // holds, spent once the hook accepts it.
 void one_shot(uint8_t* rdram, zadove_context* ctx, uint32_t flag, bool condition, int32_t code) {
     if (rd<uint8_t>(rdram, flag) != 0 || !condition) return;
-    if (zadove_call(rdram, ctx, func_800492C0, code) != 0) wr<uint8_t>(rdram, flag, 1);
+    if (game::call<func_800492C0>(rdram, ctx, code) != 0) wr<uint8_t>(rdram, flag, 1);
 }
 
-bool trigger_condition(uint8_t* rdram, zadove_context* ctx) { return zadove_call(rdram, ctx, func_80049318) != 0; }
+bool trigger_condition(uint8_t* rdram, zadove_context* ctx) { return game::call<func_80049318>(rdram, ctx) != 0; }
 bool mode_is_off(uint8_t* rdram) { return rd<uint8_t>(rdram, kGameMode) == kModeTriggersOff; }
 
 }  // namespace
@@ -89,14 +90,14 @@ bool mode_is_off(uint8_t* rdram) { return rd<uint8_t>(rdram, kGameMode) == kMode
 // ---------------------------------------------------------------------------
 
 // func_80048BD8(object, holder): destruction puts back what the holder holds now.
-ZADOVE_FUNC void func_80048BD8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048BD8, 0x10) {
     uint32_t o = U32(ctx->r4), h = U32(ctx->r5);
     wr<uint32_t>(rdram, o + obj::kHolder, h);
     wr<uint32_t>(rdram, o + obj::kHolderValue, rd<uint32_t>(rdram, h));
 }
 
 // func_80048BE8(object, holder, value).
-ZADOVE_FUNC void func_80048BE8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048BE8, 0x18) {
     uint32_t o = U32(ctx->r4);
     wr<uint32_t>(rdram, o + obj::kHolder, U32(ctx->r5));
     wr<uint32_t>(rdram, o + obj::kHolderValue, U32(ctx->r6));
@@ -104,7 +105,7 @@ ZADOVE_FUNC void func_80048BE8(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80048C00(object, other): takes over the other's holder, which then
 // receives the object's id.
-ZADOVE_FUNC void func_80048C00(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048C00, 0x18) {
     uint32_t o = U32(ctx->r4), other = U32(ctx->r5);
     wr<uint32_t>(rdram, o + obj::kHolder, holder(rdram, other));
     wr<uint32_t>(rdram, o + obj::kHolderValue, rd<uint32_t>(rdram, o + obj::kId));
@@ -112,27 +113,27 @@ ZADOVE_FUNC void func_80048C00(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80048C18(record, word 1, word 2).
-ZADOVE_FUNC void func_80048C18(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048C18, 0x14) {
     uint32_t rec = U32(ctx->r4);
     wr<uint32_t>(rdram, rec + 4, U32(ctx->r5));
     wr<uint32_t>(rdram, rec + 8, U32(ctx->r6));
 }
 
 // func_80048C2C(object, holder, word 1, word 2).
-ZADOVE_FUNC void func_80048C2C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048C2C, 0x38) {
     uint32_t o = U32(ctx->r4), h = U32(ctx->r5), w1 = U32(ctx->r6), w2 = U32(ctx->r7);
-    zadove_call(rdram, ctx, func_80048BD8, o, h);
-    zadove_call(rdram, ctx, func_80048C18, h, w1, w2);
+    game::call<func_80048BD8>(rdram, ctx, o, h);
+    game::call<func_80048C18>(rdram, ctx, h, w1, w2);
 }
 
 // func_80048CA4(object): writes the noted value into the holder.
-ZADOVE_FUNC void func_80048CA4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048CA4, 0x1C) {
     uint32_t o = U32(ctx->r4), h = holder(rdram, o);
     if (h != 0) wr<uint32_t>(rdram, h, rd<uint32_t>(rdram, o + obj::kHolderValue));
 }
 
 // func_80048C64(object): as func_80048CA4, with the world x, y behind it.
-ZADOVE_FUNC void func_80048C64(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048C64, 0x40) {
     uint32_t o = U32(ctx->r4), h = holder(rdram, o);
     if (h == 0) return;
     wr<uint32_t>(rdram, h, rd<uint32_t>(rdram, o + obj::kHolderValue));
@@ -141,32 +142,32 @@ ZADOVE_FUNC void func_80048C64(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80048CC0(object): restores the subtree's back-references, parents first.
-ZADOVE_FUNC void func_80048CC0(uint8_t* rdram, zadove_context* ctx) { walk(rdram, ctx, U32(ctx->r4), kRestore); }
+GAME_FUNC(0x80048CC0, 0x38) { walk(rdram, ctx, U32(ctx->r4), kRestore); }
 
 // func_80048CF8(object): the same, with positions when the game asks for them.
-ZADOVE_FUNC void func_80048CF8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048CF8, 0x54) {
     bool with_position = rd<uint32_t>(rdram, kRestorePositionToo) != 0;
     walk(rdram, ctx, U32(ctx->r4), with_position ? kRestoreWithPosition : kRestore);
 }
 
 // func_80048D4C(object): restores the subtree's back-references, then
 // releases the subtree at once.
-ZADOVE_FUNC void func_80048D4C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048D4C, 0x28) {
     uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_80048CC0, o);
-    zadove_call_addr(rdram, ctx, kReleaseSubtree, o);
+    game::call<func_80048CC0>(rdram, ctx, o);
+    game::call_addr(rdram, ctx, kReleaseSubtree, o);
 }
 
 // func_80048E9C(object, spawn record): the player's record is remembered;
 // any other becomes the object's holder and is marked in use.
-ZADOVE_FUNC void func_80048E9C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048E9C, 0x40) {
     uint32_t o = U32(ctx->r4), rec = U32(ctx->r5);
     if (rd<uint16_t>(rdram, rec) == kPlayerKind) {
         wr<uint32_t>(rdram, kPlayerSpawnRecord, rec);
         return;
     }
-    zadove_call(rdram, ctx, func_80048BD8, o, rec);
-    zadove_call_addr(rdram, ctx, kMarkInUse, rec);
+    game::call<func_80048BD8>(rdram, ctx, o, rec);
+    game::call<func_8006D340>(rdram, ctx, rec);
 }
 
 // ---------------------------------------------------------------------------
@@ -176,38 +177,38 @@ ZADOVE_FUNC void func_80048E9C(uint8_t* rdram, zadove_context* ctx) {
 // func_80048D74(object, routine): once an object has been seen, the routine
 // runs with it on the first frame it is off screen. What the player stands
 // on stays.
-ZADOVE_FUNC void func_80048D74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048D74, 0x74) {
     uint32_t o = U32(ctx->r4), routine = U32(ctx->r5);
-    if (zadove_call_addr(rdram, ctx, kPlayerRidesOn, o) != 0) return;
-    gpr on_screen = zadove_call_addr(rdram, ctx, kRectOnScreen, rd<int32_t>(rdram, o + obj::kScreenX),
+    if (game::call<func_8005F960>(rdram, ctx, o) != 0) return;
+    gpr on_screen = game::call<func_800591EC>(rdram, ctx, rd<int32_t>(rdram, o + obj::kScreenX),
                                      rd<int32_t>(rdram, o + obj::kScreenY), rd<int16_t>(rdram, o + obj::kViewHalfW),
                                      rd<int16_t>(rdram, o + obj::kViewHalfH));
     if (on_screen != 0) {
         wr<uint8_t>(rdram, o + obj::kSeenOnScreen, 1);
     } else if (rd<uint8_t>(rdram, o + obj::kSeenOnScreen) != 0) {
-        zadove_call_addr(rdram, ctx, routine, o);
+        game::call_addr(rdram, ctx, routine, o);
     }
 }
 
-ZADOVE_FUNC void func_80048DE8(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80048D74, U32(ctx->r4), kReleaseSubtree);
+GAME_FUNC(0x80048DE8, 0x24) {
+    game::call<func_80048D74>(rdram, ctx, U32(ctx->r4), kReleaseSubtree);
 }
 
-ZADOVE_FUNC void func_80048E0C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80048D74, U32(ctx->r4), kRestoreAndRelease);
+GAME_FUNC(0x80048E0C, 0x24) {
+    game::call<func_80048D74>(rdram, ctx, U32(ctx->r4), kRestoreAndRelease);
 }
 
 // func_80048E30(object): removes the object when its projected world
 // position lies outside its area box.
-ZADOVE_FUNC void func_80048E30(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048E30, 0x6C) {
     uint32_t o = U32(ctx->r4);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t point = frame.addr(0);
-    zadove_call_addr(rdram, ctx, kProjectPoint, point, point + 4, rd<uint32_t>(rdram, o + obj::kWorldX),
+    game::call<func_80059040>(rdram, ctx, point, point + 4, rd<uint32_t>(rdram, o + obj::kWorldX),
                      rd<uint32_t>(rdram, o + obj::kWorldY), rd<uint32_t>(rdram, o + obj::kWorldZ));
-    if (zadove_call_addr(rdram, ctx, kPointInArea, point, o + obj::kViewHalfW) != 0) return;
-    if (zadove_call_addr(rdram, ctx, kPlayerRidesOn, o) != 0) return;
-    zadove_call(rdram, ctx, func_80048D4C, o);
+    if (game::call<func_80059EBC>(rdram, ctx, point, o + obj::kViewHalfW) != 0) return;
+    if (game::call<func_8005F960>(rdram, ctx, o) != 0) return;
+    game::call<func_80048D4C>(rdram, ctx, o);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,7 +216,7 @@ ZADOVE_FUNC void func_80048E30(uint8_t* rdram, zadove_context* ctx) {
 // ---------------------------------------------------------------------------
 
 // func_800492C0(code): the stage hook with the camera position and the code.
-ZADOVE_FUNC void func_800492C0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800492C0, 0x58) {
     int32_t code = S32(ctx->r4);
     uint32_t cam = rd<uint32_t>(rdram, kCameraRecordPtr);
     ZadoveStackFrame frame(ctx, 16);
@@ -226,124 +227,90 @@ ZADOVE_FUNC void func_800492C0(uint8_t* rdram, zadove_context* ctx) {
     wr<int32_t>(rdram, block + 12, code);
     uint32_t stage = rd<uint32_t>(rdram, kStageRecordPtr);
     uint32_t hook = rd<uint32_t>(rdram, rd<uint32_t>(rdram, stage + kStageTable) + kStageHook);
-    ctx->r2 = zadove_call_addr(rdram, ctx, hook, block);
+    game::ret(ctx, game::call_addr(rdram, ctx, hook, block));
 }
 
 // func_80049318(): 1 when stage triggers may fire now.
-ZADOVE_FUNC void func_80049318(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049318, 0x64) {
     uint32_t bit = rd<uint8_t>(rdram, kTriggerBitIndex) % 32;
-    ctx->r2 = rd<uint32_t>(rdram, kTriggerBlock) == 0 && !mode_is_off(rdram) && rd<uint8_t>(rdram, kTriggerPause) == 0 &&
+    game::ret(ctx, rd<uint32_t>(rdram, kTriggerBlock) == 0 && !mode_is_off(rdram) && rd<uint8_t>(rdram, kTriggerPause) == 0 &&
                       ((rd<uint32_t>(rdram, kTriggerDoneBits) >> bit) & 1) == 0
                   ? 1
-                  : 0;
+                  : 0);
 }
 
-ZADOVE_FUNC void func_8004937C(uint8_t* rdram, zadove_context* ctx) { stop_sound(rdram, ctx, kAreaSoundA, kHandleA); }
-ZADOVE_FUNC void func_800493B8(uint8_t* rdram, zadove_context* ctx) { stop_sound(rdram, ctx, kAreaSoundB, kHandleB); }
+GAME_FUNC(0x8004937C, 0x3C) { stop_sound(rdram, ctx, kAreaSoundA, kHandleA); }
+GAME_FUNC(0x800493B8, 0x3C) { stop_sound(rdram, ctx, kAreaSoundB, kHandleB); }
 
-ZADOVE_FUNC void func_800493F4(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8004937C);
-    zadove_call(rdram, ctx, func_800493B8);
+GAME_FUNC(0x800493F4, 0x28) {
+    game::call<func_8004937C>(rdram, ctx);
+    game::call<func_800493B8>(rdram, ctx);
 }
 
-ZADOVE_FUNC void func_8004941C(uint8_t* rdram, zadove_context* ctx) { keep_sound(rdram, ctx, kAreaSoundA, kHandleA); }
-ZADOVE_FUNC void func_80049470(uint8_t* rdram, zadove_context* ctx) { keep_sound(rdram, ctx, kAreaSoundB, kHandleB); }
+GAME_FUNC(0x8004941C, 0x54) { keep_sound(rdram, ctx, kAreaSoundA, kHandleA); }
+GAME_FUNC(0x80049470, 0x54) { keep_sound(rdram, ctx, kAreaSoundB, kHandleB); }
 
 // func_800494C4(area code): area 29 calls the hook once per stay, whatever
 // it answers, and keeps its sound running.
-ZADOVE_FUNC void func_800494C4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800494C4, 0x60) {
     int32_t code = S32(ctx->r4);
     if (code == 29) {
         if (rd<uint8_t>(rdram, kAreaFlagA) == 0) {
-            zadove_call(rdram, ctx, func_800492C0, -154);
+            game::call<func_800492C0>(rdram, ctx, -154);
             wr<uint8_t>(rdram, kAreaFlagA, 1);
         }
-        zadove_call(rdram, ctx, func_8004941C);
+        game::call<func_8004941C>(rdram, ctx);
     } else {
-        zadove_call(rdram, ctx, func_8004937C);
+        game::call<func_8004937C>(rdram, ctx);
         wr<uint8_t>(rdram, kAreaFlagA, 0);
     }
 }
 
 // func_80049524(area code): area 25 calls the hook once per stay; areas
 // 25-28 keep the second sound running.
-ZADOVE_FUNC void func_80049524(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049524, 0x88) {
     int32_t code = S32(ctx->r4);
     if (code == 25) {
         if (rd<uint8_t>(rdram, kAreaFlagB) == 0) {
-            zadove_call(rdram, ctx, func_800492C0, -125);
+            game::call<func_800492C0>(rdram, ctx, -125);
             wr<uint8_t>(rdram, kAreaFlagB, 1);
         }
     } else {
         wr<uint8_t>(rdram, kAreaFlagB, 0);
     }
     if (code >= 25 && code <= 28) {
-        zadove_call(rdram, ctx, func_80049470);
+        game::call<func_80049470>(rdram, ctx);
     } else {
-        zadove_call(rdram, ctx, func_800493B8);
+        game::call<func_800493B8>(rdram, ctx);
     }
 }
 
-ZADOVE_FUNC void func_800495AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800495AC, 0x28) {
     int32_t code = S32(ctx->r4);
-    zadove_call(rdram, ctx, func_800494C4, code);
-    zadove_call(rdram, ctx, func_80049524, code);
+    game::call<func_800494C4>(rdram, ctx, code);
+    game::call<func_80049524>(rdram, ctx, code);
 }
 
-ZADOVE_FUNC void func_800495D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800495D4, 0x50) {
     one_shot(rdram, ctx, 0x800A05B0, trigger_condition(rdram, ctx), -121);
 }
-ZADOVE_FUNC void func_80049624(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049624, 0x50) {
     one_shot(rdram, ctx, 0x800A05B4, trigger_condition(rdram, ctx), -137);
 }
-ZADOVE_FUNC void func_80049674(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049674, 0x60) {
     bool condition = trigger_condition(rdram, ctx) && rd<int32_t>(rdram, kTriggerProgress) < 29;
     one_shot(rdram, ctx, 0x800A05B8, condition, -155);
 }
-ZADOVE_FUNC void func_800496D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800496D4, 0x50) {
     one_shot(rdram, ctx, 0x800A05BC, trigger_condition(rdram, ctx), -159);
 }
-ZADOVE_FUNC void func_80049724(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049724, 0x58) {
     one_shot(rdram, ctx, 0x800F8E0D, mode_is_off(rdram), -115);
 }
-ZADOVE_FUNC void func_8004977C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004977C, 0x58) {
     one_shot(rdram, ctx, 0x800F8E0E, mode_is_off(rdram), -120);
 }
-ZADOVE_FUNC void func_800497D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800497D4, 0x5C) {
     one_shot(rdram, ctx, 0x800F8E0F, mode_is_off(rdram), -172);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80048BD8, 0x80048BD8 - game::kMainRam, 0x10},
-    {func_80048BE8, 0x80048BE8 - game::kMainRam, 0x18},
-    {func_80048C00, 0x80048C00 - game::kMainRam, 0x18},
-    {func_80048C18, 0x80048C18 - game::kMainRam, 0x14},
-    {func_80048C2C, 0x80048C2C - game::kMainRam, 0x38},
-    {func_80048C64, 0x80048C64 - game::kMainRam, 0x40},
-    {func_80048CA4, 0x80048CA4 - game::kMainRam, 0x1C},
-    {func_80048CC0, 0x80048CC0 - game::kMainRam, 0x38},
-    {func_80048CF8, 0x80048CF8 - game::kMainRam, 0x54},
-    {func_80048D4C, 0x80048D4C - game::kMainRam, 0x28},
-    {func_80048D74, 0x80048D74 - game::kMainRam, 0x74},
-    {func_80048DE8, 0x80048DE8 - game::kMainRam, 0x24},
-    {func_80048E0C, 0x80048E0C - game::kMainRam, 0x24},
-    {func_80048E30, 0x80048E30 - game::kMainRam, 0x6C},
-    {func_80048E9C, 0x80048E9C - game::kMainRam, 0x40},
-    {func_800492C0, 0x800492C0 - game::kMainRam, 0x58},
-    {func_80049318, 0x80049318 - game::kMainRam, 0x64},
-    {func_8004937C, 0x8004937C - game::kMainRam, 0x3C},
-    {func_800493B8, 0x800493B8 - game::kMainRam, 0x3C},
-    {func_800493F4, 0x800493F4 - game::kMainRam, 0x28},
-    {func_8004941C, 0x8004941C - game::kMainRam, 0x54},
-    {func_80049470, 0x80049470 - game::kMainRam, 0x54},
-    {func_800494C4, 0x800494C4 - game::kMainRam, 0x60},
-    {func_80049524, 0x80049524 - game::kMainRam, 0x88},
-    {func_800495AC, 0x800495AC - game::kMainRam, 0x28},
-    {func_800495D4, 0x800495D4 - game::kMainRam, 0x50},
-    {func_80049624, 0x80049624 - game::kMainRam, 0x50},
-    {func_80049674, 0x80049674 - game::kMainRam, 0x60},
-    {func_800496D4, 0x800496D4 - game::kMainRam, 0x50},
-    {func_80049724, 0x80049724 - game::kMainRam, 0x58},
-    {func_8004977C, 0x8004977C - game::kMainRam, 0x58},
-    {func_800497D4, 0x800497D4 - game::kMainRam, 0x5C},
-});

@@ -1,5 +1,6 @@
 // Box overlap and containment tests, outcodes, Bezier and spline weights,
 // fixed-point row transforms and small float and Mtx matrix builders.
+#include "game/function.h"
 #include "objects/object_utils.h"
 
 using namespace game::objutil;
@@ -97,13 +98,13 @@ void last_column(uint8_t* rdram, uint32_t m) {
 }
 
 void mtx_rotate(uint8_t* rdram, zadove_context* ctx, uint32_t fn, uint32_t mtx, float angle, uint32_t factor) {
-    zadove_call_addr(rdram, ctx, fn, mtx, zadove_float_to_bits(angle * rd<float>(rdram, factor)));
+    game::call_addr(rdram, ctx, fn, mtx, zadove_float_to_bits(angle * rd<float>(rdram, factor)));
 }
 void mtx_translate(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, float x, float y, float z) {
-    zadove_call_addr(rdram, ctx, kMtxTranslate, mtx, zadove_float_to_bits(x), zadove_float_to_bits(y), zadove_float_to_bits(z));
+    game::call<func_8007FFF0>(rdram, ctx, mtx, zadove_float_to_bits(x), zadove_float_to_bits(y), zadove_float_to_bits(z));
 }
 void mtx_scale(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, float x, float y) {
-    zadove_call_addr(rdram, ctx, kMtxScale2D, mtx, zadove_float_to_bits(x), zadove_float_to_bits(y));
+    game::call<func_8007FE74>(rdram, ctx, mtx, zadove_float_to_bits(x), zadove_float_to_bits(y));
 }
 void mtx_rotate_xyz(uint8_t* rdram, zadove_context* ctx, uint32_t mtx, uint32_t angles, uint32_t factors) {
     mtx_rotate(rdram, ctx, kMtxRotateX, mtx, rd<float>(rdram, angles), factors);
@@ -129,27 +130,27 @@ void pose_mtx(uint8_t* rdram, zadove_context* ctx, uint32_t factors) {
 // ---------------------------------------------------------------------------
 
 // func_80065BC8(box A, box B on the stack): 1 when the boxes overlap.
-ZADOVE_FUNC void func_80065BC8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065BC8, 0x7C) {
     int32_t xa = S32(ctx->r4), ya = S32(ctx->r5), hha = S32(ctx->r6), hwa = S32(ctx->r7);
     int32_t xb = (int32_t)zadove_arg(rdram, ctx, 4), yb = (int32_t)zadove_arg(rdram, ctx, 5);
     int32_t hhb = (int32_t)zadove_arg(rdram, ctx, 6), hwb = (int32_t)zadove_arg(rdram, ctx, 7);
-    ctx->r2 = within(xa, xb, hwa + hwb) && within(ya, yb, hha + hhb) ? 1 : 0;
+    game::ret(ctx, within(xa, xb, hwa + hwb) && within(ya, yb, hha + hhb) ? 1 : 0);
 }
 
 // func_80065C44(box A, box B, result x, result y): the overlaps, 1 when both
 // are 0 or more.
-ZADOVE_FUNC void func_80065C44(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065C44, 0x90) {
     int32_t xa = S32(ctx->r4), ya = S32(ctx->r5), hha = S32(ctx->r6), hwa = S32(ctx->r7);
     int32_t xb = (int32_t)zadove_arg(rdram, ctx, 4), yb = (int32_t)zadove_arg(rdram, ctx, 5);
     int32_t hhb = (int32_t)zadove_arg(rdram, ctx, 6), hwb = (int32_t)zadove_arg(rdram, ctx, 7);
     int32_t ox = overlap(xa, xb, hwa + hwb), oy = overlap(ya, yb, hha + hhb);
     wr<int32_t>(rdram, zadove_arg(rdram, ctx, 8), ox);
     wr<int32_t>(rdram, zadove_arg(rdram, ctx, 9), oy);
-    ctx->r2 = ox >= 0 && oy >= 0 ? 1 : 0;
+    game::ret(ctx, ox >= 0 && oy >= 0 ? 1 : 0);
 }
 
 // func_80065CD4: the float form of func_80065C44 (x, y of box A in f12, f14).
-ZADOVE_FUNC void func_80065CD4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065CD4, 0x110) {
     float xa = ctx->f12.fl, ya = ctx->f14.fl;
     float hha = zadove_bits_to_float(U32(ctx->r6)), hwa = zadove_bits_to_float(U32(ctx->r7));
     float xb = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), yb = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
@@ -158,31 +159,31 @@ ZADOVE_FUNC void func_80065CD4(uint8_t* rdram, zadove_context* ctx) {
     float oy = (hha + hhb) - fabs_bits(ya - yb);
     wr<float>(rdram, zadove_arg(rdram, ctx, 8), ox);
     wr<float>(rdram, zadove_arg(rdram, ctx, 9), oy);
-    ctx->r2 = ox >= 0.0f && oy >= 0.0f ? 1 : 0;
+    game::ret(ctx, ox >= 0.0f && oy >= 0.0f ? 1 : 0);
 }
 
 // func_80065AEC(x1, y1, x2, y2, half height, half width): 1 when point 2 lies
 // in the box around point 1.
-ZADOVE_FUNC void func_80065AEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065AEC, 0x64) {
     int32_t hh = (int32_t)zadove_arg(rdram, ctx, 4), hw = (int32_t)zadove_arg(rdram, ctx, 5);
-    ctx->r2 = within(S32(ctx->r4), S32(ctx->r6), hw) && within(S32(ctx->r5), S32(ctx->r7), hh) ? 1 : 0;
+    game::ret(ctx, within(S32(ctx->r4), S32(ctx->r6), hw) && within(S32(ctx->r5), S32(ctx->r7), hh) ? 1 : 0);
 }
 
 // func_80065B50(x1, y1, x2, y2, half height, half width, result x, result y).
-ZADOVE_FUNC void func_80065B50(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065B50, 0x78) {
     int32_t hh = (int32_t)zadove_arg(rdram, ctx, 4), hw = (int32_t)zadove_arg(rdram, ctx, 5);
     int32_t ox = overlap(S32(ctx->r4), S32(ctx->r6), hw), oy = overlap(S32(ctx->r5), S32(ctx->r7), hh);
     wr<int32_t>(rdram, zadove_arg(rdram, ctx, 6), ox);
     wr<int32_t>(rdram, zadove_arg(rdram, ctx, 7), oy);
-    ctx->r2 = ox >= 0 && oy >= 0 ? 1 : 0;
+    game::ret(ctx, ox >= 0 && oy >= 0 ? 1 : 0);
 }
 
 // func_80065DE4(x1, y1, x2, y2): outcode of point 2 against point 1.
-ZADOVE_FUNC void func_80065DE4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065DE4, 0x68) {
     (void)rdram;
     int32_t x1 = S32(ctx->r4), y1 = S32(ctx->r5), x2 = S32(ctx->r6), y2 = S32(ctx->r7);
     if (x1 == x2 && y1 == y2) {
-        ctx->r2 = 15;
+        game::ret(ctx, 15);
         return;
     }
     uint32_t code = 0;
@@ -190,16 +191,16 @@ ZADOVE_FUNC void func_80065DE4(uint8_t* rdram, zadove_context* ctx) {
     if (x2 > x1) code |= 2;
     if (y2 < y1) code |= 8;
     if (y2 > y1) code |= 4;
-    ctx->r2 = code;
+    game::ret(ctx, code);
 }
 
 // func_80065E4C(x1, y1, z1, x2, y2, z2 floats): three-axis outcode.
-ZADOVE_FUNC void func_80065E4C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065E4C, 0xE4) {
     float x1 = ctx->f12.fl, y1 = ctx->f14.fl, z1 = zadove_bits_to_float(U32(ctx->r6));
     float x2 = zadove_bits_to_float(U32(ctx->r7));
     float y2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), z2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
     if (x1 == x2 && y1 == y2 && z1 == z2) {
-        ctx->r2 = 63;
+        game::ret(ctx, 63);
         return;
     }
     uint32_t code = 0;
@@ -209,7 +210,7 @@ ZADOVE_FUNC void func_80065E4C(uint8_t* rdram, zadove_context* ctx) {
     if (y2 > y1) code |= 4;
     if (z2 < z1) code |= 0x20;
     if (z2 > z1) code |= 0x10;
-    ctx->r2 = code;
+    game::ret(ctx, code);
 }
 
 // ---------------------------------------------------------------------------
@@ -218,7 +219,7 @@ ZADOVE_FUNC void func_80065E4C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80066AD8(result table, step count, start t, t step as f32 bits): cubic
 // Bezier weights, 16 bytes per step.
-ZADOVE_FUNC void func_80066AD8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80066AD8, 0x230) {
     uint32_t table = U32(ctx->r4);
     int32_t count = S32(ctx->r5);
     float t = zadove_bits_to_float(U32(ctx->r6)), dt = zadove_bits_to_float(U32(ctx->r7));
@@ -230,14 +231,14 @@ ZADOVE_FUNC void func_80066AD8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_800667D4(t, result): spline weights at t clamped to [0, 1].
-ZADOVE_FUNC void func_800667D4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800667D4, 0xC0) {
     float w[4];
     spline_weights(rdram, ctx->f12.fl, w);
     write4(rdram, U32(ctx->r5), w);
 }
 
 // func_800664B0(result table, step count): spline weights for t = i / count.
-ZADOVE_FUNC void func_800664B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800664B0, 0x26C) {
     uint32_t table = U32(ctx->r4);
     int32_t count = S32(ctx->r5);
     for (int32_t i = 0; i < count; i++) {
@@ -249,21 +250,21 @@ ZADOVE_FUNC void func_800664B0(uint8_t* rdram, zadove_context* ctx) {
 
 // func_800669C0(weights, P0, P1, P2, P3, result): the weighted sum of four
 // points.
-ZADOVE_FUNC void func_800669C0(uint8_t* rdram, zadove_context* ctx) { weighted_points(rdram, ctx); }
+GAME_FUNC(0x800669C0, 0x8C) { weighted_points(rdram, ctx); }
 
 // func_80066A4C: its twin.
-ZADOVE_FUNC void func_80066A4C(uint8_t* rdram, zadove_context* ctx) { weighted_points(rdram, ctx); }
+GAME_FUNC(0x80066A4C, 0x8C) { weighted_points(rdram, ctx); }
 
 // func_8006692C(weights, four angle key pointers, result): the weighted sum
 // of angle keys made continuous with each other first. The keys are adjusted
 // in copies; the caller's keys stay as they are.
-ZADOVE_FUNC void func_8006692C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006692C, 0x94) {
     uint32_t weights = U32(ctx->r4);
     uint32_t keys[4] = {U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), zadove_arg(rdram, ctx, 4)};
     uint32_t result = zadove_arg(rdram, ctx, 5);
     ZadoveStackFrame frame(ctx, 16);
     for (uint32_t i = 0; i < 4; i++) wr<float>(rdram, frame.addr(4 * i), rd<float>(rdram, keys[i]));
-    for (uint32_t i = 1; i < 4; i++) zadove_call(rdram, ctx, func_80066894, frame.addr(4 * (i - 1)), frame.addr(4 * i));
+    for (uint32_t i = 1; i < 4; i++) game::call<func_80066894>(rdram, ctx, frame.addr(4 * (i - 1)), frame.addr(4 * i));
     float sum = rd<float>(rdram, weights) * rd<float>(rdram, frame.addr(0));
     for (uint32_t i = 1; i < 4; i++) sum += rd<float>(rdram, weights + 4 * i) * rd<float>(rdram, frame.addr(4 * i));
     wr<float>(rdram, result, sum);
@@ -274,28 +275,28 @@ ZADOVE_FUNC void func_8006692C(uint8_t* rdram, zadove_context* ctx) {
 // ---------------------------------------------------------------------------
 
 // func_8006671C(vector, rows, result): three s16 results side by side.
-ZADOVE_FUNC void func_8006671C(uint8_t* rdram, zadove_context* ctx) { row_transform(rdram, ctx, 2); }
+GAME_FUNC(0x8006671C, 0xB8) { row_transform(rdram, ctx, 2); }
 
 // func_80066D08(vector, rows, result): the same, one result per word.
-ZADOVE_FUNC void func_80066D08(uint8_t* rdram, zadove_context* ctx) { row_transform(rdram, ctx, 4); }
+GAME_FUNC(0x80066D08, 0xDC) { row_transform(rdram, ctx, 4); }
 
 // ---------------------------------------------------------------------------
 // Float 4x4 matrices
 // ---------------------------------------------------------------------------
 
 // func_800663F4(matrix): upper 3x3 identity.
-ZADOVE_FUNC void func_800663F4(uint8_t* rdram, zadove_context* ctx) { identity3(rdram, U32(ctx->r4)); }
+GAME_FUNC(0x800663F4, 0x34) { identity3(rdram, U32(ctx->r4)); }
 
 // func_80066428(matrix, x, y, z): the translation row.
-ZADOVE_FUNC void func_80066428(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80066428, 0x20) {
     translation_row(rdram, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7));
 }
 
 // func_80066448(matrix): the last column (0, 0, 0, 1).
-ZADOVE_FUNC void func_80066448(uint8_t* rdram, zadove_context* ctx) { last_column(rdram, U32(ctx->r4)); }
+GAME_FUNC(0x80066448, 0x20) { last_column(rdram, U32(ctx->r4)); }
 
 // func_80066468(matrix, x, y, z): a translation matrix.
-ZADOVE_FUNC void func_80066468(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80066468, 0x48) {
     uint32_t m = U32(ctx->r4);
     identity3(rdram, m);
     translation_row(rdram, m, U32(ctx->r5), U32(ctx->r6), U32(ctx->r7));
@@ -304,13 +305,13 @@ ZADOVE_FUNC void func_80066468(uint8_t* rdram, zadove_context* ctx) {
 
 // func_800662B8(matrix, angle in degrees, row i, row j): rotates rows i and j
 // into each other.
-ZADOVE_FUNC void func_800662B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800662B8, 0x13C) {
     uint32_t m = U32(ctx->r4);
     float angle = zadove_bits_to_float(U32(ctx->r5));
     uint32_t ri = m + 16 * U32(ctx->r6), rj = m + 16 * U32(ctx->r7);
     if (angle == 0.0f) return;
-    float s = zadove_call_f(rdram, ctx, func_80066DE4, angle);
-    float c = zadove_call_f(rdram, ctx, func_80066E88, angle);
+    float s = game::call_f<func_80066DE4>(rdram, ctx, angle);
+    float c = game::call_f<func_80066E88>(rdram, ctx, angle);
     for (uint32_t k = 0; k < 4; k++) {
         float a = rd<float>(rdram, ri + 4 * k), b = rd<float>(rdram, rj + 4 * k);
         wr<float>(rdram, ri + 4 * k, c * a + s * b);
@@ -324,7 +325,7 @@ ZADOVE_FUNC void func_800662B8(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80065F30(Mtx, angle x, angle y, angle z, x, y, z): rotations x, y, z,
 // then the translation (x, y, -z).
-ZADOVE_FUNC void func_80065F30(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065F30, 0xA0) {
     uint32_t mtx = U32(ctx->r4);
     float ax = zadove_bits_to_float(U32(ctx->r5)), ay = zadove_bits_to_float(U32(ctx->r6)), az = zadove_bits_to_float(U32(ctx->r7));
     float x = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), y = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
@@ -336,7 +337,7 @@ ZADOVE_FUNC void func_80065F30(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80065FD0(Mtx, x, y, z, mirror x, mirror y, scale x, scale y).
-ZADOVE_FUNC void func_80065FD0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065FD0, 0xAC) {
     uint32_t mtx = U32(ctx->r4);
     float x = zadove_bits_to_float(U32(ctx->r5)), y = zadove_bits_to_float(U32(ctx->r6)), z = zadove_bits_to_float(U32(ctx->r7));
     bool mirror_x = zadove_arg(rdram, ctx, 4) != 0, mirror_y = zadove_arg(rdram, ctx, 5) != 0;
@@ -347,40 +348,14 @@ ZADOVE_FUNC void func_80065FD0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8006607C(Mtx, position, mirror flags, angles, scales).
-ZADOVE_FUNC void func_8006607C(uint8_t* rdram, zadove_context* ctx) { pose_mtx(rdram, ctx, kPoseFactors); }
+GAME_FUNC(0x8006607C, 0x114) { pose_mtx(rdram, ctx, kPoseFactors); }
 
 // func_80066190(Mtx, position, mirror flags, angles, scales, offset): the pose
 // followed by a translation by the offset (3 floats).
-ZADOVE_FUNC void func_80066190(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80066190, 0x128) {
     uint32_t mtx = U32(ctx->r4);
     uint32_t offset = zadove_arg(rdram, ctx, 5);
     pose_mtx(rdram, ctx, kPoseOffsetFactors);
     mtx_translate(rdram, ctx, mtx, rd<float>(rdram, offset), rd<float>(rdram, offset + 4), rd<float>(rdram, offset + 8));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80065AEC, 0x80065AEC - game::kMainRam, 0x64},
-    {func_80065B50, 0x80065B50 - game::kMainRam, 0x78},
-    {func_80065BC8, 0x80065BC8 - game::kMainRam, 0x7C},
-    {func_80065C44, 0x80065C44 - game::kMainRam, 0x90},
-    {func_80065CD4, 0x80065CD4 - game::kMainRam, 0x110},
-    {func_80065DE4, 0x80065DE4 - game::kMainRam, 0x68},
-    {func_80065E4C, 0x80065E4C - game::kMainRam, 0xE4},
-    {func_80065F30, 0x80065F30 - game::kMainRam, 0xA0},
-    {func_80065FD0, 0x80065FD0 - game::kMainRam, 0xAC},
-    {func_8006607C, 0x8006607C - game::kMainRam, 0x114},
-    {func_80066190, 0x80066190 - game::kMainRam, 0x128},
-    {func_800662B8, 0x800662B8 - game::kMainRam, 0x13C},
-    {func_800663F4, 0x800663F4 - game::kMainRam, 0x34},
-    {func_80066428, 0x80066428 - game::kMainRam, 0x20},
-    {func_80066448, 0x80066448 - game::kMainRam, 0x20},
-    {func_80066468, 0x80066468 - game::kMainRam, 0x48},
-    {func_800664B0, 0x800664B0 - game::kMainRam, 0x26C},
-    {func_8006671C, 0x8006671C - game::kMainRam, 0xB8},
-    {func_800667D4, 0x800667D4 - game::kMainRam, 0xC0},
-    {func_8006692C, 0x8006692C - game::kMainRam, 0x94},
-    {func_800669C0, 0x800669C0 - game::kMainRam, 0x8C},
-    {func_80066A4C, 0x80066A4C - game::kMainRam, 0x8C},
-    {func_80066AD8, 0x80066AD8 - game::kMainRam, 0x230},
-    {func_80066D08, 0x80066D08 - game::kMainRam, 0xDC},
-});

@@ -2,6 +2,7 @@
 // 1 contact targets, 2 carriers, 3 possible riders. An object asks for them
 // through flags in its probe header; one in-list byte per list guards
 // against double entries.
+#include "game/function.h"
 #include "objects/objects.h"
 
 namespace {
@@ -23,13 +24,13 @@ uint32_t head(uint8_t* rdram, uint32_t k) { return rd<uint32_t>(rdram, S::kCateg
 void add_to(uint8_t* rdram, zadove_context* ctx, uint32_t k, uint32_t o) {
     if (rd<uint8_t>(rdram, header(rdram, o) + kInList[k]) != 0) return;
     // A full list refuses the object and the flag stays clear.
-    if (zadove_call(rdram, ctx, func_8005F9A8, k, o) == 0) return;
+    if (game::call<func_8005F9A8>(rdram, ctx, k, o) == 0) return;
     wr<uint8_t>(rdram, header(rdram, o) + kInList[k], 1);
 }
 
 void remove_from(uint8_t* rdram, zadove_context* ctx, uint32_t k, uint32_t o) {
     if (rd<uint8_t>(rdram, header(rdram, o) + kInList[k]) == 0) return;
-    zadove_call(rdram, ctx, func_8005F9F4, k, o);
+    game::call<func_8005F9F4>(rdram, ctx, k, o);
     wr<uint8_t>(rdram, header(rdram, o) + kInList[k], 0);
 }
 
@@ -37,21 +38,21 @@ void remove_from(uint8_t* rdram, zadove_context* ctx, uint32_t k, uint32_t o) {
 
 // Stores the object in the first free slot; result 1, or 0 when the list has
 // no free slot.
-ZADOVE_FUNC void func_8005F9A8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F9A8, 0x4C) {
     const uint32_t k = U32(ctx->r4);
     const uint32_t o = U32(ctx->r5);
     const uint32_t l = head(rdram, k);
-    const uint32_t slot = U32(zadove_call(rdram, ctx, func_800579A0, l));
+    const uint32_t slot = U32(game::call<func_800579A0>(rdram, ctx, l));
     if (slot == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<uint32_t>(rdram, slot, o);
     wr<int16_t>(rdram, l + L::kCount, static_cast<int16_t>(rd<int16_t>(rdram, l + L::kCount) + 1));
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_8005F9F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005F9F4, 0x54) {
     const uint32_t l = head(rdram, U32(ctx->r4));
     const uint32_t o = U32(ctx->r5);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
@@ -63,57 +64,41 @@ ZADOVE_FUNC void func_8005F9F4(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_8005FA48(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 0, U32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FA94(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 0, U32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FAE0(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 1, U32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FB2C(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 1, U32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FC0C(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 2, U32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FC5C(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 2, U32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FB74(uint8_t* rdram, zadove_context* ctx) { add_to(rdram, ctx, 3, U32(ctx->r4)); }
-ZADOVE_FUNC void func_8005FBC0(uint8_t* rdram, zadove_context* ctx) { remove_from(rdram, ctx, 3, U32(ctx->r4)); }
+GAME_FUNC(0x8005FA48, 0x4C) { add_to(rdram, ctx, 0, U32(ctx->r4)); }
+GAME_FUNC(0x8005FA94, 0x4C) { remove_from(rdram, ctx, 0, U32(ctx->r4)); }
+GAME_FUNC(0x8005FAE0, 0x4C) { add_to(rdram, ctx, 1, U32(ctx->r4)); }
+GAME_FUNC(0x8005FB2C, 0x48) { remove_from(rdram, ctx, 1, U32(ctx->r4)); }
+GAME_FUNC(0x8005FC0C, 0x50) { add_to(rdram, ctx, 2, U32(ctx->r4)); }
+GAME_FUNC(0x8005FC5C, 0x4C) { remove_from(rdram, ctx, 2, U32(ctx->r4)); }
+GAME_FUNC(0x8005FB74, 0x4C) { add_to(rdram, ctx, 3, U32(ctx->r4)); }
+GAME_FUNC(0x8005FBC0, 0x4C) { remove_from(rdram, ctx, 3, U32(ctx->r4)); }
 
-ZADOVE_FUNC void func_8005FCA8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005FCA8, 0x74) {
     const uint32_t o = U32(ctx->r4);
-    if (rd<int16_t>(rdram, header(rdram, o) + kWantList0) != 0) zadove_call(rdram, ctx, func_8005FA48, o);
-    if (rd<int16_t>(rdram, header(rdram, o) + kWantList1) != 0) zadove_call(rdram, ctx, func_8005FAE0, o);
-    if (rd<int16_t>(rdram, header(rdram, o) + kWantList3) != 0) zadove_call(rdram, ctx, func_8005FB74, o);
+    if (rd<int16_t>(rdram, header(rdram, o) + kWantList0) != 0) game::call<func_8005FA48>(rdram, ctx, o);
+    if (rd<int16_t>(rdram, header(rdram, o) + kWantList1) != 0) game::call<func_8005FAE0>(rdram, ctx, o);
+    if (rd<int16_t>(rdram, header(rdram, o) + kWantList3) != 0) game::call<func_8005FB74>(rdram, ctx, o);
 }
 
-ZADOVE_FUNC void func_8005FD1C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005FD1C, 0xA8) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8005FA94, o);
-    zadove_call(rdram, ctx, func_8005FB2C, o);
-    zadove_call(rdram, ctx, func_8005FBC0, o);
+    game::call<func_8005FA94>(rdram, ctx, o);
+    game::call<func_8005FB2C>(rdram, ctx, o);
+    game::call<func_8005FBC0>(rdram, ctx, o);
 }
 
-ZADOVE_FUNC void func_8005FDC4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005FDC4, 0x84) {
     const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + obj::kProbes) == 0) return;
-    if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) zadove_call(rdram, ctx, func_8005FCA8, o);
-    if (rd<uint8_t>(rdram, header(rdram, o) + kWantList2) != 0) zadove_call(rdram, ctx, func_8005FC0C, o);
+    if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) game::call<func_8005FCA8>(rdram, ctx, o);
+    if (rd<uint8_t>(rdram, header(rdram, o) + kWantList2) != 0) game::call<func_8005FC0C>(rdram, ctx, o);
 }
 
-ZADOVE_FUNC void func_8005FE48(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8005FE48, 0x74) {
     const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + obj::kProbes) == 0) return;
-    if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) zadove_call(rdram, ctx, func_8005FD1C, o);
-    zadove_call(rdram, ctx, func_8005FC5C, o);
+    if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) game::call<func_8005FD1C>(rdram, ctx, o);
+    game::call<func_8005FC5C>(rdram, ctx, o);
 }
 
 using game::objects::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8005F9A8, main_offset(0x8005F9A8), 0x4C},
-    {func_8005F9F4, main_offset(0x8005F9F4), 0x54},
-    {func_8005FA48, main_offset(0x8005FA48), 0x4C},
-    {func_8005FA94, main_offset(0x8005FA94), 0x4C},
-    {func_8005FAE0, main_offset(0x8005FAE0), 0x4C},
-    {func_8005FB2C, main_offset(0x8005FB2C), 0x48},
-    {func_8005FB74, main_offset(0x8005FB74), 0x4C},
-    {func_8005FBC0, main_offset(0x8005FBC0), 0x4C},
-    {func_8005FC0C, main_offset(0x8005FC0C), 0x50},
-    {func_8005FC5C, main_offset(0x8005FC5C), 0x4C},
-    {func_8005FCA8, main_offset(0x8005FCA8), 0x74},
-    {func_8005FD1C, main_offset(0x8005FD1C), 0xA8},
-    {func_8005FDC4, main_offset(0x8005FDC4), 0x84},
-    {func_8005FE48, main_offset(0x8005FE48), 0x74},
-});

@@ -1,6 +1,7 @@
 // The game's best-fit heap: one arena of blocks in address order, closed
 // into a ring by a sentinel that is always in use, so merging never has to
 // test for the ends. Requests are served from either end of the arena.
+#include "game/function.h"
 #include "game/sections.h"
 #include "objects/objects.h"
 
@@ -67,14 +68,14 @@ uint32_t front_alloc(uint8_t* rdram, zadove_context* ctx, uint32_t n) {
     uint32_t need = block_size_for(n);
     uint32_t block = best_fit(rdram, need, false);
     if (block == 0) return 0;
-    return static_cast<uint32_t>(zadove_call(rdram, ctx, func_80064C8C, block, need));
+    return static_cast<uint32_t>(game::call<func_80064C8C>(rdram, ctx, block, need));
 }
 
 }  // namespace
 
 // Arena set-up: one free block from the end of the static data to the 4 MiB
 // mark, between the sentinel's two links.
-ZADOVE_FUNC void func_80064BAC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064BAC, 0x68) {
     (void)ctx;
     wr<uint32_t>(rdram, kArenaStartWord, kArenaStart);
     wr<uint32_t>(rdram, kArenaEndWord, kArenaEnd);
@@ -84,12 +85,12 @@ ZADOVE_FUNC void func_80064BAC(uint8_t* rdram, zadove_context* ctx) {
 
 // Split: keeps `size` bytes as the block; a rest above 32 bytes becomes a new
 // free block behind it.
-ZADOVE_FUNC void func_80064C14(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064C14, 0x78) {
     const uint32_t block = static_cast<uint32_t>(ctx->r4);
     const uint32_t size = static_cast<uint32_t>(ctx->r5);
     if (block == 0) {
-        zadove_call(rdram, ctx, func_80064B64, 0, size);
-        ctx->r2 = 0;
+        game::call<func_80064B64>(rdram, ctx, 0, size);
+        game::ret(ctx, 0);
         return;
     }
     const uint32_t old_size = size_of(rdram, block);
@@ -101,23 +102,23 @@ ZADOVE_FUNC void func_80064C14(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, block + kNext, rest);
         wr<uint32_t>(rdram, block + kSize, size);
     }
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(block));
+    game::ret(ctx, static_cast<int32_t>(block));
 }
 
 // Front-end take: low end of the block.
-ZADOVE_FUNC void func_80064C8C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t block = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80064C14, ctx->r4, ctx->r5));
+GAME_FUNC(0x80064C8C, 0x2C) {
+    const uint32_t block = static_cast<uint32_t>(game::call<func_80064C14>(rdram, ctx, ctx->r4, ctx->r5));
     if (block == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<uint16_t>(rdram, block + kInUse, 1);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(block + kHeaderSize));
+    game::ret(ctx, static_cast<int32_t>(block + kHeaderSize));
 }
 
 // Back-end take: the new block sits at the high end and is 16 bytes larger
 // than a front-end block for the same request.
-ZADOVE_FUNC void func_80064CB8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064CB8, 0x64) {
     (void)rdram;
     const uint32_t block = static_cast<uint32_t>(ctx->r4);
     const uint32_t taken = (static_cast<uint32_t>(ctx->r5) + 31) & ~15u;
@@ -129,30 +130,30 @@ ZADOVE_FUNC void func_80064CB8(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, old_next + kPrev, high);
         wr<uint32_t>(rdram, block + kNext, high);
         wr<uint32_t>(rdram, block + kSize, static_cast<uint32_t>(rest));
-        ctx->r2 = static_cast<gpr>(static_cast<int32_t>(high + kHeaderSize));
+        game::ret(ctx, static_cast<int32_t>(high + kHeaderSize));
         return;
     }
     wr<uint16_t>(rdram, block + kInUse, 1);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(block + kHeaderSize));
+    game::ret(ctx, static_cast<int32_t>(block + kHeaderSize));
 }
 
-ZADOVE_FUNC void func_80064D1C(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(front_alloc(rdram, ctx, static_cast<uint32_t>(ctx->r4))));
+GAME_FUNC(0x80064D1C, 0xB4) {
+    game::ret(ctx, static_cast<int32_t>(front_alloc(rdram, ctx, static_cast<uint32_t>(ctx->r4))));
 }
 
-ZADOVE_FUNC void func_80064DD0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064DD0, 0xB4) {
     const uint32_t need = block_size_for(static_cast<uint32_t>(ctx->r4));
     const uint32_t block = best_fit(rdram, need, true);
     if (block == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    zadove_call(rdram, ctx, func_80064CB8, block, need);
+    game::call<func_80064CB8>(rdram, ctx, block, need);
 }
 
 // Free: foreign pointers, second frees and overwritten headers are ignored;
 // free neighbours are merged so two free blocks never touch.
-ZADOVE_FUNC void func_80064E84(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064E84, 0xB4) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     if (p == 0 || !is_segment_clean(p) || p == kHeaderSize) return;
     uint32_t h = p - kHeaderSize;
@@ -184,43 +185,43 @@ ZADOVE_FUNC void func_80064E84(uint8_t* rdram, zadove_context* ctx) {
 
 // Resize. When no block of the new size can be had the old block stays
 // untouched and the result is 0, so the caller's data is never lost.
-ZADOVE_FUNC void func_80064F38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064F38, 0x5C) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     const uint32_t m = static_cast<uint32_t>(ctx->r5);
     const uint32_t old_data = rd<uint32_t>(rdram, p - 4) - kHeaderSize;
     const uint32_t q = front_alloc(rdram, ctx, m);
     if (q == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     call_at(rdram, ctx, neighbour::kCopy16, q, p, m < old_data ? m : old_data);
-    zadove_call(rdram, ctx, func_80064E84, p);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(q));
+    game::call<func_80064E84>(rdram, ctx, p);
+    game::ret(ctx, static_cast<int32_t>(q));
 }
 
-ZADOVE_FUNC void func_80064F94(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064F94, 0x58) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     const uint32_t start = rd<uint32_t>(rdram, kArenaStartWord);
     const uint32_t end = rd<uint32_t>(rdram, kArenaEndWord);
     bool live = p != 0 && is_segment_clean(p) && p >= start && p < end - 1 &&
                 magic_of(rdram, p - kHeaderSize) == kMagic;
-    ctx->r2 = live ? 1 : 0;
+    game::ret(ctx, live ? 1 : 0);
 }
 
-ZADOVE_FUNC void func_80064FEC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(used_bytes(rdram)));
+GAME_FUNC(0x80064FEC, 0x40) {
+    game::ret(ctx, static_cast<int32_t>(used_bytes(rdram)));
 }
 
-ZADOVE_FUNC void func_8006502C(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(free_bytes(rdram)));
+GAME_FUNC(0x8006502C, 0x34) {
+    game::ret(ctx, static_cast<int32_t>(free_bytes(rdram)));
 }
 
-ZADOVE_FUNC void func_80065060(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(free_blocks(rdram)));
+GAME_FUNC(0x80065060, 0x3C) {
+    game::ret(ctx, static_cast<int32_t>(free_blocks(rdram)));
 }
 
 // The crash screen's heap report.
-ZADOVE_FUNC void func_80064B64(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064B64, 0x48) {
     wr<uint32_t>(rdram, kReport + 0x0, static_cast<uint32_t>(ctx->r4));
     wr<uint32_t>(rdram, kReport + 0x4, static_cast<uint32_t>(ctx->r5));
     wr<uint32_t>(rdram, kReport + 0x8, free_bytes(rdram));
@@ -228,29 +229,29 @@ ZADOVE_FUNC void func_80064B64(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, kReport + 0x10, free_blocks(rdram));
 }
 
-ZADOVE_FUNC void func_80064B38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064B38, 0x2C) {
     call_at(rdram, ctx, neighbour::kFill16, kReport, kReportSize, 0);
 }
 
-ZADOVE_FUNC void func_8006509C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006509C, 0x14) {
     wr<uint32_t>(rdram, kSpareWordA, static_cast<uint32_t>(ctx->r4));
     wr<uint32_t>(rdram, kSpareWordB, static_cast<uint32_t>(ctx->r5));
 }
 
-ZADOVE_FUNC void func_800650B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800650B0, 0x28) {
     const int16_t value = static_cast<int16_t>(ctx->r6);
     call_at(rdram, ctx, neighbour::kFill16, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
             static_cast<int32_t>(value));
 }
 
 // Checks a fill: every halfword must hold the value.
-ZADOVE_FUNC void func_800650D8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800650D8, 0x84) {
     const uint32_t p = static_cast<uint32_t>(ctx->r4);
     const uint32_t halves = static_cast<uint32_t>(ctx->r5) / 2;
     const int16_t value = static_cast<int16_t>(ctx->r6);
     for (uint32_t i = 0; i < halves; i++) {
         if (rd<int16_t>(rdram, p + 2 * i) != value) {
-            hung_up(rdram, ctx, kFillCheckFile, 53);
+            game::hung_up(rdram, ctx, kFillCheckFile, 53);
             return;
         }
     }
@@ -262,37 +263,16 @@ constexpr uint32_t kInputSlotArgs = 0x8;
 constexpr uint32_t kInputSlotRoutine = 0x10;
 }  // namespace
 
-ZADOVE_FUNC void func_80064AD4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064AD4, 0x64) {
     const uint32_t g = static_cast<uint32_t>(ctx->r4);
     call_at(rdram, ctx, neighbour::kFill16, g + kInputSlotArgs, 16, 0);
     call_at(rdram, ctx, neighbour::kPadManagerCreate);
     wr<uint32_t>(rdram, g + kInputSlotRoutine, neighbour::kPadRead);
 }
 
-ZADOVE_FUNC void func_80064AA8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80064AA8, 0x2C) {
     const uint32_t g = static_cast<uint32_t>(ctx->r4);
     call_at(rdram, ctx, rd<uint32_t>(rdram, g + kInputSlotRoutine), g + kInputSlotArgs, g);
 }
 
 using game::objects::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80064AA8, main_offset(0x80064AA8), 0x2C},
-    {func_80064AD4, main_offset(0x80064AD4), 0x64},
-    {func_80064B38, main_offset(0x80064B38), 0x2C},
-    {func_80064B64, main_offset(0x80064B64), 0x48},
-    {func_80064BAC, main_offset(0x80064BAC), 0x68},
-    {func_80064C14, main_offset(0x80064C14), 0x78},
-    {func_80064C8C, main_offset(0x80064C8C), 0x2C},
-    {func_80064CB8, main_offset(0x80064CB8), 0x64},
-    {func_80064D1C, main_offset(0x80064D1C), 0xB4},
-    {func_80064DD0, main_offset(0x80064DD0), 0xB4},
-    {func_80064E84, main_offset(0x80064E84), 0xB4},
-    {func_80064F38, main_offset(0x80064F38), 0x5C},
-    {func_80064F94, main_offset(0x80064F94), 0x58},
-    {func_80064FEC, main_offset(0x80064FEC), 0x40},
-    {func_8006502C, main_offset(0x8006502C), 0x34},
-    {func_80065060, main_offset(0x80065060), 0x3C},
-    {func_8006509C, main_offset(0x8006509C), 0x14},
-    {func_800650B0, main_offset(0x800650B0), 0x28},
-    {func_800650D8, main_offset(0x800650D8), 0x84},
-});

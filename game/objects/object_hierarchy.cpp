@@ -1,5 +1,6 @@
 // Object trees: attaching and detaching children, and the world position,
 // angle and scale of an object from its local ones and its parent's.
+#include "game/function.h"
 #include "objects/objects.h"
 
 namespace {
@@ -8,7 +9,7 @@ using namespace game::objects;
 using namespace game::objects::obj;
 namespace L = game::objects::list;
 
-void ret(zadove_context* ctx, uint32_t v) { ctx->r2 = static_cast<gpr>(static_cast<int32_t>(v)); }
+void ret(zadove_context* ctx, uint32_t v) { game::ret(ctx, static_cast<int32_t>(v)); }
 float f32(uint8_t* rdram, uint32_t a) { return rd<float>(rdram, a); }
 void set_f32(uint8_t* rdram, uint32_t a, float v) { wr<float>(rdram, a, v); }
 
@@ -24,7 +25,7 @@ constexpr Stop kAdoptHasParent{0x800B07E0, 2498};
 constexpr Stop kDetachNoParent{0x800B07F0, 2546};
 constexpr Stop kNoRoutine{0x800B0820, 3006};
 constexpr Stop kMirrorNull{0x800B0860, 3561};
-void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { hung_up(rdram, ctx, s.file, s.line); }
+void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { game::hung_up(rdram, ctx, s.file, s.line); }
 
 constexpr uint32_t kRemoveFromParent = 0x80048060;
 constexpr uint32_t kDetachToList = 0x8004816C;
@@ -44,7 +45,7 @@ void copy_vec(uint8_t* rdram, uint32_t to, uint32_t from) {
     for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, to + i, rd<uint32_t>(rdram, from + i));
 }
 
-bool mirrored(uint8_t* rdram, zadove_context* ctx, uint32_t o) { return zadove_call(rdram, ctx, func_80049018, o) != 0; }
+bool mirrored(uint8_t* rdram, zadove_context* ctx, uint32_t o) { return game::call<func_80049018>(rdram, ctx, o) != 0; }
 
 // R(a, g): turns (x, y) by -a * g degrees with the game's sine and cosine.
 void rotate(uint8_t* rdram, zadove_context* ctx, float angle, float sign, float& x, float& y) {
@@ -107,7 +108,7 @@ Vec3 world_position(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
 
 }  // namespace
 
-ZADOVE_FUNC void func_80047E70(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047E70, 0x40) {
     const uint32_t o = U32(ctx->r4);
     wr<int16_t>(rdram, o + kSlot, L::kNone);
     wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
@@ -116,7 +117,7 @@ ZADOVE_FUNC void func_80047E70(uint8_t* rdram, zadove_context* ctx) {
     call_at(rdram, ctx, neighbour::kFill16, o + kChildren, 4 * kMaxChildren, 0);
 }
 
-ZADOVE_FUNC void func_80047F9C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047F9C, 0xC4) {
     const uint32_t p = U32(ctx->r4);
     const uint32_t c = U32(ctx->r5);
     const int16_t count = rd<int16_t>(rdram, p + kChildCount);
@@ -135,7 +136,7 @@ ZADOVE_FUNC void func_80047F9C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Off the parent, staying where it was in the world.
-ZADOVE_FUNC void func_80048060(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048060, 0x88) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t p = rd<uint32_t>(rdram, o + kParent);
     if (p == 0) return stop(rdram, ctx, kRemoveNoParent);
@@ -148,22 +149,22 @@ ZADOVE_FUNC void func_80048060(uint8_t* rdram, zadove_context* ctx) {
     wr<uint32_t>(rdram, o + kParent, 0);
 }
 
-ZADOVE_FUNC void func_80048114(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048114, 0x58) {
     const uint32_t p = U32(ctx->r4);
     const uint32_t c = U32(ctx->r5);
     if (rd<uint32_t>(rdram, c + kParent) != 0) return stop(rdram, ctx, kAdoptHasParent);
-    zadove_call(rdram, ctx, func_800444D0, c);
-    zadove_call(rdram, ctx, func_80047F9C, p, c);
+    game::call<func_800444D0>(rdram, ctx, c);
+    game::call<func_80047F9C>(rdram, ctx, p, c);
 }
 
-ZADOVE_FUNC void func_8004816C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004816C, 0x48) {
     const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + kParent) == 0) return stop(rdram, ctx, kDetachNoParent);
-    zadove_call(rdram, ctx, func_80048060, o);
-    zadove_call(rdram, ctx, func_800443EC, o);
+    game::call<func_80048060>(rdram, ctx, o);
+    game::call<func_800443EC>(rdram, ctx, o);
 }
 
-ZADOVE_FUNC void func_80047EB0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047EB0, 0x84) {
     const uint32_t p = U32(ctx->r4);
     const uint32_t o = U32(ctx->r5);
     if (rd<int16_t>(rdram, p + kChildCount) == 0) return ret(ctx, 0);
@@ -173,7 +174,7 @@ ZADOVE_FUNC void func_80047EB0(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, 0);
 }
 
-ZADOVE_FUNC void func_80047F34(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047F34, 0x68) {
     const uint32_t slots = U32(ctx->r4);
     const uint32_t id = U32(ctx->r5);
     const uint32_t routine = U32(ctx->r6);
@@ -187,20 +188,20 @@ ZADOVE_FUNC void func_80047F34(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, 0);
 }
 
-ZADOVE_FUNC void func_800480E8(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_80047F34, ctx->r4, ctx->r5, kRemoveFromParent);
+GAME_FUNC(0x800480E8, 0x2C) {
+    game::ret(ctx, game::call<func_80047F34>(rdram, ctx, ctx->r4, ctx->r5, kRemoveFromParent));
 }
 
-ZADOVE_FUNC void func_800481B4(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = zadove_call(rdram, ctx, func_80047F34, ctx->r4, ctx->r5, kDetachToList);
+GAME_FUNC(0x800481B4, 0x2C) {
+    game::ret(ctx, game::call<func_80047F34>(rdram, ctx, ctx->r4, ctx->r5, kDetachToList));
 }
 
-ZADOVE_FUNC void func_800481E0(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80057F74, ctx->r4, static_cast<int16_t>(ctx->r5), kDetachToList, 0);
+GAME_FUNC(0x800481E0, 0x34) {
+    game::call<func_80057F74>(rdram, ctx, ctx->r4, static_cast<int16_t>(ctx->r5), kDetachToList, 0);
 }
 
 // Mirror flag: bit 0 of the display record's per-pose word.
-ZADOVE_FUNC void func_80049018(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049018, 0x90) {
     const uint32_t o = U32(ctx->r4);
     if (o == 0) return stop(rdram, ctx, kMirrorNull);
     if (rd<uint8_t>(rdram, o + kDrawType) == kDrawNone) return ret(ctx, 0);
@@ -211,18 +212,18 @@ ZADOVE_FUNC void func_80049018(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, rd<uint32_t>(rdram, table + 4 * rd<uint32_t>(rdram, o + kPose)) & 1);
 }
 
-ZADOVE_FUNC void func_80047648(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047648, 0x470) {
     const uint32_t out = U32(ctx->r4);
     store_vec(rdram, out, pivot_position(rdram, ctx, U32(ctx->r5)));
 }
 
-ZADOVE_FUNC void func_80047AB8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047AB8, 0x180) {
     const uint32_t out = U32(ctx->r4);
     store_vec(rdram, out, world_position(rdram, ctx, U32(ctx->r5)));
 }
 
 // Per-frame world transform; parents are updated before their children.
-ZADOVE_FUNC void func_80047C38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047C38, 0x238) {
     const uint32_t o = U32(ctx->r4);
     if (o == 0) return;
     copy_vec(rdram, o + kPrevWorldPos, o + kWorldPos);
@@ -244,30 +245,13 @@ ZADOVE_FUNC void func_80047C38(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80048968(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048968, 0x54) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t routine = rd<uint32_t>(rdram, o + kRoutine);
     if (routine == 0) return stop(rdram, ctx, kNoRoutine);
     call_at(rdram, ctx, routine, o);
-    zadove_call(rdram, ctx, func_80047C38, o);
+    game::call<func_80047C38>(rdram, ctx, o);
     call_at(rdram, ctx, neighbour::kStoreScreenPos, o);
 }
 
 using game::objects::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80047648, main_offset(0x80047648), 0x470},
-    {func_80047AB8, main_offset(0x80047AB8), 0x180},
-    {func_80047C38, main_offset(0x80047C38), 0x238},
-    {func_80047E70, main_offset(0x80047E70), 0x40},
-    {func_80047EB0, main_offset(0x80047EB0), 0x84},
-    {func_80047F34, main_offset(0x80047F34), 0x68},
-    {func_80047F9C, main_offset(0x80047F9C), 0xC4},
-    {func_80048060, main_offset(0x80048060), 0x88},
-    {func_800480E8, main_offset(0x800480E8), 0x2C},
-    {func_80048114, main_offset(0x80048114), 0x58},
-    {func_8004816C, main_offset(0x8004816C), 0x48},
-    {func_800481B4, main_offset(0x800481B4), 0x2C},
-    {func_800481E0, main_offset(0x800481E0), 0x34},
-    {func_80048968, main_offset(0x80048968), 0x54},
-    {func_80049018, main_offset(0x80049018), 0x90},
-});

@@ -1,6 +1,7 @@
 // The object lists around the current list (pending, detached, released,
 // parked, draw) and the per-frame run that steps every object, brings new
 // ones in, counts released ones down and rebuilds the sorted draw list.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "objects/objects.h"
@@ -12,7 +13,7 @@ using namespace game::objects::obj;
 namespace L = game::objects::list;
 namespace S = game::objects::set;
 
-void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
+void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 int16_t s16_at(uint8_t* rdram, uint32_t a) { return rd<int16_t>(rdram, a); }
 void set_s16(uint8_t* rdram, uint32_t a, int v) { wr<int16_t>(rdram, a, static_cast<int16_t>(v)); }
 uint32_t current_list(uint8_t* rdram) { return rd<uint32_t>(rdram, S::kCurrentListWord); }
@@ -55,7 +56,7 @@ constexpr Stop kPhaseNoList{0x800B05D8, 1623};
 constexpr Stop kParkNull{0x800B05E8, 1719};
 constexpr Stop kParkVacated{0x800B05F8, 1726};
 
-void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { hung_up(rdram, ctx, s.file, s.line); }
+void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { game::hung_up(rdram, ctx, s.file, s.line); }
 
 // Routines handed to the walkers by console address.
 constexpr uint32_t kPreOrder = 0x80043E10;
@@ -71,7 +72,7 @@ constexpr int kPlayerSlot = 5;
 
 // Walks every tree of a list with one of the two tree walks.
 void each_tree(uint8_t* rdram, zadove_context* ctx, uint32_t l, uint32_t walk, uint32_t routine) {
-    zadove_call(rdram, ctx, func_80057F74, slots_of(rdram, l), count_of(rdram, l), walk, routine);
+    game::call<func_80057F74>(rdram, ctx, slots_of(rdram, l), count_of(rdram, l), walk, routine);
 }
 
 // The tree walks visit the 20 child slots until the child count is seen.
@@ -88,7 +89,7 @@ void each_child(uint8_t* rdram, uint32_t o, F&& f) {
 
 }  // namespace
 
-ZADOVE_FUNC void func_80043830(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043830, 0x6C) {
     const uint32_t o = U32(ctx->r4);
     if (!is_segment_clean(o)) return ret(ctx, 0);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kBadMagic);
@@ -96,7 +97,7 @@ ZADOVE_FUNC void func_80043830(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Slot of an object in the current list, chosen from its identifier.
-ZADOVE_FUNC void func_80043A88(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043A88, 0x184) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t id = rd<uint32_t>(rdram, o + kId);
     const uint32_t slots = slots_of(rdram, current_list(rdram));
@@ -119,29 +120,29 @@ ZADOVE_FUNC void func_80043A88(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, L::kNone);
 }
 
-ZADOVE_FUNC void func_80043C0C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043C0C, 0x88) {
     const uint32_t l = U32(ctx->r4);
     const int16_t s = static_cast<int16_t>(ctx->r5);
     const uint32_t o = U32(ctx->r6);
-    if (zadove_call(rdram, ctx, func_80043830, o) != 1) return stop(rdram, ctx, kPutListed);
-    if (zadove_call(rdram, ctx, func_80057B28, l, s, o) == 0) return stop(rdram, ctx, kPutRefused);
+    if (game::call<func_80043830>(rdram, ctx, o) != 1) return stop(rdram, ctx, kPutListed);
+    if (game::call<func_80057B28>(rdram, ctx, l, s, o) == 0) return stop(rdram, ctx, kPutRefused);
     set_s16(rdram, o + kSlot, s);
     wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
     ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_80043D34(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043D34, 0xA0) {
     const uint32_t l = U32(ctx->r4);
     const uint32_t o = U32(ctx->r5);
     if (!is_segment_clean(o) || l == current_list(rdram) || s16_at(rdram, o + kSlot) != L::kNone) return ret(ctx, 0);
-    const int16_t s = static_cast<int16_t>(zadove_call(rdram, ctx, func_80057C08, l, o));
+    const int16_t s = static_cast<int16_t>(game::call<func_80057C08>(rdram, ctx, l, o));
     if (s == L::kNone) return stop(rdram, ctx, kRingFull);
     set_s16(rdram, o + kSlot, s);
     wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
     ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_80043C94(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043C94, 0x78) {
     const uint32_t o = U32(ctx->r4);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kEndBadAddress);
     if (s16_at(rdram, o + kSlot) == L::kNone) return stop(rdram, ctx, kEndUnlisted);
@@ -151,118 +152,118 @@ ZADOVE_FUNC void func_80043C94(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_80043D0C(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t item = U32(zadove_call(rdram, ctx, func_80057BAC, ctx->r4, ctx->r5));
+GAME_FUNC(0x80043D0C, 0x28) {
+    const uint32_t item = U32(game::call<func_80057BAC>(rdram, ctx, ctx->r4, ctx->r5));
     // An empty slot has no listing to end.
-    if (item != 0) zadove_call(rdram, ctx, func_80043C94, item);
+    if (item != 0) game::call<func_80043C94>(rdram, ctx, item);
 }
 
-ZADOVE_FUNC void func_80043DD4(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t item = U32(zadove_call(rdram, ctx, func_80057C9C, ctx->r4));
-    if (item != 0) zadove_call(rdram, ctx, func_80043C94, item);
+GAME_FUNC(0x80043DD4, 0x3C) {
+    const uint32_t item = U32(game::call<func_80057C9C>(rdram, ctx, ctx->r4));
+    if (item != 0) game::call<func_80043C94>(rdram, ctx, item);
     ret(ctx, static_cast<int32_t>(item));
 }
 
-ZADOVE_FUNC void func_800440E4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800440E4, 0xB0) {
     const uint32_t o = U32(ctx->r4);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kEnterAddress);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kEnterMagic);
-    zadove_call(rdram, ctx, func_8005FDC4, o);
-    const int16_t s = static_cast<int16_t>(zadove_call(rdram, ctx, func_80043A88, o));
-    zadove_call(rdram, ctx, func_80043C0C, current_list(rdram), s, o);
+    game::call<func_8005FDC4>(rdram, ctx, o);
+    const int16_t s = static_cast<int16_t>(game::call<func_80043A88>(rdram, ctx, o));
+    game::call<func_80043C0C>(rdram, ctx, current_list(rdram), s, o);
     wr<uint8_t>(rdram, o + kListState, kListCurrent);
 }
 
-ZADOVE_FUNC void func_80044214(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044214, 0x3C) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_800440E4, o);
-    zadove_call(rdram, ctx, func_80043E10, o, kRunObject);
+    game::call<func_800440E4>(rdram, ctx, o);
+    game::call<func_80043E10>(rdram, ctx, o, kRunObject);
 }
 
-ZADOVE_FUNC void func_80044194(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044194, 0x80) {
     const uint32_t o = U32(ctx->r4);
-    if (zadove_call(rdram, ctx, func_80043830, o) != 1) return stop(rdram, ctx, kPendingListed);
-    if (zadove_call(rdram, ctx, func_80043D34, S::kPendingList, o) == 0) return stop(rdram, ctx, kPendingFull);
+    if (game::call<func_80043830>(rdram, ctx, o) != 1) return stop(rdram, ctx, kPendingListed);
+    if (game::call<func_80043D34>(rdram, ctx, S::kPendingList, o) == 0) return stop(rdram, ctx, kPendingFull);
     wr<uint8_t>(rdram, o + kMode, 0);
     wr<uint8_t>(rdram, o + kListState, kListPending);
     ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_800443EC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800443EC, 0x70) {
     const uint32_t o = U32(ctx->r4);
-    if (zadove_call(rdram, ctx, func_80043830, o) != 1) return stop(rdram, ctx, kDetachedListed);
-    if (zadove_call(rdram, ctx, func_80043D34, S::kDetachedList, o) == 0) return stop(rdram, ctx, kDetachedFull);
+    if (game::call<func_80043830>(rdram, ctx, o) != 1) return stop(rdram, ctx, kDetachedListed);
+    if (game::call<func_80043D34>(rdram, ctx, S::kDetachedList, o) == 0) return stop(rdram, ctx, kDetachedFull);
     wr<uint8_t>(rdram, o + kListState, kListDetached);
     ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_800444D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800444D0, 0xAC) {
     const uint32_t o = U32(ctx->r4);
     const int16_t s = s16_at(rdram, o + kSlot);
     if (s == L::kNone) return stop(rdram, ctx, kLeaveUnlisted);
     if (rd<uint8_t>(rdram, o + kListState) != kListCurrent) return stop(rdram, ctx, kLeaveNotCurrent);
     if (rd<uint32_t>(rdram, o + kParent) != 0) return stop(rdram, ctx, kLeaveHasParent);
     wr<uint32_t>(rdram, slots_of(rdram, current_list(rdram)) + 4u * s, L::kVacated);
-    zadove_call(rdram, ctx, func_80043C94, o);
+    game::call<func_80043C94>(rdram, ctx, o);
 }
 
-ZADOVE_FUNC void func_8004457C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004457C, 0x28) {
     const uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8005FE48, o);
-    zadove_call(rdram, ctx, func_800444D0, o);
+    game::call<func_8005FE48>(rdram, ctx, o);
+    game::call<func_800444D0>(rdram, ctx, o);
 }
 
 // Phase 1: objects whose identifier's top bits are 01 leave the pending list.
-ZADOVE_FUNC void func_800442F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800442F0, 0x5C) {
     const uint32_t o = U32(ctx->r4);
     if ((rd<uint32_t>(rdram, o + kId) >> 30) != 1) return;
-    zadove_call(rdram, ctx, func_80043D0C, S::kPendingList, s16_at(rdram, o + kSlot));
+    game::call<func_80043D0C>(rdram, ctx, S::kPendingList, s16_at(rdram, o + kSlot));
     set_s16(rdram, S::kPendingList + L::kCount, count_of(rdram, S::kPendingList) - 1);
-    zadove_call(rdram, ctx, func_80044214, o);
+    game::call<func_80044214>(rdram, ctx, o);
 }
 
-ZADOVE_FUNC void func_80044D2C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044D2C, 0x94) {
     const uint32_t o = U32(ctx->r4);
     if (o == 0) return stop(rdram, ctx, kParkNull);
     if (o == L::kVacated) return stop(rdram, ctx, kParkVacated);
-    zadove_call(rdram, ctx, func_8004627C, o);
-    if (s16_at(rdram, o + kSlot) != L::kNone) zadove_call(rdram, ctx, func_8004457C, o);
-    zadove_call(rdram, ctx, func_80043D34, S::kParkedList, o);
+    game::call<func_8004627C>(rdram, ctx, o);
+    if (s16_at(rdram, o + kSlot) != L::kNone) game::call<func_8004457C>(rdram, ctx, o);
+    game::call<func_80043D34>(rdram, ctx, S::kParkedList, o);
 }
 
-ZADOVE_FUNC void func_80044DC0(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t o = U32(zadove_call(rdram, ctx, func_80057D1C, S::kParkedList));
+GAME_FUNC(0x80044DC0, 0x40) {
+    const uint32_t o = U32(game::call<func_80057D1C>(rdram, ctx, S::kParkedList));
     if (o == 0) return ret(ctx, 0);
-    zadove_call(rdram, ctx, func_80043C94, o);
-    zadove_call(rdram, ctx, func_800462E0, o);
-    zadove_call(rdram, ctx, func_800440E4, o);
+    game::call<func_80043C94>(rdram, ctx, o);
+    game::call<func_800462E0>(rdram, ctx, o);
+    game::call<func_800440E4>(rdram, ctx, o);
     ret(ctx, static_cast<int32_t>(o));
 }
 
-ZADOVE_FUNC void func_80044E00(uint8_t* rdram, zadove_context* ctx) {
-    while (zadove_call(rdram, ctx, func_80044DC0) != 0) {
+GAME_FUNC(0x80044E00, 0x38) {
+    while (game::call<func_80044DC0>(rdram, ctx) != 0) {
     }
 }
 
 // Pre-order walk: the object, then each child's subtree.
-ZADOVE_FUNC void func_80043E10(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043E10, 0x78) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t routine = U32(ctx->r5);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kPreOrderAddress);
     call_at(rdram, ctx, routine, o);
-    each_child(rdram, o, [&](uint32_t c) { zadove_call(rdram, ctx, func_80043E10, c, routine); });
+    each_child(rdram, o, [&](uint32_t c) { game::call<func_80043E10>(rdram, ctx, c, routine); });
 }
 
 // Post-order walk: children's subtrees, then the object.
-ZADOVE_FUNC void func_80043E88(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043E88, 0x78) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t routine = U32(ctx->r5);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kPostOrderAddress);
-    each_child(rdram, o, [&](uint32_t c) { zadove_call(rdram, ctx, func_80043E88, c, routine); });
+    each_child(rdram, o, [&](uint32_t c) { game::call<func_80043E88>(rdram, ctx, c, routine); });
     call_at(rdram, ctx, routine, o);
 }
 
-ZADOVE_FUNC void func_80044CA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044CA0, 0x8C) {
     (void)ctx;
     const int16_t play = rd<int16_t>(rdram, globals::kPlayIndex);
     for (uint32_t k = 0; k < 4; k++) {
@@ -270,19 +271,19 @@ ZADOVE_FUNC void func_80044CA0(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80044E38(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044E38, 0x1AC) {
     const uint32_t s = U32(ctx->r4);
     const int16_t play = rd<int16_t>(rdram, globals::kPlayIndex);
     auto init = [&](uint32_t off, uint32_t slots, int16_t capacity) {
-        zadove_call(rdram, ctx, func_80058110, s + off, slots, capacity);
+        game::call<func_80058110>(rdram, ctx, s + off, slots, capacity);
     };
     init(S::kFreeRecords, S::kFreeSlots, S::kMainRecordCount);
     wr<uint32_t>(rdram, s + S::kFreeRecords + L::kCounter, S::kInUseCounter);
     init(S::kCurrentTable, S::kCurrentSlots, S::kListSlots);
     wr<uint32_t>(rdram, s + S::kCurrent, s + S::kCurrentTable + L::kHeaderSize * play);
-    wr<uint32_t>(rdram, s + S::kPlayer, U32(zadove_call(rdram, ctx, func_80047058)));
+    wr<uint32_t>(rdram, s + S::kPlayer, U32(game::call<func_80047058>(rdram, ctx)));
     for (uint32_t k = 0; k < 4; k++) init(S::kCategoryTable + L::kHeaderSize * k, S::kCategorySlots + 600 * k, S::kListSlots);
-    zadove_call(rdram, ctx, func_80044CA0);
+    game::call<func_80044CA0>(rdram, ctx);
     init(S::kPending, S::kPendingSlots, S::kListSlots);
     init(S::kDetached, S::kDetachedSlots, S::kListSlots);
     init(S::kReleased, S::kReleasedSlots, S::kListSlots);
@@ -292,80 +293,80 @@ ZADOVE_FUNC void func_80044E38(uint8_t* rdram, zadove_context* ctx) {
     init(S::kParked, S::kParkedSlots, S::kParkedCapacity);
 }
 
-ZADOVE_FUNC void func_80044C58(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044C58, 0x48) {
     const uint32_t s = U32(ctx->r4);
     if (rd<uint32_t>(rdram, s + S::kPlayer) == 0) {
-        const uint32_t player = U32(zadove_call(rdram, ctx, func_8004700C));
+        const uint32_t player = U32(game::call<func_8004700C>(rdram, ctx));
         if (player != 0) wr<uint32_t>(rdram, s + S::kPlayer, player);
     }
-    zadove_call(rdram, ctx, func_8004393C, s + S::kFreeRecords);
+    game::call<func_8004393C>(rdram, ctx, s + S::kFreeRecords);
 }
 
 // Released-list countdown of one object; at the end of its three frames the
 // head of the list goes and its subtree's release hooks run.
-ZADOVE_FUNC void func_80044800(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044800, 0x8C) {
     const uint32_t o = U32(ctx->r4);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kCountdownAddress);
     const uint8_t frames = rd<uint8_t>(rdram, o + kReleaseFrames);
     wr<uint8_t>(rdram, o + kReleaseFrames, static_cast<uint8_t>(frames - 1));
     if (frames != 1) return;
-    const uint32_t head = U32(zadove_call(rdram, ctx, func_80057C9C, S::kReleasedList));
+    const uint32_t head = U32(game::call<func_80057C9C>(rdram, ctx, S::kReleasedList));
     if (head == 0) return stop(rdram, ctx, kReleasedEmpty);
     wr<uint8_t>(rdram, head + kListState, kListNone);
     call_at(rdram, ctx, neighbour::kReleaseSubtree, head);
 }
 
-ZADOVE_FUNC void func_8004488C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80058000, S::kReleasedList, kCountdown, ctx->r4);
+GAME_FUNC(0x8004488C, 0x30) {
+    game::call<func_80058000>(rdram, ctx, S::kReleasedList, kCountdown, ctx->r4);
 }
 
-ZADOVE_FUNC void func_80044250(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044250, 0x90) {
     (void)ctx->r4;
     while (count_of(rdram, S::kPendingList) != 0) {
-        const uint32_t o = U32(zadove_call(rdram, ctx, func_80043DD4, S::kPendingList));
+        const uint32_t o = U32(game::call<func_80043DD4>(rdram, ctx, S::kPendingList));
         if (o == 0) return stop(rdram, ctx, kPendingEmpty);
-        zadove_call(rdram, ctx, func_80044214, o);
+        game::call<func_80044214>(rdram, ctx, o);
     }
     if (count_of(rdram, S::kPendingList) != 0) stop(rdram, ctx, kPendingLeft);
 }
 
-ZADOVE_FUNC void func_8004445C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004445C, 0x74) {
     while (count_of(rdram, S::kDetachedList) != 0) {
-        const uint32_t o = U32(zadove_call(rdram, ctx, func_80043DD4, S::kDetachedList));
+        const uint32_t o = U32(game::call<func_80043DD4>(rdram, ctx, S::kDetachedList));
         if (o == 0) return stop(rdram, ctx, kDetachedEmpty);
-        zadove_call(rdram, ctx, func_800440E4, o);
+        game::call<func_800440E4>(rdram, ctx, o);
     }
 }
 
-ZADOVE_FUNC void func_80044A54(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044A54, 0x74) {
     const uint32_t s = U32(ctx->r4);
     if (rd<uint32_t>(rdram, s + S::kCurrent) == 0) return stop(rdram, ctx, kRunNoList);
     call_at(rdram, ctx, rd<uint32_t>(rdram, s + S::kPassRoutine), s);
-    zadove_call(rdram, ctx, func_8004488C, s);
-    zadove_call(rdram, ctx, func_80044250, s);
-    zadove_call(rdram, ctx, func_8004445C, s);
-    zadove_call(rdram, ctx, func_800451F0, s);
+    game::call<func_8004488C>(rdram, ctx, s);
+    game::call<func_80044250>(rdram, ctx, s);
+    game::call<func_8004445C>(rdram, ctx, s);
+    game::call<func_800451F0>(rdram, ctx, s);
 }
 
-ZADOVE_FUNC void func_8004434C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004434C, 0xA0) {
     const uint32_t pending = S::kPendingList;
     const int16_t capacity = s16_at(rdram, pending + L::kCapacity);
     for (int i = 0; i < capacity; i++) {
         const uint32_t o = rd<uint32_t>(rdram, slots_of(rdram, pending) + 4u * i);
         if (o <= L::kVacated || (rd<uint32_t>(rdram, o + kId) >> 30) != 2) continue;
-        zadove_call(rdram, ctx, func_80043D0C, pending, i);
+        game::call<func_80043D0C>(rdram, ctx, pending, i);
         set_s16(rdram, pending + L::kCount, count_of(rdram, pending) - 1);
-        zadove_call(rdram, ctx, func_80044214, o);
+        game::call<func_80044214>(rdram, ctx, o);
         return ret(ctx, static_cast<int32_t>(o));
     }
     ret(ctx, 0);
 }
 
-ZADOVE_FUNC void func_80044AC8(uint8_t* rdram, zadove_context* ctx) {
-    ret(ctx, zadove_call(rdram, ctx, func_8004434C, ctx->r4) == 0 ? 1 : 0);
+GAME_FUNC(0x80044AC8, 0x24) {
+    ret(ctx, game::call<func_8004434C>(rdram, ctx, ctx->r4) == 0 ? 1 : 0);
 }
 
-ZADOVE_FUNC void func_80044AEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044AEC, 0x94) {
     const uint32_t s = U32(ctx->r4);
     for (uint32_t hook : {globals::kPhaseHookA, globals::kPhaseHookB}) {
         const uint32_t routine = rd<uint32_t>(rdram, globals::kBase + hook);
@@ -373,32 +374,32 @@ ZADOVE_FUNC void func_80044AEC(uint8_t* rdram, zadove_context* ctx) {
     }
     while (count_of(rdram, S::kPendingList) != 0) {
         const int16_t before = count_of(rdram, S::kPendingList);
-        zadove_call(rdram, ctx, func_80057EB0, S::kPendingList, kMovePending);
+        game::call<func_80057EB0>(rdram, ctx, S::kPendingList, kMovePending);
         // Objects this phase does not take would keep the loop going for ever.
         if (count_of(rdram, S::kPendingList) == before) break;
     }
-    zadove_call(rdram, ctx, func_8004445C, s);
+    game::call<func_8004445C>(rdram, ctx, s);
     ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_800442E0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800442E0, 0x10) {
     (void)ctx;
     set_s16(rdram, S::kPendingList + L::kRead, 0);
     set_s16(rdram, S::kPendingList + L::kWrite, 0);
 }
 
-ZADOVE_FUNC void func_80044B80(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044B80, 0xD8) {
     const uint32_t s = U32(ctx->r4);
     if (rd<uint32_t>(rdram, s + S::kCurrent) == 0) return stop(rdram, ctx, kPhaseNoList);
     call_at(rdram, ctx, rd<uint32_t>(rdram, s + S::kPassRoutine), s);
     const uint32_t phase = rd<uint32_t>(rdram, S::kPhase);
     const uint32_t result = U32(call_at(rdram, ctx, rd<uint32_t>(rdram, S::kPhaseHandlers + 4 * phase), s));
     wr<uint32_t>(rdram, S::kPhaseResult, result);
-    zadove_call(rdram, ctx, func_800451F0, s);
+    game::call<func_800451F0>(rdram, ctx, s);
     if (result == 0) return ret(ctx, 0);
     if (phase + 1 > 1) {
         wr<uint32_t>(rdram, S::kPhase, 0);
-        zadove_call(rdram, ctx, func_800442E0, s);
+        game::call<func_800442E0>(rdram, ctx, s);
         return ret(ctx, 1);
     }
     wr<uint32_t>(rdram, S::kPhase, phase + 1);
@@ -406,7 +407,7 @@ ZADOVE_FUNC void func_80044B80(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // The object pass of one frame.
-ZADOVE_FUNC void func_800448BC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800448BC, 0x198) {
     const uint32_t s = U32(ctx->r4);
     const uint32_t f = rd<uint8_t>(rdram, globals::kBase + globals::kPassSelect) != 0 ? 1 : 0;
     const uint32_t r = rd<uint32_t>(rdram, globals::kDrawState);
@@ -418,7 +419,7 @@ ZADOVE_FUNC void func_800448BC(uint8_t* rdram, zadove_context* ctx) {
     };
     constexpr uint32_t kBeforeRun = 0x58, kViewUpdate = 0x4, kListHook = 0x38;
 
-    zadove_call(rdram, ctx, func_80057F24, cur);
+    game::call<func_80057F24>(rdram, ctx, cur);
     each_tree(rdram, ctx, cur, kPostOrder, neighbour::kSaveVelocity);
     for (uint32_t k : {0u, 2u}) {
         const uint32_t l = rd<uint32_t>(rdram, S::kCategoryHeadWords + 4 * k);
@@ -451,7 +452,7 @@ void append_tree(uint8_t* rdram, uint32_t l, uint32_t o) {
 }  // namespace
 
 // Appends the items of an array, each followed by its descendants.
-ZADOVE_FUNC void func_80045144(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80045144, 0xAC) {
     const uint32_t l = U32(ctx->r4);
     const uint32_t slots = U32(ctx->r5);
     int n = static_cast<int16_t>(ctx->r6);
@@ -465,7 +466,7 @@ ZADOVE_FUNC void func_80045144(uint8_t* rdram, zadove_context* ctx) {
 
 // Shell sort of the draw list: the front group before the last-drawn group
 // (+0x31 == 1), deeper first, ties by record address.
-ZADOVE_FUNC void func_80044FE4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044FE4, 0x160) {
     const uint32_t a = U32(ctx->r4);
     const int32_t n = static_cast<int32_t>(ctx->r5);
     auto at = [&](int i) { return rd<uint32_t>(rdram, a + 4u * i); };
@@ -497,21 +498,21 @@ ZADOVE_FUNC void func_80044FE4(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_800451F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800451F0, 0x60) {
     const uint32_t s = U32(ctx->r4);
     const uint32_t cur = rd<uint32_t>(rdram, s + S::kCurrent);
     if (rd<uint8_t>(rdram, S::kChangeFlag) != 0) {
         const uint32_t draw = s + S::kDraw;
         set_s16(rdram, draw + L::kCount, 0);
-        zadove_call(rdram, ctx, func_80045144, draw, slots_of(rdram, cur), count_of(rdram, cur));
-        zadove_call(rdram, ctx, func_80044FE4, slots_of(rdram, draw), count_of(rdram, draw));
+        game::call<func_80045144>(rdram, ctx, draw, slots_of(rdram, cur), count_of(rdram, cur));
+        game::call<func_80044FE4>(rdram, ctx, slots_of(rdram, draw), count_of(rdram, draw));
         wr<uint8_t>(rdram, S::kChangeFlag, 0);
     }
     ret(ctx, static_cast<int32_t>(cur));
 }
 
 // Empties a list: kept objects stay, the others leave and are released.
-ZADOVE_FUNC void func_80043F00(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043F00, 0x114) {
     const uint32_t l = U32(ctx->r4);
     const uint32_t mode = U32(ctx->r5);
     int n = count_of(rdram, l);
@@ -522,71 +523,30 @@ ZADOVE_FUNC void func_80043F00(uint8_t* rdram, zadove_context* ctx) {
         n--;
         if (v == L::kVacated) continue;
         if (!is_segment_clean(v)) return stop(rdram, ctx, kEmptyBadItem);
-        if (mode == 1) zadove_call(rdram, ctx, func_800461F4, v, 0);
+        if (mode == 1) game::call<func_800461F4>(rdram, ctx, v, 0);
         if (rd<uint8_t>(rdram, v + kStateByte) == 1) continue;
-        zadove_call(rdram, ctx, func_80043D0C, l, i);
+        game::call<func_80043D0C>(rdram, ctx, l, i);
         set_s16(rdram, l + L::kCount, count_of(rdram, l) - 1);
         if (rd<uint8_t>(rdram, v + kMode) != kModeReleased) call_at(rdram, ctx, neighbour::kWriteBackRefsEnd, v);
         call_at(rdram, ctx, neighbour::kReleaseSubtree, v);
     }
 }
 
-ZADOVE_FUNC void func_80044014(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044014, 0x38) {
     const uint32_t l = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_80043F00, l, ctx->r5);
-    if (count_of(rdram, l) == 0) zadove_call(rdram, ctx, func_80057B14, l);
+    game::call<func_80043F00>(rdram, ctx, l, ctx->r5);
+    if (count_of(rdram, l) == 0) game::call<func_80057B14>(rdram, ctx, l);
 }
 
-ZADOVE_FUNC void func_8004404C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004404C, 0x98) {
     const uint32_t s = U32(ctx->r4);
     const uint32_t mode = U32(ctx->r5);
-    zadove_call(rdram, ctx, func_80044014, s + S::kPending, mode);
-    zadove_call(rdram, ctx, func_80044014, s + S::kDetached, mode);
-    zadove_call(rdram, ctx, func_80044014, rd<uint32_t>(rdram, s + S::kCurrent), mode);
-    for (int i = 0; i < 3; i++) zadove_call(rdram, ctx, func_80044014, s + S::kReleased, mode);
+    game::call<func_80044014>(rdram, ctx, s + S::kPending, mode);
+    game::call<func_80044014>(rdram, ctx, s + S::kDetached, mode);
+    game::call<func_80044014>(rdram, ctx, rd<uint32_t>(rdram, s + S::kCurrent), mode);
+    for (int i = 0; i < 3; i++) game::call<func_80044014>(rdram, ctx, s + S::kReleased, mode);
     wr<uint32_t>(rdram, S::kTeardownFlag, 0);
-    zadove_call(rdram, ctx, func_8004389C, s + S::kFreeRecords);
+    game::call<func_8004389C>(rdram, ctx, s + S::kFreeRecords);
 }
 
 using game::objects::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80043830, main_offset(0x80043830), 0x6C},
-    {func_80043A88, main_offset(0x80043A88), 0x184},
-    {func_80043C0C, main_offset(0x80043C0C), 0x88},
-    {func_80043C94, main_offset(0x80043C94), 0x78},
-    {func_80043D0C, main_offset(0x80043D0C), 0x28},
-    {func_80043D34, main_offset(0x80043D34), 0xA0},
-    {func_80043DD4, main_offset(0x80043DD4), 0x3C},
-    {func_80043E10, main_offset(0x80043E10), 0x78},
-    {func_80043E88, main_offset(0x80043E88), 0x78},
-    {func_80043F00, main_offset(0x80043F00), 0x114},
-    {func_80044014, main_offset(0x80044014), 0x38},
-    {func_8004404C, main_offset(0x8004404C), 0x98},
-    {func_800440E4, main_offset(0x800440E4), 0xB0},
-    {func_80044194, main_offset(0x80044194), 0x80},
-    {func_80044214, main_offset(0x80044214), 0x3C},
-    {func_80044250, main_offset(0x80044250), 0x90},
-    {func_800442E0, main_offset(0x800442E0), 0x10},
-    {func_800442F0, main_offset(0x800442F0), 0x5C},
-    {func_8004434C, main_offset(0x8004434C), 0xA0},
-    {func_800443EC, main_offset(0x800443EC), 0x70},
-    {func_8004445C, main_offset(0x8004445C), 0x74},
-    {func_800444D0, main_offset(0x800444D0), 0xAC},
-    {func_8004457C, main_offset(0x8004457C), 0x28},
-    {func_80044800, main_offset(0x80044800), 0x8C},
-    {func_8004488C, main_offset(0x8004488C), 0x30},
-    {func_800448BC, main_offset(0x800448BC), 0x198},
-    {func_80044A54, main_offset(0x80044A54), 0x74},
-    {func_80044AC8, main_offset(0x80044AC8), 0x24},
-    {func_80044AEC, main_offset(0x80044AEC), 0x94},
-    {func_80044B80, main_offset(0x80044B80), 0xD8},
-    {func_80044C58, main_offset(0x80044C58), 0x48},
-    {func_80044CA0, main_offset(0x80044CA0), 0x8C},
-    {func_80044D2C, main_offset(0x80044D2C), 0x94},
-    {func_80044DC0, main_offset(0x80044DC0), 0x40},
-    {func_80044E00, main_offset(0x80044E00), 0x38},
-    {func_80044E38, main_offset(0x80044E38), 0x1AC},
-    {func_80044FE4, main_offset(0x80044FE4), 0x160},
-    {func_80045144, main_offset(0x80045144), 0xAC},
-    {func_800451F0, main_offset(0x800451F0), 0x60},
-});

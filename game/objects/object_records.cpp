@@ -1,6 +1,7 @@
 // Object records: the 100 main records behind the free-record list, object
 // pools of 640-byte elements, creation for a kind, work memory, the default
 // release hook and destruction into the released list.
+#include "game/function.h"
 #include "objects/objects.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace L = game::objects::list;
 namespace S = game::objects::set;
 namespace P = game::objects::pool;
 
-void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
+void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 int16_t s16_at(uint8_t* rdram, uint32_t a) { return rd<int16_t>(rdram, a); }
 void set_s16(uint8_t* rdram, uint32_t a, int v) { wr<int16_t>(rdram, a, static_cast<int16_t>(v)); }
 void add_s16(uint8_t* rdram, uint32_t a, int d) { set_s16(rdram, a, s16_at(rdram, a) + d); }
@@ -44,7 +45,7 @@ constexpr Stop kWorkAddress{kRecordFile, 582};
 constexpr Stop kWorkTaken{kRecordFile, 591};
 constexpr Stop kStateOfFreeRecord{kRecordFile, 0};
 
-void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { hung_up(rdram, ctx, s.file, s.line); }
+void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { game::hung_up(rdram, ctx, s.file, s.line); }
 
 constexpr uint32_t kIsFreeRecord = 0x80043A14;
 constexpr uint32_t kMoveToReleased = 0x80044658;
@@ -71,23 +72,23 @@ uint32_t pool_registry(uint8_t* rdram) { return rd<uint32_t>(rdram, S::kPoolRegi
 // Main records
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_8004393C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004393C, 0xB8) {
     const uint32_t l = U32(ctx->r4);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
     for (int i = 0; i < S::kMainRecordCount; i++) {
         if (rd<uint32_t>(rdram, slots + 4u * i) != 0) continue;
-        zadove_call(rdram, ctx, func_80057B28, l, i, record(i));
+        game::call<func_80057B28>(rdram, ctx, l, i, record(i));
         wr<uint8_t>(rdram, record(i) + kRecordState, kRecordFree);
     }
 }
 
-ZADOVE_FUNC void func_8004389C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004389C, 0xA0) {
     const uint32_t l = U32(ctx->r4);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
     for (int i = 0; i < S::kMainRecordCount; i++) {
         const uint32_t r = rd<uint32_t>(rdram, slots + 4u * i);
         if (r <= L::kVacated || rd<uint8_t>(rdram, r + kRecordState) != kRecordFree) continue;
-        zadove_call(rdram, ctx, func_80057BAC, l, i);
+        game::call<func_80057BAC>(rdram, ctx, l, i);
         add_s16(rdram, l + L::kCount, -1);
         if (s16_at(rdram, l + L::kCount) == 0) {
             const uint32_t counter = rd<uint32_t>(rdram, l + L::kCounter);
@@ -96,20 +97,20 @@ ZADOVE_FUNC void func_8004389C(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80043A14(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80043A14, 0x10) {
     ret(ctx, rd<uint8_t>(rdram, U32(ctx->r4) + kRecordState) == kRecordFree ? 1 : 0);
 }
 
-ZADOVE_FUNC void func_80043A24(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t r = U32(zadove_call(rdram, ctx, func_80057A28, free_list(), kIsFreeRecord, 0));
+GAME_FUNC(0x80043A24, 0x64) {
+    const uint32_t r = U32(game::call<func_80057A28>(rdram, ctx, free_list(), kIsFreeRecord, 0));
     if (r == 0) return ret(ctx, 0);
-    zadove_call(rdram, ctx, func_80045C44, r);
+    game::call<func_80045C44>(rdram, ctx, r);
     wr<uint8_t>(rdram, r + kRecordState, kRecordMainInUse);
     add_s16(rdram, in_use_counter(rdram), 1);
     ret(ctx, static_cast<int32_t>(r));
 }
 
-ZADOVE_FUNC void func_800439F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800439F4, 0x20) {
     wr<uint8_t>(rdram, U32(ctx->r4) + kRecordState, kRecordFree);
     add_s16(rdram, in_use_counter(rdram), -1);
 }
@@ -118,7 +119,7 @@ ZADOVE_FUNC void func_800439F4(uint8_t* rdram, zadove_context* ctx) {
 // Destruction
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_800445A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800445A4, 0xB4) {
     const uint32_t o = U32(ctx->r4);
     if (o == 0) return stop(rdram, ctx, kDestroyNull);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kDestroyAddress);
@@ -127,16 +128,16 @@ ZADOVE_FUNC void func_800445A4(uint8_t* rdram, zadove_context* ctx) {
     if (s16_at(rdram, o + kSlot) == 0) {
         call_at(rdram, ctx, neighbour::kReleaseSubtree, o);
     } else {
-        zadove_call(rdram, ctx, func_800447C8, o);
+        game::call<func_800447C8>(rdram, ctx, o);
     }
     ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_800447C8(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80043E88, ctx->r4, kMoveToReleased);
+GAME_FUNC(0x800447C8, 0x38) {
+    game::call<func_80043E88>(rdram, ctx, ctx->r4, kMoveToReleased);
 }
 
-ZADOVE_FUNC void func_80044658(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80044658, 0x170) {
     const uint32_t o = U32(ctx->r4);
     if (o == 0) return stop(rdram, ctx, kReleaseNull);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kReleaseAddress);
@@ -146,12 +147,12 @@ ZADOVE_FUNC void func_80044658(uint8_t* rdram, zadove_context* ctx) {
     if (state == kListReleased) return stop(rdram, ctx, kReleaseTwice);
     if (rd<uint8_t>(rdram, o + kStateByte) == 1) return ret(ctx, 0);
     if (rd<uint32_t>(rdram, o + kParent) != 0) {
-        zadove_call(rdram, ctx, func_80048060, o);
+        game::call<func_80048060>(rdram, ctx, o);
     } else if (s16_at(rdram, o + kSlot) != L::kNone) {
-        zadove_call(rdram, ctx, func_8004457C, o);
+        game::call<func_8004457C>(rdram, ctx, o);
     }
-    zadove_call(rdram, ctx, func_8005FE48, o);
-    if (zadove_call(rdram, ctx, func_80043D34, S::kReleasedList, o) == 0) return stop(rdram, ctx, kReleasedFull);
+    game::call<func_8005FE48>(rdram, ctx, o);
+    if (game::call<func_80043D34>(rdram, ctx, S::kReleasedList, o) == 0) return stop(rdram, ctx, kReleasedFull);
     wr<uint8_t>(rdram, o + kMode, kModeReleased);
     wr<uint8_t>(rdram, o + kReleaseFrames, 3);
     wr<uint8_t>(rdram, o + kListState, kListReleased);
@@ -165,7 +166,7 @@ ZADOVE_FUNC void func_80044658(uint8_t* rdram, zadove_context* ctx) {
 // Work memory: the inline area for up to 48 bytes, else a back-end heap
 // block. Both are zeroed and stored at +0x1F4 (callers that store the result
 // themselves store the same value).
-ZADOVE_FUNC void func_80045A34(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80045A34, 0x1A4) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t size = U32(ctx->r5);
     if ((o & 0xFF000000u) != 0x80000000u) return stop(rdram, ctx, kWorkAddress);
@@ -177,7 +178,7 @@ ZADOVE_FUNC void func_80045A34(uint8_t* rdram, zadove_context* ctx) {
         wr<uint8_t>(rdram, o + kWorkInline, 1);
     } else {
         wr<uint8_t>(rdram, o + kWorkInline, 0);
-        work = U32(zadove_call(rdram, ctx, func_80064DD0, size));
+        work = U32(game::call<func_80064DD0>(rdram, ctx, size));
         if (work == 0) return ret(ctx, 0);
         for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, work + i, 0);
     }
@@ -186,13 +187,13 @@ ZADOVE_FUNC void func_80045A34(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Work-memory release: the owner's release routine sees the record first.
-ZADOVE_FUNC void func_8004597C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004597C, 0xB8) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t work = rd<uint32_t>(rdram, o + kWork);
     if (work == 0) return stop(rdram, ctx, kWorkReleaseNone);
     const uint32_t release = rd<uint32_t>(rdram, o + kWorkRelease);
     if (release != 0) call_at(rdram, ctx, release, work);
-    if (rd<uint8_t>(rdram, o + kWorkInline) == 0) zadove_call(rdram, ctx, func_80064E84, work);
+    if (rd<uint8_t>(rdram, o + kWorkInline) == 0) game::call<func_80064E84>(rdram, ctx, work);
     wr<uint32_t>(rdram, o + kWork, 0);
     wr<uint8_t>(rdram, o + kWorkInline, 0);
 }
@@ -202,13 +203,13 @@ ZADOVE_FUNC void func_8004597C(uint8_t* rdram, zadove_context* ctx) {
 // ---------------------------------------------------------------------------
 
 // A blank record: zero, the magic, no hierarchy, unit scale.
-ZADOVE_FUNC void func_80045C44(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80045C44, 0x68) {
     const uint32_t o = U32(ctx->r4);
     const uint8_t owner = rd<uint8_t>(rdram, o + kOwner);
     zero(rdram, o, kRecordSize);
     wr<uint8_t>(rdram, o + kOwner, owner);
     wr<uint32_t>(rdram, o + kMagic, kMagicValue);
-    zadove_call(rdram, ctx, func_80047E70, o);
+    game::call<func_80047E70>(rdram, ctx, o);
     for (uint32_t i = 0; i < 3; i++) {
         wr<float>(rdram, o + kLocalScale + 4 * i, 1.0f);
         wr<float>(rdram, o + kWorldScale + 4 * i, 1.0f);
@@ -219,7 +220,7 @@ ZADOVE_FUNC void func_80045C44(uint8_t* rdram, zadove_context* ctx) {
 // first routine (the kind's entry), release hook, display record and probe
 // set. Result 1, or 0 when the kind is not loaded or a part could not be
 // made (the caller gives the record back through func_80046014).
-ZADOVE_FUNC void func_80045CAC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80045CAC, 0x368) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t id = U32(ctx->r5);
     const uint32_t pos[3] = {U32(ctx->r6), U32(ctx->r7), rd<uint32_t>(rdram, U32(ctx->r29) + 16)};
@@ -249,17 +250,17 @@ ZADOVE_FUNC void func_80045CAC(uint8_t* rdram, zadove_context* ctx) {
 // Frees what a record holds (display record, probe set, work memory, the
 // player registration) and gives the record back to the free list or to its
 // pool.
-ZADOVE_FUNC void func_80046014(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046014, 0x128) {
     const uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + kGfx) != 0) call_at(rdram, ctx, neighbour::kGfxTeardown, o);
     if (rd<uint32_t>(rdram, o + kProbes) != 0) call_at(rdram, ctx, neighbour::kProbesRelease, o);
-    if (rd<uint32_t>(rdram, o + kWork) != 0) zadove_call(rdram, ctx, func_8004597C, o);
+    if (rd<uint32_t>(rdram, o + kWork) != 0) game::call<func_8004597C>(rdram, ctx, o);
     if (rd<uint16_t>(rdram, o + kKindCode) == kPlayerKind && rd<uint32_t>(rdram, S::kPlayerWord) == o) {
         wr<uint32_t>(rdram, S::kPlayerWord, 0);
     }
     const uint8_t owner = rd<uint8_t>(rdram, o + kOwner);
     if (owner == 0) {
-        zadove_call(rdram, ctx, func_800439F4, o);
+        game::call<func_800439F4>(rdram, ctx, o);
     } else if (owner != kOwnerFreeElement) {
         const uint32_t p = rd<uint32_t>(rdram, o - P::kObjectOffset);
         wr<uint8_t>(rdram, o + kOwner, kOwnerFreeElement);
@@ -269,10 +270,10 @@ ZADOVE_FUNC void func_80046014(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // The default release hook (+0x2C).
-ZADOVE_FUNC void func_80045BD8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80045BD8, 0x6C) {
     const uint32_t o = U32(ctx->r4);
     if (rd<uint8_t>(rdram, o + kStateByte) != 1) {
-        zadove_call(rdram, ctx, func_80046014, o);
+        game::call<func_80046014>(rdram, ctx, o);
         wr<uint8_t>(rdram, S::kChangeFlag, 1);
     }
     ret(ctx, 0);
@@ -280,20 +281,20 @@ ZADOVE_FUNC void func_80045BD8(uint8_t* rdram, zadove_context* ctx) {
 
 // Creates an object in a main record; a1-a3 and the stack word go to the
 // kind's set-up (the position is the first three).
-ZADOVE_FUNC void func_8004613C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004613C, 0xB8) {
     const uint32_t id = U32(ctx->r4);
     const uint32_t x = U32(ctx->r5), y = U32(ctx->r6), z = U32(ctx->r7);
     if ((id >> 16) == kNoKind) return ret(ctx, 0);
-    const uint32_t o = U32(zadove_call(rdram, ctx, func_80043A24));
+    const uint32_t o = U32(game::call<func_80043A24>(rdram, ctx));
     if (o == 0) return ret(ctx, 0);
-    if (zadove_call(rdram, ctx, func_80045CAC, o, id, x, y, z) == 0) {
-        zadove_call(rdram, ctx, func_80046014, o);
+    if (game::call<func_80045CAC>(rdram, ctx, o, id, x, y, z) == 0) {
+        game::call<func_80046014>(rdram, ctx, o);
         return ret(ctx, 0);
     }
     ret(ctx, static_cast<int32_t>(o));
 }
 
-ZADOVE_FUNC void func_800461F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800461F4, 0x88) {
     const uint32_t o = U32(ctx->r4);
     const uint8_t value = static_cast<uint8_t>(ctx->r5);
     if (rd<uint8_t>(rdram, o + kRecordState) == kRecordFree) return stop(rdram, ctx, kStateOfFreeRecord);
@@ -302,23 +303,23 @@ ZADOVE_FUNC void func_800461F4(uint8_t* rdram, zadove_context* ctx) {
     if (desc != 0) wr<uint8_t>(rdram, desc + kKindKeep, value);
 }
 
-ZADOVE_FUNC void func_8004627C(uint8_t* rdram, zadove_context* ctx) { set_subtree_state(rdram, U32(ctx->r4), 1); }
+GAME_FUNC(0x8004627C, 0x64) { set_subtree_state(rdram, U32(ctx->r4), 1); }
 
-ZADOVE_FUNC void func_800462E0(uint8_t* rdram, zadove_context* ctx) { set_subtree_state(rdram, U32(ctx->r4), 0); }
+GAME_FUNC(0x800462E0, 0x280) { set_subtree_state(rdram, U32(ctx->r4), 0); }
 
 // ---------------------------------------------------------------------------
 // Object pools
 // ---------------------------------------------------------------------------
 
 // Drops pools that no longer hold an object in use from the registry.
-ZADOVE_FUNC void func_80046560(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046560, 0x11C) {
     const uint32_t reg = pool_registry(rdram);
     const int16_t capacity = s16_at(rdram, reg + L::kCapacity);
     const uint32_t slots = rd<uint32_t>(rdram, reg + L::kSlots);
     for (int i = 0; i < capacity; i++) {
         const uint32_t p = rd<uint32_t>(rdram, slots + 4u * i);
         if (p <= L::kVacated || s16_at(rdram, p + P::kInUse) != 0) continue;
-        zadove_call(rdram, ctx, func_80057BAC, reg, i);
+        game::call<func_80057BAC>(rdram, ctx, reg, i);
         add_s16(rdram, reg + L::kCount, -1);
         set_s16(rdram, p + P::kNumber, 0);
     }
@@ -327,13 +328,13 @@ ZADOVE_FUNC void func_80046560(uint8_t* rdram, zadove_context* ctx) {
 // Sets up a pool once: header and storage cleared, every element free and
 // tagged with its pool, the pool registered (its registry slot + 1 is the
 // owner number its objects carry).
-ZADOVE_FUNC void func_8004667C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004667C, 0xB4) {
     const uint32_t p = U32(ctx->r4);
     const uint32_t storage = U32(ctx->r5);
     const int32_t count = static_cast<int32_t>(ctx->r6);
     const uint32_t reg = pool_registry(rdram);
-    if (static_cast<int16_t>(zadove_call(rdram, ctx, func_80057AC0, reg, p)) != L::kNone) return;
-    const int16_t slot = static_cast<int16_t>(zadove_call(rdram, ctx, func_800579E4, reg));
+    if (static_cast<int16_t>(game::call<func_80057AC0>(rdram, ctx, reg, p)) != L::kNone) return;
+    const int16_t slot = static_cast<int16_t>(game::call<func_800579E4>(rdram, ctx, reg));
     zero(rdram, p, P::kHeaderSize);
     zero(rdram, storage, P::kElementSize * static_cast<uint32_t>(count));
     wr<int32_t>(rdram, p + P::kCount, count);
@@ -344,7 +345,7 @@ ZADOVE_FUNC void func_8004667C(uint8_t* rdram, zadove_context* ctx) {
         wr<uint8_t>(rdram, e + P::kObjectOffset + kOwner, kOwnerFreeElement);
         wr<uint8_t>(rdram, e + P::kObjectOffset + kRecordState, kRecordFree);
     }
-    if (slot != L::kNone && zadove_call(rdram, ctx, func_80057B28, reg, slot, p) != 0) {
+    if (slot != L::kNone && game::call<func_80057B28>(rdram, ctx, reg, slot, p) != 0) {
         set_s16(rdram, p + P::kNumber, slot + 1);
     }
 }
@@ -362,22 +363,22 @@ void each_live_element(uint8_t* rdram, uint32_t p, F&& f) {
 }  // namespace
 
 // Keeps every object of the pool through the emptying of the lists.
-ZADOVE_FUNC void func_80046730(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046730, 0x60) {
     each_live_element(rdram, U32(ctx->r4), [&](uint32_t o) { set_subtree_state(rdram, o, 1); });
 }
 
 // Destroys every live top-level object of the pool that is not already on
 // its way out.
-ZADOVE_FUNC void func_80046790(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046790, 0x74) {
     each_live_element(rdram, U32(ctx->r4), [&](uint32_t o) {
         if (rd<uint32_t>(rdram, o + kParent) != 0 || rd<uint8_t>(rdram, o + kListState) == kListReleased) return;
-        zadove_call(rdram, ctx, func_800445A4, o);
+        game::call<func_800445A4>(rdram, ctx, o);
     });
 }
 
 // Creates an object in a free element of a pool; the position comes in a2,
 // a3 and the stack word.
-ZADOVE_FUNC void func_80046804(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046804, 0x454) {
     const uint32_t p = U32(ctx->r4);
     const uint32_t id = U32(ctx->r5);
     const uint32_t x = U32(ctx->r6), y = U32(ctx->r7);
@@ -394,11 +395,11 @@ ZADOVE_FUNC void func_80046804(uint8_t* rdram, zadove_context* ctx) {
     int16_t number = s16_at(rdram, p + P::kNumber);
     wr<uint32_t>(rdram, o - P::kObjectOffset, p);
     wr<uint8_t>(rdram, o + kOwner, static_cast<uint8_t>(number > 0 && number < 255 ? number : 254));
-    zadove_call(rdram, ctx, func_80045C44, o);
+    game::call<func_80045C44>(rdram, ctx, o);
     wr<uint8_t>(rdram, o + kRecordState, kRecordPoolInUse);
     add_s16(rdram, p + P::kInUse, 1);
-    if (zadove_call(rdram, ctx, func_80045CAC, o, id, x, y, z) == 0) {
-        zadove_call(rdram, ctx, func_80046014, o);
+    if (game::call<func_80045CAC>(rdram, ctx, o, id, x, y, z) == 0) {
+        game::call<func_80046014>(rdram, ctx, o);
         return ret(ctx, 0);
     }
     wr<uint8_t>(rdram, S::kChangeFlag, 1);
@@ -406,28 +407,3 @@ ZADOVE_FUNC void func_80046804(uint8_t* rdram, zadove_context* ctx) {
 }
 
 using game::objects::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8004389C, main_offset(0x8004389C), 0xA0},
-    {func_8004393C, main_offset(0x8004393C), 0xB8},
-    {func_800439F4, main_offset(0x800439F4), 0x20},
-    {func_80043A14, main_offset(0x80043A14), 0x10},
-    {func_80043A24, main_offset(0x80043A24), 0x64},
-    {func_800445A4, main_offset(0x800445A4), 0xB4},
-    {func_80044658, main_offset(0x80044658), 0x170},
-    {func_800447C8, main_offset(0x800447C8), 0x38},
-    {func_8004597C, main_offset(0x8004597C), 0xB8},
-    {func_80045A34, main_offset(0x80045A34), 0x1A4},
-    {func_80045BD8, main_offset(0x80045BD8), 0x6C},
-    {func_80045C44, main_offset(0x80045C44), 0x68},
-    {func_80045CAC, main_offset(0x80045CAC), 0x368},
-    {func_80046014, main_offset(0x80046014), 0x128},
-    {func_8004613C, main_offset(0x8004613C), 0xB8},
-    {func_800461F4, main_offset(0x800461F4), 0x88},
-    {func_8004627C, main_offset(0x8004627C), 0x64},
-    {func_800462E0, main_offset(0x800462E0), 0x280},
-    {func_80046560, main_offset(0x80046560), 0x11C},
-    {func_8004667C, main_offset(0x8004667C), 0xB4},
-    {func_80046730, main_offset(0x80046730), 0x60},
-    {func_80046790, main_offset(0x80046790), 0x74},
-    {func_80046804, main_offset(0x80046804), 0x454},
-});

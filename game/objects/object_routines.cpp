@@ -1,5 +1,6 @@
 // The calls of an object's own routines with their guards, the default
 // motion step and motion helpers, and frame sequences.
+#include "game/function.h"
 #include "objects/object_utils.h"
 
 using namespace game::objutil;
@@ -46,7 +47,7 @@ bool frozen(uint8_t* rdram, uint32_t o) { return rd<uint8_t>(rdram, o + obj::kRu
 gpr call_override(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
     uint32_t routine = rd<uint32_t>(rdram, o + obj::kOverride);
     if (routine == 0) return 0;
-    return zadove_call_addr(rdram, ctx, routine, o);
+    return game::call_addr(rdram, ctx, routine, o);
 }
 
 uint32_t seq_table(uint8_t* rdram, uint32_t o) { return rd<uint32_t>(rdram, o + obj::kSeqTable); }
@@ -101,7 +102,7 @@ void seq_start(uint8_t* rdram, zadove_context* ctx, int32_t index, uint32_t step
     uint32_t o = U32(ctx->r4);
     wr<int32_t>(rdram, o + obj::kSeqIndex, index);
     wr<uint32_t>(rdram, o + obj::kSeqStep, step);
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
 }
 
 // Half a size, scaled, less the half: how far a scaled edge moves.
@@ -123,70 +124,70 @@ void shift_position(uint8_t* rdram, zadove_context* ctx, uint32_t component, flo
 // ---------------------------------------------------------------------------
 
 // func_800489BC(object): 1 when its run level is below the freeze level.
-ZADOVE_FUNC void func_800489BC(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = frozen(rdram, U32(ctx->r4)) ? 1 : 0; }
+GAME_FUNC(0x800489BC, 0x14) { game::ret(ctx, frozen(rdram, U32(ctx->r4)) ? 1 : 0); }
 
 // func_800489D0(object): 1 when frozen, else the parent's override with
 // (parent, object), 0 without a parent.
-ZADOVE_FUNC void func_800489D0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800489D0, 0x60) {
     uint32_t o = U32(ctx->r4);
     if (frozen(rdram, o)) {
-        ctx->r2 = 1;
+        game::ret(ctx, 1);
         return;
     }
     uint32_t parent = rd<uint32_t>(rdram, o + obj::kParent);
     uint32_t routine = parent != 0 ? rd<uint32_t>(rdram, parent + obj::kOverride) : 0;
-    ctx->r2 = routine != 0 ? zadove_call_addr(rdram, ctx, routine, parent, o) : 0;
+    game::ret(ctx, routine != 0 ? game::call_addr(rdram, ctx, routine, parent, o) : 0);
 }
 
 // func_80048A30(object): the probe handler, then the state routine.
-ZADOVE_FUNC void func_80048A30(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048A30, 0x54) {
     uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + obj::kState) == 0) {
-        hung_up(rdram, ctx, kFileNoState, 3066);
+        game::hung_up(rdram, ctx, kFileNoState, 3066);
         return;
     }
-    zadove_call_addr(rdram, ctx, kProbeHandler, o);
-    zadove_call_addr(rdram, ctx, rd<uint32_t>(rdram, o + obj::kState), o);
+    game::call<func_8004A028>(rdram, ctx, o);
+    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, o + obj::kState), o);
 }
 
 // func_80048A84(object): the state step unless the override takes the frame.
-ZADOVE_FUNC void func_80048A84(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048A84, 0x5C) {
     uint32_t o = U32(ctx->r4);
     if (rd<uint32_t>(rdram, o + obj::kState) == 0) {
-        hung_up(rdram, ctx, kFileNoStateOverride, 3096);
+        game::hung_up(rdram, ctx, kFileNoStateOverride, 3096);
         return;
     }
-    if (call_override(rdram, ctx, o) == 0) zadove_call(rdram, ctx, func_80048A30, o);
+    if (call_override(rdram, ctx, o) == 0) game::call<func_80048A30>(rdram, ctx, o);
 }
 
 // func_80048AE0(object): the motion routine, unless frozen or unset.
-ZADOVE_FUNC void func_80048AE0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048AE0, 0x44) {
     uint32_t o = U32(ctx->r4);
     if (frozen(rdram, o)) return;
     uint32_t motion = rd<uint32_t>(rdram, o + obj::kMotion);
-    if (motion != 0) zadove_call_addr(rdram, ctx, motion, o);
+    if (motion != 0) game::call_addr(rdram, ctx, motion, o);
 }
 
 // func_80048B24(object): the motion step unless the override takes it.
-ZADOVE_FUNC void func_80048B24(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048B24, 0x38) {
     uint32_t o = U32(ctx->r4);
-    if (call_override(rdram, ctx, o) == 0) zadove_call(rdram, ctx, func_80048AE0, o);
+    if (call_override(rdram, ctx, o) == 0) game::call<func_80048AE0>(rdram, ctx, o);
 }
 
 // func_80048B5C(object): the removal routine's result.
-ZADOVE_FUNC void func_80048B5C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048B5C, 0x44) {
     uint32_t o = U32(ctx->r4);
     uint32_t removal = rd<uint32_t>(rdram, o + obj::kRemoval);
     if (removal == 0) {
-        hung_up(rdram, ctx, kFileNoRemoval, 3141);
+        game::hung_up(rdram, ctx, kFileNoRemoval, 3141);
         return;
     }
-    ctx->r2 = zadove_call_addr(rdram, ctx, removal, o);
+    game::ret(ctx, game::call_addr(rdram, ctx, removal, o));
 }
 
 // func_80048BA0(object): removal routines of the subtree, children first.
-ZADOVE_FUNC void func_80048BA0(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call_addr(rdram, ctx, kWalkPostOrder, U32(ctx->r4), kRemoveRoutine);
+GAME_FUNC(0x80048BA0, 0x38) {
+    game::call<func_80043E88>(rdram, ctx, U32(ctx->r4), kRemoveRoutine);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,7 +195,7 @@ ZADOVE_FUNC void func_80048BA0(uint8_t* rdram, zadove_context* ctx) {
 // ---------------------------------------------------------------------------
 
 // func_800483B8(object): the default motion step.
-ZADOVE_FUNC void func_800483B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800483B8, 0xD8) {
     uint32_t o = U32(ctx->r4);
     float step = rd<float>(rdram, o + obj::kVelocity) * rd<float>(rdram, o + obj::kMultX) + rd<float>(rdram, o + obj::kExtraX);
     uint32_t probe = rd<uint32_t>(rdram, o + obj::kProbeSet);
@@ -221,7 +222,7 @@ ZADOVE_FUNC void func_800483B8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80048490(object, descriptor of 11 words): the motion parameters.
-ZADOVE_FUNC void func_80048490(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048490, 0x5C) {
     uint32_t o = U32(ctx->r4), d = U32(ctx->r5);
     wr<uint32_t>(rdram, o + obj::kPoseA, rd<uint32_t>(rdram, d));
     wr<uint32_t>(rdram, o + obj::kPose, rd<uint32_t>(rdram, d + 4));
@@ -231,46 +232,46 @@ ZADOVE_FUNC void func_80048490(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_800484EC(destination, source): copies a 112-byte motion record.
-ZADOVE_FUNC void func_800484EC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800484EC, 0x5C) {
     uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
     if (dst == 0) {
-        hung_up(rdram, ctx, kFileCopyNoDest, 2761);
+        game::hung_up(rdram, ctx, kFileCopyNoDest, 2761);
         return;
     }
     if (src == 0) {
-        hung_up(rdram, ctx, kFileCopyNoSource, 2768);
+        game::hung_up(rdram, ctx, kFileCopyNoSource, 2768);
         return;
     }
-    zadove_call(rdram, ctx, func_80065528, dst, src, kMotionRecordSize);
+    game::call<func_80065528>(rdram, ctx, dst, src, kMotionRecordSize);
 }
 
 // func_80048348(record): clears a 112-byte motion record.
-ZADOVE_FUNC void func_80048348(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048348, 0x30) {
     uint32_t rec = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_80065728, rec, kMotionRecordSize, 0);
+    game::call<func_80065728>(rdram, ctx, rec, kMotionRecordSize, 0);
     wr<uint32_t>(rdram, rec + kMotionRecordLastWord, 0);
 }
 
 // func_80048548(object): 1 when the object moves.
-ZADOVE_FUNC void func_80048548(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048548, 0x70) {
     uint32_t v = U32(ctx->r4) + obj::kVelocity;
-    ctx->r2 = rd<float>(rdram, v) != 0.0f || rd<float>(rdram, v + 4) != 0.0f || rd<float>(rdram, v + 8) != 0.0f ? 1 : 0;
+    game::ret(ctx, rd<float>(rdram, v) != 0.0f || rd<float>(rdram, v + 4) != 0.0f || rd<float>(rdram, v + 8) != 0.0f ? 1 : 0);
 }
 
 // func_80048EDC(object): saves the velocity.
-ZADOVE_FUNC void func_80048EDC(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80048320, U32(ctx->r4) + obj::kVelocity);
+GAME_FUNC(0x80048EDC, 0x20) {
+    game::call<func_80048320>(rdram, ctx, U32(ctx->r4) + obj::kVelocity);
 }
 
 // func_80048320(6-word vector): words 0-2 into words 3-5.
-ZADOVE_FUNC void func_80048320(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048320, 0x28) {
     uint32_t v = U32(ctx->r4);
     if (v == 0) return;
     for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, v + 12 + 4 * i, rd<uint32_t>(rdram, v + 4 * i));
 }
 
 // func_80048378(3-float vector): zeros become +0.0.
-ZADOVE_FUNC void func_80048378(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048378, 0x40) {
     uint32_t v = U32(ctx->r4);
     for (uint32_t i = 0; i < 3; i++)
         if (rd<float>(rdram, v + 4 * i) == 0.0f) wr<float>(rdram, v + 4 * i, 0.0f);
@@ -278,11 +279,11 @@ ZADOVE_FUNC void func_80048378(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80048F84(base, component): moves component i toward its target by
 // its step; 1 when it arrived on this call.
-ZADOVE_FUNC void func_80048F84(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048F84, 0x94) {
     uint32_t i = U32(ctx->r5);
     uint32_t cur = U32(ctx->r4) + 4 * i, tgt = cur + 0x18, stp = cur + 0x24;
     float value = rd<float>(rdram, cur), target = rd<float>(rdram, tgt), step = rd<float>(rdram, stp);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     if (value == target) return;
     bool arrived;
     if (value < target) {
@@ -293,43 +294,43 @@ ZADOVE_FUNC void func_80048F84(uint8_t* rdram, zadove_context* ctx) {
         arrived = value <= target;
     }
     wr<float>(rdram, cur, arrived ? target : value);
-    ctx->r2 = arrived ? 1 : 0;
+    game::ret(ctx, arrived ? 1 : 0);
 }
 
 // func_800490A8(s16 size pointer, f32 scale pointer): half * scale - half.
-ZADOVE_FUNC void func_800490A8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800490A8, 0x30) {
     ctx->f0.fl = scaled_edge(rdram, U32(ctx->r4), U32(ctx->r5));
 }
 
 // Position shifts by a scaled edge: x plus, x minus, y plus, y minus.
-ZADOVE_FUNC void func_800490D8(uint8_t* rdram, zadove_context* ctx) { shift_position(rdram, ctx, 0, 1.0f); }
-ZADOVE_FUNC void func_80049110(uint8_t* rdram, zadove_context* ctx) { shift_position(rdram, ctx, 0, -1.0f); }
-ZADOVE_FUNC void func_80049148(uint8_t* rdram, zadove_context* ctx) { shift_position(rdram, ctx, 1, 1.0f); }
-ZADOVE_FUNC void func_80049180(uint8_t* rdram, zadove_context* ctx) { shift_position(rdram, ctx, 1, -1.0f); }
+GAME_FUNC(0x800490D8, 0x38) { shift_position(rdram, ctx, 0, 1.0f); }
+GAME_FUNC(0x80049110, 0x38) { shift_position(rdram, ctx, 0, -1.0f); }
+GAME_FUNC(0x80049148, 0x38) { shift_position(rdram, ctx, 1, 1.0f); }
+GAME_FUNC(0x80049180, 0x38) { shift_position(rdram, ctx, 1, -1.0f); }
 
 // func_8004921C(object, key): the kind's resource value for the object's
 // draw type.
-ZADOVE_FUNC void func_8004921C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004921C, 0x30) {
     uint32_t o = U32(ctx->r4), key = U32(ctx->r5);
     uint32_t record = rd<uint32_t>(rdram, o + obj::kKindProfile) + kKindTypeRecord;
-    ctx->r2 = zadove_call_addr(rdram, ctx, kKindValue, record, (uint32_t)rd<uint8_t>(rdram, o + obj::kDrawType), key, o);
+    game::ret(ctx, game::call_addr(rdram, ctx, kKindValue, record, (uint32_t)rd<uint8_t>(rdram, o + obj::kDrawType), key, o));
 }
 
 // func_8004924C(object): pixel size from the kind's image size and the scale.
-ZADOVE_FUNC void func_8004924C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004924C, 0x74) {
     uint32_t o = U32(ctx->r4);
-    int16_t w = (int16_t)zadove_call(rdram, ctx, func_8004921C, o, 0);
+    int16_t w = (int16_t)game::call<func_8004921C>(rdram, ctx, o, 0);
     wr<int16_t>(rdram, o + obj::kWidth, (int16_t)(int32_t)((float)w * rd<float>(rdram, o + obj::kScaleX)));
-    int16_t h = (int16_t)zadove_call(rdram, ctx, func_8004921C, o, 1);
+    int16_t h = (int16_t)game::call<func_8004921C>(rdram, ctx, o, 1);
     wr<int16_t>(rdram, o + obj::kHeight, (int16_t)(int32_t)((float)h * rd<float>(rdram, o + obj::kScaleY)));
 }
 
 // func_800491B8(object, a, b, c): three words of a type 1 or 3 draw record.
-ZADOVE_FUNC void func_800491B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800491B8, 0x64) {
     uint32_t o = U32(ctx->r4);
     uint8_t type = rd<uint8_t>(rdram, o + obj::kDrawType);
     if (type != 1 && type != 3) {
-        hung_up(rdram, ctx, kFileDrawType, 3630);
+        game::hung_up(rdram, ctx, kFileDrawType, 3630);
         return;
     }
     uint32_t draw = rd<uint32_t>(rdram, o + obj::kDrawRecord);
@@ -339,31 +340,31 @@ ZADOVE_FUNC void func_800491B8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80049830(object): the byte for the current pose's mirror bit.
-ZADOVE_FUNC void func_80049830(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80049830, 0x34) {
     uint32_t o = U32(ctx->r4);
     uint32_t poses = rd<uint32_t>(rdram, rd<uint32_t>(rdram, o + obj::kDrawRecord));
     uint32_t mirror = rd<uint32_t>(rdram, poses + 4 * rd<uint32_t>(rdram, o + obj::kPose)) & 1;
-    ctx->r2 = rd<uint8_t>(rdram, kMirrorBytes + mirror);
+    game::ret(ctx, rd<uint8_t>(rdram, kMirrorBytes + mirror));
 }
 
 // ---------------------------------------------------------------------------
 // Frame sequences
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80048680(uint8_t* rdram, zadove_context* ctx) { seq_start(rdram, ctx, 0, 0); }
-ZADOVE_FUNC void func_800486F4(uint8_t* rdram, zadove_context* ctx) { seq_start(rdram, ctx, 0, kStepForward); }
+GAME_FUNC(0x80048680, 0x10) { seq_start(rdram, ctx, 0, 0); }
+GAME_FUNC(0x800486F4, 0x18) { seq_start(rdram, ctx, 0, kStepForward); }
 
 // func_8004870C(object): forward from the current index.
-ZADOVE_FUNC void func_8004870C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004870C, 0x14) {
     uint32_t o = U32(ctx->r4);
     seq_start(rdram, ctx, rd<int32_t>(rdram, o + obj::kSeqIndex), kStepForward);
 }
 
-ZADOVE_FUNC void func_80048780(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048780, 0x24) {
     seq_start(rdram, ctx, (int32_t)seq_count(rdram, U32(ctx->r4)) - 1, kStepBackward);
 }
 
-ZADOVE_FUNC void func_8004884C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004884C, 0x28) {
     uint32_t o = U32(ctx->r4);
     wr<uint8_t>(rdram, o + obj::kSeqDirection, kForward);
     wr<int32_t>(rdram, o + obj::kSeqPrevIndex, -1);
@@ -372,7 +373,7 @@ ZADOVE_FUNC void func_8004884C(uint8_t* rdram, zadove_context* ctx) {
 
 // func_800488F8(object): locked to the frame clock, so every object on one
 // table shows the same frame.
-ZADOVE_FUNC void func_800488F8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800488F8, 0x54) {
     uint32_t o = U32(ctx->r4);
     uint32_t clock = rd<uint32_t>(rdram, kFrameClock);
     uint32_t frames = divu(clock, seq_ticks(rdram, o), 0x800488F8);
@@ -380,30 +381,30 @@ ZADOVE_FUNC void func_800488F8(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80048690(object): forward step; 1 when a lap ended.
-ZADOVE_FUNC void func_80048690(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = step_forward(rdram, U32(ctx->r4)); }
+GAME_FUNC(0x80048690, 0x64) { game::ret(ctx, step_forward(rdram, U32(ctx->r4))); }
 
 // func_80048720(object): backward step; 2 when it wrapped to the end.
-ZADOVE_FUNC void func_80048720(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = step_backward(rdram, U32(ctx->r4)); }
+GAME_FUNC(0x80048720, 0x60) { game::ret(ctx, step_backward(rdram, U32(ctx->r4))); }
 
 // func_800487A4(object): ping-pong step; the end entries are not repeated.
-ZADOVE_FUNC void func_800487A4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800487A4, 0xA8) {
     uint32_t o = U32(ctx->r4);
     int32_t before = rd<int32_t>(rdram, o + obj::kSeqIndex);
     wr<int32_t>(rdram, o + obj::kSeqPrevIndex, before);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     switch (rd<uint8_t>(rdram, o + obj::kSeqDirection)) {
         case kForward:
             if (step_forward(rdram, o) == 1) {
                 wr<uint8_t>(rdram, o + obj::kSeqDirection, kBackward);
                 wr<int32_t>(rdram, o + obj::kSeqIndex, before - 1);
-                ctx->r2 = 2;
+                game::ret(ctx, 2);
             }
             break;
         case kBackward:
             if (step_backward(rdram, o) == 2) {
                 wr<uint8_t>(rdram, o + obj::kSeqDirection, kForward);
                 wr<int32_t>(rdram, o + obj::kSeqIndex, before + 1);
-                ctx->r2 = 1;
+                game::ret(ctx, 1);
             }
             break;
         default:
@@ -412,59 +413,20 @@ ZADOVE_FUNC void func_800487A4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_80048874(object): clock-locked step; 1 when it shows entry 0 anew.
-ZADOVE_FUNC void func_80048874(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048874, 0x84) {
     uint32_t o = U32(ctx->r4);
     uint32_t clock = rd<uint32_t>(rdram, kFrameClock), ticks = seq_ticks(rdram, o);
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
     if (remu(clock, ticks, 0x80048874) != 0) return;
     uint32_t index = remu(clock / ticks, seq_count(rdram, o), 0x80048874);
     wr<int32_t>(rdram, o + obj::kSeqIndex, (int32_t)index);
-    ctx->r2 = index == 0 ? 1 : 0;
+    game::ret(ctx, index == 0 ? 1 : 0);
 }
 
 // func_8004894C(object): the current frame value.
-ZADOVE_FUNC void func_8004894C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004894C, 0x1C) {
     uint32_t o = U32(ctx->r4);
     uint32_t values = rd<uint32_t>(rdram, seq_table(rdram, o) + kSeqValues);
-    ctx->r2 = (gpr)(int32_t)rd<int16_t>(rdram, values + 2 * rd<uint32_t>(rdram, o + obj::kSeqIndex));
+    game::ret(ctx, (int32_t)rd<int16_t>(rdram, values + 2 * rd<uint32_t>(rdram, o + obj::kSeqIndex)));
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80048320, 0x80048320 - game::kMainRam, 0x28},
-    {func_80048348, 0x80048348 - game::kMainRam, 0x30},
-    {func_80048378, 0x80048378 - game::kMainRam, 0x40},
-    {func_800483B8, 0x800483B8 - game::kMainRam, 0xD8},
-    {func_80048490, 0x80048490 - game::kMainRam, 0x5C},
-    {func_800484EC, 0x800484EC - game::kMainRam, 0x5C},
-    {func_80048548, 0x80048548 - game::kMainRam, 0x70},
-    {func_80048680, 0x80048680 - game::kMainRam, 0x10},
-    {func_80048690, 0x80048690 - game::kMainRam, 0x64},
-    {func_800486F4, 0x800486F4 - game::kMainRam, 0x18},
-    {func_8004870C, 0x8004870C - game::kMainRam, 0x14},
-    {func_80048720, 0x80048720 - game::kMainRam, 0x60},
-    {func_80048780, 0x80048780 - game::kMainRam, 0x24},
-    {func_800487A4, 0x800487A4 - game::kMainRam, 0xA8},
-    {func_8004884C, 0x8004884C - game::kMainRam, 0x28},
-    {func_80048874, 0x80048874 - game::kMainRam, 0x84},
-    {func_800488F8, 0x800488F8 - game::kMainRam, 0x54},
-    {func_8004894C, 0x8004894C - game::kMainRam, 0x1C},
-    {func_800489BC, 0x800489BC - game::kMainRam, 0x14},
-    {func_800489D0, 0x800489D0 - game::kMainRam, 0x60},
-    {func_80048A30, 0x80048A30 - game::kMainRam, 0x54},
-    {func_80048A84, 0x80048A84 - game::kMainRam, 0x5C},
-    {func_80048AE0, 0x80048AE0 - game::kMainRam, 0x44},
-    {func_80048B24, 0x80048B24 - game::kMainRam, 0x38},
-    {func_80048B5C, 0x80048B5C - game::kMainRam, 0x44},
-    {func_80048BA0, 0x80048BA0 - game::kMainRam, 0x38},
-    {func_80048EDC, 0x80048EDC - game::kMainRam, 0x20},
-    {func_80048F84, 0x80048F84 - game::kMainRam, 0x94},
-    {func_800490A8, 0x800490A8 - game::kMainRam, 0x30},
-    {func_800490D8, 0x800490D8 - game::kMainRam, 0x38},
-    {func_80049110, 0x80049110 - game::kMainRam, 0x38},
-    {func_80049148, 0x80049148 - game::kMainRam, 0x38},
-    {func_80049180, 0x80049180 - game::kMainRam, 0x38},
-    {func_800491B8, 0x800491B8 - game::kMainRam, 0x64},
-    {func_8004921C, 0x8004921C - game::kMainRam, 0x30},
-    {func_8004924C, 0x8004924C - game::kMainRam, 0x74},
-    {func_80049830, 0x80049830 - game::kMainRam, 0x34},
-});

@@ -1,5 +1,6 @@
 // Object identifiers and the searches of the object trees: pre-order over
 // the current list, then the detached list; the first match wins.
+#include "game/function.h"
 #include "objects/objects.h"
 
 namespace {
@@ -9,7 +10,7 @@ using namespace game::objects::obj;
 namespace L = game::objects::list;
 namespace S = game::objects::set;
 
-void ret(zadove_context* ctx, uint32_t v) { ctx->r2 = static_cast<gpr>(static_cast<int32_t>(v)); }
+void ret(zadove_context* ctx, uint32_t v) { game::ret(ctx, static_cast<int32_t>(v)); }
 
 constexpr uint32_t kMatchId = 0x80046DC8;
 constexpr uint32_t kMatchKind = 0x80046E64;
@@ -23,11 +24,11 @@ constexpr uint32_t kInstanceMask = 0x3FF;
 constexpr int kPlayerSlot = 5;
 
 uint32_t search(uint8_t* rdram, zadove_context* ctx, uint32_t slots, int16_t count, uint32_t matcher, uint32_t arg) {
-    return U32(zadove_call(rdram, ctx, func_80046C58, slots, count, matcher, arg));
+    return U32(game::call<func_80046C58>(rdram, ctx, slots, count, matcher, arg));
 }
 
 uint32_t search_all(uint8_t* rdram, zadove_context* ctx, uint32_t matcher, uint32_t arg) {
-    return U32(zadove_call(rdram, ctx, func_80046D2C, matcher, arg));
+    return U32(game::call<func_80046D2C>(rdram, ctx, matcher, arg));
 }
 
 // A key word in the caller's frame, as the matchers take their key by
@@ -43,7 +44,7 @@ uint32_t with_key(uint8_t* rdram, zadove_context* ctx, T key, uint32_t (*run)(ui
 
 // Tree search over one slot array: vacated slots count toward the live
 // count, empty ones do not; children are searched depth first.
-ZADOVE_FUNC void func_80046C58(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046C58, 0xD4) {
     const uint32_t slots = U32(ctx->r4);
     int n = static_cast<int16_t>(ctx->r5);
     const uint32_t matcher = U32(ctx->r6);
@@ -64,7 +65,7 @@ ZADOVE_FUNC void func_80046C58(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, 0);
 }
 
-ZADOVE_FUNC void func_80046D2C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046D2C, 0x64) {
     const uint32_t matcher = U32(ctx->r4);
     const uint32_t arg = U32(ctx->r5);
     const uint32_t cur = rd<uint32_t>(rdram, S::kCurrentListWord);
@@ -77,28 +78,28 @@ ZADOVE_FUNC void func_80046D2C(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, hit);
 }
 
-ZADOVE_FUNC void func_80046D90(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046D90, 0x38) {
     const uint32_t o = U32(ctx->r4);
     ret(ctx, search(rdram, ctx, o + kChildren, rd<int16_t>(rdram, o + kChildCount), U32(ctx->r5), U32(ctx->r6)));
 }
 
 // Matchers: (object, key address) -> the object or 0.
-ZADOVE_FUNC void func_80046DC8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046DC8, 0x24) {
     const uint32_t o = U32(ctx->r4);
     ret(ctx, rd<uint32_t>(rdram, o + kId) == rd<uint32_t>(rdram, U32(ctx->r5)) ? o : 0);
 }
 
-ZADOVE_FUNC void func_80046E64(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046E64, 0x24) {
     const uint32_t o = U32(ctx->r4);
     ret(ctx, rd<uint16_t>(rdram, o + kKindCode) == rd<uint16_t>(rdram, U32(ctx->r5)) ? o : 0);
 }
 
-ZADOVE_FUNC void func_80046EF0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046EF0, 0x28) {
     const uint32_t o = U32(ctx->r4);
     ret(ctx, (rd<uint16_t>(rdram, o + kIdLow) >> 10) == rd<uint16_t>(rdram, U32(ctx->r5)) ? o : 0);
 }
 
-ZADOVE_FUNC void func_80046F80(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046F80, 0x3C) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t id = rd<uint32_t>(rdram, o + kId);
     const uint32_t key = rd<uint32_t>(rdram, U32(ctx->r5));
@@ -106,7 +107,7 @@ ZADOVE_FUNC void func_80046F80(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, same ? o : 0);
 }
 
-ZADOVE_FUNC void func_80046DEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046DEC, 0x3C) {
     const uint32_t id = U32(ctx->r4);
     if (id == kNoObject) return ret(ctx, 0);
     ret(ctx, with_key<uint32_t>(rdram, ctx, id, [](uint8_t* m, zadove_context* c, uint32_t key) {
@@ -114,48 +115,48 @@ ZADOVE_FUNC void func_80046DEC(uint8_t* rdram, zadove_context* ctx) {
         }));
 }
 
-ZADOVE_FUNC void func_80046E28(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046E28, 0x3C) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t id = U32(ctx->r5);
     if (id == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint32_t>(rdram, frame.addr(0), id);
-    ret(ctx, U32(zadove_call(rdram, ctx, func_80046D90, o, kMatchId, frame.addr(0))));
+    ret(ctx, U32(game::call<func_80046D90>(rdram, ctx, o, kMatchId, frame.addr(0))));
 }
 
-ZADOVE_FUNC void func_80046E88(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046E88, 0x2C) {
     const uint16_t kind = static_cast<uint16_t>(ctx->r4);
     ret(ctx, with_key<uint16_t>(rdram, ctx, kind, [](uint8_t* m, zadove_context* c, uint32_t key) {
             return search_all(m, c, kMatchKind, key);
         }));
 }
 
-ZADOVE_FUNC void func_80046EB4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046EB4, 0x3C) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t word = U32(ctx->r5);
     if (word == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint16_t>(rdram, frame.addr(0), static_cast<uint16_t>(word));
-    ret(ctx, U32(zadove_call(rdram, ctx, func_80046D90, o, kMatchKind, frame.addr(0))));
+    ret(ctx, U32(game::call<func_80046D90>(rdram, ctx, o, kMatchKind, frame.addr(0))));
 }
 
-ZADOVE_FUNC void func_80046F18(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046F18, 0x2C) {
     const uint16_t cls = static_cast<uint16_t>(ctx->r4);
     ret(ctx, with_key<uint16_t>(rdram, ctx, cls, [](uint8_t* m, zadove_context* c, uint32_t key) {
             return search_all(m, c, kMatchClass, key);
         }));
 }
 
-ZADOVE_FUNC void func_80046F44(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046F44, 0x3C) {
     const uint32_t o = U32(ctx->r4);
     const uint32_t word = U32(ctx->r5);
     if (word == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint16_t>(rdram, frame.addr(0), static_cast<uint16_t>(word));
-    ret(ctx, U32(zadove_call(rdram, ctx, func_80046D90, o, kMatchClass, frame.addr(0))));
+    ret(ctx, U32(game::call<func_80046D90>(rdram, ctx, o, kMatchClass, frame.addr(0))));
 }
 
-ZADOVE_FUNC void func_80046FBC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80046FBC, 0x50) {
     const uint32_t key = (U32(ctx->r4) & 0xFFFF) << 16 | (U32(ctx->r5) & 0xFFFF);
     ret(ctx, with_key<uint32_t>(rdram, ctx, key, [](uint8_t* m, zadove_context* c, uint32_t k) {
             return search_all(m, c, kMatchKindInstance, k);
@@ -163,44 +164,25 @@ ZADOVE_FUNC void func_80046FBC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // First free instance number of a kind, lowest first.
-ZADOVE_FUNC void func_80047090(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047090, 0x64) {
     const uint16_t kind = static_cast<uint16_t>(ctx->r4);
     for (uint32_t n = kFirstInstance; n <= kLastInstance; n++) {
-        if (zadove_call(rdram, ctx, func_80046FBC, kind, n) == 0) return ret(ctx, n);
+        if (game::call<func_80046FBC>(rdram, ctx, kind, n) == 0) return ret(ctx, n);
     }
     ret(ctx, kNoInstance);
 }
 
-ZADOVE_FUNC void func_8004700C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004700C, 0x4C) {
     const uint32_t cur = rd<uint32_t>(rdram, S::kCurrentListWord);
     const uint32_t v = rd<uint32_t>(rdram, rd<uint32_t>(rdram, cur + L::kSlots) + 4 * kPlayerSlot);
     if (v > L::kVacated) return ret(ctx, v);
-    ret(ctx, U32(zadove_call(rdram, ctx, func_80046E88, kPlayerKind)));
+    ret(ctx, U32(game::call<func_80046E88>(rdram, ctx, kPlayerKind)));
 }
 
-ZADOVE_FUNC void func_80047058(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047058, 0x38) {
     const uint32_t p = rd<uint32_t>(rdram, S::kPlayerWord);
     if (p != 0) return ret(ctx, p);
-    ret(ctx, U32(zadove_call(rdram, ctx, func_8004700C)));
+    ret(ctx, U32(game::call<func_8004700C>(rdram, ctx)));
 }
 
 using game::objects::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80046C58, main_offset(0x80046C58), 0xD4},
-    {func_80046D2C, main_offset(0x80046D2C), 0x64},
-    {func_80046D90, main_offset(0x80046D90), 0x38},
-    {func_80046DC8, main_offset(0x80046DC8), 0x24},
-    {func_80046DEC, main_offset(0x80046DEC), 0x3C},
-    {func_80046E28, main_offset(0x80046E28), 0x3C},
-    {func_80046E64, main_offset(0x80046E64), 0x24},
-    {func_80046E88, main_offset(0x80046E88), 0x2C},
-    {func_80046EB4, main_offset(0x80046EB4), 0x3C},
-    {func_80046EF0, main_offset(0x80046EF0), 0x28},
-    {func_80046F18, main_offset(0x80046F18), 0x2C},
-    {func_80046F44, main_offset(0x80046F44), 0x3C},
-    {func_80046F80, main_offset(0x80046F80), 0x3C},
-    {func_80046FBC, main_offset(0x80046FBC), 0x50},
-    {func_8004700C, main_offset(0x8004700C), 0x4C},
-    {func_80047058, main_offset(0x80047058), 0x38},
-    {func_80047090, main_offset(0x80047090), 0x64},
-});

@@ -1,5 +1,6 @@
 // Checked memory fill and copy, vector copies, countdown counters, a byte
 // comparison and an insertion sort.
+#include "game/function.h"
 #include "objects/object_utils.h"
 
 using namespace game::objutil;
@@ -35,90 +36,90 @@ bool fill_allowed(uint32_t dst, int32_t size, int32_t unit, uint32_t vram = 0x80
 }  // namespace
 
 // func_800654B4(destination, source, size, unit): 1 when the copy is allowed.
-ZADOVE_FUNC void func_800654B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800654B4, 0x74) {
     (void)rdram;
-    ctx->r2 = copy_allowed(U32(ctx->r4), U32(ctx->r5), S32(ctx->r6), S32(ctx->r7)) ? 1 : 0;
+    game::ret(ctx, copy_allowed(U32(ctx->r4), U32(ctx->r5), S32(ctx->r6), S32(ctx->r7)) ? 1 : 0);
 }
 
 // func_800656BC(destination, size, unit): 1 when the fill is allowed.
-ZADOVE_FUNC void func_800656BC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800656BC, 0x6C) {
     (void)rdram;
-    ctx->r2 = fill_allowed(U32(ctx->r4), S32(ctx->r5), S32(ctx->r6)) ? 1 : 0;
+    game::ret(ctx, fill_allowed(U32(ctx->r4), S32(ctx->r5), S32(ctx->r6)) ? 1 : 0);
 }
 
 // func_80065528(destination, source, size): copies size / 2 halfwords.
-ZADOVE_FUNC void func_80065528(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065528, 0xCC) {
     uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
     int32_t size = S32(ctx->r6);
     if (!copy_allowed(dst, src, size, 2)) {
-        hung_up(rdram, ctx, kFileCopyHalf, 456);
+        game::hung_up(rdram, ctx, kFileCopyHalf, 456);
         return;
     }
     for (int32_t i = 0; i < size / 2; i++) wr<uint16_t>(rdram, dst + 2 * i, rd<uint16_t>(rdram, src + 2 * i));
 }
 
 // func_800655F4(destination, source, size): copies size bytes.
-ZADOVE_FUNC void func_800655F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800655F4, 0xC8) {
     uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
     int32_t size = S32(ctx->r6);
     if (!copy_allowed(dst, src, size, 1)) {
-        hung_up(rdram, ctx, kFileCopyByte, 484);
+        game::hung_up(rdram, ctx, kFileCopyByte, 484);
         return;
     }
     for (int32_t i = 0; i < size; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
 }
 
 // func_80065728(destination, size, s16 value): stores the halfword size / 2 times.
-ZADOVE_FUNC void func_80065728(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065728, 0xA4) {
     uint32_t dst = U32(ctx->r4);
     int32_t size = S32(ctx->r5);
     uint16_t value = (uint16_t)ctx->r6;
     if (!fill_allowed(dst, size, 2)) {
-        hung_up(rdram, ctx, kFileFillHalf, 583);
+        game::hung_up(rdram, ctx, kFileFillHalf, 583);
         return;
     }
     for (int32_t i = 0; i < size / 2; i++) wr<uint16_t>(rdram, dst + 2 * i, value);
 }
 
 // func_800657CC(destination, size, u8 value): stores the byte size times.
-ZADOVE_FUNC void func_800657CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800657CC, 0xA0) {
     uint32_t dst = U32(ctx->r4);
     int32_t size = S32(ctx->r5);
     uint8_t value = (uint8_t)ctx->r6;
     if (!fill_allowed(dst, size, 1)) {
-        hung_up(rdram, ctx, kFileFillByte, 612);
+        game::hung_up(rdram, ctx, kFileFillByte, 612);
         return;
     }
     for (int32_t i = 0; i < size; i++) wr<uint8_t>(rdram, dst + i, value);
 }
 
 // func_80065490(destination, source): copies a 3-word vector.
-ZADOVE_FUNC void func_80065490(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065490, 0x24) {
     uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
     for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, dst + 4 * i, rd<uint32_t>(rdram, src + 4 * i));
 }
 
 // func_80065474(destination, source): copies two words.
-ZADOVE_FUNC void func_80065474(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065474, 0x1C) {
     uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
     for (uint32_t i = 0; i < 2; i++) wr<uint32_t>(rdram, dst + 4 * i, rd<uint32_t>(rdram, src + 4 * i));
 }
 
 // func_800652B4(a, b, count): 1 when the count bytes at a and b are equal.
-ZADOVE_FUNC void func_800652B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800652B4, 0x54) {
     uint32_t a = U32(ctx->r4), b = U32(ctx->r5);
     int32_t count = S32(ctx->r6);
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
     for (int32_t i = 0; i < count; i++) {
         if (rd<uint8_t>(rdram, a + i) != rd<uint8_t>(rdram, b + i)) {
-            ctx->r2 = 0;
+            game::ret(ctx, 0);
             return;
         }
     }
 }
 
 // func_80065200(u16 array, count): ascending insertion sort, stable.
-ZADOVE_FUNC void func_80065200(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065200, 0x84) {
     uint32_t array = U32(ctx->r4);
     int32_t count = S32(ctx->r5);
     for (int32_t i = 1; i < count; i++) {
@@ -134,53 +135,38 @@ ZADOVE_FUNC void func_80065200(uint8_t* rdram, zadove_context* ctx) {
 
 // func_800651B0(s16 counter pointer, s16 reload, one-shot flag): 1 when the
 // counter expired on this call.
-ZADOVE_FUNC void func_800651B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800651B0, 0x50) {
     uint32_t counter = U32(ctx->r4);
     int16_t reload = (int16_t)ctx->r5;
     bool one_shot = U32(ctx->r6) != 0;
     int16_t value = (int16_t)(rd<int16_t>(rdram, counter) - 1);
     if (value >= 0) {
         wr<int16_t>(rdram, counter, value);
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     wr<int16_t>(rdram, counter, one_shot ? 0 : (int16_t)(reload - 1));
-    ctx->r2 = 1;
+    game::ret(ctx, 1);
 }
 
 // func_8006528C(s32 counter pointer, reload): a running counter counts down
 // and reports reaching 0; a stopped one is reloaded.
-ZADOVE_FUNC void func_8006528C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006528C, 0x28) {
     uint32_t counter = U32(ctx->r4);
     int32_t value = rd<int32_t>(rdram, counter);
     if (value == 0) {
         wr<int32_t>(rdram, counter, S32(ctx->r5));
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
     value = (int32_t)((uint32_t)value - 1);
     wr<int32_t>(rdram, counter, value);
-    ctx->r2 = value <= 0 ? 1 : 0;
+    game::ret(ctx, value <= 0 ? 1 : 0);
 }
 
 // func_80065284(): the empty routine, a removal routine that does nothing.
-ZADOVE_FUNC void func_80065284(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80065284, 0x8) {
     (void)rdram;
-    ctx->r2 = 0;
+    game::ret(ctx, 0);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800651B0, 0x800651B0 - game::kMainRam, 0x50},
-    {func_80065200, 0x80065200 - game::kMainRam, 0x84},
-    {func_80065284, 0x80065284 - game::kMainRam, 0x8},
-    {func_8006528C, 0x8006528C - game::kMainRam, 0x28},
-    {func_800652B4, 0x800652B4 - game::kMainRam, 0x54},
-    {func_80065474, 0x80065474 - game::kMainRam, 0x1C},
-    {func_80065490, 0x80065490 - game::kMainRam, 0x24},
-    {func_800654B4, 0x800654B4 - game::kMainRam, 0x74},
-    {func_80065528, 0x80065528 - game::kMainRam, 0xCC},
-    {func_800655F4, 0x800655F4 - game::kMainRam, 0xC8},
-    {func_800656BC, 0x800656BC - game::kMainRam, 0x6C},
-    {func_80065728, 0x80065728 - game::kMainRam, 0xA4},
-    {func_800657CC, 0x800657CC - game::kMainRam, 0xA0},
-});

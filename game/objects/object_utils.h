@@ -8,6 +8,7 @@
 // directly.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/fault.h"
@@ -83,156 +84,13 @@ constexpr uint32_t kPlayerKind = 0x4001;
 }  // namespace game::objutil
 
 // Screen position and screen-bound tests.
-ZADOVE_FUNC void func_800470F4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80047128(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800471A0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800471D8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004733C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004742C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80047488(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800474B0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800474D8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80047534(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80047590(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800475EC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048214(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800485B8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048EFC(uint8_t* rdram, zadove_context* ctx);
 
 // Object routine calls, motion and frame sequences.
-ZADOVE_FUNC void func_80048320(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048348(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048378(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800483B8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048490(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800484EC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048548(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048680(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048690(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800486F4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004870C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048720(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048780(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800487A4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004884C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048874(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800488F8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004894C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800489BC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800489D0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048A30(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048A84(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048AE0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048B24(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048B5C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048BA0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048EDC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048F84(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800490A8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800490D8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049110(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049148(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049180(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800491B8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004921C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004924C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049830(uint8_t* rdram, zadove_context* ctx);
 
 // Back-references, off-screen removal and stage triggers.
-ZADOVE_FUNC void func_80048BD8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048BE8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048C00(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048C18(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048C2C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048C64(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048CA4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048CC0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048CF8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048D4C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048D74(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048DE8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048E0C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048E30(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80048E9C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800492C0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049318(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004937C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800493B8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800493F4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004941C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049470(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800494C4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049524(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800495AC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800495D4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049624(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049674(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800496D4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80049724(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8004977C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800497D4(uint8_t* rdram, zadove_context* ctx);
 
 // Checked fill and copy, counters and small utilities.
-ZADOVE_FUNC void func_80065528(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800655F4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065728(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800657CC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800654B4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800656BC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065490(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065474(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800652B4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065200(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800651B0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8006528C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065284(uint8_t* rdram, zadove_context* ctx);
 
 // Random numbers, scalar and angle maths.
-ZADOVE_FUNC void func_800653CC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800653D8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065408(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065414(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8006586C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800658D8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8006593C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065954(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065368(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065388(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065ABC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065308(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800659EC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066DE4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066E88(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066FA0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066F2C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80067114(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066894(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80067170(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065A54(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065984(uint8_t* rdram, zadove_context* ctx);
 
 // Box tests, curves and matrix helpers.
-ZADOVE_FUNC void func_80065BC8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065C44(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065CD4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065AEC(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065B50(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065DE4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065E4C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066AD8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800667D4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800664B0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800669C0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066A4C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8006692C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8006671C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066D08(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800663F4(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066428(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066448(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066468(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_800662B8(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065F30(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80065FD0(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_8006607C(uint8_t* rdram, zadove_context* ctx);
-ZADOVE_FUNC void func_80066190(uint8_t* rdram, zadove_context* ctx);

@@ -2,6 +2,7 @@
 // of slots, used as a table of chosen slots, as a ring queue and as a plain
 // array for walks. A removal during a walk leaves the vacated mark (1) so
 // the walk keeps its count.
+#include "game/function.h"
 #include "objects/objects.h"
 
 namespace {
@@ -17,7 +18,7 @@ uint32_t slot_at(uint8_t* rdram, uint32_t l, int i) { return rd<uint32_t>(rdram,
 void set_slot(uint8_t* rdram, uint32_t l, int i, uint32_t v) { wr<uint32_t>(rdram, slots_of(rdram, l) + 4u * i, v); }
 bool is_item(uint32_t v) { return v > kVacated; }
 
-void ret(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
+void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 
 void clear_slots(uint8_t* rdram, uint32_t slots, int capacity) {
     if (slots == 0) return;
@@ -34,18 +35,18 @@ constexpr uint32_t kEnqueueFile = 0x800B0B60;
 }  // namespace
 
 // Initialise over a new slot array.
-ZADOVE_FUNC void func_80058110(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058110, 0x50) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t slots = static_cast<uint32_t>(ctx->r5);
     const int16_t capacity = static_cast<int16_t>(ctx->r6);
-    zadove_call(rdram, ctx, func_80058098, l);
+    game::call<func_80058098>(rdram, ctx, l);
     clear_slots(rdram, slots, capacity);
     set_s16(rdram, l + kCapacity, capacity);
     wr<uint32_t>(rdram, l + kSlots, slots);
 }
 
 // Reset: header cleared but for capacity and array; every slot 0.
-ZADOVE_FUNC void func_80058098(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058098, 0x78) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const int16_t capacity = capacity_of(rdram, l);
     const uint32_t slots = slots_of(rdram, l);
@@ -55,12 +56,12 @@ ZADOVE_FUNC void func_80058098(uint8_t* rdram, zadove_context* ctx) {
     clear_slots(rdram, slots, capacity);
 }
 
-ZADOVE_FUNC void func_800581AC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800581AC, 0x44) {
     const uint32_t l = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4));
     clear_slots(rdram, slots_of(rdram, l), capacity_of(rdram, l));
 }
 
-ZADOVE_FUNC void func_80057B14(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057B14, 0x14) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     set_s16(rdram, l + kRead, 0);
     set_s16(rdram, l + kWrite, 0);
@@ -68,7 +69,7 @@ ZADOVE_FUNC void func_80057B14(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Put into a chosen slot that is empty or vacated.
-ZADOVE_FUNC void func_80057B28(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057B28, 0x84) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const int16_t index = static_cast<int16_t>(ctx->r5);
     const uint32_t item = static_cast<uint32_t>(ctx->r6);
@@ -81,7 +82,7 @@ ZADOVE_FUNC void func_80057B28(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Take out of a slot; the count is the caller's business.
-ZADOVE_FUNC void func_80057BAC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057BAC, 0x5C) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const int16_t index = static_cast<int16_t>(ctx->r5);
     if (index < 0 || index >= capacity_of(rdram, l) || s16_at(rdram, l + kCount) <= 0) return ret(ctx, 0);
@@ -92,14 +93,14 @@ ZADOVE_FUNC void func_80057BAC(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Enqueue at the write cursor; an occupied slot there means the ring is full.
-ZADOVE_FUNC void func_80057C08(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057C08, 0x94) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t item = static_cast<uint32_t>(ctx->r5);
     const int16_t i = s16_at(rdram, l + kWrite);
     const int16_t capacity = capacity_of(rdram, l);
     if (!has_slots(rdram, l) || i < 0 || i >= capacity || slot_at(rdram, l, i) != 0) return ret(ctx, kNone);
     if (!is_segment_clean(item)) {
-        hung_up(rdram, ctx, kEnqueueFile, 214);
+        game::hung_up(rdram, ctx, kEnqueueFile, 214);
         return;
     }
     set_slot(rdram, l, i, item);
@@ -108,11 +109,11 @@ ZADOVE_FUNC void func_80057C08(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, i);
 }
 
-ZADOVE_FUNC void func_80057C9C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057C9C, 0x80) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     if (s16_at(rdram, l + kCount) == 0) return ret(ctx, 0);
     const int16_t r = s16_at(rdram, l + kRead);
-    const uint32_t item = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80057BAC, l, r));
+    const uint32_t item = static_cast<uint32_t>(game::call<func_80057BAC>(rdram, ctx, l, r));
     if (item == 0) return ret(ctx, 0);
     set_s16(rdram, l + kRead, r + 1 >= capacity_of(rdram, l) ? 0 : r + 1);
     set_s16(rdram, l + kCount, s16_at(rdram, l + kCount) - 1);
@@ -120,25 +121,25 @@ ZADOVE_FUNC void func_80057C9C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Take back the last enqueued item.
-ZADOVE_FUNC void func_80057D1C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057D1C, 0x5C) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     if (s16_at(rdram, l + kCount) == 0) return ret(ctx, 0);
     int16_t w = s16_at(rdram, l + kWrite);
     w = w - 1 < 0 ? 0 : w - 1;
     set_s16(rdram, l + kWrite, w);
-    const gpr item = zadove_call(rdram, ctx, func_80057BAC, l, w);
+    const gpr item = game::call<func_80057BAC>(rdram, ctx, l, w);
     set_s16(rdram, l + kCount, s16_at(rdram, l + kCount) - 1);
-    ctx->r2 = item;
+    game::ret(ctx, item);
 }
 
-ZADOVE_FUNC void func_80057D78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057D78, 0x48) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t value = slot_at(rdram, l, s16_at(rdram, l + kWrite));
-    zadove_call(rdram, ctx, func_8006515C, l + kWrite, capacity_of(rdram, l), 1);
+    game::call<func_8006515C>(rdram, ctx, l + kWrite, capacity_of(rdram, l), 1);
     ret(ctx, static_cast<int32_t>(value));
 }
 
-ZADOVE_FUNC void func_80057DC0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057DC0, 0x44) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     int16_t w = s16_at(rdram, l + kWrite);
     w = w - 1 < 0 ? 0 : w - 1;
@@ -146,7 +147,7 @@ ZADOVE_FUNC void func_80057DC0(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, static_cast<int32_t>(slot_at(rdram, l, w)));
 }
 
-ZADOVE_FUNC void func_800579A0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800579A0, 0x44) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const int16_t capacity = capacity_of(rdram, l);
     for (int i = 0; i < capacity; i++) {
@@ -155,7 +156,7 @@ ZADOVE_FUNC void func_800579A0(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, 0);
 }
 
-ZADOVE_FUNC void func_800579E4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800579E4, 0x44) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const int16_t capacity = capacity_of(rdram, l);
     for (int i = 0; i < capacity; i++) {
@@ -164,7 +165,7 @@ ZADOVE_FUNC void func_800579E4(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, kNone);
 }
 
-ZADOVE_FUNC void func_80057AC0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057AC0, 0x54) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t item = static_cast<uint32_t>(ctx->r5);
     const int16_t capacity = capacity_of(rdram, l);
@@ -177,7 +178,7 @@ ZADOVE_FUNC void func_80057AC0(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // First item that the predicate accepts.
-ZADOVE_FUNC void func_80057A28(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057A28, 0x98) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t predicate = static_cast<uint32_t>(ctx->r5);
     const uint32_t arg = static_cast<uint32_t>(ctx->r6);
@@ -191,7 +192,7 @@ ZADOVE_FUNC void func_80057A28(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Compaction: vacated marks become empty slots.
-ZADOVE_FUNC void func_80057F24(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057F24, 0x50) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     int n = s16_at(rdram, l + kCount);
     const int16_t capacity = capacity_of(rdram, l);
@@ -207,7 +208,7 @@ ZADOVE_FUNC void func_80057F24(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Walker over a bare slot array: stops after n occupied slots.
-ZADOVE_FUNC void func_80057F74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057F74, 0x8C) {
     const uint32_t slots = static_cast<uint32_t>(ctx->r4);
     int n = static_cast<int16_t>(ctx->r5);
     const uint32_t routine = static_cast<uint32_t>(ctx->r6);
@@ -221,7 +222,7 @@ ZADOVE_FUNC void func_80057F74(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Ring walk in queue order.
-ZADOVE_FUNC void func_80058000(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058000, 0x98) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t routine = static_cast<uint32_t>(ctx->r5);
     const uint32_t arg = static_cast<uint32_t>(ctx->r6);
@@ -231,15 +232,15 @@ ZADOVE_FUNC void func_80058000(uint8_t* rdram, zadove_context* ctx) {
     const int16_t w = s16_at(rdram, l + kWrite);
     const uint32_t slots = slots_of(rdram, l);
     if (r < w) {
-        zadove_call(rdram, ctx, func_80057F74, slots + 4u * r, count, routine, arg);
+        game::call<func_80057F74>(rdram, ctx, slots + 4u * r, count, routine, arg);
         return;
     }
-    zadove_call(rdram, ctx, func_80057F74, slots + 4u * r, capacity_of(rdram, l) - r, routine, arg);
-    zadove_call(rdram, ctx, func_80057F74, slots, w, routine, arg);
+    game::call<func_80057F74>(rdram, ctx, slots + 4u * r, capacity_of(rdram, l) - r, routine, arg);
+    game::call<func_80057F74>(rdram, ctx, slots, w, routine, arg);
 }
 
 // One step of the shared iterator: result 0 with an item in *out, 1 when done.
-ZADOVE_FUNC void func_80057E04(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057E04, 0xAC) {
     const uint32_t out = static_cast<uint32_t>(ctx->r4);
     const uint32_t l = static_cast<uint32_t>(ctx->r5);
     if (l == 0) {
@@ -264,28 +265,28 @@ ZADOVE_FUNC void func_80057E04(uint8_t* rdram, zadove_context* ctx) {
     ret(ctx, 1);
 }
 
-ZADOVE_FUNC void func_80057EB0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80057EB0, 0x74) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
     const uint32_t routine = static_cast<uint32_t>(ctx->r5);
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t out = frame.addr(0);
-    zadove_call(rdram, ctx, func_80057E04, out, 0);
-    while (zadove_call(rdram, ctx, func_80057E04, out, l) == 0) {
+    game::call<func_80057E04>(rdram, ctx, out, 0);
+    while (game::call<func_80057E04>(rdram, ctx, out, l) == 0) {
         call_at(rdram, ctx, routine, rd<uint32_t>(rdram, out), l);
     }
 }
 
 // The play's table of 20-byte lists over one 50-slot array.
-ZADOVE_FUNC void func_80058160(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058160, 0x4C) {
     const uint32_t record = static_cast<uint32_t>(ctx->r4);
-    zadove_call(rdram, ctx, func_80058110, record + 4, kPlayListSlots, kPlayListCapacity);
+    game::call<func_80058110>(rdram, ctx, record + 4, kPlayListSlots, kPlayListCapacity);
     const int16_t play = rd<int16_t>(rdram, game::objects::globals::kPlayIndex);
     wr<uint32_t>(rdram, record, record + 4 + kHeaderSize * play);
 }
 
 // Counter step up: at the limit it holds at limit - 1 or wraps to 0, and
 // reports 1.
-ZADOVE_FUNC void func_8006515C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8006515C, 0x54) {
     const uint32_t counter = static_cast<uint32_t>(ctx->r4);
     const int16_t limit = static_cast<int16_t>(ctx->r5);
     const uint32_t hold = static_cast<uint32_t>(ctx->r6);
@@ -307,7 +308,7 @@ constexpr uint32_t kDrawStateScale = 0x48;
 uint32_t draw_state(uint8_t* rdram) { return rd<uint32_t>(rdram, game::objects::globals::kDrawState); }
 }  // namespace
 
-ZADOVE_FUNC void func_800581F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800581F0, 0x58) {
     (void)ctx;
     const uint32_t r = draw_state(rdram);
     wr<uint32_t>(rdram, r + kDrawStateA, 0);
@@ -318,44 +319,17 @@ ZADOVE_FUNC void func_800581F0(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80058248(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058248, 0x48) {
     const uint32_t o = static_cast<uint32_t>(ctx->r4);
     const uint32_t r = draw_state(rdram);
     call_at(rdram, ctx, neighbour::kCopyVec3, o + obj::kDrawOffset, r + kDrawStateOffset);
     call_at(rdram, ctx, neighbour::kCopyVec3, o + obj::kDrawScale, r + kDrawStateScale);
 }
 
-ZADOVE_FUNC void func_80058290(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80058290, 0x3C) {
     const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    zadove_call(rdram, ctx, func_80057F74, slots_of(rdram, l), s16_at(rdram, l + kCount), 0x80043E10u,
+    game::call<func_80057F74>(rdram, ctx, slots_of(rdram, l), s16_at(rdram, l + kCount), 0x80043E10u,
                 0x80058248u);
 }
 
 using game::objects::main_offset;
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800579A0, main_offset(0x800579A0), 0x44},
-    {func_800579E4, main_offset(0x800579E4), 0x44},
-    {func_80057A28, main_offset(0x80057A28), 0x98},
-    {func_80057AC0, main_offset(0x80057AC0), 0x54},
-    {func_80057B14, main_offset(0x80057B14), 0x14},
-    {func_80057B28, main_offset(0x80057B28), 0x84},
-    {func_80057BAC, main_offset(0x80057BAC), 0x5C},
-    {func_80057C08, main_offset(0x80057C08), 0x94},
-    {func_80057C9C, main_offset(0x80057C9C), 0x80},
-    {func_80057D1C, main_offset(0x80057D1C), 0x5C},
-    {func_80057D78, main_offset(0x80057D78), 0x48},
-    {func_80057DC0, main_offset(0x80057DC0), 0x44},
-    {func_80057E04, main_offset(0x80057E04), 0xAC},
-    {func_80057EB0, main_offset(0x80057EB0), 0x74},
-    {func_80057F24, main_offset(0x80057F24), 0x50},
-    {func_80057F74, main_offset(0x80057F74), 0x8C},
-    {func_80058000, main_offset(0x80058000), 0x98},
-    {func_80058098, main_offset(0x80058098), 0x78},
-    {func_80058110, main_offset(0x80058110), 0x50},
-    {func_80058160, main_offset(0x80058160), 0x4C},
-    {func_800581AC, main_offset(0x800581AC), 0x44},
-    {func_800581F0, main_offset(0x800581F0), 0x58},
-    {func_80058248, main_offset(0x80058248), 0x48},
-    {func_80058290, main_offset(0x80058290), 0x3C},
-    {func_8006515C, main_offset(0x8006515C), 0x54},
-});

@@ -2,11 +2,11 @@
 // margins cached in the object, integer screen positions, the edge tests
 // against a screen limit, placement in the camera plane and the view-box
 // test.
+#include "game/function.h"
 #include "objects/object_utils.h"
 
 using namespace game::objutil;
 
-ZADOVE_FUNC void Math_FFloorF(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr uint32_t kDrawFlags = 0x24;  // u8 of the draw record
 uint32_t view(uint8_t* rdram) { return rd<uint32_t>(rdram, kViewRecordPtr); }
 uint32_t camera(uint8_t* rdram) { return rd<uint32_t>(rdram, kCameraRecordPtr); }
 
-float floor_f(uint8_t* rdram, zadove_context* ctx, float v) { return zadove_call_f(rdram, ctx, Math_FFloorF, v); }
+float floor_f(uint8_t* rdram, zadove_context* ctx, float v) { return game::call_f<Math_FFloorF>(rdram, ctx, v); }
 
 // Scale at a depth: d / (floor(z) - z0 + d) with d = 120 / s.
 float depth_scale(uint8_t* rdram, zadove_context* ctx, float z) {
@@ -66,14 +66,14 @@ void edge_test(uint8_t* rdram, zadove_context* ctx, uint32_t axis, float side, b
     uint32_t world = axis == 0 ? obj::kWorldX : obj::kWorldY;
     float half = (float)(rd<int16_t>(rdram, o + size_field) >> 1);
     float point = rd<float>(rdram, o + world) + rd<float>(rdram, offset + 4 * axis) + side * half;
-    int32_t projected = (int32_t)zadove_call_f(rdram, ctx, func_800471D8, point, o, axis);
-    ctx->r2 = (at_or_below ? limit >= projected : projected >= limit) ? 1 : 0;
+    int32_t projected = (int32_t)game::call_f<func_800471D8>(rdram, ctx, point, o, axis);
+    game::ret(ctx, (at_or_below ? limit >= projected : projected >= limit) ? 1 : 0);
 }
 
 }  // namespace
 
 // func_80047128(object): scale and margins for the object's depth.
-ZADOVE_FUNC void func_80047128(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047128, 0x78) {
     uint32_t o = U32(ctx->r4);
     float z = rd<float>(rdram, o + obj::kWorldZ);
     wr<float>(rdram, o + obj::kProjScale, depth_scale(rdram, ctx, z));
@@ -82,12 +82,12 @@ ZADOVE_FUNC void func_80047128(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_800471A0(object): projects the object and everything below it.
-ZADOVE_FUNC void func_800471A0(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call_addr(rdram, ctx, kWalkPreOrder, U32(ctx->r4), kProjectRoutine);
+GAME_FUNC(0x800471A0, 0x38) {
+    game::call<func_80043E10>(rdram, ctx, U32(ctx->r4), kProjectRoutine);
 }
 
 // func_800471D8(f32 coordinate, object, axis): the coordinate on screen.
-ZADOVE_FUNC void func_800471D8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800471D8, 0x164) {
     float coord = ctx->f12.fl;
     uint32_t o = U32(ctx->r5), axis = U32(ctx->r6);
     uint32_t margin = axis == 0 ? obj::kMarginX : obj::kMarginY;
@@ -102,9 +102,9 @@ ZADOVE_FUNC void func_800471D8(uint8_t* rdram, zadove_context* ctx) {
 
 // func_8004733C(result x, result y, object): the object's world position on
 // screen; returns the scale.
-ZADOVE_FUNC void func_8004733C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004733C, 0xF0) {
     uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
-    if (!cache_valid(rdram, o)) zadove_call(rdram, ctx, func_80047128, o);
+    if (!cache_valid(rdram, o)) game::call<func_80047128>(rdram, ctx, o);
     uint32_t cam = camera(rdram);
     float scale = rd<float>(rdram, o + obj::kProjScale);
     wr<float>(rdram, rx, (rd<float>(rdram, o + obj::kWorldX) - rd<float>(rdram, cam + kCamX) + rd<float>(rdram, o + obj::kMarginX)) * scale);
@@ -113,29 +113,29 @@ ZADOVE_FUNC void func_8004733C(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // func_8004742C(s32 result x, s32 result y, object): truncated toward zero.
-ZADOVE_FUNC void func_8004742C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8004742C, 0x5C) {
     uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
     ZadoveStackFrame frame(ctx, 8);
-    zadove_call(rdram, ctx, func_8004733C, frame.addr(0), frame.addr(4), o);
+    game::call<func_8004733C>(rdram, ctx, frame.addr(0), frame.addr(4), o);
     wr<int32_t>(rdram, rx, (int32_t)rd<float>(rdram, frame.addr(0)));
     wr<int32_t>(rdram, ry, (int32_t)rd<float>(rdram, frame.addr(4)));
 }
 
 // func_80047488(s32 result x, s32 result y, object): always projects anew.
-ZADOVE_FUNC void func_80047488(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80047488, 0x28) {
     uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
     wr<uint32_t>(rdram, o + obj::kPrevDepth, rd<uint32_t>(rdram, kNoDepth));
-    zadove_call(rdram, ctx, func_8004742C, rx, ry, o);
+    game::call<func_8004742C>(rdram, ctx, rx, ry, o);
 }
 
 // func_800474B0(object): stores the integer screen position in the object.
-ZADOVE_FUNC void func_800474B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800474B0, 0x28) {
     uint32_t o = U32(ctx->r4);
-    zadove_call(rdram, ctx, func_8004742C, o + obj::kScreenX, o + obj::kScreenY, o);
+    game::call<func_8004742C>(rdram, ctx, o + obj::kScreenX, o + obj::kScreenY, o);
 }
 
 // func_800470F4(result, object): local position relative to the camera.
-ZADOVE_FUNC void func_800470F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800470F4, 0x34) {
     uint32_t r = U32(ctx->r4), o = U32(ctx->r5);
     uint32_t cam = camera(rdram);
     wr<float>(rdram, r, rd<float>(rdram, o + obj::kLocalX) - rd<float>(rdram, cam + kCamX));
@@ -143,14 +143,14 @@ ZADOVE_FUNC void func_800470F4(uint8_t* rdram, zadove_context* ctx) {
 }
 
 // Screen-bound tests (object, offset, limit).
-ZADOVE_FUNC void func_800474D8(uint8_t* rdram, zadove_context* ctx) { edge_test(rdram, ctx, 0, -1.0f, true); }
-ZADOVE_FUNC void func_80047534(uint8_t* rdram, zadove_context* ctx) { edge_test(rdram, ctx, 0, 1.0f, false); }
-ZADOVE_FUNC void func_80047590(uint8_t* rdram, zadove_context* ctx) { edge_test(rdram, ctx, 1, -1.0f, true); }
-ZADOVE_FUNC void func_800475EC(uint8_t* rdram, zadove_context* ctx) { edge_test(rdram, ctx, 1, 1.0f, false); }
+GAME_FUNC(0x800474D8, 0x5C) { edge_test(rdram, ctx, 0, -1.0f, true); }
+GAME_FUNC(0x80047534, 0x5C) { edge_test(rdram, ctx, 0, 1.0f, false); }
+GAME_FUNC(0x80047590, 0x5C) { edge_test(rdram, ctx, 1, -1.0f, true); }
+GAME_FUNC(0x800475EC, 0x5C) { edge_test(rdram, ctx, 1, 1.0f, false); }
 
 // func_800485B8(object, x, y as f32 bits): places the object in the camera's
 // depth plane at those screen offsets.
-ZADOVE_FUNC void func_800485B8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800485B8, 0xC8) {
     uint32_t o = U32(ctx->r4);
     float x = zadove_bits_to_float(U32(ctx->r5)), y = zadove_bits_to_float(U32(ctx->r6));
     uint32_t cam = camera(rdram);
@@ -167,19 +167,19 @@ ZADOVE_FUNC void func_800485B8(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80048EFC(object): 1 when the object's box overlaps the camera's view
 // box.
-ZADOVE_FUNC void func_80048EFC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048EFC, 0x88) {
     uint32_t o = U32(ctx->r4);
     uint32_t cam = camera(rdram);
     int32_t x = (int32_t)rd<float>(rdram, o + obj::kWorldX), y = (int32_t)rd<float>(rdram, o + obj::kWorldY);
     int32_t half_w = rd<int16_t>(rdram, o + obj::kWidth) / 2, half_h = rd<int16_t>(rdram, o + obj::kHeight) / 2;
     int32_t cx = (int32_t)rd<float>(rdram, cam + kCamCentreX), cy = (int32_t)rd<float>(rdram, cam + kCamCentreY);
-    zadove_call(rdram, ctx, func_80065BC8, x, y, half_h, half_w, cx, cy, rd<int32_t>(rdram, cam + kCamHalfH),
+    game::call<func_80065BC8>(rdram, ctx, x, y, half_h, half_w, cx, cy, rd<int32_t>(rdram, cam + kCamHalfH),
                 rd<int32_t>(rdram, cam + kCamHalfW));
 }
 
 // func_80048214(object): which way the velocity leaves the band between the
 // low and high limits; 0 inside it on every axis.
-ZADOVE_FUNC void func_80048214(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80048214, 0x10C) {
     uint32_t o = U32(ctx->r4);
     float high = rd<float>(rdram, kClassifyHigh), low = rd<float>(rdram, kClassifyLow);
     float vx = rd<float>(rdram, o + obj::kVelocity), vy = rd<float>(rdram, o + obj::kVelocity + 4);
@@ -190,23 +190,6 @@ ZADOVE_FUNC void func_80048214(uint8_t* rdram, zadove_context* ctx) {
     if (vy > high) mask |= 0x18;
     else if (vy < low) mask |= 0x24;
     if (vz > high || vz < low) mask |= 0x3C;
-    ctx->r2 = mask;
+    game::ret(ctx, mask);
 }
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800470F4, 0x800470F4 - game::kMainRam, 0x34},
-    {func_80047128, 0x80047128 - game::kMainRam, 0x78},
-    {func_800471A0, 0x800471A0 - game::kMainRam, 0x38},
-    {func_800471D8, 0x800471D8 - game::kMainRam, 0x164},
-    {func_8004733C, 0x8004733C - game::kMainRam, 0xF0},
-    {func_8004742C, 0x8004742C - game::kMainRam, 0x5C},
-    {func_80047488, 0x80047488 - game::kMainRam, 0x28},
-    {func_800474B0, 0x800474B0 - game::kMainRam, 0x28},
-    {func_800474D8, 0x800474D8 - game::kMainRam, 0x5C},
-    {func_80047534, 0x80047534 - game::kMainRam, 0x5C},
-    {func_80047590, 0x80047590 - game::kMainRam, 0x5C},
-    {func_800475EC, 0x800475EC - game::kMainRam, 0x5C},
-    {func_80048214, 0x80048214 - game::kMainRam, 0x10C},
-    {func_800485B8, 0x800485B8 - game::kMainRam, 0xC8},
-    {func_80048EFC, 0x80048EFC - game::kMainRam, 0x88},
-});

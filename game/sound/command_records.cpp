@@ -2,6 +2,7 @@
 // driver is queued as a record in one ordered list, and once a frame the
 // records that are ready become driver commands. Ramps stay queued and post
 // one value per frame; a driver reset holds back everything behind it.
+#include "game/function.h"
 #include <cmath>
 
 #include "game/sections.h"
@@ -14,7 +15,7 @@ namespace R = game::sound::cmd_record;
 
 template <class... Args>
 gpr call(uint8_t* rdram, zadove_context* ctx, uint32_t address, Args... args) {
-    return zadove_call_addr(rdram, ctx, address, args...);
+    return game::call_addr(rdram, ctx, address, args...);
 }
 
 int32_t type_of(uint8_t* rdram, uint32_t r) { return rd<int32_t>(rdram, r + R::kType); }
@@ -28,7 +29,7 @@ uint32_t low_byte(float f) {
     return static_cast<uint32_t>(static_cast<int32_t>(f)) & 0xFF;
 }
 
-uint32_t alloc(uint8_t* rdram, zadove_context* ctx) { return static_cast<uint32_t>(zadove_call(rdram, ctx, func_80019AC4)); }
+uint32_t alloc(uint8_t* rdram, zadove_context* ctx) { return static_cast<uint32_t>(game::call<func_80019AC4>(rdram, ctx)); }
 
 uint32_t make(uint8_t* rdram, zadove_context* ctx, int32_t type) {
     uint32_t r = alloc(rdram, ctx);
@@ -40,7 +41,7 @@ void set_ramp(uint8_t* rdram, zadove_context* ctx, uint32_t r, int16_t start, in
     wr<float>(rdram, r + R::kStart, static_cast<float>(start));
     wr<float>(rdram, r + R::kTarget, static_cast<float>(target));
     wr<int32_t>(rdram, r + R::kLength, frames);
-    if (frames != 0) zadove_call(rdram, ctx, func_80019B5C, r);
+    if (frames != 0) game::call<func_80019B5C>(rdram, ctx, r);
 }
 
 void post32(uint8_t* rdram, zadove_context* ctx, uint32_t word, uint32_t value) {
@@ -87,7 +88,7 @@ uint32_t effect_channel(uint8_t* rdram, uint32_t r) {
 }
 
 // Returns true when the ramp has reached its target.
-bool ramp(uint8_t* rdram, zadove_context* ctx, uint32_t r) { return zadove_call(rdram, ctx, func_800199F0, r) != 0; }
+bool ramp(uint8_t* rdram, zadove_context* ctx, uint32_t r) { return game::call<func_800199F0>(rdram, ctx, r) != 0; }
 float current(uint8_t* rdram, uint32_t r) { return rd<float>(rdram, r + R::kCurrent); }
 uint32_t value_word(uint8_t* rdram, uint32_t r) { return rd<uint32_t>(rdram, r + R::kValue); }
 float value_float(uint8_t* rdram, uint32_t r) { return rd<float>(rdram, r + R::kValue); }
@@ -219,7 +220,7 @@ void unlink_owned(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint32_t fi
     uint32_t r = rd<uint32_t>(rdram, R::kHead);
     while (r != 0) {
         if (rd<int32_t>(rdram, r + R::kOwnerKind) == kind && rd<uint32_t>(rdram, r + field) == slot) {
-            r = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80019A78, r));
+            r = static_cast<uint32_t>(game::call<func_80019A78>(rdram, ctx, r));
         } else {
             r = next_of(rdram, r);
         }
@@ -232,26 +233,26 @@ void unlink_owned(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint32_t fi
 // Record pool
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_800199B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800199B0, 0x40) {
     (void)ctx;
     wr<uint32_t>(rdram, R::kHead, 0);
     for (uint32_t i = 0; i < R::kCount; i++) wr<int32_t>(rdram, R::kPool + R::kSize * i + R::kInUse, 0);
 }
 
-ZADOVE_FUNC void func_80019160(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_800199B0);
+GAME_FUNC(0x80019160, 0x24) {
+    game::call<func_800199B0>(rdram, ctx);
     wr<uint8_t>(rdram, kResetPending, 0);
 }
 
-ZADOVE_FUNC void func_80019B94(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = rd<uint32_t>(rdram, R::kHead); }
+GAME_FUNC(0x80019B94, 0xC) { game::ret(ctx, rd<uint32_t>(rdram, R::kHead)); }
 
-ZADOVE_FUNC void func_80019BA0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019BA0, 0x40) {
     uint32_t r = rd<uint32_t>(rdram, R::kHead);
     while (r != 0 && next_of(rdram, r) != 0) r = next_of(rdram, r);
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
-ZADOVE_FUNC void func_80019AC4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019AC4, 0x98) {
     uint32_t r = 0;
     for (uint32_t i = 0; i < R::kCount; i++) {
         uint32_t candidate = R::kPool + R::kSize * i;
@@ -261,10 +262,10 @@ ZADOVE_FUNC void func_80019AC4(uint8_t* rdram, zadove_context* ctx) {
         }
     }
     if (r == 0) {
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
         return;
     }
-    uint32_t tail = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80019BA0));
+    uint32_t tail = static_cast<uint32_t>(game::call<func_80019BA0>(rdram, ctx));
     wr<int32_t>(rdram, r + R::kInUse, 1);
     wr<int32_t>(rdram, r + R::kOwnerKind, R::kOwnerNone);
     wr<int32_t>(rdram, r + R::kDone, 0);
@@ -275,10 +276,10 @@ ZADOVE_FUNC void func_80019AC4(uint8_t* rdram, zadove_context* ctx) {
     } else {
         wr<uint32_t>(rdram, R::kHead, r);
     }
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
-ZADOVE_FUNC void func_80019A78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019A78, 0x4C) {
     uint32_t r = static_cast<uint32_t>(ctx->r4);
     uint32_t prev = rd<uint32_t>(rdram, r + R::kPrev);
     uint32_t next = next_of(rdram, r);
@@ -289,18 +290,18 @@ ZADOVE_FUNC void func_80019A78(uint8_t* rdram, zadove_context* ctx) {
     }
     if (next != 0) wr<uint32_t>(rdram, next + R::kPrev, prev);
     wr<int32_t>(rdram, r + R::kInUse, 0);
-    ctx->r2 = next;
+    game::ret(ctx, next);
 }
 
-ZADOVE_FUNC void func_80019BE0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019BE0, 0x6C) {
     unlink_owned(rdram, ctx, R::kOwnerMusic, R::kMusicOwner, static_cast<uint32_t>(ctx->r4));
 }
 
-ZADOVE_FUNC void func_80019C4C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019C4C, 0x6C) {
     unlink_owned(rdram, ctx, R::kOwnerEffect, R::kEffectOwner, static_cast<uint32_t>(ctx->r4));
 }
 
-ZADOVE_FUNC void func_80019CB8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019CB8, 0x78) {
     int32_t type = static_cast<int32_t>(ctx->r4);
     uint32_t slot = static_cast<uint32_t>(ctx->r5);
     uint32_t r = rd<uint32_t>(rdram, R::kHead);
@@ -308,14 +309,14 @@ ZADOVE_FUNC void func_80019CB8(uint8_t* rdram, zadove_context* ctx) {
                        rd<uint32_t>(rdram, r + R::kMusicOwner) == slot && type_of(rdram, r) == type)) {
         r = next_of(rdram, r);
     }
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
 // ---------------------------------------------------------------------------
 // Ramps
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80019B5C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019B5C, 0x38) {
     uint32_t r = static_cast<uint32_t>(ctx->r4);
     int32_t length = rd<int32_t>(rdram, r + R::kLength);
     if (length == 0) return;
@@ -323,18 +324,18 @@ ZADOVE_FUNC void func_80019B5C(uint8_t* rdram, zadove_context* ctx) {
     wr<float>(rdram, r + R::kStep, step);
 }
 
-ZADOVE_FUNC void func_800199F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800199F0, 0x88) {
     uint32_t r = static_cast<uint32_t>(ctx->r4);
     int32_t done = rd<int32_t>(rdram, r + R::kDone);
-    if (done == 0) zadove_call(rdram, ctx, func_80019B5C, r);
+    if (done == 0) game::call<func_80019B5C>(rdram, ctx, r);
     if (done < rd<int32_t>(rdram, r + R::kLength)) {
         float v = rd<float>(rdram, r + R::kStep) * static_cast<float>(done) + rd<float>(rdram, r + R::kStart);
         wr<float>(rdram, r + R::kCurrent, v);
         wr<int32_t>(rdram, r + R::kDone, done + 1);
-        ctx->r2 = 0;
+        game::ret(ctx, 0);
     } else {
         wr<float>(rdram, r + R::kCurrent, rd<float>(rdram, r + R::kTarget));
-        ctx->r2 = 1;
+        game::ret(ctx, 1);
     }
 }
 
@@ -342,7 +343,7 @@ ZADOVE_FUNC void func_800199F0(uint8_t* rdram, zadove_context* ctx) {
 // Record makers
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80019D30(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019D30, 0x48) {
     int16_t player = static_cast<int16_t>(ctx->r4), seq = static_cast<int16_t>(ctx->r5);
     int32_t value = static_cast<int32_t>(ctx->r6);
     uint32_t r = make(rdram, ctx, 0);
@@ -351,10 +352,10 @@ ZADOVE_FUNC void func_80019D30(uint8_t* rdram, zadove_context* ctx) {
         wr<int16_t>(rdram, r + R::kParam, seq);
         wr<int32_t>(rdram, r + R::kLength, value);
     }
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
-ZADOVE_FUNC void func_80019D78(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019D78, 0x40) {
     int16_t player = static_cast<int16_t>(ctx->r4), fade = static_cast<int16_t>(ctx->r5);
     uint32_t r = make(rdram, ctx, 1);
     if (r != 0) {
@@ -362,21 +363,21 @@ ZADOVE_FUNC void func_80019D78(uint8_t* rdram, zadove_context* ctx) {
         wr<int16_t>(rdram, r + R::kParam, fade);
         wr<int32_t>(rdram, r + R::kLength, fade);
     }
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
-ZADOVE_FUNC void func_800190A4(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = make(rdram, ctx, 2); }
-ZADOVE_FUNC void func_800190D0(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = make(rdram, ctx, 3); }
-ZADOVE_FUNC void func_800190FC(uint8_t* rdram, zadove_context* ctx) { ctx->r2 = make(rdram, ctx, 4); }
+GAME_FUNC(0x800190A4, 0x2C) { game::ret(ctx, make(rdram, ctx, 2)); }
+GAME_FUNC(0x800190D0, 0x2C) { game::ret(ctx, make(rdram, ctx, 3)); }
+GAME_FUNC(0x800190FC, 0x2C) { game::ret(ctx, make(rdram, ctx, 4)); }
 
-ZADOVE_FUNC void func_80019128(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019128, 0x38) {
     int16_t mode = static_cast<int16_t>(ctx->r4);
     uint32_t r = make(rdram, ctx, 5);
     if (r != 0) wr<int16_t>(rdram, r + R::kParam, mode);
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
-ZADOVE_FUNC void func_80019EEC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019EEC, 0xA4) {
     int16_t player = static_cast<int16_t>(zadove_arg(rdram, ctx, 0));
     int16_t channel = static_cast<int16_t>(zadove_arg(rdram, ctx, 1));
     int16_t port = static_cast<int16_t>(zadove_arg(rdram, ctx, 2));
@@ -390,16 +391,16 @@ ZADOVE_FUNC void func_80019EEC(uint8_t* rdram, zadove_context* ctx) {
         wr<int16_t>(rdram, r + R::kParam, port);
         set_ramp(rdram, ctx, r, start, target, frames);
     }
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
-ZADOVE_FUNC void func_80019E98(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019E98, 0x54) {
     uint32_t player = static_cast<uint32_t>(ctx->r4), channel = static_cast<uint32_t>(ctx->r5);
     uint32_t port = static_cast<uint32_t>(ctx->r6), value = static_cast<uint32_t>(ctx->r7);
-    zadove_call(rdram, ctx, func_80019EEC, player, channel, port, 0, value, 0);
+    game::call<func_80019EEC>(rdram, ctx, player, channel, port, 0, value, 0);
 }
 
-ZADOVE_FUNC void func_80019E00(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019E00, 0x98) {
     int16_t player = static_cast<int16_t>(zadove_arg(rdram, ctx, 0));
     int16_t port = static_cast<int16_t>(zadove_arg(rdram, ctx, 1));
     int16_t start = static_cast<int16_t>(zadove_arg(rdram, ctx, 2));
@@ -411,16 +412,16 @@ ZADOVE_FUNC void func_80019E00(uint8_t* rdram, zadove_context* ctx) {
         wr<int16_t>(rdram, r + R::kParam, port);
         set_ramp(rdram, ctx, r, start, target, frames);
     }
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
-ZADOVE_FUNC void func_80019DB8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019DB8, 0x48) {
     uint32_t player = static_cast<uint32_t>(ctx->r4), port = static_cast<uint32_t>(ctx->r5);
     uint32_t value = static_cast<uint32_t>(ctx->r6);
-    zadove_call(rdram, ctx, func_80019E00, player, port, 0, value, 0);
+    game::call<func_80019E00>(rdram, ctx, player, port, 0, value, 0);
 }
 
-ZADOVE_FUNC void func_8001AB9C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AB9C, 0x44) {
     uint32_t slot = static_cast<uint32_t>(ctx->r4);
     uint32_t r = alloc(rdram, ctx);
     if (r != 0) {
@@ -428,10 +429,10 @@ ZADOVE_FUNC void func_8001AB9C(uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, r + R::kMusicOwner, slot);
         wr<int16_t>(rdram, r + R::kPlayer, rd<int16_t>(rdram, slot + music_slot::kPlayer));
     }
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
-ZADOVE_FUNC void func_8001BABC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BABC, 0x48) {
     constexpr int16_t kEffectPlayer = 2;
     uint32_t slot = static_cast<uint32_t>(ctx->r4);
     uint32_t r = alloc(rdram, ctx);
@@ -441,12 +442,12 @@ ZADOVE_FUNC void func_8001BABC(uint8_t* rdram, zadove_context* ctx) {
         wr<int16_t>(rdram, r + R::kPlayer, kEffectPlayer);
         wr<int16_t>(rdram, r + R::kChannel, rd<int16_t>(rdram, slot + kEffectSlotChannel));
     }
-    ctx->r2 = r;
+    game::ret(ctx, r);
 }
 
 // Configuration switch: the reset record goes first so that the effect
 // sequence restart queued by the effect stop waits behind it.
-ZADOVE_FUNC void func_80019040(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019040, 0x64) {
     int16_t config = static_cast<int16_t>(ctx->r4);
     uint32_t r = make(rdram, ctx, R::kReset);
     if (r != 0) wr<int16_t>(rdram, r + R::kParam, config);
@@ -461,45 +462,17 @@ ZADOVE_FUNC void func_80019040(uint8_t* rdram, zadove_context* ctx) {
 // The processor
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80019184(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80019184, 0x82C) {
     uint32_t r = rd<uint32_t>(rdram, R::kHead);
     while (r != 0) {
         int32_t type = type_of(rdram, r);
         bool eligible = rd<int32_t>(rdram, r + R::kInUse) != 0 && type >= 0 && type <= R::kLastType &&
                         (rd<uint8_t>(rdram, kResetPending) == 0 || type == R::kResetWait);
         if (eligible && handle(rdram, ctx, r, type) == After::Unlink) {
-            r = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80019A78, r));
+            r = static_cast<uint32_t>(game::call<func_80019A78>(rdram, ctx, r));
         } else {
             r = next_of(rdram, r);
         }
     }
 }
 
-#define S1_ENTRY(f, addr, size) {f, (addr) - game::kMainRam, (size)}
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    S1_ENTRY(func_80019040, 0x80019040, 0x64),
-    S1_ENTRY(func_800190A4, 0x800190A4, 0x2C),
-    S1_ENTRY(func_800190D0, 0x800190D0, 0x2C),
-    S1_ENTRY(func_800190FC, 0x800190FC, 0x2C),
-    S1_ENTRY(func_80019128, 0x80019128, 0x38),
-    S1_ENTRY(func_80019160, 0x80019160, 0x24),
-    S1_ENTRY(func_80019184, 0x80019184, 0x82C),
-    S1_ENTRY(func_800199B0, 0x800199B0, 0x40),
-    S1_ENTRY(func_800199F0, 0x800199F0, 0x88),
-    S1_ENTRY(func_80019A78, 0x80019A78, 0x4C),
-    S1_ENTRY(func_80019AC4, 0x80019AC4, 0x98),
-    S1_ENTRY(func_80019B5C, 0x80019B5C, 0x38),
-    S1_ENTRY(func_80019B94, 0x80019B94, 0xC),
-    S1_ENTRY(func_80019BA0, 0x80019BA0, 0x40),
-    S1_ENTRY(func_80019BE0, 0x80019BE0, 0x6C),
-    S1_ENTRY(func_80019C4C, 0x80019C4C, 0x6C),
-    S1_ENTRY(func_80019CB8, 0x80019CB8, 0x78),
-    S1_ENTRY(func_80019D30, 0x80019D30, 0x48),
-    S1_ENTRY(func_80019D78, 0x80019D78, 0x40),
-    S1_ENTRY(func_80019DB8, 0x80019DB8, 0x48),
-    S1_ENTRY(func_80019E00, 0x80019E00, 0x98),
-    S1_ENTRY(func_80019E98, 0x80019E98, 0x54),
-    S1_ENTRY(func_80019EEC, 0x80019EEC, 0xA4),
-    S1_ENTRY(func_8001AB9C, 0x8001AB9C, 0x44),
-    S1_ENTRY(func_8001BABC, 0x8001BABC, 0x48),
-});

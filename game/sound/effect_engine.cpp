@@ -2,6 +2,7 @@
 // of the effect sequence on player 2 (stealing one by priority when none is
 // free), is triggered through that channel's I/O ports, followed until it
 // falls silent, and has its four parameters ramped through command records.
+#include "game/function.h"
 #include <cstdlib>
 
 #include "game/sections.h"
@@ -24,11 +25,11 @@ void set_target(uint8_t* rdram, uint32_t s, uint32_t triple, float target, int16
 }
 
 void drop_records(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
-    zadove_call_addr(rdram, ctx, cmd::kDropEffectRecords, s);
+    game::call<func_80019C4C>(rdram, ctx, s);
 }
 
 void channel_port(uint8_t* rdram, zadove_context* ctx, int channel, int port, int value) {
-    zadove_call_addr(rdram, ctx, cmd::kChannelPort, kEffectPlayer, channel, port, value);
+    game::call_addr(rdram, ctx, cmd::kChannelPort, kEffectPlayer, channel, port, value);
 }
 
 bool sounding(uint8_t* rdram, int channel) {
@@ -139,7 +140,7 @@ void trigger(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
 }
 
 void queue_param(uint8_t* rdram, zadove_context* ctx, uint32_t s, uint32_t triple, int32_t type) {
-    uint32_t record = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, cmd::kMakeForEffect, s));
+    uint32_t record = static_cast<uint32_t>(game::call<func_8001BABC>(rdram, ctx, s));
     // A full record pool loses nothing: the change is queued on a later frame.
     if (record == 0) return;
     wr<int32_t>(rdram, record + cmd::kType, type);
@@ -193,52 +194,52 @@ void set_param(uint8_t* rdram, zadove_context* ctx, uint32_t triple, float value
 
 extern "C" {
 
-void func_8001B618(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = sounding(rdram, static_cast<int16_t>(ctx->r4)) ? 1 : 0;
+GAME_FUNC(0x8001B618, 0x54) {
+    game::ret(ctx, sounding(rdram, static_cast<int16_t>(ctx->r4)) ? 1 : 0);
 }
 
-void func_8001B6F4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001B6F4, 0x3C) {
     ctx->f0.fl = score_of(rdram, static_cast<uint32_t>(ctx->r4));
 }
 
-void func_8001B2E0(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(allocate(rdram));
+GAME_FUNC(0x8001B2E0, 0xCC) {
+    game::ret(ctx, static_cast<int32_t>(allocate(rdram)));
 }
 
-void func_8001B66C(uint8_t* rdram, zadove_context* ctx) { evict(rdram, ctx, static_cast<int16_t>(ctx->r4)); }
+GAME_FUNC(0x8001B66C, 0x88) { evict(rdram, ctx, static_cast<int16_t>(ctx->r4)); }
 
-void func_8001B3AC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = choose_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4));
+GAME_FUNC(0x8001B3AC, 0x26C) {
+    game::ret(ctx, choose_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)));
 }
 
-void func_8001B200(uint8_t* rdram, zadove_context* ctx) { take_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8001B200, 0x3C) { take_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_8001B23C(uint8_t* rdram, zadove_context* ctx) { trigger(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8001B23C, 0xA4) { trigger(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_8001BD40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BD40, 0x4) {
     ramp_into(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
 }
 
-void func_8001BB04(uint8_t* rdram, zadove_context* ctx) { update_params(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8001BB04, 0x164) { update_params(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
 
-void func_8001B7B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001B7B0, 0x9C) {
     if (rd<uint8_t>(rdram, kResetPending) != 0) return;
     start(rdram, ctx, E::kOneShot);
 }
 
-void func_8001B84C(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(start(rdram, ctx, E::kHeld));
+GAME_FUNC(0x8001B84C, 0xB0) {
+    game::ret(ctx, static_cast<int32_t>(start(rdram, ctx, E::kHeld)));
 }
 
-void func_8001B730(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8001B7B0, static_cast<int32_t>(static_cast<int16_t>(ctx->r4)), -1, 1, 63, 1.0f);
+GAME_FUNC(0x8001B730, 0x40) {
+    game::call<func_8001B7B0>(rdram, ctx, static_cast<int32_t>(static_cast<int16_t>(ctx->r4)), -1, 1, 63, 1.0f);
 }
 
-void func_8001B770(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8001B84C, static_cast<int32_t>(static_cast<int16_t>(ctx->r4)), -1, 1, 63, 1.0f);
+GAME_FUNC(0x8001B770, 0x40) {
+    game::call<func_8001B84C>(rdram, ctx, static_cast<int32_t>(static_cast<int16_t>(ctx->r4)), -1, 1, 63, 1.0f);
 }
 
-void func_8001B8FC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001B8FC, 0x64) {
     uint32_t s = static_cast<uint32_t>(ctx->r4);
     // No slot (a full table at the start) has nothing to stop.
     if (s == 0 || rd<int32_t>(rdram, s + E::kKind) != E::kHeld) return;
@@ -248,7 +249,7 @@ void func_8001B8FC(uint8_t* rdram, zadove_context* ctx) {
     drop_records(rdram, ctx, s);
 }
 
-void func_8001B960(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001B960, 0xF0) {
     bool pause = static_cast<int32_t>(ctx->r4) != 0;
     for (int i = 0; i < E::kCount; i++) {
         uint32_t s = E::at(i);
@@ -267,18 +268,18 @@ void func_8001B960(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-void func_8001AF80(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AF80, 0x84) {
     for (int i = 0; i < E::kCount; i++) {
         uint32_t s = E::at(i);
         if (state_of(rdram, s) != E::kFree) drop_records(rdram, ctx, s);
     }
     for (int i = 0; i < E::kCount; i++) set_state(rdram, E::at(i), E::kFree);
-    zadove_call_addr(rdram, ctx, cmd::kStartSequence, kEffectPlayer, 0, 0);
-    zadove_call_addr(rdram, ctx, cmd::kSequencePort, kEffectPlayer, 0,
+    game::call_addr(rdram, ctx, cmd::kStartSequence, kEffectPlayer, 0, 0);
+    game::call<func_80019DB8>(rdram, ctx, kEffectPlayer, 0,
                      static_cast<int32_t>(rd<int16_t>(rdram, kChannelCount)));
 }
 
-void func_8001B004(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001B004, 0x1FC) {
     for (int i = 0; i < E::kCount; i++) {
         uint32_t s = E::at(i);
         switch (state_of(rdram, s)) {
@@ -310,41 +311,18 @@ void func_8001B004(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-void func_8001BC68(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BC68, 0x24) {
     set_param(rdram, ctx, E::kVolume, zadove_bits_to_float(static_cast<uint32_t>(ctx->r5)));
 }
-void func_8001BC8C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BC8C, 0x44) {
     set_param(rdram, ctx, E::kPan, static_cast<float>(static_cast<uint8_t>(ctx->r5)));
 }
-void func_8001BCD0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BCD0, 0x24) {
     set_param(rdram, ctx, E::kFreq, zadove_bits_to_float(static_cast<uint32_t>(ctx->r5)));
 }
-void func_8001BCF4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BCF4, 0x4C) {
     set_param(rdram, ctx, E::kFourth, static_cast<float>(static_cast<uint8_t>(ctx->r5)));
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_8001AF80, main_offset(0x8001AF80), 0x84},
-    {func_8001B004, main_offset(0x8001B004), 0x1FC},
-    {func_8001B200, main_offset(0x8001B200), 0x3C},
-    {func_8001B23C, main_offset(0x8001B23C), 0xA4},
-    {func_8001B2E0, main_offset(0x8001B2E0), 0xCC},
-    {func_8001B3AC, main_offset(0x8001B3AC), 0x26C},
-    {func_8001B618, main_offset(0x8001B618), 0x54},
-    {func_8001B66C, main_offset(0x8001B66C), 0x88},
-    {func_8001B6F4, main_offset(0x8001B6F4), 0x3C},
-    {func_8001B730, main_offset(0x8001B730), 0x40},
-    {func_8001B770, main_offset(0x8001B770), 0x40},
-    {func_8001B7B0, main_offset(0x8001B7B0), 0x9C},
-    {func_8001B84C, main_offset(0x8001B84C), 0xB0},
-    {func_8001B8FC, main_offset(0x8001B8FC), 0x64},
-    {func_8001B960, main_offset(0x8001B960), 0xF0},
-    {func_8001BB04, main_offset(0x8001BB04), 0x164},
-    {func_8001BC68, main_offset(0x8001BC68), 0x24},
-    {func_8001BC8C, main_offset(0x8001BC8C), 0x44},
-    {func_8001BCD0, main_offset(0x8001BCD0), 0x24},
-    {func_8001BCF4, main_offset(0x8001BCF4), 0x4C},
-    {func_8001BD40, main_offset(0x8001BD40), 4},
-});

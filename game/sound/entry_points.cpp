@@ -1,6 +1,7 @@
 // The sound layer's face towards the game: start-up, the per-frame tick,
 // pause and output mode, the scene change that picks each scene's music, the
 // game's sound events, the held-sound table and a few setters and queries.
+#include "game/function.h"
 #include <initializer_list>
 
 #include "game/sections.h"
@@ -13,7 +14,7 @@ namespace ms = game::sound::music_slot;
 
 template <class... Args>
 gpr call(uint8_t* rdram, zadove_context* ctx, uint32_t address, Args... args) {
-    return zadove_call_addr(rdram, ctx, address, args...);
+    return game::call_addr(rdram, ctx, address, args...);
 }
 
 uint32_t handle(uint8_t* rdram, uint32_t slot_word) { return rd<uint32_t>(rdram, slot_word); }
@@ -24,28 +25,28 @@ void set_start_mode(uint8_t* rdram, int32_t mode) {
 }
 
 void play(uint8_t* rdram, zadove_context* ctx, int32_t piece, int32_t fade = 0) {
-    zadove_call(rdram, ctx, func_80011600, piece, fade);
+    game::call<func_80011600>(rdram, ctx, piece, fade);
 }
 
 void game_sound(uint8_t* rdram, zadove_context* ctx, int32_t sound) { call(rdram, ctx, addr::kGameSound, sound, 0); }
 
-void event(uint8_t* rdram, zadove_context* ctx, int32_t number) { zadove_call(rdram, ctx, func_80010A74, number); }
+void event(uint8_t* rdram, zadove_context* ctx, int32_t number) { game::call<func_80010A74>(rdram, ctx, number); }
 
-void stop_held(uint8_t* rdram, zadove_context* ctx) { zadove_call(rdram, ctx, func_80011C64); }
+void stop_held(uint8_t* rdram, zadove_context* ctx) { game::call<func_80011C64>(rdram, ctx); }
 
 bool busy(uint8_t* rdram, zadove_context* ctx, int32_t row) {
-    return static_cast<int32_t>(zadove_call(rdram, ctx, func_80011928, row, 0)) == 1;
+    return static_cast<int32_t>(game::call<func_80011928>(rdram, ctx, row, 0)) == 1;
 }
 
 void start_row(uint8_t* rdram, zadove_context* ctx, int32_t row) { call(rdram, ctx, addr::kTableSoundStart, row, 0, 0); }
-void stop_row(uint8_t* rdram, zadove_context* ctx, int32_t row) { zadove_call(rdram, ctx, func_80011990, row, 0); }
+void stop_row(uint8_t* rdram, zadove_context* ctx, int32_t row) { game::call<func_80011990>(rdram, ctx, row, 0); }
 
 // A short cut-away: loops are silenced, the held sounds go after five frames.
 void cut(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
     wr<uint8_t>(rdram, kLoopsSuppressed, 1);
     wr<int16_t>(rdram, kHeldCountdown, 5);
     play(rdram, ctx, piece);
-    zadove_call(rdram, ctx, func_80011C3C);
+    game::call<func_80011C3C>(rdram, ctx);
 }
 
 // End of a stage; `dim_first` picks the order of the dim-release and the
@@ -59,40 +60,40 @@ void finale(uint8_t* rdram, zadove_context* ctx, int32_t piece, int32_t sound, b
         wr<uint8_t>(rdram, kLoopsSuppressed, 1);
         if (rd<uint8_t>(rdram, kDimmed) != 0) event(rdram, ctx, 21);
     }
-    zadove_call(rdram, ctx, func_8001168C);
+    game::call<func_8001168C>(rdram, ctx);
     play(rdram, ctx, piece);
     stop_held(rdram, ctx);
-    zadove_call(rdram, ctx, func_80010A30);
+    game::call<func_80010A30>(rdram, ctx);
     game_sound(rdram, ctx, sound);
 }
 
 void jingle(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
     set_start_mode(rdram, 1);
-    zadove_call(rdram, ctx, func_80011434, piece, 0);
+    game::call<func_80011434>(rdram, ctx, piece, 0);
 }
 
 void return_jingle(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
-    zadove_call(rdram, ctx, func_800114E8);
+    game::call<func_800114E8>(rdram, ctx);
     set_start_mode(rdram, 0);
-    zadove_call(rdram, ctx, func_80011434, piece, 0);
+    game::call<func_80011434>(rdram, ctx, piece, 0);
 }
 
 void second(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
     set_start_mode(rdram, 1);
-    zadove_call(rdram, ctx, func_800113B0, piece, 0);
+    game::call<func_800113B0>(rdram, ctx, piece, 0);
 }
 
 void switch_to(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
     uint32_t main = handle(rdram, kMainMusic);
     if (main != 0) call(rdram, ctx, addr::kMusicStop, main, 0);
-    zadove_call(rdram, ctx, func_80011400, 60);
+    game::call<func_80011400>(rdram, ctx, 60);
     wr<uint32_t>(rdram, kMainMusic, static_cast<uint32_t>(call(rdram, ctx, addr::kMusicStartQueued, piece, 0, 0)));
 }
 
 void stop_main_then_jingle(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
     set_start_mode(rdram, 1);
-    zadove_call(rdram, ctx, func_8001137C, 180);
-    zadove_call(rdram, ctx, func_80011434, piece, 0);
+    game::call<func_8001137C>(rdram, ctx, 180);
+    game::call<func_80011434>(rdram, ctx, piece, 0);
 }
 
 bool main_piece_is(uint8_t* rdram, std::initializer_list<int16_t> pieces) {
@@ -126,24 +127,24 @@ constexpr uint32_t kEventJumpTable = 0x800A1E10;
 // Start-up and tick
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80010520(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80010520, 0x38) {
     call(rdram, ctx, addr::kDriverStartUp);
     call(rdram, ctx, addr::kMusicStartUp);
-    zadove_call(rdram, ctx, func_80011360);
-    zadove_call(rdram, ctx, func_80011A1C);
+    game::call<func_80011360>(rdram, ctx);
+    game::call<func_80011A1C>(rdram, ctx);
 }
 
 // Engines first, then the processor turns their records into driver
 // commands; nothing is flushed while a driver reset is in progress.
-ZADOVE_FUNC void func_80018FF8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80018FF8, 0x48) {
     call(rdram, ctx, addr::kMusicStep);
     call(rdram, ctx, addr::kEffectStep);
     call(rdram, ctx, addr::kProcessor);
     if (rd<uint8_t>(rdram, kResetPending) == 0) call(rdram, ctx, addr::kRingFlush);
 }
 
-ZADOVE_FUNC void func_80010558(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_80018FF8);
+GAME_FUNC(0x80010558, 0xE8) {
+    game::call<func_80018FF8>(rdram, ctx);
 
     int16_t countdown = rd<int16_t>(rdram, kHeldCountdown);
     if (countdown >= 0) {
@@ -168,26 +169,26 @@ ZADOVE_FUNC void func_80010558(uint8_t* rdram, zadove_context* ctx) {
 // Pause, resume, output mode
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80010640(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80010640, 0x48) {
     if (rd<uint8_t>(rdram, kPaused) != 0) return;
     wr<uint8_t>(rdram, kPaused, 1);
     call(rdram, ctx, addr::kEffectPause, 1);
-    zadove_call(rdram, ctx, func_80011A74);
-    zadove_call(rdram, ctx, func_80011540);
+    game::call<func_80011A74>(rdram, ctx);
+    game::call<func_80011540>(rdram, ctx);
 }
 
-ZADOVE_FUNC void func_80010688(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80010688, 0x44) {
     if (rd<uint8_t>(rdram, kPaused) == 0) return;
     wr<uint8_t>(rdram, kPaused, 0);
     call(rdram, ctx, addr::kEffectPause, 0);
-    zadove_call(rdram, ctx, func_80011AAC);
-    zadove_call(rdram, ctx, func_80011540);
+    game::call<func_80011AAC>(rdram, ctx);
+    game::call<func_80011540>(rdram, ctx);
 }
 
-ZADOVE_FUNC void func_80011A74(uint8_t* rdram, zadove_context* ctx) { cue(rdram, ctx, 84); }
-ZADOVE_FUNC void func_80011AAC(uint8_t* rdram, zadove_context* ctx) { cue(rdram, ctx, 96); }
+GAME_FUNC(0x80011A74, 0x38) { cue(rdram, ctx, 84); }
+GAME_FUNC(0x80011AAC, 0x38) { cue(rdram, ctx, 96); }
 
-ZADOVE_FUNC void func_80011540(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011540, 0xC0) {
     float volume = 1.0f;
     if (rd<uint8_t>(rdram, kPaused) != 0) {
         volume = 0.5f;
@@ -200,7 +201,7 @@ ZADOVE_FUNC void func_80011540(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_800106CC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800106CC, 0x64) {
     static constexpr int32_t kModes[3] = {0, 3, 1};
     uint32_t option = static_cast<uint32_t>(ctx->r4);
     if (option < 3) call(rdram, ctx, addr::kOutputModeRecord, kModes[option]);
@@ -210,21 +211,21 @@ ZADOVE_FUNC void func_800106CC(uint8_t* rdram, zadove_context* ctx) {
 // Music helpers
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80011360(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011360, 0x1C) {
     (void)ctx;
     wr<uint32_t>(rdram, kMainMusic, 0);
     wr<uint32_t>(rdram, kSecondMusic, 0);
     wr<uint32_t>(rdram, kThirdMusic, 0);
 }
 
-ZADOVE_FUNC void func_80011600(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011600, 0x8C) {
     int32_t piece = static_cast<int16_t>(ctx->r4);
     int32_t fade = static_cast<int16_t>(ctx->r5);
     if (piece < 0) return;
-    zadove_call(rdram, ctx, func_8001137C, fade);
+    game::call<func_8001137C>(rdram, ctx, fade);
     uint32_t main = static_cast<uint32_t>(call(rdram, ctx, addr::kMusicStartQueued, piece, 0, 0));
     wr<uint32_t>(rdram, kMainMusic, main);
-    zadove_call(rdram, ctx, func_80011540);
+    game::call<func_80011540>(rdram, ctx);
     call(rdram, ctx, addr::kMusicEnableMask, main, 0);
     call(rdram, ctx, addr::kMusicMode, rd<int32_t>(rdram, kLastMusicMode));
     call(rdram, ctx, addr::kVariantChoice, 2);
@@ -243,32 +244,32 @@ void start_now(uint8_t* rdram, zadove_context* ctx, uint32_t word, int32_t piece
 }
 }  // namespace
 
-ZADOVE_FUNC void func_8001137C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001137C, 0x34) {
     stop_music(rdram, ctx, kMainMusic, static_cast<int16_t>(ctx->r4));
 }
-ZADOVE_FUNC void func_80011400(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011400, 0x34) {
     stop_music(rdram, ctx, kSecondMusic, static_cast<int16_t>(ctx->r4));
 }
-ZADOVE_FUNC void func_800113B0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800113B0, 0x50) {
     start_now(rdram, ctx, kSecondMusic, static_cast<int16_t>(ctx->r4), static_cast<int16_t>(ctx->r5));
 }
-ZADOVE_FUNC void func_80011434(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011434, 0x50) {
     start_now(rdram, ctx, kThirdMusic, static_cast<int16_t>(ctx->r4), static_cast<int16_t>(ctx->r5));
 }
 
-ZADOVE_FUNC void func_8001168C(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call(rdram, ctx, func_8001137C, 0);
-    zadove_call(rdram, ctx, func_80011400, 0);
+GAME_FUNC(0x8001168C, 0x38) {
+    game::call<func_8001137C>(rdram, ctx, 0);
+    game::call<func_80011400>(rdram, ctx, 0);
     uint32_t third = handle(rdram, kThirdMusic);
     if (third != 0) call(rdram, ctx, addr::kMusicStop, third, 0);
 }
 
-ZADOVE_FUNC void func_800109DC(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = main_piece_is(rdram, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 17, 20, 35, 36, 37, 45, 50, 53}) ? 1 : 0;
+GAME_FUNC(0x800109DC, 0x54) {
+    game::ret(ctx, main_piece_is(rdram, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 17, 20, 35, 36, 37, 45, 50, 53}) ? 1 : 0);
 }
 
-ZADOVE_FUNC void func_80011484(uint8_t* rdram, zadove_context* ctx) {
-    if (zadove_call(rdram, ctx, func_800109DC) != 1) return;
+GAME_FUNC(0x80011484, 0x64) {
+    if (game::call<func_800109DC>(rdram, ctx) != 1) return;
     if (rd<uint8_t>(rdram, kInterrupting) == 0) {
         wr<int16_t>(rdram, kSavedPiece, rd<int16_t>(rdram, handle(rdram, kMainMusic) + ms::kPiece));
     }
@@ -276,18 +277,18 @@ ZADOVE_FUNC void func_80011484(uint8_t* rdram, zadove_context* ctx) {
     play(rdram, ctx, 20);
 }
 
-ZADOVE_FUNC void func_800114E8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800114E8, 0x58) {
     if (rd<uint8_t>(rdram, kInterrupting) == 0) return;
     wr<uint8_t>(rdram, kInterrupting, 0);
     if (main_piece_is(rdram, {20})) play(rdram, ctx, rd<int16_t>(rdram, kSavedPiece));
 }
 
-ZADOVE_FUNC void func_800116C4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x800116C4, 0x25C) {
     int16_t code = rd<int16_t>(rdram, kSceneCode);
-    ctx->r2 = (code <= 0 || code > 68) ? static_cast<gpr>(-1) : static_cast<gpr>(kScenePieces[code - 1]);
+    game::ret(ctx, (code <= 0 || code > 68) ? static_cast<gpr>(-1) : static_cast<gpr>(kScenePieces[code - 1]));
 }
 
-ZADOVE_FUNC void func_80010A30(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80010A30, 0x44) {
     for (int i = 0; i < 10; i++) game_sound(rdram, ctx, 215);
 }
 
@@ -295,13 +296,13 @@ ZADOVE_FUNC void func_80010A30(uint8_t* rdram, zadove_context* ctx) {
 // Held-sound table
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80011928(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011928, 0x68) {
     uint32_t row = static_cast<uint32_t>(ctx->r4), column = static_cast<uint32_t>(ctx->r5);
     if (row >= kSfxRows || column >= kSfxColumns) {
-        ctx->r2 = static_cast<gpr>(-1);
+        game::ret(ctx, -1);
         return;
     }
-    ctx->r2 = rd<uint32_t>(rdram, sfx_entry(row, column)) != 0 ? 1 : 0;
+    game::ret(ctx, rd<uint32_t>(rdram, sfx_entry(row, column)) != 0 ? 1 : 0);
 }
 
 namespace {
@@ -315,7 +316,7 @@ void stop_entry(uint8_t* rdram, zadove_context* ctx, uint32_t row, uint32_t colu
 
 // The column is bounded as well as the row: past column 9 of row 118 the
 // write would land beyond the table.
-ZADOVE_FUNC void func_80011990(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011990, 0x8C) {
     uint32_t row = static_cast<uint32_t>(ctx->r4), column = static_cast<uint32_t>(ctx->r5);
     if (row >= kSfxRows || column >= kSfxColumns) return;
     stop_entry(rdram, ctx, row, column);
@@ -323,21 +324,21 @@ ZADOVE_FUNC void func_80011990(uint8_t* rdram, zadove_context* ctx) {
     if (row == 50) stop_entry(rdram, ctx, 28, 0);
 }
 
-ZADOVE_FUNC void func_80011A1C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011A1C, 0x58) {
     (void)ctx;
     for (uint32_t i = 0; i < kSfxRows * kSfxColumns; i++) wr<uint32_t>(rdram, kSfxTable + 4 * i, 0);
 }
 
-ZADOVE_FUNC void func_80011C3C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011C3C, 0x28) {
     call(rdram, ctx, addr::kEffectStopAll);
-    zadove_call(rdram, ctx, func_80011A1C);
+    game::call<func_80011A1C>(rdram, ctx);
 }
 
 // Row 21 is spared: it keeps playing across scene changes.
-ZADOVE_FUNC void func_80011C64(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011C64, 0x8C) {
     for (uint32_t row = 0; row < kSfxRows; row++) {
         if (row == 21) continue;
-        for (uint32_t column = 0; column < kSfxColumns; column++) zadove_call(rdram, ctx, func_80011990, row, column);
+        for (uint32_t column = 0; column < kSfxColumns; column++) game::call<func_80011990>(rdram, ctx, row, column);
     }
 }
 
@@ -345,7 +346,7 @@ ZADOVE_FUNC void func_80011C64(uint8_t* rdram, zadove_context* ctx) {
 // Level-driven looping sounds
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80018CB0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80018CB0, 0x1B8) {
     uint32_t mode = static_cast<uint32_t>(ctx->r4);
     int16_t level = static_cast<int16_t>(ctx->r5);
     if (rd<uint8_t>(rdram, kLoopsSuppressed) != 0) {
@@ -373,15 +374,15 @@ ZADOVE_FUNC void func_80018CB0(uint8_t* rdram, zadove_context* ctx) {
 // Setters and queries
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80018C80(uint8_t* rdram, zadove_context* ctx) { wr<int16_t>(rdram, kScene50Select, ctx->r4); }
-ZADOVE_FUNC void func_80018C98(uint8_t* rdram, zadove_context* ctx) { wr<uint8_t>(rdram, kCatalogueFlag, ctx->r4); }
-ZADOVE_FUNC void func_80018EBC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80018C80, 0x18) { wr<int16_t>(rdram, kScene50Select, ctx->r4); }
+GAME_FUNC(0x80018C98, 0x18) { wr<uint8_t>(rdram, kCatalogueFlag, ctx->r4); }
+GAME_FUNC(0x80018EBC, 0x2C) {
     wr<int16_t>(rdram, kStoredA, ctx->r4);
     wr<int16_t>(rdram, kStoredB, ctx->r5);
 }
-ZADOVE_FUNC void func_80018EE8(uint8_t* rdram, zadove_context* ctx) { wr<uint32_t>(rdram, kChannelFlags, ctx->r4); }
+GAME_FUNC(0x80018EE8, 0xC) { wr<uint32_t>(rdram, kChannelFlags, ctx->r4); }
 
-ZADOVE_FUNC void func_80018EF4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80018EF4, 0x9C) {
     // Mask bit i is set when flag bit kFlagBit[i] is clear.
     static constexpr int kFlagBit[8] = {1, 7, 0, 3, 2, 4, 6, 5};
     uint8_t flags = rd<uint32_t>(rdram, kChannelFlags) & 0xFF;
@@ -389,37 +390,37 @@ ZADOVE_FUNC void func_80018EF4(uint8_t* rdram, zadove_context* ctx) {
     for (int i = 0; i < 8; i++) {
         if ((flags & (1u << kFlagBit[i])) == 0) mask |= 1u << i;
     }
-    ctx->r2 = mask;
+    game::ret(ctx, mask);
 }
 
-ZADOVE_FUNC void func_80018E68(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80018E68, 0x54) {
     uint32_t main = handle(rdram, kMainMusic);
     if (main == 0) {
-        ctx->r2 = static_cast<gpr>(-1);
+        game::ret(ctx, -1);
         return;
     }
     int32_t player = rd<int16_t>(rdram, main + ms::kPlayer);
     int8_t port = static_cast<int8_t>(call(rdram, ctx, addr::kChannelPort, player, 15, 0));
-    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(port == -1 ? 1 : port));
+    game::ret(ctx, static_cast<int64_t>(port == -1 ? 1 : port));
 }
 
-ZADOVE_FUNC void func_80011920(uint8_t* rdram, zadove_context* ctx) { (void)rdram, (void)ctx; }
-ZADOVE_FUNC void func_8001AF00(uint8_t* rdram, zadove_context* ctx) { (void)rdram, (void)ctx; }
-ZADOVE_FUNC void func_8001AF14(uint8_t* rdram, zadove_context* ctx) { (void)rdram, (void)ctx; }
+GAME_FUNC(0x80011920, 0x8) { (void)rdram, (void)ctx; }
+GAME_FUNC(0x8001AF00, 0x14) { (void)rdram, (void)ctx; }
+GAME_FUNC(0x8001AF14, 0x6C) { (void)rdram, (void)ctx; }
 
 // ---------------------------------------------------------------------------
 // Scene change and sound events
 // ---------------------------------------------------------------------------
 
-ZADOVE_FUNC void func_80010730(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80010730, 0x2AC) {
     int16_t code = static_cast<int16_t>(ctx->r4);
     wr<uint8_t>(rdram, kEventFlag, 0);
     wr<uint8_t>(rdram, kCatalogueFlag, 0);
     wr<uint8_t>(rdram, kLoopsSuppressed, 0);
     wr<int16_t>(rdram, kEventWord, 0);
 
-    if (rd<uint8_t>(rdram, kPaused) != 0) zadove_call(rdram, ctx, func_80010688);
-    if (rd<uint8_t>(rdram, kInterrupting) != 0) zadove_call(rdram, ctx, func_800114E8);
+    if (rd<uint8_t>(rdram, kPaused) != 0) game::call<func_80010688>(rdram, ctx);
+    if (rd<uint8_t>(rdram, kInterrupting) != 0) game::call<func_800114E8>(rdram, ctx);
     if (rd<uint8_t>(rdram, kDimmed) != 0) event(rdram, ctx, 21);
     if (rd<int32_t>(rdram, kLastMusicMode) == 3) call(rdram, ctx, addr::kMusicMode, 1);
 
@@ -429,14 +430,14 @@ ZADOVE_FUNC void func_80010730(uint8_t* rdram, zadove_context* ctx) {
     }
     if (code == 69) {
         call(rdram, ctx, addr::kMusicStartUp);
-        zadove_call(rdram, ctx, func_80011360);
-        zadove_call(rdram, ctx, func_80011A1C);
+        game::call<func_80011360>(rdram, ctx);
+        game::call<func_80011A1C>(rdram, ctx);
         return;
     }
 
     int16_t config = (code == 37 || code == 39) ? 2 : code == 49 ? 4 : 0;
     wr<int16_t>(rdram, kSceneConfig, config);
-    zadove_call(rdram, ctx, func_80011C3C);
+    game::call<func_80011C3C>(rdram, ctx);
     wr<int16_t>(rdram, kSceneCode, code);
 
     int32_t piece;
@@ -448,23 +449,23 @@ ZADOVE_FUNC void func_80010730(uint8_t* rdram, zadove_context* ctx) {
         }
         piece = 12;
     } else {
-        piece = static_cast<int32_t>(zadove_call(rdram, ctx, func_800116C4));
+        piece = static_cast<int32_t>(game::call<func_800116C4>(rdram, ctx));
         if (piece < 0) return;
     }
 
     if (config != 0) {
         call(rdram, ctx, addr::kConfigSwitch, config);
-        zadove_call(rdram, ctx, func_80011A1C);
-        zadove_call(rdram, ctx, func_80011360);
+        game::call<func_80011A1C>(rdram, ctx);
+        game::call<func_80011360>(rdram, ctx);
     }
-    zadove_call(rdram, ctx, func_80011400, 0);
+    game::call<func_80011400>(rdram, ctx, 0);
     play(rdram, ctx, piece, 120);
 
     uint32_t main = handle(rdram, kMainMusic);
     if (main == 0) return;
     wr<int16_t>(rdram, main + ms::kStartDelay, 20);
     if (code == 36) {
-        call(rdram, ctx, addr::kMusicEnableMask, main, static_cast<uint32_t>(zadove_call(rdram, ctx, func_80018EF4)));
+        call(rdram, ctx, addr::kMusicEnableMask, main, static_cast<uint32_t>(game::call<func_80018EF4>(rdram, ctx)));
     } else if (code == 50) {
         int16_t select = rd<int16_t>(rdram, kScene50Select);
         if (select != 1) {
@@ -474,7 +475,7 @@ ZADOVE_FUNC void func_80010730(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-ZADOVE_FUNC void func_80010A74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80010A74, 0x8EC) {
     uint32_t number = static_cast<uint32_t>(ctx->r4);
     if (number >= static_cast<uint32_t>(kEventCount)) switch_error(__func__, kEventJump, kEventJumpTable);
     switch (number) {
@@ -490,11 +491,11 @@ ZADOVE_FUNC void func_80010A74(uint8_t* rdram, zadove_context* ctx) {
         case 6: switch_to(rdram, ctx, 25); break;
         case 7: switch_to(rdram, ctx, 23); break;
         case 8: switch_to(rdram, ctx, 19); break;
-        case 9: zadove_call(rdram, ctx, func_80011484); break;
+        case 9: game::call<func_80011484>(rdram, ctx); break;
         case 10: return_jingle(rdram, ctx, 31); break;
         case 11: {
             second(rdram, ctx, 12);
-            uint32_t mask = static_cast<uint32_t>(zadove_call(rdram, ctx, func_80018EF4)) | 0x0100;
+            uint32_t mask = static_cast<uint32_t>(game::call<func_80018EF4>(rdram, ctx)) | 0x0100;
             call(rdram, ctx, addr::kMusicEnableMask, handle(rdram, kSecondMusic), mask);
             break;
         }
@@ -511,18 +512,18 @@ ZADOVE_FUNC void func_80010A74(uint8_t* rdram, zadove_context* ctx) {
         case 16: wr<uint8_t>(rdram, kEventFlag, 0); break;
         case 17: finale(rdram, ctx, 48, 203, false); break;
         case 18:
-            zadove_call(rdram, ctx, func_800114E8);
+            game::call<func_800114E8>(rdram, ctx);
             game_sound(rdram, ctx, 135);
             break;
         case 19: return_jingle(rdram, ctx, 32); break;
         case 20:
             wr<uint8_t>(rdram, kDimmed, 1);
-            zadove_call(rdram, ctx, func_80011540);
+            game::call<func_80011540>(rdram, ctx);
             break;
         case 21:
             wr<uint8_t>(rdram, kDimmed, 0);
-            zadove_call(rdram, ctx, func_80011540);
-            zadove_call(rdram, ctx, func_80018CB0, 0, 0);
+            game::call<func_80011540>(rdram, ctx);
+            game::call<func_80018CB0>(rdram, ctx, 0, 0);
             break;
         case 22: jingle(rdram, ctx, 33); break;
         case 23: jingle(rdram, ctx, 34); break;
@@ -575,44 +576,3 @@ ZADOVE_FUNC void func_80010A74(uint8_t* rdram, zadove_context* ctx) {
     }
 }
 
-#define S1_ENTRY(f, addr, size) {f, (addr) - game::kMainRam, (size)}
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    S1_ENTRY(func_80010520, 0x80010520, 0x38),
-    S1_ENTRY(func_80010558, 0x80010558, 0xE8),
-    S1_ENTRY(func_80010640, 0x80010640, 0x48),
-    S1_ENTRY(func_80010688, 0x80010688, 0x44),
-    S1_ENTRY(func_800106CC, 0x800106CC, 0x64),
-    S1_ENTRY(func_80010730, 0x80010730, 0x2AC),
-    S1_ENTRY(func_800109DC, 0x800109DC, 0x54),
-    S1_ENTRY(func_80010A30, 0x80010A30, 0x44),
-    S1_ENTRY(func_80010A74, 0x80010A74, 0x8EC),
-    S1_ENTRY(func_80011360, 0x80011360, 0x1C),
-    S1_ENTRY(func_8001137C, 0x8001137C, 0x34),
-    S1_ENTRY(func_800113B0, 0x800113B0, 0x50),
-    S1_ENTRY(func_80011400, 0x80011400, 0x34),
-    S1_ENTRY(func_80011434, 0x80011434, 0x50),
-    S1_ENTRY(func_80011484, 0x80011484, 0x64),
-    S1_ENTRY(func_800114E8, 0x800114E8, 0x58),
-    S1_ENTRY(func_80011540, 0x80011540, 0xC0),
-    S1_ENTRY(func_80011600, 0x80011600, 0x8C),
-    S1_ENTRY(func_8001168C, 0x8001168C, 0x38),
-    S1_ENTRY(func_800116C4, 0x800116C4, 0x25C),
-    S1_ENTRY(func_80011920, 0x80011920, 0x8),
-    S1_ENTRY(func_80011928, 0x80011928, 0x68),
-    S1_ENTRY(func_80011990, 0x80011990, 0x8C),
-    S1_ENTRY(func_80011A1C, 0x80011A1C, 0x58),
-    S1_ENTRY(func_80011A74, 0x80011A74, 0x38),
-    S1_ENTRY(func_80011AAC, 0x80011AAC, 0x38),
-    S1_ENTRY(func_80011C3C, 0x80011C3C, 0x28),
-    S1_ENTRY(func_80011C64, 0x80011C64, 0x8C),
-    S1_ENTRY(func_80018C80, 0x80018C80, 0x18),
-    S1_ENTRY(func_80018C98, 0x80018C98, 0x18),
-    S1_ENTRY(func_80018CB0, 0x80018CB0, 0x1B8),
-    S1_ENTRY(func_80018E68, 0x80018E68, 0x54),
-    S1_ENTRY(func_80018EBC, 0x80018EBC, 0x2C),
-    S1_ENTRY(func_80018EE8, 0x80018EE8, 0xC),
-    S1_ENTRY(func_80018EF4, 0x80018EF4, 0x9C),
-    S1_ENTRY(func_80018FF8, 0x80018FF8, 0x48),
-    S1_ENTRY(func_8001AF00, 0x8001AF00, 0x14),
-    S1_ENTRY(func_8001AF14, 0x8001AF14, 0x6C),
-});

@@ -2,6 +2,7 @@
 // and 1, the queue of waiting starts, the per-frame state step that turns
 // the slots' wanted values into command records, and the music mode step
 // that switches the arrangements of the pieces that have alternatives.
+#include "game/function.h"
 #include <cmath>
 #include <initializer_list>
 
@@ -39,13 +40,13 @@ void release_player(uint8_t* rdram, uint32_t s) {
 }
 
 void drop_records(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
-    zadove_call_addr(rdram, ctx, cmd::kDropMusicRecords, s);
+    game::call<func_80019BE0>(rdram, ctx, s);
 }
 void stop_player(uint8_t* rdram, zadove_context* ctx, int p, int fade) {
-    zadove_call_addr(rdram, ctx, cmd::kStopPlayer, p, fade);
+    game::call<func_80019D78>(rdram, ctx, p, fade);
 }
 uint32_t make_record(uint8_t* rdram, zadove_context* ctx, uint32_t s, int32_t type) {
-    uint32_t r = static_cast<uint32_t>(zadove_call_addr(rdram, ctx, cmd::kMakeForMusic, s));
+    uint32_t r = static_cast<uint32_t>(game::call<func_8001AB9C>(rdram, ctx, s));
     if (r != 0) wr<int32_t>(rdram, r + cmd::kType, type);
     return r;
 }
@@ -244,7 +245,7 @@ void step_slot(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
                 break;
             }
             if (enabled(rdram, p)) break;
-            zadove_call_addr(rdram, ctx, cmd::kStartSequence, p, static_cast<int32_t>(rd<int16_t>(rdram, s + M::kSeq)),
+            game::call_addr(rdram, ctx, cmd::kStartSequence, p, static_cast<int32_t>(rd<int16_t>(rdram, s + M::kSeq)),
                              static_cast<int32_t>(rd<int16_t>(rdram, s + M::kArg)));
             for (uint32_t t : {M::kVolume, M::kChVol, M::kParam}) {
                 wr<float>(rdram, s + t + slot::kCur, t == M::kParam ? 0.0f : 1.0f);
@@ -393,136 +394,109 @@ void music_mode(uint8_t* rdram, int32_t mode) {
 
 extern "C" {
 
-void func_80018F90(uint8_t* rdram, zadove_context* ctx) {
-    zadove_call_addr(rdram, ctx, cmd::kClearPool);
-    zadove_call_addr(rdram, ctx, cmd::kResumeAll);
+GAME_FUNC(0x80018F90, 0xB0) {
+    game::call<func_80019160>(rdram, ctx);
+    game::call_addr(rdram, ctx, cmd::kResumeAll);
     for (int p = 0; p < 3; p++) stop_player(rdram, ctx, p, 0);
     free_all(rdram, ctx);
-    zadove_call(rdram, ctx, func_8001AF80);
+    game::call<func_8001AF80>(rdram, ctx);
 }
 
-void func_80019F90(uint8_t* rdram, zadove_context* ctx) { free_all(rdram, ctx); }
+GAME_FUNC(0x80019F90, 0x98) { free_all(rdram, ctx); }
 
-void func_8001A028(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001A028, 0x34C) {
     for (int i = 0; i < M::kCount; i++) step_slot(rdram, ctx, M::at(i));
 }
 
-void func_8001A374(uint8_t* rdram, zadove_context* ctx) {
-    ctx->r2 = static_cast<int32_t>(allocate(rdram, static_cast<int16_t>(ctx->r4)));
+GAME_FUNC(0x8001A374, 0xF8) {
+    game::ret(ctx, static_cast<int32_t>(allocate(rdram, static_cast<int16_t>(ctx->r4))));
 }
 
-void func_8001A46C(uint8_t* rdram, zadove_context* ctx) { assign_player(rdram, slot_arg(ctx)); }
+GAME_FUNC(0x8001A46C, 0x158) { assign_player(rdram, slot_arg(ctx)); }
 
-void func_8001A5C4(uint8_t*, zadove_context* ctx) { ctx->r2 = other_player(static_cast<int16_t>(ctx->r4)); }
+GAME_FUNC(0x8001A5C4, 0x1DC) { game::ret(ctx, other_player(static_cast<int16_t>(ctx->r4))); }
 
-void func_8001A7A0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001A7A0, 0x50) {
     uint32_t s = allocate(rdram, static_cast<int16_t>(ctx->r4));
     if (s != 0) start_now(rdram, ctx, s, static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
-    ctx->r2 = static_cast<int32_t>(s);
+    game::ret(ctx, static_cast<int32_t>(s));
 }
 
-void func_8001A850(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001A850, 0x50) {
     uint32_t s = allocate(rdram, static_cast<int16_t>(ctx->r4));
     if (s != 0) start_queued(rdram, s, static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
-    ctx->r2 = static_cast<int32_t>(s);
+    game::ret(ctx, static_cast<int32_t>(s));
 }
 
-void func_8001A7F0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001A7F0, 0x60) {
     uint32_t s = slot_arg(ctx);
     if (s == 0) return;
     release_for_restart(rdram, ctx, s);
     start_now(rdram, ctx, s, static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
 }
 
-void func_8001A8A0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001A8A0, 0x60) {
     uint32_t s = slot_arg(ctx);
     if (s == 0) return;
     release_for_restart(rdram, ctx, s);
     start_queued(rdram, s, static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
 }
 
-void func_8001A900(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001A900, 0x7C) {
     if (slot_arg(ctx) != 0) stop(rdram, ctx, slot_arg(ctx), static_cast<int32_t>(ctx->r5));
 }
 
-void func_8001A97C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001A97C, 0x34) {
     uint32_t s = slot_arg(ctx);
     if (s == 0) return;
     wr<int32_t>(rdram, s + M::kKeep, 1);
     stop(rdram, ctx, s, static_cast<int32_t>(ctx->r5));
 }
 
-void func_8001A9B0(uint8_t* rdram, zadove_context* ctx) { cancel(rdram, ctx, slot_arg(ctx)); }
+GAME_FUNC(0x8001A9B0, 0x58) { cancel(rdram, ctx, slot_arg(ctx)); }
 
-void func_8001AA4C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AA4C, 0x38) {
     start_queued(rdram, slot_arg(ctx), static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
 }
 
-void func_8001AA84(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AA84, 0x118) {
     start_now(rdram, ctx, slot_arg(ctx), static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
 }
 
-void func_8001ABE0(uint8_t* rdram, zadove_context* ctx) { update(rdram, ctx, slot_arg(ctx)); }
+GAME_FUNC(0x8001ABE0, 0x1E4) { update(rdram, ctx, slot_arg(ctx)); }
 
-void func_8001ADC4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001ADC4, 0x24) {
     if (slot_arg(ctx) != 0)
         set_triple(rdram, slot_arg(ctx), M::kVolume, zadove_bits_to_float(static_cast<uint32_t>(ctx->r5)),
                    static_cast<int16_t>(ctx->r6));
 }
-void func_8001ADE8(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001ADE8, 0x34) {
     if (slot_arg(ctx) != 0)
         set_triple(rdram, slot_arg(ctx), M::kParam, static_cast<float>(static_cast<int16_t>(ctx->r5)),
                    static_cast<int16_t>(ctx->r6));
 }
-void func_8001AEDC(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AEDC, 0xA4) {
     if (slot_arg(ctx) != 0)
         set_triple(rdram, slot_arg(ctx), M::kChVol, zadove_bits_to_float(static_cast<uint32_t>(ctx->r5)),
                    static_cast<int16_t>(ctx->r6));
 }
-void func_8001AE64(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AE64, 0x18) {
     if (slot_arg(ctx) != 0) wr<uint16_t>(rdram, slot_arg(ctx) + M::kEnableWanted, static_cast<uint16_t>(ctx->r5));
 }
-void func_8001AE1C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AE1C, 0x48) {
     if (slot_arg(ctx) != 0)
         set_mask_bit(rdram, slot_arg(ctx), M::kEnableWanted, static_cast<int>(ctx->r5), ctx->r6 != 0);
 }
-void func_8001AEC4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AEC4, 0x18) {
     if (slot_arg(ctx) != 0) wr<uint16_t>(rdram, slot_arg(ctx) + M::kChVolWanted, static_cast<uint16_t>(ctx->r5));
 }
-void func_8001AE7C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001AE7C, 0x48) {
     if (slot_arg(ctx) != 0)
         set_mask_bit(rdram, slot_arg(ctx), M::kChVolWanted, static_cast<int>(ctx->r5), ctx->r6 != 0);
 }
 
-void func_800186E0(uint8_t* rdram, zadove_context* ctx) { music_mode(rdram, static_cast<int32_t>(ctx->r4)); }
-void func_80018B78(uint8_t* rdram, zadove_context* ctx) { choose_variant(rdram, static_cast<int32_t>(ctx->r4)); }
+GAME_FUNC(0x800186E0, 0x498) { music_mode(rdram, static_cast<int32_t>(ctx->r4)); }
+GAME_FUNC(0x80018B78, 0x120) { choose_variant(rdram, static_cast<int32_t>(ctx->r4)); }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_800186E0, main_offset(0x800186E0), 0x498},
-    {func_80018B78, main_offset(0x80018B78), 0x120},
-    {func_80018F90, main_offset(0x80018F90), 0xB0},
-    {func_80019F90, main_offset(0x80019F90), 0x98},
-    {func_8001A028, main_offset(0x8001A028), 0x34C},
-    {func_8001A374, main_offset(0x8001A374), 0xF8},
-    {func_8001A46C, main_offset(0x8001A46C), 0x158},
-    {func_8001A5C4, main_offset(0x8001A5C4), 0x1DC},
-    {func_8001A7A0, main_offset(0x8001A7A0), 0x50},
-    {func_8001A7F0, main_offset(0x8001A7F0), 0x60},
-    {func_8001A850, main_offset(0x8001A850), 0x50},
-    {func_8001A8A0, main_offset(0x8001A8A0), 0x60},
-    {func_8001A900, main_offset(0x8001A900), 0x7C},
-    {func_8001A97C, main_offset(0x8001A97C), 0x34},
-    {func_8001A9B0, main_offset(0x8001A9B0), 0x58},
-    {func_8001AA4C, main_offset(0x8001AA4C), 0x38},
-    {func_8001AA84, main_offset(0x8001AA84), 0x118},
-    {func_8001ABE0, main_offset(0x8001ABE0), 0x1E4},
-    {func_8001ADC4, main_offset(0x8001ADC4), 0x24},
-    {func_8001ADE8, main_offset(0x8001ADE8), 0x34},
-    {func_8001AE1C, main_offset(0x8001AE1C), 0x48},
-    {func_8001AE64, main_offset(0x8001AE64), 0x18},
-    {func_8001AE7C, main_offset(0x8001AE7C), 0x48},
-    {func_8001AEC4, main_offset(0x8001AEC4), 0x18},
-    {func_8001AEDC, main_offset(0x8001AEDC), 0xA4},
-});

@@ -1,5 +1,6 @@
 // A two-digit number and a line of large characters on an object's display
 // record; each large character is a 2 x 2 block of tiles.
+#include "game/function.h"
 #include "game/sections.h"
 #include "sound/s1.h"
 
@@ -8,7 +9,7 @@ namespace {
 using namespace game::sound::readout;
 
 void big(uint8_t* rdram, zadove_context* ctx, uint32_t record, uint32_t x, uint32_t y, uint32_t code) {
-    zadove_call(rdram, ctx, func_8001BE40, record, x, y, code);
+    game::call<func_8001BE40>(rdram, ctx, record, x, y, code);
 }
 
 void draw_row(uint8_t* rdram, zadove_context* ctx, uint32_t record, uint32_t row_addr, uint32_t width) {
@@ -17,27 +18,27 @@ void draw_row(uint8_t* rdram, zadove_context* ctx, uint32_t record, uint32_t row
 
 }  // namespace
 
-ZADOVE_FUNC void func_8001BE40(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BE40, 0xB0) {
     uint32_t record = static_cast<uint32_t>(ctx->r4);
     int32_t x = static_cast<int32_t>(ctx->r5), y = static_cast<int32_t>(ctx->r6);
     uint32_t tile = 4 * static_cast<uint32_t>(ctx->r7);
     // Top-left, top-right, bottom-left, bottom-right.
     for (int32_t k = 0; k < 4; k++) {
-        zadove_call_addr(rdram, ctx, kSetCell, record, 2 * x + (k & 1), 2 * y + (k >> 1), (tile + k) & 0xFFFF);
+        game::call<func_80050404>(rdram, ctx, record, 2 * x + (k & 1), 2 * y + (k >> 1), (tile + k) & 0xFFFF);
     }
 }
 
-ZADOVE_FUNC void func_8001BEF0(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BEF0, 0x90) {
     uint32_t record = static_cast<uint32_t>(ctx->r4);
     uint32_t row = static_cast<uint32_t>(ctx->r5) & 0xFF;
     if (row < kLabelsARows) draw_row(rdram, ctx, record, kLabelsA + kLabelsAWidth * row, kLabelsAWidth);
 }
 
-ZADOVE_FUNC void func_8001BF80(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BF80, 0x9C) {
     uint32_t object = static_cast<uint32_t>(ctx->r4);
     uint32_t n = (static_cast<uint32_t>(ctx->r5) - 10) & 0xFF;
     uint32_t record = rd<uint32_t>(rdram, object + kObjGfx);
-    zadove_call(rdram, ctx, func_8001BEF0, record, n);
+    game::call<func_8001BEF0>(rdram, ctx, record, n);
     uint32_t tens = 0;
     while (n >= 10) {
         n -= 10;
@@ -47,36 +48,26 @@ ZADOVE_FUNC void func_8001BF80(uint8_t* rdram, zadove_context* ctx) {
     big(rdram, ctx, record, 2, 5, n);
 }
 
-ZADOVE_FUNC void func_8001C01C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001C01C, 0x90) {
     uint32_t object = static_cast<uint32_t>(ctx->r4);
     uint32_t row = static_cast<uint32_t>(ctx->r5);
     if (row >= kLabelsBRows) return;
     draw_row(rdram, ctx, rd<uint32_t>(rdram, object + kObjGfx), kLabelsB + kLabelsBWidth * row, kLabelsBWidth);
 }
 
-ZADOVE_FUNC void func_8001BE30(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001BE30, 0x10) {
     (void)rdram;
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(0x8001C0B4u));
+    game::ret(ctx, static_cast<int32_t>(0x8001C0B4u));
 }
 
-ZADOVE_FUNC void func_8001C0AC(uint8_t* rdram, zadove_context* ctx) { (void)rdram, (void)ctx; }
+GAME_FUNC(0x8001C0AC, 0x8) { (void)rdram, (void)ctx; }
 
-ZADOVE_FUNC void func_8001C0B4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001C0B4, 0x4C) {
     constexpr uint32_t kPerFrame = 0x8001C0AC;
     uint32_t object = static_cast<uint32_t>(ctx->r4);
     uint32_t source = rd<uint32_t>(rdram, kGlobalsRecord);
     wr<uint32_t>(rdram, object + kObjWordA, rd<uint32_t>(rdram, source + kRecordWordA));
     wr<uint32_t>(rdram, object + kObjWordB, rd<uint32_t>(rdram, source + kRecordWordB));
-    zadove_call_addr(rdram, ctx, kStartDisplay, object, kPerFrame, zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f));
+    game::call<func_8006E154>(rdram, ctx, object, kPerFrame, zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f));
 }
 
-#define S1_ENTRY(f, addr, size) {f, (addr) - game::kMainRam, (size)}
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    S1_ENTRY(func_8001BE30, 0x8001BE30, 0x10),
-    S1_ENTRY(func_8001BE40, 0x8001BE40, 0xB0),
-    S1_ENTRY(func_8001BEF0, 0x8001BEF0, 0x90),
-    S1_ENTRY(func_8001BF80, 0x8001BF80, 0x9C),
-    S1_ENTRY(func_8001C01C, 0x8001C01C, 0x90),
-    S1_ENTRY(func_8001C0AC, 0x8001C0AC, 0x8),
-    S1_ENTRY(func_8001C0B4, 0x8001C0B4, 0x4C),
-});

@@ -2,6 +2,7 @@
 // label read-out: addresses and layouts shared by their files and tests.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "zadove/translated.h"
@@ -78,45 +79,6 @@ constexpr uint32_t kConfigSwitch = 0x80019040;
 
 }  // namespace game::sound
 
-#define S1_FN(name) extern "C" void name(uint8_t* rdram, zadove_context* ctx)
-S1_FN(func_80010520);
-S1_FN(func_80010558);
-S1_FN(func_80010640);
-S1_FN(func_80010688);
-S1_FN(func_800106CC);
-S1_FN(func_80010730);
-S1_FN(func_800109DC);
-S1_FN(func_80010A30);
-S1_FN(func_80010A74);
-S1_FN(func_80011360);
-S1_FN(func_8001137C);
-S1_FN(func_800113B0);
-S1_FN(func_80011400);
-S1_FN(func_80011434);
-S1_FN(func_80011484);
-S1_FN(func_800114E8);
-S1_FN(func_80011540);
-S1_FN(func_80011600);
-S1_FN(func_8001168C);
-S1_FN(func_800116C4);
-S1_FN(func_80011920);
-S1_FN(func_80011928);
-S1_FN(func_80011990);
-S1_FN(func_80011A1C);
-S1_FN(func_80011A74);
-S1_FN(func_80011AAC);
-S1_FN(func_80011C3C);
-S1_FN(func_80011C64);
-S1_FN(func_80018C80);
-S1_FN(func_80018C98);
-S1_FN(func_80018CB0);
-S1_FN(func_80018E68);
-S1_FN(func_80018EBC);
-S1_FN(func_80018EE8);
-S1_FN(func_80018EF4);
-S1_FN(func_80018FF8);
-S1_FN(func_8001AF00);
-S1_FN(func_8001AF14);
 
 namespace game::sound {
 
@@ -203,31 +165,6 @@ constexpr uint32_t kReleaseAllMusic = 0x80019F90;
 
 }  // namespace game::sound
 
-S1_FN(func_80019040);
-S1_FN(func_800190A4);
-S1_FN(func_800190D0);
-S1_FN(func_800190FC);
-S1_FN(func_80019128);
-S1_FN(func_80019160);
-S1_FN(func_80019184);
-S1_FN(func_800199B0);
-S1_FN(func_800199F0);
-S1_FN(func_80019A78);
-S1_FN(func_80019AC4);
-S1_FN(func_80019B5C);
-S1_FN(func_80019B94);
-S1_FN(func_80019BA0);
-S1_FN(func_80019BE0);
-S1_FN(func_80019C4C);
-S1_FN(func_80019CB8);
-S1_FN(func_80019D30);
-S1_FN(func_80019D78);
-S1_FN(func_80019DB8);
-S1_FN(func_80019E00);
-S1_FN(func_80019E98);
-S1_FN(func_80019EEC);
-S1_FN(func_8001AB9C);
-S1_FN(func_8001BABC);
 
 namespace game::sound::readout {
 constexpr uint32_t kLabelsA = 0x80099320;  // 81 rows of 9 codes
@@ -247,10 +184,3 @@ constexpr uint32_t kSetCell = 0x80050404;
 constexpr uint32_t kStartDisplay = 0x8006E154;
 }  // namespace game::sound::readout
 
-S1_FN(func_8001BE30);
-S1_FN(func_8001BE40);
-S1_FN(func_8001BEF0);
-S1_FN(func_8001BF80);
-S1_FN(func_8001C01C);
-S1_FN(func_8001C0AC);
-S1_FN(func_8001C0B4);

@@ -2,6 +2,7 @@
 // sequence (always sequence player 2), and the neighbours it queues through.
 #pragma once
 
+#include "game/function.h"
 #include <cstdint>
 
 #include "game/sections.h"
@@ -73,27 +74,6 @@ constexpr uint32_t kSequencePort = 0x80019DB8;     // (player, port, value)
 }  // namespace game::sound::s2
 
 extern "C" {
-void func_8001AF80(uint8_t* rdram, zadove_context* ctx);
-void func_8001B004(uint8_t* rdram, zadove_context* ctx);
-void func_8001B200(uint8_t* rdram, zadove_context* ctx);
-void func_8001B23C(uint8_t* rdram, zadove_context* ctx);
-void func_8001B2E0(uint8_t* rdram, zadove_context* ctx);
-void func_8001B3AC(uint8_t* rdram, zadove_context* ctx);
-void func_8001B618(uint8_t* rdram, zadove_context* ctx);
-void func_8001B66C(uint8_t* rdram, zadove_context* ctx);
-void func_8001B6F4(uint8_t* rdram, zadove_context* ctx);
-void func_8001B730(uint8_t* rdram, zadove_context* ctx);
-void func_8001B770(uint8_t* rdram, zadove_context* ctx);
-void func_8001B7B0(uint8_t* rdram, zadove_context* ctx);
-void func_8001B84C(uint8_t* rdram, zadove_context* ctx);
-void func_8001B8FC(uint8_t* rdram, zadove_context* ctx);
-void func_8001B960(uint8_t* rdram, zadove_context* ctx);
-void func_8001BB04(uint8_t* rdram, zadove_context* ctx);
-void func_8001BC68(uint8_t* rdram, zadove_context* ctx);
-void func_8001BC8C(uint8_t* rdram, zadove_context* ctx);
-void func_8001BCD0(uint8_t* rdram, zadove_context* ctx);
-void func_8001BCF4(uint8_t* rdram, zadove_context* ctx);
-void func_8001BD40(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace game::sound::s2 {
@@ -151,8 +131,6 @@ constexpr uint32_t kClass64 = 0x800AEAE8;
 }  // namespace game::sound::s2
 
 extern "C" {
-void func_80011D1C(uint8_t* rdram, zadove_context* ctx);
-void func_80011AE4(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace game::sound::s2 {
@@ -233,31 +211,6 @@ constexpr uint32_t kClearPool = 0x80019160;        // ()
 }  // namespace game::sound::s2
 
 extern "C" {
-void func_800186E0(uint8_t* rdram, zadove_context* ctx);
-void func_80018B78(uint8_t* rdram, zadove_context* ctx);
-void func_80018F90(uint8_t* rdram, zadove_context* ctx);
-void func_80019F90(uint8_t* rdram, zadove_context* ctx);
-void func_8001A028(uint8_t* rdram, zadove_context* ctx);
-void func_8001A374(uint8_t* rdram, zadove_context* ctx);
-void func_8001A46C(uint8_t* rdram, zadove_context* ctx);
-void func_8001A5C4(uint8_t* rdram, zadove_context* ctx);
-void func_8001A7A0(uint8_t* rdram, zadove_context* ctx);
-void func_8001A7F0(uint8_t* rdram, zadove_context* ctx);
-void func_8001A850(uint8_t* rdram, zadove_context* ctx);
-void func_8001A8A0(uint8_t* rdram, zadove_context* ctx);
-void func_8001A900(uint8_t* rdram, zadove_context* ctx);
-void func_8001A97C(uint8_t* rdram, zadove_context* ctx);
-void func_8001A9B0(uint8_t* rdram, zadove_context* ctx);
-void func_8001AA4C(uint8_t* rdram, zadove_context* ctx);
-void func_8001AA84(uint8_t* rdram, zadove_context* ctx);
-void func_8001ABE0(uint8_t* rdram, zadove_context* ctx);
-void func_8001ADC4(uint8_t* rdram, zadove_context* ctx);
-void func_8001ADE8(uint8_t* rdram, zadove_context* ctx);
-void func_8001AE1C(uint8_t* rdram, zadove_context* ctx);
-void func_8001AE64(uint8_t* rdram, zadove_context* ctx);
-void func_8001AE7C(uint8_t* rdram, zadove_context* ctx);
-void func_8001AEC4(uint8_t* rdram, zadove_context* ctx);
-void func_8001AEDC(uint8_t* rdram, zadove_context* ctx);
 }
 
 namespace game::sound::s2::table {
@@ -276,6 +229,4 @@ constexpr uint32_t kSoundEvent = 0x80010A74;  // (event)
 }  // namespace game::sound::s2::table
 
 extern "C" {
-void func_80015E74(uint8_t* rdram, zadove_context* ctx);
-void func_8001759C(uint8_t* rdram, zadove_context* ctx);
 }

@@ -1,6 +1,7 @@
 // The sound-effect catalogue: turns a sound ID and its argument record into
 // one start of a one-shot effect, with the effect number, group, priority,
 // placement from the on-screen position and the frequency adjustments.
+#include "game/function.h"
 #include <algorithm>
 #include <iterator>
 
@@ -66,7 +67,7 @@ struct Ctx {
     bool flag(uint32_t a) const { return rd<uint8_t>(rdram, a) != 0; }
     double K(uint32_t a) const { return rd<double>(rdram, a); }
     bool row29_playing() const {
-        return zadove_call_addr(rdram, ctx, near::kTableSoundPlaying, 29, 0) != 0;
+        return game::call_addr(rdram, ctx, near::kTableSoundPlaying, 29, 0) != 0;
     }
     // Sequence of a music slot in use, -1 when the slot is empty.
     int music_seq(uint32_t word) const {
@@ -74,7 +75,7 @@ struct Ctx {
         return slot == 0 ? -1 : rd<int16_t>(rdram, slot + glob::kMusicSlotSeq);
     }
     void request(int id) const {
-        zadove_call(rdram, ctx, func_80011D1C, id, args);
+        game::call<func_80011D1C>(rdram, ctx, id, args);
     }
 };
 
@@ -225,7 +226,7 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         }
         case 161:
-            zadove_call_addr(c.rdram, c.ctx, near::kStartMusic, 64, 0);
+            game::call<func_800113B0>(c.rdram, c.ctx, 64, 0);
             return true;
         case 165:
             r.set(c.flag(glob::kSwitch165) ? 330 : 331, 4, 3, kR | kC);
@@ -257,7 +258,7 @@ bool special(const Ctx& c, int id, Request& r) {
             int seq = c.music_seq(glob::kMusicSlot1);
             if (c.p14() == 3 && seq >= 0) {
                 if (seq == 53)
-                    zadove_call_addr(c.rdram, c.ctx, near::kStopMusic, 0);
+                    game::call<func_8001137C>(c.rdram, c.ctx, 0);
                 else
                     r.number = 656;
             }
@@ -269,7 +270,7 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         }
         case 507:
-            zadove_call_addr(c.rdram, c.ctx, near::kLevelLoops, 1, 0);
+            game::call<func_80018CB0>(c.rdram, c.ctx, 1, 0);
             r.set(426, -1, 2, 0);
             return true;
         case 525:
@@ -278,7 +279,7 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         case 529:
             if (rd<int16_t>(c.rdram, glob::kModeWord) == 2 && c.music_seq(glob::kMusicSlot1) == 14)
-                zadove_call_addr(c.rdram, c.ctx, near::kStopMusic, 0);
+                game::call<func_8001137C>(c.rdram, c.ctx, 0);
             r.set(143, 12, 4, kR);
             return true;
         case 553: case 554: {
@@ -367,7 +368,7 @@ void place(uint8_t* rdram, uint32_t pair, int16_t& pan, float& volume) {
 
 extern "C" {
 
-void func_80011AE4(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011AE4, 0x238) {
     uint32_t pair = static_cast<uint32_t>(ctx->r4);
     uint32_t pan_addr = static_cast<uint32_t>(ctx->r5);
     uint32_t vol_addr = static_cast<uint32_t>(ctx->r6);
@@ -379,7 +380,7 @@ void func_80011AE4(uint8_t* rdram, zadove_context* ctx) {
     wr<float>(rdram, vol_addr, volume);
 }
 
-void func_80011D1C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80011D1C, 0x4) {
     int32_t id = static_cast<int32_t>(ctx->r4);
     Ctx c{rdram, ctx, static_cast<uint32_t>(ctx->r5)};
     if (!in_ranges(id)) return;
@@ -387,7 +388,7 @@ void func_80011D1C(uint8_t* rdram, zadove_context* ctx) {
     if (!special(c, id, r)) fixed(c, id, r);
     if (r.number == -1) return;
     if (!(r.marks & kU)) place(rdram, c.args, r.pan, r.volume);
-    zadove_call(rdram, ctx, func_8001B7B0, static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
+    game::call<func_8001B7B0>(rdram, ctx, static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
                 static_cast<int32_t>(r.priority), static_cast<int32_t>(r.pan), r.volume);
     if (r.marks & kR)
         r.freq = static_cast<float>(r.freq + static_cast<double>(8 - static_cast<int32_t>(c.rnd() % 16)) / 100.0);
@@ -404,18 +405,14 @@ void func_80011D1C(uint8_t* rdram, zadove_context* ctx) {
         }
     }
     uint32_t slot = rd<uint32_t>(rdram, kLastSlot);
-    zadove_call(rdram, ctx, func_8001BCD0, slot, zadove_float_to_bits(r.freq), 0);
+    game::call<func_8001BCD0>(rdram, ctx, slot, zadove_float_to_bits(r.freq), 0);
     if (!(r.marks & kU) && c.flag(glob::kReverbZone)) {
         if (rd<int16_t>(rdram, glob::kSceneCode) == glob::kSceneNoReverb)
             wr<uint8_t>(rdram, glob::kReverbZone, 0);
         else
-            zadove_call(rdram, ctx, func_8001BCF4, slot, 80, 0);
+            game::call<func_8001BCF4>(rdram, ctx, slot, 80, 0);
     }
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80011AE4, game::sound::s2::main_offset(0x80011AE4), 0x238},
-    {func_80011D1C, game::sound::s2::main_offset(0x80011D1C), 4},
-});

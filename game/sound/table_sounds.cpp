@@ -1,6 +1,7 @@
 // Table sounds: lasting sounds started as held effects and remembered in
 // the active-sound table by row (kind) and column (instance), so that the
 // game can change or stop them later. Start and update share the row rules.
+#include "game/function.h"
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -60,7 +61,7 @@ struct Env {
     int32_t field(uint32_t off) const { return args == 0 ? 0 : rd<int32_t>(rdram, args + off); }
     double p14() const { return static_cast<double>(field(args::kP14)); }
     double K(uint32_t a) const { return rd<double>(rdram, a); }
-    bool row29() const { return zadove_call_addr(rdram, ctx, T::kPlaying, 29, 0) == 1; }
+    bool row29() const { return game::call<func_80011928>(rdram, ctx, 29, 0) == 1; }
     uint32_t music() const { return rd<uint32_t>(rdram, glob::kMusicSlot1); }
 };
 
@@ -72,14 +73,14 @@ void level_action(const Env& e, bool row50) {
     int a = std::abs(v);
     if (row50) {
         if (a < 60)
-            zadove_call_addr(e.rdram, e.ctx, T::kStopEntry, 28, 0);
+            game::call<func_80011990>(e.rdram, e.ctx, 28, 0);
         else if (g < 60)
-            zadove_call(e.rdram, e.ctx, func_80015E74, 28, 0, e.args);
+            game::call<func_80015E74>(e.rdram, e.ctx, 28, 0, e.args);
     } else {
         if (a < 60)
-            zadove_call_addr(e.rdram, e.ctx, T::kSoundEvent, 24);
+            game::call_addr(e.rdram, e.ctx, T::kSoundEvent, 24);
         else if (a >= 120 && g < 120)
-            zadove_call(e.rdram, e.ctx, func_80011D1C, 175, e.args);
+            game::call<func_80011D1C>(e.rdram, e.ctx, 175, e.args);
     }
     wr<int16_t>(e.rdram, g_addr, static_cast<int16_t>(v));
 }
@@ -150,7 +151,7 @@ void apply_row(const Env& e, int row, Params& p) {
             return;
         }
         case 107: case 108:
-            zadove_call(e.rdram, e.ctx, func_80011D1C, row == 107 ? 658 : 659, 0);
+            game::call<func_80011D1C>(e.rdram, e.ctx, row == 107 ? 658 : 659, 0);
             return;
         case 117: {
             if (e.args == 0) return;
@@ -190,7 +191,7 @@ void place(const Env& e, Params& p) {
     ZadoveStackFrame frame(e.ctx, 8);
     wr<int16_t>(e.rdram, frame.addr(0), p.pan);
     wr<float>(e.rdram, frame.addr(4), p.volume);
-    zadove_call(e.rdram, e.ctx, func_80011AE4, e.args, frame.addr(0), frame.addr(4));
+    game::call<func_80011AE4>(e.rdram, e.ctx, e.args, frame.addr(0), frame.addr(4));
     p.pan = rd<int16_t>(e.rdram, frame.addr(0));
     p.volume = rd<float>(e.rdram, frame.addr(4));
 }
@@ -212,12 +213,12 @@ void finish(const Env& e, const Params& p, uint32_t slot) {
             }
         }
     }
-    zadove_call(e.rdram, e.ctx, func_8001BCD0, slot, zadove_float_to_bits(static_cast<float>(f)), 0);
+    game::call<func_8001BCD0>(e.rdram, e.ctx, slot, zadove_float_to_bits(static_cast<float>(f)), 0);
     if ((p.marks & kP) && rd<uint8_t>(e.rdram, glob::kReverbZone) != 0) {
         if (rd<int16_t>(e.rdram, glob::kSceneCode) == glob::kSceneNoReverb)
             wr<uint8_t>(e.rdram, glob::kReverbZone, 0);
         else
-            zadove_call(e.rdram, e.ctx, func_8001BCF4, slot, 80, 0);
+            game::call<func_8001BCF4>(e.rdram, e.ctx, slot, 80, 0);
     }
 }
 
@@ -227,45 +228,41 @@ bool valid(int row, int column) { return row >= 0 && row < T::kRows && column >=
 
 extern "C" {
 
-void func_80015E74(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x80015E74, 0x1728) {
     int row = static_cast<int32_t>(ctx->r4);
     int column = static_cast<int32_t>(ctx->r5);
     Env e{rdram, ctx, static_cast<uint32_t>(ctx->r6), false};
     // Out-of-range requests would index past the table.
     if (!valid(row, column)) return;
     uint32_t entry = T::entry(row, column);
-    zadove_call(rdram, ctx, func_8001B8FC, rd<uint32_t>(rdram, entry));
+    game::call<func_8001B8FC>(rdram, ctx, rd<uint32_t>(rdram, entry));
     Params p;
     apply_row(e, row, p);
     if (p.number == -1) return;
     place(e, p);
     uint32_t slot = static_cast<uint32_t>(
-        zadove_call(rdram, ctx, func_8001B84C, static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
+        game::call<func_8001B84C>(rdram, ctx, static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
                     static_cast<int32_t>(p.priority), static_cast<int32_t>(p.pan), p.volume));
     wr<uint32_t>(rdram, entry, slot);
     finish(e, p, slot);
 }
 
-void func_8001759C(uint8_t* rdram, zadove_context* ctx) {
+GAME_FUNC(0x8001759C, 0x4) {
     int row = static_cast<int32_t>(ctx->r4);
     int column = static_cast<int32_t>(ctx->r5);
     Env e{rdram, ctx, static_cast<uint32_t>(ctx->r6), true};
     if (!valid(row, column)) return;
     if (rd<uint8_t>(rdram, T::kPaused) != 0) return;
-    if (zadove_call_addr(rdram, ctx, T::kPlaying, row, column) != 1) return;
+    if (game::call<func_80011928>(rdram, ctx, row, column) != 1) return;
     Params p;
     apply_row(e, row, p);
     if (p.number == -1) return;
     place(e, p);
     uint32_t slot = rd<uint32_t>(rdram, T::entry(row, column));
-    zadove_call(rdram, ctx, func_8001BC8C, slot, static_cast<int32_t>(p.pan), 0);
-    zadove_call(rdram, ctx, func_8001BC68, slot, zadove_float_to_bits(p.volume), 0);
+    game::call<func_8001BC8C>(rdram, ctx, slot, static_cast<int32_t>(p.pan), 0);
+    game::call<func_8001BC68>(rdram, ctx, slot, zadove_float_to_bits(p.volume), 0);
     finish(e, p, slot);
 }
 
 }  // extern "C"
 
-ZADOVE_SECTION_FUNCTIONS(game::kMainRom, {
-    {func_80015E74, main_offset(0x80015E74), 0x1728},
-    {func_8001759C, main_offset(0x8001759C), 4},
-});

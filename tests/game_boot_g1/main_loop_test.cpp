@@ -154,7 +154,7 @@ TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
         boot_test::log_call("sound-tick");
         // The second pass runs without a handshake, the third stops.
         if (++passes == 1) wr<uint32_t>(rdram, G + gg::kHandshake, 0);
-        if (passes == 3) hung_up(rdram, ctx, 0x800B0E18, 1);
+        if (passes == 3) game::hung_up(rdram, ctx, 0x800B0E18, 1);
     });
     fake(0x8005DB34, "flip");
     set_gw(gg::kStateRoutine, 0x80260000);
@@ -176,7 +176,7 @@ TEST_F(HandshakeTest, TheLoopCallsTheHandshakeAndFlipsTheDrawBuffer) {
     int passes = 0;
     quiet({0x80260000, 0x80069030});
     fake(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
-        if (++passes == 3) hung_up(rdram, ctx, 0x800B0E18, 1);
+        if (++passes == 3) game::hung_up(rdram, ctx, 0x800B0E18, 1);
     });
     fake(0x8005DB34, "flip");
     set_gw(gg::kStateRoutine, 0x80260000);

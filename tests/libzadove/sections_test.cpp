@@ -200,4 +200,13 @@ TEST(NamedEntryTest, CallableAfterEveryRebuildOfTheTables) {
     EXPECT_EQ(caller.call_addr(kNamedRoutine), 77u);
 }
 
+// A named entry must never be taken for a manual patch symbol: the two
+// ranges meet but do not overlap.
+TEST(NamedEntryTest, RangeLiesBelowTheManualPatchSymbols) {
+    EXPECT_FALSE(is_manual_patch_symbol(kNamedEntryBase));
+    EXPECT_FALSE(is_manual_patch_symbol(kNamedRoutine));
+    EXPECT_FALSE(is_manual_patch_symbol(kNamedEntryEnd - 4));
+    EXPECT_TRUE(is_manual_patch_symbol(kNamedEntryEnd));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The port hooks as game test programs see them.
 #include "game/hooks.h"
+#include "game/sections.h"
 #include "zadove_test/harness.h"
 
 extern "C" void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx) {
@@ -7,3 +8,9 @@ extern "C" void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx) {
     throw zadove::test::HungUp{zadove::test::ConsoleArena::get().read_string(static_cast<uint32_t>(ctx->r4)),
                                static_cast<int>(ctx->r5)};
 }
+
+namespace zadove::test {
+void install_default_sections() {
+    start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress, game::kBootSize);
+}
+}  // namespace zadove::test

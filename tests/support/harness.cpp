@@ -297,9 +297,13 @@ void start_game_sections(size_t total_numbers, uint32_t boot_rom, uint32_t entry
 
 // ---------------------------------------------------------------------------
 
+// Game test programs replace this with the game's own sections, so that
+// calls through a function's address find it.
+__attribute__((weak)) void install_default_sections() { SectionTable().install(); }
+
 void TranslatedTest::SetUp() {
     ConsoleArena::get().clear();
-    SectionTable().install();
+    install_default_sections();
     caller = Caller();
 }
 

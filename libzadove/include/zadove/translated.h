@@ -446,9 +446,11 @@ struct NamedEntryRegistrar {
                                   sizeof(relocs) / sizeof((relocs)[0])})
 // A routine the game passes by code address (a thread entry) whose console
 // address is unknown gets a fixed address of its own from
-// kNamedEntryBase up, a range no game code occupies; it is callable there
-// whenever the overlay tables are rebuilt.
-constexpr uint32_t kNamedEntryBase = 0x8F000000;
+// kNamedEntryBase up, a range no game code occupies and below the manual
+// patch symbols (from 0x8F000000), so a lookup never takes one for the
+// other; it is callable there whenever the overlay tables are rebuilt.
+constexpr uint32_t kNamedEntryBase = 0x8E000000;
+constexpr uint32_t kNamedEntryEnd = 0x8F000000;
 #define ZADOVE_NAMED_ENTRY(vram, func)                                                           \
     static ::zadove::gen::NamedEntryRegistrar ZADOVE_CAT(zadove_named_entry_, __LINE__)((vram), (func))
 

@@ -1,0 +1,261 @@
+// The one form of a translated game function. Every file of game code
+// includes this header (and the record headers it reads).
+//
+//   // Split: keeps `size` bytes as the block.
+//   GAME_FUNC(0x80064C14, 0x78) {
+//       Frame f(rdram, ctx);
+//       const uint32_t block = f.arg_u32(0), size = f.arg_u32(1);
+//       if (block == 0) return f.ret(f.call<func_80064B64>(0u, size));
+//       ...
+//       f.ret(block);
+//   }
+//
+// GAME_FUNC declares, defines and registers func_80064C14 with C linkage:
+// its address and size are written once, the offset in its section is
+// derived. Declarations of every game function (for callers in any file)
+// are generated from these lines into game/functions.h, so adding a
+// function is one edit in one place.
+//
+// The other forms:
+//   GAME_NAMED_FUNC(Name, 0xADDRESS, 0xSIZE)  a function with a source name
+//   GAME_ENTRY(Name, 0xADDRESS)  a routine the game passes by code address
+//       (a thread entry) whose console address is not known: it gets one of
+//       its own from kNamedEntryBase up
+//   GAME_ROUTINE(Name)  a game routine with no console address (nothing
+//       calls it through an address); called directly
+//   GAME_ALIAS(Name, Target);  a second name of a function
+//
+// A file of an overlay defines GAME_SECTION_ROM and GAME_SECTION_RAM before
+// it includes this header; every other file is in the main section.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <type_traits>
+
+#include "game/record.h"
+#include "game/sections.h"
+#include "zadove/translated.h"
+
+#ifndef GAME_SECTION_ROM
+#define GAME_SECTION_ROM ::game::kMainRom
+#define GAME_SECTION_RAM ::game::kMainRam
+#endif
+
+namespace game {
+
+// The console address of a translated function named in code, or 0 for a
+// routine that has none. Specialised for every game function in the
+// generated game/functions.h.
+template <auto Fn>
+inline constexpr uint32_t function_address = 0;
+
+struct FunctionRegistrar {
+    FunctionRegistrar(uint32_t section_rom, zadove_func_ptr fn, uint32_t offset, uint32_t size) {
+        const FuncEntry entry{fn, offset, size};
+        zadove::gen::contribute_functions(section_rom, &entry, 1);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Results and arguments
+// ---------------------------------------------------------------------------
+
+// A 32-bit result goes to r2 sign-extended, as every MIPS load and ALU
+// result is: the memory forms place a zero-extended address outside the
+// console reservation.
+// A wider integer (a register value) gives its low word, as a 32-bit
+// result of the console would.
+template <class T>
+inline void ret(zadove_context* ctx, T value) {
+    static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "an integer result; use ret_f or ret_d for floats");
+    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(value))));
+}
+// A 64-bit result: high word in r2, low word in r3, each sign-extended.
+inline void ret_u64(zadove_context* ctx, uint64_t value) {
+    ret(ctx, static_cast<uint32_t>(value >> 32));
+    ctx->r3 = static_cast<gpr>(static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(value))));
+}
+inline void ret_f(zadove_context* ctx, float value) { ctx->f0.fl = value; }
+inline void ret_d(zadove_context* ctx, double value) { ctx->f0.d = value; }
+
+// Argument word n (0-3 in r4-r7, from 4 on the caller's stack at
+// sp + 16 + 4 (n - 4)).
+inline uint32_t arg_u32(uint8_t* rdram, zadove_context* ctx, int n) { return zadove_arg(rdram, ctx, n); }
+inline int32_t arg_s32(uint8_t* rdram, zadove_context* ctx, int n) {
+    return static_cast<int32_t>(zadove_arg(rdram, ctx, n));
+}
+// A float passed in an integer argument word (after a leading integer).
+inline float arg_word_f(uint8_t* rdram, zadove_context* ctx, int n) { return zadove_arg_f(rdram, ctx, n); }
+// Leading float arguments: the first in f12, the second in f14.
+inline float arg_f(zadove_context* ctx, int n) { return zadove_freg(ctx, 12 + 2 * n).fl; }
+inline double arg_d(zadove_context* ctx, int n) { return zadove_freg(ctx, 12 + 2 * n).d; }
+// A 64-bit argument in the word pair starting at word n (n even).
+inline uint64_t arg_u64(uint8_t* rdram, zadove_context* ctx, int n) {
+    return (static_cast<uint64_t>(arg_u32(rdram, ctx, n)) << 32) | arg_u32(rdram, ctx, n + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Calls
+// ---------------------------------------------------------------------------
+
+// The function a call names, looked up through its console address at the
+// moment of the call, so that a mod or a test that replaced it is called.
+// Routines without an address are called directly.
+template <auto Fn>
+inline zadove_func_ptr resolve() {
+    static_assert(std::is_same_v<decltype(Fn), zadove_func_ptr> ||
+                      std::is_same_v<decltype(Fn), void (*)(uint8_t*, zadove_context*)>,
+                  "a translated function");
+    if constexpr (function_address<Fn> != 0) {
+        return LOOKUP_FUNC(function_address<Fn>);
+    } else {
+        return Fn;
+    }
+}
+
+// call<func_80064B64>(rdram, ctx, args...): a named translated function.
+template <auto Fn, class... Args>
+inline gpr call(uint8_t* rdram, zadove_context* ctx, Args... args) {
+    return zadove_call(rdram, ctx, resolve<Fn>(), args...);
+}
+template <auto Fn, class... Args>
+inline float call_f(uint8_t* rdram, zadove_context* ctx, Args... args) {
+    return zadove_call_f(rdram, ctx, resolve<Fn>(), args...);
+}
+template <auto Fn, class... Args>
+inline double call_d(uint8_t* rdram, zadove_context* ctx, Args... args) {
+    return zadove_call_d(rdram, ctx, resolve<Fn>(), args...);
+}
+// A function whose address is read from data (a routine table, a record's
+// callback, an overlay's entry).
+template <class... Args>
+inline gpr call_addr(uint8_t* rdram, zadove_context* ctx, uint32_t addr, Args... args) {
+    return zadove_call(rdram, ctx, LOOKUP_FUNC(addr), args...);
+}
+template <class... Args>
+inline float call_addr_f(uint8_t* rdram, zadove_context* ctx, uint32_t addr, Args... args) {
+    return zadove_call_f(rdram, ctx, LOOKUP_FUNC(addr), args...);
+}
+
+}  // namespace game
+
+// The game's fatal stop: r4 = console address of the source-file name,
+// r5 = line.
+extern "C" [[noreturn]] void Fault_HungUp(uint8_t* rdram, zadove_context* ctx);
+
+namespace game {
+
+// Stops the game with the given source-file name (a console address in the
+// game's data) and line.
+[[noreturn]] inline void hung_up(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t line) {
+    zadove_call(rdram, ctx, Fault_HungUp, file, line);
+    std::abort();  // Fault_HungUp never returns; this keeps the promise if it ever did
+}
+
+// ---------------------------------------------------------------------------
+// Frame: one function's view of its context
+// ---------------------------------------------------------------------------
+
+class Frame {
+public:
+    Frame(uint8_t* rdram, zadove_context* ctx) : rdram(rdram), ctx(ctx) {}
+
+    uint8_t* const rdram;
+    zadove_context* const ctx;
+
+    uint32_t arg_u32(int n) const { return game::arg_u32(rdram, ctx, n); }
+    int32_t arg_s32(int n) const { return game::arg_s32(rdram, ctx, n); }
+    float arg_word_f(int n) const { return game::arg_word_f(rdram, ctx, n); }
+    float arg_f(int n) const { return game::arg_f(ctx, n); }
+    double arg_d(int n) const { return game::arg_d(ctx, n); }
+    uint64_t arg_u64(int n) const { return game::arg_u64(rdram, ctx, n); }
+
+    template <class T>
+    void ret(T value) const {
+        game::ret(ctx, value);
+    }
+    void ret_u64(uint64_t value) const { game::ret_u64(ctx, value); }
+    void ret_f(float value) const { game::ret_f(ctx, value); }
+    void ret_d(double value) const { game::ret_d(ctx, value); }
+
+    template <class T>
+    T rd(uint32_t addr) const {
+        return ::rd<T>(rdram, addr);
+    }
+    template <class T, class V>
+    void wr(uint32_t addr, V value) const {
+        ::wr<T>(rdram, addr, value);
+    }
+    template <class T>
+    T get(uint32_t record, Field<T> field) const {
+        return field.get(rdram, record);
+    }
+    template <class T, class V>
+    void set(uint32_t record, Field<T> field, V value) const {
+        field.set(rdram, record, value);
+    }
+    template <class T>
+    T get(Global<T> global) const {
+        return global.get(rdram);
+    }
+    template <class T, class V>
+    void set(Global<T> global, V value) const {
+        global.set(rdram, value);
+    }
+
+    // f.call<func_80064B64>(args...): a named translated function.
+    template <auto Fn, class... Args>
+    gpr call(Args... args) const {
+        return game::call<Fn>(rdram, ctx, args...);
+    }
+    template <auto Fn, class... Args>
+    float call_f(Args... args) const {
+        return game::call_f<Fn>(rdram, ctx, args...);
+    }
+    template <auto Fn, class... Args>
+    double call_d(Args... args) const {
+        return game::call_d<Fn>(rdram, ctx, args...);
+    }
+    template <class... Args>
+    gpr call_addr(uint32_t addr, Args... args) const {
+        return game::call_addr(rdram, ctx, addr, args...);
+    }
+    template <class... Args>
+    float call_addr_f(uint32_t addr, Args... args) const {
+        return game::call_addr_f(rdram, ctx, addr, args...);
+    }
+
+    [[noreturn]] void hung_up(uint32_t file, int32_t line) const { game::hung_up(rdram, ctx, file, line); }
+};
+
+}  // namespace game
+
+// ---------------------------------------------------------------------------
+// Definition forms
+// ---------------------------------------------------------------------------
+
+#define GAME_FUNC_DEFINE_(name, address, size)                                                      \
+    extern "C" void name(uint8_t* rdram, zadove_context* ctx);                                      \
+    static const ::game::FunctionRegistrar ZADOVE_CAT(game_function_registrar_, name)(              \
+        GAME_SECTION_ROM, name, (address) - (GAME_SECTION_RAM), (size));                            \
+    extern "C" void name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
+
+// The name of a function at an address comes from the generated map
+// (GAME_NAME_0x80064C14 is func_80064C14).
+#define GAME_FUNC_NAMED_(name, address, size) GAME_FUNC_DEFINE_(name, address, size)
+#define GAME_FUNC(address, size) GAME_FUNC_NAMED_(GAME_NAME_##address, address, size)
+#define GAME_NAMED_FUNC(name, address, size) GAME_FUNC_DEFINE_(name, address, size)
+
+#define GAME_ENTRY(name, address)                                                                   \
+    extern "C" void name(uint8_t* rdram, zadove_context* ctx);                                      \
+    static const ::zadove::gen::NamedEntryRegistrar ZADOVE_CAT(game_entry_registrar_, name)((address), name); \
+    extern "C" void name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
+
+// Another name of a game function (the console library's entry names).
+#define GAME_ALIAS(name, target) \
+    extern "C" void name(uint8_t* rdram, zadove_context* ctx) __attribute__((alias(#target)))
+
+#define GAME_ROUTINE(name) extern "C" void name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
+
+#include "game/functions.h"

@@ -1,7 +1,7 @@
 // The asset tables and the synchronous load path: find an item in memory or
 // place it in its cache and copy it from the ROM.
 #include "game/function.h"
-#include "audio/a2.h"
+#include "audio/asset_loads.h"
 #include "game/os.h"
 
 namespace {

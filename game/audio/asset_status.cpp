@@ -1,7 +1,7 @@
 // Load status bytes of sequences, banks and sample banks. Id 0xFF stands
 // for "none" and always reads as loaded; a resident item stays resident.
 #include "game/function.h"
-#include "audio/a2.h"
+#include "audio/asset_loads.h"
 
 namespace {
 

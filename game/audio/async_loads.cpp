@@ -2,7 +2,7 @@
 // samples a loaded bank marks for preloading, and the sample or sequence
 // copies that sequence scripts ask for. Nothing here waits for a whole item.
 #include "game/function.h"
-#include "audio/a6.h"
+#include "audio/background_loads.h"
 #include "game/os.h"
 #include "game/sections.h"
 

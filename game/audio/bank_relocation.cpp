@@ -2,10 +2,10 @@
 // addresses once, and the samples the bank marks for preloading are copied
 // into the sample cache, now or in the background.
 #include "game/function.h"
-#include "audio/a2.h"
-#include "audio/a5.h"
-#include "audio/a6.h"
-#include "audio/a8.h"
+#include "audio/asset_loads.h"
+#include "audio/notes.h"
+#include "audio/background_loads.h"
+#include "audio/bank_relocation.h"
 #include "game/sections.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // half of two alternating slots, and all share a resident list that survives
 // resets. Evicting a temporary slot spares what players and notes still use.
 #include "game/function.h"
-#include "audio/a2.h"
+#include "audio/asset_loads.h"
 
 namespace {
 

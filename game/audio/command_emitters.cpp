@@ -1,7 +1,7 @@
 // Leaf routines that each fill one 8-byte audio command slot (a0); the
 // caller advances its own write pointer.
 #include "game/function.h"
-#include "audio/a3.h"
+#include "audio/synthesis.h"
 #include "game/sections.h"
 
 namespace {

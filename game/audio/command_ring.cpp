@@ -1,7 +1,7 @@
 // The command ring: the sound layer posts 8-byte commands and flushes them
 // in batches; each audio frame runs every batch it received, in order.
 #include "game/function.h"
-#include "audio/a1.h"
+#include "audio/driver_frame.h"
 #include "game/os.h"
 #include "game/sections.h"
 

@@ -1,7 +1,7 @@
 // Set-up and clean-up around a reset and a bank's reuse: the envelope rate
 // table, the load status reset and the release of a bank's notes.
 #include "game/function.h"
-#include "audio/a1.h"
+#include "audio/driver_frame.h"
 #include "game/sections.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The audio driver's frame routine: the scheduler calls it once per pass and
 // every N-th call builds one audio task for the microcode.
 #include "game/function.h"
-#include "audio/a1.h"
+#include "audio/driver_frame.h"
 #include "game/hooks.h"
 #include "game/os.h"
 #include "game/sections.h"

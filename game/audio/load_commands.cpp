@@ -1,7 +1,7 @@
 // The driver commands that load, unload and start sequences and their banks,
 // and the sequence-to-bank map they walk.
 #include "game/function.h"
-#include "audio/a2.h"
+#include "audio/asset_loads.h"
 #include "game/os.h"
 
 namespace {

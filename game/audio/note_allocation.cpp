@@ -1,7 +1,7 @@
 // Note allocation: note pools of four lists, handing notes to layers,
 // taking fading notes, stealing, and releasing a layer's note.
 #include "game/function.h"
-#include "audio/a5.h"
+#include "audio/notes.h"
 #include "game/sections.h"
 
 #include <initializer_list>

@@ -1,7 +1,7 @@
 // Per-note modulation: the envelope over a point list, the portamento slide
 // and the vibrato, each advanced once per update.
 #include "game/function.h"
-#include "audio/a5.h"
+#include "audio/notes.h"
 #include "game/sections.h"
 
 #include <initializer_list>

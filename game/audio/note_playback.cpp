@@ -1,7 +1,7 @@
 // Note playback: one update of every note, the per-update synthesis record,
 // attaching notes to layers, player and channel volume, and the bank lookups.
 #include "game/function.h"
-#include "audio/a5.h"
+#include "audio/notes.h"
 #include "game/sections.h"
 
 namespace {

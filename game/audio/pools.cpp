@@ -1,7 +1,7 @@
 // The audio heap's bump-allocated pools. Nothing is freed: a pool is reused
 // only by rewinding it whole, which the driver does at every reset.
 #include "game/function.h"
-#include "audio/a1.h"
+#include "audio/driver_frame.h"
 #include "game/sections.h"
 
 namespace {

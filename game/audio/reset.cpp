@@ -3,7 +3,7 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "audio/a1.h"
+#include "audio/driver_frame.h"
 #include "game/os.h"
 #include "game/sections.h"
 

@@ -1,7 +1,7 @@
 // The reset handshake with the sound layer, the stop before a console
 // reset, read-only queries on players and loads, and two cache helpers.
 #include "game/function.h"
-#include "audio/a1.h"
+#include "audio/driver_frame.h"
 #include "game/os.h"
 #include "game/sections.h"
 

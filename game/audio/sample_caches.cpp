@@ -1,10 +1,10 @@
 // Sample caches (whole samples copied into console memory) and the sample
 // DMA buffers (small windows of ROM sample data for voices playing from ROM).
 #include "game/function.h"
-#include "audio/a1.h"
-#include "audio/a2.h"
-#include "audio/a5.h"
-#include "audio/a7.h"
+#include "audio/driver_frame.h"
+#include "audio/asset_loads.h"
+#include "audio/notes.h"
+#include "audio/sample_caches.h"
 #include "game/sections.h"
 
 namespace {

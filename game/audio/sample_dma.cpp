@@ -1,9 +1,9 @@
 // Sample DMA buffers: windows of ROM sample data reused once not asked for
 // during a few frames. Short-lived and long-lived buffers have a reuse queue each.
 #include "game/function.h"
-#include "audio/a1.h"
-#include "audio/a2.h"
-#include "audio/a7.h"
+#include "audio/driver_frame.h"
+#include "audio/asset_loads.h"
+#include "audio/sample_caches.h"
 #include "game/sections.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // six note layers, their set-up at driver reset, the free-layer list and the
 // per-update processing with its tempo arithmetic.
 #include "game/function.h"
-#include "audio/a4.h"
+#include "audio/sequence_player.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Script interpreters of the sequence player: the common commands shared by
 // all three script kinds, and the drivers of the sequence and channel scripts.
 #include "game/function.h"
-#include "audio/a4.h"
+#include "audio/sequence_player.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Per-tick processing of players, channels and layers.
 #include "game/function.h"
-#include "audio/a4.h"
+#include "audio/sequence_player.h"
 
 namespace {
 using namespace game::audio::seq;

@@ -2,7 +2,7 @@
 // first, then each update's command list is written, reverb unit by reverb
 // unit so every unit's wet signal is loaded and stored once per update.
 #include "game/function.h"
-#include "audio/a3.h"
+#include "audio/synthesis.h"
 #include "game/sections.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // synchronous copy in 1 KB pieces, so other users of the ROM interface are
 // served between them.
 #include "game/function.h"
-#include "audio/a2.h"
+#include "audio/asset_loads.h"
 #include "game/os.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // resample, apply effect, gain and filter, then mix with ramped volumes and
 // the optional inter-aural delay. The voice's state carries over updates.
 #include "game/function.h"
-#include "audio/a3.h"
+#include "audio/synthesis.h"
 #include "game/sections.h"
 
 namespace {

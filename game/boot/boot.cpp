@@ -2,7 +2,7 @@
 // game initialisation and the system bring-up that starts every service
 // thread. Nothing here checks a result: the console code did not either.
 #include "game/function.h"
-#include "boot/g1.h"
+#include "boot/main_loop.h"
 #include "boot/stack_check.h"
 #include "libc/libc.h"
 

@@ -5,7 +5,7 @@
 // are received in pairs: each queued request is matched by exactly one
 // completion.
 #include "game/function.h"
-#include "boot/g3.h"
+#include "boot/system_services.h"
 #include "boot/stack_check.h"
 #include "objects/objects.h"
 

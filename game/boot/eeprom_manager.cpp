@@ -3,7 +3,7 @@
 // EEPROM, filled by the first read; writes send only the 8-byte blocks that
 // differ from it, each followed by the pause the part needs.
 #include "game/function.h"
-#include "boot/g3.h"
+#include "boot/system_services.h"
 #include "boot/stack_check.h"
 #include "libc/libc.h"
 

@@ -2,7 +2,7 @@
 // pre-reset event, fanning each out to its clients' queues. It also times
 // the first retrace period and counts retraces.
 #include "game/function.h"
-#include "boot/g2.h"
+#include "boot/system_io.h"
 #include "boot/stack_check.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // of the same code: deferred calls, the sync ring, the optional image
 // buffer, the timed sound and the button combinations read during play.
 #include "game/function.h"
-#include "boot/g1.h"
+#include "boot/main_loop.h"
 #include "game/fault.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "boot/math_library.h"
-#include "gfx/console_args.h"
+#include "game/console_args.h"
 #include "gfx/gu.h"
 
 namespace {

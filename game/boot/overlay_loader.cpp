@@ -4,7 +4,7 @@
 // the relocation here makes the game's data pointers into the overlay agree
 // with that.
 #include "game/function.h"
-#include "boot/g3.h"
+#include "boot/system_services.h"
 #include "game/hooks.h"
 #include "libc/libc.h"
 #include "objects/objects.h"

@@ -3,7 +3,7 @@
 // and a dead-zone-corrected stick, and drives the rumble motors. Two
 // one-message queues serve as its locks.
 #include "game/function.h"
-#include "boot/g2.h"
+#include "boot/system_io.h"
 #include "boot/stack_check.h"
 #include "game/fault.h"
 

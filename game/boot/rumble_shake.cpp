@@ -2,7 +2,7 @@
 // strength and a decay per controller, and the camera shake, which adds a
 // row of the game's offset table to the camera height frame by frame.
 #include "game/function.h"
-#include "boot/g2.h"
+#include "boot/system_io.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "boot/g3.h"
+#include "boot/system_services.h"
 #include "boot/stack_check.h"
 #include "objects/object_utils.h"
 

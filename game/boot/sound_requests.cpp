@@ -2,7 +2,7 @@
 // check of the sound table, and the builders of the one shared argument
 // block with its stereo position pair.
 #include "game/function.h"
-#include "boot/g2.h"
+#include "boot/system_io.h"
 
 namespace {
 

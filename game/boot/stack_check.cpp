@@ -5,7 +5,7 @@
 #include "boot/stack_check.h"
 #include "game/os.h"
 #include "game/sections.h"
-#include "gfx/console_args.h"
+#include "game/console_args.h"
 #include "libc/libc.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // display's time bars. Slots are numbered by console thread id; the four
 // recording operations model the processor changing hands.
 #include "game/function.h"
-#include "boot/g1.h"
+#include "boot/main_loop.h"
 
 namespace {
 

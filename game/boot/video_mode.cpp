@@ -3,8 +3,8 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "boot/g2.h"
-#include "boot/g3.h"
+#include "boot/system_io.h"
+#include "boot/system_services.h"
 #include "game/os.h"
 #include "game/sections.h"
 

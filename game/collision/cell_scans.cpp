@@ -9,7 +9,7 @@
 // The walk visits the cells 4-connected to the start cell.
 #include "game/function.h"
 #include "collision/cell_scans.h"
-#include "collision/mesh_draw.h"
+#include "gfx/mesh_draw.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Companion objects created next to an object, parking and resuming of a
 // parent or of two linked objects, and fade-level display colours.
 #include "game/function.h"
-#include "collision/mesh_draw.h"
+#include "gfx/mesh_draw.h"
 
 namespace {
 

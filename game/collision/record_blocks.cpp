@@ -1,7 +1,7 @@
 // 24-byte records read from the ROM into heap blocks of their own by id.
 #include "game/function.h"
-#include "boot/g1.h"
-#include "collision/camera_view.h"
+#include "boot/main_loop.h"
+#include "camera/camera_view.h"
 #include "game/sections.h"
 #include "objects/objects.h"
 

@@ -1,7 +1,7 @@
 // Spawning from spawn points, the player-moved test, the spawn-area tests,
 // and the pop list of the object draw helpers.
 #include "game/function.h"
-#include "collision/camera_view.h"
+#include "camera/camera_view.h"
 #include "collision/spawn_watchers.h"
 #include "game/fault.h"
 #include "game/sections.h"

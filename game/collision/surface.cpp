@@ -3,7 +3,7 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "boot/g2.h"
+#include "boot/system_io.h"
 #include "collision/probes.h"
 #include "objects/object_utils.h"
 

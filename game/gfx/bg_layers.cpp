@@ -3,7 +3,7 @@
 // over by a branch), and images drawn as textured quads in strips.
 #include "game/function.h"
 #include "game/sections.h"
-#include "gfx/w4.h"
+#include "gfx/draw_2d.h"
 
 namespace {
 

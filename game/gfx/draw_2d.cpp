@@ -3,7 +3,7 @@
 // is used as a ring.
 #include "game/function.h"
 #include "game/sections.h"
-#include "gfx/w4.h"
+#include "gfx/draw_2d.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/function.h"
-#include "gfx/console_args.h"
+#include "game/console_args.h"
 #include "zadove/translated.h"
 
 namespace draw_records {

@@ -5,12 +5,12 @@
 #include "game/function.h"
 #include <cstdio>
 
-#include "boot/g3.h"
+#include "boot/system_services.h"
 #include "boot/stack_check.h"
 #include "game/os.h"
 #include "game/sections.h"
 #include "gfx/gu.h"
-#include "gfx/w2.h"
+#include "gfx/frame_build.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/function.h"
 #include "boot/math_library.h"
 #include "game/sections.h"
-#include "gfx/w4.h"
+#include "gfx/draw_2d.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // colour, a full-screen copy of the previous picture, the 2D view record
 // and the empty or one-line routines reached through pointers.
 #include "game/function.h"
-#include "boot/gfxprint.h"
+#include "gfx/gfxprint.h"
 #include "game/sections.h"
-#include "gfx/w2.h"
+#include "gfx/frame_build.h"
 
 namespace {
 

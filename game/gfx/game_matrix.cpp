@@ -5,7 +5,7 @@
 #include "game/function.h"
 #include "boot/math_library.h"
 #include "game/sections.h"
-#include "gfx/console_args.h"
+#include "game/console_args.h"
 #include "gfx/gu.h"
 
 namespace {

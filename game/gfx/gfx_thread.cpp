@@ -2,7 +2,7 @@
 // answered once the frame routine has built and submitted it.
 #include "game/function.h"
 #include "boot/stack_check.h"
-#include "gfx/w1.h"
+#include "gfx/frame_threads.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/sections.h"
-#include "gfx/console_args.h"
+#include "game/console_args.h"
 #include "gfx/gu.h"
 
 namespace {

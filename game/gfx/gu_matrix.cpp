@@ -3,7 +3,7 @@
 // its float matrix in a local of its own frame and converts it.
 #include "game/function.h"
 #include "game/sections.h"
-#include "gfx/console_args.h"
+#include "game/console_args.h"
 #include "gfx/gu.h"
 
 namespace {

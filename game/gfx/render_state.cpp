@@ -3,7 +3,7 @@
 // game's render-state table, fill rectangles and the blend colour.
 #include "game/function.h"
 #include "game/sections.h"
-#include "gfx/w2.h"
+#include "gfx/frame_build.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "boot/g2.h"
+#include "boot/system_io.h"
 #include "boot/stack_check.h"
-#include "gfx/w1.h"
+#include "gfx/frame_threads.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // one-cycle background command.
 #include "game/function.h"
 #include "game/sections.h"
-#include "gfx/w4.h"
+#include "gfx/draw_2d.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // the next one is on screen.
 #include "game/function.h"
 #include "boot/fault.h"
-#include "boot/g2.h"
+#include "boot/system_io.h"
 #include "boot/stack_check.h"
-#include "gfx/w1.h"
+#include "gfx/frame_threads.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/function.h"
 #include "game/os.h"
 #include "game/sections.h"
-#include "gfx/console_args.h"
+#include "game/console_args.h"
 #include "libc/libc.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/sections.h"
-#include "sound/s1.h"
+#include "sound/sound_layer.h"
 
 namespace {
 

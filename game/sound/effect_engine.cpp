@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "game/sections.h"
-#include "sound/s2.h"
+#include "sound/effect_engine.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "game/sections.h"
-#include "sound/s1.h"
+#include "sound/sound_layer.h"
 
 namespace {
 

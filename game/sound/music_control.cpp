@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "game/sections.h"
-#include "sound/s2.h"
+#include "sound/effect_engine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // record; each large character is a 2 x 2 block of tiles.
 #include "game/function.h"
 #include "game/sections.h"
-#include "sound/s1.h"
+#include "sound/sound_layer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/a1.h"
+#include "audio/driver_frame.h"
 #include "didurarizod/threads.h"
 #include "game/os.h"
 #include "game/sections.h"

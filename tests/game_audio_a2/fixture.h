@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/a2.h"
+#include "audio/asset_loads.h"
 #include "zadove_test/harness.h"
 
 namespace a2_test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/a3.h"
+#include "audio/synthesis.h"
 #include "zadove_test/harness.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/a3.h"
+#include "audio/synthesis.h"
 #include "zadove_test/harness.h"
 
 namespace {

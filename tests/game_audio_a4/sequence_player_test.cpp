@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/a4.h"
+#include "audio/sequence_player.h"
 #include "zadove_test/harness.h"
 
 namespace {

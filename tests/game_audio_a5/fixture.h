@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "audio/a5.h"
+#include "audio/notes.h"
 #include "game/sections.h"
 #include "zadove_test/harness.h"
 

@@ -1,5 +1,5 @@
 // Note playback on small fixtures in console memory.
-#include "audio/a5.h"
+#include "audio/notes.h"
 #include "game/sections.h"
 #include "zadove_test/harness.h"
 

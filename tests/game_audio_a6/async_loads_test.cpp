@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "audio/a6.h"
+#include "audio/background_loads.h"
 #include "game/os.h"
 #include "game/sections.h"
 #include "zadove_test/harness.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "audio/a7.h"
+#include "audio/sample_caches.h"
 #include "game/sections.h"
 #include "zadove_test/harness.h"
 

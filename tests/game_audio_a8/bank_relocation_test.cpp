@@ -2,7 +2,7 @@
 // once, preload samples are copied now or queued for the background.
 #include <gtest/gtest.h>
 
-#include "audio/a8.h"
+#include "audio/bank_relocation.h"
 #include "game/sections.h"
 #include "zadove_test/harness.h"
 

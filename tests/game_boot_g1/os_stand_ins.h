@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/g1.h"
+#include "boot/main_loop.h"
 #include "zadove_test/harness.h"
 
 namespace boot_test {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "boot/g2.h"
+#include "boot/system_io.h"
 #include "didurarizod/events.h"
 #include "didurarizod/message_queues.h"
 #include "didurarizod/threads.h"

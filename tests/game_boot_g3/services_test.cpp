@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "boot/g3.h"
+#include "boot/system_services.h"
 #include "didurarizod/message_queues.h"
 #include "objects/objects.h"
 #include "zadove/pi.h"

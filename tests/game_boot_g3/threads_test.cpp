@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "boot/g3.h"
+#include "boot/system_services.h"
 #include "console_threads.h"
 #include "didurarizod/timers.h"
 #include "objects/objects.h"

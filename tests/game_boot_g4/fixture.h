@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "boot/object_kinds.h"
+#include "objects/object_kinds.h"
 #include "objects/objects.h"
 #include "zadove_test/harness.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "boot/g5.h"
+#include "stage/stage.h"
 #include "zadove_test/harness.h"
 
 namespace g5_test {

@@ -1,7 +1,7 @@
 // The debug text printer's display-list output on a list in console memory.
 #include <vector>
 
-#include "boot/gfxprint.h"
+#include "gfx/gfxprint.h"
 #include "game/sections.h"
 #include "printf_data.h"
 #include "zadove_test/harness.h"

@@ -1,6 +1,6 @@
 // The video-mode record: initial values, the letterboxed window, the
 // feature bits and the inert editor.
-#include "boot/g3.h"
+#include "boot/system_services.h"
 #include "zadove_test/harness.h"
 
 ZADOVE_FUNC void func_8007EE28(uint8_t* rdram, zadove_context* ctx);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "collision/mesh_draw.h"
+#include "gfx/mesh_draw.h"
 #include "zadove_test/harness.h"
 
 namespace coll_w7_test {

@@ -1,7 +1,7 @@
 #include <memory>
 #include <vector>
 
-#include "collision/layer_canvas.h"
+#include "gfx/layer_canvas.h"
 #include "game/sections.h"
 #include "objects/objects.h"
 #include "zadove_test/harness.h"

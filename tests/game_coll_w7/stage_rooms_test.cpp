@@ -1,7 +1,7 @@
 #include <memory>
 #include <vector>
 
-#include "collision/stage_rooms.h"
+#include "stage/stage_rooms.h"
 #include "game/sections.h"
 #include "zadove_test/harness.h"
 

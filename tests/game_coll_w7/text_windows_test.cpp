@@ -1,7 +1,7 @@
 #include <map>
 #include <vector>
 
-#include "collision/text_windows.h"
+#include "gfx/text_windows.h"
 #include "fixture.h"
 
 namespace coll_w7_test {

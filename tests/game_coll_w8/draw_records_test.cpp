@@ -1,6 +1,6 @@
 // Object draw records: dispatch with culling, the draw-entry walk, fill
 // routines, the type-2 matrix callback and the pool helpers.
-#include "collision/draw_records.h"
+#include "gfx/object_draw_records.h"
 #include "fixture.h"
 
 namespace coll_w8_test {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "collision/camera_view.h"
+#include "camera/camera_view.h"
 #include "game/sections.h"
 #include "zadove_test/harness.h"
 

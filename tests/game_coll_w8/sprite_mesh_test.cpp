@@ -1,6 +1,6 @@
 // Sprite meshes: interpolated positions, vertex fill, batching of triangles
 // and band texture loads.
-#include "collision/sprite_meshes.h"
+#include "gfx/sprite_meshes.h"
 #include "fixture.h"
 #include "objects/object_utils.h"
 

@@ -2,7 +2,7 @@
 // tile painting and the two node routines.
 #include <string>
 
-#include "collision/tile_layers.h"
+#include "gfx/tile_layers.h"
 #include "fixture.h"
 
 namespace coll_w8_test {

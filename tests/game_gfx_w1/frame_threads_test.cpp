@@ -7,8 +7,8 @@
 
 #include "../didurarizod/console_threads.h"
 #include "didurarizod/events.h"
-#include "boot/g2.h"
-#include "gfx/w1.h"
+#include "boot/system_io.h"
+#include "gfx/frame_threads.h"
 #include "zadove/overlays.h"
 
 namespace {

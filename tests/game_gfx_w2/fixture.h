@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/sections.h"
-#include "gfx/w2.h"
+#include "gfx/frame_build.h"
 #include "zadove_test/harness.h"
 
 namespace gfx_w2_test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/sections.h"
-#include "gfx/w4.h"
+#include "gfx/draw_2d.h"
 #include "zadove_test/harness.h"
 
 namespace gfx_w4_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/sections.h"
-#include "sound/s1.h"
+#include "sound/sound_layer.h"
 #include "zadove_test/harness.h"
 
 namespace sound_s1_test {

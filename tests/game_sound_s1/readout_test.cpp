@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "game/sections.h"
-#include "sound/s1.h"
+#include "sound/sound_layer.h"
 #include "zadove_test/harness.h"
 
 namespace sound_s1_test {

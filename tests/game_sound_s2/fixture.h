@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/sections.h"
-#include "sound/s2.h"
+#include "sound/effect_engine.h"
 #include "zadove_test/harness.h"
 
 namespace s2_test {

@@ -3,7 +3,7 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "boot/g5.h"
+#include "stage/stage.h"
 #include "gfx/gu.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "collision/layer_canvas.h"
-#include "collision/mesh_draw.h"
+#include "gfx/layer_canvas.h"
+#include "gfx/mesh_draw.h"
 #include "game/fault.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // per-frame routine, a motion descriptor and a state entry from one of two
 // table sets; with the helpers these kinds step, probe and react with.
 #include "game/function.h"
-#include "boot/object_kinds.h"
+#include "objects/object_kinds.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
 #include "objects/objects.h"

@@ -4,7 +4,7 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "collision/mesh_draw.h"
+#include "gfx/mesh_draw.h"
 
 namespace {
 

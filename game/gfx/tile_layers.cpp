@@ -3,8 +3,8 @@
 // painting of requested tile runs, and the node routines that paint and show.
 #include "game/function.h"
 #include "boot/math_library.h"
-#include "collision/camera_view.h"
-#include "collision/tile_layers.h"
+#include "camera/camera_view.h"
+#include "gfx/tile_layers.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
 

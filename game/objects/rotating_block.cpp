@@ -1,7 +1,7 @@
 // A block that turns through four positions, one per call: each position
 // has its display frame and its pair of edge words in the probe header.
 #include "game/function.h"
-#include "boot/g2.h"
+#include "boot/system_io.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // render state), the overlay mode taken from the stage, the capacity test and
 // the three registration slots keyed by kind code.
 #include "game/function.h"
-#include "boot/g1.h"
-#include "collision/camera_view.h"
+#include "boot/main_loop.h"
+#include "camera/camera_view.h"
 #include "game/sections.h"
 #include "objects/objects.h"
 

@@ -4,7 +4,7 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "boot/g5.h"
+#include "stage/stage.h"
 #include "boot/math_library.h"
 
 namespace {

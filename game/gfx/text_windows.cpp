@@ -4,8 +4,8 @@
 #include "game/function.h"
 #include <algorithm>
 
-#include "collision/mesh_draw.h"
-#include "collision/text_windows.h"
+#include "gfx/mesh_draw.h"
+#include "gfx/text_windows.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <initializer_list>
 
 #include "boot/math_library.h"
-#include "collision/camera_view.h"
-#include "collision/draw_records.h"
+#include "camera/camera_view.h"
+#include "gfx/object_draw_records.h"
 #include "game/fault.h"
 #include "game/sections.h"
 #include "gfx/gu.h"

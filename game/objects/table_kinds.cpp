@@ -2,7 +2,7 @@
 // spawned pick-up 0x4070, the pick-up tile's object 0x406F and the kinds
 // 0x466B, 0x473C, 0x473D that appear and disappear with a switch word.
 #include "game/function.h"
-#include "boot/object_kinds.h"
+#include "objects/object_kinds.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
 #include "objects/objects.h"

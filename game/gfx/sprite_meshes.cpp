@@ -2,7 +2,7 @@
 // CI8 and I8 drawing routines that load every band of the image as its own
 // texture block and draw its triangles in batches of 30 vertices.
 #include "game/function.h"
-#include "collision/sprite_meshes.h"
+#include "gfx/sprite_meshes.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
 

@@ -1,7 +1,7 @@
 // Images assembled from small one-byte-per-pixel tile images: plain copies,
 // opaque overlays through a palette, composite tiles and grids of tiles.
 #include "game/function.h"
-#include "boot/g5.h"
+#include "stage/stage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "boot/g1.h"
+#include "boot/main_loop.h"
 
 namespace {
 

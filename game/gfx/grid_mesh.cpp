@@ -4,7 +4,7 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "collision/mesh_draw.h"
+#include "gfx/mesh_draw.h"
 
 namespace {
 

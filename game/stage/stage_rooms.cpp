@@ -1,8 +1,8 @@
 // Stage rooms (five object lists of the stage in play, one of which holds
 // the player), the destination record in use and the return points.
 #include "game/function.h"
-#include "collision/mesh_draw.h"
-#include "collision/stage_rooms.h"
+#include "gfx/mesh_draw.h"
+#include "stage/stage_rooms.h"
 #include "game/fault.h"
 
 namespace {

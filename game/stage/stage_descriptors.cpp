@@ -2,7 +2,7 @@
 // the ROM when a stage needs one, the start position chosen inside them,
 // kind data resolved for their placements, and release of those not kept.
 #include "game/function.h"
-#include "boot/g5.h"
+#include "stage/stage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "boot/g5.h"
+#include "stage/stage.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // from the font texture; positions are in quarter pixels, the coordinate
 // form of the texture-rectangle command.
 #include "game/function.h"
-#include "boot/gfxprint.h"
+#include "gfx/gfxprint.h"
 #include "boot/stack_check.h"
 #include "game/sections.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/function.h"
-#include "audio/a1.h"
+#include "audio/driver_frame.h"
 
 namespace game::audio::a7 {
 

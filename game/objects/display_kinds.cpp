@@ -2,7 +2,7 @@
 // starts its display record and steps it with the camera every frame; the
 // stamping kind also adds a table entry on every new press of its button.
 #include "game/function.h"
-#include "boot/object_kinds.h"
+#include "objects/object_kinds.h"
 #include "game/sections.h"
 
 using namespace game::boot::kinds;

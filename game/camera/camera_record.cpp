@@ -2,7 +2,7 @@
 // from the corner, saved state, the followed target and the per-frame run of
 // the camera's handlers.
 #include "game/function.h"
-#include "collision/camera_view.h"
+#include "camera/camera_view.h"
 #include "game/sections.h"
 #include "objects/object_utils.h"
 #include "objects/objects.h"

@@ -2,7 +2,7 @@
 // and the object's depth, the switch to running mode, and the per-frame
 // step of a display resource that follows the camera.
 #include "game/function.h"
-#include "boot/object_kinds.h"
+#include "objects/object_kinds.h"
 #include "game/sections.h"
 
 using namespace game::boot::kinds;

@@ -3,7 +3,7 @@
 // of a camera step against the stage's scroll bounds and the tile map.
 #include "game/function.h"
 #include "boot/math_library.h"
-#include "collision/camera_view.h"
+#include "camera/camera_view.h"
 #include "game/sections.h"
 
 using namespace game::coll_camera;

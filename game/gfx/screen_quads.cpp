@@ -2,7 +2,7 @@
 // previous frame's screen image is drawn back through a 4-bit mask, one
 // textured quad per cell of a quad-grid block.
 #include "game/function.h"
-#include "collision/mesh_draw.h"
+#include "gfx/mesh_draw.h"
 
 namespace {
 

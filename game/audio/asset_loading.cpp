@@ -35,7 +35,6 @@ int32_t resolve(uint8_t* rdram, zadove_context* ctx, int32_t kind, int32_t id) {
 
 }  // namespace
 
-extern "C" {
 
 // Table of kind: a0 = kind.
 GAME_FUNC(0x8000744C, 0x44) {
@@ -204,5 +203,4 @@ GAME_FUNC(0x80006960, 0xE4) {
     game::ret(ctx, 0);
 }
 
-}  // extern "C"
 

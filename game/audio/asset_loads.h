@@ -160,7 +160,5 @@ constexpr uint32_t kSkipAhead = 0x800101E0;         // player
 
 }  // namespace game::audio::a2
 
-extern "C" {
 
 
-}

@@ -27,7 +27,6 @@ void set_status(uint8_t* rdram, zadove_context* ctx, uint32_t table) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x800066A8, 0x3C) { is_loaded(rdram, ctx, kBankStatus); }
 GAME_FUNC(0x800066E4, 0x3C) { is_loaded(rdram, ctx, kSequenceStatus); }
@@ -36,5 +35,4 @@ GAME_FUNC(0x8000675C, 0x30) { set_status(rdram, ctx, kBankStatus); }
 GAME_FUNC(0x8000678C, 0x30) { set_status(rdram, ctx, kSequenceStatus); }
 GAME_FUNC(0x800067BC, 0x30) { set_status(rdram, ctx, kSampleBankStatus); }
 
-}  // extern "C"
 

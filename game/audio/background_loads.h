@@ -81,5 +81,3 @@ constexpr uint32_t kDrum = 0x8000B8DC;
 
 }  // namespace game::audio::loads
 
-extern "C" {
-}

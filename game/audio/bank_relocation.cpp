@@ -94,7 +94,6 @@ uint32_t add_distinct(uint8_t* rdram, zadove_context* ctx, uint32_t sound, uint3
 
 }  // namespace
 
-extern "C" {
 
 // Relocate bank: a0 = bank id, a1 = bank address B, a2 = relocation record.
 GAME_FUNC(0x80007490, 0x1E4) {
@@ -282,5 +281,4 @@ GAME_FUNC(0x80009200, 0x134) {
     game::ret(ctx, static_cast<int32_t>(count));
 }
 
-}  // extern "C"
 

@@ -84,5 +84,3 @@ constexpr uint32_t kSampleCacheEntry = 0x8000571C;  // size, bank id, device add
 
 }  // namespace game::audio::reloc
 
-extern "C" {
-}

@@ -163,7 +163,6 @@ uint32_t alloc_temporary(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint
 
 }  // namespace
 
-extern "C" {
 
 // Discard sequence: a0 = sequence id; stops every enabled player of it.
 GAME_FUNC(0x80003530, 0x84) {
@@ -318,5 +317,4 @@ GAME_FUNC(0x80005698, 0x84) {
     game::ret(ctx, static_cast<int32_t>(addr));
 }
 
-}  // extern "C"
 

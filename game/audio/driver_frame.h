@@ -196,7 +196,6 @@ constexpr uint32_t kEmptyPersistentHalf = 0x80003718;
 constexpr uint32_t kInitTemporaryHalf = 0x8000372C;
 }  // namespace game::audio::a1::neighbour
 
-extern "C" {
 // Pools: a0 = pool record.
 
 // Command ring. Posting: a0 = command word, a1 = value (the address of the
@@ -212,4 +211,3 @@ extern "C" {
 
 // The audio frame routine: returns the task record to submit, or 0.
 // a0 = sample buffer, a1 = length in bytes: queues it at the host output.
-}

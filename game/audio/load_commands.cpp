@@ -46,7 +46,6 @@ void start_with_value(uint8_t* rdram, zadove_context* ctx, uint32_t value) {
 
 }  // namespace
 
-extern "C" {
 
 // Bank list of a sequence: a0 = sequence id, a1 = address of the count.
 GAME_FUNC(0x80006C40, 0x68) {
@@ -187,5 +186,4 @@ GAME_FUNC(0x80006EB4, 0x12C) {
     game::call<func_800101E0>(rdram, ctx, m);
 }
 
-}  // extern "C"
 

@@ -144,11 +144,5 @@ constexpr uint32_t kPopTail = 0x8000DBD4;
 
 }  // namespace game::audio::a5
 
-extern "C" {
-}
 
-extern "C" {
-}
 
-extern "C" {
-}

@@ -158,7 +158,6 @@ void cache_sample(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr take) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x800057BC, 0x98) {
     uint32_t persistent = zadove_arg(rdram, ctx, 0), temporary = zadove_arg(rdram, ctx, 1);
@@ -201,4 +200,3 @@ GAME_FUNC(0x80005D78, 0x208) {
 }
 
 
-}  // extern "C"

@@ -37,5 +37,3 @@ constexpr uint8_t kTtlLong = 32, kTtlShort = 2, kTtlFill = 3;
 
 }  // namespace game::audio::a7
 
-extern "C" {
-}

@@ -67,7 +67,6 @@ void age(uint8_t* rdram, const Queue& q, uint32_t from, uint32_t to) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x80005F80, 0xEC) {
     uint32_t shorts = rd<uint32_t>(rdram, field(dmabuf::kShortCount));
@@ -138,4 +137,3 @@ GAME_FUNC(0x8000606C, 0x33C) {
 }
 
 
-}  // extern "C"

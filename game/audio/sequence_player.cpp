@@ -244,7 +244,6 @@ bool tempo_tick(uint8_t* rdram, zadove_context* ctx, uint32_t p) { return player
 
 }  // namespace game::audio::seq
 
-extern "C" {
 
 GAME_FUNC(0x8000DB94, 0x40) {
     list_append(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
@@ -353,4 +352,3 @@ GAME_FUNC(0x8001012C, 0xB4) {
     game::call<func_8000B338>(rdram, ctx);
 }
 
-}  // extern "C"

@@ -211,8 +211,6 @@ constexpr uint8_t kStatusBankDone = 4;
 
 }  // namespace game::audio::seq
 
-extern "C" {
-}
 
 namespace game::audio::seq {
 void stop_player_record(uint8_t* rdram, zadove_context* ctx, uint32_t p);

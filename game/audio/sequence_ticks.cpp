@@ -6,7 +6,6 @@ namespace {
 using namespace game::audio::seq;
 }
 
-extern "C" {
 
 GAME_FUNC(0x8000F984, 0x7A8) {
     uint32_t p = static_cast<uint32_t>(ctx->r4);
@@ -75,4 +74,3 @@ GAME_FUNC(0x8000DD40, 0x104) {
     }
 }
 
-}  // extern "C"

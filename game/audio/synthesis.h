@@ -186,9 +186,7 @@ constexpr uint32_t kLoadEnd = 0x940;
 
 }  // namespace game::audio::a3
 
-extern "C" {
 // Frame, per-update bookkeeping and one update.
 // Command emitters.
 // One voice of an update and its stages.
 // Empty entry points among the emitters.
-}

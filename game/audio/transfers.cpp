@@ -15,7 +15,6 @@ constexpr int32_t kBlock = 1;
 
 }  // namespace
 
-extern "C" {
 
 // DMA request: a0 = I/O message, a1 = priority, a2 = direction, a3 = device
 // address; stack: RAM address, size, reply queue, medium, label text.
@@ -89,5 +88,4 @@ GAME_FUNC(0x80007B80, 0xC) {
     wr<uint32_t>(rdram, kSecondHookWord, static_cast<uint32_t>(ctx->r4));
 }
 
-}  // extern "C"
 

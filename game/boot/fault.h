@@ -132,5 +132,3 @@ constexpr uint32_t kFramePattern = 0xFFFA5A5A;
 
 }  // namespace fault
 
-extern "C" {
-}

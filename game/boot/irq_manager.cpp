@@ -24,7 +24,6 @@ void broadcast(uint8_t* rdram, zadove_context* ctx, uint32_t mgr, uint32_t msg) 
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x800755E0, 0xC8) {
     uint32_t mgr = U32(ctx->r4), stack_top = U32(ctx->r5), priority = U32(ctx->r6);
@@ -145,5 +144,4 @@ GAME_FUNC(0x800756A8, 0x68) {
     } while (rd<int16_t>(rdram, rd<uint32_t>(rdram, msg_slot)) != kind);
 }
 
-}  // extern "C"
 

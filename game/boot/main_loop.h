@@ -14,7 +14,6 @@
 #include "game/sections.h"
 #include "zadove/translated.h"
 
-extern "C" {
 
 // ---------------------------------------------------------------------------
 // Boot and thread bring-up
@@ -39,7 +38,6 @@ extern "C" {
 
 // Named routines of the fault and DMA managers.
 
-}  // extern "C"
 
 namespace game::boot {
 

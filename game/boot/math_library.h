@@ -7,7 +7,6 @@
 #include "game/function.h"
 #include "zadove/translated.h"
 
-extern "C" {
 
 
 
@@ -15,4 +14,3 @@ extern "C" {
 // (destination Mtx, source float matrix) and (destination float matrix,
 // source Mtx).
 
-}  // extern "C"

@@ -91,7 +91,6 @@ void result_s8(uint8_t* rdram, zadove_context* ctx, uint32_t field) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x8007C540, 0xAC) {
     game::call<osCreateMesgQueue_zadove>(rdram, ctx, kSiQueue, kSiQueueBuffer, 1);
@@ -428,5 +427,4 @@ GAME_ROUTINE(pad_correct_stick) {
     wr<int8_t>(rdram, rec + P::kLogicalY, correct_axis(rd<int8_t>(rdram, rec + P::kStickY)));
 }
 
-}  // extern "C"
 

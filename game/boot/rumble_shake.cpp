@@ -13,7 +13,6 @@ void set8(uint8_t* rdram, uint32_t addr, uint32_t v) { wr<uint8_t>(rdram, addr, 
 
 }  // namespace
 
-extern "C" {
 
 // The strength feeds an accumulator that switches the motor on each time it
 // passes 100, so strength s gives a duty cycle of s percent.
@@ -96,5 +95,4 @@ GAME_FUNC(0x8006920C, 0xC8) {
     ctx->f0.fl = rd<float>(rdram, out);
 }
 
-}  // extern "C"
 

@@ -42,7 +42,6 @@ void done(zadove_context* ctx) { game::ret(ctx, static_cast<int32_t>(kArgs)); }
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x800677CC, 0x2C) { game::ret(ctx, column_ok(ctx->r4) ? 1 : 0); }
 
@@ -227,5 +226,4 @@ GAME_FUNC(0x80067F58, 0x20) {
     game::ret(ctx, game::call<func_80067E24>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), kDefaultY));
 }
 
-}  // extern "C"
 

@@ -5,7 +5,6 @@
 #include "game/function.h"
 #include "zadove/translated.h"
 
-extern "C" {
 
 // (entry, bottom, top, fill, minimum free space, name), the last two on the
 // stack; entry 0 clears the list.
@@ -17,4 +16,3 @@ extern "C" {
 
 // (64-bit tick count in r4:r5): sleeps the calling console thread.
 
-}  // extern "C"

@@ -255,7 +255,6 @@ constexpr uint32_t kSetSelector = 0x8004590C;
 
 }  // namespace game::sysio
 
-extern "C" {
 
 // Sound request wrappers (arguments as the sound layer takes them).
 
@@ -269,4 +268,3 @@ extern "C" {
 
 // Rotating block toggle: (object) -> 1 turned, 0 not.
 
-}  // extern "C"

@@ -10,7 +10,6 @@
 #include "game/sections.h"
 #include "zadove/translated.h"
 
-extern "C" {
 
 // DMA manager.
 
@@ -24,7 +23,6 @@ extern "C" {
 
 // Video mode.
 
-}  // extern "C"
 
 namespace game::boot {
 

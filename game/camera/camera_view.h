@@ -60,7 +60,6 @@ constexpr uint32_t kVertexOffset = 512;
 
 }  // namespace game::coll_camera
 
-extern "C" {
 // Screen draw state.
 
 // Camera record.
@@ -68,4 +67,3 @@ extern "C" {
 // Projection and view tests.
 
 // Record blocks loaded by id.
-}

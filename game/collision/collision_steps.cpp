@@ -104,8 +104,6 @@ void finish_step(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t s) {
 
 }  // namespace
 
-extern "C" {
-}
 
 // func_8004DA60(object): turn around.
 GAME_FUNC(0x8004DA60, 0x40) {

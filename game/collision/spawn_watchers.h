@@ -12,5 +12,3 @@ constexpr uint16_t kPlayerKind = 0x4001;
 constexpr int16_t kAlwaysInside = 0x7FFF;
 }  // namespace game::spawn
 
-extern "C" {
-}

@@ -120,7 +120,6 @@ void quad(uint8_t* rdram, uint32_t holder, int32_t x, int32_t y, int32_t w, int3
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x8007D5E0, 0x554) { draw_layer(rdram, ctx, arg(rdram, ctx, 0), arg(rdram, ctx, 1)); }
 
@@ -170,5 +169,4 @@ GAME_FUNC(0x8007E200, 0x1D0) {
     }
 }
 
-}  // extern "C"
 

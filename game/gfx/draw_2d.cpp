@@ -64,7 +64,6 @@ int collect_pieces(uint8_t* rdram, uint32_t rec, int32_t x, int32_t y, int32_t w
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x80073728, 0x11C) {
     uint32_t rec = arg(rdram, ctx, 0);
@@ -212,5 +211,4 @@ GAME_FUNC(0x800742A8, 0x208) {
     dl.flush();
 }
 
-}  // extern "C"
 

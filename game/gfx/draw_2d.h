@@ -173,8 +173,6 @@ constexpr uint32_t kStTimg = 0x00, kStTile = 0x04, kStSliceW = 0x08, kStStride =
 
 }  // namespace game::gfx::w4
 
-extern "C" {
 
 
 
-}

@@ -140,10 +140,8 @@ constexpr uint32_t kFlagOwnList = 0x04;
 
 }  // namespace draw_records
 
-extern "C" {
 // Sprite images (kind 5) and the float sine/cosine helpers.
 // Matrix images (kind 4) and model lists (kind 8).
 // Sprite sheets (kinds 6 and 7), relocation and the quad drawer.
 // Scaled images (kind 3) and the texture-rectangle drawers.
 // Row-shift distortion.
-}

@@ -184,12 +184,10 @@ constexpr uint32_t kDrawKind8 = 0x8007BEE8;
 
 }  // namespace game::gfx
 
-extern "C" {
 // Frame build.
 // 2D layers.
 // Render state, textures, palettes.
 // Debug value line, view records, small routines.
-}
 
 namespace game::gfx {
 // Appends one command at *list_ptr and advances it.

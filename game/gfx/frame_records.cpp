@@ -147,7 +147,6 @@ void scroll_sub(uint8_t* rdram, uint32_t rec, int32_t dx, int32_t dy, int32_t sd
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x8007340C, 0x80) {
     uint32_t rec = arg(rdram, ctx, 0);
@@ -233,5 +232,4 @@ GAME_FUNC(0x800735EC, 0xA8) {
                TRUNC_W_S((dy - fy) * 32.0f));
 }
 
-}  // extern "C"
 

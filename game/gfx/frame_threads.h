@@ -216,11 +216,9 @@ constexpr uint32_t kAudioFrame = 0x80009930;
 
 }  // namespace game::gfx_w1
 
-extern "C" {
 // Graphics thread and handshake.
 
 // VI thread and frame-record pool.
 
 // RSP task scheduler.
 // Thread entries.
-}

@@ -17,7 +17,6 @@ void rotate(uint8_t* rdram, uint32_t field) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x800715E0, 0xE0) {
     game::call<func_8007E3D0>(rdram, ctx, kDoneQueue, kDoneName);
@@ -55,5 +54,4 @@ GAME_FUNC(0x800716F8, 0x48) {
     wr<int32_t>(rdram, kGfxState, kGfxStateReplied);
 }
 
-}  // extern "C"
 

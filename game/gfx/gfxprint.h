@@ -36,5 +36,3 @@ constexpr uint32_t kSetupCommands = 45;
 
 }  // namespace gfxprint
 
-extern "C" {
-}

@@ -11,7 +11,6 @@ namespace gu {
 constexpr uint32_t kMtxSize = 64;  // both the float matrix and Mtx
 }  // namespace gu
 
-extern "C" {
 
 // Matrices: (mf, m) conversions, F forms on float matrices, plain forms on Mtx.
 
@@ -21,4 +20,3 @@ extern "C" {
 // The game's matrix library: float operations in place on M (r4) ...
 // ... and their fixed-point twins on an Mtx.
 
-}  // extern "C"

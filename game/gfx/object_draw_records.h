@@ -46,5 +46,3 @@ constexpr uint32_t kInit2D = 0x8007BE70;  // (record, matrix slot, 0): a 2D draw
 
 }  // namespace game::draw_records
 
-extern "C" {
-}

@@ -46,7 +46,6 @@ void create_thread(uint8_t* rdram, zadove_context* ctx, const Thread& t) {
 
 }  // namespace
 
-extern "C" {
 
 // ---------------------------------------------------------------------------
 // Set-up
@@ -372,5 +371,4 @@ GAME_FUNC(0x80071C94, 0xAC) {
     }
 }
 
-}  // extern "C"
 

@@ -259,7 +259,6 @@ void bg_rect_1cyc(uint8_t* rdram, DlWriter& dl, uint32_t b) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_ROUTINE(guS2DInitBg) { init_bg(rdram, arg(rdram, ctx, 0)); }
 
@@ -303,4 +302,3 @@ GAME_ROUTINE(guS2DEmuBgRect1Cyc) {
     dl.flush();
 }
 
-}  // extern "C"

@@ -30,5 +30,3 @@ constexpr uint32_t kPaletteLoad = 0x8007711C;    // (list pointer address, tile,
 
 }  // namespace game::sprite_mesh
 
-extern "C" {
-}

@@ -57,5 +57,3 @@ constexpr uint32_t kPaintTile = 0x80073D58, kBackground = 0x8007DB34;
 
 }  // namespace game::tile_layer
 
-extern "C" {
-}

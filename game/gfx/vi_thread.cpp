@@ -26,7 +26,6 @@ void wait_retrace(uint8_t* rdram, zadove_context* ctx) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x80071B0C, 0x154) {
     uint32_t irq = U32(ctx->r4);
@@ -125,5 +124,4 @@ GAME_FUNC(0x80071900, 0x74) {
     }
 }
 
-}  // extern "C"
 

@@ -7,7 +7,6 @@
 #include "game/function.h"
 #include "zadove/translated.h"
 
-extern "C" {
 
 // Memory and strings. bcopy(source, destination, n) is overlap-safe;
 // memcpy_zadove copies upward one byte at a time.
@@ -18,4 +17,3 @@ extern "C" {
 
 // Controller-pak pages and checksums, drive ROM, task copy, OS globals.
 
-}  // extern "C"

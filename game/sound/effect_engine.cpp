@@ -192,7 +192,6 @@ void set_param(uint8_t* rdram, zadove_context* ctx, uint32_t triple, float value
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x8001B618, 0x54) {
     game::ret(ctx, sounding(rdram, static_cast<int16_t>(ctx->r4)) ? 1 : 0);
@@ -324,5 +323,4 @@ GAME_FUNC(0x8001BCF4, 0x4C) {
     set_param(rdram, ctx, E::kFourth, static_cast<float>(static_cast<uint8_t>(ctx->r5)));
 }
 
-}  // extern "C"
 

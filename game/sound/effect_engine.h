@@ -73,8 +73,6 @@ constexpr uint32_t kSequencePort = 0x80019DB8;     // (player, port, value)
 
 }  // namespace game::sound::s2
 
-extern "C" {
-}
 
 namespace game::sound::s2 {
 
@@ -130,8 +128,6 @@ constexpr uint32_t kClass64 = 0x800AEAE8;
 
 }  // namespace game::sound::s2
 
-extern "C" {
-}
 
 namespace game::sound::s2 {
 
@@ -210,8 +206,6 @@ constexpr uint32_t kClearPool = 0x80019160;        // ()
 
 }  // namespace game::sound::s2
 
-extern "C" {
-}
 
 namespace game::sound::s2::table {
 constexpr uint32_t kTable = 0x800BA530;  // 119 x 10 u32 effect slots
@@ -228,5 +222,3 @@ constexpr uint32_t kStopEntry = 0x80011990;   // (row, column)
 constexpr uint32_t kSoundEvent = 0x80010A74;  // (event)
 }  // namespace game::sound::s2::table
 
-extern "C" {
-}

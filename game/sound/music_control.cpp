@@ -392,7 +392,6 @@ void music_mode(uint8_t* rdram, int32_t mode) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x80018F90, 0xB0) {
     game::call<func_80019160>(rdram, ctx);
@@ -498,5 +497,4 @@ GAME_FUNC(0x8001AE7C, 0x48) {
 GAME_FUNC(0x800186E0, 0x498) { music_mode(rdram, static_cast<int32_t>(ctx->r4)); }
 GAME_FUNC(0x80018B78, 0x120) { choose_variant(rdram, static_cast<int32_t>(ctx->r4)); }
 
-}  // extern "C"
 

@@ -366,7 +366,6 @@ void place(uint8_t* rdram, uint32_t pair, int16_t& pan, float& volume) {
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x80011AE4, 0x238) {
     uint32_t pair = static_cast<uint32_t>(ctx->r4);
@@ -414,5 +413,4 @@ GAME_FUNC(0x80011D1C, 0x4) {
     }
 }
 
-}  // extern "C"
 

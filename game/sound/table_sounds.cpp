@@ -226,7 +226,6 @@ bool valid(int row, int column) { return row >= 0 && row < T::kRows && column >=
 
 }  // namespace
 
-extern "C" {
 
 GAME_FUNC(0x80015E74, 0x1728) {
     int row = static_cast<int32_t>(ctx->r4);
@@ -264,5 +263,4 @@ GAME_FUNC(0x8001759C, 0x4) {
     finish(e, p, slot);
 }
 
-}  // extern "C"
 

@@ -202,5 +202,3 @@ constexpr uint32_t kFile = 0x800B1090;
 }  // namespace game::stage_view
 
 // The translated functions of these files.
-extern "C" {
-}

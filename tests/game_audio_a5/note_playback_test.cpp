@@ -27,14 +27,14 @@ TEST_F(NotePlaybackTest, PitchHalvesFromTwoAndCapsBothRanges) {
         bool halved;
         int16_t pitch;
     };
-    for (Case c : {Case{1.0f, false, 32767}, Case{0.5f, false, 16384}, Case{2.0f, true, -32768},
+    // 1.0 x 32768 does not fit an s16: the store keeps the low half, as the
+    // console's halfword store does.
+    for (Case c : {Case{1.0f, false, -32768}, Case{0.5f, false, 16384}, Case{2.0f, true, -32768},
                    Case{3.0f, true, 49152 - 65536}, Case{4.0f, true, static_cast<int16_t>(63897)}}) {
         mem().write<uint8_t>(kRec + rec::kFlags1, c.halved ? 0 : 1);
         caller.call(func_8000B164, kRec, c.f);
         EXPECT_EQ(mem().read<uint8_t>(kRec + rec::kFlags1) & 1, c.halved ? 1 : 0) << c.f;
-        if (c.f != 1.0f) {
-            EXPECT_EQ(mem().read<int16_t>(kRec + rec::kPitch), c.pitch) << c.f;
-        }
+        EXPECT_EQ(mem().read<int16_t>(kRec + rec::kPitch), c.pitch) << c.f;
     }
 }
 

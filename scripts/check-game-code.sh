@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Checks that the translated game keeps to its one form: functions defined,
+# called and returning through game/function.h, and console records spelled
+# only in their own headers under game/include/game/records/.
+# Usage: check-game-code.sh [folder under game/ ...]   (default: all of game/)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root/game" || exit 2
+if [ $# -gt 0 ]; then targets=("$@"); else targets=(.); fi
+mapfile -t files < <(find "${targets[@]}" \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
+    -not -path './include/game/function.h' -not -path 'include/game/function.h' \
+    -not -path '*include/game/record.h' -not -path '*include/game/os.h' -not -path '*include/game/hooks.h' \
+    -not -path '*/cmake/*' | sort)
+records_dir='include/game/records/'
+status=0
+report() {  # rule, grep output
+    if [ -n "$2" ]; then
+        echo "== $1"
+        echo "$2" | head -n 40
+        n=$(echo "$2" | wc -l)
+        [ "$n" -gt 40 ] && echo "   ... and $((n - 40)) more"
+        status=1
+    fi
+}
+not_records=()
+for f in "${files[@]}"; do case "$f" in *"$records_dir"*) ;; *) not_records+=("$f");; esac; done
+[ ${#files[@]} -gt 0 ] || exit 0
+
+report "a result written to r2 outside the result setter (use ret / Frame::ret)" \
+    "$(grep -nE '(->|\.)r2[[:space:]]*=[^=]|zadove_reg\([^,]+,[[:space:]]*2\)[[:space:]]*=[^=]' "${files[@]}")"
+report "an old definition or registration form (use GAME_FUNC and its siblings)" \
+    "$(grep -nE '\bZADOVE_FUNC\b|ZADOVE_SECTION_FUNCTIONS|ZADOVE_NAMED_ENTRY|extern "C"' "${files[@]}")"
+report "a call outside the call forms (use call<Fn> for a named function, call_addr for an address from data)" \
+    "$(grep -nE '\bzadove_call(_f|_d|_addr)?\(|\bLOOKUP_FUNC\(|\bget_function\(' "${files[@]}")"
+if [ ${#not_records[@]} -gt 0 ]; then
+    report "a record field or global declared outside game/include/game/records/" \
+        "$(grep -nE '\b(Field|ArrayField|Global|GlobalArray|Embedded)<[^>]+>[[:space:]]+[a-z_0-9]+[[:space:]]*\{' "${not_records[@]}")"
+    report "a console address declared as a constant outside game/include/game/records/ (a global belongs to its record header)" \
+        "$(grep -nE 'constexpr[[:space:]]+u?int(32|64)_t[[:space:]]+\w+[[:space:]]*=[[:space:]]*0x8[0-7][0-9A-Fa-f]{6}u?[[:space:]]*;' "${not_records[@]}")"
+    report "a raw record offset in a memory access (name the field in its record header)" \
+        "$(grep -nE '\b(rd|wr)<[^>]+>\([[:space:]]*rdram[[:space:]]*,[[:space:]]*[A-Za-z_][A-Za-z_0-9]*[[:space:]]*\+[[:space:]]*(0x[0-9A-Fa-f]+|[0-9]+)u?[[:space:]]*[,)]' "${not_records[@]}")"
+fi
+exit $status

@@ -38,37 +38,41 @@ int32_t resolve(uint8_t* rdram, zadove_context* ctx, int32_t kind, int32_t id) {
 
 // Table of kind: a0 = kind.
 GAME_FUNC(0x8000744C, 0x44) {
-    game::ret(ctx, static_cast<int32_t>(table_of(rdram, static_cast<int32_t>(ctx->r4))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(table_of(rdram, f.arg_s32(0))));
 }
 
 // Resolve alias: a0 = kind, a1 = id; one level only.
 GAME_FUNC(0x800073BC, 0x3C) {
-    int32_t kind = static_cast<int32_t>(ctx->r4);
-    int32_t id = static_cast<int32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    int32_t kind = f.arg_s32(0);
+    int32_t id = f.arg_s32(1);
     uint32_t e = entry_of(rdram, kind, id);
-    game::ret(ctx, rd<uint32_t>(rdram, e + table::kSize) == 0 ? static_cast<int32_t>(rd<uint32_t>(rdram, e + table::kAddr))
+    f.ret(rd<uint32_t>(rdram, e + table::kSize) == 0 ? static_cast<int32_t>(rd<uint32_t>(rdram, e + table::kAddr))
                                                          : id);
 }
 
 // Find loaded: a0 = kind, a1 = id.
 GAME_FUNC(0x800073F8, 0x54) {
-    int32_t kind = static_cast<int32_t>(ctx->r4);
-    int32_t id = static_cast<int32_t>(ctx->r5);
-    gpr found = game::call<func_80005640>(rdram, ctx, kind, id);
-    if (found == 0) found = game::call<func_80004160>(rdram, ctx, kind, static_cast<int32_t>(kEither), id);
-    game::ret(ctx, found);
+    Frame f(rdram, ctx);
+    int32_t kind = f.arg_s32(0);
+    int32_t id = f.arg_s32(1);
+    gpr found = f.call<func_80005640>(kind, id);
+    if (found == 0) found = f.call<func_80004160>(kind, static_cast<int32_t>(kEither), id);
+    f.ret(found);
 }
 
 // Load item: a0 = kind, a1 = resolved id, a2 = address of the "copied now" flag.
 GAME_FUNC(0x800071C8, 0x1F4) {
-    int32_t kind = static_cast<int32_t>(ctx->r4);
-    int32_t id = static_cast<int32_t>(ctx->r5);
-    uint32_t flag = static_cast<uint32_t>(ctx->r6);
-    gpr found = game::call<func_800073F8>(rdram, ctx, kind, id);
+    Frame f(rdram, ctx);
+    int32_t kind = f.arg_s32(0);
+    int32_t id = f.arg_s32(1);
+    uint32_t flag = f.arg_u32(2);
+    gpr found = f.call<func_800073F8>(kind, id);
     if (found != 0) {
         wr<uint32_t>(rdram, flag, 0);
         zadove_call(rdram, ctx, status_setter(kind), id, static_cast<int32_t>(kLoaded));
-        game::ret(ctx, found);
+        f.ret(found);
         return;
     }
     uint32_t table_addr = table_of(rdram, kind);
@@ -78,59 +82,62 @@ GAME_FUNC(0x800071C8, 0x1F4) {
     int32_t policy = rd<int8_t>(rdram, e + table::kPolicy);
     gpr dest = 0;
     switch (policy) {
-        case kPolicyResident: dest = game::call<func_80005698>(rdram, ctx, kind, id, size); break;
+        case kPolicyResident: dest = f.call<func_80005698>(kind, id, size); break;
         case kPolicyPersistent:
-            dest = game::call<func_80003A5C>(rdram, ctx, kind, size, static_cast<int32_t>(kPersistent), id);
+            dest = f.call<func_80003A5C>(kind, size, static_cast<int32_t>(kPersistent), id);
             break;
         case kPolicyTemporary:
-            dest = game::call<func_80003A5C>(rdram, ctx, kind, size, static_cast<int32_t>(kTemporary), id);
+            dest = f.call<func_80003A5C>(kind, size, static_cast<int32_t>(kTemporary), id);
             break;
         case kPolicyEither:
         case kPolicyNotCopied:
-            dest = game::call<func_80003A5C>(rdram, ctx, kind, size, static_cast<int32_t>(kEither), id);
+            dest = f.call<func_80003A5C>(kind, size, static_cast<int32_t>(kEither), id);
             break;
         default: break;  // no placement for other policies
     }
     if (dest == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint32_t>(rdram, flag, 1);
     uint32_t device = rd<uint32_t>(rdram, e + table::kAddr);
     if (medium == kMediumNone) {
-        game::call<func_80007798>(rdram, ctx, device, static_cast<uint32_t>(dest), size,
+        f.call<func_80007798>(device, static_cast<uint32_t>(dest), size,
                     static_cast<int32_t>(rd<int16_t>(rdram, table_addr + table::kMediumParam)));
     } else {
-        game::call<func_80007674>(rdram, ctx, device, static_cast<uint32_t>(dest), size, medium);
+        f.call<func_80007674>(device, static_cast<uint32_t>(dest), size, medium);
     }
     zadove_call(rdram, ctx, status_setter(kind), id,
                 static_cast<int32_t>(policy == kPolicyResident ? kResidentStatus : kLoaded));
-    game::ret(ctx, dest);
+    f.ret(dest);
 }
 
 // Load item, dropping the flag: a0 = kind, a1 = id.
 GAME_FUNC(0x80007894, 0x20) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
-    game::ret(ctx, game::call<func_800071C8>(rdram, ctx, static_cast<int32_t>(ctx->r4), static_cast<int32_t>(ctx->r5),
+    f.ret(f.call<func_800071C8>(f.arg_s32(0), f.arg_s32(1),
                           frame.addr(0)));
 }
 
 // Load sequence: a0 = sequence id.
 GAME_FUNC(0x80006FE0, 0x34) {
-    int32_t id = resolve(rdram, ctx, kSequences, static_cast<int32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    int32_t id = resolve(rdram, ctx, kSequences, f.arg_s32(0));
     ZadoveStackFrame frame(ctx, 8);
-    game::ret(ctx, game::call<func_800071C8>(rdram, ctx, static_cast<int32_t>(kSequences), id, frame.addr(0)));
+    f.ret(f.call<func_800071C8>(static_cast<int32_t>(kSequences), id, frame.addr(0)));
 }
 
 // Make sample bank available: a0 = sample bank id, a1 = address of the medium result.
 GAME_FUNC(0x80007014, 0xD8) {
-    uint32_t medium_out = static_cast<uint32_t>(ctx->r5);
-    int32_t id = resolve(rdram, ctx, kSampleBanks, static_cast<int32_t>(ctx->r4));
-    gpr found = game::call<func_800073F8>(rdram, ctx, static_cast<int32_t>(kSampleBanks), id);
+    Frame f(rdram, ctx);
+    uint32_t medium_out = f.arg_u32(1);
+    int32_t id = resolve(rdram, ctx, kSampleBanks, f.arg_s32(0));
+    gpr found = f.call<func_800073F8>(static_cast<int32_t>(kSampleBanks), id);
     if (found != 0) {
-        game::call<func_800067BC>(rdram, ctx, id, static_cast<int32_t>(kLoaded));
+        f.call<func_800067BC>(id, static_cast<int32_t>(kLoaded));
         wr<uint32_t>(rdram, medium_out, 0);
-        game::ret(ctx, found);
+        f.ret(found);
         return;
     }
     uint32_t e = entry_of(rdram, kSampleBanks, id);
@@ -138,21 +145,22 @@ GAME_FUNC(0x80007014, 0xD8) {
     uint32_t device = rd<uint32_t>(rdram, e + table::kAddr);
     if (rd<int8_t>(rdram, e + table::kPolicy) != kPolicyNotCopied) {
         ZadoveStackFrame frame(ctx, 8);
-        gpr dest = game::call<func_800071C8>(rdram, ctx, static_cast<int32_t>(kSampleBanks), id, frame.addr(0));
+        gpr dest = f.call<func_800071C8>(static_cast<int32_t>(kSampleBanks), id, frame.addr(0));
         if (dest != 0) {
             wr<uint32_t>(rdram, medium_out, 0);
-            game::ret(ctx, dest);
+            f.ret(dest);
             return;
         }
     }
     // The samples are read from the ROM where they lie.
     wr<uint32_t>(rdram, medium_out, static_cast<uint32_t>(medium));
-    game::ret(ctx, static_cast<int32_t>(device));
+    f.ret(static_cast<int32_t>(device));
 }
 
 // Load instrument bank: a0 = bank id.
 GAME_FUNC(0x800070EC, 0xDC) {
-    int32_t id = resolve(rdram, ctx, kBanks, static_cast<int32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    int32_t id = resolve(rdram, ctx, kBanks, f.arg_s32(0));
     uint32_t info = rd<uint32_t>(rdram, kBankInfoPtr) + bank_info::kSize * static_cast<uint32_t>(id);
     // Relocation record {id 1, id 2, address 1, address 2, medium 1, medium 2}, then the flag.
     ZadoveStackFrame frame(ctx, 0x20);
@@ -165,42 +173,43 @@ GAME_FUNC(0x800070EC, 0xDC) {
         wr<uint32_t>(rdram, reloc + 0x10 + 4 * k, 0);
         uint32_t addr = 0;
         if (ids[k] != kNoItem) {
-            addr = static_cast<uint32_t>(game::call<func_80007014>(rdram, ctx, ids[k], reloc + 0x10 + 4 * k));
+            addr = static_cast<uint32_t>(f.call<func_80007014>(ids[k], reloc + 0x10 + 4 * k));
         }
         wr<uint32_t>(rdram, reloc + 8 + 4 * k, addr);
     }
-    gpr addr = game::call<func_800071C8>(rdram, ctx, static_cast<int32_t>(kBanks), id, flag);
+    gpr addr = f.call<func_800071C8>(static_cast<int32_t>(kBanks), id, flag);
     if (addr != 0 && rd<uint32_t>(rdram, flag) == 1) {
-        game::call<func_80008C3C>(rdram, ctx, id, static_cast<uint32_t>(addr), reloc, 0);
+        f.call<func_80008C3C>(id, static_cast<uint32_t>(addr), reloc, 0);
     }
-    game::ret(ctx, addr);
+    f.ret(addr);
 }
 
 // Load one sample: a0 = sample record, a1 = bank id.
 GAME_FUNC(0x80006960, 0xE4) {
-    uint32_t r = static_cast<uint32_t>(ctx->r4);
-    int32_t bank = static_cast<int32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
+    int32_t bank = f.arg_s32(1);
     uint32_t word = rd<uint32_t>(rdram, r);
     uint32_t medium = (word & sample::kMediumMask) >> sample::kMediumShift;
-    game::ret(ctx, 0);
+    f.ret(0);
     if ((word & sample::kRelocated) == 0 || medium == 0) return;
     uint32_t size = word & sample::kSizeMask;
     uint32_t device = rd<uint32_t>(rdram, r + sample::kData);
-    uint32_t dest = static_cast<uint32_t>(game::call<func_8000576C>(rdram, ctx, size, bank, device, medium));
+    uint32_t dest = static_cast<uint32_t>(f.call<func_8000576C>(size, bank, device, medium));
     if (dest == 0) {
-        game::ret(ctx, -1);
+        f.ret(-1);
         return;
     }
     if (medium == static_cast<uint32_t>(kMediumNone)) {
         uint32_t t = rd<uint32_t>(rdram, kSampleBankTablePtr);
-        game::call<func_80007798>(rdram, ctx, device, dest, size,
+        f.call<func_80007798>(device, dest, size,
                     static_cast<int32_t>(rd<int16_t>(rdram, t + table::kMediumParam)));
     } else {
-        game::call<func_80007674>(rdram, ctx, device, dest, size, medium);
+        f.call<func_80007674>(device, dest, size, medium);
     }
     wr<uint32_t>(rdram, r, rd<uint32_t>(rdram, r) & ~sample::kMediumMask);
     wr<uint32_t>(rdram, r + sample::kData, dest);
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 

@@ -124,34 +124,36 @@ void request_script_piece(uint8_t* rdram, zadove_context* ctx, uint32_t r, uint3
 }  // namespace
 
 GAME_FUNC(0x80007B44, 0x30) {
-    uint32_t reset = static_cast<uint32_t>(ctx->r4);
-    game::call<func_80008378>(rdram, ctx, reset);
-    game::call<func_80008FF8>(rdram, ctx, reset);
-    game::call<func_8000877C>(rdram, ctx, reset);
+    Frame f(rdram, ctx);
+    uint32_t reset = f.arg_u32(0);
+    f.call<func_80008378>(reset);
+    f.call<func_80008FF8>(reset);
+    f.call<func_8000877C>(reset);
 }
 
 GAME_FUNC(0x800078B4, 0x290) {
-    int kind = static_cast<int>(ctx->r4);
-    uint32_t id = static_cast<uint32_t>(ctx->r5);
-    uint32_t pieces = static_cast<uint32_t>(ctx->r6);
-    uint32_t data = static_cast<uint32_t>(ctx->r7);
-    uint32_t queue = zadove_arg(rdram, ctx, 4);
+    Frame f(rdram, ctx);
+    int kind = static_cast<int>(f.arg_u32(0));
+    uint32_t id = f.arg_u32(1);
+    uint32_t pieces = f.arg_u32(2);
+    uint32_t data = f.arg_u32(3);
+    uint32_t queue = f.arg_u32(4);
 
     uint32_t sa = status_addr(kind, id);
     if (sa != 0 && rd<uint8_t>(rdram, sa) == 1) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    uint32_t found = static_cast<uint32_t>(game::call<func_800073F8>(rdram, ctx, kind, id));
+    uint32_t found = static_cast<uint32_t>(f.call<func_800073F8>(kind, id));
     if (found != 0) {
         send_nonblocking(rdram, ctx, queue, data << 24);
         set_status(rdram, kind, id, 2);
-        game::ret(ctx, static_cast<int32_t>(found));
+        f.ret(static_cast<int32_t>(found));
         return;
     }
     uint32_t e = table_entry(rdram, kind, id);
     if (e == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     uint32_t size = round16(rd<uint32_t>(rdram, e + 0x4));
@@ -161,41 +163,42 @@ GAME_FUNC(0x800078B4, 0x290) {
     uint32_t dest = 0;
     switch (policy) {
         case 0:
-            dest = static_cast<uint32_t>(game::call<func_80005698>(rdram, ctx, kind, id, size));
+            dest = static_cast<uint32_t>(f.call<func_80005698>(kind, id, size));
             final_status = 5;
             break;
         case 1:
-            dest = static_cast<uint32_t>(game::call<func_80003A5C>(rdram, ctx, kind, size, 1, id));
+            dest = static_cast<uint32_t>(f.call<func_80003A5C>(kind, size, 1, id));
             break;
         case 2:
-            dest = static_cast<uint32_t>(game::call<func_80003A5C>(rdram, ctx, kind, size, 0, id));
+            dest = static_cast<uint32_t>(f.call<func_80003A5C>(kind, size, 0, id));
             break;
         case 3:
         case 4:
-            dest = static_cast<uint32_t>(game::call<func_80003A5C>(rdram, ctx, kind, size, 2, id));
+            dest = static_cast<uint32_t>(f.call<func_80003A5C>(kind, size, 2, id));
             break;
         default:
             break;  // no cache takes other policies
     }
     if (dest == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     uint32_t message = (data << 24) | ((static_cast<uint32_t>(kind) & 0xFF) << 16) | ((id & 0xFF) << 8) | final_status;
-    game::call<func_80008668>(rdram, ctx, rd<uint32_t>(rdram, e), dest, size, static_cast<int32_t>(medium), pieces,
+    f.call<func_80008668>(rd<uint32_t>(rdram, e), dest, size, static_cast<int32_t>(medium), pieces,
                 queue, message);
     set_status(rdram, kind, id, 1);
-    game::ret(ctx, static_cast<int32_t>(dest));
+    f.ret(static_cast<int32_t>(dest));
 }
 
 GAME_FUNC(0x80008668, 0x114) {
-    uint32_t dev = static_cast<uint32_t>(ctx->r4);
-    uint32_t ram = static_cast<uint32_t>(ctx->r5);
-    int32_t size = static_cast<int32_t>(ctx->r6);
-    int8_t medium = static_cast<int8_t>(ctx->r7);
-    int32_t pieces = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
-    uint32_t queue = zadove_arg(rdram, ctx, 5);
-    uint32_t message = zadove_arg(rdram, ctx, 6);
+    Frame f(rdram, ctx);
+    uint32_t dev = f.arg_u32(0);
+    uint32_t ram = f.arg_u32(1);
+    int32_t size = f.arg_s32(2);
+    int8_t medium = static_cast<int8_t>(f.arg_u32(3));
+    int32_t pieces = static_cast<int32_t>(f.arg_u32(4));
+    uint32_t queue = f.arg_u32(5);
+    uint32_t message = f.arg_u32(6);
 
     for (int i = 0; i < kNumAsyncLoads; i++) {
         uint32_t r = state(kAsyncLoads) + al::kSize * static_cast<uint32_t>(i);
@@ -215,25 +218,27 @@ GAME_FUNC(0x80008668, 0x114) {
         wr<int32_t>(rdram, r + al::kPieceSize, piece);
         wr<uint32_t>(rdram, r + al::kMessage, message);
         wr<uint32_t>(rdram, r + al::kQueue, queue);
-        game::call<osCreateMesgQueue_zadove>(rdram, ctx, r + al::kReplyQueue, r + al::kReplySlot, 1);
-        game::ret(ctx, static_cast<int32_t>(r));
+        f.call<osCreateMesgQueue_zadove>(r + al::kReplyQueue, r + al::kReplySlot, 1);
+        f.ret(static_cast<int32_t>(r));
         return;
     }
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x8000877C, 0x84) {
-    uint32_t reset = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t reset = f.arg_u32(0);
     if (rd<int32_t>(rdram, state(kStopTimer)) == 1) return;
     for (int i = 0; i < kNumAsyncLoads; i++) {
         uint32_t r = state(kAsyncLoads) + al::kSize * static_cast<uint32_t>(i);
-        if (rd<uint8_t>(rdram, r + al::kInUse) != 0) game::call<func_80008800>(rdram, ctx, r, reset);
+        if (rd<uint8_t>(rdram, r + al::kInUse) != 0) f.call<func_80008800>(r, reset);
     }
 }
 
 GAME_FUNC(0x80008800, 0x258) {
-    uint32_t r = static_cast<uint32_t>(ctx->r4);
-    uint32_t reset = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
+    uint32_t reset = f.arg_u32(1);
     int8_t countdown = rd<int8_t>(rdram, r + al::kCountdown);
     if (countdown >= 2) {
         wr<int8_t>(rdram, r + al::kCountdown, static_cast<int8_t>(countdown - 1));
@@ -242,12 +247,12 @@ GAME_FUNC(0x80008800, 0x258) {
     if (countdown == 1) {
         wr<int8_t>(rdram, r + al::kCountdown, 0);
     } else if (reset == 0) {
-        if (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, r + al::kReplyQueue, 0, 0)) == -1) {
+        if (static_cast<int32_t>(f.call<osRecvMesg_zadove>(r + al::kReplyQueue, 0, 0)) == -1) {
             return;
         }
     } else {
         // A reset only collects the outstanding piece and drops the load.
-        game::call<osRecvMesg_zadove>(rdram, ctx, r + al::kReplyQueue, 0, 1);
+        f.call<osRecvMesg_zadove>(r + al::kReplyQueue, 0, 1);
         wr<uint8_t>(rdram, r + al::kInUse, 0);
         return;
     }
@@ -268,12 +273,13 @@ GAME_FUNC(0x80008800, 0x258) {
 }
 
 GAME_FUNC(0x80008A58, 0x90) {
-    uint32_t r = static_cast<uint32_t>(ctx->r4);
-    uint32_t size = round16(static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
+    uint32_t size = round16(f.arg_u32(1));
     uint32_t ram = rd<uint32_t>(rdram, r + al::kRamNext);
-    game::call<func_8000AC90>(rdram, ctx, ram, size);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, r + al::kReplyQueue, r + al::kReplySlot, 1);
-    game::call<func_800077AC>(rdram, ctx, r + al::kIoMesg, 0, 0, rd<uint32_t>(rdram, r + al::kDevNext),
+    f.call<func_8000AC90>(ram, size);
+    f.call<osCreateMesgQueue_zadove>(r + al::kReplyQueue, r + al::kReplySlot, 1);
+    f.call<func_800077AC>(r + al::kIoMesg, 0, 0, rd<uint32_t>(rdram, r + al::kDevNext),
                      ram, size, r + al::kReplyQueue, static_cast<int32_t>(rd<int8_t>(rdram, r + al::kMedium)),
                      kItemPieceLabel);
 }
@@ -283,24 +289,25 @@ GAME_FUNC(0x80008AE8, 0x14) {}
 GAME_FUNC(0x80008588, 0x14) {}
 
 GAME_FUNC(0x80008FF8, 0x1C0) {
-    uint32_t reset = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t reset = f.arg_u32(0);
     int32_t n = rd<int32_t>(rdram, state(kPreloadCount));
     uint32_t queue = state(kPreloadQueue);
     if (n < 1) {
-        game::ret(ctx, 1);
+        f.ret(1);
         return;
     }
     if (reset != 0) {
-        game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0, 0);
+        f.call<osRecvMesg_zadove>(queue, 0, 0);
         wr<int32_t>(rdram, state(kPreloadCount), 0);
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     uint32_t message = 0;
     {
         ZadoveStackFrame frame(ctx, 8);
-        if (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, queue, frame.addr(), 0)) == -1) {
-            game::ret(ctx, 0);
+        if (static_cast<int32_t>(f.call<osRecvMesg_zadove>(queue, frame.addr(), 0)) == -1) {
+            f.ret(0);
             return;
         }
         message = rd<uint32_t>(rdram, frame.addr());
@@ -330,35 +337,36 @@ GAME_FUNC(0x80008FF8, 0x1C0) {
             uint32_t size = w0 & sample::kSizeMask;
             int32_t medium = static_cast<int32_t>((w0 & sample::kMediumMask) >> sample::kMediumShift);
             wr<int32_t>(rdram, state(kPreloadCount), n);
-            game::call<func_80008668>(rdram, ctx, rd<uint32_t>(rdram, s + sample::kAddress),
+            f.call<func_80008668>(rd<uint32_t>(rdram, s + sample::kAddress),
                         rd<uint32_t>(rdram, p + pl::kDest), size, medium, (size >> 12) + 1, queue,
                         rd<uint32_t>(rdram, p + pl::kMessage));
-            game::ret(ctx, 1);
+            f.ret(1);
             return;
         }
         wr<int32_t>(rdram, p + pl::kState, 1);
         n--;
     }
     wr<int32_t>(rdram, state(kPreloadCount), n);
-    game::ret(ctx, 1);
+    f.ret(1);
 }
 
 GAME_FUNC(0x80008378, 0x18C) {
-    uint32_t reset = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t reset = f.arg_u32(0);
     for (uint32_t j = 0; j < 2; j++) {
         uint32_t r = state(kScriptLoads) + sl::kSize * j;
         int32_t st = rd<int32_t>(rdram, r + sl::kState);
         if (st == sl::kRequested) {
             wr<int32_t>(rdram, r + sl::kState, sl::kRunning);
         } else if (st == sl::kRunning) {
-            game::call<osRecvMesg_zadove>(rdram, ctx, r + sl::kReplyQueue, 0, 1);
+            f.call<osRecvMesg_zadove>(r + sl::kReplyQueue, 0, 1);
             if (reset != 0) continue;
         } else {
             continue;
         }
         int32_t left = rd<int32_t>(rdram, r + sl::kBytesLeft);
         if (left == 0) {
-            game::call<func_80008304>(rdram, ctx, r);
+            f.call<func_80008304>(r);
             wr<int32_t>(rdram, r + sl::kState, sl::kDone);
             wr<uint8_t>(rdram, rd<uint32_t>(rdram, r + sl::kStatusByte), 1);
         } else if (left < sl::kPiece) {
@@ -374,21 +382,22 @@ GAME_FUNC(0x80008378, 0x18C) {
 }
 
 GAME_FUNC(0x800080E8, 0x1B0) {
-    uint32_t bank = static_cast<uint32_t>(ctx->r4);
-    uint32_t index = static_cast<uint32_t>(ctx->r5) & 0xFF;
-    uint32_t status = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t bank = f.arg_u32(0);
+    uint32_t index = f.arg_u32(1) & 0xFF;
+    uint32_t status = f.arg_u32(2);
 
     uint32_t s = sample_of(rdram, ctx, bank, index);
     if (s == 0) {
         wr<uint8_t>(rdram, status, 0);
-        game::ret(ctx, -1);
+        f.ret(-1);
         return;
     }
     uint32_t w0 = rd<uint32_t>(rdram, s);
     uint32_t medium = (w0 & sample::kMediumMask) >> sample::kMediumShift;
     if (medium == 0) {
         wr<uint8_t>(rdram, status, 2);
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     uint32_t r = next_script_record(rdram);
@@ -397,12 +406,12 @@ GAME_FUNC(0x800080E8, 0x1B0) {
     uint32_t size = w0 & sample::kSizeMask;
     uint32_t dev = rd<uint32_t>(rdram, s + sample::kAddress);
     uint32_t dest =
-        static_cast<uint32_t>(game::call<func_8000571C>(rdram, ctx, size, bank, dev, medium));
+        static_cast<uint32_t>(f.call<func_8000571C>(size, bank, dev, medium));
     if (dest == 0) {
         wr<uint32_t>(rdram, r + sl::kRamNext, 0);
         uint32_t codec = w0 >> sample::kCodecShift;
         wr<uint8_t>(rdram, status, (medium == 1 || codec == 2) ? 0 : 3);
-        game::ret(ctx, -1);
+        f.ret(-1);
         return;
     }
     wr<uint32_t>(rdram, r + sl::kRamNext, dest);
@@ -414,13 +423,14 @@ GAME_FUNC(0x800080E8, 0x1B0) {
     wr<uint8_t>(rdram, r + sl::kId, static_cast<uint8_t>(bank));
     wr<uint8_t>(rdram, r + sl::kIndex, static_cast<uint8_t>(index));
     toggle_script_record(rdram);
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x8000859C, 0xCC) {
-    uint32_t seq = static_cast<uint32_t>(ctx->r4);
-    uint32_t dest = static_cast<uint32_t>(ctx->r5);
-    uint32_t status = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t seq = f.arg_u32(0);
+    uint32_t dest = f.arg_u32(1);
+    uint32_t status = f.arg_u32(2);
 
     // An alias entry (size 0) names the entry it stands for; one level only.
     uint32_t e = table_entry(rdram, 0, seq);
@@ -439,16 +449,18 @@ GAME_FUNC(0x8000859C, 0xCC) {
     wr<uint8_t>(rdram, r + sl::kId, static_cast<uint8_t>(seq));
     wr<uint8_t>(rdram, r + sl::kMedium, rd<uint8_t>(rdram, e + 0x8));
     toggle_script_record(rdram);
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x80008298, 0x6C) {
-    game::ret(ctx, static_cast<int32_t>(
-        sample_of(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(
+        sample_of(rdram, ctx, f.arg_u32(0), f.arg_u32(1))));
 }
 
 GAME_FUNC(0x80008304, 0x74) {
-    uint32_t r = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
     if (rd<uint32_t>(rdram, r + sl::kSampleDev) == 0) return;  // a sequence load
     uint32_t s = sample_of(rdram, ctx, rd<uint8_t>(rdram, r + sl::kId), rd<uint8_t>(rdram, r + sl::kIndex));
     if (s == 0) return;
@@ -458,12 +470,13 @@ GAME_FUNC(0x80008304, 0x74) {
 }
 
 GAME_FUNC(0x80008504, 0x84) {
-    uint32_t r = static_cast<uint32_t>(ctx->r4);
-    uint32_t size = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
+    uint32_t size = f.arg_u32(1);
     uint32_t ram = rd<uint32_t>(rdram, r + sl::kRamNext);
-    game::call<func_8000AC90>(rdram, ctx, ram, size);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, r + sl::kReplyQueue, r + sl::kReplySlot, 1);
-    game::call<func_800077AC>(rdram, ctx, r + sl::kIoMesg, 0, 0, rd<uint32_t>(rdram, r + sl::kDevNext),
+    f.call<func_8000AC90>(ram, size);
+    f.call<osCreateMesgQueue_zadove>(r + sl::kReplyQueue, r + sl::kReplySlot, 1);
+    f.call<func_800077AC>(r + sl::kIoMesg, 0, 0, rd<uint32_t>(rdram, r + sl::kDevNext),
                      ram, size, r + sl::kReplyQueue, static_cast<int32_t>(rd<uint8_t>(rdram, r + sl::kMedium)),
                      kScriptPieceLabel);
 }

@@ -97,9 +97,10 @@ uint32_t add_distinct(uint8_t* rdram, zadove_context* ctx, uint32_t sound, uint3
 
 // Relocate bank: a0 = bank id, a1 = bank address B, a2 = relocation record.
 GAME_FUNC(0x80007490, 0x1E4) {
-    uint32_t bank = static_cast<uint32_t>(ctx->r4) & 0xFF;
-    uint32_t base = static_cast<uint32_t>(ctx->r5);
-    uint32_t record = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t bank = f.arg_u32(0) & 0xFF;
+    uint32_t base = f.arg_u32(1);
+    uint32_t record = f.arg_u32(2);
     uint32_t info = info_of(rdram, bank);
 
     uint32_t drums = rw(rdram, base);
@@ -142,9 +143,10 @@ GAME_FUNC(0x80007490, 0x1E4) {
 
 // Relocate sample: a0 = Sound address, a1 = B, a2 = relocation record.
 GAME_FUNC(0x80008AFC, 0x140) {
-    uint32_t sound = static_cast<uint32_t>(ctx->r4);
-    uint32_t base = static_cast<uint32_t>(ctx->r5);
-    uint32_t record = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t sound = f.arg_u32(0);
+    uint32_t base = f.arg_u32(1);
+    uint32_t record = f.arg_u32(2);
     uint32_t w = rw(rdram, sound);
     if (w > kAddressFloor) return;  // already an address: a shared sample
     uint32_t s = w + base;
@@ -166,19 +168,21 @@ GAME_FUNC(0x80008AFC, 0x140) {
 
 // Relocate bank and preload: a0 = bank id, a1 = B, a2 = relocation record, a3 = 0 now / 1 background.
 GAME_FUNC(0x80008C3C, 0x3BC) {
-    uint32_t bank = static_cast<uint32_t>(ctx->r4);
-    uint32_t base = static_cast<uint32_t>(ctx->r5);
-    uint32_t record = static_cast<uint32_t>(ctx->r6);
-    int32_t mode = static_cast<int32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t bank = f.arg_u32(0);
+    uint32_t base = f.arg_u32(1);
+    uint32_t record = f.arg_u32(2);
+    int32_t mode = f.arg_s32(3);
     bool running = rd<int32_t>(rdram, kPreloadCount) != 0;
     wr<int32_t>(rdram, kPreloadListCount, 0);
-    game::call<func_80007490>(rdram, ctx, bank, base, record);
+    f.call<func_80007490>(bank, base, record);
     copy_preloads(rdram, ctx, mode, record, running);
 }
 
 // Mark for preload: a0 = Sound address.
 GAME_FUNC(0x80009334, 0x58) {
-    uint32_t s = rw(rdram, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    uint32_t s = rw(rdram, f.arg_u32(0));
     uint32_t word = rw(rdram, s);
     if ((word & sample::kSizeMask) != 0 && (word & sample::kPreload) != 0 && medium_of(word) != 0) {
         append_preload(rdram, s);
@@ -187,32 +191,34 @@ GAME_FUNC(0x80009334, 0x58) {
 
 // Preload a bank's samples: a0 = bank id, a1 = 0 now / 1 background, a2 = relocation record.
 GAME_FUNC(0x8000938C, 0x464) {
-    uint32_t bank = static_cast<uint32_t>(ctx->r4) & 0xFF;
-    int32_t mode = static_cast<int32_t>(ctx->r5);
-    uint32_t record = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t bank = f.arg_u32(0) & 0xFF;
+    int32_t mode = f.arg_s32(1);
+    uint32_t record = f.arg_u32(2);
     bool running = rd<int32_t>(rdram, kPreloadCount) != 0;
     wr<int32_t>(rdram, kPreloadListCount, 0);
     uint32_t info = info_of(rdram, bank);
     uint32_t n = rd<uint8_t>(rdram, info + bank_info::kInstrumentCount);
     for (uint32_t i = 0; i < n; i++) {
-        uint32_t in = static_cast<uint32_t>(game::call<func_8000B808>(rdram, ctx, bank, i));
+        uint32_t in = static_cast<uint32_t>(f.call<func_8000B808>(bank, i));
         if (in == 0) continue;
-        if (rd<uint8_t>(rdram, in + inst::kLowKey) != 0) game::call<func_80009334>(rdram, ctx, in + inst::kLowSound);
+        if (rd<uint8_t>(rdram, in + inst::kLowKey) != 0) f.call<func_80009334>(in + inst::kLowSound);
         if (rd<uint8_t>(rdram, in + inst::kHighKey) != inst::kNoHighKey) {
-            game::call<func_80009334>(rdram, ctx, in + inst::kHighSound);
+            f.call<func_80009334>(in + inst::kHighSound);
         }
-        game::call<func_80009334>(rdram, ctx, in + inst::kMidSound);
+        f.call<func_80009334>(in + inst::kMidSound);
     }
     uint32_t d_count = rd<uint8_t>(rdram, info + bank_info::kDrumCount);
     for (uint32_t i = 0; i < d_count; i++) {
-        uint32_t d = static_cast<uint32_t>(game::call<func_8000B8DC>(rdram, ctx, bank, i));
-        if (d != 0) game::call<func_80009334>(rdram, ctx, d + drum::kSound);
+        uint32_t d = static_cast<uint32_t>(f.call<func_8000B8DC>(bank, i));
+        if (d != 0) f.call<func_80009334>(d + drum::kSound);
     }
     copy_preloads(rdram, ctx, mode, record, running);
 }
 
 // Preload resident banks, after a reset.
 GAME_FUNC(0x800097F0, 0x4) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, rr::kSize);
     uint32_t record = frame.addr(0);
     int32_t count = rd<int32_t>(rdram, kResidentCount);
@@ -228,7 +234,7 @@ GAME_FUNC(0x800097F0, 0x4) {
             uint32_t id = ids[k];
             uint32_t medium = 0;
             if (id != kNoItem) {
-                id = static_cast<uint32_t>(game::call<func_800073BC>(rdram, ctx, kSampleBankKind, id));
+                id = static_cast<uint32_t>(f.call<func_800073BC>(kSampleBankKind, id));
                 uint32_t t = rw(rdram, kSampleBankTablePtr);
                 medium = static_cast<uint32_t>(
                     static_cast<int32_t>(rd<int8_t>(rdram, t + table::kEntries + table::kEntrySize * id + table::kMedium)));
@@ -237,40 +243,42 @@ GAME_FUNC(0x800097F0, 0x4) {
             wr<uint32_t>(rdram, record + rr::kAddr1 + 4 * k, 0);
             wr<uint32_t>(rdram, record + rr::kMedium1 + 4 * k, medium);
         }
-        game::call<func_8000938C>(rdram, ctx, bank, 0, record);
+        f.call<func_8000938C>(bank, 0, record);
     }
 }
 
 // Add distinct sample: a0 = sample record, a1 = count, a2 = list; returns the new count.
 GAME_FUNC(0x800091B8, 0x48) {
-    uint32_t s = static_cast<uint32_t>(ctx->r4);
-    int32_t count = static_cast<int32_t>(ctx->r5);
-    uint32_t list = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t s = f.arg_u32(0);
+    int32_t count = f.arg_s32(1);
+    uint32_t list = f.arg_u32(2);
     uint32_t data = rw(rdram, s + sample::kData);
     for (int32_t i = 0; i < count; i++) {
         if (rw(rdram, rw(rdram, list + 4 * static_cast<uint32_t>(i)) + sample::kData) == data) {
-            game::ret(ctx, count);
+            f.ret(count);
             return;
         }
     }
     wr<uint32_t>(rdram, list + 4 * static_cast<uint32_t>(count), s);
-    game::ret(ctx, count + 1);
+    f.ret(count + 1);
 }
 
 // List a bank's samples: a0 = bank id, a1 = list; returns the number of distinct records.
 GAME_FUNC(0x80009200, 0x134) {
-    uint32_t bank = static_cast<uint32_t>(ctx->r4) & 0xFF;
-    uint32_t list = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t bank = f.arg_u32(0) & 0xFF;
+    uint32_t list = f.arg_u32(1);
     uint32_t info = info_of(rdram, bank);
     uint32_t count = 0;
     uint32_t d_count = rd<uint8_t>(rdram, info + bank_info::kDrumCount);
     for (uint32_t i = 0; i < d_count; i++) {
-        uint32_t d = static_cast<uint32_t>(game::call<func_8000B8DC>(rdram, ctx, bank, i));
+        uint32_t d = static_cast<uint32_t>(f.call<func_8000B8DC>(bank, i));
         if (d != 0) count = add_distinct(rdram, ctx, d + drum::kSound, count, list);
     }
     uint32_t n = rd<uint8_t>(rdram, info + bank_info::kInstrumentCount);
     for (uint32_t i = 0; i < n; i++) {
-        uint32_t in = static_cast<uint32_t>(game::call<func_8000B808>(rdram, ctx, bank, i));
+        uint32_t in = static_cast<uint32_t>(f.call<func_8000B808>(bank, i));
         if (in == 0) continue;
         if (rd<uint8_t>(rdram, in + inst::kLowKey) != 0) count = add_distinct(rdram, ctx, in + inst::kLowSound, count, list);
         if (rd<uint8_t>(rdram, in + inst::kHighKey) != inst::kNoHighKey) {
@@ -278,7 +286,7 @@ GAME_FUNC(0x80009200, 0x134) {
         }
         count = add_distinct(rdram, ctx, in + inst::kMidSound, count, list);
     }
-    game::ret(ctx, static_cast<int32_t>(count));
+    f.ret(static_cast<int32_t>(count));
 }
 
 

@@ -166,20 +166,22 @@ uint32_t alloc_temporary(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint
 
 // Discard sequence: a0 = sequence id; stops every enabled player of it.
 GAME_FUNC(0x80003530, 0x84) {
-    uint8_t seq_id = static_cast<uint8_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint8_t seq_id = static_cast<uint8_t>(f.arg_u32(0));
     int16_t players = rd<int16_t>(rdram, kPlayerCount);
     for (int16_t n = 0; n < players; n++) {
         uint32_t p = kPlayers + kPlayerSize * static_cast<uint32_t>(n);
         if ((rd<uint32_t>(rdram, p + kPlayerFlags) & 0x80000000u) != 0 &&
             rd<uint8_t>(rdram, p + kPlayerSeqId) == seq_id) {
-            game::call<func_8000DAE8>(rdram, ctx, p);
+            f.call<func_8000DAE8>(p);
         }
     }
 }
 
 // Empty persistent half: a0 = cache.
 GAME_FUNC(0x80003718, 0x14) {
-    uint32_t c = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t c = f.arg_u32(0);
     uint32_t p = c + cache::kPersistentPool;
     wr<int32_t>(rdram, c + cache::kPersistentCount, 0);
     wr<uint32_t>(rdram, p + pool::kCur, rd<uint32_t>(rdram, p + pool::kStart));
@@ -188,7 +190,8 @@ GAME_FUNC(0x80003718, 0x14) {
 
 // Empty temporary half: a0 = cache + 0xD4.
 GAME_FUNC(0x8000372C, 0x30) {
-    uint32_t t = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t t = f.arg_u32(0);
     uint32_t p = t + cache::kTempPool;
     uint32_t start = rd<uint32_t>(rdram, p + pool::kStart);
     wr<int32_t>(rdram, t + cache::kNextSide, 0);
@@ -202,58 +205,61 @@ GAME_FUNC(0x8000372C, 0x30) {
 
 // Allocate: a0 = table kind, a1 = size, a2 = cache kind (0-2), a3 = item id.
 GAME_FUNC(0x80003A5C, 0x704) {
-    int32_t kind = static_cast<int32_t>(ctx->r4);
-    uint32_t size = static_cast<uint32_t>(ctx->r5);
-    int32_t cache_kind = static_cast<int32_t>(ctx->r6);
-    int32_t id = static_cast<int32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    int32_t kind = f.arg_s32(0);
+    uint32_t size = f.arg_u32(1);
+    int32_t cache_kind = f.arg_s32(2);
+    int32_t id = f.arg_s32(3);
     uint32_t c = cache_of(kind);
     if (c == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     if (cache_kind == kTemporary) {
-        game::ret(ctx, static_cast<int32_t>(alloc_temporary(rdram, ctx, kind, size, id)));
+        f.ret(static_cast<int32_t>(alloc_temporary(rdram, ctx, kind, size, id)));
         return;
     }
     int32_t count = rd<int32_t>(rdram, c + cache::kPersistentCount);
     // The half holds 16 entries; a further item is refused like a full pool.
     uint32_t addr = 0;
     if (count >= 0 && count < cache::kMaxPersistent) {
-        addr = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, c + cache::kPersistentPool, size));
+        addr = static_cast<uint32_t>(f.call<func_80003698>(c + cache::kPersistentPool, size));
         uint32_t e = c + cache::kPersistentEntries + entry::kStride * static_cast<uint32_t>(count);
         wr<uint32_t>(rdram, e + entry::kAddr, addr);
         if (addr != 0) {
             wr<int16_t>(rdram, e + entry::kId, static_cast<int16_t>(id));
             wr<uint32_t>(rdram, e + entry::kSize, size);
             wr<int32_t>(rdram, c + cache::kPersistentCount, count + 1);
-            game::ret(ctx, static_cast<int32_t>(addr));
+            f.ret(static_cast<int32_t>(addr));
             return;
         }
     }
     if (cache_kind == kEither) {
-        game::ret(ctx, static_cast<int32_t>(alloc_temporary(rdram, ctx, kind, size, id)));
+        f.ret(static_cast<int32_t>(alloc_temporary(rdram, ctx, kind, size, id)));
         return;
     }
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 // Find: a0 = table kind, a1 = cache kind (0-3), a2 = item id.
 GAME_FUNC(0x80004160, 0x58) {
-    int32_t kind = static_cast<int32_t>(ctx->r4);
-    int32_t cache_kind = static_cast<int32_t>(ctx->r5);
-    int32_t id = static_cast<int32_t>(ctx->r6);
-    gpr found = game::call<func_80005640>(rdram, ctx, kind, id);
-    if (found == 0 && cache_kind != kResident) found = game::call<func_800041B8>(rdram, ctx, kind, cache_kind, id);
-    game::ret(ctx, found);
+    Frame f(rdram, ctx);
+    int32_t kind = f.arg_s32(0);
+    int32_t cache_kind = f.arg_s32(1);
+    int32_t id = f.arg_s32(2);
+    gpr found = f.call<func_80005640>(kind, id);
+    if (found == 0 && cache_kind != kResident) found = f.call<func_800041B8>(kind, cache_kind, id);
+    f.ret(found);
 }
 
 // Search the regular caches: a0 = table kind, a1 = cache kind, a2 = item id.
 GAME_FUNC(0x800041B8, 0x10C) {
-    int32_t kind = static_cast<int32_t>(ctx->r4);
-    int32_t cache_kind = static_cast<int32_t>(ctx->r5);
-    int16_t id = static_cast<int16_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    int32_t kind = f.arg_s32(0);
+    int32_t cache_kind = f.arg_s32(1);
+    int16_t id = static_cast<int16_t>(f.arg_u32(2));
     uint32_t c = cache_of(kind);
-    game::ret(ctx, 0);
+    f.ret(0);
     if (c == 0) return;
     if (cache_kind == kTemporary) {
         uint32_t t = c + cache::kTemporary;
@@ -261,7 +267,7 @@ GAME_FUNC(0x800041B8, 0x10C) {
         for (int side = 0; side < 2; side++) {
             if (side_id(rdram, t, side) == id) {
                 wr<int32_t>(rdram, t + cache::kNextSide, side ^ 1);
-                game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, side_addr(t, side) + entry::kAddr)));
+                f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, side_addr(t, side) + entry::kAddr)));
                 return;
             }
         }
@@ -272,27 +278,28 @@ GAME_FUNC(0x800041B8, 0x10C) {
     for (int32_t i = 0; i < count; i++) {
         uint32_t e = c + cache::kPersistentEntries + entry::kStride * static_cast<uint32_t>(i);
         if (rd<int16_t>(rdram, e + entry::kId) == id) {
-            game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, e + entry::kAddr)));
+            f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, e + entry::kAddr)));
             return;
         }
     }
     if (cache_kind == kEither) {
-        game::ret(ctx, game::call<func_80004160>(rdram, ctx, kind, static_cast<int32_t>(kTemporary),
+        f.ret(f.call<func_80004160>(kind, static_cast<int32_t>(kTemporary),
                               static_cast<int32_t>(id)));
     }
 }
 
 // Find resident: a0 = table kind, a1 = item id.
 GAME_FUNC(0x80005640, 0x58) {
-    int16_t kind = static_cast<int16_t>(ctx->r4);
-    int16_t id = static_cast<int16_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    int16_t kind = static_cast<int16_t>(f.arg_u32(0));
+    int16_t id = static_cast<int16_t>(f.arg_u32(1));
     int32_t count = rd<int32_t>(rdram, resident::kPool + pool::kCount);
     if (count > resident::kMax) count = resident::kMax;
-    game::ret(ctx, 0);
+    f.ret(0);
     for (int32_t i = 0; i < count; i++) {
         uint32_t e = resident::kEntries + entry::kStride * static_cast<uint32_t>(i);
         if (rd<int16_t>(rdram, e + entry::kKind) == kind && rd<int16_t>(rdram, e + entry::kId) == id) {
-            game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, e + entry::kAddr)));
+            f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, e + entry::kAddr)));
             return;
         }
     }
@@ -300,21 +307,22 @@ GAME_FUNC(0x80005640, 0x58) {
 
 // Allocate resident: a0 = table kind, a1 = item id, a2 = size.
 GAME_FUNC(0x80005698, 0x84) {
-    int32_t kind = static_cast<int32_t>(ctx->r4);
-    int32_t id = static_cast<int32_t>(ctx->r5);
-    uint32_t size = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    int32_t kind = f.arg_s32(0);
+    int32_t id = f.arg_s32(1);
+    uint32_t size = f.arg_u32(2);
     int32_t n = rd<int32_t>(rdram, resident::kPool + pool::kCount);
-    game::ret(ctx, 0);
+    f.ret(0);
     // The list holds 32 entries; a further item is refused like a full pool.
     if (n < 0 || n >= resident::kMax) return;
-    uint32_t addr = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, resident::kPool, size));
+    uint32_t addr = static_cast<uint32_t>(f.call<func_80003698>(resident::kPool, size));
     uint32_t e = resident::kEntries + entry::kStride * static_cast<uint32_t>(n);
     wr<uint32_t>(rdram, e + entry::kAddr, addr);
     if (addr == 0) return;
     wr<int16_t>(rdram, e + entry::kKind, static_cast<int16_t>(kind));
     wr<int16_t>(rdram, e + entry::kId, static_cast<int16_t>(id));
     wr<uint32_t>(rdram, e + entry::kSize, size);
-    game::ret(ctx, static_cast<int32_t>(addr));
+    f.ret(static_cast<int32_t>(addr));
 }
 
 

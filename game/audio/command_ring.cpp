@@ -221,33 +221,39 @@ void global_command(uint8_t* rdram, zadove_context* ctx, const Entry& e) {
 }  // namespace
 
 GAME_FUNC(0x8000A2F4, 0x4C) {
-    post(rdram, static_cast<uint32_t>(ctx->r4), rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r5)));
+    Frame f(rdram, ctx);
+    post(rdram, f.arg_u32(0), rd<uint32_t>(rdram, f.arg_u32(1)));
 }
 
 GAME_FUNC(0x8000A340, 0x24) {
-    post(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    post(rdram, f.arg_u32(0), f.arg_u32(1));
 }
 
 GAME_FUNC(0x8000A364, 0x24) {
-    post(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    post(rdram, f.arg_u32(0), f.arg_u32(1));
 }
 
 GAME_FUNC(0x8000A388, 0x30) {
-    post(rdram, static_cast<uint32_t>(ctx->r4), (static_cast<uint32_t>(ctx->r5) & 0xFF) << 24);
+    Frame f(rdram, ctx);
+    post(rdram, f.arg_u32(0), (f.arg_u32(1) & 0xFF) << 24);
 }
 
 GAME_FUNC(0x8000A3B8, 0x30) {
-    post(rdram, static_cast<uint32_t>(ctx->r4), (static_cast<uint32_t>(ctx->r5) & 0xFFFF) << 16);
+    Frame f(rdram, ctx);
+    post(rdram, f.arg_u32(0), (f.arg_u32(1) & 0xFFFF) << 16);
 }
 
 GAME_FUNC(0x8000A3E8, 0x80) {
+    Frame f(rdram, ctx);
     uint8_t write = rd<uint8_t>(rdram, field(drv::kRingWrite));
     uint8_t flushed = rd<uint8_t>(rdram, field(drv::kRingFlushed));
     int32_t n = static_cast<uint8_t>(write - flushed);
     if (n > rd<int32_t>(rdram, kMaxBatchSize)) wr<int32_t>(rdram, kMaxBatchSize, n);
     uint32_t msg = (uint32_t{flushed} << 8) | write;
     // A full batch queue keeps the entries for the next flush.
-    if (static_cast<int32_t>(game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kBatchQueue)),
+    if (static_cast<int32_t>(f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, field(drv::kBatchQueue)),
                                          msg, kNoBlock)) == 0) {
         wr<uint8_t>(rdram, field(drv::kRingFlushed), write);
     }
@@ -259,7 +265,8 @@ GAME_FUNC(0x8000A468, 0x18) {
 }
 
 GAME_FUNC(0x8000A480, 0x348) {
-    uint32_t msg = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t msg = f.arg_u32(0);
     // A stopped batch resumes where it stopped, before this batch's own start.
     if (rd<uint8_t>(rdram, field(drv::kBatchStopped)) == 0) {
         wr<uint8_t>(rdram, kDrainPos, static_cast<uint8_t>(msg >> 8));
@@ -276,7 +283,7 @@ GAME_FUNC(0x8000A480, 0x348) {
                 static_cast<uint8_t>(word), rd<uint32_t>(rdram, slot + 4)};
         if (e.opcode == op::kStopBatch) {
             wr<uint8_t>(rdram, field(drv::kBatchStopped), 1);
-            game::ret(ctx, 0);
+            f.ret(0);
             return;
         }
         if (e.opcode >= 0xF0) {
@@ -293,20 +300,22 @@ GAME_FUNC(0x8000A480, 0x348) {
         wr<uint8_t>(rdram, slot, 0);
     }
     wr<uint8_t>(rdram, field(drv::kBatchStopped), 0);
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x8000A1C0, 0x54) {
-    uint32_t p = player_at(static_cast<uint32_t>(ctx->r4));
-    int32_t t = static_cast<int32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t p = player_at(f.arg_u32(0));
+    int32_t t = f.arg_s32(1);
     wr<uint8_t>(rdram, p + player::kFadeState, player::kFadingToStop);
     wr<int16_t>(rdram, p + player::kFadeTimer, static_cast<int16_t>(t));
     set_f32(rdram, p + player::kFadeStep, -(f32(rdram, p + player::kFadeVolume) / static_cast<float>(t)));
 }
 
 GAME_FUNC(0x8000A214, 0x48) {
-    uint32_t p = player_at(static_cast<uint32_t>(ctx->r4));
-    int32_t t = static_cast<int32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t p = player_at(f.arg_u32(0));
+    int32_t t = f.arg_s32(1);
     if (t == 0) return;
     wr<uint8_t>(rdram, p + player::kFadeState, player::kFadingIn);
     wr<int16_t>(rdram, p + player::kFadeInTime, static_cast<int16_t>(t));
@@ -316,31 +325,36 @@ GAME_FUNC(0x8000A214, 0x48) {
 }
 
 GAME_FUNC(0x8000A25C, 0x98) {
+    Frame f(rdram, ctx);
     wr<uint8_t>(rdram, field(drv::kRingWrite), 0);
     wr<uint8_t>(rdram, field(drv::kRingFlushed), 0);
     wr<uint8_t>(rdram, field(drv::kBatchStopped), 0);
     wr<uint32_t>(rdram, field(drv::kResetDoneQueue), field(drv::kResetDoneQueueRec));
     wr<uint32_t>(rdram, field(drv::kFrameStartQueue), field(drv::kFrameStartQueueRec));
     wr<uint32_t>(rdram, field(drv::kBatchQueue), field(drv::kBatchQueueRec));
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, field(drv::kFrameStartQueueRec), field(drv::kFrameStartSlot), 1);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, field(drv::kBatchQueueRec), field(drv::kBatchSlots),
+    f.call<osCreateMesgQueue_zadove>(field(drv::kFrameStartQueueRec), field(drv::kFrameStartSlot), 1);
+    f.call<osCreateMesgQueue_zadove>(field(drv::kBatchQueueRec), field(drv::kBatchSlots),
                 kBatchQueueSlots);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, field(drv::kResetDoneQueueRec), field(drv::kResetDoneSlot), 1);
+    f.call<osCreateMesgQueue_zadove>(field(drv::kResetDoneQueueRec), field(drv::kResetDoneSlot), 1);
 }
 
 GAME_FUNC(0x8000ABEC, 0x48) {
-    uint32_t word = (uint32_t{op::kProbe} << 24) | ((static_cast<uint32_t>(ctx->r4) & 0xFF) << 16) |
-                    ((static_cast<uint32_t>(ctx->r5) & 0xFF) << 8) | (static_cast<uint32_t>(ctx->r6) & 0xFF);
+    Frame f(rdram, ctx);
+    uint32_t word = (uint32_t{op::kProbe} << 24) | ((f.arg_u32(0) & 0xFF) << 16) |
+                    ((f.arg_u32(1) & 0xFF) << 8) | (f.arg_u32(2) & 0xFF);
     post(rdram, word, 1);
 }
 
 GAME_FUNC(0x8000AC34, 0x24) { post(rdram, uint32_t{op::kProbe} << 24, 0); }
 
 GAME_FUNC(0x8000AC58, 0xC) {
-    wr<uint32_t>(rdram, kPerCallRoutine, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kPerCallRoutine, f.arg_u32(0));
 }
 
 GAME_FUNC(0x8000AC64, 0xC) { wr<uint32_t>(rdram, kPerCallRoutine, 0); }
 
-GAME_FUNC(0x8000AC70, 0x20) { game::call<func_8000A25C>(rdram, ctx); }
+GAME_FUNC(0x8000AC70, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_8000A25C>(); }
 

@@ -52,7 +52,8 @@ GAME_FUNC(0x8000335C, 0xF0) {
 }
 
 GAME_FUNC(0x8000344C, 0xE4) {
-    uint8_t bank = static_cast<uint8_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint8_t bank = static_cast<uint8_t>(f.arg_u32(0));
     int32_t count = rd<int32_t>(rdram, field(drv::kNoteCount));
     for (int32_t i = 0; i < count; i++) {
         uint32_t n = rd<uint32_t>(rdram, field(drv::kNotes)) + note::kSize * static_cast<uint32_t>(i);
@@ -65,9 +66,9 @@ GAME_FUNC(0x8000344C, 0xE4) {
                 wr<uint8_t>(rdram, layer, static_cast<uint8_t>((flags & ~kLayerEnabled) | kLayerFinished));
             }
         }
-        game::call<func_8000B2D4>(rdram, ctx, n);
-        game::call<func_8000C170>(rdram, ctx, n);
-        game::call<func_8000DB94>(rdram, ctx, field(kReleasedList), n);
+        f.call<func_8000B2D4>(n);
+        f.call<func_8000C170>(n);
+        f.call<func_8000DB94>(field(kReleasedList), n);
     }
 }
 

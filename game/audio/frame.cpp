@@ -65,6 +65,7 @@ void fill_task(uint8_t* rdram, uint32_t t, uint32_t cmd_buffer, uint32_t command
 }  // namespace
 
 GAME_FUNC(0x80009930, 0x890) {
+    Frame f(rdram, ctx);
     int32_t counter = rd<int32_t>(rdram, field(drv::kCallCounter)) + 1;
     wr<int32_t>(rdram, field(drv::kCallCounter), counter);
     int32_t n = rd<int16_t>(rdram, field(drv::kFrameMultiple));
@@ -74,11 +75,11 @@ GAME_FUNC(0x80009930, 0x890) {
     if (k != 0) {
         run_per_call_routine(rdram, ctx);
         k = rd<int32_t>(rdram, field(drv::kCallCounter)) % n;
-        game::ret(ctx, (k + 1 == n) ? static_cast<gpr>(static_cast<int32_t>(rd<uint32_t>(rdram, kWaitingTask))) : 0);
+        f.ret((k + 1 == n) ? static_cast<gpr>(static_cast<int32_t>(rd<uint32_t>(rdram, kWaitingTask))) : 0);
         return;
     }
 
-    game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
+    f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
                 static_cast<uint32_t>(counter), kNoBlock);
 
     uint32_t cur = (rd<uint32_t>(rdram, field(drv::kOutIndex)) + 1) % kBuffersInRotation;
@@ -87,35 +88,34 @@ GAME_FUNC(0x80009930, 0x890) {
     uint32_t ti = rd<uint32_t>(rdram, field(drv::kTaskIndex)) ^ 1;
     wr<uint32_t>(rdram, field(drv::kTaskIndex), ti);
 
-    uint32_t queued = static_cast<uint32_t>(game::call<osAiGetLength_zadove>(rdram, ctx)) / 4;
+    uint32_t queued = static_cast<uint32_t>(f.call<osAiGetLength_zadove>()) / 4;
     int16_t old_count = rd<int16_t>(rdram, field(drv::kOutCounts) + 2 * old);
     if (rd<uint32_t>(rdram, field(drv::kStopTimer)) < kStopTimerLimit && old_count != 0) {
-        game::call<func_8000AD10>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * old),
+        f.call<func_8000AD10>(rd<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * old),
                          static_cast<uint32_t>(static_cast<int32_t>(old_count) * 4));
     }
 
     run_per_call_routine(rdram, ctx);
     wait_for_sample_dmas(rdram, ctx);
 
-    game::call<func_80005F80>(rdram, ctx);
-    game::call<func_80007B44>(rdram, ctx,
-                     static_cast<uint32_t>(rd<uint8_t>(rdram, field(drv::kResetState))));
+    f.call<func_80005F80>();
+    f.call<func_80007B44>(static_cast<uint32_t>(rd<uint8_t>(rdram, field(drv::kResetState))));
 
     if (rd<uint8_t>(rdram, field(drv::kResetState)) != 0) {
-        if (game::call<func_80004AD8>(rdram, ctx) == 0) {
+        if (f.call<func_80004AD8>() == 0) {
             if (rd<uint8_t>(rdram, field(drv::kResetState)) == 0) {
-                game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kResetDoneQueue)),
+                f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, field(drv::kResetDoneQueue)),
                             static_cast<uint32_t>(rd<uint8_t>(rdram, field(drv::kResetConfig))), kNoBlock);
             }
             wr<uint32_t>(rdram, kWaitingTask, 0);
-            game::ret(ctx, 0);
+            f.ret(0);
             return;
         }
     }
 
     uint32_t stop = rd<uint32_t>(rdram, field(drv::kStopTimer));
     if (stop > kStopTimerLimit) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     if (stop != 0) wr<uint32_t>(rdram, field(drv::kStopTimer), stop + 1);
@@ -144,10 +144,10 @@ GAME_FUNC(0x80009930, 0x890) {
         bool any = false;
         while (try_recv(rdram, ctx, batch_queue, frame.addr())) {
             any = true;
-            game::call<func_8000A480>(rdram, ctx, rd<uint32_t>(rdram, frame.addr()));
+            f.call<func_8000A480>(rd<uint32_t>(rdram, frame.addr()));
         }
         if (!any && rd<uint8_t>(rdram, field(drv::kBatchStopped)) != 0) {
-            game::call<func_8000A3E8>(rdram, ctx);
+            f.call<func_8000A3E8>();
         }
     }
 
@@ -156,8 +156,7 @@ GAME_FUNC(0x80009930, 0x890) {
     {
         ZadoveStackFrame frame(ctx, 8);
         wr<uint32_t>(rdram, frame.addr(), 0);
-        uint32_t next = static_cast<uint32_t>(game::call<func_800007B0>(rdram, ctx,
-                                                               rd<uint32_t>(rdram, field(drv::kCmdWrite)), frame.addr(),
+        uint32_t next = static_cast<uint32_t>(f.call<func_800007B0>(rd<uint32_t>(rdram, field(drv::kCmdWrite)), frame.addr(),
                                                                out_buffer, static_cast<uint32_t>(count)));
         wr<uint32_t>(rdram, field(drv::kCmdWrite), next);
         commands = rd<uint32_t>(rdram, frame.addr());
@@ -166,7 +165,7 @@ GAME_FUNC(0x80009930, 0x890) {
     // The seed mixes the timer with a sample an earlier task wrote; the
     // synthesis takes a noise wave from the driver's own code bytes at it.
     uint32_t seed = rd<uint32_t>(rdram, field(drv::kSeed)) + static_cast<uint32_t>(counter);
-    seed *= static_cast<uint32_t>(game::call<osGetCount_zadove>(rdram, ctx));
+    seed *= static_cast<uint32_t>(f.call<osGetCount_zadove>());
     seed += static_cast<uint32_t>(static_cast<int32_t>(
         rd<int16_t>(rdram, out_buffer + 2 * (static_cast<uint32_t>(counter) & 0xFF))));
     wr<uint32_t>(rdram, field(drv::kSeed), seed);
@@ -176,15 +175,16 @@ GAME_FUNC(0x80009930, 0x890) {
     if (static_cast<int32_t>(commands) > rd<int32_t>(rdram, kMaxCommands)) wr<uint32_t>(rdram, kMaxCommands, commands);
 
     if (n == 1) {
-        game::ret(ctx, static_cast<int32_t>(t));
+        f.ret(static_cast<int32_t>(t));
     } else {
         wr<uint32_t>(rdram, kWaitingTask, t);
-        game::ret(ctx, 0);
+        f.ret(0);
     }
 }
 
 GAME_FUNC(0x8000AD10, 0x90) {
-    game::call<tavik_ai_set_next_buffer>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
-    game::ret(ctx, 0);
+    Frame f(rdram, ctx);
+    f.call<tavik_ai_set_next_buffer>(f.arg_u32(0), f.arg_u32(1));
+    f.ret(0);
 }
 

@@ -34,22 +34,25 @@ uint32_t note_priority_of(uint8_t* rdram, uint32_t l) {
 }  // namespace
 
 GAME_FUNC(0x8000BD90, 0x10) {
-    const uint32_t h = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t h = f.arg_u32(0);
     wr<uint32_t>(rdram, h + link::kPrev, h);
     wr<uint32_t>(rdram, h + link::kNext, h);
     wr<uint32_t>(rdram, h + link::kPayload, 0);
 }
 
 GAME_FUNC(0x8000BDA0, 0x50) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
     for (uint32_t off : {pool::kFree, pool::kDecaying, pool::kReleasing, pool::kActive}) {
-        game::call<func_8000BD90>(rdram, ctx, p + off);
+        f.call<func_8000BD90>(p + off);
         wr<uint32_t>(rdram, p + off + link::kOwner, p);
     }
 }
 
 GAME_FUNC(0x8000BDF0, 0xA4) {
-    game::call<func_8000BDA0>(rdram, ctx, pool::kGlobal);
+    Frame f(rdram, ctx);
+    f.call<func_8000BDA0>(pool::kGlobal);
     const int32_t count = rd<int32_t>(rdram, drv::kNoteCount);
     const uint32_t base = rw(rdram, drv::kNotes);
     for (int32_t i = 0; i < count; i++) {
@@ -61,8 +64,9 @@ GAME_FUNC(0x8000BDF0, 0xA4) {
 }
 
 GAME_FUNC(0x8000C130, 0x40) {
-    const uint32_t h = static_cast<uint32_t>(ctx->r4);
-    const uint32_t n = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t h = f.arg_u32(0);
+    const uint32_t n = f.arg_u32(1);
     if (rw(rdram, n + link::kPrev) != 0) return;
     const uint32_t first = rw(rdram, h + link::kNext);
     wr<uint32_t>(rdram, n + link::kPrev, h);
@@ -74,7 +78,8 @@ GAME_FUNC(0x8000C130, 0x40) {
 }
 
 GAME_FUNC(0x8000C170, 0x2C) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
     const uint32_t prev = rw(rdram, n + link::kPrev);
     if (prev == 0) return;
     const uint32_t next = rw(rdram, n + link::kNext);
@@ -84,8 +89,9 @@ GAME_FUNC(0x8000C170, 0x2C) {
 }
 
 GAME_FUNC(0x8000C19C, 0x80) {
-    const uint32_t h = static_cast<uint32_t>(ctx->r4);
-    const uint32_t limit = static_cast<uint32_t>(ctx->r5) & 0xFF;
+    Frame f(rdram, ctx);
+    const uint32_t h = f.arg_u32(0);
+    const uint32_t limit = f.arg_u32(1) & 0xFF;
     uint32_t best = 0, best_pri = 0x100;
     // From the head forwards with <=, so ties end on the note nearest the tail.
     for (uint32_t n = rw(rdram, h + link::kNext); n != h && n != 0; n = rw(rdram, n + link::kNext)) {
@@ -96,24 +102,26 @@ GAME_FUNC(0x8000C19C, 0x80) {
             best_pri = pri;
         }
     }
-    game::ret(ctx, (best != 0 && best_pri < limit) ? static_cast<gpr>(static_cast<int32_t>(best)) : 0);
+    f.ret((best != 0 && best_pri < limit) ? static_cast<gpr>(static_cast<int32_t>(best)) : 0);
 }
 
 GAME_FUNC(0x8000BE94, 0x160) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
     for (uint32_t off : {pool::kFree, pool::kDecaying, pool::kReleasing, pool::kActive}) {
         const uint32_t h = p + off;
         for (uint32_t n = rw(rdram, h + link::kNext); n != h && n != 0; n = rw(rdram, h + link::kNext)) {
-            game::call<func_8000C170>(rdram, ctx, n);
+            f.call<func_8000C170>(n);
             push_back(rdram, ctx, pool::kGlobal + off, n);
         }
     }
 }
 
 GAME_FUNC(0x8000BFF4, 0x13C) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
-    int32_t want = static_cast<int32_t>(ctx->r5);
-    game::call<func_8000BE94>(rdram, ctx, p);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    int32_t want = f.arg_s32(1);
+    f.call<func_8000BE94>(p);
     for (uint32_t off : {pool::kFree, pool::kDecaying, pool::kReleasing, pool::kActive}) {
         while (want > 0) {
             const uint32_t n = pop_tail(rdram, ctx, pool::kGlobal + off);
@@ -125,16 +133,18 @@ GAME_FUNC(0x8000BFF4, 0x13C) {
 }
 
 GAME_FUNC(0x8000C3A0, 0x2C) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
-    const uint32_t l = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
+    const uint32_t l = f.arg_u32(1);
     wr<uint32_t>(rdram, n + note::kWanted, l);
     wr<uint8_t>(rdram, n + note::kPriority, note_priority_of(rdram, l));
     quick_release(rdram, n);
 }
 
 GAME_FUNC(0x8000B9C0, 0x234) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const uint32_t target = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t target = f.arg_u32(1);
     if (l == kNone) return;
     wr<uint8_t>(rdram, l + layer::kFlags, rb(rdram, l + layer::kFlags) & static_cast<uint8_t>(~0x08));
     const uint32_t n = rw(rdram, l + layer::kNote);
@@ -178,8 +188,8 @@ GAME_FUNC(0x8000B9C0, 0x234) {
             wr<float>(rdram, e + env::kFade, rd<float>(rdram, rw(rdram, drv::kBase + 0x2A28) + 4 * index));
             wr<float>(rdram, e + env::kSustain,
                       static_cast<float>(sustain) * rd<float>(rdram, e + env::kLevel) / 256.0f);
-            game::call<func_8000C170>(rdram, ctx, n);
-            game::call<func_8000C130>(rdram, ctx, owner_pool(rdram, n) + pool::kDecaying, n);
+            f.call<func_8000C170>(n);
+            f.call<func_8000C130>(owner_pool(rdram, n) + pool::kDecaying, n);
         }
         return;
     }
@@ -190,55 +200,61 @@ GAME_FUNC(0x8000B9C0, 0x234) {
 }
 
 GAME_FUNC(0x8000BC14, 0x20) {
-    game::call<func_8000B9C0>(rdram, ctx, static_cast<uint32_t>(ctx->r4), 7u);
+    Frame f(rdram, ctx);
+    f.call<func_8000B9C0>(f.arg_u32(0), 7u);
 }
 GAME_FUNC(0x8000BBF4, 0x20) {
-    game::call<func_8000B9C0>(rdram, ctx, static_cast<uint32_t>(ctx->r4), 6u);
+    Frame f(rdram, ctx);
+    f.call<func_8000B9C0>(f.arg_u32(0), 6u);
 }
 
 GAME_FUNC(0x8000C36C, 0x34) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
-    const uint32_t l = static_cast<uint32_t>(ctx->r5);
-    game::call<func_8000BC14>(rdram, ctx, rw(rdram, n + note::kLayer));
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
+    const uint32_t l = f.arg_u32(1);
+    f.call<func_8000BC14>(rw(rdram, n + note::kLayer));
     wr<uint32_t>(rdram, n + note::kWanted, l);
 }
 
 GAME_FUNC(0x8000C3CC, 0x4C) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
-    const uint32_t l = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t l = f.arg_u32(1);
     const uint32_t n = pop_tail(rdram, ctx, p + pool::kFree);
     if (n != 0) {
-        game::call<func_8000C21C>(rdram, ctx, n, l);
-        game::call<func_8000C130>(rdram, ctx, p + pool::kActive, n);
+        f.call<func_8000C21C>(n, l);
+        f.call<func_8000C130>(p + pool::kActive, n);
     }
-    game::ret(ctx, static_cast<int32_t>(n));
+    f.ret(static_cast<int32_t>(n));
 }
 
 GAME_FUNC(0x8000C418, 0x50) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
-    const uint32_t l = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t l = f.arg_u32(1);
     const uint32_t n = pop_tail(rdram, ctx, p + pool::kDecaying);
     if (n != 0) {
-        game::call<func_8000C3A0>(rdram, ctx, n, l);
+        f.call<func_8000C3A0>(n, l);
         push_back(rdram, ctx, p + pool::kReleasing, n);
     }
-    game::ret(ctx, static_cast<int32_t>(n));
+    f.ret(static_cast<int32_t>(n));
 }
 
 GAME_FUNC(0x8000C468, 0xF8) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
-    const uint32_t l = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t l = f.arg_u32(1);
     const uint32_t pri = note_priority_of(rdram, l);
-    const uint32_t r = static_cast<uint32_t>(game::call<func_8000C19C>(rdram, ctx, p + pool::kReleasing, pri));
-    const uint32_t a = static_cast<uint32_t>(game::call<func_8000C19C>(rdram, ctx, p + pool::kActive, pri));
+    const uint32_t r = static_cast<uint32_t>(f.call<func_8000C19C>(p + pool::kReleasing, pri));
+    const uint32_t a = static_cast<uint32_t>(f.call<func_8000C19C>(p + pool::kActive, pri));
     const uint32_t rp = r != 0 ? rb(rdram, r + note::kPriority) : 16;
     const uint32_t ap = a != 0 ? rb(rdram, a + note::kPriority) : 16;
     uint32_t taken = 0;
     if (r == 0 && a == 0) {
         taken = 0;
     } else if (a != 0 && ap < rp) {
-        game::call<func_8000C170>(rdram, ctx, a);
-        game::call<func_8000C36C>(rdram, ctx, a, l);
+        f.call<func_8000C170>(a);
+        f.call<func_8000C36C>(a, l);
         push_back(rdram, ctx, p + pool::kReleasing, a);
         wr<uint8_t>(rdram, a + note::kPriority, pri);
         taken = a;
@@ -247,21 +263,22 @@ GAME_FUNC(0x8000C468, 0xF8) {
         wr<uint8_t>(rdram, r + note::kPriority, pri);
         taken = r;
     }
-    game::ret(ctx, static_cast<int32_t>(taken));
+    f.ret(static_cast<int32_t>(taken));
 }
 
 GAME_FUNC(0x8000C560, 0x280) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     const uint32_t c = rw(rdram, l + layer::kChannel);
     const uint8_t policy = rb(rdram, c + chan::kPolicy);
     if (policy & 0x01) {
         const uint32_t last = rw(rdram, l + layer::kNote);
         if (last != 0 && last != kNone && rw(rdram, last + note::kPrevLayer) == l &&
             rw(rdram, last + note::kWanted) == kNone) {
-            game::call<func_8000C3A0>(rdram, ctx, last, l);
-            game::call<func_8000C170>(rdram, ctx, last);
+            f.call<func_8000C3A0>(last, l);
+            f.call<func_8000C170>(last);
             push_back(rdram, ctx, owner_pool(rdram, last) + pool::kReleasing, last);
-            game::ret(ctx, static_cast<int32_t>(last));
+            f.ret(static_cast<int32_t>(last));
             return;
         }
     }
@@ -293,12 +310,12 @@ GAME_FUNC(0x8000C560, 0x280) {
             s.kind == kTryFree ? func_8000C3CC : (s.kind == kTryDecaying ? func_8000C418 : func_8000C468);
         const uint32_t n = static_cast<uint32_t>(zadove_call(rdram, ctx, fn, s.pool, l));
         if (n != 0) {
-            game::ret(ctx, static_cast<int32_t>(n));
+            f.ret(static_cast<int32_t>(n));
             return;
         }
     }
     set_bits(rdram, l + layer::kFlags, 0x08);
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 using game::audio::a5::main_offset;

@@ -43,17 +43,19 @@ float follow_target(uint8_t* rdram, uint32_t v, uint32_t value_off, uint32_t cou
 }  // namespace
 
 GAME_FUNC(0x8000CFD0, 0x20) {
-    const uint32_t e = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t e = f.arg_u32(0);
     wr<uint8_t>(rdram, e + env::kFlags, 0);
     wr<uint8_t>(rdram, e + env::kIndex, 0);
     wr<int16_t>(rdram, e + env::kSteps, 0);
-    wr<uint32_t>(rdram, e + env::kPoints, static_cast<uint32_t>(ctx->r5));
+    wr<uint32_t>(rdram, e + env::kPoints, f.arg_u32(1));
     wr<float>(rdram, e + env::kSustain, 0.0f);
     wr<float>(rdram, e + env::kLevel, 0.0f);
 }
 
 GAME_FUNC(0x8000CFF0, 0x340) {
-    const uint32_t e = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t e = f.arg_u32(0);
     uint8_t flags = rb(rdram, e + env::kFlags);
     uint8_t state = flags & env::kStateMask;
     float level = rf(rdram, e + env::kLevel);
@@ -136,7 +138,8 @@ GAME_FUNC(0x8000CFF0, 0x340) {
 }
 
 GAME_FUNC(0x8000CBFC, 0x5C) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
     const uint16_t pos = static_cast<uint16_t>(rd<uint16_t>(rdram, p + port::kPos) + rd<uint16_t>(rdram, p + port::kSpeed));
     wr<uint16_t>(rdram, p + port::kPos, pos);
     int32_t i = pos >> 8;
@@ -148,15 +151,17 @@ GAME_FUNC(0x8000CBFC, 0x5C) {
 }
 
 GAME_FUNC(0x8000CC58, 0x44) {
-    const uint32_t v = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t v = f.arg_u32(0);
     const uint32_t phase = rw(rdram, v + vib::kPhase) + static_cast<uint32_t>(static_cast<int32_t>(rf(rdram, v + vib::kRate)));
     wr<uint32_t>(rdram, v + vib::kPhase, phase);
     const int16_t sample = rd<int16_t>(rdram, rw(rdram, v + vib::kWave) + 2 * ((phase >> 10) & 63));
-    game::ret(ctx, static_cast<int8_t>(static_cast<uint16_t>(sample) >> 8));
+    f.ret(static_cast<int8_t>(static_cast<uint16_t>(sample) >> 8));
 }
 
 GAME_FUNC(0x8000CC9C, 0x1F4) {
-    const uint32_t v = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t v = f.arg_u32(0);
     const uint16_t delay = rd<uint16_t>(rdram, v + vib::kDelay);
     if (delay != 0) {
         wr<uint16_t>(rdram, v + vib::kDelay, static_cast<uint16_t>(delay - 1));
@@ -173,22 +178,24 @@ GAME_FUNC(0x8000CC9C, 0x1F4) {
         ctx->f0.fl = 1.0f;
         return;
     }
-    const int32_t s = static_cast<int32_t>(game::call<func_8000CC58>(rdram, ctx, v));
+    const int32_t s = static_cast<int32_t>(f.call<func_8000CC58>(v));
     ctx->f0.fl = 1.0f + (depth / 4096.0f) * (pitch_bend(rdram, s) - 1.0f);
 }
 
 GAME_FUNC(0x8000CE90, 0x5C) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
     if (rb(rdram, n + note::kPort + port::kMode) != 0) {
-        wr<float>(rdram, n + note::kPortFactor, game::call_f<func_8000CBFC>(rdram, ctx, n + note::kPort));
+        wr<float>(rdram, n + note::kPortFactor, f.call_f<func_8000CBFC>(n + note::kPort));
     }
     if (rb(rdram, n + note::kVib + vib::kActive) != 0) {
-        wr<float>(rdram, n + note::kVibFactor, game::call_f<func_8000CC9C>(rdram, ctx, n + note::kVib));
+        wr<float>(rdram, n + note::kVibFactor, f.call_f<func_8000CC9C>(n + note::kVib));
     }
 }
 
 GAME_FUNC(0x8000CEEC, 0xB8) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
     const uint32_t v = n + note::kVib;
     const uint32_t c = rw(rdram, rw(rdram, n + note::kLayer) + layer::kChannel);
     wr<uint8_t>(rdram, v + vib::kActive, 1);
@@ -209,7 +216,8 @@ GAME_FUNC(0x8000CEEC, 0xB8) {
 }
 
 GAME_FUNC(0x8000CFA4, 0x2C) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
     wr<float>(rdram, n + note::kPortFactor, 1.0f);
     const uint32_t l = rw(rdram, n + note::kLayer);
     for (uint32_t i = 0; i < port::kSize; i++) {

@@ -67,14 +67,15 @@ GAME_FUNC(0x8000B164, 0xB0) {
 }
 
 GAME_FUNC(0x8000ADA0, 0x3C4) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
-    const uint32_t r = static_cast<uint32_t>(ctx->r5);
-    const uint32_t a = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
+    const uint32_t r = f.arg_u32(1);
+    const uint32_t a = f.arg_u32(2);
     wr<uint8_t>(rdram, r + rec::kFlags0, rb(rdram, n + note::kSynth));
     wr<uint8_t>(rdram, r + rec::kFlags1, rb(rdram, n + note::kSynth1));
     wr<uint32_t>(rdram, r + rec::kSample, rw(rdram, n + note::kSample));
     wr<uint8_t>(rdram, r + rec::kHarm, rb(rdram, n + note::kHarmChange));
-    game::call<func_8000B164>(rdram, ctx, r, rf(rdram, a + attr::kFreq));
+    f.call<func_8000B164>(r, rf(rdram, a + attr::kFreq));
 
     const uint32_t pan = rb(rdram, a + attr::kPan) & 0x7F;
     const uint8_t stereo = rb(rdram, a + attr::kStereo);
@@ -121,7 +122,8 @@ GAME_FUNC(0x8000ADA0, 0x3C4) {
 }
 
 GAME_FUNC(0x8000B2D4, 0x64) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
     clear_bits(rdram, n + note::kSynth, note::kEnabled | note::kNeedsSetUp | note::kFinished);
     wr<uint8_t>(rdram, n + note::kPriority, 0);
     wr<uint8_t>(rdram, n + note::kRelease, 0);
@@ -158,20 +160,22 @@ uint32_t wave_id_of(uint8_t* rdram, uint32_t l) {
 }  // namespace
 
 GAME_FUNC(0x8000BD38, 0x58) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
-    const uint32_t l = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
+    const uint32_t l = f.arg_u32(1);
     const uint32_t old = rb(rdram, n + note::kHarmonic);
-    const uint32_t h = static_cast<uint32_t>(game::call<func_8000BC34>(rdram, ctx, n, l, wave_id_of(rdram, l)));
+    const uint32_t h = static_cast<uint32_t>(f.call<func_8000BC34>(n, l, wave_id_of(rdram, l)));
     if (h != old) wr<uint8_t>(rdram, n + note::kHarmChange, h * 4 + old);
 }
 
 GAME_FUNC(0x8000B214, 0xC0) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
     const uint32_t l = rw(rdram, n + note::kLayer);
     const uint32_t c = rw(rdram, l + layer::kChannel);
     const uint32_t points =
         rb(rdram, l + layer::kEnvSource) != 0 ? rw(rdram, l + layer::kPoints) : rw(rdram, c + chan::kPoints);
-    game::call<func_8000CFD0>(rdram, ctx, n + note::kEnv, points);
+    f.call<func_8000CFD0>(n + note::kEnv, points);
     wr<uint8_t>(rdram, n + note::kEnv + env::kFlags, 1);
     wr<uint8_t>(rdram, n + note::kRelease, 0);
     copy_bytes(rdram, n + note::kSynth, data::kSynthTemplateAttach, note::kSynthSize);
@@ -180,7 +184,7 @@ GAME_FUNC(0x8000B214, 0xC0) {
     clear_bits(rdram, n + note::kSynth1, 0x06);
     if (id >= 0x80 && id < 0xC0) {
         set_bits(rdram, n + note::kSynth1, 0x02);
-        game::call<func_8000BC34>(rdram, ctx, n, l, id);
+        f.call<func_8000BC34>(n, l, id);
     }
     wr<uint8_t>(rdram, n + note::kBank, rb(rdram, c + chan::kBank));
     uint8_t b0 = rb(rdram, n + note::kSynth) & static_cast<uint8_t>(~note::kStereoFx);
@@ -191,8 +195,9 @@ GAME_FUNC(0x8000B214, 0xC0) {
 }
 
 GAME_FUNC(0x8000C21C, 0x150) {
-    const uint32_t n = static_cast<uint32_t>(ctx->r4);
-    const uint32_t l = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t n = f.arg_u32(0);
+    const uint32_t l = f.arg_u32(1);
     const uint32_t c = rw(rdram, l + layer::kChannel);
     wr<uint32_t>(rdram, n + note::kPrevLayer, kNone);
     wr<uint32_t>(rdram, n + note::kLayer, l);
@@ -202,10 +207,11 @@ GAME_FUNC(0x8000C21C, 0x150) {
     wr<uint32_t>(rdram, c + chan::kLastNote, n);
     wr<uint32_t>(rdram, c + chan::kLastLayer, l);
     wr<float>(rdram, l + layer::kNoteVel, 0.0f);
-    game::call<func_8000B214>(rdram, ctx, n);
+    f.call<func_8000B214>(n);
 }
 
 GAME_FUNC(0x8000C7E0, 0x130) {
+    Frame f(rdram, ctx);
     const int32_t count = rd<int32_t>(rdram, drv::kNoteCount);
     const uint32_t base = rw(rdram, drv::kNotes);
     for (int32_t i = 0; i < count; i++) {
@@ -224,14 +230,14 @@ GAME_FUNC(0x8000C7E0, 0x130) {
         wr<uint32_t>(rdram, n + note::kWanted, kNone);
         wr<float>(rdram, n + note::kAttrs + attr::kVelocity, 0.0f);
         wr<uint32_t>(rdram, n + note::kWorkBuffer,
-                     static_cast<uint32_t>(game::call<func_800035F8>(rdram, ctx,
-                                                            drv::kWorkPool, note::kWorkBufferSize)));
+                     static_cast<uint32_t>(f.call<func_800035F8>(drv::kWorkPool, note::kWorkBufferSize)));
     }
 }
 
 GAME_FUNC(0x8000C910, 0x1A8) {
-    const uint32_t c = static_cast<uint32_t>(ctx->r4);
-    const bool force = static_cast<uint32_t>(ctx->r5) != 0;
+    Frame f(rdram, ctx);
+    const uint32_t c = f.arg_u32(0);
+    const bool force = f.arg_u32(1) != 0;
     const uint8_t changes = rb(rdram, c + chan::kChanges);
     if ((changes & chan::kChVolume) || force) {
         const uint32_t p = rw(rdram, c + chan::kPlayer);
@@ -267,7 +273,8 @@ GAME_FUNC(0x8000C910, 0x1A8) {
 }
 
 GAME_FUNC(0x8000CAB8, 0x144) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
     int16_t timer = rd<int16_t>(rdram, p + player::kFadeTimer);
     if (timer != 0) {
         float v = rf(rdram, p + player::kFadeVolume) + rf(rdram, p + player::kFadeStep);
@@ -278,7 +285,7 @@ GAME_FUNC(0x8000CAB8, 0x144) {
         timer = static_cast<int16_t>(timer - 1);
         wr<int16_t>(rdram, p + player::kFadeTimer, timer);
         if (timer == 0 && rb(rdram, p + player::kFadeState) == 2) {
-            game::call<func_8000DAE8>(rdram, ctx, p);
+            f.call<func_8000DAE8>(p);
             return;
         }
     }
@@ -289,18 +296,19 @@ GAME_FUNC(0x8000CAB8, 0x144) {
     for (uint32_t i = 0; i < 16; i++) {
         const uint32_t c = rw(rdram, p + player::kChannels + 4 * i);
         if (c == 0 || !(rb(rdram, c + chan::kFlags) & 0x80)) continue;
-        game::call<func_8000C910>(rdram, ctx, c, changed ? 1u : 0u);
+        f.call<func_8000C910>(c, changed ? 1u : 0u);
     }
     clear_bits(rdram, p + player::kFlags, player::kVolumeChanged);
 }
 
 GAME_FUNC(0x8000B7CC, 0x3C) {
-    const uint32_t ins = static_cast<uint32_t>(ctx->r4);
-    const uint32_t key = static_cast<uint32_t>(ctx->r5) & 0xFF;
+    Frame f(rdram, ctx);
+    const uint32_t ins = f.arg_u32(0);
+    const uint32_t key = f.arg_u32(1) & 0xFF;
     uint32_t off = 0x18;
     if (key < rb(rdram, ins + 1)) off = 0x08;
     else if (key <= rb(rdram, ins + 2)) off = 0x10;
-    game::ret(ctx, static_cast<int32_t>(ins + off));
+    f.ret(static_cast<int32_t>(ins + off));
 }
 
 namespace {
@@ -328,15 +336,18 @@ uint32_t bank_lookup(uint8_t* rdram, zadove_context* ctx, uint32_t bank, uint32_
 }  // namespace
 
 GAME_FUNC(0x8000B808, 0xD4) {
-    game::ret(ctx, static_cast<int32_t>(
-        bank_lookup(rdram, ctx, static_cast<uint32_t>(ctx->r4) & 0xFF, static_cast<uint32_t>(ctx->r5), false)));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(
+        bank_lookup(rdram, ctx, f.arg_u32(0) & 0xFF, f.arg_u32(1), false)));
 }
 GAME_FUNC(0x8000B8DC, 0xE4) {
-    game::ret(ctx, static_cast<int32_t>(
-        bank_lookup(rdram, ctx, static_cast<uint32_t>(ctx->r4) & 0xFF, static_cast<uint32_t>(ctx->r5), true)));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(
+        bank_lookup(rdram, ctx, f.arg_u32(0) & 0xFF, f.arg_u32(1), true)));
 }
 
 GAME_FUNC(0x8000B338, 0x494) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, attr::kSize);
     const uint32_t a = frame.addr(0);
     const int32_t count = rd<int32_t>(rdram, drv::kNoteCount);
@@ -358,14 +369,14 @@ GAME_FUNC(0x8000B338, 0x494) {
             const uint32_t c = rw(rdram, l + layer::kChannel);
             const bool held = rb(rdram, n + note::kRelease) == 0 && rb(rdram, n + note::kPriority) != 0;
             if ((!(rb(rdram, l + layer::kFlags) & 0x80) && held) || player_mutes(rdram, c, chan::kMuteRelease)) {
-                game::call<func_8000BC14>(rdram, ctx, l);
-                game::call<func_8000C170>(rdram, ctx, n);
-                game::call<func_8000C130>(rdram, ctx, rw(rdram, n + link::kOwner) + pool::kDecaying, n);
+                f.call<func_8000BC14>(l);
+                f.call<func_8000C170>(n);
+                f.call<func_8000C130>(rw(rdram, n + link::kOwner) + pool::kDecaying, n);
                 wr<uint8_t>(rdram, n + note::kPriority, 1);
                 wr<uint8_t>(rdram, n + note::kRelease, 2);
             }
             if (c != 0 && rw(rdram, c + chan::kPlayer) == 0) {
-                game::call<func_8000D86C>(rdram, ctx, c);
+                f.call<func_8000D86C>(c);
                 wr<uint8_t>(rdram, n + note::kPriority, 1);
                 wr<uint8_t>(rdram, n + note::kRelease, 1);
                 continue;
@@ -388,24 +399,24 @@ GAME_FUNC(0x8000B338, 0x494) {
             if (old == kNone) old = rw(rdram, n + note::kPrevLayer);
             if (wanted == kNone || rw(rdram, wanted + layer::kChannel) == 0) {
                 if (wanted == kNone && old != kNone && old != 0) set_bits(rdram, old + layer::kFlags, 0x02);
-                game::call<func_8000B2D4>(rdram, ctx, n);
-                game::call<func_8000C170>(rdram, ctx, n);
-                game::call<func_8000DB94>(rdram, ctx, rw(rdram, n + link::kOwner) + pool::kFree, n);
+                f.call<func_8000B2D4>(n);
+                f.call<func_8000C170>(n);
+                f.call<func_8000DB94>(rw(rdram, n + link::kOwner) + pool::kFree, n);
                 wr<uint32_t>(rdram, n + note::kWanted, kNone);
                 continue;
             }
-            game::call<func_8000B2D4>(rdram, ctx, n);
-            game::call<func_8000C21C>(rdram, ctx, n, wanted);
-            game::call<func_8000CEEC>(rdram, ctx, n);
-            game::call<func_8000CFA4>(rdram, ctx, n);
-            game::call<func_8000C170>(rdram, ctx, n);
-            game::call<func_8000DB94>(rdram, ctx, rw(rdram, n + link::kOwner) + pool::kActive, n);
+            f.call<func_8000B2D4>(n);
+            f.call<func_8000C21C>(n, wanted);
+            f.call<func_8000CEEC>(n);
+            f.call<func_8000CFA4>(n);
+            f.call<func_8000C170>(n);
+            f.call<func_8000DB94>(rw(rdram, n + link::kOwner) + pool::kActive, n);
             wr<uint32_t>(rdram, n + note::kWanted, kNone);
         }
 
-        game::call<func_8000CFF0>(rdram, ctx, n + note::kEnv);
+        f.call<func_8000CFF0>(n + note::kEnv);
         const float e = ctx->f0.fl;
-        game::call<func_8000CE90>(rdram, ctx, n);
+        f.call<func_8000CE90>(n);
 
         uint32_t effect;
         float freq, velocity;
@@ -432,7 +443,7 @@ GAME_FUNC(0x8000B338, 0x494) {
         velocity = rf(rdram, a + attr::kVelocity) * e;
         wr<float>(rdram, a + attr::kFreq, freq);
         wr<float>(rdram, a + attr::kVelocity, velocity);
-        game::call<func_8000ADA0>(rdram, ctx, n, r, a);
+        f.call<func_8000ADA0>(n, r, a);
         uint8_t b1 = rb(rdram, n + note::kSynth1) & static_cast<uint8_t>(~0x18);
         wr<uint8_t>(rdram, n + note::kSynth1, b1 | static_cast<uint8_t>((effect & 3) << 3));
     }

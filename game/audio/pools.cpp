@@ -67,37 +67,44 @@ void make_cache_pools(uint8_t* rdram, zadove_context* ctx, uint32_t area, uint32
 }  // namespace
 
 GAME_FUNC(0x80003698, 0x58) {
-    game::ret(ctx, static_cast<int32_t>(pool_alloc(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(pool_alloc(rdram, f.arg_u32(0), f.arg_u32(1))));
 }
 
 GAME_FUNC(0x8000363C, 0x5C) {
-    game::ret(ctx, static_cast<int32_t>(pool_alloc_cleared(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(pool_alloc_cleared(rdram, f.arg_u32(0), f.arg_u32(1))));
 }
 
 GAME_FUNC(0x800035F8, 0x44) {
-    uint32_t size = zadove_arg(rdram, ctx, 1);
-    uint32_t addr = pool_alloc(rdram, zadove_arg(rdram, ctx, 0), size);
-    game::ret(ctx, static_cast<int32_t>(uncached_view(rdram, ctx, addr, size)));
+    Frame f(rdram, ctx);
+    uint32_t size = f.arg_u32(1);
+    uint32_t addr = pool_alloc(rdram, f.arg_u32(0), size);
+    f.ret(static_cast<int32_t>(uncached_view(rdram, ctx, addr, size)));
 }
 
 GAME_FUNC(0x800035B4, 0x44) {
-    uint32_t size = zadove_arg(rdram, ctx, 1);
-    uint32_t addr = pool_alloc_cleared(rdram, zadove_arg(rdram, ctx, 0), size);
-    game::ret(ctx, static_cast<int32_t>(uncached_view(rdram, ctx, addr, size)));
+    Frame f(rdram, ctx);
+    uint32_t size = f.arg_u32(1);
+    uint32_t addr = pool_alloc_cleared(rdram, f.arg_u32(0), size);
+    f.ret(static_cast<int32_t>(uncached_view(rdram, ctx, addr, size)));
 }
 
 GAME_FUNC(0x800036F0, 0x28) {
-    make_pool(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    make_pool(rdram, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2));
 }
 
 GAME_FUNC(0x8000375C, 0x10) {
-    uint32_t p = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     wr<int32_t>(rdram, p + pool::kCount, 0);
     rewind(rdram, p);
 }
 
 GAME_FUNC(0x8000376C, 0x60) {
-    uint32_t boot_size = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t boot_size = f.arg_u32(0);
     make_pool(rdram, field(drv::kBootPool), kAudioHeap, boot_size);
     make_pool(rdram, field(drv::kResetPool), kAudioHeap + boot_size,
               rd<uint32_t>(rdram, kAudioHeapSizeWord) - boot_size);
@@ -105,24 +112,28 @@ GAME_FUNC(0x8000376C, 0x60) {
 }
 
 GAME_FUNC(0x800037CC, 0x84) {
-    uint32_t rec = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
     rewind(rdram, field(drv::kResetPool));
     carve(rdram, field(drv::kWorkPool), field(drv::kResetPool), rd<uint32_t>(rdram, rec + kSplitWorkSize));
     carve(rdram, field(drv::kCachePool), field(drv::kResetPool), rd<uint32_t>(rdram, rec + kSplitCacheSize));
 }
 
 GAME_FUNC(0x80003850, 0x84) {
-    uint32_t rec = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
     rewind(rdram, field(drv::kCachePool));
     carve(rdram, field(drv::kPersistentArea), field(drv::kCachePool), rd<uint32_t>(rdram, rec + kSplitPersistentSize));
     carve(rdram, field(drv::kTemporaryArea), field(drv::kCachePool), rd<uint32_t>(rdram, rec + kSplitTemporarySize));
 }
 
 GAME_FUNC(0x800038D4, 0xC4) {
-    make_cache_pools(rdram, ctx, drv::kPersistentArea, kCachePersistentPool, zadove_arg(rdram, ctx, 0), neighbour::kEmptyPersistentHalf);
+    Frame f(rdram, ctx);
+    make_cache_pools(rdram, ctx, drv::kPersistentArea, kCachePersistentPool, f.arg_u32(0), neighbour::kEmptyPersistentHalf);
 }
 
 GAME_FUNC(0x80003998, 0xC4) {
-    make_cache_pools(rdram, ctx, drv::kTemporaryArea, kCacheTemporaryPool, zadove_arg(rdram, ctx, 0), neighbour::kInitTemporaryHalf);
+    Frame f(rdram, ctx);
+    make_cache_pools(rdram, ctx, drv::kTemporaryArea, kCacheTemporaryPool, f.arg_u32(0), neighbour::kInitTemporaryHalf);
 }
 

@@ -153,25 +153,29 @@ void copy_taps(uint8_t* rdram, uint32_t dst, uint32_t src) {
 }  // namespace
 
 GAME_FUNC(0x80004698, 0x30) {
-    uint32_t dst = cached(static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    uint32_t dst = cached(f.arg_u32(0));
     for (uint32_t i = 0; i < kFilterTaps; i++) wr<int16_t>(rdram, dst + 2 * i, 0);
 }
 
 GAME_FUNC(0x800046C8, 0x54) {
-    copy_taps(rdram, static_cast<uint32_t>(ctx->r4), kLowPassTable + 16 * static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    copy_taps(rdram, f.arg_u32(0), kLowPassTable + 16 * f.arg_u32(1));
 }
 
 GAME_FUNC(0x8000471C, 0x58) {
-    copy_taps(rdram, static_cast<uint32_t>(ctx->r4), kHighPassTable + 16 * (static_cast<uint32_t>(ctx->r5) - 1));
+    Frame f(rdram, ctx);
+    copy_taps(rdram, f.arg_u32(0), kHighPassTable + 16 * (f.arg_u32(1) - 1));
 }
 
 GAME_FUNC(0x80004774, 0x12C) {
-    uint32_t dst = static_cast<uint32_t>(ctx->r4);
-    uint32_t lo = static_cast<uint32_t>(ctx->r5), hi = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0);
+    uint32_t lo = f.arg_u32(1), hi = f.arg_u32(2);
     if (hi == 0) {
         copy_taps(rdram, dst, kLowPassTable + 16 * lo);
     } else if (lo == 0) {
-        game::call<func_8000471C>(rdram, ctx, dst, hi);
+        f.call<func_8000471C>(dst, hi);
     } else {
         uint32_t out = cached(dst);
         for (uint32_t i = 0; i < kFilterTaps; i++) {
@@ -201,6 +205,7 @@ GAME_FUNC(0x80004A6C, 0x6C) {
 }
 
 GAME_FUNC(0x80004AD8, 0x2FC) {
+    Frame f(rdram, ctx);
     uint32_t state_addr = field(drv::kResetState);
     uint32_t left_addr = field(drvx::kFramesLeft);
     int32_t k = frame_k(rdram);
@@ -209,7 +214,7 @@ GAME_FUNC(0x80004AD8, 0x2FC) {
     case 5: {
         int32_t players = rd<int16_t>(rdram, field(drv::kPlayerCount));
         for (int32_t n = 0; n < players; n++) {
-            game::call<func_8000DAE8>(rdram, ctx, field(drv::kPlayers) + drv::kPlayerSize * n);
+            f.call<func_8000DAE8>(field(drv::kPlayers) + drv::kPlayerSize * n);
         }
         wr<int32_t>(rdram, left_addr, 4 / k);
         wr<uint8_t>(rdram, state_addr, 4);
@@ -218,7 +223,7 @@ GAME_FUNC(0x80004AD8, 0x2FC) {
     case 4:
         if (left != 0) {
             wr<int32_t>(rdram, left_addr, left - 1);
-            game::call<func_800048A0>(rdram, ctx);
+            f.call<func_800048A0>();
         } else {
             release_notes(rdram);
             wr<int32_t>(rdram, left_addr, 16 / k);
@@ -228,23 +233,23 @@ GAME_FUNC(0x80004AD8, 0x2FC) {
     case 3:
         if (left != 0) {
             wr<int32_t>(rdram, left_addr, left - 1);
-            game::call<func_800048A0>(rdram, ctx);
+            f.call<func_800048A0>();
         } else {
             wr<int32_t>(rdram, left_addr, 4 / k);
             wr<uint8_t>(rdram, state_addr, 2);
         }
         break;
     case 2:
-        game::call<func_80004A6C>(rdram, ctx);
+        f.call<func_80004A6C>();
         if (left != 0) {
             wr<int32_t>(rdram, left_addr, left - 1);
         } else {
             wr<uint8_t>(rdram, state_addr, 1);
-            game::call<func_80005D78>(rdram, ctx);
+            f.call<func_80005D78>();
         }
         break;
     case 1:
-        game::call<func_80004DD4>(rdram, ctx);
+        f.call<func_80004DD4>();
         wr<uint8_t>(rdram, state_addr, 0);
         for (uint32_t i = 0; i < kBuffersInRotation; i++) {
             wr<int16_t>(rdram, field(drv::kOutCounts) + 2 * i, rd<int16_t>(rdram, field(drv::kMaxCount)));
@@ -253,7 +258,7 @@ GAME_FUNC(0x80004AD8, 0x2FC) {
         break;
     default: break;
     }
-    game::ret(ctx, rd<uint8_t>(rdram, state_addr) >= 3 ? 1 : 0);
+    f.ret(rd<uint8_t>(rdram, state_addr) >= 3 ? 1 : 0);
 }
 
 GAME_FUNC(0x80004DD4, 0x86C) {

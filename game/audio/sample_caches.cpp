@@ -160,7 +160,8 @@ void cache_sample(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr take) {
 
 
 GAME_FUNC(0x800057BC, 0x98) {
-    uint32_t persistent = zadove_arg(rdram, ctx, 0), temporary = zadove_arg(rdram, ctx, 1);
+    Frame f(rdram, ctx);
+    uint32_t persistent = f.arg_u32(0), temporary = f.arg_u32(1);
     make_cache(rdram, ctx, scache::kPersistent, a1::drv::kPersistentArea, persistent);
     make_cache(rdram, ctx, scache::kTemporary, a1::drv::kTemporaryArea, temporary);
 }
@@ -169,17 +170,22 @@ GAME_FUNC(0x8000576C, 0x50) { cache_sample(rdram, ctx, func_80005CF0); }
 GAME_FUNC(0x8000571C, 0x50) { cache_sample(rdram, ctx, func_80005854); }
 
 GAME_FUNC(0x80005CF0, 0x88) {
-    game::ret(ctx, static_cast<int32_t>(persistent_entry(rdram, ctx, zadove_arg(rdram, ctx, 0))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(persistent_entry(rdram, ctx, f.arg_u32(0))));
 }
 
 GAME_FUNC(0x80005854, 0x298) {
-    game::ret(ctx, static_cast<int32_t>(temporary_entry(rdram, ctx, zadove_arg(rdram, ctx, 0))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(temporary_entry(rdram, ctx, f.arg_u32(0))));
 }
 
-GAME_FUNC(0x80005AEC, 0x1C0) { give_back(rdram, ctx, zadove_arg(rdram, ctx, 0)); }
+GAME_FUNC(0x80005AEC, 0x1C0) {
+    Frame f(rdram, ctx);
+    give_back(rdram, ctx, f.arg_u32(0)); }
 
 GAME_FUNC(0x80005CAC, 0x44) {
-    restore(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    restore(rdram, f.arg_u32(0), f.arg_u32(1));
 }
 
 GAME_FUNC(0x80005D78, 0x208) {

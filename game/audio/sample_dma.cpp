@@ -77,9 +77,10 @@ GAME_FUNC(0x80005F80, 0xEC) {
 }
 
 GAME_FUNC(0x8000606C, 0x33C) {
-    uint32_t rom = zadove_arg(rdram, ctx, 0), n = zadove_arg(rdram, ctx, 1);
-    bool longlived = zadove_arg(rdram, ctx, 2) != 0;
-    uint32_t index_ptr = zadove_arg(rdram, ctx, 3), medium = zadove_arg(rdram, ctx, 4);
+    Frame f(rdram, ctx);
+    uint32_t rom = f.arg_u32(0), n = f.arg_u32(1);
+    bool longlived = f.arg_u32(2) != 0;
+    uint32_t index_ptr = f.arg_u32(3), medium = f.arg_u32(4);
     uint32_t shorts = rd<uint32_t>(rdram, field(dmabuf::kShortCount));
     uint32_t count = rd<uint32_t>(rdram, field(dmabuf::kCount));
     uint8_t index = rd<uint8_t>(rdram, index_ptr);
@@ -93,7 +94,7 @@ GAME_FUNC(0x8000606C, 0x33C) {
             if (rd<uint8_t>(rdram, b + dmabuf::kTtl) == 0 && !qempty(rdram, kLongQ)) take_out(rdram, kLongQ, b);
             wr<uint8_t>(rdram, b + dmabuf::kTtl, dmabuf::kTtlLong);
             wr<uint8_t>(rdram, index_ptr, static_cast<uint8_t>(i));
-            game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom))));
+            f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom))));
             return;
         }
         if (longlived && !qempty(rdram, kLongQ)) {
@@ -110,12 +111,12 @@ GAME_FUNC(0x8000606C, 0x33C) {
                 if (!holds(rdram, b, rom, n)) continue;
                 if (rd<uint8_t>(rdram, b + dmabuf::kTtl) == 0) take_out(rdram, kShortQ, b);
                 wr<uint8_t>(rdram, b + dmabuf::kTtl, dmabuf::kTtlShort);
-                game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom))));
+                f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom))));
                 return;
             }
         }
         if (qempty(rdram, kShortQ)) {
-            game::ret(ctx, 0);
+            f.ret(0);
             return;
         }
         taken = pop(rdram, kShortQ);
@@ -130,10 +131,10 @@ GAME_FUNC(0x8000606C, 0x33C) {
     uint32_t dmas = rd<uint32_t>(rdram, field(a1::drv::kDmasStarted));
     uint32_t mesg = field(dmabuf::kIoMessages) + dmabuf::kIoMessageSize * dmas;
     wr<uint32_t>(rdram, field(a1::drv::kDmasStarted), dmas + 1);
-    game::call<func_800077AC>(rdram, ctx, mesg, 0, 0, aligned, rd<uint32_t>(rdram, b), static_cast<uint32_t>(size),
+    f.call<func_800077AC>(mesg, 0, 0, aligned, rd<uint32_t>(rdram, b), static_cast<uint32_t>(size),
                 dmabuf::kReplyQueue, medium, 0);
     wr<uint8_t>(rdram, index_ptr, static_cast<uint8_t>(taken));
-    game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - aligned)));
+    f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - aligned)));
 }
 
 

@@ -246,37 +246,55 @@ bool tempo_tick(uint8_t* rdram, zadove_context* ctx, uint32_t p) { return player
 
 
 GAME_FUNC(0x8000DB94, 0x40) {
-    list_append(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    list_append(rdram, f.arg_u32(0), f.arg_u32(1));
 }
 
 GAME_FUNC(0x8000DBD4, 0x40) {
-    game::ret(ctx, static_cast<int32_t>(list_pop_tail(rdram, static_cast<uint32_t>(ctx->r4))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(list_pop_tail(rdram, f.arg_u32(0))));
 }
 
 GAME_FUNC(0x8000DC14, 0xA0) { init_free_layers(rdram); }
 
-GAME_FUNC(0x8000D7E0, 0x3C) { stop_layer(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000D7E0, 0x3C) {
+    Frame f(rdram, ctx);
+    stop_layer(rdram, ctx, f.arg_u32(0)); }
 
 GAME_FUNC(0x8000D81C, 0x50) {
-    free_layer(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<int32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    free_layer(rdram, ctx, f.arg_u32(0), f.arg_s32(1));
 }
 
-GAME_FUNC(0x8000D86C, 0x6C) { stop_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000D86C, 0x6C) {
+    Frame f(rdram, ctx);
+    stop_channel(rdram, ctx, f.arg_u32(0)); }
 
-GAME_FUNC(0x8000D9D0, 0x80) { stop_channels(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000D9D0, 0x80) {
+    Frame f(rdram, ctx);
+    stop_channels(rdram, ctx, f.arg_u32(0)); }
 
-GAME_FUNC(0x8000DAE8, 0xAC) { stop_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000DAE8, 0xAC) {
+    Frame f(rdram, ctx);
+    stop_player(rdram, ctx, f.arg_u32(0)); }
 
-GAME_FUNC(0x8000D574, 0x148) { reset_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8000D574, 0x148) {
+    Frame f(rdram, ctx);
+    reset_channel(rdram, ctx, f.arg_u32(0)); }
 
-GAME_FUNC(0x80010230, 0xD0) { reset_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x80010230, 0xD0) {
+    Frame f(rdram, ctx);
+    reset_player(rdram, ctx, f.arg_u32(0)); }
 
-GAME_FUNC(0x800103EC, 0xB8) { init_player(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x800103EC, 0xB8) {
+    Frame f(rdram, ctx);
+    init_player(rdram, ctx, f.arg_u32(0)); }
 
 GAME_FUNC(0x80010300, 0xEC) {
-    uint32_t p = player_addr(static_cast<int32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    uint32_t p = player_addr(f.arg_s32(0));
     for (int n = 0; n < kNumChannels; n++) {
-        uint32_t ch = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, kChannelPool, kChannelSize));
+        uint32_t ch = static_cast<uint32_t>(f.call<func_80003698>(kChannelPool, kChannelSize));
         if (ch == 0) {
             ch = kDummyChannel;
         } else {
@@ -299,13 +317,14 @@ GAME_FUNC(0x800104A4, 0x7C) {
 }
 
 GAME_FUNC(0x8000DA50, 0x98) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
-    uint32_t ch = channel_of(rdram, p, static_cast<int32_t>(ctx->r5) & 0xF);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
+    uint32_t ch = channel_of(rdram, p, f.arg_s32(1) & 0xF);
     // Only an exhausted channel pool leaves the dummy here; starting it would
     // let every empty slot of every player run the same script.
     if (ch == kDummyChannel) return;
     wr<uint8_t>(rdram, ch + channel::kScript + script::kDepth, 0);
-    wr<uint32_t>(rdram, ch + channel::kScript + script::kPosition, static_cast<uint32_t>(ctx->r6));
+    wr<uint32_t>(rdram, ch + channel::kScript + script::kPosition, f.arg_u32(2));
     set_bits(rdram, ch + channel::kFlags, flag::kEnabled);
     clear_bits(rdram, ch + channel::kFlags, flag::kFinished);
     wr<uint16_t>(rdram, ch + channel::kDelay, 0);
@@ -313,8 +332,9 @@ GAME_FUNC(0x8000DA50, 0x98) {
 }
 
 GAME_FUNC(0x8000D8D8, 0xF8) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
-    uint32_t mask = static_cast<uint32_t>(ctx->r5) & 0xFFFF;
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
+    uint32_t mask = f.arg_u32(1) & 0xFFFF;
     for (int n = 0; n < kNumChannels; n++) {
         if (!(mask & (1u << n))) continue;
         uint32_t ch = channel_of(rdram, p, n);
@@ -326,29 +346,32 @@ GAME_FUNC(0x8000D8D8, 0xF8) {
 }
 
 GAME_FUNC(0x8000D6BC, 0x124) {
-    game::ret(ctx, claim_layer(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<int32_t>(ctx->r5)));
+    Frame f(rdram, ctx);
+    f.ret(claim_layer(rdram, ctx, f.arg_u32(0), f.arg_s32(1)));
 }
 
 GAME_FUNC(0x800101E0, 0x50) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     while (rd<int32_t>(rdram, p + player::kSkipCounter) >= 1) {
-        game::call<func_8000F984>(rdram, ctx, p);
-        game::call<func_8000CAB8>(rdram, ctx, p);
+        f.call<func_8000F984>(p);
+        f.call<func_8000CAB8>(p);
         wr<int32_t>(rdram, p + player::kSkipCounter, rd<int32_t>(rdram, p + player::kSkipCounter) - 1);
     }
 }
 
 GAME_FUNC(0x8001012C, 0xB4) {
-    int32_t i = static_cast<int32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    int32_t i = f.arg_s32(0);
     int32_t updates = rd<int16_t>(rdram, kUpdatesPerFrame);
     wr<uint32_t>(rdram, kVoiceParamIndex, static_cast<uint32_t>(updates - i - 1) * rd<uint32_t>(rdram, kNoteCount));
     for (int n = 0; n < rd<int16_t>(rdram, kPlayerCount); n++) {
         uint32_t p = player_addr(n);
         if (u8_at(rdram, p + player::kFlags) & flag::kEnabled) {
-            game::call<func_8000F984>(rdram, ctx, p);
-            game::call<func_8000CAB8>(rdram, ctx, p);
+            f.call<func_8000F984>(p);
+            f.call<func_8000CAB8>(p);
         }
     }
-    game::call<func_8000B338>(rdram, ctx);
+    f.call<func_8000B338>();
 }
 

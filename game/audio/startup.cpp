@@ -43,9 +43,10 @@ constexpr QueueSpec kQueues[] = {
 }  // namespace
 
 GAME_FUNC(0x800067EC, 0x60) {
-    uint32_t t = static_cast<uint32_t>(ctx->r4);
-    uint32_t base = static_cast<uint32_t>(ctx->r5);
-    wr<int16_t>(rdram, t + table::kMediumParam, static_cast<int16_t>(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t t = f.arg_u32(0);
+    uint32_t base = f.arg_u32(1);
+    wr<int16_t>(rdram, t + table::kMediumParam, static_cast<int16_t>(f.arg_u32(2)));
     wr<uint32_t>(rdram, t + table::kRomBase, base);
     int32_t count = rd<int16_t>(rdram, t + table::kCount);
     for (int32_t i = 0; i < count; i++) {
@@ -57,6 +58,7 @@ GAME_FUNC(0x800067EC, 0x60) {
 }
 
 GAME_FUNC(0x80007B8C, 0x548) {
+    Frame f(rdram, ctx);
     wr<uint32_t>(rdram, kPerCallRoutine, 0);
     wr<uint32_t>(rdram, field(drv::kStopTimer), 0);
 
@@ -66,7 +68,7 @@ GAME_FUNC(0x80007B8C, 0x548) {
 
     wr<uint32_t>(rdram, field(0x1E78), rd<uint32_t>(rdram, kTempoScaleData));
     wr<int32_t>(rdram, field(0x1E7C), kRefreshRate);
-    game::call<func_8000AC70>(rdram, ctx);
+    f.call<func_8000AC70>();
     for (uint32_t i = 0; i < kBuffersInRotation; i++) {
         wr<int16_t>(rdram, field(drv::kOutCounts) + 2 * i, kInitialOutputLength);
     }
@@ -75,16 +77,16 @@ GAME_FUNC(0x80007B8C, 0x548) {
     }
     wr<uint8_t>(rdram, field(drv::kOutputMode), 0);
     for (const QueueSpec& q : kQueues) {
-        game::call<osCreateMesgQueue_zadove>(rdram, ctx, field(q.queue), field(q.messages), q.capacity);
+        f.call<osCreateMesgQueue_zadove>(field(q.queue), field(q.messages), q.capacity);
     }
     wr<int32_t>(rdram, field(drv::kDmasStarted), 0);
     wr<int32_t>(rdram, field(0x1B54), 0);
-    wr<uint32_t>(rdram, field(0x138C), static_cast<uint32_t>(game::call<osCartRomInit_zadove>(rdram, ctx)));
-    wr<uint32_t>(rdram, field(0x1390), static_cast<uint32_t>(game::call<osDriveRomInit_zadove>(rdram, ctx)));
+    wr<uint32_t>(rdram, field(0x138C), static_cast<uint32_t>(f.call<osCartRomInit_zadove>()));
+    wr<uint32_t>(rdram, field(0x1390), static_cast<uint32_t>(f.call<osDriveRomInit_zadove>()));
 
-    game::call<func_8000376C>(rdram, ctx, rd<uint32_t>(rdram, kBootPoolSizeWord));
+    f.call<func_8000376C>(rd<uint32_t>(rdram, kBootPoolSizeWord));
     for (uint32_t k = 0; k < kBuffersInRotation; k++) {
-        uint32_t buf = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, field(drv::kBootPool),
+        uint32_t buf = static_cast<uint32_t>(f.call<func_80003698>(field(drv::kBootPool),
                                                          kOutputBufferBytes));
         wr<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * k, buf);
         for (uint32_t b = 0; b < kOutputBufferBytes; b++) wr<uint8_t>(rdram, buf + b, 0);
@@ -92,19 +94,19 @@ GAME_FUNC(0x80007B8C, 0x548) {
 
     wr<uint8_t>(rdram, field(drv::kResetConfig), 0);
     wr<uint8_t>(rdram, field(drv::kResetState), 1);
-    game::call<func_80004AD8>(rdram, ctx);
+    f.call<func_80004AD8>();
 
     wr<uint32_t>(rdram, field(0x1D64), kSequenceTable);
     wr<uint32_t>(rdram, field(0x1D68), kBankTable);
     wr<uint32_t>(rdram, field(0x1D6C), kSampleBankTable);
     wr<uint32_t>(rdram, field(0x1D70), kSequenceBankMap);
     wr<int16_t>(rdram, field(0x1D74), rd<int16_t>(rdram, kSequenceTable + table::kCount));
-    game::call<func_800067EC>(rdram, ctx, kSequenceTable, kSequenceRomBase, 0u);
-    game::call<func_800067EC>(rdram, ctx, kBankTable, kBankRomBase, 0u);
-    game::call<func_800067EC>(rdram, ctx, kSampleBankTable, kSampleBankRomBase, 0u);
+    f.call<func_800067EC>(kSequenceTable, kSequenceRomBase, 0u);
+    f.call<func_800067EC>(kBankTable, kBankRomBase, 0u);
+    f.call<func_800067EC>(kSampleBankTable, kSampleBankRomBase, 0u);
 
     int32_t banks = rd<int16_t>(rdram, kBankTable + table::kCount);
-    uint32_t info = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, field(drv::kBootPool),
+    uint32_t info = static_cast<uint32_t>(f.call<func_80003698>(field(drv::kBootPool),
                                                       kBankInfoSize * static_cast<uint32_t>(banks)));
     wr<uint32_t>(rdram, field(0x1D78), info);
     for (int32_t i = 0; i < banks; i++) {
@@ -119,14 +121,14 @@ GAME_FUNC(0x80007B8C, 0x548) {
     }
 
     uint32_t resident = rd<uint32_t>(rdram, kResidentSizeWord);
-    uint32_t block = static_cast<uint32_t>(game::call<func_80003698>(rdram, ctx, field(drv::kBootPool), resident));
+    uint32_t block = static_cast<uint32_t>(f.call<func_80003698>(field(drv::kBootPool), resident));
     if (block == 0) {
         wr<uint32_t>(rdram, kResidentSizeWord, 0);
         resident = 0;
     }
-    game::call<func_800036F0>(rdram, ctx, field(0x2268), block, resident);
+    f.call<func_800036F0>(field(0x2268), block, resident);
 
-    game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
+    f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
                 rd<uint32_t>(rdram, field(drv::kCallCounter)), 0u);
 }
 

@@ -52,9 +52,10 @@ uint32_t update_sample_count(uint8_t* rdram, int i, int32_t remaining) {
 
 // Reverb ring bookkeeping: a0 = update sample count, a1 = update, a2 = unit.
 GAME_FUNC(0x80000470, 0x2B4) {
-    const int32_t c = static_cast<int32_t>(ctx->r4);
-    const int k = static_cast<int>(ctx->r5);
-    const uint32_t unit = reverb_unit(static_cast<uint32_t>(ctx->r6));
+    Frame f(rdram, ctx);
+    const int32_t c = f.arg_s32(0);
+    const int k = static_cast<int>(f.arg_u32(1));
+    const uint32_t unit = reverb_unit(f.arg_u32(2));
     const uint32_t it = ring_item(rdram, unit, k);
     const int32_t rate = rd<uint8_t>(rdram, unit + reverb::kDownsampleRate);
 
@@ -63,7 +64,7 @@ GAME_FUNC(0x80000470, 0x2B4) {
     if (rate >= 2 && rd<uint8_t>(rdram, unit + reverb::kFramesToIgnore) == 0) {
         const uint32_t left_src = rd<uint32_t>(rdram, it + item::kLeftBuf);
         const uint32_t right_src = rd<uint32_t>(rdram, it + item::kRightBuf);
-        game::call<func_8000AC90>(rdram, ctx, left_src, reverb::kWetBufferBytes);
+        f.call<func_8000AC90>(left_src, reverb::kWetBufferBytes);
         const uint32_t ring_l = rd<uint32_t>(rdram, unit + reverb::kRingLeft);
         const uint32_t ring_r = rd<uint32_t>(rdram, unit + reverb::kRingRight);
         const int32_t start = rd<int32_t>(rdram, it + item::kStart);
@@ -100,7 +101,8 @@ GAME_FUNC(0x80000470, 0x2B4) {
 
 // Post-update voice bookkeeping: a0 = update index.
 GAME_FUNC(0x80000724, 0x8C) {
-    const int k = static_cast<int>(ctx->r4);
+    Frame f(rdram, ctx);
+    const int k = static_cast<int>(f.arg_u32(0));
     const int32_t voices = voice_count(rdram);
     for (int32_t n = 0; n < voices; n++) {
         const uint32_t nt = note_record(rdram, n);
@@ -118,15 +120,16 @@ GAME_FUNC(0x80000724, 0x8C) {
 // The frame: a0 = list start, a1 = address of the command count, a2 = output
 // buffer, a3 = sample frames. Returns the address past the last command.
 GAME_FUNC(0x800007B0, 0x1FC) {
-    const uint32_t start = static_cast<uint32_t>(ctx->r4);
-    const uint32_t count_out = static_cast<uint32_t>(ctx->r5);
-    uint32_t out = static_cast<uint32_t>(ctx->r6);
-    int32_t remaining = static_cast<int32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t start = f.arg_u32(0);
+    const uint32_t count_out = f.arg_u32(1);
+    uint32_t out = f.arg_u32(2);
+    int32_t remaining = f.arg_s32(3);
     const int u = updates_per_frame(rdram);
 
     for (int i = u; i >= 1; i--) {
-        game::call<func_8001012C>(rdram, ctx, i - 1);
-        game::call<func_80000724>(rdram, ctx, u - i);
+        f.call<func_8001012C>(i - 1);
+        f.call<func_80000724>(u - i);
     }
 
     wr<uint32_t>(rdram, drv::kState + drv::kLastCodebook, 0);
@@ -137,9 +140,9 @@ GAME_FUNC(0x800007B0, 0x1FC) {
         const int units = reverb_count(rdram);
         for (int j = 0; j < units; j++) {
             if (rd<uint8_t>(rdram, reverb_unit(static_cast<uint32_t>(j)) + reverb::kInUse) != 0)
-                game::call<func_80000470>(rdram, ctx, count, k, j);
+                f.call<func_80000470>(count, k, j);
         }
-        cmd = static_cast<uint32_t>(game::call<func_800016A8>(rdram, ctx, out, count, cmd, k));
+        cmd = static_cast<uint32_t>(f.call<func_800016A8>(out, count, cmd, k));
         out += count * 4;
         remaining -= static_cast<int32_t>(count);
     }
@@ -153,16 +156,17 @@ GAME_FUNC(0x800007B0, 0x1FC) {
     }
 
     wr<int32_t>(rdram, count_out, static_cast<int32_t>(cmd - start) / 8);
-    game::ret(ctx, static_cast<int32_t>(cmd));
+    f.ret(static_cast<int32_t>(cmd));
 }
 
 // One update: a0 = output address, a1 = sample count, a2 = command pointer,
 // a3 = update index. Returns the new command pointer.
 GAME_FUNC(0x800016A8, 0x480) {
-    const uint32_t out = static_cast<uint32_t>(ctx->r4);
-    const uint32_t c = static_cast<uint32_t>(ctx->r5);
-    uint32_t cmd = static_cast<uint32_t>(ctx->r6);
-    const int k = static_cast<int>(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t out = f.arg_u32(0);
+    const uint32_t c = f.arg_u32(1);
+    uint32_t cmd = f.arg_u32(2);
+    const int k = static_cast<int>(f.arg_u32(3));
     const int units = reverb_count(rdram);
     const int32_t voices = voice_count(rdram);
 
@@ -212,6 +216,6 @@ GAME_FUNC(0x800016A8, 0x480) {
     cmd = emit(rdram, cmd, opcode(op::kInterleave) | ((c * 2) >> 4 & 0xFFu) << 16 | dmem::kOut,
                dmem::kMainLeft << 16 | dmem::kMainRight);
     cmd = emit(rdram, cmd, opcode(op::kSaveBuffer) | ((c * 4) >> 4 & 0xFFu) << 16 | dmem::kOut, physical(out));
-    game::ret(ctx, static_cast<int32_t>(cmd));
+    f.ret(static_cast<int32_t>(cmd));
 }
 

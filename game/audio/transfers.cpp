@@ -19,16 +19,17 @@ constexpr int32_t kBlock = 1;
 // DMA request: a0 = I/O message, a1 = priority, a2 = direction, a3 = device
 // address; stack: RAM address, size, reply queue, medium, label text.
 GAME_FUNC(0x800077AC, 0xE8) {
-    uint32_t mesg = zadove_arg(rdram, ctx, 0);
-    uint32_t priority = zadove_arg(rdram, ctx, 1);
-    uint32_t direction = zadove_arg(rdram, ctx, 2);
-    uint32_t device = zadove_arg(rdram, ctx, 3);
-    uint32_t ram = zadove_arg(rdram, ctx, 4);
-    uint32_t size = zadove_arg(rdram, ctx, 5);
-    uint32_t queue = zadove_arg(rdram, ctx, 6);
-    int32_t medium = static_cast<int32_t>(zadove_arg(rdram, ctx, 7));
+    Frame f(rdram, ctx);
+    uint32_t mesg = f.arg_u32(0);
+    uint32_t priority = f.arg_u32(1);
+    uint32_t direction = f.arg_u32(2);
+    uint32_t device = f.arg_u32(3);
+    uint32_t ram = f.arg_u32(4);
+    uint32_t size = f.arg_u32(5);
+    uint32_t queue = f.arg_u32(6);
+    int32_t medium = static_cast<int32_t>(f.arg_u32(7));
     if (rd<int32_t>(rdram, kStopTimer) > kStopTimerNoTransfers) {
-        game::ret(ctx, -1);
+        f.ret(-1);
         return;
     }
     uint32_t handle;
@@ -37,7 +38,7 @@ GAME_FUNC(0x800077AC, 0xE8) {
     } else if (medium == kMediumDrive) {
         handle = rd<uint32_t>(rdram, kDriveHandlePtr);
     } else {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     size = (size + 15) & ~15u;
@@ -47,24 +48,25 @@ GAME_FUNC(0x800077AC, 0xE8) {
     wr<uint32_t>(rdram, mesg + io::kDevice, device);
     wr<uint32_t>(rdram, mesg + io::kSize, size);
     wr<uint32_t>(rdram, handle + io::kHandleXferMode, 2);
-    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kDmaRoutineWord), handle, mesg, direction);
-    game::ret(ctx, 0);
+    f.call_addr(rd<uint32_t>(rdram, kDmaRoutineWord), handle, mesg, direction);
+    f.ret(0);
 }
 
 // Synchronous copy: a0 = device address, a1 = RAM address, a2 = size, a3 = medium.
 GAME_FUNC(0x80007674, 0x124) {
-    uint32_t device = static_cast<uint32_t>(ctx->r4);
-    uint32_t ram = static_cast<uint32_t>(ctx->r5);
-    uint32_t left = (static_cast<uint32_t>(ctx->r6) + 15) & ~15u;
-    int32_t medium = static_cast<int32_t>(ctx->r7);
-    game::call<func_8000AC90>(rdram, ctx, ram, left);
+    Frame f(rdram, ctx);
+    uint32_t device = f.arg_u32(0);
+    uint32_t ram = f.arg_u32(1);
+    uint32_t left = (f.arg_u32(2) + 15) & ~15u;
+    int32_t medium = f.arg_s32(3);
+    f.call<func_8000AC90>(ram, left);
     // Only a started cartridge transfer posts a reply: waiting after a refused
     // request (driver stopping, unknown medium) or a disk-drive one, which
     // copies nothing and posts nothing here, would block the thread for good.
     auto piece = [&](uint32_t size, uint32_t label) {
-        gpr r = game::call<func_800077AC>(rdram, ctx, kCopyIoMesg, kCopyPriority, kRead, device, ram, size,
+        gpr r = f.call<func_800077AC>(kCopyIoMesg, kCopyPriority, kRead, device, ram, size,
                             kCopyQueue, medium, label);
-        if (r == 0 && medium == kMediumCart) game::call<osRecvMesg_zadove>(rdram, ctx, kCopyQueue, 0u, kBlock);
+        if (r == 0 && medium == kMediumCart) f.call<osRecvMesg_zadove>(kCopyQueue, 0u, kBlock);
     };
     while (left >= kCopyPiece) {
         piece(kCopyPiece, kCopyLabel);
@@ -80,12 +82,14 @@ GAME_FUNC(0x80007798, 0x14) {}
 
 // Set the DMA routine every request goes through: a0 = routine address.
 GAME_FUNC(0x80007B74, 0xC) {
-    wr<uint32_t>(rdram, kDmaRoutineWord, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kDmaRoutineWord, f.arg_u32(0));
 }
 
 // Set the second hook (stored only): a0 = routine address.
 GAME_FUNC(0x80007B80, 0xC) {
-    wr<uint32_t>(rdram, kSecondHookWord, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kSecondHookWord, f.arg_u32(0));
 }
 
 

@@ -51,8 +51,9 @@ int frame_bytes(uint32_t codec) { return codec == sample::kCodecAdpcm ? 9 : code
 
 // Stop a finished voice in the later updates of the frame: a0 = update, a1 = voice.
 GAME_FUNC(0x800009AC, 0x74) {
-    const int k = static_cast<int>(ctx->r4);
-    const int v = static_cast<int>(ctx->r5);
+    Frame f(rdram, ctx);
+    const int k = static_cast<int>(f.arg_u32(0));
+    const int v = static_cast<int>(f.arg_u32(1));
     const int u = rd<int16_t>(rdram, drv::kState + drv::kUpdatesPerFrame);
     const int32_t voices = rd<int32_t>(rdram, drv::kState + drv::kVoiceCount);
     const uint32_t base = rd<uint32_t>(rdram, drv::kState + drv::kUpdateParams);
@@ -65,10 +66,11 @@ GAME_FUNC(0x800009AC, 0x74) {
 
 // Synthetic source: a0 = cmd, a1 = params, a2 = state, a3 = samples needed.
 GAME_FUNC(0x80002B8C, 0x180) {
-    uint32_t cmd = static_cast<uint32_t>(ctx->r4);
-    const uint32_t p = static_cast<uint32_t>(ctx->r5);
-    const uint32_t st = static_cast<uint32_t>(ctx->r6);
-    const int32_t s = static_cast<int32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t cmd = f.arg_u32(0);
+    const uint32_t p = f.arg_u32(1);
+    const uint32_t st = f.arg_u32(2);
+    const int32_t s = f.arg_s32(3);
     if (vp::source_option(rd<uint8_t>(rdram, p + 1)) != 0) {
         const uint32_t src = rd<uint32_t>(rdram, builtin::kNoiseReadPtr);
         load(rdram, cmd, vdmem::kDecoded, static_cast<uint32_t>(s * 2 + 15) & ~15u, physical(src));
@@ -92,18 +94,19 @@ GAME_FUNC(0x80002B8C, 0x180) {
         }
         wr<int32_t>(rdram, st + vs::kPosition, pos);
     }
-    game::ret(ctx, static_cast<int32_t>(cmd));
+    f.ret(static_cast<int32_t>(cmd));
 }
 
 // Final resample: a0 = cmd, a1 = state, a2 = output bytes, a3 = rate,
 // a4 = DMEM input, a5 = flags.
 GAME_FUNC(0x80002770, 0xA8) {
-    uint32_t cmd = zadove_arg(rdram, ctx, 0);
-    const uint32_t st = zadove_arg(rdram, ctx, 1);
-    const uint32_t bytes = zadove_arg(rdram, ctx, 2);
-    const uint32_t rate = zadove_arg(rdram, ctx, 3);
-    const uint32_t input = zadove_arg(rdram, ctx, 4);
-    const uint32_t flags = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    uint32_t cmd = f.arg_u32(0);
+    const uint32_t st = f.arg_u32(1);
+    const uint32_t bytes = f.arg_u32(2);
+    const uint32_t rate = f.arg_u32(3);
+    const uint32_t input = f.arg_u32(4);
+    const uint32_t flags = f.arg_u32(5);
     if (rate == 0) {
         clear(rdram, cmd, dmem::kOut, bytes);
     } else {
@@ -111,18 +114,19 @@ GAME_FUNC(0x80002770, 0xA8) {
         emit(rdram, cmd, op_word(kOpResample) | u8(flags) << 16 | rate,
              physical(buffers(rdram, st) + vs::kResamplerState));
     }
-    game::ret(ctx, static_cast<int32_t>(cmd));
+    f.ret(static_cast<int32_t>(cmd));
 }
 
 // Volume and reverb-send mix: a0 = cmd, a1 = params, a2 = state, a3 = c,
 // a4 = DMEM input, a5 = delay side, a6 = flags.
 GAME_FUNC(0x80002818, 0x374) {
-    uint32_t cmd = zadove_arg(rdram, ctx, 0);
-    const uint32_t p = zadove_arg(rdram, ctx, 1);
-    const uint32_t st = zadove_arg(rdram, ctx, 2);
-    const int32_t c = static_cast<int32_t>(zadove_arg(rdram, ctx, 3));
-    const uint32_t input = zadove_arg(rdram, ctx, 4);
-    const uint32_t side = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    uint32_t cmd = f.arg_u32(0);
+    const uint32_t p = f.arg_u32(1);
+    const uint32_t st = f.arg_u32(2);
+    const int32_t c = static_cast<int32_t>(f.arg_u32(3));
+    const uint32_t input = f.arg_u32(4);
+    const uint32_t side = f.arg_u32(5);
     const int32_t g = c >> 3;
     const uint8_t b0 = rd<uint8_t>(rdram, p);
     const bool delay_effect = (b0 & vp::kDelayEffect) != 0;
@@ -163,18 +167,19 @@ GAME_FUNC(0x80002818, 0x374) {
         if (delay_effect && side == 2) out_word = builtin::kMixOutDelayRight;
         emit(rdram, cmd, w0, rd<uint32_t>(rdram, out_word));
     }
-    game::ret(ctx, static_cast<int32_t>(cmd));
+    f.ret(static_cast<int32_t>(cmd));
 }
 
 // Inter-aural delay: a0 = cmd, a1 = params, a2 = state, a3 = bytes,
 // a4 = flags, a5 = delay side.
 GAME_FUNC(0x80002D0C, 0x2E4) {
-    uint32_t cmd = zadove_arg(rdram, ctx, 0);
-    const uint32_t p = zadove_arg(rdram, ctx, 1);
-    const uint32_t st = zadove_arg(rdram, ctx, 2);
-    const uint32_t b = zadove_arg(rdram, ctx, 3);
-    const uint32_t flags = zadove_arg(rdram, ctx, 4);
-    const uint32_t side = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    uint32_t cmd = f.arg_u32(0);
+    const uint32_t p = f.arg_u32(1);
+    const uint32_t st = f.arg_u32(2);
+    const uint32_t b = f.arg_u32(3);
+    const uint32_t flags = f.arg_u32(4);
+    const uint32_t side = f.arg_u32(5);
     uint32_t delay, prev, target;
     if (side == 1) {
         delay = rd<uint8_t>(rdram, p + vp::kDelayLeft);
@@ -189,7 +194,7 @@ GAME_FUNC(0x80002D0C, 0x2E4) {
         wr<uint8_t>(rdram, st + vs::kPrevDelayRight, static_cast<uint8_t>(delay));
         target = dmem::kMainRight;
     } else {
-        game::ret(ctx, static_cast<int32_t>(cmd));
+        f.ret(static_cast<int32_t>(cmd));
         return;
     }
     const uint32_t tail = physical(buffers(rdram, st) + vs::kDelayTail);
@@ -220,18 +225,19 @@ GAME_FUNC(0x80002D0C, 0x2E4) {
         emit(rdram, cmd, op_word(kOpSave) | u8(((delay + 15) >> 4) * 16 >> 4) << 16 | u16(vdmem::kDelay + b), tail);
     }
     emit(rdram, cmd, op_word(kOpDelayMix) | (((b + 63) >> 4) & 0xFC) << 16 | 0x7FFF, vdmem::kDelay << 16 | target);
-    game::ret(ctx, static_cast<int32_t>(cmd));
+    f.ret(static_cast<int32_t>(cmd));
 }
 
 // One voice: a0 = voice index, a1 = this update's params, a2 = state,
 // a3 = output (unused), a4 = c, a5 = cmd, a6 = update. Returns cmd.
 GAME_FUNC(0x80001B28, 0xC48) {
-    const uint32_t voice = zadove_arg(rdram, ctx, 0);
-    const uint32_t p = zadove_arg(rdram, ctx, 1);
-    const uint32_t st = zadove_arg(rdram, ctx, 2);
-    const int32_t c = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
-    uint32_t cmd = zadove_arg(rdram, ctx, 5);
-    const uint32_t k = zadove_arg(rdram, ctx, 6);
+    Frame f(rdram, ctx);
+    const uint32_t voice = f.arg_u32(0);
+    const uint32_t p = f.arg_u32(1);
+    const uint32_t st = f.arg_u32(2);
+    const int32_t c = static_cast<int32_t>(f.arg_u32(4));
+    uint32_t cmd = f.arg_u32(5);
+    const uint32_t k = f.arg_u32(6);
     const uint8_t b0 = rd<uint8_t>(rdram, p);
     const uint8_t b1 = rd<uint8_t>(rdram, p + 1);
     int flags = 0;
@@ -259,7 +265,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
 
     uint32_t input = vdmem::kDecoded;
     if (vp::synthetic(b1)) {
-        cmd = static_cast<uint32_t>(game::call<func_80002B8C>(rdram, ctx, cmd, p, st, samples));
+        cmd = static_cast<uint32_t>(f.call<func_80002B8C>(cmd, p, st, samples));
         const int32_t pos = rd<int32_t>(rdram, st + vs::kPosition);
         input = vdmem::kDecoded + static_cast<uint32_t>(pos) * 2;
         wr<int32_t>(rdram, st + vs::kPosition, pos + samples);
@@ -328,7 +334,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
                         uint32_t source = data + static_cast<uint32_t>(index * fsize);
                         size = static_cast<uint32_t>(frames * fsize + 31) & ~15u;
                         if (medium != 0)
-                            source = static_cast<uint32_t>(game::call<func_8000606C>(rdram, ctx, source,
+                            source = static_cast<uint32_t>(f.call<func_8000606C>(source,
                                                                             size, flags, st + vs::kDmaSlot, medium));
                         load(rdram, cmd, vdmem::kLoadEnd - size, size, physical(source & ~15u));
                         m = source & 15;
@@ -374,7 +380,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
                 if (finished) {
                     clear(rdram, cmd, vdmem::kDecoded + static_cast<uint32_t>(d), static_cast<uint32_t>((n - processed) * 2));
                     set_bits(rdram, own_copy(st), params::kFinished, 0);
-                    game::call<func_800009AC>(rdram, ctx, k, voice);
+                    f.call<func_800009AC>(k, voice);
                     break;
                 }
                 if (restart) {
@@ -408,7 +414,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
         flags = 0;
     }
     const uint32_t bytes = static_cast<uint32_t>(c) * 2;
-    cmd = static_cast<uint32_t>(game::call<func_80002770>(rdram, ctx, cmd, st, bytes, rate, input, flags));
+    cmd = static_cast<uint32_t>(f.call<func_80002770>(cmd, st, bytes, rate, input, flags));
 
     const int option = vp::source_option(b1);
     if (option == 3) emit(rdram, cmd, op_word(kOpEffect2) | u16(bytes), dmem::kOut << 16 | dmem::kOut);
@@ -429,9 +435,9 @@ GAME_FUNC(0x80001B28, 0xC48) {
     if (rd<uint8_t>(rdram, p + vp::kDelayLeft) != 0 || rd<uint8_t>(rdram, st + vs::kPrevDelayLeft) != 0) side = 1;
     else if (rd<uint8_t>(rdram, p + vp::kDelayRight) != 0 || rd<uint8_t>(rdram, st + vs::kPrevDelayRight) != 0) side = 2;
 
-    cmd = static_cast<uint32_t>(game::call<func_80002818>(rdram, ctx, cmd, p, st, c, dmem::kOut, side, flags));
+    cmd = static_cast<uint32_t>(f.call<func_80002818>(cmd, p, st, c, dmem::kOut, side, flags));
     if (b0 & vp::kDelayEffect)
-        cmd = static_cast<uint32_t>(game::call<func_80002D0C>(rdram, ctx, cmd, p, st, bytes, flags & 1, side));
-    game::ret(ctx, static_cast<int32_t>(cmd));
+        cmd = static_cast<uint32_t>(f.call<func_80002D0C>(cmd, p, st, bytes, flags & 1, side));
+    f.ret(static_cast<int32_t>(cmd));
 }
 

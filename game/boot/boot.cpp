@@ -113,42 +113,47 @@ void create_thread(uint8_t* rdram, zadove_context* ctx, uint32_t t, int32_t id, 
 // ---------------------------------------------------------------------------
 
 GAME_ROUTINE(bootproc) {
+    Frame f(rdram, ctx);
     register_stack(rdram, ctx, kBootStack);
-    game::call<osInitialize_zadove>(rdram, ctx);
-    game::call<bootclear>(rdram, ctx);
+    f.call<osInitialize_zadove>();
+    f.call<bootclear>();
     register_stack(rdram, ctx, kIdleStack);
     create_thread(rdram, ctx, kIdleThread, kIdleId, kIdleThreadEntryAddr, 0, kIdleStack.top, kIdlePri);
 }
 
 GAME_ROUTINE(bootclear) {
+    Frame f(rdram, ctx);
     uint32_t mem_size = rd<uint32_t>(rdram, kMemSizeWord);
-    game::call<_blkclr>(rdram, ctx, kBootClearStart, mem_size - (kBootClearStart - 0x80000000u));
+    f.call<_blkclr>(kBootClearStart, mem_size - (kBootClearStart - 0x80000000u));
 }
 
 GAME_ROUTINE(Idle_InitVideo) {
+    Frame f(rdram, ctx);
     uint32_t tv = rd<uint32_t>(rdram, kTvTypeWord);
-    if (tv < 3) game::call<osViSetMode_zadove>(rdram, ctx, kViModes[tv]);
+    if (tv < 3) f.call<osViSetMode_zadove>(kViModes[tv]);
 }
 
 GAME_ENTRY(Idle_ThreadEntry, 0x8E000010) {
-    uint32_t arg = U32(ctx->r4);
-    game::call<osCreateViManager_zadove>(rdram, ctx, kViManagerPri);
-    game::call<Idle_InitVideo>(rdram, ctx);
-    game::call<osViSetSpecialFeatures_zadove>(rdram, ctx, kViFeatures);
-    game::call<osViBlack_zadove>(rdram, ctx, 1);
-    game::call<osCreatePiManager_zadove>(rdram, ctx, kPiManagerPri, kPiQueue, kPiBuffer, kPiMessages);
+    Frame f(rdram, ctx);
+    uint32_t arg = f.arg_u32(0);
+    f.call<osCreateViManager_zadove>(kViManagerPri);
+    f.call<Idle_InitVideo>();
+    f.call<osViSetSpecialFeatures_zadove>(kViFeatures);
+    f.call<osViBlack_zadove>(1);
+    f.call<osCreatePiManager_zadove>(kPiManagerPri, kPiQueue, kPiBuffer, kPiMessages);
     register_stack(rdram, ctx, kMainStack);
     create_thread(rdram, ctx, kMainThread, kMainId, kMainThreadEntryAddr, arg, kMainStack.top, kMainPri);
     // Dropping to 0 is what lets the main thread run; from here the idle
     // thread only runs when nothing else can.
-    game::call<osSetThreadPri_zadove>(rdram, ctx, 0, 0);
+    f.call<osSetThreadPri_zadove>(0, 0);
     pause_self(rdram);
 }
 
 GAME_ENTRY(Main_ThreadEntry, 0x8E000020) {
-    game::call<Fault_Init>(rdram, ctx);
-    game::call<func_80068F10>(rdram, ctx);
-    game::call<func_80068E24>(rdram, ctx);
+    Frame f(rdram, ctx);
+    f.call<Fault_Init>();
+    f.call<func_80068F10>();
+    f.call<func_80068E24>();
 }
 
 // ---------------------------------------------------------------------------
@@ -156,41 +161,45 @@ GAME_ENTRY(Main_ThreadEntry, 0x8E000020) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80068ED4, 0x3C) {
-    game::call<func_80065728>(rdram, ctx, G, kGameGlobalsClearSize, 0);
+    Frame f(rdram, ctx);
+    f.call<func_80065728>(G, kGameGlobalsClearSize, 0);
     wr<uint8_t>(rdram, G + gg::kFirstStart, 1);
-    game::ret(ctx, (int32_t)G);
+    f.ret((int32_t)G);
 }
 
 // Posts the first token to the scheduler queue, so that its first frame
 // does not wait for a previous one.
-GAME_FUNC(0x80067B1C, 0x20) { game::call<func_80071D40>(rdram, ctx); }
+GAME_FUNC(0x80067B1C, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_80071D40>(); }
 
 GAME_FUNC(0x80068F10, 0x120) {
-    game::call<func_80068ED4>(rdram, ctx);
-    game::call<func_80064BAC>(rdram, ctx);
-    game::call<func_800676F8>(rdram, ctx, G);
-    game::call<func_800653CC>(rdram, ctx, 1);
-    game::call<func_80065408>(rdram, ctx, 1);
-    game::call<func_8006767C>(rdram, ctx, G);
-    game::call<func_80064AD4>(rdram, ctx, G);
-    game::call<func_80068418>(rdram, ctx);
-    game::call<func_8006C95C>(rdram, ctx, G + gg::kView);
-    game::call_addr(rdram, ctx, kResourceSetUp, G + gg::kResourceSet);
-    game::call<func_800505F0>(rdram, ctx);
-    game::call<func_8005AA68>(rdram, ctx, G + gg::kCamera);
-    game::call<func_80044E38>(rdram, ctx, G + gg::kPlayLists);
-    game::call<func_8006DF14>(rdram, ctx, G + gg::kStageDescs);
-    game::call<func_80058160>(rdram, ctx, G + gg::kListRecords);
-    game::call<func_8005D420>(rdram, ctx, G + gg::kStageRecord);
-    game::call<func_8005F930>(rdram, ctx, G);
+    Frame f(rdram, ctx);
+    f.call<func_80068ED4>();
+    f.call<func_80064BAC>();
+    f.call<func_800676F8>(G);
+    f.call<func_800653CC>(1);
+    f.call<func_80065408>(1);
+    f.call<func_8006767C>(G);
+    f.call<func_80064AD4>(G);
+    f.call<func_80068418>();
+    f.call<func_8006C95C>(G + gg::kView);
+    f.call_addr(kResourceSetUp, G + gg::kResourceSet);
+    f.call<func_800505F0>();
+    f.call<func_8005AA68>(G + gg::kCamera);
+    f.call<func_80044E38>(G + gg::kPlayLists);
+    f.call<func_8006DF14>(G + gg::kStageDescs);
+    f.call<func_80058160>(G + gg::kListRecords);
+    f.call<func_8005D420>(G + gg::kStageRecord);
+    f.call<func_8005F930>(G);
     wr<uint32_t>(rdram, G + gg::kHandshake, 0x800685ACu);
-    game::call_addr(rdram, ctx, kEffectsSetUp, G + gg::kEffects);
-    game::call<func_8006D1C0>(rdram, ctx);
-    game::call<func_80067B1C>(rdram, ctx);
+    f.call_addr(kEffectsSetUp, G + gg::kEffects);
+    f.call<func_8006D1C0>();
+    f.call<func_80067B1C>();
     wr<int32_t>(rdram, G + gg::kFrameCounter, 0);
     wr<int32_t>(rdram, G + gg::kNextPlaySlot, 0);
-    game::call<func_8006E0FC>(rdram, ctx, 0, 0, 0);
-    game::call<func_80068C74>(rdram, ctx, G);
+    f.call<func_8006E0FC>(0, 0, 0);
+    f.call<func_80068C74>(G);
 }
 
 // ---------------------------------------------------------------------------
@@ -198,13 +207,13 @@ GAME_FUNC(0x80068F10, 0x120) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80067530, 0x5C) {
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kStartQueueA, kStartBufferA, 1);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kStartQueueB, kStartBufferB, 1);
-    game::call<osSetEventMesg_zadove>(rdram, ctx, kSiEvent, kStartQueueB, 1);
+    Frame f(rdram, ctx);
+    f.call<osCreateMesgQueue_zadove>(kStartQueueA, kStartBufferA, 1);
+    f.call<osCreateMesgQueue_zadove>(kStartQueueB, kStartBufferB, 1);
+    f.call<osSetEventMesg_zadove>(kSiEvent, kStartQueueB, 1);
 }
 
 GAME_FUNC(0x80067508, 0x28) {
-    (void)ctx;
     wr<uint32_t>(rdram, kStartWord0, 0);
     wr<uint32_t>(rdram, kStartWord1, kHeapArenaPhysical);
 }
@@ -212,40 +221,44 @@ GAME_FUNC(0x80067508, 0x28) {
 // The interrupt manager comes up before its first clients (the VI thread,
 // the scheduler and, later, the controller manager).
 GAME_FUNC(0x800676F8, 0xD4) {
-    uint32_t g = U32(ctx->r4);
-    game::call<func_80067530>(rdram, ctx);
-    game::call<func_80067508>(rdram, ctx);
-    game::call<DmaMgr_Init>(rdram, ctx);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
+    f.call<func_80067530>();
+    f.call<func_80067508>();
+    f.call<DmaMgr_Init>();
     register_stack(rdram, ctx, kIrqStack);
-    game::call<func_800755E0>(rdram, ctx, kIrqMgr, kIrqStack.top, kIrqPri, kRetraceCount);
-    game::call<func_80071B0C>(rdram, ctx, kIrqMgr);
-    game::call<func_80071740>(rdram, ctx, kFrameRecordCount, kFrameRecords);
-    game::call<func_800729DC>(rdram, ctx, kIrqMgr);
-    game::call<func_800715E0>(rdram, ctx);
-    game::call<func_80076AA0>(rdram, ctx, g + gg::kGfxContext);
+    f.call<func_800755E0>(kIrqMgr, kIrqStack.top, kIrqPri, kRetraceCount);
+    f.call<func_80071B0C>(kIrqMgr);
+    f.call<func_80071740>(kFrameRecordCount, kFrameRecords);
+    f.call<func_800729DC>(kIrqMgr);
+    f.call<func_800715E0>();
+    f.call<func_80076AA0>(g + gg::kGfxContext);
     wr<uint32_t>(rdram, kDrawEntryPtr, kDrawEntries);
     wr<uint32_t>(rdram, kDrawEntryCount, kDrawEntryCapacity);
 }
 
 GAME_FUNC(0x8006767C, 0x7C) {
-    uint32_t g = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
     for (uint32_t i = 0; i < kSyncSlots; i++) {
         wr<uint8_t>(rdram, g + gg::kSyncCounts + i, 0);
-        game::call<osCreateMesgQueue_zadove>(rdram, ctx, g + gg::kSyncQueues + kSyncQueueSize * i,
+        f.call<osCreateMesgQueue_zadove>(g + gg::kSyncQueues + kSyncQueueSize * i,
                     g + gg::kSyncBuffers + kSyncBufferSize * i, kSyncMessages);
     }
     wr<uint8_t>(rdram, g + gg::kSyncIndex, 0);
 }
 
 GAME_FUNC(0x800675D0, 0x20) {
-    uint32_t a = U32(ctx->r4), b = U32(ctx->r5), c = U32(ctx->r6), routine = U32(ctx->r7);
-    game::call_addr(rdram, ctx, routine, a, b, c);
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0), b = f.arg_u32(1), c = f.arg_u32(2), routine = f.arg_u32(3);
+    f.call_addr(routine, a, b, c);
 }
 
 GAME_FUNC(0x8006758C, 0x44) {
-    uint32_t ram = U32(ctx->r4), ref = U32(ctx->r5), size = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t ram = f.arg_u32(0), ref = f.arg_u32(1), size = f.arg_u32(2);
     uint32_t rom = rd<uint32_t>(rdram, kSegmentTable + 4 * ((ref >> 24) & 0xF)) + (ref & 0xFFFFFF);
-    game::call<DmaMgr_RequestSync>(rdram, ctx, ram, rom, size);
+    f.call<DmaMgr_RequestSync>(ram, rom, size);
 }
 
 

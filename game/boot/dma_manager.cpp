@@ -19,41 +19,44 @@ uint32_t u32_at(uint8_t* rdram, uint32_t a) { return rd<uint32_t>(rdram, a); }
 }  // namespace
 
 GAME_ROUTINE(DmaMgr_Init) {
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kPiQueue, kPiSlots, kQueueSlots);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kRequestQueue, kRequestSlots, kQueueSlots);
-    game::call<StackCheck_Init>(rdram, ctx, kStackCheckEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kName);
-    game::call<osCreateThread_zadove>(rdram, ctx, kThread, kThreadId, kDmaMgrThreadEntryAddr, 0u, kStackTop,
+    Frame f(rdram, ctx);
+    f.call<osCreateMesgQueue_zadove>(kPiQueue, kPiSlots, kQueueSlots);
+    f.call<osCreateMesgQueue_zadove>(kRequestQueue, kRequestSlots, kQueueSlots);
+    f.call<StackCheck_Init>(kStackCheckEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kName);
+    f.call<osCreateThread_zadove>(kThread, kThreadId, kDmaMgrThreadEntryAddr, 0u, kStackTop,
                 kThreadPriority);
-    game::call<osStartThread_zadove>(rdram, ctx, kThread);
+    f.call<osStartThread_zadove>(kThread);
 }
 
 // (I/O message, priority, direction, device address, console address, size,
 // queue, piece size): all pieces but the last complete to a local queue, so
 // only the last one reaches the caller's queue.
 GAME_ROUTINE(DmaMgr_Read) {
-    uint32_t msg = zadove_arg(rdram, ctx, 0), priority = zadove_arg(rdram, ctx, 1);
-    uint32_t direction = zadove_arg(rdram, ctx, 2), device = zadove_arg(rdram, ctx, 3);
-    uint32_t address = zadove_arg(rdram, ctx, 4), size = zadove_arg(rdram, ctx, 5);
-    uint32_t queue = zadove_arg(rdram, ctx, 6), piece = zadove_arg(rdram, ctx, 7);
+    Frame f(rdram, ctx);
+    uint32_t msg = f.arg_u32(0), priority = f.arg_u32(1);
+    uint32_t direction = f.arg_u32(2), device = f.arg_u32(3);
+    uint32_t address = f.arg_u32(4), size = f.arg_u32(5);
+    uint32_t queue = f.arg_u32(6), piece = f.arg_u32(7);
     ZadoveStackFrame frame(ctx, kMesgQueueSize + 8);
     uint32_t local = frame.addr(0), slot = frame.addr(kMesgQueueSize);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, local, slot, 1u);
+    f.call<osCreateMesgQueue_zadove>(local, slot, 1u);
     while (piece < size) {
-        game::call<osPiStartDma_zadove>(rdram, ctx, msg, priority, direction, device, address, piece, local);
-        game::call<osRecvMesg_zadove>(rdram, ctx, local, 0u, kMesgBlock);
+        f.call<osPiStartDma_zadove>(msg, priority, direction, device, address, piece, local);
+        f.call<osRecvMesg_zadove>(local, 0u, kMesgBlock);
         size -= piece;
         device += piece;
         address += piece;
     }
-    game::call<osPiStartDma_zadove>(rdram, ctx, msg, priority, direction, device, address, size, queue);
+    f.call<osPiStartDma_zadove>(msg, priority, direction, device, address, size, queue);
 }
 
 // (request, destination, vrom, size, work buffer, notify queue, message).
 GAME_ROUTINE(DmaMgr_SendRequest) {
-    uint32_t req = zadove_arg(rdram, ctx, 0), dest = zadove_arg(rdram, ctx, 1);
-    uint32_t vrom = zadove_arg(rdram, ctx, 2), size = zadove_arg(rdram, ctx, 3);
-    uint32_t work = zadove_arg(rdram, ctx, 4), queue = zadove_arg(rdram, ctx, 5);
-    uint32_t message = zadove_arg(rdram, ctx, 6);
+    Frame f(rdram, ctx);
+    uint32_t req = f.arg_u32(0), dest = f.arg_u32(1);
+    uint32_t vrom = f.arg_u32(2), size = f.arg_u32(3);
+    uint32_t work = f.arg_u32(4), queue = f.arg_u32(5);
+    uint32_t message = f.arg_u32(6);
     wr<uint32_t>(rdram, req + kVrom, vrom);
     wr<uint32_t>(rdram, req + kDest, dest);
     wr<uint32_t>(rdram, req + kSize, size);
@@ -71,9 +74,9 @@ GAME_ROUTINE(DmaMgr_SendRequest) {
         wr<uint8_t>(rdram, req + kHeaderPhase, 1);
         wr<uint32_t>(rdram, req + kCurLen, kHeaderSize);
     }
-    game::call<osSendMesg_zadove>(rdram, ctx, kRequestQueue, req, kMesgBlock);
+    f.call<osSendMesg_zadove>(kRequestQueue, req, kMesgBlock);
     uint32_t len = u32_at(rdram, req + kCurLen);
-    game::call<DmaMgr_Read>(rdram, ctx, req + kIoMesg, 1u, kPiRead, u32_at(rdram, req + kCurVrom),
+    f.call<DmaMgr_Read>(req + kIoMesg, 1u, kPiRead, u32_at(rdram, req + kCurVrom),
                 u32_at(rdram, req + kCurAddr), len, kPiQueue, len);
 }
 
@@ -81,9 +84,10 @@ GAME_ROUTINE(DmaMgr_SendRequest) {
 // complete, 1 when the body read was started, -1 when a compressed body
 // found no work buffer (the request is dropped).
 GAME_FUNC(0x8007DC5C, 0x3D4) {
-    uint32_t req = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t req = f.arg_u32(0);
     if (rd<uint8_t>(rdram, req + kHeaderPhase) == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint8_t>(rdram, req + kHeaderPhase, 0);
@@ -94,49 +98,51 @@ GAME_FUNC(0x8007DC5C, 0x3D4) {
         uint32_t body = u32_at(rdram, cur + 4);
         wr<uint32_t>(rdram, req + kCurLen, body);
         uint32_t work = u32_at(rdram, req + kWork);
-        if (work == 0) work = static_cast<uint32_t>(game::call<func_80064D1C>(rdram, ctx, body));
+        if (work == 0) work = static_cast<uint32_t>(f.call<func_80064D1C>(body));
         wr<uint32_t>(rdram, req + kCurAddr, work);
         if (work == 0) {
-            game::ret(ctx, -1);
+            f.ret(-1);
             return;
         }
     } else {
         wr<uint32_t>(rdram, req + kCurLen, u32_at(rdram, req + kSize));
     }
-    game::call<osSendMesg_zadove>(rdram, ctx, kRequestQueue, req, kMesgBlock);
-    game::call<DmaMgr_Read>(rdram, ctx, req + kIoMesg, u32_at(rdram, req + kPriority), kPiRead,
+    f.call<osSendMesg_zadove>(kRequestQueue, req, kMesgBlock);
+    f.call<DmaMgr_Read>(req + kIoMesg, u32_at(rdram, req + kPriority), kPiRead,
                 u32_at(rdram, req + kCurVrom), u32_at(rdram, req + kCurAddr), u32_at(rdram, req + kCurLen), kPiQueue,
                 kPieceSize);
-    game::ret(ctx, 1);
+    f.ret(1);
 }
 
 GAME_ENTRY(DmaMgr_ThreadEntry, 0x8E000100) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
     for (;;) {
-        game::call<osRecvMesg_zadove>(rdram, ctx, kPiQueue, 0u, kMesgBlock);
-        game::call<osRecvMesg_zadove>(rdram, ctx, kRequestQueue, slot, kMesgBlock);
+        f.call<osRecvMesg_zadove>(kPiQueue, 0u, kMesgBlock);
+        f.call<osRecvMesg_zadove>(kRequestQueue, slot, kMesgBlock);
         uint32_t req = u32_at(rdram, slot);
-        if (static_cast<int32_t>(game::call<func_8007DC5C>(rdram, ctx, req)) != 0) continue;
+        if (static_cast<int32_t>(f.call<func_8007DC5C>(req)) != 0) continue;
         if (rd<uint8_t>(rdram, req + kCompressed) != 0) {
             uint32_t body = u32_at(rdram, req + kCurAddr);
-            game::call<func_8006F560>(rdram, ctx, body, u32_at(rdram, req + kDest));
-            if (u32_at(rdram, req + kWork) == 0) game::call<func_80064E84>(rdram, ctx, body);
+            f.call<func_8006F560>(body, u32_at(rdram, req + kDest));
+            if (u32_at(rdram, req + kWork) == 0) f.call<func_80064E84>(body);
         }
         uint32_t queue = u32_at(rdram, req + kNotifyQueue);
-        if (queue != 0) game::call<osSendMesg_zadove>(rdram, ctx, queue, u32_at(rdram, req + kNotifyMesg), kMesgNoBlock);
+        if (queue != 0) f.call<osSendMesg_zadove>(queue, u32_at(rdram, req + kNotifyMesg), kMesgNoBlock);
     }
 }
 
 // (destination, vrom, size): returns with the file in place.
 GAME_ROUTINE(DmaMgr_RequestSync) {
-    uint32_t dest = zadove_arg(rdram, ctx, 0), vrom = zadove_arg(rdram, ctx, 1), size = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t dest = f.arg_u32(0), vrom = f.arg_u32(1), size = f.arg_u32(2);
     constexpr uint32_t kRequestSpace = (kRequestSize + 7) & ~7u;
     ZadoveStackFrame frame(ctx, kRequestSpace + kMesgQueueSize + 8);
     uint32_t req = frame.addr(0), queue = frame.addr(kRequestSpace), slot = frame.addr(kRequestSpace + kMesgQueueSize);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, queue, slot, 1u);
-    game::call<DmaMgr_SendRequest>(rdram, ctx, req, dest, vrom, size, 0u, queue, 0u);
-    game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0u, kMesgBlock);
+    f.call<osCreateMesgQueue_zadove>(queue, slot, 1u);
+    f.call<DmaMgr_SendRequest>(req, dest, vrom, size, 0u, queue, 0u);
+    f.call<osRecvMesg_zadove>(queue, 0u, kMesgBlock);
 }
 
 // (body, destination): LZ expansion. Flag words are used from bit 15 down;
@@ -144,7 +150,8 @@ GAME_ROUTINE(DmaMgr_RequestSync) {
 // back-reference (length 3-18, distance 1-4096) copied byte by byte so that
 // overlapping references repeat the latest bytes.
 GAME_FUNC(0x8006F560, 0x100) {
-    uint32_t body = static_cast<uint32_t>(ctx->r4), dest = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t body = f.arg_u32(0), dest = f.arg_u32(1);
     uint32_t out_end = dest + u32_at(rdram, body + 8);
     uint32_t code = body + 16;
     uint32_t lit = body + 16 + u32_at(rdram, body + 12);

@@ -40,9 +40,10 @@ void send_request(uint8_t* rdram, zadove_context* ctx, int16_t kind) {
 
 // (record, controller manager, type, shadow address).
 GAME_ROUTINE(eepmgr_Setup) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4), owner = static_cast<uint32_t>(ctx->r5);
-    uint32_t type = static_cast<uint32_t>(ctx->r6) & 0xFF, shadow = static_cast<uint32_t>(ctx->r7);
-    game::call<_blkclr>(rdram, ctx, mgr, kRecordSize);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), owner = f.arg_u32(1);
+    uint32_t type = f.arg_u32(2) & 0xFF, shadow = f.arg_u32(3);
+    f.call<_blkclr>(mgr, kRecordSize);
     wr<uint32_t>(rdram, mgr + kOwner, owner);
     wr<uint8_t>(rdram, mgr + kType, type);
     wr<uint32_t>(rdram, mgr + kShadow, shadow);
@@ -51,21 +52,23 @@ GAME_ROUTINE(eepmgr_Setup) {
 
 // (record, controller manager, type, shadow, thread id, priority, stack top).
 GAME_ROUTINE(eepmgr_Create) {
-    uint32_t mgr = zadove_arg(rdram, ctx, 0), owner = zadove_arg(rdram, ctx, 1);
-    uint32_t type = zadove_arg(rdram, ctx, 2), shadow = zadove_arg(rdram, ctx, 3);
-    uint32_t id = zadove_arg(rdram, ctx, 4), priority = zadove_arg(rdram, ctx, 5), stack = zadove_arg(rdram, ctx, 6);
-    game::call<eepmgr_Setup>(rdram, ctx, mgr, owner, type, shadow);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kRequestQueue, mgr + kRequestSlots, kRequestQueueSlots);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kReplyQueue, mgr + kReplySlot, 1u);
-    game::call<osCreateThread_zadove>(rdram, ctx, mgr + kThread, id, kEepMgrThreadEntryAddr, mgr, stack, priority);
-    game::call<osStartThread_zadove>(rdram, ctx, mgr + kThread);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), owner = f.arg_u32(1);
+    uint32_t type = f.arg_u32(2), shadow = f.arg_u32(3);
+    uint32_t id = f.arg_u32(4), priority = f.arg_u32(5), stack = f.arg_u32(6);
+    f.call<eepmgr_Setup>(mgr, owner, type, shadow);
+    f.call<osCreateMesgQueue_zadove>(mgr + kRequestQueue, mgr + kRequestSlots, kRequestQueueSlots);
+    f.call<osCreateMesgQueue_zadove>(mgr + kReplyQueue, mgr + kReplySlot, 1u);
+    f.call<osCreateThread_zadove>(mgr + kThread, id, kEepMgrThreadEntryAddr, mgr, stack, priority);
+    f.call<osStartThread_zadove>(mgr + kThread);
 }
 
 GAME_ROUTINE(eepmgr_Probe) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     take_serial_lock(rdram, ctx, mgr);
     wr<uint8_t>(rdram, mgr + kBusy, kBusyReading);
-    int32_t result = static_cast<int32_t>(game::call<osEepromProbe_zadove>(rdram, ctx, u32_at(rdram, mgr + kSerialQueue)));
+    int32_t result = static_cast<int32_t>(f.call<osEepromProbe_zadove>(u32_at(rdram, mgr + kSerialQueue)));
     wr<uint8_t>(rdram, mgr + kBusy, 0);
     release_serial_lock(rdram, ctx, mgr);
     if (result < 0 || result > 2 || result != rd<uint8_t>(rdram, mgr + kType)) stop_for_good(rdram);
@@ -73,12 +76,13 @@ GAME_ROUTINE(eepmgr_Probe) {
 
 // (record, block, buffer): r2 = 0 or -1.
 GAME_ROUTINE(eepmgr_Read) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4), block = static_cast<uint32_t>(ctx->r5) & 0xFF;
-    uint32_t buffer = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), block = f.arg_u32(1) & 0xFF;
+    uint32_t buffer = f.arg_u32(2);
     take_serial_lock(rdram, ctx, mgr);
     wr<uint8_t>(rdram, mgr + kBusy, kBusyReading);
     int32_t r = static_cast<int32_t>(
-        game::call<osEepromRead_zadove>(rdram, ctx, u32_at(rdram, mgr + kSerialQueue), block, buffer));
+        f.call<osEepromRead_zadove>(u32_at(rdram, mgr + kSerialQueue), block, buffer));
     wr<uint8_t>(rdram, mgr + kBusy, 0);
     release_serial_lock(rdram, ctx, mgr);
     set_result(ctx, r == 0 ? 0 : -1);
@@ -87,12 +91,13 @@ GAME_ROUTINE(eepmgr_Read) {
 // (record, block, buffer): r2 = 0 or -1; a written block is followed by
 // 15 ms of quiet.
 GAME_ROUTINE(eepmgr_Write) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4), block = static_cast<uint32_t>(ctx->r5) & 0xFF;
-    uint32_t buffer = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), block = f.arg_u32(1) & 0xFF;
+    uint32_t buffer = f.arg_u32(2);
     take_serial_lock(rdram, ctx, mgr);
     wr<uint8_t>(rdram, mgr + kBusy, kBusyWriting);
     int32_t r = static_cast<int32_t>(
-        game::call<osEepromWrite_zadove>(rdram, ctx, u32_at(rdram, mgr + kSerialQueue), block, buffer));
+        f.call<osEepromWrite_zadove>(u32_at(rdram, mgr + kSerialQueue), block, buffer));
     wr<uint8_t>(rdram, mgr + kBusy, 0);
     release_serial_lock(rdram, ctx, mgr);
     if (r != 0) {
@@ -100,36 +105,38 @@ GAME_ROUTINE(eepmgr_Write) {
         return;
     }
     uint64_t ticks = kWriteSettleMs * rd<uint64_t>(rdram, kClockRate) / 1000;
-    game::call<csleep>(rdram, ctx, zadove_u64{ticks});
+    f.call<csleep>(zadove_u64{ticks});
     set_result(ctx, 0);
 }
 
 // (record, buffer): r2 = 0 or -1.
 GAME_ROUTINE(eepmgr_HandleRead) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4), buffer = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), buffer = f.arg_u32(1);
     if (rd<uint8_t>(rdram, mgr + kType) == 0) return set_result(ctx, -1);
     uint32_t shadow = u32_at(rdram, mgr + kShadow);
     if (rd<uint8_t>(rdram, mgr + kShadowValid) == 0) {
         for (uint32_t block = 0; block < rd<uint16_t>(rdram, mgr + kBlockCount); block++) {
-            if (static_cast<int32_t>(game::call<eepmgr_Read>(rdram, ctx, mgr, block, shadow + kBlockSize * block)) != 0)
+            if (static_cast<int32_t>(f.call<eepmgr_Read>(mgr, block, shadow + kBlockSize * block)) != 0)
                 return set_result(ctx, -1);
         }
         wr<uint8_t>(rdram, mgr + kShadowValid, 1);
     }
-    game::call<bcopy_zadove>(rdram, ctx, shadow, buffer, rd<uint16_t>(rdram, mgr + kBlockCount) * kBlockSize);
+    f.call<bcopy_zadove>(shadow, buffer, rd<uint16_t>(rdram, mgr + kBlockCount) * kBlockSize);
     set_result(ctx, 0);
 }
 
 // (record, buffer): r2 = 0 or -1.
 GAME_ROUTINE(eepmgr_HandleWrite) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4), buffer = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), buffer = f.arg_u32(1);
     if (rd<uint8_t>(rdram, mgr + kType) == 0 || rd<uint8_t>(rdram, mgr + kShadowValid) == 0)
         return set_result(ctx, -1);
     uint32_t shadow = u32_at(rdram, mgr + kShadow);
     for (uint32_t block = 0; block < rd<uint16_t>(rdram, mgr + kBlockCount); block++) {
         uint32_t src = buffer + kBlockSize * block, dst = shadow + kBlockSize * block;
         if (u32_at(rdram, src) == u32_at(rdram, dst) && u32_at(rdram, src + 4) == u32_at(rdram, dst + 4)) continue;
-        if (static_cast<int32_t>(game::call<eepmgr_Write>(rdram, ctx, mgr, block, src)) != 0) return set_result(ctx, -1);
+        if (static_cast<int32_t>(f.call<eepmgr_Write>(mgr, block, src)) != 0) return set_result(ctx, -1);
         wr<uint32_t>(rdram, dst, u32_at(rdram, src));
         wr<uint32_t>(rdram, dst + 4, u32_at(rdram, src + 4));
     }
@@ -138,18 +145,19 @@ GAME_ROUTINE(eepmgr_HandleWrite) {
 
 // (record): serves requests until a stop request.
 GAME_ENTRY(eepmgr_ThreadEntry, 0x8E000110) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4);
-    game::call<eepmgr_Probe>(rdram, ctx, mgr);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
+    f.call<eepmgr_Probe>(mgr);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
     for (;;) {
-        game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kRequestQueue, slot, kMesgBlock);
+        f.call<osRecvMesg_zadove>(mgr + kRequestQueue, slot, kMesgBlock);
         uint32_t req = u32_at(rdram, slot);
         int16_t kind = rd<int16_t>(rdram, req);
         if (kind == kKindRead || kind == kKindWrite) {
             zadove_func_ptr handler = kind == kKindRead ? eepmgr_HandleRead : eepmgr_HandleWrite;
             uint32_t r = static_cast<uint32_t>(zadove_call(rdram, ctx, handler, mgr, u32_at(rdram, req + 4)));
-            game::call<osSendMesg_zadove>(rdram, ctx, mgr + kReplyQueue, r, kMesgBlock);
+            f.call<osSendMesg_zadove>(mgr + kReplyQueue, r, kMesgBlock);
         }
         if (rd<int16_t>(rdram, req) == kKindStop) return;
     }
@@ -160,10 +168,11 @@ GAME_ROUTINE(eepmgr_SendWrite) { send_request(rdram, ctx, kKindWrite); }
 
 // (record): r2 = the reply; the request slot is free again.
 GAME_FUNC(0x8007D508, 0xD8) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
-    game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kReplyQueue, slot, kMesgBlock);
+    f.call<osRecvMesg_zadove>(mgr + kReplyQueue, slot, kMesgBlock);
     wr<int16_t>(rdram, mgr + kRequest, kKindFree);
     set_result(ctx, static_cast<int32_t>(u32_at(rdram, slot)));
 }

@@ -116,12 +116,12 @@ void draw_hungup_screen(uint8_t* rdram, zadove_context* ctx, uint32_t file, int3
 
 // Fills a routine's new console frame with the debug pattern, as the game's
 // compiler did, from the word below the caller's sp down to the new sp.
-class Frame {
+class PatternedStackFrame {
 public:
-    Frame(uint8_t* rdram, zadove_context* ctx, uint32_t bytes);
-    ~Frame() { ctx_->r29 = saved_; }
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
+    PatternedStackFrame(uint8_t* rdram, zadove_context* ctx, uint32_t bytes);
+    ~PatternedStackFrame() { ctx_->r29 = saved_; }
+    PatternedStackFrame(const PatternedStackFrame&) = delete;
+    PatternedStackFrame& operator=(const PatternedStackFrame&) = delete;
     uint32_t addr(uint32_t offset = 0) const { return static_cast<uint32_t>(ctx_->r29) + offset; }
 
 private:

@@ -7,8 +7,9 @@
 #include "game/hooks.h"
 
 GAME_ROUTINE(Fault_HungUp) {
-    uint32_t file = static_cast<uint32_t>(ctx->r4);
-    int32_t line = static_cast<int32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t file = f.arg_u32(0);
+    int32_t line = f.arg_s32(1);
     tavik_report_hungup(rdram, ctx);
     fault::hungup_screen_forever(rdram, ctx, file, line);
 }

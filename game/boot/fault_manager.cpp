@@ -168,24 +168,26 @@ void hungup_screen_forever(uint8_t* rdram, zadove_context* ctx, uint32_t file, i
 }  // namespace fault
 
 GAME_ROUTINE(Fault_Init) {
+    Frame f(rdram, ctx);
     wr<int32_t>(rdram, kDisplayEnable, 1);
     uint32_t fb = (u32(rdram, kMemSize) | 0x80000000u) - kScreenBytes;
-    game::call<Fault_SetFramebuffer>(rdram, ctx, fb, 320u, 16u);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kQueue, kQueueSlot, 1u);
-    game::call<StackCheck_Init>(rdram, ctx, kStackEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kStackName);
-    game::call<osCreateThread_zadove>(rdram, ctx, kThread, kThreadId, kThreadEntryAddr, 0u, kStackTop, kThreadPriority);
-    game::call<osStartThread_zadove>(rdram, ctx, kThread);
+    f.call<Fault_SetFramebuffer>(fb, 320u, 16u);
+    f.call<osCreateMesgQueue_zadove>(kQueue, kQueueSlot, 1u);
+    f.call<StackCheck_Init>(kStackEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kStackName);
+    f.call<osCreateThread_zadove>(kThread, kThreadId, kThreadEntryAddr, 0u, kStackTop, kThreadPriority);
+    f.call<osStartThread_zadove>(kThread);
 }
 
 GAME_NAMED_FUNC(Fault_ThreadEntry, 0x80070FB0, 0x3D0) {
+    Frame f(rdram, ctx);
     for (;;) {
-        game::call<osSetEventMesg_zadove>(rdram, ctx, kEventCpuBreak, kQueue, kMsgCpuBreak);
-        game::call<osSetEventMesg_zadove>(rdram, ctx, kEventFault, kQueue, kMsgFault);
+        f.call<osSetEventMesg_zadove>(kEventCpuBreak, kQueue, kMsgCpuBreak);
+        f.call<osSetEventMesg_zadove>(kEventFault, kQueue, kMsgFault);
         uint32_t t = 0;
         while (t == 0) {
-            Frame frame(rdram, ctx, 8);
+            PatternedStackFrame frame(rdram, ctx, 8);
             uint32_t msg = frame.addr(0);
-            game::call<osRecvMesg_zadove>(rdram, ctx, kQueue, msg, kOsMesgBlock);
+            f.call<osRecvMesg_zadove>(kQueue, msg, kOsMesgBlock);
             uint32_t m = u32(rdram, msg);
             if (m == kMsgCpuBreak) {
                 wr<int32_t>(rdram, kCrashKind, kCpuBreak);
@@ -197,44 +199,47 @@ GAME_NAMED_FUNC(Fault_ThreadEntry, 0x80070FB0, 0x3D0) {
                 wr<int32_t>(rdram, kCrashKind, kOther);
                 log(rdram, ctx, kFmtOtherMsg);
             }
-            t = static_cast<uint32_t>(game::call<__osGetCurrFaultedThread>(rdram, ctx));
+            t = static_cast<uint32_t>(f.call<__osGetCurrFaultedThread>());
             log(rdram, ctx, kFmtFaultedThread, t);
             if (t == 0) {
-                t = static_cast<uint32_t>(game::call<FindFaultedThread>(rdram, ctx));
+                t = static_cast<uint32_t>(f.call<FindFaultedThread>());
                 log(rdram, ctx, kFmtFoundThread, t);
             }
         }
-        game::call<Fault_LogThreadContext>(rdram, ctx, t);
-        uint32_t id = static_cast<uint32_t>(game::call<osGetThreadId_zadove>(rdram, ctx, 0u));
+        f.call<Fault_LogThreadContext>(t);
+        uint32_t id = static_cast<uint32_t>(f.call<osGetThreadId_zadove>(0u));
         log(rdram, ctx, kFmtWaitThread, id, kTextThreadFile, kThreadLine, kTextThreadWhat, rd<int32_t>(rdram, kDisplayEnable));
         wait_until_enabled_then_unlock(rdram, ctx);
         while (rd<int32_t>(rdram, kResume) == 0) {
-            game::call<Fault_DisplayFramebuffer>(rdram, ctx);
+            f.call<Fault_DisplayFramebuffer>();
             wr<int32_t>(rdram, kPageIndex, 0);
             do {
-                game::call<func_80070988>(rdram, ctx, t);
-                game::call<Fault_WaitInput>(rdram, ctx);
+                f.call<func_80070988>(t);
+                f.call<Fault_WaitInput>();
             } while (rd<int32_t>(rdram, kPageIndex) < rd<int32_t>(rdram, registry::kCount));
-            game::call<Fault_PrintDebuggerInfo>(rdram, ctx);
-            game::call<Fault_WaitInput>(rdram, ctx);
-            game::call<Fault_PrintThreadContext>(rdram, ctx, t);
-            game::call<Fault_WaitInput>(rdram, ctx);
-            game::call<func_80070DA0>(rdram, ctx);
-            game::call<Fault_WaitInput>(rdram, ctx);
-            game::call<Fault_PrintStackTrace>(rdram, ctx, t);
-            game::call<Fault_WaitInput>(rdram, ctx);
+            f.call<Fault_PrintDebuggerInfo>();
+            f.call<Fault_WaitInput>();
+            f.call<Fault_PrintThreadContext>(t);
+            f.call<Fault_WaitInput>();
+            f.call<func_80070DA0>();
+            f.call<Fault_WaitInput>();
+            f.call<Fault_PrintStackTrace>(t);
+            f.call<Fault_WaitInput>();
         }
-        game::call<Fault_ResumeThread>(rdram, ctx, t);
+        f.call<Fault_ResumeThread>(t);
     }
 }
 
 GAME_ROUTINE(Fault_Sleep) {
-    int64_t ms = static_cast<int32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    int64_t ms = f.arg_s32(0);
     uint64_t ticks = static_cast<uint64_t>(ms) * clock_rate(rdram) / 1000u;
-    game::call<csleep>(rdram, ctx, zadove_u64{ticks});
+    f.call<csleep>(zadove_u64{ticks});
 }
 
-GAME_ROUTINE(Fault_WaitInput) { game::call<Fault_WaitInputImpl>(rdram, ctx); }
+GAME_ROUTINE(Fault_WaitInput) {
+    Frame f(rdram, ctx);
+    f.call<Fault_WaitInputImpl>(); }
 
 GAME_ROUTINE(Fault_WaitInputImpl) {
     do {
@@ -264,7 +269,8 @@ GAME_ROUTINE(Fault_WaitButtonCombo) {
 }
 
 GAME_ROUTINE(FindFaultedThread) {
-    uint32_t t = static_cast<uint32_t>(game::call<__osGetActiveQueue>(rdram, ctx));
+    Frame f(rdram, ctx);
+    uint32_t t = static_cast<uint32_t>(f.call<__osGetActiveQueue>());
     uint32_t found = 0;
     while (rd<int32_t>(rdram, t + thread::kPriority) != -1) {
         int32_t pri = rd<int32_t>(rdram, t + thread::kPriority);
@@ -274,20 +280,21 @@ GAME_ROUTINE(FindFaultedThread) {
         }
         t = u32(rdram, t + thread::kNext);
     }
-    game::ret(ctx, static_cast<int32_t>(found));
+    f.ret(static_cast<int32_t>(found));
 }
 
 GAME_ROUTINE(Fault_ResumeThread) {
+    Frame f(rdram, ctx);
     constexpr uint32_t kBreakInstruction = 0x0000000D;
-    uint32_t t = static_cast<uint32_t>(ctx->r4);
+    uint32_t t = f.arg_u32(0);
     wr<uint32_t>(rdram, t + thread::kCause, 0u);
     wr<uint32_t>(rdram, t + thread::kFpcsr, 0u);
     uint32_t pc = u32(rdram, t + thread::kPc) + 4;
     wr<uint32_t>(rdram, t + thread::kPc, pc);
     wr<uint32_t>(rdram, pc, kBreakInstruction);
-    game::call<osWritebackDCache_zadove>(rdram, ctx, pc, 4u);
-    game::call<osInvalICache_zadove>(rdram, ctx, pc, 4u);
-    game::call<osStartThread_zadove>(rdram, ctx, t);
+    f.call<osWritebackDCache_zadove>(pc, 4u);
+    f.call<osInvalICache_zadove>(pc, 4u);
+    f.call<osStartThread_zadove>(t);
 }
 
 // --- The register dump on the debug print -----------------------------------
@@ -300,8 +307,9 @@ bool freg_printable(uint32_t bits) {
 }  // namespace
 
 GAME_ROUTINE(Fault_LogFReg) {
-    int32_t n = static_cast<int32_t>(ctx->r4);
-    uint32_t bits = u32(rdram, static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    int32_t n = f.arg_s32(0);
+    uint32_t bits = u32(rdram, f.arg_u32(1));
     if (freg_printable(bits)) {
         log(rdram, ctx, kFmtLogFReg, n, static_cast<double>(zadove_bits_to_float(bits)));
     } else {
@@ -310,7 +318,8 @@ GAME_ROUTINE(Fault_LogFReg) {
 }
 
 GAME_ROUTINE(Fault_LogFPCSR) {
-    uint32_t v = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t v = f.arg_u32(0);
     log(rdram, ctx, kFmtLogFpcsr, v);
     for (uint32_t i = 0; i < 6; i++) {
         if (v & (1u << (17 - i))) {
@@ -321,7 +330,8 @@ GAME_ROUTINE(Fault_LogFPCSR) {
 }
 
 GAME_ROUTINE(Fault_LogThreadContext) {
-    uint32_t t = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t t = f.arg_u32(0);
     auto reg = [&](int n) { return u32(rdram, t + thread::reg(n)); };
     uint32_t cause = (u32(rdram, t + thread::kCause) >> 2) & 31;
     if (cause == 23) cause = 16;
@@ -335,11 +345,11 @@ GAME_ROUTINE(Fault_LogThreadContext) {
     }
     log(rdram, ctx, kFmtLogS8Ra, reg(27), reg(thread::kRa));
     log(rdram, ctx, kFmtLogBeforeFpcsr);
-    game::call<Fault_LogFPCSR>(rdram, ctx, u32(rdram, t + thread::kFpcsr));
+    f.call<Fault_LogFPCSR>(u32(rdram, t + thread::kFpcsr));
     log(rdram, ctx, kFmtLogAfterFpcsr);
     for (int j = 0; j < 8; j++) {
-        game::call<Fault_LogFReg>(rdram, ctx, 4 * j, t + thread::freg(4 * j));
-        game::call<Fault_LogFReg>(rdram, ctx, 4 * j + 2, t + thread::freg(4 * j + 2));
+        f.call<Fault_LogFReg>(4 * j, t + thread::freg(4 * j));
+        f.call<Fault_LogFReg>(4 * j + 2, t + thread::freg(4 * j + 2));
         log(rdram, ctx, kFmtLogFLineEnd + 4 * static_cast<uint32_t>(j));
     }
 }

@@ -70,7 +70,7 @@ uint32_t stack_word(uint8_t* rdram, uint32_t addr) {
 
 namespace fault {
 
-Frame::Frame(uint8_t* rdram, zadove_context* ctx, uint32_t bytes) : ctx_(ctx), saved_(ctx->r29) {
+PatternedStackFrame::PatternedStackFrame(uint8_t* rdram, zadove_context* ctx, uint32_t bytes) : ctx_(ctx), saved_(ctx->r29) {
     uint32_t size = (bytes + 7u) & ~7u;
     uint32_t top = static_cast<uint32_t>(saved_);
     for (uint32_t a = top - 4; a + 4 > top - size; a -= 4) wr<uint32_t>(rdram, a, kFramePattern);
@@ -86,27 +86,30 @@ void draw_hungup_screen(uint8_t* rdram, zadove_context* ctx, uint32_t file, int3
 }  // namespace fault
 
 GAME_ROUTINE(Fault_SetFramebuffer) {
-    wr<uint32_t>(rdram, kFramebuffer, static_cast<uint32_t>(ctx->r4));
-    wr<uint16_t>(rdram, kWidth, static_cast<uint16_t>(ctx->r5));
-    wr<uint16_t>(rdram, kDepth, static_cast<uint16_t>(ctx->r6));
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kFramebuffer, f.arg_u32(0));
+    wr<uint16_t>(rdram, kWidth, static_cast<uint16_t>(f.arg_u32(1)));
+    wr<uint16_t>(rdram, kDepth, static_cast<uint16_t>(f.arg_u32(2)));
 }
 
 GAME_ROUTINE(Fault_DisplayFramebuffer) {
-    game::call<osViBlack_zadove>(rdram, ctx, 0u);
-    uint32_t current = static_cast<uint32_t>(game::call<osViGetCurrentFramebuffer_zadove>(rdram, ctx));
+    Frame f(rdram, ctx);
+    f.call<osViBlack_zadove>(0u);
+    uint32_t current = static_cast<uint32_t>(f.call<osViGetCurrentFramebuffer_zadove>());
     if (current >= 0x80100000u) {
         wr<uint32_t>(rdram, kFramebuffer,
-                     static_cast<uint32_t>(game::call<osViGetCurrentFramebuffer_zadove>(rdram, ctx)));
+                     static_cast<uint32_t>(f.call<osViGetCurrentFramebuffer_zadove>()));
     } else {
         uint32_t fb = (u32(rdram, kMemSize) | 0x80000000u) - kScreenBytes;
         wr<uint32_t>(rdram, kFramebuffer, fb);
-        game::call<osViSwapBuffer_zadove>(rdram, ctx, fb);
+        f.call<osViSwapBuffer_zadove>(fb);
     }
 }
 
 GAME_ROUTINE(Fault_DrawRec) {
-    int32_t x = static_cast<int32_t>(ctx->r4), y = static_cast<int32_t>(ctx->r5);
-    int32_t w = static_cast<int32_t>(ctx->r6), h = static_cast<int32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    int32_t x = f.arg_s32(0), y = f.arg_s32(1);
+    int32_t w = f.arg_s32(2), h = f.arg_s32(3);
     uint32_t fb = u32(rdram, kFramebuffer);
     uint32_t width = rd<uint16_t>(rdram, kWidth);
     for (int32_t row = y; row < y + h; row++) {
@@ -117,13 +120,15 @@ GAME_ROUTINE(Fault_DrawRec) {
 }
 
 GAME_ROUTINE(Fault_PrintChar) {
-    game::call<Fault_PrintCharImpl>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                static_cast<uint32_t>(ctx->r6) & 0xFF);
+    Frame f(rdram, ctx);
+    f.call<Fault_PrintCharImpl>(f.arg_u32(0), f.arg_u32(1),
+                f.arg_u32(2) & 0xFF);
 }
 
 GAME_ROUTINE(Fault_PrintCharImpl) {
-    int32_t x = static_cast<int32_t>(ctx->r4), y = static_cast<int32_t>(ctx->r5);
-    uint32_t c = static_cast<uint32_t>(ctx->r6) & 0xFF;
+    Frame f(rdram, ctx);
+    int32_t x = f.arg_s32(0), y = f.arg_s32(1);
+    uint32_t c = f.arg_u32(2) & 0xFF;
     // The font holds codes 0-127 only; what lies past it is other data, so
     // higher codes draw no glyph.
     if (c < 128) {
@@ -143,31 +148,33 @@ GAME_ROUTINE(Fault_PrintCharImpl) {
             }
         }
     }
-    game::call<osWritebackDCacheAll_zadove>(rdram, ctx);
+    f.call<osWritebackDCacheAll_zadove>();
 }
 
 GAME_ROUTINE(Fault_Printf) {
+    Frame f(rdram, ctx);
     // The format's arguments continue from r7's home slot onto the caller's
     // stack, so the registers are spilled into the caller's argument area.
     uint32_t caller_sp = static_cast<uint32_t>(ctx->r29);
     for (int i = 0; i < 4; i++) wr<uint32_t>(rdram, caller_sp + 4 * static_cast<uint32_t>(i), static_cast<uint32_t>(zadove_reg(ctx, 4 + i)));
-    uint32_t x = static_cast<uint32_t>(ctx->r4), y = static_cast<uint32_t>(ctx->r5), fmt = static_cast<uint32_t>(ctx->r6);
-    Frame frame(rdram, ctx, 0x20);
+    uint32_t x = f.arg_u32(0), y = f.arg_u32(1), fmt = f.arg_u32(2);
+    PatternedStackFrame frame(rdram, ctx, 0x20);
     uint32_t pos = frame.addr(0x18);
     wr<uint32_t>(rdram, pos, x);
     wr<uint32_t>(rdram, pos + 4, y);
-    game::ret(ctx, game::call<_Printf>(rdram, ctx, kPrintCallbackAddr, pos, fmt, caller_sp + 12));
+    f.ret(f.call<_Printf>(kPrintCallbackAddr, pos, fmt, caller_sp + 12));
 }
 
 GAME_NAMED_FUNC(Fault_PrintCallback, 0x8006F7FC, 0x104C) {
-    uint32_t pos = static_cast<uint32_t>(ctx->r4), chars = static_cast<uint32_t>(ctx->r5);
-    int32_t count = static_cast<int32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t pos = f.arg_u32(0), chars = f.arg_u32(1);
+    int32_t count = f.arg_s32(2);
     for (int32_t i = 0; i < count; i++) {
         uint32_t x = u32(rdram, pos), y = u32(rdram, pos + 4);
-        game::call<Fault_PrintChar>(rdram, ctx, x, y, static_cast<uint32_t>(rd<uint8_t>(rdram, chars + static_cast<uint32_t>(i))));
+        f.call<Fault_PrintChar>(x, y, static_cast<uint32_t>(rd<uint8_t>(rdram, chars + static_cast<uint32_t>(i))));
         wr<uint32_t>(rdram, pos, x + kCharAdvance);
     }
-    game::ret(ctx, static_cast<int32_t>(pos));
+    f.ret(static_cast<int32_t>(pos));
 }
 
 // --- Overlay page ---------------------------------------------------------
@@ -182,30 +189,33 @@ void print_entry(uint8_t* rdram, zadove_context* ctx, int x, int y, uint32_t fmt
 }  // namespace
 
 GAME_FUNC(0x80070848, 0x8C) {
-    uint32_t entry = static_cast<uint32_t>(ctx->r4);
-    int32_t row = static_cast<int32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t entry = f.arg_u32(0);
+    int32_t row = f.arg_s32(1);
     set_colour(rdram, kColourNormal);
     print_entry(rdram, ctx, 32, row * 8, kFmtOverlayEntry, entry);
 }
 
 GAME_FUNC(0x800708D4, 0xB4) {
+    Frame f(rdram, ctx);
     constexpr int32_t kFirstRow = 4, kLastRow = 27;
-    int32_t i = static_cast<int32_t>(ctx->r4);
+    int32_t i = f.arg_s32(0);
     int32_t count = rd<int32_t>(rdram, registry::kCount);
     int32_t row = kFirstRow;
     while (i < count && row <= kLastRow) {
         uint32_t e = registry::kEntries + static_cast<uint32_t>(i) * registry::kEntrySize;
         i++;
         if (u32(rdram, e + registry::kLinkStart) != 0) {
-            game::call<func_80070848>(rdram, ctx, e, row);
+            f.call<func_80070848>(e, row);
             row++;
         }
     }
-    game::ret(ctx, i);
+    f.ret(i);
 }
 
 GAME_FUNC(0x80070988, 0x418) {
-    uint32_t t = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t t = f.arg_u32(0);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
     uint32_t pc = u32(rdram, t + thread::kPc), ra = treg(rdram, t, thread::kRa);
     int32_t count = rd<int32_t>(rdram, registry::kCount);
@@ -234,7 +244,7 @@ GAME_FUNC(0x80070988, 0x418) {
         print_entry(rdram, ctx, 32, 24, kFmtOverlayCurrent, match);
     }
     wr<int32_t>(rdram, kPageIndex,
-                static_cast<int32_t>(game::call<func_800708D4>(rdram, ctx, rd<uint32_t>(rdram, kPageIndex))));
+                static_cast<int32_t>(f.call<func_800708D4>(rd<uint32_t>(rdram, kPageIndex))));
     set_colour(rdram, kColourNormal);
 }
 
@@ -260,9 +270,10 @@ GAME_FUNC(0x80070DA0, 0x210) {
 }
 
 GAME_ROUTINE(Fault_PrintStackTrace) {
+    Frame f(rdram, ctx);
     constexpr int kRows = 22;
     constexpr int kColumns[4] = {82, 134, 186, 238};
-    uint32_t t = static_cast<uint32_t>(ctx->r4);
+    uint32_t t = f.arg_u32(0);
     uint32_t a = treg(rdram, t, thread::kSp);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
     printf_at(rdram, ctx, 36, 18, kFmtStackHead, a);
@@ -302,9 +313,10 @@ inline int fpcsr_index(uint32_t v) {
 }  // namespace fault_regs
 
 GAME_ROUTINE(Fault_PrintFReg) {
-    int32_t x = static_cast<int32_t>(ctx->r4), y = static_cast<int32_t>(ctx->r5);
-    int32_t n = static_cast<int32_t>(ctx->r6);
-    uint32_t bits = u32(rdram, static_cast<uint32_t>(ctx->r7));
+    Frame f(rdram, ctx);
+    int32_t x = f.arg_s32(0), y = f.arg_s32(1);
+    int32_t n = f.arg_s32(2);
+    uint32_t bits = u32(rdram, f.arg_u32(3));
     if (fault_regs::freg_printable(bits)) {
         printf_at(rdram, ctx, x, y, kFmtFReg, n, static_cast<double>(zadove_bits_to_float(bits)));
     } else {
@@ -313,15 +325,17 @@ GAME_ROUTINE(Fault_PrintFReg) {
 }
 
 GAME_ROUTINE(Fault_PrintFPCSR) {
-    int32_t x = static_cast<int32_t>(ctx->r4), y = static_cast<int32_t>(ctx->r5);
-    uint32_t v = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    int32_t x = f.arg_s32(0), y = f.arg_s32(1);
+    uint32_t v = f.arg_u32(2);
     printf_at(rdram, ctx, x, y, kFmtFpcsr, v);
     int i = fault_regs::fpcsr_index(v);
     if (i >= 0) printf_at(rdram, ctx, x + 100, y, kFmtFpcsrName, u32(rdram, kFpeNames + 4 * static_cast<uint32_t>(i)));
 }
 
 GAME_ROUTINE(Fault_PrintThreadContext) {
-    uint32_t t = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t t = f.arg_u32(0);
     uint32_t cause = fault_regs::cause_index(u32(rdram, t + thread::kCause));
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, 24);
     printf_at(rdram, ctx, 30, 20, kFmtThreadCause, u32(rdram, t + thread::kId), u32(rdram, kCauseNames + 4 * cause));
@@ -333,12 +347,12 @@ GAME_ROUTINE(Fault_PrintThreadContext) {
                   treg(rdram, t, 3 * k + 1), treg(rdram, t, 3 * k + 2));
     }
     printf_at(rdram, ctx, 30, 123, kFmtS8Ra, treg(rdram, t, 27), treg(rdram, t, thread::kRa));
-    game::call<Fault_PrintFPCSR>(rdram, ctx, 30, 136, u32(rdram, t + thread::kFpcsr));
+    f.call<Fault_PrintFPCSR>(30, 136, u32(rdram, t + thread::kFpcsr));
     for (int j = 0; j < 8; j++) {
         int y = 149 + 9 * j;
-        game::call<Fault_PrintFReg>(rdram, ctx, 30, y, 4 * j, t + thread::freg(4 * j));
-        game::call<Fault_PrintFReg>(rdram, ctx, 160, y, 4 * j + 2, t + thread::freg(4 * j + 2));
+        f.call<Fault_PrintFReg>(30, y, 4 * j, t + thread::freg(4 * j));
+        f.call<Fault_PrintFReg>(160, y, 4 * j + 2, t + thread::freg(4 * j + 2));
     }
-    game::call<osWritebackDCacheAll_zadove>(rdram, ctx);
+    f.call<osWritebackDCacheAll_zadove>();
 }
 

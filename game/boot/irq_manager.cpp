@@ -26,48 +26,52 @@ void broadcast(uint8_t* rdram, zadove_context* ctx, uint32_t mgr, uint32_t msg) 
 
 
 GAME_FUNC(0x800755E0, 0xC8) {
-    uint32_t mgr = U32(ctx->r4), stack_top = U32(ctx->r5), priority = U32(ctx->r6);
-    uint32_t retrace_count = U32(ctx->r7) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), stack_top = f.arg_u32(1), priority = f.arg_u32(2);
+    uint32_t retrace_count = f.arg_u32(3) & 0xFF;
     wr<uint32_t>(rdram, mgr + kFirstClient, 0);
     wr<int16_t>(rdram, mgr + kRetraceMsg, kKindRetrace);
     wr<int16_t>(rdram, mgr + kPreResetMsg, kKindPreReset);
     wr<int16_t>(rdram, mgr + kResetMsg, kKindResetImminent);
     wr<uint8_t>(rdram, mgr + kPhase, 0);
     wr<uint64_t>(rdram, mgr + kPreResetTime, 0);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kQueue, mgr + kQueueBuffer, kQueueSize);
-    game::call<osSetEventMesg_zadove>(rdram, ctx, kEventPreNmi, mgr + kQueue, kMsgPreNmi);
-    game::call<osViSetEvent_zadove>(rdram, ctx, mgr + kQueue, kMsgRetrace, retrace_count);
-    game::call<osCreateThread_zadove>(rdram, ctx, mgr + kThread, kThreadId, 0x80075468u, mgr, stack_top, priority);
-    game::call<osStartThread_zadove>(rdram, ctx, mgr + kThread);
+    f.call<osCreateMesgQueue_zadove>(mgr + kQueue, mgr + kQueueBuffer, kQueueSize);
+    f.call<osSetEventMesg_zadove>(kEventPreNmi, mgr + kQueue, kMsgPreNmi);
+    f.call<osViSetEvent_zadove>(mgr + kQueue, kMsgRetrace, retrace_count);
+    f.call<osCreateThread_zadove>(mgr + kThread, kThreadId, 0x80075468u, mgr, stack_top, priority);
+    f.call<osStartThread_zadove>(mgr + kThread);
 }
 
 GAME_FUNC(0x80075468, 0x178) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t msg_slot = frame.addr(0);
     for (;;) {
-        game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kQueue, msg_slot, kMesgBlock);
+        f.call<osRecvMesg_zadove>(mgr + kQueue, msg_slot, kMesgBlock);
         switch (rd<uint32_t>(rdram, msg_slot)) {
-            case kMsgRetrace: game::call<func_80075388>(rdram, ctx, mgr); break;
-            case kMsgPreNmi: game::call<func_8007524C>(rdram, ctx, mgr); break;
-            case kMsgResetTimer: game::call<func_80075348>(rdram, ctx, mgr); return;
+            case kMsgRetrace: f.call<func_80075388>(mgr); break;
+            case kMsgPreNmi: f.call<func_8007524C>(mgr); break;
+            case kMsgResetTimer: f.call<func_80075348>(mgr); return;
             default: break;
         }
     }
 }
 
 GAME_FUNC(0x80075120, 0x50) {
-    uint32_t mgr = U32(ctx->r4), client = U32(ctx->r5), queue = U32(ctx->r6);
-    uint32_t mask = U32(game::call<osSetIntMask_zadove>(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), client = f.arg_u32(1), queue = f.arg_u32(2);
+    uint32_t mask = U32(f.call<osSetIntMask_zadove>(1));
     wr<uint32_t>(rdram, client + kClientQueue, queue);
     wr<uint32_t>(rdram, client + kClientNext, rd<uint32_t>(rdram, mgr + kFirstClient));
     wr<uint32_t>(rdram, mgr + kFirstClient, client);
-    game::call<osSetIntMask_zadove>(rdram, ctx, mask);
+    f.call<osSetIntMask_zadove>(mask);
 }
 
 GAME_FUNC(0x80075170, 0x8C) {
-    uint32_t mgr = U32(ctx->r4), client = U32(ctx->r5);
-    uint32_t mask = U32(game::call<osSetIntMask_zadove>(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), client = f.arg_u32(1);
+    uint32_t mask = U32(f.call<osSetIntMask_zadove>(1));
     uint32_t prev = 0;
     for (uint32_t c = rd<uint32_t>(rdram, mgr + kFirstClient); c != 0; c = rd<uint32_t>(rdram, c + kClientNext)) {
         if (c == client) {
@@ -81,19 +85,21 @@ GAME_FUNC(0x80075170, 0x8C) {
         }
         prev = c;
     }
-    game::call<osSetIntMask_zadove>(rdram, ctx, mask);
+    f.call<osSetIntMask_zadove>(mask);
 }
 
 GAME_FUNC(0x800751FC, 0x50) {
-    uint32_t mgr = U32(ctx->r4), msg = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), msg = f.arg_u32(1);
     for (uint32_t c = rd<uint32_t>(rdram, mgr + kFirstClient); c != 0; c = rd<uint32_t>(rdram, c + kClientNext)) {
         // A client whose queue is full just misses this one.
-        game::call<osSendMesg_zadove>(rdram, ctx, rd<uint32_t>(rdram, c + kClientQueue), msg, kMesgNoBlock);
+        f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, c + kClientQueue), msg, kMesgNoBlock);
     }
 }
 
 GAME_FUNC(0x80075388, 0xE0) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     if (rd<uint64_t>(rdram, kPeriod) == 0) {
         uint64_t t = console_time(rdram, ctx);
         uint64_t first = rd<uint64_t>(rdram, kFirstRetrace);
@@ -109,7 +115,8 @@ GAME_FUNC(0x80075388, 0xE0) {
 }
 
 GAME_FUNC(0x8007524C, 0xDC) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     set_s32(rdram, kResetState, 1);
     wr<uint8_t>(rdram, mgr + kPhase, 1);
     uint64_t t = console_time(rdram, ctx);
@@ -119,28 +126,32 @@ GAME_FUNC(0x8007524C, 0xDC) {
     // 500000 microseconds.
     uint64_t rate = rd<uint64_t>(rdram, kClockRate);
     uint64_t countdown = ((rate / 15625) * 500000) / 64;
-    game::call<osSetTimer_zadove>(rdram, ctx, mgr + kTimer, zadove_u64{countdown}, zadove_u64{0}, mgr + kQueue,
+    f.call<osSetTimer_zadove>(mgr + kTimer, zadove_u64{countdown}, zadove_u64{0}, mgr + kQueue,
                 kMsgResetTimer);
     broadcast(rdram, ctx, mgr, mgr + kPreResetMsg);
 }
 
 GAME_FUNC(0x80075348, 0x40) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     set_s32(rdram, kResetState, 2);
     wr<uint8_t>(rdram, mgr + kPhase, 2);
     broadcast(rdram, ctx, mgr, mgr + kResetMsg);
-    game::call<func_80075328>(rdram, ctx);
+    f.call<func_80075328>();
 }
 
-GAME_FUNC(0x80075328, 0x20) { game::call<StackCheck_Check>(rdram, ctx, 0); }
+GAME_FUNC(0x80075328, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<StackCheck_Check>(0); }
 
 GAME_FUNC(0x800756A8, 0x68) {
-    uint32_t queue = U32(ctx->r4);
-    int16_t kind = static_cast<int16_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t queue = f.arg_u32(0);
+    int16_t kind = static_cast<int16_t>(f.arg_u32(1));
     ZadoveStackFrame frame(ctx, 8);
     uint32_t msg_slot = frame.addr(0);
     do {
-        game::call<osRecvMesg_zadove>(rdram, ctx, queue, msg_slot, kMesgBlock);
+        f.call<osRecvMesg_zadove>(queue, msg_slot, kMesgBlock);
     } while (rd<int16_t>(rdram, rd<uint32_t>(rdram, msg_slot)) != kind);
 }
 

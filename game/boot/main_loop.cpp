@@ -187,17 +187,18 @@ void request_frame(uint8_t* rdram, zadove_context* ctx) {
 GAME_FUNC(0x80068D8C, 0x8) {}
 
 GAME_FUNC(0x80068E24, 0xB0) {
+    Frame f(rdram, ctx);
     wr<uint8_t>(rdram, kMainLoopStarted, 1);
     for (;;) {
-        game::call_addr(rdram, ctx, word(rdram, gg::kStateRoutine), G);
-        game::call<func_80069030>(rdram, ctx, byte(rdram, gg::kInputHold) == 2 ? 1 : 0);
+        f.call_addr(word(rdram, gg::kStateRoutine), G);
+        f.call<func_80069030>(byte(rdram, gg::kInputHold) == 2 ? 1 : 0);
         set_word(rdram, gg::kFrameCounter, word(rdram, gg::kFrameCounter) + 1);
-        game::call<func_80068D8C>(rdram, ctx);
-        game::call<func_80067AAC>(rdram, ctx);
+        f.call<func_80068D8C>();
+        f.call<func_80067AAC>();
         uint32_t handshake = word(rdram, gg::kHandshake);
         if (handshake != 0) {
-            game::call_addr(rdram, ctx, handshake, G);
-            game::call<func_8005DB34>(rdram, ctx);
+            f.call_addr(handshake, G);
+            f.call<func_8005DB34>();
         }
     }
 }
@@ -207,21 +208,24 @@ GAME_FUNC(0x80068E24, 0xB0) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80068CD4, 0x24) {
+    Frame f(rdram, ctx);
     set_word(rdram, gg::kStateRoutine, kTransitionAddr);
-    set_word(rdram, gg::kTeardown, U32(ctx->r4));
-    set_word(rdram, gg::kSetUp, U32(ctx->r5));
-    set_word(rdram, gg::kFinish, U32(ctx->r6));
+    set_word(rdram, gg::kTeardown, f.arg_u32(0));
+    set_word(rdram, gg::kSetUp, f.arg_u32(1));
+    set_word(rdram, gg::kFinish, f.arg_u32(2));
 }
 
 GAME_FUNC(0x80068CF8, 0x2C) {
-    uint32_t teardown = U32(ctx->r4), setup = U32(ctx->r5), finish = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t teardown = f.arg_u32(0), setup = f.arg_u32(1), finish = f.arg_u32(2);
     set_word(rdram, gg::kPlayLists, kObjectStepAddr);
-    game::call<func_80068CD4>(rdram, ctx, teardown, setup, finish);
+    f.call<func_80068CD4>(teardown, setup, finish);
 }
 
 GAME_FUNC(0x80068C74, 0x60) {
-    uint32_t g = U32(ctx->r4);
-    if (game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kPhaseRoutine), g) != 0) {
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
+    if (f.call_addr(rd<uint32_t>(rdram, kPhaseRoutine), g) != 0) {
         wr<uint32_t>(rdram, kPhaseRoutine, kPhaseFirstAddr);
         set_word(rdram, gg::kStateRoutine, kInPlayAddr);
     } else {
@@ -230,17 +234,19 @@ GAME_FUNC(0x80068C74, 0x60) {
 }
 
 GAME_FUNC(0x80068BC0, 0x40) {
-    uint32_t g = U32(ctx->r4);
-    game::call<func_80072FF0>(rdram, ctx);
-    game::call<func_800689F0>(rdram, ctx, g);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
+    f.call<func_80072FF0>();
+    f.call<func_800689F0>(g);
     set_word(rdram, gg::kHandshake, kHandshakeFirstAddr);
-    game::call<func_80068B2C>(rdram, ctx, g);
+    f.call<func_80068B2C>(g);
     result(ctx, 0);
 }
 
 GAME_FUNC(0x80068C00, 0x74) {
-    uint32_t g = U32(ctx->r4);
-    if (game::call<func_80068B2C>(rdram, ctx, g) == 0) {
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
+    if (f.call<func_80068B2C>(g) == 0) {
         result(ctx, 0);
         return;
     }
@@ -251,15 +257,16 @@ GAME_FUNC(0x80068C00, 0x74) {
 }
 
 GAME_FUNC(0x80068B2C, 0x94) {
-    uint32_t g = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
     int32_t step = rd<int32_t>(rdram, kPhaseStep);
-    if (game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kPhaseList + 4 * (uint32_t)step), g) == 0) {
+    if (f.call_addr(rd<uint32_t>(rdram, kPhaseList + 4 * (uint32_t)step), g) == 0) {
         result(ctx, 0);
         return;
     }
     step += 1;
     if (step > 1) {
-        game::call_addr(rdram, ctx, word(rdram, gg::kFinish), g);
+        f.call_addr(word(rdram, gg::kFinish), g);
         set_byte(rdram, gg::kStageSetUp, 0);
         wr<int32_t>(rdram, kPhaseStep, 0);
         result(ctx, 1);
@@ -270,47 +277,50 @@ GAME_FUNC(0x80068B2C, 0x94) {
 }
 
 GAME_FUNC(0x800689F0, 0xC0) {
-    uint32_t g = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
     if (byte(rdram, gg::kStartFlag) != 0) {
         set_byte(rdram, gg::kStartFlag, 0);
     } else {
         wr<uint32_t>(rdram, kStartedFresh, 1);
     }
     set_byte(rdram, gg::kTransitionEnd, 0);
-    game::call<func_80068438>(rdram, ctx);
-    game::call<func_8006915C>(rdram, ctx);
+    f.call<func_80068438>();
+    f.call<func_8006915C>();
     // Before the first stage no descriptor is current: there is no stage
     // sound to stop then (the console code read through the null pointer).
     uint32_t desc = word(rdram, kStageDesc);
     if (desc != 0) {
         uint32_t row = rd<uint32_t>(rdram, desc + kDescTableRow);
-        if (game::call_addr(rdram, ctx, kTableSoundPlaying, row, 0) == 1) {
-            game::call<func_80067878>(rdram, ctx, row, 0);
+        if (f.call_addr(kTableSoundPlaying, row, 0) == 1) {
+            f.call<func_80067878>(row, 0);
         }
     }
     wr<uint8_t>(rdram, kStateStarted, 1);
     if (byte(rdram, gg::kFirstStart) == 1) {
-        game::call<func_80069964>(rdram, ctx);
+        f.call<func_80069964>();
         set_byte(rdram, gg::kFirstStart, 0);
     }
-    game::call_addr(rdram, ctx, word(rdram, gg::kTeardown), g);
+    f.call_addr(word(rdram, gg::kTeardown), g);
 }
 
 GAME_FUNC(0x800689E8, 0x8) { result(ctx, 1); }
 
 GAME_FUNC(0x80068AB0, 0x5C) {
-    uint32_t g = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
     set_byte(rdram, gg::kStageSetUp, 1);
-    game::call<func_8006863C>(rdram, ctx, word(rdram, gg::kNextPlaySlot));
-    game::call_addr(rdram, ctx, word(rdram, gg::kSetUp), g);
+    f.call<func_8006863C>(word(rdram, gg::kNextPlaySlot));
+    f.call_addr(word(rdram, gg::kSetUp), g);
     wr<uint8_t>(rdram, kDrawFlag, 0);
-    game::call<func_800688CC>(rdram, ctx, g);
-    game::call<func_8006899C>(rdram, ctx, g);
+    f.call<func_800688CC>(g);
+    f.call<func_8006899C>(g);
     result(ctx, 1);
 }
 
 GAME_FUNC(0x80068B0C, 0x20) {
-    game::call<func_8006899C>(rdram, ctx, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    f.call<func_8006899C>(f.arg_u32(0));
 }
 
 GAME_FUNC(0x8006863C, 0xF0) {
@@ -329,59 +339,63 @@ GAME_FUNC(0x8006863C, 0xF0) {
 }
 
 GAME_FUNC(0x800688CC, 0xD0) {
+    Frame f(rdram, ctx);
     uint32_t s = word(rdram, kStageDesc);
     uint32_t id = rd<uint32_t>(rdram, s + kDescSoundScene);
-    game::call<func_800493F4>(rdram, ctx);
+    f.call<func_800493F4>();
     bool suppressed = false;
     if (id == kSceneKeep || id == rd<uint32_t>(rdram, kLastSoundScene)) {
-        game::call<func_800679B0>(rdram, ctx, kSceneNone);
+        f.call<func_800679B0>(kSceneNone);
     } else {
         if (id == kSceneHooked) {
-            game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kSceneHook));
+            f.call_addr(rd<uint32_t>(rdram, kSceneHook));
             suppressed = true;
         }
-        game::call<func_800679B0>(rdram, ctx, id);
+        f.call<func_800679B0>(id);
         wr<uint32_t>(rdram, kLastSoundScene, id);
     }
     uint32_t event = rd<uint32_t>(rdram, s + kDescSoundEvent);
-    if (event != 0 && !suppressed) game::call_addr(rdram, ctx, kSoundEvent, event);
+    if (event != 0 && !suppressed) f.call_addr(kSoundEvent, event);
     uint32_t row = rd<uint32_t>(rdram, s + kDescTableRow);
-    if (row != 0) game::call_addr(rdram, ctx, kTableSoundStart, row, 0, 0);
+    if (row != 0) f.call_addr(kTableSoundStart, row, 0, 0);
 }
 
 GAME_FUNC(0x8006872C, 0x8C) {
-    game::call<func_800682D4>(rdram, ctx);
-    game::call_addr(rdram, ctx, kEffectsIdle, G + gg::kEffects);
-    game::call<func_8005A994>(rdram, ctx, word(rdram, gg::kCamera), 0, 0);
-    game::call_addr(rdram, ctx, kCategoryReset);
-    game::call<func_800581AC>(rdram, ctx, G + gg::kListRecords);
-    game::call<func_8004404C>(rdram, ctx, G + gg::kPlayLists, 0);
-    game::call<func_8005D160>(rdram, ctx, G + gg::kStageRecord);
-    game::call<func_80046560>(rdram, ctx);
-    game::call_addr(rdram, ctx, kByteReplace, word(rdram, gg::kResourceSet));
-    game::call<func_80065728>(rdram, ctx, G + gg::kCamera, kCameraClearSize, 0);
-    game::call<func_8006D6B4>(rdram, ctx, G + gg::kStageDescs);
+    Frame f(rdram, ctx);
+    f.call<func_800682D4>();
+    f.call_addr(kEffectsIdle, G + gg::kEffects);
+    f.call<func_8005A994>(word(rdram, gg::kCamera), 0, 0);
+    f.call_addr(kCategoryReset);
+    f.call<func_800581AC>(G + gg::kListRecords);
+    f.call<func_8004404C>(G + gg::kPlayLists, 0);
+    f.call<func_8005D160>(G + gg::kStageRecord);
+    f.call<func_80046560>();
+    f.call_addr(kByteReplace, word(rdram, gg::kResourceSet));
+    f.call<func_80065728>(G + gg::kCamera, kCameraClearSize, 0);
+    f.call<func_8006D6B4>(G + gg::kStageDescs);
 }
 
 GAME_FUNC(0x800687B8, 0xD8) {
+    Frame f(rdram, ctx);
     set_word(rdram, gg::kAfterInput, kNothingRoutine);
     set_byte(rdram, gg::kPlayedCode, byte(rdram, gg::kRequestedCode));
-    game::call_addr(rdram, ctx, kStageWordsClear);
-    game::call<func_8006DDCC>(rdram, ctx, G + gg::kStageDescs);
-    game::call<func_8006D1CC>(rdram, ctx);
-    game::call_addr(rdram, ctx, kLoadListBuild, G + gg::kResourceSet, word(rdram, kStageDesc),
+    f.call_addr(kStageWordsClear);
+    f.call<func_8006DDCC>(G + gg::kStageDescs);
+    f.call<func_8006D1CC>();
+    f.call_addr(kLoadListBuild, G + gg::kResourceSet, word(rdram, kStageDesc),
                      word(rdram, gg::kStageRecord));
-    game::call<func_8006DE24>(rdram, ctx);
-    game::call<func_8006C77C>(rdram, ctx, G + gg::kView, word(rdram, kStageDesc));
-    game::call<func_8005A9BC>(rdram, ctx, G + gg::kCamera, word(rdram, kStageDesc));
-    game::call<func_80058C7C>(rdram, ctx);
-    game::call<func_80044C58>(rdram, ctx, G + gg::kPlayLists);
+    f.call<func_8006DE24>();
+    f.call<func_8006C77C>(G + gg::kView, word(rdram, kStageDesc));
+    f.call<func_8005A9BC>(G + gg::kCamera, word(rdram, kStageDesc));
+    f.call<func_80058C7C>();
+    f.call<func_80044C58>(G + gg::kPlayLists);
 }
 
 GAME_FUNC(0x80068890, 0x3C) {
-    uint32_t g = U32(ctx->r4);
-    if (game::call_addr(rdram, ctx, kPlayerObject) != 0 && byte(rdram, gg::kInputHold) == 0) {
-        game::call_addr(rdram, ctx, kPlayerCamera, g);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
+    if (f.call_addr(kPlayerObject) != 0 && byte(rdram, gg::kInputHold) == 0) {
+        f.call_addr(kPlayerCamera, g);
     }
 }
 
@@ -390,42 +404,45 @@ GAME_FUNC(0x80068890, 0x3C) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80068340, 0x64) {
-    uint32_t g = U32(ctx->r4);
-    game::call<func_80064AA8>(rdram, ctx, g);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
+    f.call<func_80064AA8>(g);
     if (byte(rdram, gg::kInputHold) != 0) {
         uint32_t pad = word(rdram, gg::kInputRecord);
         wr<uint16_t>(rdram, pad + kPadHeld, rd<uint16_t>(rdram, pad + kPadHeld) & kHoldMask);
         wr<uint8_t>(rdram, pad + kPadStickX, 0);
         wr<uint8_t>(rdram, pad + kPadStickY, 0);
     }
-    game::call_addr(rdram, ctx, word(rdram, gg::kAfterInput), g);
+    f.call_addr(word(rdram, gg::kAfterInput), g);
 }
 
 GAME_FUNC(0x80068D94, 0x90) {
-    uint32_t g = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
     uint32_t camera = word(rdram, gg::kCamera);
     wr<uint8_t>(rdram, kDrawFlag, 0);
-    game::call<func_80068340>(rdram, ctx, g);
+    f.call<func_80068340>(g);
     if (!(byte(rdram, gg::kViewHold) != 0 && byte(rdram, gg::kTransitionEnd) != 0)) {
-        uint32_t moved = U32(game::call<func_8006C848>(rdram, ctx, word(rdram, gg::kView)));
-        game::call<func_8005A894>(rdram, ctx, camera, moved);
+        uint32_t moved = U32(f.call<func_8006C848>(word(rdram, gg::kView)));
+        f.call<func_8005A894>(camera, moved);
     }
-    game::call_addr(rdram, ctx, kCameraStep, camera);
-    game::call<func_80044A54>(rdram, ctx, G + gg::kPlayLists);
-    game::call<func_8005F7D8>(rdram, ctx, G + gg::kDrawList);
-    game::call<func_80068320>(rdram, ctx);
-    game::call<func_8006820C>(rdram, ctx, g);
+    f.call_addr(kCameraStep, camera);
+    f.call<func_80044A54>(G + gg::kPlayLists);
+    f.call<func_8005F7D8>(G + gg::kDrawList);
+    f.call<func_80068320>();
+    f.call<func_8006820C>(g);
 }
 
 GAME_FUNC(0x8006899C, 0x4C) {
-    uint32_t g = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
     uint32_t camera = word(rdram, gg::kCamera);
-    game::call<func_80068340>(rdram, ctx, g);
-    game::call<func_8006C848>(rdram, ctx, word(rdram, gg::kView));
-    game::call_addr(rdram, ctx, kCameraStep, camera);
-    gpr done = game::call<func_80044B80>(rdram, ctx, G + gg::kPlayLists);
-    game::call<func_8005F7D8>(rdram, ctx, G + gg::kDrawList);
-    game::ret(ctx, done);
+    f.call<func_80068340>(g);
+    f.call<func_8006C848>(word(rdram, gg::kView));
+    f.call_addr(kCameraStep, camera);
+    gpr done = f.call<func_80044B80>(G + gg::kPlayLists);
+    f.call<func_8005F7D8>(G + gg::kDrawList);
+    f.ret(done);
 }
 
 GAME_FUNC(0x800685F0, 0x4C) {
@@ -442,28 +459,32 @@ GAME_FUNC(0x800685F0, 0x4C) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x8006823C, 0x98) {
+    Frame f(rdram, ctx);
     if (byte(rdram, gg::kInputHold) == 2) return;
     int32_t countdown = rd<int32_t>(rdram, G + kTimedCountdown);
     int32_t active = rd<int32_t>(rdram, G + kTimedActive);
     if (countdown != 0) {
         wr<int32_t>(rdram, G + kTimedCountdown, countdown - 1);
-        game::call<func_80067ACC>(rdram, ctx, 0, (int32_t)rd<int16_t>(rdram, G + kTimedLevel));
+        f.call<func_80067ACC>(0, (int32_t)rd<int16_t>(rdram, G + kTimedLevel));
         if (active == 0) {
-            game::call_addr(rdram, ctx, kSoundEvent, kEventTimedStart);
+            f.call_addr(kSoundEvent, kEventTimedStart);
             wr<int32_t>(rdram, G + kTimedActive, 1);
         }
     } else if (active != 0) {
-        game::call_addr(rdram, ctx, kSoundEvent, kEventTimedStop);
+        f.call_addr(kSoundEvent, kEventTimedStop);
         wr<int32_t>(rdram, G + kTimedActive, 0);
     }
 }
 
-GAME_FUNC(0x80068320, 0x20) { game::call<func_8006823C>(rdram, ctx); }
+GAME_FUNC(0x80068320, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_8006823C>(); }
 
 GAME_FUNC(0x800682D4, 0x4C) {
+    Frame f(rdram, ctx);
     if (rd<int32_t>(rdram, G + kTimedActive) == 0) return;
-    game::call_addr(rdram, ctx, kSoundEvent, kEventTimedStop);
-    game::call<func_80067ACC>(rdram, ctx, 0, 0);
+    f.call_addr(kSoundEvent, kEventTimedStop);
+    f.call<func_80067ACC>(0, 0);
     wr<int32_t>(rdram, G + kTimedActive, 0);
     wr<int32_t>(rdram, G + kTimedCountdown, 0);
 }
@@ -473,15 +494,17 @@ GAME_FUNC(0x800682D4, 0x4C) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80068D24, 0x68) {
+    Frame f(rdram, ctx);
     wr<int32_t>(rdram, G + gg::kStageNumber, kResetStageNumber);
     wr<uint32_t>(rdram, kPendingEntryWord, 0);
-    game::call<func_8006D774>(rdram, ctx, 0);
+    f.call<func_8006D774>(0);
     for (uint32_t i = 0; i < 10; i++) set_word(rdram, kStageWords + 4 * i, 0);
     set_word(rdram, kStageWordB30, 0);
     set_word(rdram, kStageWordBAC, 0);
 }
 
 GAME_FUNC(0x8006806C, 0x124) {
+    Frame f(rdram, ctx);
     if (rd<int32_t>(rdram, kResetState) != 0) {
         set_word(rdram, gg::kStateRoutine, kResetRoutineAddr);
         result(ctx, 1);
@@ -493,12 +516,12 @@ GAME_FUNC(0x8006806C, 0x124) {
             (rd<uint16_t>(rdram, pad + kPadPressed) & kQuitPressed) != 0) {
             set_byte(rdram, gg::kQuitBlock, 1);
             rumble_off(rdram);
-            game::call<func_800678D0>(rdram, ctx);
-            game::call<func_800679B0>(rdram, ctx, kSceneQuit);
-            game::call<func_80068D24>(rdram, ctx);
+            f.call<func_800678D0>();
+            f.call<func_800679B0>(kSceneQuit);
+            f.call<func_80068D24>();
             wr<uint32_t>(rdram, kDescIndex, 0);
             uint32_t value = ((rd<uint32_t>(rdram, kSaveFirstWord) >> 26) & 3) == 1 ? kQuitValueSaved : kQuitValueFresh;
-            game::call<func_8006E0FC>(rdram, ctx, 0, 0, value);
+            f.call<func_8006E0FC>(0, 0, value);
             result(ctx, 1);
             return;
         }
@@ -507,11 +530,12 @@ GAME_FUNC(0x8006806C, 0x124) {
 }
 
 GAME_FUNC(0x80068190, 0x7C) {
+    Frame f(rdram, ctx);
     uint32_t pad = word(rdram, gg::kInputRecord);
     if ((rd<uint16_t>(rdram, pad + kPadHeld) & kPlayerCombo) == kPlayerCombo) {
-        uint32_t player = U32(game::call<func_80047058>(rdram, ctx));
+        uint32_t player = U32(f.call<func_80047058>());
         if (player != 0) {
-            game::call_addr(rdram, ctx, kSharedStateSet, player);
+            f.call_addr(kSharedStateSet, player);
             result(ctx, 1);
             return;
         }
@@ -520,21 +544,23 @@ GAME_FUNC(0x80068190, 0x7C) {
 }
 
 GAME_FUNC(0x8006820C, 0x30) {
-    uint32_t g = U32(ctx->r4);
-    if (game::call<func_8006806C>(rdram, ctx, g) == 0) game::call<func_80068190>(rdram, ctx, g);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
+    if (f.call<func_8006806C>(g) == 0) f.call<func_80068190>(g);
 }
 
 // Entered on a reset request and never left: the screen stays blank and
 // the sound silent.
 GAME_FUNC(0x80067FF4, 0x78) {
-    game::call<Idle_InitVideo>(rdram, ctx);
-    game::call<osViBlack_zadove>(rdram, ctx, 1);
+    Frame f(rdram, ctx);
+    f.call<Idle_InitVideo>();
+    f.call<osViBlack_zadove>(1);
     rumble_off(rdram);
-    game::call<func_800678D0>(rdram, ctx);
-    game::call<func_800679B0>(rdram, ctx, kSceneNone);
+    f.call<func_800678D0>();
+    f.call<func_800679B0>(kSceneNone);
     if (rd<int32_t>(rdram, kResetState) == 2) {
-        game::call<func_80071D6C>(rdram, ctx);
-        game::call<func_80071D6C>(rdram, ctx);
+        f.call<func_80071D6C>();
+        f.call<func_80071D6C>();
     }
 }
 
@@ -543,25 +569,28 @@ GAME_FUNC(0x80067FF4, 0x78) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x800685AC, 0x44) {
+    Frame f(rdram, ctx);
     request_frame(rdram, ctx);
     set_word(rdram, gg::kHandshake, kHandshakeNextAddr);
-    game::call<func_800716F8>(rdram, ctx);
+    f.call<func_800716F8>();
 }
 
 // Every later frame first waits for the scheduler to finish the previous
 // one, so the next pass's logic overlaps the frame just built.
 GAME_FUNC(0x80068560, 0x4C) {
-    uint32_t g = U32(ctx->r4);
-    game::call<func_80072FF0>(rdram, ctx);
-    game::call<func_800684E8>(rdram, ctx, g);
-    game::call<func_800675F0>(rdram, ctx, g);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
+    f.call<func_80072FF0>();
+    f.call<func_800684E8>(g);
+    f.call<func_800675F0>(g);
     request_frame(rdram, ctx);
-    game::call<func_800716F8>(rdram, ctx);
+    f.call<func_800716F8>();
 }
 
 GAME_FUNC(0x80068470, 0x78) {
-    uint32_t routine = U32(ctx->r4), arg = U32(ctx->r5);
-    if (routine == 0) game::hung_up(rdram, ctx, kDeferredFile, kDeferredLine);
+    Frame f(rdram, ctx);
+    uint32_t routine = f.arg_u32(0), arg = f.arg_u32(1);
+    if (routine == 0) f.hung_up(kDeferredFile, kDeferredLine);
     int16_t n = rd<int16_t>(rdram, G + gg::kDeferredCount);
     if (n >= (int16_t)kMaxDeferred) {
         result(ctx, 0);
@@ -575,23 +604,25 @@ GAME_FUNC(0x80068470, 0x78) {
 }
 
 GAME_FUNC(0x800684E8, 0x78) {
-    uint32_t g = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
     for (int16_t i = 0; i < rd<int16_t>(rdram, g + gg::kDeferredCount) && i < (int16_t)kMaxDeferred; i++) {
         uint32_t entry = g + gg::kDeferred + 8 * (uint32_t)i;
-        game::call_addr(rdram, ctx, rd<uint32_t>(rdram, entry + 4), rd<uint32_t>(rdram, entry));
+        f.call_addr(rd<uint32_t>(rdram, entry + 4), rd<uint32_t>(rdram, entry));
     }
     wr<int16_t>(rdram, g + gg::kDeferredCount, 0);
 }
 
 GAME_FUNC(0x800675F0, 0x8C) {
-    uint32_t g = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t g = f.arg_u32(0);
     uint32_t index = rd<uint8_t>(rdram, g + gg::kSyncIndex) + 1u;
     if (index >= kSyncSlots) index = 0;
     wr<uint8_t>(rdram, g + gg::kSyncIndex, index);
     uint32_t count_addr = g + gg::kSyncCounts + index;
     uint32_t queue = g + gg::kSyncQueues + kSyncQueueSize * index;
     for (uint8_t k = rd<uint8_t>(rdram, count_addr); k > 0; k--) {
-        game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0, 1);
+        f.call<osRecvMesg_zadove>(queue, 0, 1);
     }
     wr<uint8_t>(rdram, count_addr, 0);
 }
@@ -601,9 +632,10 @@ GAME_FUNC(0x800675F0, 0x8C) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x800683A4, 0x74) {
+    Frame f(rdram, ctx);
     if (rd<uint32_t>(rdram, kImageBlock) != 0) return;
-    uint32_t block = U32(game::call<func_80064D1C>(rdram, ctx, kImageAlloc));
-    if (block == 0) game::hung_up(rdram, ctx, kImageFile, kImageLine);
+    uint32_t block = U32(f.call<func_80064D1C>(kImageAlloc));
+    if (block == 0) f.hung_up(kImageFile, kImageLine);
     wr<uint32_t>(rdram, kImageBlock, block);
     set_word(rdram, gg::kImage, (block + 63) & ~63u);
 }
@@ -615,8 +647,9 @@ GAME_FUNC(0x80068418, 0x20) {
 }
 
 GAME_FUNC(0x80068438, 0x38) {
+    Frame f(rdram, ctx);
     uint32_t block = rd<uint32_t>(rdram, kImageBlock);
-    if (block != 0) game::call<func_80064E84>(rdram, ctx, block);
-    game::call<func_80068418>(rdram, ctx);
+    if (block != 0) f.call<func_80064E84>(block);
+    f.call<func_80068418>();
 }
 

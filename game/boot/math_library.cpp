@@ -38,9 +38,10 @@ int32_t i_nearby(double v) { return to_s32(std::nearbyint(v)); }
 }  // namespace
 
 GAME_ROUTINE(Math_FTanF) {
+    Frame f(rdram, ctx);
     float x = f12(ctx);
-    float s = game::call_f<fsin>(rdram, ctx, x);
-    ret_f(ctx, s / game::call_f<fcos>(rdram, ctx, x));
+    float s = f.call_f<fsin>(x);
+    ret_f(ctx, s / f.call_f<fcos>(x));
 }
 
 GAME_ROUTINE(Math_FAtanContFracF) {
@@ -65,6 +66,7 @@ GAME_ROUTINE(Math_FAtanContFracF) {
 }
 
 GAME_ROUTINE(fatan2) {
+    Frame f(rdram, ctx);
     float y = f12(ctx), x = f14(ctx);
     if (x == 0.0f) {
         if (y == 0.0f) {
@@ -76,66 +78,100 @@ GAME_ROUTINE(fatan2) {
     }
     float a = y / x;
     if (x < 0.0f) {
-        float atan = game::call_f<Math_FAtanContFracF>(rdram, ctx, std::fabs(a));
+        float atan = f.call_f<Math_FAtanContFracF>(std::fabs(a));
         ret_f(ctx, y < 0.0f ? -(rd<float>(rdram, kPiAtan2NegY) - atan) : rd<float>(rdram, kPiAtan2PosY) - atan);
     } else {
-        ret_f(ctx, game::call_f<Math_FAtanContFracF>(rdram, ctx, a));
+        ret_f(ctx, f.call_f<Math_FAtanContFracF>(a));
     }
 }
 
 GAME_ROUTINE(Math_FAsinF) {
+    Frame f(rdram, ctx);
     float x = f12(ctx);
-    float c = game::call_f<sqrtf_zadove>(rdram, ctx, 1.0f - x * x);
-    ret_f(ctx, game::call_f<fatan2>(rdram, ctx, x, c));
+    float c = f.call_f<sqrtf_zadove>(1.0f - x * x);
+    ret_f(ctx, f.call_f<fatan2>(x, c));
 }
 
 GAME_ROUTINE(Math_FAcosF) {
-    float asin = game::call_f<Math_FAsinF>(rdram, ctx, f12(ctx));
+    Frame f(rdram, ctx);
+    float asin = f.call_f<Math_FAsinF>(f12(ctx));
     ret_f(ctx, rd<float>(rdram, kHalfPiAcos) - asin);
 }
 
 GAME_ROUTINE(floorf_zadove) { ret_f(ctx, static_cast<float>(i_floor(f12(ctx)))); }
-GAME_ROUTINE(floor_zadove) { ret_d(ctx, i_floor(ctx->f12.d)); }
+GAME_ROUTINE(floor_zadove) {
+    Frame f(rdram, ctx);
+    ret_d(ctx, i_floor(f.arg_d(0))); }
 GAME_ROUTINE(lfloorf) { ret_i(ctx, i_floor(f12(ctx))); }
-GAME_ROUTINE(lfloor) { ret_i(ctx, i_floor(ctx->f12.d)); }
+GAME_ROUTINE(lfloor) {
+    Frame f(rdram, ctx);
+    ret_i(ctx, i_floor(f.arg_d(0))); }
 GAME_ROUTINE(ceilf_zadove) { ret_f(ctx, static_cast<float>(i_ceil(f12(ctx)))); }
-GAME_ROUTINE(ceil_zadove) { ret_d(ctx, i_ceil(ctx->f12.d)); }
+GAME_ROUTINE(ceil_zadove) {
+    Frame f(rdram, ctx);
+    ret_d(ctx, i_ceil(f.arg_d(0))); }
 GAME_ROUTINE(lceilf) { ret_i(ctx, i_ceil(f12(ctx))); }
-GAME_ROUTINE(lceil) { ret_i(ctx, i_ceil(ctx->f12.d)); }
+GAME_ROUTINE(lceil) {
+    Frame f(rdram, ctx);
+    ret_i(ctx, i_ceil(f.arg_d(0))); }
 GAME_ROUTINE(truncf_zadove) { ret_f(ctx, static_cast<float>(i_trunc(f12(ctx)))); }
-GAME_ROUTINE(trunc_zadove) { ret_d(ctx, i_trunc(ctx->f12.d)); }
+GAME_ROUTINE(trunc_zadove) {
+    Frame f(rdram, ctx);
+    ret_d(ctx, i_trunc(f.arg_d(0))); }
 GAME_ROUTINE(ltruncf) { ret_i(ctx, i_trunc(f12(ctx))); }
-GAME_ROUTINE(ltrunc) { ret_i(ctx, i_trunc(ctx->f12.d)); }
+GAME_ROUTINE(ltrunc) {
+    Frame f(rdram, ctx);
+    ret_i(ctx, i_trunc(f.arg_d(0))); }
 GAME_ROUTINE(nearbyintf_zadove) {
     ret_f(ctx, static_cast<float>(i_nearby(f12(ctx))));
 }
-GAME_ROUTINE(nearbyint_zadove) { ret_d(ctx, i_nearby(ctx->f12.d)); }
+GAME_ROUTINE(nearbyint_zadove) {
+    Frame f(rdram, ctx);
+    ret_d(ctx, i_nearby(f.arg_d(0))); }
 GAME_ROUTINE(lnearbyintf) { ret_i(ctx, i_nearby(f12(ctx))); }
-GAME_ROUTINE(lnearbyint) { ret_i(ctx, i_nearby(ctx->f12.d)); }
+GAME_ROUTINE(lnearbyint) {
+    Frame f(rdram, ctx);
+    ret_i(ctx, i_nearby(f.arg_d(0))); }
 // Halves round upward: floor(x + 0.5), the sum in the argument's precision.
 GAME_ROUTINE(roundf_zadove) {
     ret_f(ctx, static_cast<float>(i_floor(f12(ctx) + 0.5f)));
 }
-GAME_ROUTINE(round_zadove) { ret_d(ctx, i_floor(ctx->f12.d + 0.5)); }
+GAME_ROUTINE(round_zadove) {
+    Frame f(rdram, ctx);
+    ret_d(ctx, i_floor(f.arg_d(0) + 0.5)); }
 GAME_ROUTINE(lroundf_zadove) { ret_i(ctx, i_floor(f12(ctx) + 0.5f)); }
-GAME_ROUTINE(lround_zadove) { ret_i(ctx, i_floor(ctx->f12.d + 0.5)); }
+GAME_ROUTINE(lround_zadove) {
+    Frame f(rdram, ctx);
+    ret_i(ctx, i_floor(f.arg_d(0) + 0.5)); }
 
-GAME_ROUTINE(Math_FFloorF) { game::call<floorf_zadove>(rdram, ctx, f12(ctx)); }
-GAME_ROUTINE(Math_FCeilF) { game::call<ceilf_zadove>(rdram, ctx, f12(ctx)); }
-GAME_ROUTINE(Math_FTruncF) { game::call<truncf_zadove>(rdram, ctx, f12(ctx)); }
-GAME_ROUTINE(Math_FRoundF) { game::call<roundf_zadove>(rdram, ctx, f12(ctx)); }
+GAME_ROUTINE(Math_FFloorF) {
+    Frame f(rdram, ctx);
+    f.call<floorf_zadove>(f12(ctx)); }
+GAME_ROUTINE(Math_FCeilF) {
+    Frame f(rdram, ctx);
+    f.call<ceilf_zadove>(f12(ctx)); }
+GAME_ROUTINE(Math_FTruncF) {
+    Frame f(rdram, ctx);
+    f.call<truncf_zadove>(f12(ctx)); }
+GAME_ROUTINE(Math_FRoundF) {
+    Frame f(rdram, ctx);
+    f.call<roundf_zadove>(f12(ctx)); }
 GAME_ROUTINE(Math_FNearbyIntF) {
-    game::call<nearbyintf_zadove>(rdram, ctx, f12(ctx));
+    Frame f(rdram, ctx);
+    f.call<nearbyintf_zadove>(f12(ctx));
 }
 GAME_ROUTINE(Math_FAbsF) { ret_f(ctx, std::fabs(f12(ctx))); }
-GAME_ROUTINE(Math_FAbs) { ret_d(ctx, std::fabs(ctx->f12.d)); }
+GAME_ROUTINE(Math_FAbs) {
+    Frame f(rdram, ctx);
+    ret_d(ctx, std::fabs(f.arg_d(0))); }
 
 namespace {
 constexpr uint32_t kFractionHalf = 32;
 }  // namespace
 
 GAME_ROUTINE(MtxConv_F2L) {
-    uint32_t m = static_cast<uint32_t>(ctx->r4), mf = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0), mf = f.arg_u32(1);
     for (uint32_t e = 0; e < 16; e++) {
         // Converted in the current rounding mode, so values a hair below a
         // fixed-point step land on it.
@@ -146,6 +182,7 @@ GAME_ROUTINE(MtxConv_F2L) {
 }
 
 GAME_ROUTINE(MtxConv_L2F) {
-    uint32_t mf = static_cast<uint32_t>(ctx->r4), m = static_cast<uint32_t>(ctx->r5);
-    game::call<guMtxL2F>(rdram, ctx, mf, m);
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0), m = f.arg_u32(1);
+    f.call<guMtxL2F>(mf, m);
 }

@@ -36,36 +36,39 @@ void set_word(uint8_t* rdram, uint32_t a, uint32_t v) { wr<uint32_t>(rdram, a, v
 
 // (vromStart, vromEnd, vramStart, vramEnd): r2 = block, or 0 without one.
 GAME_ROUTINE(Overlay_AllocateAndLoad) {
-    uint32_t vrom_start = zadove_arg(rdram, ctx, 0), vrom_end = zadove_arg(rdram, ctx, 1);
-    uint32_t vram_start = zadove_arg(rdram, ctx, 2), vram_end = zadove_arg(rdram, ctx, 3);
-    uint32_t block = static_cast<uint32_t>(game::call<func_80064DD0>(rdram, ctx, vram_end - vram_start));
-    if (block != 0) game::call<Overlay_Load>(rdram, ctx, vrom_start, vrom_end, vram_start, vram_end, block);
-    game::ret(ctx, static_cast<int32_t>(block));
+    Frame f(rdram, ctx);
+    uint32_t vrom_start = f.arg_u32(0), vrom_end = f.arg_u32(1);
+    uint32_t vram_start = f.arg_u32(2), vram_end = f.arg_u32(3);
+    uint32_t block = static_cast<uint32_t>(f.call<func_80064DD0>(vram_end - vram_start));
+    if (block != 0) f.call<Overlay_Load>(vrom_start, vrom_end, vram_start, vram_end, block);
+    f.ret(static_cast<int32_t>(block));
 }
 
 // (vromStart, vromEnd, vramStart, vramEnd, block): r2 = vramEnd - vramStart.
 GAME_ROUTINE(Overlay_Load) {
-    uint32_t vrom_start = zadove_arg(rdram, ctx, 0), vrom_end = zadove_arg(rdram, ctx, 1);
-    uint32_t vram_start = zadove_arg(rdram, ctx, 2), vram_end = zadove_arg(rdram, ctx, 3);
-    uint32_t block = zadove_arg(rdram, ctx, 4);
+    Frame f(rdram, ctx);
+    uint32_t vrom_start = f.arg_u32(0), vrom_end = f.arg_u32(1);
+    uint32_t vram_start = f.arg_u32(2), vram_end = f.arg_u32(3);
+    uint32_t block = f.arg_u32(4);
     // The hook reads the same registers and stack words as this function.
     tavik_overlay_load(rdram, ctx);
     uint32_t size = vrom_end - vrom_start;
-    game::call<DmaMgr_RequestSync>(rdram, ctx, block, vrom_start, size);
+    f.call<DmaMgr_RequestSync>(block, vrom_start, size);
     uint32_t relocs = block + size - word(rdram, block + size - 4);
-    game::call<DoRelocation>(rdram, ctx, block, relocs, vram_start);
+    f.call<DoRelocation>(block, relocs, vram_start);
     uint32_t bss = word(rdram, relocs + reloc::kBssSize);
-    if (bss != 0) game::call<_blkclr>(rdram, ctx, block + size, bss);
-    game::call<osWritebackDCache_zadove>(rdram, ctx, block, vram_end - vram_start);
-    game::call<osInvalICache_zadove>(rdram, ctx, block, vram_end - vram_start);
-    game::ret(ctx, static_cast<int32_t>(vram_end - vram_start));
+    if (bss != 0) f.call<_blkclr>(block + size, bss);
+    f.call<osWritebackDCache_zadove>(block, vram_end - vram_start);
+    f.call<osInvalICache_zadove>(block, vram_end - vram_start);
+    f.ret(static_cast<int32_t>(vram_end - vram_start));
 }
 
 // (block, relocation block, vramStart).
 GAME_ROUTINE(DoRelocation) {
+    Frame f(rdram, ctx);
     using namespace reloc;
-    uint32_t block = static_cast<uint32_t>(ctx->r4), relocs = static_cast<uint32_t>(ctx->r5);
-    uint32_t vram = static_cast<uint32_t>(ctx->r6);
+    uint32_t block = f.arg_u32(0), relocs = f.arg_u32(1);
+    uint32_t vram = f.arg_u32(2);
     uint32_t bases[4];
     bases[0] = 0;
     bases[1] = block;

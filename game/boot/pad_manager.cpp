@@ -93,105 +93,111 @@ void result_s8(uint8_t* rdram, zadove_context* ctx, uint32_t field) {
 
 
 GAME_FUNC(0x8007C540, 0xAC) {
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kSiQueue, kSiQueueBuffer, 1);
-    game::call<osSetEventMesg_zadove>(rdram, ctx, kEventSi, kSiQueue, 0);
-    game::call<StackCheck_Init>(rdram, ctx, kStackEntry, kStackBottom, kStackTop, 0, kStackMinFree, kStackName);
-    game::call<func_80075020>(rdram, ctx, kManager, kSiQueue, game::sysio::irq::kManager, kThreadId, kPriority,
+    Frame f(rdram, ctx);
+    f.call<osCreateMesgQueue_zadove>(kSiQueue, kSiQueueBuffer, 1);
+    f.call<osSetEventMesg_zadove>(kEventSi, kSiQueue, 0);
+    f.call<StackCheck_Init>(kStackEntry, kStackBottom, kStackTop, 0, kStackMinFree, kStackName);
+    f.call<func_80075020>(kManager, kSiQueue, game::sysio::irq::kManager, kThreadId, kPriority,
                 kStackTop);
 }
 
 GAME_FUNC(0x80075020, 0x100) {
-    uint32_t mgr = U32(ctx->r4), si = U32(ctx->r5), irq_mgr = U32(ctx->r6), id = U32(ctx->r7);
-    uint32_t priority = zadove_arg(rdram, ctx, 4), stack_top = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), si = f.arg_u32(1), irq_mgr = f.arg_u32(2), id = f.arg_u32(3);
+    uint32_t priority = f.arg_u32(4), stack_top = f.arg_u32(5);
     clear_bytes(rdram, mgr, kSize);
     wr<uint32_t>(rdram, mgr + kIrqMgr, irq_mgr);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kIrqQueue, mgr + kIrqBuffer, kIrqQueueSize);
-    game::call<func_80075120>(rdram, ctx, irq_mgr, mgr + kClient, mgr + kIrqQueue);
+    f.call<osCreateMesgQueue_zadove>(mgr + kIrqQueue, mgr + kIrqBuffer, kIrqQueueSize);
+    f.call<func_80075120>(irq_mgr, mgr + kClient, mgr + kIrqQueue);
     // Both locks start free: the SI lock holds the SI queue, the record
     // lock its token.
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kSiLock, mgr + kSiLockBuffer, 1);
-    game::call<osSendMesg_zadove>(rdram, ctx, mgr + kSiLock, si, kMesgBlock);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, mgr + kRecordLock, mgr + kRecordLockBuffer, 1);
-    game::call<osSendMesg_zadove>(rdram, ctx, mgr + kRecordLock, 0, kMesgBlock);
-    game::call<PadSetup_Init>(rdram, ctx, si, mgr + kConnected, mgr + kStatus);
+    f.call<osCreateMesgQueue_zadove>(mgr + kSiLock, mgr + kSiLockBuffer, 1);
+    f.call<osSendMesg_zadove>(mgr + kSiLock, si, kMesgBlock);
+    f.call<osCreateMesgQueue_zadove>(mgr + kRecordLock, mgr + kRecordLockBuffer, 1);
+    f.call<osSendMesg_zadove>(mgr + kRecordLock, 0, kMesgBlock);
+    f.call<PadSetup_Init>(si, mgr + kConnected, mgr + kStatus);
     set8(rdram, mgr + kCount, kPorts);
-    game::call<osContSetCh_zadove>(rdram, ctx, kPorts);
-    game::call<osCreateThread_zadove>(rdram, ctx, mgr + kThread, id, 0x80074E04u, mgr, stack_top, priority);
-    game::call<osStartThread_zadove>(rdram, ctx, mgr + kThread);
+    f.call<osContSetCh_zadove>(kPorts);
+    f.call<osCreateThread_zadove>(mgr + kThread, id, 0x80074E04u, mgr, stack_top, priority);
+    f.call<osStartThread_zadove>(mgr + kThread);
 }
 
 GAME_ROUTINE(PadSetup_Init) {
-    uint32_t si = U32(ctx->r4), bits = U32(ctx->r5), status = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t si = f.arg_u32(0), bits = f.arg_u32(1), status = f.arg_u32(2);
     set8(rdram, bits, 0xFF);
-    int32_t r = S32(game::call<osContInit_zadove>(rdram, ctx, si, bits, status));
+    int32_t r = S32(f.call<osContInit_zadove>(si, bits, status));
     if (r != 0 || get8(rdram, bits) != 0xFF) {
-        game::ret(ctx, static_cast<int64_t>(r));
+        f.ret(static_cast<int64_t>(r));
         return;
     }
-    if (S32(game::call<osContStartQuery_zadove>(rdram, ctx, si)) != 0) {
-        game::ret(ctx, 1);
+    if (S32(f.call<osContStartQuery_zadove>(si)) != 0) {
+        f.ret(1);
         return;
     }
-    game::call<osRecvMesg_zadove>(rdram, ctx, si, 0, kMesgBlock);
-    game::call<osContGetQuery_zadove>(rdram, ctx, status);
+    f.call<osRecvMesg_zadove>(si, 0, kMesgBlock);
+    f.call<osContGetQuery_zadove>(status);
     set8(rdram, bits, connected_bits(rdram, status));
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x80074E04, 0x21C) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t msg_slot = frame.addr(0);
     for (bool running = true; running;) {
-        game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kIrqQueue, msg_slot, kMesgBlock);
+        f.call<osRecvMesg_zadove>(mgr + kIrqQueue, msg_slot, kMesgBlock);
         switch (rd<int16_t>(rdram, rd<uint32_t>(rdram, msg_slot))) {
-            case game::sysio::irq::kKindRetrace: game::call<func_80074AE8>(rdram, ctx, mgr); break;
-            case game::sysio::irq::kKindPreReset: game::call<func_80074C64>(rdram, ctx, mgr); break;
+            case game::sysio::irq::kKindRetrace: f.call<func_80074AE8>(mgr); break;
+            case game::sysio::irq::kKindPreReset: f.call<func_80074C64>(mgr); break;
             case game::sysio::irq::kKindResetImminent: running = false; break;
             default: break;
         }
     }
-    game::call<func_80075170>(rdram, ctx, rd<uint32_t>(rdram, mgr + kIrqMgr), mgr + kClient);
+    f.call<func_80075170>(rd<uint32_t>(rdram, mgr + kIrqMgr), mgr + kClient);
 }
 
 GAME_FUNC(0x80074AE8, 0x17C) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     uint32_t si = take_si(rdram, ctx, mgr);
-    game::call<osContStartReadData_zadove>(rdram, ctx, si);
-    game::call<osRecvMesg_zadove>(rdram, ctx, si, 0, kMesgBlock);
+    f.call<osContStartReadData_zadove>(si);
+    f.call<osRecvMesg_zadove>(si, 0, kMesgBlock);
     // The port's read-out leaves the record of a controller that does not
     // answer untouched; marked "no response" beforehand, an unplugged
     // controller reads as one instead of repeating its last input.
     for (uint32_t i = 0; i < kPorts; i++) set8(rdram, mgr + kRaw + kRawSize * i + P::kError, P::kErrNoResponse);
-    game::call<osContGetReadData_zadove>(rdram, ctx, mgr + kRaw);
+    f.call<osContGetReadData_zadove>(mgr + kRaw);
     // Only the first controller's input reaches the game.
     clear_bytes(rdram, mgr + kRaw + kRawSize, kRawSize * (kPorts - 1));
     if (get8(rdram, mgr + kInputOff) != 0) clear_bytes(rdram, mgr + kRaw, kRawSize * kPorts);
-    game::call<func_80074908>(rdram, ctx, mgr);
-    game::call<osContStartQuery_zadove>(rdram, ctx, si);
-    game::call<osRecvMesg_zadove>(rdram, ctx, si, 0, kMesgBlock);
-    game::call<osContGetQuery_zadove>(rdram, ctx, mgr + kStatus);
+    f.call<func_80074908>(mgr);
+    f.call<osContStartQuery_zadove>(si);
+    f.call<osRecvMesg_zadove>(si, 0, kMesgBlock);
+    f.call<osContGetQuery_zadove>(mgr + kStatus);
     give_si(rdram, ctx, mgr, si);
     set8(rdram, mgr + kConnected, connected_bits(rdram, mgr + kStatus));
 
     if (rd<uint32_t>(rdram, kCrashScreenActive) != 0) {
-        game::call<func_8007480C>(rdram, ctx, mgr);
+        f.call<func_8007480C>(mgr);
     } else if (uint8_t n = get8(rdram, mgr + kStopCountdown); n != 0) {
         set8(rdram, mgr + kStopCountdown, n - 1u);
-        game::call<func_8007480C>(rdram, ctx, mgr);
+        f.call<func_8007480C>(mgr);
     } else if (uint8_t m = get8(rdram, mgr + kRumbleCountdown); m != 0) {
         if (get8(rdram, mgr + kInputOff) == 0) {
-            game::call<func_800745E0>(rdram, ctx, mgr);
+            f.call<func_800745E0>(mgr);
             set8(rdram, mgr + kRumbleCountdown, m - 1u);
         }
     } else {
-        game::call<func_8007480C>(rdram, ctx, mgr);
+        f.call<func_8007480C>(mgr);
     }
 }
 
 GAME_FUNC(0x80074908, 0x1E0) {
-    uint32_t mgr = U32(ctx->r4);
-    game::call<func_80074588>(rdram, ctx, mgr);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
+    f.call<func_80074588>(mgr);
     for (uint32_t i = 0; i < get8(rdram, mgr + kCount); i++) {
         uint32_t rec = state_of(mgr, i), raw = mgr + kRaw + kRawSize * i;
         copy_bytes(rdram, rec + P::kPrev, rec, P::kReadBytes);
@@ -214,16 +220,17 @@ GAME_FUNC(0x80074908, 0x1E0) {
                     set8(rdram, mgr + kCommands + i, kCommandsUnanswered);
                 }
                 break;
-            default: game::hung_up(rdram, ctx, kSourceFile, kBadErrorLine); break;
+            default: f.hung_up(kSourceFile, kBadErrorLine); break;
         }
         derive(rdram, ctx, rec, true);
     }
-    game::call<func_800745B4>(rdram, ctx, mgr);
+    f.call<func_800745B4>(mgr);
 }
 
 GAME_FUNC(0x80074C88, 0x17C) {
-    uint32_t mgr = U32(ctx->r4), dst = U32(ctx->r5), mode = U32(ctx->r6);
-    game::call<func_80074588>(rdram, ctx, mgr);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), dst = f.arg_u32(1), mode = f.arg_u32(2);
+    f.call<func_80074588>(mgr);
     for (uint32_t i = 0; i < kPorts; i++) {
         uint32_t rec = state_of(mgr, i), out = dst + P::kStateSize * i;
         if (mode != 0) {
@@ -239,51 +246,61 @@ GAME_FUNC(0x80074C88, 0x17C) {
             derive(rdram, ctx, out, false);
         }
     }
-    game::call<func_800745B4>(rdram, ctx, mgr);
+    f.call<func_800745B4>(mgr);
 }
 
 GAME_FUNC(0x800744B0, 0x6C) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
-    game::call<osRecvMesg_zadove>(rdram, ctx, mgr + kSiLock, slot, kMesgBlock);
-    game::ret(ctx, static_cast<int32_t>(rd<uint32_t>(rdram, slot)));
+    f.call<osRecvMesg_zadove>(mgr + kSiLock, slot, kMesgBlock);
+    f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, slot)));
 }
 
 GAME_FUNC(0x8007451C, 0x6C) {
-    game::call<osSendMesg_zadove>(rdram, ctx, U32(ctx->r4) + kSiLock, U32(ctx->r5), kMesgBlock);
+    Frame f(rdram, ctx);
+    f.call<osSendMesg_zadove>(f.arg_u32(0) + kSiLock, f.arg_u32(1), kMesgBlock);
 }
 
 GAME_FUNC(0x80074588, 0x2C) {
-    game::call<osRecvMesg_zadove>(rdram, ctx, U32(ctx->r4) + kRecordLock, 0, kMesgBlock);
+    Frame f(rdram, ctx);
+    f.call<osRecvMesg_zadove>(f.arg_u32(0) + kRecordLock, 0, kMesgBlock);
 }
 
 GAME_FUNC(0x800745B4, 0x2C) {
-    game::call<osSendMesg_zadove>(rdram, ctx, U32(ctx->r4) + kRecordLock, 0, kMesgBlock);
+    Frame f(rdram, ctx);
+    f.call<osSendMesg_zadove>(f.arg_u32(0) + kRecordLock, 0, kMesgBlock);
 }
 
 GAME_FUNC(0x80074C64, 0x24) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     set8(rdram, mgr + kInputOff, 1);
-    game::call<func_800748B0>(rdram, ctx, mgr);
+    f.call<func_800748B0>(mgr);
 }
 
-GAME_FUNC(0x800748B0, 0x10) { set8(rdram, U32(ctx->r4) + kStopCountdown, kStopRetraces); }
+GAME_FUNC(0x800748B0, 0x10) {
+    Frame f(rdram, ctx);
+    set8(rdram, f.arg_u32(0) + kStopCountdown, kStopRetraces); }
 
 GAME_FUNC(0x800748C0, 0x18) {
-    uint32_t mgr = U32(ctx->r4);
-    set8(rdram, mgr + kRequest + U32(ctx->r5), U32(ctx->r6) & 0xFF);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
+    set8(rdram, mgr + kRequest + f.arg_u32(1), f.arg_u32(2) & 0xFF);
     set8(rdram, mgr + kRumbleCountdown, kRumbleRetraces);
 }
 
 GAME_FUNC(0x800748D8, 0x30) {
-    uint32_t mgr = U32(ctx->r4), src = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0), src = f.arg_u32(1);
     copy_bytes(rdram, mgr + kRequest, src, kPorts);
     set8(rdram, mgr + kRumbleCountdown, kRumbleRetraces);
 }
 
 GAME_FUNC(0x800745E0, 0x22C) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     uint32_t si = take_si(rdram, ctx, mgr);
     bool sent = false;
     for (uint32_t i = 0; i < kPorts; i++) {
@@ -319,7 +336,7 @@ GAME_FUNC(0x800745E0, 0x22C) {
     if ((w & 15) == 0 && !sent) {
         uint32_t j = (w >> 4) & 3;
         if (get8(rdram, mgr + kSeen + j) != 0 && (get8(rdram, status_of(mgr, j) + kStatusFlags) & 1) != 0) {
-            int32_t r = S32(game::call<osMotorInit_zadove>(rdram, ctx, si, motor_of(mgr, j), j));
+            int32_t r = S32(f.call<osMotorInit_zadove>(si, motor_of(mgr, j), j));
             if (r == kMotorOk) {
                 set8(rdram, mgr + kAccessory + j, kAccessoryRumble);
                 set8(rdram, mgr + kCommands + j, kCommandsAfterStart);
@@ -335,10 +352,11 @@ GAME_FUNC(0x800745E0, 0x22C) {
 }
 
 GAME_FUNC(0x8007480C, 0xA4) {
-    uint32_t mgr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mgr = f.arg_u32(0);
     uint32_t si = take_si(rdram, ctx, mgr);
     for (uint32_t i = 0; i < kPorts; i++) {
-        if (S32(game::call<osMotorInit_zadove>(rdram, ctx, si, motor_of(mgr, i), i)) == kMotorOk) {
+        if (S32(f.call<osMotorInit_zadove>(si, motor_of(mgr, i), i)) == kMotorOk) {
             motor_call(rdram, ctx, osMotorStop_zadove, motor_of(mgr, i));
         }
     }
@@ -346,24 +364,30 @@ GAME_FUNC(0x8007480C, 0xA4) {
 }
 
 GAME_FUNC(0x8007C5EC, 0x30) {
-    game::call<func_80074C88>(rdram, ctx, kManager, P::kGameRecords, 1);
+    Frame f(rdram, ctx);
+    f.call<func_80074C88>(kManager, P::kGameRecords, 1);
 }
 
-GAME_FUNC(0x8007C61C, 0x24) { game::ret(ctx, game::call<func_800744B0>(rdram, ctx, kManager)); }
+GAME_FUNC(0x8007C61C, 0x24) {
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_800744B0>(kManager)); }
 
 GAME_FUNC(0x8007C640, 0x30) {
-    game::call<func_8007451C>(rdram, ctx, kManager, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    f.call<func_8007451C>(kManager, f.arg_u32(0));
 }
 
 GAME_FUNC(0x8007CDA0, 0x2C) {
-    uint32_t rec = U32(ctx->r4);
-    uint32_t si = U32(game::call<func_800744B0>(rdram, ctx, rd<uint32_t>(rdram, rec + kEepPadMgr)));
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
+    uint32_t si = U32(f.call<func_800744B0>(rd<uint32_t>(rdram, rec + kEepPadMgr)));
     wr<uint32_t>(rdram, rec + kEepSi, si);
 }
 
 GAME_FUNC(0x8007CDCC, 0x73C) {
-    uint32_t rec = U32(ctx->r4);
-    game::call<func_8007451C>(rdram, ctx, rd<uint32_t>(rdram, rec + kEepPadMgr), rd<uint32_t>(rdram, rec + kEepSi));
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
+    f.call<func_8007451C>(rd<uint32_t>(rdram, rec + kEepPadMgr), rd<uint32_t>(rdram, rec + kEepSi));
     wr<uint32_t>(rdram, rec + kEepSi, 0);
 }
 
@@ -371,38 +395,50 @@ GAME_FUNC(0x8007CDCC, 0x73C) {
 // Pad accessors
 // ---------------------------------------------------------------------------
 
-GAME_ROUTINE(pad_init) { clear_bytes(rdram, U32(ctx->r4), P::kStateSize); }
+GAME_ROUTINE(pad_init) {
+    Frame f(rdram, ctx);
+    clear_bytes(rdram, f.arg_u32(0), P::kStateSize); }
 
 GAME_ROUTINE(pad_cleanup) {}
 
 GAME_ROUTINE(pad_flush) {
-    uint32_t rec = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
     wr<uint16_t>(rdram, rec + P::kPressed, 0);
     set8(rdram, rec + P::kMoveX, 0);
     set8(rdram, rec + P::kMoveY, 0);
     wr<uint16_t>(rdram, rec + P::kReleased, 0);
 }
 
-GAME_ROUTINE(pad_push_only) { game::ret(ctx, held_of(rdram, ctx) == mask_arg(ctx) ? 1 : 0); }
+GAME_ROUTINE(pad_push_only) {
+    Frame f(rdram, ctx);
+    f.ret(held_of(rdram, ctx) == mask_arg(ctx) ? 1 : 0); }
 
 GAME_ROUTINE(pad_push_also) {
+    Frame f(rdram, ctx);
     uint32_t m = mask_arg(ctx);
-    game::ret(ctx, (held_of(rdram, ctx) & m) == m ? 1 : 0);
+    f.ret((held_of(rdram, ctx) & m) == m ? 1 : 0);
 }
 
 GAME_ROUTINE(pad_on_trigger) {
+    Frame f(rdram, ctx);
     uint32_t m = mask_arg(ctx);
-    game::ret(ctx, (rd<uint16_t>(rdram, U32(ctx->r4) + P::kPressed) & m) == m ? 1 : 0);
+    f.ret((rd<uint16_t>(rdram, f.arg_u32(0) + P::kPressed) & m) == m ? 1 : 0);
 }
 
 GAME_ROUTINE(pad_off_trigger) {
+    Frame f(rdram, ctx);
     uint32_t m = mask_arg(ctx);
-    game::ret(ctx, (rd<uint16_t>(rdram, U32(ctx->r4) + P::kReleased) & m) == m ? 1 : 0);
+    f.ret((rd<uint16_t>(rdram, f.arg_u32(0) + P::kReleased) & m) == m ? 1 : 0);
 }
 
-GAME_ROUTINE(pad_button) { game::ret(ctx, held_of(rdram, ctx)); }
+GAME_ROUTINE(pad_button) {
+    Frame f(rdram, ctx);
+    f.ret(held_of(rdram, ctx)); }
 
-GAME_ROUTINE(pad_trigger) { game::ret(ctx, rd<uint16_t>(rdram, U32(ctx->r4) + P::kPressed)); }
+GAME_ROUTINE(pad_trigger) {
+    Frame f(rdram, ctx);
+    f.ret(rd<uint16_t>(rdram, f.arg_u32(0) + P::kPressed)); }
 
 GAME_ROUTINE(pad_physical_stick_x) { result_s8(rdram, ctx, P::kStickX); }
 GAME_ROUTINE(pad_physical_stick_y) { result_s8(rdram, ctx, P::kStickY); }
@@ -414,15 +450,17 @@ GAME_ROUTINE(pad_press_stick_x) { result_s8(rdram, ctx, P::kMoveX); }
 GAME_ROUTINE(pad_press_stick_y) { result_s8(rdram, ctx, P::kMoveY); }
 
 GAME_ROUTINE(pad_set_logical_stick) {
-    uint32_t rec = U32(ctx->r4);
-    set8(rdram, rec + P::kLogicalX, U32(ctx->r5) & 0xFF);
-    set8(rdram, rec + P::kLogicalY, U32(ctx->r6) & 0xFF);
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
+    set8(rdram, rec + P::kLogicalX, f.arg_u32(1) & 0xFF);
+    set8(rdram, rec + P::kLogicalY, f.arg_u32(2) & 0xFF);
 }
 
 // Dead zone of 7 either side, then a straight line that reaches the
 // ceiling of 60 at 67.
 GAME_ROUTINE(pad_correct_stick) {
-    uint32_t rec = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
     wr<int8_t>(rdram, rec + P::kLogicalX, correct_axis(rd<int8_t>(rdram, rec + P::kStickX)));
     wr<int8_t>(rdram, rec + P::kLogicalY, correct_axis(rd<int8_t>(rdram, rec + P::kStickY)));
 }

@@ -17,8 +17,9 @@ void set8(uint8_t* rdram, uint32_t addr, uint32_t v) { wr<uint8_t>(rdram, addr, 
 // The strength feeds an accumulator that switches the motor on each time it
 // passes 100, so strength s gives a duty cycle of s percent.
 GAME_FUNC(0x80069030, 0x12C) {
+    Frame f(rdram, ctx);
     using namespace game::sysio::rumble;
-    bool stop = U32(ctx->r4) != 0;
+    bool stop = f.arg_u32(0) != 0;
     for (uint32_t i = 0; i < 4; i++) {
         uint8_t strength = get8(rdram, kStrength + i);
         if (stop) {
@@ -44,20 +45,22 @@ GAME_FUNC(0x80069030, 0x12C) {
         }
         set8(rdram, kStrength + i, strength);
     }
-    game::call<func_800748D8>(rdram, ctx, padmgr::kManager, kMotor);
+    f.call<func_800748D8>(padmgr::kManager, kMotor);
 }
 
 GAME_FUNC(0x8006915C, 0x40) {
+    Frame f(rdram, ctx);
     using namespace game::sysio::rumble;
     set8(rdram, kStrength, 0);
     set8(rdram, kHold, 0);
     set8(rdram, kDecay, 1);
-    game::call<func_800748B0>(rdram, ctx, padmgr::kManager);
+    f.call<func_800748B0>(padmgr::kManager);
 }
 
 GAME_FUNC(0x8006919C, 0x70) {
+    Frame f(rdram, ctx);
     using namespace game::sysio::camera;
-    uint32_t out = U32(ctx->r4), cam = U32(ctx->r5), n = U32(ctx->r6);
+    uint32_t out = f.arg_u32(0), cam = f.arg_u32(1), n = f.arg_u32(2);
     uint32_t row = get8(rdram, cam + kShakeRow);
     float v = rd<float>(rdram, kShakeTable + kShakeRowSize * row + 4 * (n & 7));
     wr<float>(rdram, out, v);
@@ -67,8 +70,9 @@ GAME_FUNC(0x8006919C, 0x70) {
 }
 
 GAME_FUNC(0x8006920C, 0xC8) {
+    Frame f(rdram, ctx);
     using namespace game::sysio::camera;
-    uint32_t cam = U32(ctx->r4);
+    uint32_t cam = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t out = frame.addr(0);
     wr<float>(rdram, out, 0.0f);
@@ -83,15 +87,15 @@ GAME_FUNC(0x8006920C, 0xC8) {
     }
     uint8_t left = get8(rdram, cam + kShakeLeft);
     if (left != 0) {
-        game::call<func_8006919C>(rdram, ctx, out, cam, left);
+        f.call<func_8006919C>(out, cam, left);
         uint8_t now = static_cast<uint8_t>(left - 1);
         set8(rdram, cam + kShakeLeft, now);
         set8(rdram, cam + kTailLeft, now & 7u);
     } else if (uint8_t tail = get8(rdram, cam + kTailLeft); tail != 0) {
-        game::call<func_8006919C>(rdram, ctx, out, cam, tail);
+        f.call<func_8006919C>(out, cam, tail);
         set8(rdram, cam + kTailLeft, tail - 1u);
     }
-    game::call<func_8005A52C>(rdram, ctx, cam);
+    f.call<func_8005A52C>(cam);
     ctx->f0.fl = rd<float>(rdram, out);
 }
 

@@ -43,7 +43,9 @@ void done(zadove_context* ctx) { game::ret(ctx, static_cast<int32_t>(kArgs)); }
 }  // namespace
 
 
-GAME_FUNC(0x800677CC, 0x2C) { game::ret(ctx, column_ok(ctx->r4) ? 1 : 0); }
+GAME_FUNC(0x800677CC, 0x2C) {
+    Frame f(rdram, ctx);
+    f.ret(column_ok(f.arg_u32(0)) ? 1 : 0); }
 
 GAME_FUNC(0x800677F8, 0x20) { forward(rdram, ctx, kEvent); }
 GAME_FUNC(0x80067818, 0x20) { forward(rdram, ctx, kEffect); }
@@ -62,44 +64,51 @@ GAME_FUNC(0x80067A10, 0x20) { forward(rdram, ctx, kMusicPort); }
 GAME_FUNC(0x80067A30, 0x20) { forward(rdram, ctx, kSetWord); }
 
 GAME_FUNC(0x80067A50, 0x28) {
-    game::ret(ctx, game::call<func_80018C98>(rdram, ctx, s16_arg(ctx->r4)));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80018C98>(s16_arg(f.arg_u32(0))));
 }
 GAME_FUNC(0x80067A78, 0x34) {
-    game::ret(ctx, game::call<func_80018EBC>(rdram, ctx, s16_arg(ctx->r4), s16_arg(ctx->r5)));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80018EBC>(s16_arg(f.arg_u32(0)), s16_arg(f.arg_u32(1))));
 }
 GAME_FUNC(0x80067AAC, 0x20) { forward(rdram, ctx, kTick); }
 GAME_FUNC(0x80067ACC, 0x28) {
-    game::ret(ctx, game::call<func_80018CB0>(rdram, ctx, U32(ctx->r4), s16_arg(ctx->r5)));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80018CB0>(f.arg_u32(0), s16_arg(f.arg_u32(1))));
 }
 GAME_FUNC(0x80067AF4, 0x28) {
-    game::ret(ctx, game::call<func_80018C80>(rdram, ctx, s16_arg(ctx->r4)));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80018C80>(s16_arg(f.arg_u32(0))));
 }
 
 // First free column of a row: the first that the query calls free gets
 // the sound; 10 when all ten play.
 GAME_FUNC(0x80067F78, 0x7C) {
-    uint32_t row = U32(ctx->r4), args = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t row = f.arg_u32(0), args = f.arg_u32(1);
     int32_t c = 0;
     for (; c < kColumns; c++) {
-        if (static_cast<int32_t>(game::call<func_80067930>(rdram, ctx, row, c)) == 0) {
-            game::call<func_80067838>(rdram, ctx, row, c, args);
+        if (static_cast<int32_t>(f.call<func_80067930>(row, c)) == 0) {
+            f.call<func_80067838>(row, c, args);
             break;
         }
     }
-    game::ret(ctx, c);
+    f.ret(c);
 }
 
 GAME_FUNC(0x80067B3C, 0x38) {
+    Frame f(rdram, ctx);
     int32_t n = rd<int32_t>(rdram, kCounter) + 1;
     if (n > 4) n = 1;
     wr<int32_t>(rdram, kCounter, n);
-    game::ret(ctx, 1);
+    f.ret(1);
 }
 
 // Screen coordinate to stereo position: -320..640 scaled by 10/25 with
 // truncation, clamped outside that span (640 itself still gives 256).
 GAME_FUNC(0x80067B74, 0x48) {
-    int32_t v = S32(ctx->r4);
+    Frame f(rdram, ctx);
+    int32_t v = f.arg_s32(0);
     int32_t r;
     if (v < -320) {
         r = -128;
@@ -108,66 +117,75 @@ GAME_FUNC(0x80067B74, 0x48) {
     } else {
         r = static_cast<int16_t>(v * 10 / 25);
     }
-    game::ret(ctx, static_cast<int64_t>(r));
+    f.ret(static_cast<int64_t>(r));
 }
 
 GAME_FUNC(0x80067BBC, 0x3C) {
-    uint32_t x = U32(ctx->r4), y = U32(ctx->r5);
-    int16_t px = static_cast<int16_t>(game::call<func_80067B74>(rdram, ctx, x));
-    int16_t py = static_cast<int16_t>(game::call<func_80067B74>(rdram, ctx, y));
+    Frame f(rdram, ctx);
+    uint32_t x = f.arg_u32(0), y = f.arg_u32(1);
+    int16_t px = static_cast<int16_t>(f.call<func_80067B74>(x));
+    int16_t py = static_cast<int16_t>(f.call<func_80067B74>(y));
     wr<int16_t>(rdram, kArgs + kPanX, px);
     wr<int16_t>(rdram, kArgs + kPanY, py);
     done(ctx);
 }
 
 GAME_FUNC(0x80067BF8, 0x38) {
-    uint32_t a = U32(ctx->r4);
-    pan(rdram, ctx, U32(ctx->r5), U32(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0);
+    pan(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
     set_word(rdram, kWord1, a);
     done(ctx);
 }
 GAME_FUNC(0x80067C30, 0x38) {
-    uint32_t a = U32(ctx->r4);
-    pan(rdram, ctx, U32(ctx->r5), U32(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0);
+    pan(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
     set_word(rdram, kWord2, a);
     done(ctx);
 }
 GAME_FUNC(0x80067C68, 0x44) {
-    uint32_t a = U32(ctx->r4), b = U32(ctx->r5);
-    pan(rdram, ctx, U32(ctx->r6), U32(ctx->r7));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
+    pan(rdram, ctx, f.arg_u32(2), f.arg_u32(3));
     set_word(rdram, kWord1, a);
     set_word(rdram, kWord2, b);
     done(ctx);
 }
 GAME_FUNC(0x80067CAC, 0x38) {
-    uint32_t a = U32(ctx->r4);
-    pan(rdram, ctx, U32(ctx->r5), U32(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0);
+    pan(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
     set_word(rdram, kWord3, a);
     done(ctx);
 }
 GAME_FUNC(0x80067CE4, 0x44) {
-    uint32_t a = U32(ctx->r4), b = U32(ctx->r5);
-    pan(rdram, ctx, U32(ctx->r6), U32(ctx->r7));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
+    pan(rdram, ctx, f.arg_u32(2), f.arg_u32(3));
     set_word(rdram, kWord1, a);
     set_word(rdram, kWord3, b);
     done(ctx);
 }
 GAME_FUNC(0x80067D5C, 0x38) {
-    uint32_t a = U32(ctx->r4);
-    pan(rdram, ctx, U32(ctx->r5), U32(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0);
+    pan(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
     set_word(rdram, kWord5, a);
     done(ctx);
 }
 GAME_FUNC(0x80067D94, 0x44) {
-    uint32_t a = U32(ctx->r4), b = U32(ctx->r5);
-    pan(rdram, ctx, U32(ctx->r6), U32(ctx->r7));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
+    pan(rdram, ctx, f.arg_u32(2), f.arg_u32(3));
     set_word(rdram, kWord1, a);
     set_word(rdram, kWord5, b);
     done(ctx);
 }
 GAME_FUNC(0x80067DD8, 0x4C) {
-    uint32_t a = U32(ctx->r4), b = U32(ctx->r5), c = U32(ctx->r6);
-    uint32_t x = U32(ctx->r7), y = zadove_arg(rdram, ctx, 4);
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0), b = f.arg_u32(1), c = f.arg_u32(2);
+    uint32_t x = f.arg_u32(3), y = f.arg_u32(4);
     pan(rdram, ctx, x, y);
     set_word(rdram, kWord1, a);
     set_word(rdram, kWord5, b);
@@ -175,55 +193,68 @@ GAME_FUNC(0x80067DD8, 0x4C) {
     done(ctx);
 }
 GAME_FUNC(0x80067E24, 0x44) {
-    uint32_t a = U32(ctx->r4), b = U32(ctx->r5);
-    pan(rdram, ctx, U32(ctx->r6), U32(ctx->r7));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
+    pan(rdram, ctx, f.arg_u32(2), f.arg_u32(3));
     set_word(rdram, kWord1, b);
     set_word(rdram, kWord2, a);
     done(ctx);
 }
 
 GAME_FUNC(0x80067D28, 0x10) {
-    set_word(rdram, kWord5, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    set_word(rdram, kWord5, f.arg_u32(0));
     done(ctx);
 }
 GAME_FUNC(0x80067D38, 0x10) {
-    set_word(rdram, kWord6, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    set_word(rdram, kWord6, f.arg_u32(0));
     done(ctx);
 }
 GAME_FUNC(0x80067D48, 0x14) {
-    set_word(rdram, kWord5, U32(ctx->r4));
-    set_word(rdram, kWord6, U32(ctx->r5));
+    Frame f(rdram, ctx);
+    set_word(rdram, kWord5, f.arg_u32(0));
+    set_word(rdram, kWord6, f.arg_u32(1));
     done(ctx);
 }
 GAME_FUNC(0x80067E68, 0x10) {
-    set_word(rdram, kWord4, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    set_word(rdram, kWord4, f.arg_u32(0));
     done(ctx);
 }
 
 // One-coordinate forms: y fixed at 60.
 GAME_FUNC(0x80067E78, 0x20) {
-    game::ret(ctx, game::call<func_80067BBC>(rdram, ctx, U32(ctx->r4), kDefaultY));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80067BBC>(f.arg_u32(0), kDefaultY));
 }
 GAME_FUNC(0x80067E98, 0x20) {
-    game::ret(ctx, game::call<func_80067BF8>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), kDefaultY));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80067BF8>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
 }
 GAME_FUNC(0x80067EB8, 0x20) {
-    game::ret(ctx, game::call<func_80067C30>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), kDefaultY));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80067C30>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
 }
 GAME_FUNC(0x80067ED8, 0x20) {
-    game::ret(ctx, game::call<func_80067C68>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), kDefaultY));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80067C68>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kDefaultY));
 }
 GAME_FUNC(0x80067EF8, 0x20) {
-    game::ret(ctx, game::call<func_80067CAC>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), kDefaultY));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80067CAC>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
 }
 GAME_FUNC(0x80067F18, 0x20) {
-    game::ret(ctx, game::call<func_80067CE4>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), kDefaultY));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80067CE4>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kDefaultY));
 }
 GAME_FUNC(0x80067F38, 0x20) {
-    game::ret(ctx, game::call<func_80067D5C>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), kDefaultY));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80067D5C>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
 }
 GAME_FUNC(0x80067F58, 0x20) {
-    game::ret(ctx, game::call<func_80067E24>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), kDefaultY));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80067E24>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kDefaultY));
 }
 
 

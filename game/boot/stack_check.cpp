@@ -48,17 +48,18 @@ uint32_t check_one(uint8_t* rdram, uint32_t e) {
 }  // namespace
 
 GAME_ROUTINE(StackCheck_Init) {
-    uint32_t e = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t e = f.arg_u32(0);
     if (e == 0) {
         set(rdram, kListHead, 0);
         return;
     }
-    uint32_t bottom = zadove_arg(rdram, ctx, 1), top = zadove_arg(rdram, ctx, 2), fill = zadove_arg(rdram, ctx, 3);
+    uint32_t bottom = f.arg_u32(1), top = f.arg_u32(2), fill = f.arg_u32(3);
     set(rdram, e + entry::kBottom, bottom);
     set(rdram, e + entry::kTop, top);
     set(rdram, e + entry::kFill, fill);
-    set(rdram, e + entry::kMinFree, zadove_arg(rdram, ctx, 4));
-    set(rdram, e + entry::kName, zadove_arg(rdram, ctx, 5));
+    set(rdram, e + entry::kMinFree, f.arg_u32(4));
+    set(rdram, e + entry::kName, f.arg_u32(5));
     uint32_t tail = get(rdram, kListTail);
     set(rdram, e + entry::kNext, 0);
     set(rdram, e + entry::kPrev, tail);
@@ -71,7 +72,8 @@ GAME_ROUTINE(StackCheck_Init) {
 }
 
 GAME_ROUTINE(StackCheck_Cleanup) {
-    uint32_t e = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t e = f.arg_u32(0);
     uint32_t next = get(rdram, e + entry::kNext), prev = get(rdram, e + entry::kPrev);
     if (prev != 0) {
         set(rdram, prev + entry::kNext, next);
@@ -88,7 +90,8 @@ GAME_ROUTINE(StackCheck_Cleanup) {
 }
 
 GAME_ROUTINE(StackCheck_Check) {
-    uint32_t e = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t e = f.arg_u32(0);
     if (e != 0) return set_result(ctx, check_one(rdram, e));
     uint32_t any = 0;
     for (uint32_t p = get(rdram, kListHead); p != 0; p = get(rdram, p + entry::kNext)) {
@@ -107,15 +110,17 @@ constexpr uint32_t kDefaultName = 0x800B2F20;
 GAME_FUNC(0x8007E458, 0x10) { set(rdram, kNameCount, 0); }
 
 GAME_FUNC(0x8007E3D0, 0x3C) {
+    Frame f(rdram, ctx);
     uint32_t n = get(rdram, kNameCount);
     if (n >= kMaxNames) return;
-    set(rdram, kNameTable + 8 * n, zadove_arg(rdram, ctx, 0));
-    set(rdram, kNameTable + 8 * n + 4, zadove_arg(rdram, ctx, 1));
+    set(rdram, kNameTable + 8 * n, f.arg_u32(0));
+    set(rdram, kNameTable + 8 * n + 4, f.arg_u32(1));
     set(rdram, kNameCount, n + 1);
 }
 
 GAME_FUNC(0x8007E40C, 0x4C) {
-    uint32_t key = zadove_arg(rdram, ctx, 0), n = get(rdram, kNameCount);
+    Frame f(rdram, ctx);
+    uint32_t key = f.arg_u32(0), n = get(rdram, kNameCount);
     for (uint32_t i = 0; i < n && i < kMaxNames; i++) {
         if (get(rdram, kNameTable + 8 * i) == key) return set_result(ctx, get(rdram, kNameTable + 8 * i + 4));
     }
@@ -123,18 +128,20 @@ GAME_FUNC(0x8007E40C, 0x4C) {
 }
 
 GAME_ROUTINE(vaprintf) {
-    uint32_t record = zadove_arg(rdram, ctx, 0), fmt = zadove_arg(rdram, ctx, 1), ap = zadove_arg(rdram, ctx, 2);
-    game::call<_Printf>(rdram, ctx, get(rdram, record), record, fmt, ap);
+    Frame f(rdram, ctx);
+    uint32_t record = f.arg_u32(0), fmt = f.arg_u32(1), ap = f.arg_u32(2);
+    f.call<_Printf>(get(rdram, record), record, fmt, ap);
 }
 
 GAME_ROUTINE(aprintf) {
+    Frame f(rdram, ctx);
     // Spilled into the caller's argument area so that the variable
     // arguments lie contiguous with those on the stack.
     uint32_t sp = static_cast<uint32_t>(ctx->r29);
-    set(rdram, sp + 4, static_cast<uint32_t>(ctx->r5));
-    set(rdram, sp + 8, static_cast<uint32_t>(ctx->r6));
-    set(rdram, sp + 12, static_cast<uint32_t>(ctx->r7));
-    game::call<vaprintf>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5), sp + 8);
+    set(rdram, sp + 4, f.arg_u32(1));
+    set(rdram, sp + 8, f.arg_u32(2));
+    set(rdram, sp + 12, f.arg_u32(3));
+    f.call<vaprintf>(f.arg_u32(0), f.arg_u32(1), sp + 8);
 }
 
 namespace {
@@ -144,11 +151,12 @@ constexpr uint32_t kOsMesgBlock = 1;
 }  // namespace
 
 GAME_ROUTINE(csleep) {
-    uint64_t ticks = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 0)) << 32) | zadove_arg(rdram, ctx, 1);
+    Frame f(rdram, ctx);
+    uint64_t ticks = (static_cast<uint64_t>(f.arg_u32(0)) << 32) | f.arg_u32(1);
     ZadoveStackFrame frame(ctx, kMesgQueueSize + kTimerSize + 8);
     uint32_t queue = frame.addr(0), timer = frame.addr(kMesgQueueSize), buffer = frame.addr(kMesgQueueSize + kTimerSize);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, queue, buffer, 1u);
-    game::call<osSetTimer_zadove>(rdram, ctx, timer, zadove_u64{ticks}, zadove_u64{0}, queue, 0u);
-    game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0u, kOsMesgBlock);
+    f.call<osCreateMesgQueue_zadove>(queue, buffer, 1u);
+    f.call<osSetTimer_zadove>(timer, zadove_u64{ticks}, zadove_u64{0}, queue, 0u);
+    f.call<osRecvMesg_zadove>(queue, 0u, kOsMesgBlock);
 }
 

@@ -77,20 +77,22 @@ struct MaskedSection {
 }  // namespace
 
 GAME_FUNC(0x8007C670, 0x80) {
-    int32_t n = S32(ctx->r4);
+    Frame f(rdram, ctx);
+    int32_t n = f.arg_s32(0);
     uint32_t s = at(n);
-    wr<uint32_t>(rdram, s + slot::kThread, U32(ctx->r5));
+    wr<uint32_t>(rdram, s + slot::kThread, f.arg_u32(1));
     set_state(rdram, n, kRegistered);
     for (uint32_t off = slot::kStarted; off < slot::kClearEnd; off += 4) wr<uint32_t>(rdram, s + off, 0);
 }
 
 GAME_FUNC(0x8007C6F0, 0x154) {
-    int32_t n = S32(ctx->r4);
+    Frame f(rdram, ctx);
+    int32_t n = f.arg_s32(0);
     MaskedSection masked(rdram, ctx);
-    int32_t caller_pri = S32(game::call<osGetThreadPri_zadove>(rdram, ctx, 0));
+    int32_t caller_pri = S32(f.call<osGetThreadPri_zadove>(0));
     int32_t c = caller_id(rdram, ctx);
     uint64_t t = now(rdram, ctx);
-    int32_t pri = S32(game::call<osGetThreadPri_zadove>(rdram, ctx, rd<uint32_t>(rdram, at(n) + slot::kThread)));
+    int32_t pri = S32(f.call<osGetThreadPri_zadove>(rd<uint32_t>(rdram, at(n) + slot::kThread)));
     if (pri > caller_pri) {
         stop(rdram, c, t, kReady);
         run(rdram, n, t);
@@ -109,6 +111,7 @@ GAME_FUNC(0x8007C844, 0x130) {
 }
 
 GAME_FUNC(0x8007C974, 0x120) {
+    Frame f(rdram, ctx);
     int32_t best = kIdleSlot;
     int32_t best_pri = 0;
     for (int32_t n = kFirstScheduled; n <= kLastSlot; n++) {
@@ -120,22 +123,22 @@ GAME_FUNC(0x8007C974, 0x120) {
             best_pri = pri;
         }
     }
-    game::ret(ctx, (int64_t)best);
+    f.ret((int64_t)best);
 }
 
 GAME_FUNC(0x8007CA94, 0x12C) {
+    Frame f(rdram, ctx);
     MaskedSection masked(rdram, ctx);
     uint64_t t = now(rdram, ctx);
     int32_t c = caller_id(rdram, ctx);
     set_state(rdram, c, kWaiting);
     if (rd<uint64_t>(rdram, at(c) + slot::kStarted) != 0) stop(rdram, c, t, kWaiting);
-    int32_t next = S32(game::call<func_8007C974>(rdram, ctx));
+    int32_t next = S32(f.call<func_8007C974>());
     wr<int32_t>(rdram, kCurrentSlot, next);
     run(rdram, next, t);
 }
 
 GAME_FUNC(0x8007CBC0, 0x1E0) {
-    (void)ctx;
     uint64_t total = 0;
     for (int32_t n = kFirstTotalled; n <= kLastSlot; n++) {
         uint32_t s = at(n);

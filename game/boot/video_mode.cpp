@@ -129,8 +129,9 @@ GAME_ROUTINE(ViMode_Configure) {
 
 // ViMode_ConfigureFeatures(state, bits): gamma, gamma dither and divot.
 GAME_ROUTINE(ViMode_ConfigureFeatures) {
-    const uint32_t s = static_cast<uint32_t>(ctx->r4);
-    const uint32_t bits = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    const uint32_t bits = f.arg_u32(1);
     uint32_t c = rd<uint32_t>(rdram, s + vm::kControl);
     if (bits & 0x01) c |= kCtrlGamma;
     if (bits & 0x02) c &= ~kCtrlGamma;
@@ -181,35 +182,37 @@ void configure_from_record(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
 
 // func_8007EE28(state, top, bottom): the letterboxed line window.
 GAME_FUNC(0x8007EE28, 0xF44) {
-    const uint32_t s = static_cast<uint32_t>(ctx->r4);
-    const int32_t top = static_cast<int32_t>(ctx->r5);
-    const int32_t bottom = static_cast<int32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    const int32_t top = f.arg_s32(1);
+    const int32_t bottom = f.arg_s32(2);
     wr<int32_t>(rdram, s + vm::kUpper, 2 * top);
     wr<int32_t>(rdram, s + vm::kLower, 2 * bottom - 480);
     wr<int32_t>(rdram, s + vm::kHeight, bottom - top);
     configure_from_record(rdram, ctx, s);
-    game::call<osViSetMode_zadove>(rdram, ctx, s);
-    game::call<osViSetSpecialFeatures_zadove>(rdram, ctx, rd<uint32_t>(rdram, s + vm::kFeatures));
+    f.call<osViSetMode_zadove>(s);
+    f.call<osViSetSpecialFeatures_zadove>(rd<uint32_t>(rdram, s + vm::kFeatures));
 }
 
 // ViMode_Update(state, input): the editor; ViMode_Load clears its state on
 // every call, so only state 0 is ever seen and nothing is edited.
 GAME_ROUTINE(ViMode_Update) {
-    const uint32_t s = static_cast<uint32_t>(ctx->r4);
-    const uint32_t input = static_cast<uint32_t>(ctx->r5);
-    game::call<ViMode_Load>(rdram, ctx, s);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    const uint32_t input = f.arg_u32(1);
+    f.call<ViMode_Load>(s);
     int32_t state = s32(rdram, s + vm::kEditor);
     if (state == -2) {
         wr<int32_t>(rdram, s + vm::kEditor, -1);
     } else if (state == 1 || state == 2) {
-        auto held = [&](uint32_t bits) { return game::call<pad_push_also>(rdram, ctx, input, bits) != 0; };
-        auto pressed = [&](uint32_t bits) { return game::call<pad_on_trigger>(rdram, ctx, input, bits) != 0; };
+        auto held = [&](uint32_t bits) { return f.call<pad_push_also>(input, bits) != 0; };
+        auto pressed = [&](uint32_t bits) { return f.call<pad_on_trigger>(input, bits) != 0; };
         auto step = [&](uint32_t field, int32_t delta) {
             wr<int32_t>(rdram, s + field, s32(rdram, s + field) + delta);
         };
         auto toggle = [&](uint32_t field) { wr<int32_t>(rdram, s + field, s32(rdram, s + field) == 0 ? 1 : 0); };
         if (held(0x1009)) {
-            game::call<ViMode_Init>(rdram, ctx, s);
+            f.call<ViMode_Init>(s);
         } else if (held(0x0008)) {
             if (held(0x0800)) step(vm::kUpper, -1);
             if (held(0x0400)) step(vm::kUpper, 1);
@@ -232,10 +235,10 @@ GAME_ROUTINE(ViMode_Update) {
         if (s32(rdram, s + vm::kLower) > 0) wr<int32_t>(rdram, s + vm::kLower, 0);
         configure_from_record(rdram, ctx, s);
         if (state == 2) {
-            game::call<osViSetMode_zadove>(rdram, ctx, s);
+            f.call<osViSetMode_zadove>(s);
             wr<int32_t>(rdram, s + vm::kEditor, 1);
         }
     }
-    game::call<ViMode_Save>(rdram, ctx, s);
+    f.call<ViMode_Save>(s);
 }
 

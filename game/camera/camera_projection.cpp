@@ -62,70 +62,73 @@ bool player_exists(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
 // Stand-ins that do nothing; the second leaves r4 in its caller's argument
 // slot as the console routine did.
 GAME_FUNC(0x8006BF50, 0x10) {
-    (void)rdram;
-    (void)ctx;
 }
 GAME_FUNC(0x8006BF60, 0xC) {
-    wr<uint32_t>(rdram, U32(ctx->r29), U32(ctx->r4));
-    game::ret(ctx, 0);
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, U32(ctx->r29), f.arg_u32(0));
+    f.ret(0);
 }
 GAME_FUNC(0x8006BF6C, 0x14) {
-    (void)rdram;
-    game::ret(ctx, 0);
+    Frame f(rdram, ctx);
+    f.ret(0);
 }
 GAME_FUNC(0x8006C4C8, 0x8) {
-    (void)rdram;
-    game::ret(ctx, 0);
+    Frame f(rdram, ctx);
+    f.ret(0);
 }
 
 // func_8006BF80(x, y, z, rotation x, y, z): perspective, back-step,
 // rotations in degrees, then the translation.
 GAME_FUNC(0x8006BF80, 0x174) {
-    const float x = ctx->f12.fl, y = ctx->f14.fl;
-    const uint32_t z = zadove_arg(rdram, ctx, 2);
-    const float rx = zadove_arg_f(rdram, ctx, 3), ry = zadove_arg_f(rdram, ctx, 4), rz = zadove_arg_f(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    const float x = f.arg_f(0), y = f.arg_f(1);
+    const uint32_t z = f.arg_u32(2);
+    const float rx = f.arg_word_f(3), ry = f.arg_word_f(4), rz = f.arg_word_f(5);
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t m = P::kRotMtx, norm = frame.addr(0);
     perspective(rdram, ctx, m, norm, P::kFarRot);
     back_step(rdram, ctx, m);
-    game::call<func_8007FF58>(rdram, ctx, m, bits(rx * f32(rdram, P::kRotXScale)));
-    game::call<func_8007FF0C>(rdram, ctx, m, bits(ry * f32(rdram, P::kRotYScale)));
-    game::call<func_8007FEC8>(rdram, ctx, m, bits(rz * f32(rdram, P::kRotZScale)));
-    game::call<func_8007FFF0>(rdram, ctx, m, bits(x), bits(y), z);
+    f.call<func_8007FF58>(m, bits(rx * f32(rdram, P::kRotXScale)));
+    f.call<func_8007FF0C>(m, bits(ry * f32(rdram, P::kRotYScale)));
+    f.call<func_8007FEC8>(m, bits(rz * f32(rdram, P::kRotZScale)));
+    f.call<func_8007FFF0>(m, bits(x), bits(y), z);
     finish(rdram, m, norm);
 }
 
 // func_8006C0F4(eye x, y, z, target x, y, z): perspective, back-step and a
 // look-at with up (0, 1, 0).
 GAME_FUNC(0x8006C0F4, 0x164) {
-    const float eye[3] = {ctx->f12.fl, ctx->f14.fl, zadove_arg_f(rdram, ctx, 2)};
-    const float target[3] = {zadove_arg_f(rdram, ctx, 3), zadove_arg_f(rdram, ctx, 4), zadove_arg_f(rdram, ctx, 5)};
+    Frame f(rdram, ctx);
+    const float eye[3] = {f.arg_f(0), f.arg_f(1), f.arg_word_f(2)};
+    const float target[3] = {f.arg_word_f(3), f.arg_word_f(4), f.arg_word_f(5)};
     const float up[3] = {0.0f, 1.0f, 0.0f};
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t norm = frame.addr(0);
     perspective(rdram, ctx, P::kBackStepPersp, norm, P::kFarBackStep);
     back_step(rdram, ctx, P::kBackStepPersp);
     look_at(rdram, ctx, P::kBackStepLook, eye, target, up);
-    game::call<func_8007FD6C>(rdram, ctx, P::kBackStepPersp, P::kBackStepLook);
+    f.call<func_8007FD6C>(P::kBackStepPersp, P::kBackStepLook);
     finish(rdram, P::kBackStepPersp, norm);
 }
 
 // func_8006C258(eye, target, up): perspective and look-at.
 GAME_FUNC(0x8006C258, 0x128) {
-    const float eye[3] = {ctx->f12.fl, ctx->f14.fl, zadove_arg_f(rdram, ctx, 2)};
-    const float target[3] = {zadove_arg_f(rdram, ctx, 3), zadove_arg_f(rdram, ctx, 4), zadove_arg_f(rdram, ctx, 5)};
-    const float up[3] = {zadove_arg_f(rdram, ctx, 6), zadove_arg_f(rdram, ctx, 7), zadove_arg_f(rdram, ctx, 8)};
+    Frame f(rdram, ctx);
+    const float eye[3] = {f.arg_f(0), f.arg_f(1), f.arg_word_f(2)};
+    const float target[3] = {f.arg_word_f(3), f.arg_word_f(4), f.arg_word_f(5)};
+    const float up[3] = {f.arg_word_f(6), f.arg_word_f(7), f.arg_word_f(8)};
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t norm = frame.addr(0);
     perspective(rdram, ctx, P::kLookPersp, norm, P::kFarLook);
     look_at(rdram, ctx, P::kLookLook, eye, target, up);
-    game::call<func_8007FD6C>(rdram, ctx, P::kLookPersp, P::kLookLook);
+    f.call<func_8007FD6C>(P::kLookPersp, P::kLookLook);
     finish(rdram, P::kLookPersp, norm);
 }
 
 // func_8006C3F0(record): the standard view routine.
 GAME_FUNC(0x8006C3F0, 0xD8) {
-    const uint32_t vr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
     const float z = f32(rdram, vr + kEyeZ) + f32(rdram, vr + kMoveZ);
     // A step that would put the eye behind or too far from the plane is dropped.
     if (z > 0.0f && z < 2000.0f) setf(rdram, vr + kEyeZ, z);
@@ -134,7 +137,7 @@ GAME_FUNC(0x8006C3F0, 0xD8) {
         if (r > 360.0f) r -= 360.0f;
         setf(rdram, vr + kRotation + 4 * i, r);
     }
-    game::call<func_8006BF80>(rdram, ctx, f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4),
+    f.call<func_8006BF80>(f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4),
                 rd<uint32_t>(rdram, vr + kEyeZ), rd<uint32_t>(rdram, vr + kRotation),
                 rd<uint32_t>(rdram, vr + kRotation + 4), rd<uint32_t>(rdram, vr + kRotation + 8));
     clear_changes(rdram, ctx, vr);
@@ -142,16 +145,18 @@ GAME_FUNC(0x8006C3F0, 0xD8) {
 
 // func_8006C4D0(record): the look-at view routine.
 GAME_FUNC(0x8006C4D0, 0x60) {
-    const uint32_t vr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
     auto w = [&](uint32_t off) { return rd<uint32_t>(rdram, vr + off); };
-    game::call<func_8006C258>(rdram, ctx, f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4), w(kEye + 8), w(kTarget),
+    f.call<func_8006C258>(f32(rdram, vr + kEye), f32(rdram, vr + kEye + 4), w(kEye + 8), w(kTarget),
                 w(kTarget + 4), w(kTarget + 8), w(kUp), w(kUp + 4), w(kUp + 8));
     clear_changes(rdram, ctx, vr);
 }
 
 // func_8006CB78(record): one step of a running zoom.
 GAME_FUNC(0x8006CB78, 0xAC) {
-    const uint32_t vr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
     uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
     if (!(flags & kZooming)) return;
     const float speed = f32(rdram, vr + kZoomSpeed), target = f32(rdram, vr + kZoomTarget);
@@ -168,7 +173,8 @@ GAME_FUNC(0x8006CB78, 0xAC) {
 
 // func_8006CC24(record): creeps the eye closer while a player is about.
 GAME_FUNC(0x8006CC24, 0x68) {
-    const uint32_t vr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
     if (rd<uint8_t>(rdram, kFreezeLevel) != 0) return;
     uint32_t player = 0;
     if (!player_exists(rdram, ctx, player)) return;
@@ -178,14 +184,16 @@ GAME_FUNC(0x8006CC24, 0x68) {
 
 // func_8006CC8C(record, object): eases the eye distance for one object.
 GAME_FUNC(0x8006CC8C, 0x28) {
-    const uint32_t vr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
     setf(rdram, vr + kEyeZ, f32(rdram, vr + kEyeZ) * f32(rdram, kFollowFactor) + 5.0f);
 }
 
 // func_8006CCB4(record, A, B): moves the eye distance toward the one that
 // keeps both objects in view.
 GAME_FUNC(0x8006CCB4, 0x140) {
-    const uint32_t vr = U32(ctx->r4), a = U32(ctx->r5), b = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0), a = f.arg_u32(1), b = f.arg_u32(2);
     const float dx = std::fabs(f32(rdram, a + kObjWorldX) - f32(rdram, b + kObjWorldX));
     const float dy = std::fabs(f32(rdram, a + kObjWorldY) - f32(rdram, b + kObjWorldY)) + 60.0f;
     const float m = dy > dx ? dy : dx;
@@ -205,53 +213,57 @@ GAME_FUNC(0x8006CCB4, 0x140) {
 // func_8006CDF4(record): frames the player and the second object, dropping
 // the second one when the player has fallen out of the screen.
 GAME_FUNC(0x8006CDF4, 0x110) {
-    const uint32_t vr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
     uint32_t player = 0;
     const bool has_player = player_exists(rdram, ctx, player);
     uint32_t second = rd<uint32_t>(rdram, vr + kSecond);
     if (has_player && !(rd<uint8_t>(rdram, player + kObjMode) >= 10 && rd<uint8_t>(rdram, player + kObjSubKind) == 12)) {
         const int32_t limit = rd<int16_t>(rdram, player + kObjHeight) + 240;
-        const bool fell = game::call<func_800475EC>(rdram, ctx, player, player + kObjSpeed, limit) != 0;
+        const bool fell = f.call<func_800475EC>(player, player + kObjSpeed, limit) != 0;
         if (fell && rd<uint8_t>(rdram, kFramingMode) == 2 && second != 0) {
-            game::call_addr(rdram, ctx, kSoundEvent, 2);
-            game::call_addr(rdram, ctx, kFallState, player);
+            f.call_addr(kSoundEvent, 2);
+            f.call_addr(kFallState, player);
             second = 0;
             wr<uint32_t>(rdram, vr + kSecond, 0);
         }
     }
     if (rd<uint8_t>(rdram, kFreezeLevel) != 0) return;
     if (has_player && second != 0) {
-        game::call<func_8006CCB4>(rdram, ctx, vr, player, second);
+        f.call<func_8006CCB4>(vr, player, second);
     } else if (has_player) {
-        game::call<func_8006CC8C>(rdram, ctx, vr, player);
+        f.call<func_8006CC8C>(vr, player);
     } else if (second != 0) {
-        game::call<func_8006CC8C>(rdram, ctx, vr, second);
+        f.call<func_8006CC8C>(vr, second);
     }
 }
 
 // func_8006CF04(record): zoom step unless the game is frozen at level 2,
 // then the standard routine.
 GAME_FUNC(0x8006CF04, 0x3C) {
-    const uint32_t vr = U32(ctx->r4);
-    if (rd<uint8_t>(rdram, kFreezeLevel) != 2) game::call<func_8006CB78>(rdram, ctx, vr);
-    game::call<func_8006C3F0>(rdram, ctx, vr);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
+    if (rd<uint8_t>(rdram, kFreezeLevel) != 2) f.call<func_8006CB78>(vr);
+    f.call<func_8006C3F0>(vr);
 }
 
 // func_8006CF40(record): with the lock set, framing in place of the zoom.
 GAME_FUNC(0x8006CF40, 0x54) {
-    const uint32_t vr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
     if (rd<uint16_t>(rdram, vr + kFlags) & kLock) {
-        game::call<func_8006CDF4>(rdram, ctx, vr);
+        f.call<func_8006CDF4>(vr);
     } else {
-        game::call<func_8006CB78>(rdram, ctx, vr);
+        f.call<func_8006CB78>(vr);
     }
-    game::call<func_8006C3F0>(rdram, ctx, vr);
+    f.call<func_8006C3F0>(vr);
 }
 
 // func_8006CF94(record): creep, then the standard routine.
 GAME_FUNC(0x8006CF94, 0x2C) {
-    const uint32_t vr = U32(ctx->r4);
-    game::call<func_8006CC24>(rdram, ctx, vr);
-    game::call<func_8006C3F0>(rdram, ctx, vr);
+    Frame f(rdram, ctx);
+    const uint32_t vr = f.arg_u32(0);
+    f.call<func_8006CC24>(vr);
+    f.call<func_8006C3F0>(vr);
 }
 

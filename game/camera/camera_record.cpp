@@ -71,11 +71,12 @@ GAME_FUNC(0x8005A52C, 0x1B8) {
 
 // func_8005A6E4(camera, x, y, z): moves the corner and derives.
 GAME_FUNC(0x8005A6E4, 0x38) {
-    uint32_t c = U32(ctx->r4);
-    wr<uint32_t>(rdram, c + cam::kX, U32(ctx->r5));
-    wr<uint32_t>(rdram, c + cam::kY, U32(ctx->r6));
-    wr<uint32_t>(rdram, c + cam::kZ, U32(ctx->r7));
-    game::call<func_8005A52C>(rdram, ctx, c);
+    Frame f(rdram, ctx);
+    uint32_t c = f.arg_u32(0);
+    wr<uint32_t>(rdram, c + cam::kX, f.arg_u32(1));
+    wr<uint32_t>(rdram, c + cam::kY, f.arg_u32(2));
+    wr<uint32_t>(rdram, c + cam::kZ, f.arg_u32(3));
+    f.call<func_8005A52C>(c);
 }
 
 // func_8005A71C(camera, mode, dx, dy): scrolls by a step outside the dead zone.
@@ -100,54 +101,60 @@ GAME_FUNC(0x8005A71C, 0x108) {
 
 // func_8005A824(camera): keeps the five vectors for the next frame's tests.
 GAME_FUNC(0x8005A824, 0x50) {
-    uint32_t c = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t c = f.arg_u32(0);
     constexpr uint32_t kVectors = 5 * 12;  // +0x00..+0x3B; the start position follows the copies
     for (uint32_t i = 0; i < kVectors; i += 4) wr<uint32_t>(rdram, c + cam::kSaved + i, rd<uint32_t>(rdram, c + i));
 }
 
 GAME_FUNC(0x8005A874, 0x20) {
-    game::call<func_8005A824>(rdram, ctx, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    f.call<func_8005A824>(f.arg_u32(0));
 }
 
 // func_8005A894(camera): runs the follow handler and the second handler.
 GAME_FUNC(0x8005A894, 0xA4) {
-    uint32_t c = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t c = f.arg_u32(0);
     uint32_t list = rd<uint32_t>(rdram, kCurrentList);
     if (rd<uint32_t>(rdram, rd<uint32_t>(rdram, list + kListSlots) + kMapSlot) == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint32_t>(rdram, c + cam::kCentre + 8, rd<uint32_t>(rdram, rd<uint32_t>(rdram, kViewPtr) + view::kOrigin));
-    game::call<func_8005A874>(rdram, ctx, c);
-    uint32_t first = U32(game::call_addr(rdram, ctx, rd<uint32_t>(rdram, c + cam::kFollow), c));
+    f.call<func_8005A874>(c);
+    uint32_t first = U32(f.call_addr(rd<uint32_t>(rdram, c + cam::kFollow), c));
     if (first != 0) wr<uint8_t>(rdram, kChangeFlag, 1);
     uint32_t second = rd<uint32_t>(rdram, c + cam::kSecond);
     if (second != 0) {
-        uint32_t r = U32(game::call_addr(rdram, ctx, second, c));
+        uint32_t r = U32(f.call_addr(second, c));
         wr<uint8_t>(rdram, kChangeFlag, 1);
         first |= r;
     }
-    game::ret(ctx, first);
+    f.ret(first);
 }
 
 // func_8005A938(target): the target of the current camera, and where it is.
 GAME_FUNC(0x8005A938, 0x5C) {
-    uint32_t t = U32(ctx->r4), c = rd<uint32_t>(rdram, kCameraPtr);
+    Frame f(rdram, ctx);
+    uint32_t t = f.arg_u32(0), c = rd<uint32_t>(rdram, kCameraPtr);
     wr<uint32_t>(rdram, c + cam::kTarget, t);
-    if (t != 0) game::call<func_80047AB8>(rdram, ctx, c + cam::kTargetPos, t);
+    if (t != 0) f.call<func_80047AB8>(c + cam::kTargetPos, t);
 }
 
 // func_8005A994(camera, target, handler).
 GAME_FUNC(0x8005A994, 0x28) {
-    uint32_t c = U32(ctx->r4), t = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t c = f.arg_u32(0), t = f.arg_u32(1);
     if (c == 0) return;
-    wr<uint32_t>(rdram, c + cam::kFollow, U32(ctx->r6));
-    game::call<func_8005A938>(rdram, ctx, t);
+    wr<uint32_t>(rdram, c + cam::kFollow, f.arg_u32(2));
+    f.call<func_8005A938>(t);
 }
 
 // func_8005A9BC(pointer word, stage): the camera at the stage's start.
 GAME_FUNC(0x8005A9BC, 0xAC) {
-    uint32_t c = rd<uint32_t>(rdram, U32(ctx->r4)), s = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t c = rd<uint32_t>(rdram, f.arg_u32(0)), s = f.arg_u32(1);
     wr<uint32_t>(rdram, c + cam::kStage, s);
     setf(rdram, c + cam::kScreenW, 320.0f);
     setf(rdram, c + cam::kScreenH, 240.0f);
@@ -157,20 +164,21 @@ GAME_FUNC(0x8005A9BC, 0xAC) {
         wr<uint32_t>(rdram, c + cam::kStart + i, v);
         wr<uint32_t>(rdram, c + cam::kX + i, v);
     }
-    game::call<func_8005A6E4>(rdram, ctx, c, rd<uint32_t>(rdram, s + stage::kStartPos),
+    f.call<func_8005A6E4>(c, rd<uint32_t>(rdram, s + stage::kStartPos),
                 rd<uint32_t>(rdram, s + stage::kStartPos + 4), rd<uint32_t>(rdram, s + stage::kStartPos + 8));
-    game::call<func_8005A994>(rdram, ctx, c, 0, kDefaultFollow);
-    game::call<func_8005A824>(rdram, ctx, c);
+    f.call<func_8005A994>(c, 0, kDefaultFollow);
+    f.call<func_8005A824>(c);
 }
 
 // func_8005AA68(pointer word): creates the current camera record.
 GAME_FUNC(0x8005AA68, 0xA8) {
-    uint32_t word = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t word = f.arg_u32(0);
     uint32_t c = kCameraRecords + kCameraSize * rd<uint32_t>(rdram, kCameraIndex);
     wr<uint32_t>(rdram, word, c);
-    game::call<func_80065728>(rdram, ctx, c, kCameraSize, 0);
-    game::call<func_8005A994>(rdram, ctx, c, 0, kDefaultFollow);
-    game::call<func_8005A52C>(rdram, ctx, c);
-    game::call<func_8005A824>(rdram, ctx, c);
+    f.call<func_80065728>(c, kCameraSize, 0);
+    f.call<func_8005A994>(c, 0, kDefaultFollow);
+    f.call<func_8005A52C>(c);
+    f.call<func_8005A824>(c);
 }
 

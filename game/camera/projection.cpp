@@ -185,25 +185,28 @@ GAME_FUNC(0x800590A4, 0x110) {
 
 // func_800591B4 / func_800591D0(dst, src): copy a vector.
 GAME_FUNC(0x800591B4, 0x1C) {
-    for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, U32(ctx->r4) + i, rd<uint32_t>(rdram, U32(ctx->r5) + i));
+    Frame f(rdram, ctx);
+    for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, f.arg_u32(0) + i, rd<uint32_t>(rdram, f.arg_u32(1) + i));
 }
 GAME_FUNC(0x800591D0, 0x1C) { func_800591B4(rdram, ctx); }
 
 // func_80059278(object): the object's screen position and size on screen?
 GAME_FUNC(0x80059278, 0x34) {
-    uint32_t o = U32(ctx->r4);
-    game::call<func_800591EC>(rdram, ctx, rd<uint32_t>(rdram, o + kScreenX), rd<uint32_t>(rdram, o + kScreenY),
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    f.call<func_800591EC>(rd<uint32_t>(rdram, o + kScreenX), rd<uint32_t>(rdram, o + kScreenY),
                 rd<int16_t>(rdram, o + kObjHalfW), rd<int16_t>(rdram, o + kObjHalfH));
 }
 
 // func_800592AC(record): records of the always-drawn class pass at once.
 GAME_FUNC(0x800592AC, 0x54) {
-    uint32_t r = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
     if ((rd<uint32_t>(rdram, r + kRecId) >> 30) == 2) {
-        game::ret(ctx, 1);
+        f.ret(1);
         return;
     }
-    game::call<func_800591EC>(rdram, ctx, rd<uint32_t>(rdram, r + kScreenX), rd<uint32_t>(rdram, r + kScreenY),
+    f.call<func_800591EC>(rd<uint32_t>(rdram, r + kScreenX), rd<uint32_t>(rdram, r + kScreenY),
                 rd<int16_t>(rdram, r + kRecHalfW), rd<int16_t>(rdram, r + kRecHalfH));
 }
 
@@ -214,10 +217,12 @@ static float biased_depth(uint8_t* rdram, zadove_context* ctx) {
            kDepthBias;
 }
 GAME_FUNC(0x80059300, 0x4C) {
-    set_flag(ctx, zadove_bits_to_float(U32(ctx->r6)) >= biased_depth(rdram, ctx));
+    Frame f(rdram, ctx);
+    set_flag(ctx, zadove_bits_to_float(f.arg_u32(2)) >= biased_depth(rdram, ctx));
 }
 GAME_FUNC(0x8005934C, 0x4C) {
-    set_flag(ctx, zadove_bits_to_float(U32(ctx->r6)) <= biased_depth(rdram, ctx));
+    Frame f(rdram, ctx);
+    set_flag(ctx, zadove_bits_to_float(f.arg_u32(2)) <= biased_depth(rdram, ctx));
 }
 
 GAME_FUNC(0x80059398, 0xB0) {

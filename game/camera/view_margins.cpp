@@ -31,14 +31,16 @@ float extent(uint8_t* rdram, zadove_context* ctx, float z) {
 
 // func_80058D94(f32 depth): the horizontal margin.
 GAME_FUNC(0x80058D94, 0x74) {
-    float e = extent(rdram, ctx, ctx->f12.fl) * rd<float>(rdram, kWidthFactor);
+    Frame f(rdram, ctx);
+    float e = extent(rdram, ctx, f.arg_f(0)) * rd<float>(rdram, kWidthFactor);
     ctx->f0.fl = (e * 2.0f - 320.0f) * 0.5f - rd<float>(rdram, view(rdram) + kViewOffsetX);
     ctx->f12.fl = e;
 }
 
 // func_80058E08(f32 depth): the vertical margin.
 GAME_FUNC(0x80058E08, 0x68) {
-    float e = extent(rdram, ctx, ctx->f12.fl);
+    Frame f(rdram, ctx);
+    float e = extent(rdram, ctx, f.arg_f(0));
     ctx->f0.fl = (e * 2.0f - 240.0f) * 0.5f - rd<float>(rdram, view(rdram) + kViewOffsetY);
     ctx->f12.fl = e;
 }
@@ -46,10 +48,11 @@ GAME_FUNC(0x80058E08, 0x68) {
 // func_800591EC(x, y, s16 half width, s16 half height): 1 when the rectangle
 // overlaps the screen (strict bounds).
 GAME_FUNC(0x800591EC, 0x8C) {
+    Frame f(rdram, ctx);
     uint32_t cam = rd<uint32_t>(rdram, kCameraRecordPtr);
     int32_t sw = (int32_t)rd<float>(rdram, cam + kCamScreenW), sh = (int32_t)rd<float>(rdram, cam + kCamScreenH);
-    int32_t x = S32(ctx->r4), y = S32(ctx->r5);
-    int32_t w = (int16_t)ctx->r6, h = (int16_t)ctx->r7;
-    game::ret(ctx, -w < x && x < sw + w && -h < y && y < sh + h ? 1 : 0);
+    int32_t x = f.arg_s32(0), y = f.arg_s32(1);
+    int32_t w = (int16_t)f.arg_u32(2), h = (int16_t)f.arg_u32(3);
+    f.ret(-w < x && x < sw + w && -h < y && y < sh + h ? 1 : 0);
 }
 

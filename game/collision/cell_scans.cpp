@@ -87,10 +87,10 @@ int kind_value(uint8_t* rdram, zadove_context* ctx, uint32_t o, int key) {
 }  // namespace
 
 GAME_FUNC(0x80055D6C, 0xA4) {
-    (void)ctx;
-    const Map m{static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                rd<int16_t>(rdram, static_cast<uint32_t>(ctx->r6)), rd<int16_t>(rdram, static_cast<uint32_t>(ctx->r6) + 2)};
-    uint32_t out = static_cast<uint32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    const Map m{f.arg_u32(0), f.arg_u32(1),
+                rd<int16_t>(rdram, f.arg_u32(2)), rd<int16_t>(rdram, f.arg_u32(2) + 2)};
+    uint32_t out = f.arg_u32(3);
     for (int y = 0; y < m.rows; y++) {
         int k = 0;
         for (int x = 0; x < m.cols; x++) k += m.solid(rdram, x, y) ? 1 : 0;
@@ -99,46 +99,50 @@ GAME_FUNC(0x80055D6C, 0xA4) {
 }
 
 GAME_FUNC(0x80055A38, 0x30) {
-    const uint32_t rec = zadove_arg(rdram, ctx, 5);
-    for (int i = 0; i < 5; i++) wr<uint32_t>(rdram, rec + 4u * static_cast<uint32_t>(i), zadove_arg(rdram, ctx, i));
+    Frame f(rdram, ctx);
+    const uint32_t rec = f.arg_u32(5);
+    for (int i = 0; i < 5; i++) wr<uint32_t>(rdram, rec + 4u * static_cast<uint32_t>(i), f.arg_u32(i));
 }
 
 // func_8005558C(object): traces the kind's cell map into the byte arrays
 // whose addresses are the work record's words +0 (x) and +4 (y).
 GAME_FUNC(0x8005558C, 0x4AC) {
-    const uint32_t o = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t desc = rd<uint32_t>(rdram, o + kObjDesc);
     const uint32_t work = rd<uint32_t>(rdram, o + kObjWork);
     const Map m{rd<uint32_t>(rdram, desc + 0x80), rd<uint32_t>(rdram, desc + 0x88), kind_value(rdram, ctx, o, 0),
                 kind_value(rdram, ctx, o, 1)};
-    const bool mirror = game::call<func_80049018>(rdram, ctx, o) != 0;
-    game::ret(ctx, trace(rdram, m, mirror, rd<uint32_t>(rdram, work + kWorkOutX), rd<uint32_t>(rdram, work + kWorkOutY),
+    const bool mirror = f.call<func_80049018>(o) != 0;
+    f.ret(trace(rdram, m, mirror, rd<uint32_t>(rdram, work + kWorkOutX), rd<uint32_t>(rdram, work + kWorkOutY),
                     kMaxPoints));
 }
 
 // func_80055E10(object, x bytes, y bytes, capacity): the second map of the
 // kind (words +0x84, +0x8C, columns s16 +0x96; rows from the kind's table).
 GAME_FUNC(0x80055E10, 0x5C8) {
-    const uint32_t o = static_cast<uint32_t>(ctx->r4);
-    const uint32_t out_x = static_cast<uint32_t>(ctx->r5), out_y = static_cast<uint32_t>(ctx->r6);
-    const int capacity = static_cast<int32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t out_x = f.arg_u32(1), out_y = f.arg_u32(2);
+    const int capacity = f.arg_s32(3);
     const uint32_t desc = rd<uint32_t>(rdram, o + kObjDesc);
     const Map m{rd<uint32_t>(rdram, desc + 0x84), rd<uint32_t>(rdram, desc + 0x8C), rd<int16_t>(rdram, desc + 0x96),
                 kind_value(rdram, ctx, o, 1)};
-    const bool mirror = game::call<func_80049018>(rdram, ctx, o) != 0;
-    game::ret(ctx, trace(rdram, m, mirror, out_x, out_y, capacity < kMaxPoints ? capacity : kMaxPoints));
+    const bool mirror = f.call<func_80049018>(o) != 0;
+    f.ret(trace(rdram, m, mirror, out_x, out_y, capacity < kMaxPoints ? capacity : kMaxPoints));
 }
 
 // func_80055A68(grid {s16 columns, s16 rows, u32 cells}, table, start cell
 // index, output): output byte 1 for each cell of the start's region; r2 =
 // cells visited.
 GAME_FUNC(0x80055A68, 0x304) {
-    const uint32_t grid = static_cast<uint32_t>(ctx->r4);
-    const Map m{rd<uint32_t>(rdram, grid + kGridCells), static_cast<uint32_t>(ctx->r5), rd<int16_t>(rdram, grid),
+    Frame f(rdram, ctx);
+    const uint32_t grid = f.arg_u32(0);
+    const Map m{rd<uint32_t>(rdram, grid + kGridCells), f.arg_u32(1), rd<int16_t>(rdram, grid),
                 rd<int16_t>(rdram, grid + 2)};
-    const int start = static_cast<int32_t>(ctx->r6);
-    const uint32_t out = static_cast<uint32_t>(ctx->r7);
-    game::ret(ctx, 0);
+    const int start = f.arg_s32(2);
+    const uint32_t out = f.arg_u32(3);
+    f.ret(0);
     if (m.cols <= 0 || start < 0 || start >= m.cols * m.rows) return;
     if (!m.solid(rdram, start % m.cols, start / m.cols)) return;
     for (int i = 0; i < m.cols * m.rows; i++) wr<uint8_t>(rdram, out + static_cast<uint32_t>(i), 0);
@@ -149,7 +153,7 @@ GAME_FUNC(0x80055A68, 0x304) {
     int visited = 0;
     auto push = [&](int x, int y) {
         if (depth >= capacity) return;  // a full stack leaves the rest of the region unvisited
-        game::call<func_80055A38>(rdram, ctx, x, y, 0, 0, 0, base + kEntrySize * depth);
+        f.call<func_80055A38>(x, y, 0, 0, 0, base + kEntrySize * depth);
         depth++;
     };
     wr<uint8_t>(rdram, out + static_cast<uint32_t>(start), 1);
@@ -170,6 +174,6 @@ GAME_FUNC(0x80055A68, 0x304) {
             push(nx, ny);
         }
     }
-    game::ret(ctx, visited);
+    f.ret(visited);
 }
 

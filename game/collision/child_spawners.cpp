@@ -70,105 +70,120 @@ GAME_FUNC(0x80056450, 0x8) {}
 GAME_FUNC(0x80055464, 0x8) {}
 
 GAME_FUNC(0x800575B4, 0x8C) {
-    const uint32_t c = create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5));
-    if (c != 0) game::call<func_8005FDC4>(rdram, ctx, c);
-    game::ret(ctx, static_cast<int32_t>(c));
+    Frame f(rdram, ctx);
+    const uint32_t c = create_attached(rdram, ctx, f.arg_u32(0), f.arg_u32(1));
+    if (c != 0) f.call<func_8005FDC4>(c);
+    f.ret(static_cast<int32_t>(c));
 }
 
 GAME_FUNC(0x800576CC, 0x20) {
-    game::ret(ctx, game::call<func_800575B4>(rdram, ctx, U32(ctx->r4), kKindMarkerA));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_800575B4>(f.arg_u32(0), kKindMarkerA));
 }
 GAME_FUNC(0x800576EC, 0x20) {
-    game::ret(ctx, game::call<func_800575B4>(rdram, ctx, U32(ctx->r4), kKindMarkerB));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_800575B4>(f.arg_u32(0), kKindMarkerB));
 }
 GAME_FUNC(0x8005770C, 0x20) {
-    game::ret(ctx, game::call<func_800575B4>(rdram, ctx, U32(ctx->r4), kKindMarkerC));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_800575B4>(f.arg_u32(0), kKindMarkerC));
 }
 
 GAME_FUNC(0x80057640, 0x8C) {
-    const uint32_t parent = U32(ctx->r4);
-    const uint32_t mode = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t parent = f.arg_u32(0);
+    const uint32_t mode = f.arg_u32(1);
     if (!draw_flag(rdram, ctx)) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    const uint32_t c = U32(game::call<func_800575B4>(rdram, ctx, parent, kKindOverlayChild));
+    const uint32_t c = U32(f.call<func_800575B4>(parent, kKindOverlayChild));
     if (c != 0 && mode >= 1 && mode <= 3) wr<uint32_t>(rdram, c + obj::kWork, mode);
-    game::ret(ctx, static_cast<int32_t>(c));
+    f.ret(static_cast<int32_t>(c));
 }
 
 GAME_FUNC(0x80055370, 0x84) {
-    game::ret(ctx, static_cast<int32_t>(create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(create_attached(rdram, ctx, f.arg_u32(0), f.arg_u32(1))));
 }
 
 // The game attaches without checking the creation; an exhausted pool
 // gives 0 here instead of attaching a null object.
 GAME_FUNC(0x800563D8, 0x78) {
-    game::ret(ctx, static_cast<int32_t>(create_attached(rdram, ctx, U32(ctx->r4), U32(ctx->r5))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(create_attached(rdram, ctx, f.arg_u32(0), f.arg_u32(1))));
 }
 
 GAME_FUNC(0x80056458, 0x2C) {
-    const uint8_t mode = static_cast<uint8_t>(ctx->r5);
-    const uint32_t c = U32(game::call<func_800563D8>(rdram, ctx, U32(ctx->r4), kKindModeChild));
+    Frame f(rdram, ctx);
+    const uint8_t mode = static_cast<uint8_t>(f.arg_u32(1));
+    const uint32_t c = U32(f.call<func_800563D8>(f.arg_u32(0), kKindModeChild));
     if (c != 0) wr<uint8_t>(rdram, c + obj::kMode, mode);
-    game::ret(ctx, static_cast<int32_t>(c));
+    f.ret(static_cast<int32_t>(c));
 }
 
 GAME_FUNC(0x800578D4, 0xA4) {
-    const uint32_t parent = U32(ctx->r4);
-    const uint32_t kind = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t parent = f.arg_u32(0);
+    const uint32_t kind = f.arg_u32(1);
     const Vec3 p = world_position(rdram, ctx, parent);
     const float z = p.z + rd<float>(rdram, kAboveOffset);
     const uint32_t c = create(rdram, ctx, kind, zadove_float_to_bits(p.x), zadove_float_to_bits(p.y),
                               zadove_float_to_bits(z));
     if (c != 0) {
-        game::call<func_80047F9C>(rdram, ctx, parent, c);
+        f.call<func_80047F9C>(parent, c);
         wr<uint8_t>(rdram, c + obj::kAttachMode, kAttachOwnCopy);
     }
-    game::ret(ctx, static_cast<int32_t>(c));
+    f.ret(static_cast<int32_t>(c));
 }
 
 GAME_FUNC(0x80057978, 0x28) {
-    game::ret(ctx, game::call<func_800578D4>(rdram, ctx, U32(ctx->r4), kKindAbove));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_800578D4>(f.arg_u32(0), kKindAbove));
 }
 
 GAME_FUNC(0x80053C4C, 0x8C) {
-    const uint32_t parent = U32(ctx->r4);
-    const uint32_t kind = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t parent = f.arg_u32(0);
+    const uint32_t kind = f.arg_u32(1);
     const Vec3 p = world_position(rdram, ctx, parent);
     const float z = p.z - rd<float>(rdram, kBelowOffset);
     const uint32_t o = create(rdram, ctx, kind, zadove_float_to_bits(p.x), zadove_float_to_bits(p.y),
                               zadove_float_to_bits(z));
-    if (o != 0) game::call<func_80044194>(rdram, ctx, o);
-    game::ret(ctx, static_cast<int32_t>(o));
+    if (o != 0) f.call<func_80044194>(o);
+    f.ret(static_cast<int32_t>(o));
 }
 
 GAME_FUNC(0x80053CD8, 0x20) {
-    game::ret(ctx, game::call<func_80053C4C>(rdram, ctx, U32(ctx->r4), kKindBelow));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80053C4C>(f.arg_u32(0), kKindBelow));
 }
 
 GAME_FUNC(0x800553F4, 0x70) {
-    const uint32_t src = U32(ctx->r4);
-    const uint32_t kind = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t src = f.arg_u32(0);
+    const uint32_t kind = f.arg_u32(1);
     const uint32_t o = create(rdram, ctx, kind, rd<uint32_t>(rdram, src + obj::kSourceArgs),
                               rd<uint32_t>(rdram, src + obj::kSourceArgs + 4),
                               rd<uint32_t>(rdram, src + obj::kSourceArgs + 8));
-    if (o != 0) game::call<func_80044194>(rdram, ctx, o);
-    game::ret(ctx, static_cast<int32_t>(o));
+    if (o != 0) f.call<func_80044194>(o);
+    f.ret(static_cast<int32_t>(o));
 }
 
 GAME_FUNC(0x8005546C, 0x40) {
-    const uint32_t object = U32(ctx->r4);
-    const uint32_t kind = U32(ctx->r5);
-    const uint32_t c = U32(game::call<func_80055370>(rdram, ctx, object, kKindLink));
-    const uint32_t o = U32(game::call<func_800553F4>(rdram, ctx, object, kind));
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t kind = f.arg_u32(1);
+    const uint32_t c = U32(f.call<func_80055370>(object, kKindLink));
+    const uint32_t o = U32(f.call<func_800553F4>(object, kind));
     if (c != 0) wr<uint32_t>(rdram, c + obj::kWork, o);
 }
 
 GAME_FUNC(0x800554AC, 0x48) {
-    const uint32_t object = U32(ctx->r4);
-    const int16_t value = static_cast<int16_t>(ctx->r5);
-    const uint32_t c = U32(game::call<func_80055370>(rdram, ctx, object, kKindLink));
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const int16_t value = static_cast<int16_t>(f.arg_u32(1));
+    const uint32_t c = U32(f.call<func_80055370>(object, kKindLink));
     if (c != 0) {
         wr<uint32_t>(rdram, c + obj::kWork, object);
         wr<int32_t>(rdram, c + obj::kValue1E0, value);
@@ -179,27 +194,30 @@ GAME_FUNC(0x800554AC, 0x48) {
 }
 
 GAME_FUNC(0x800564D0, 0x48) {
-    const uint32_t child = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t child = f.arg_u32(0);
     const uint32_t p = rd<uint32_t>(rdram, child + obj::kParent);
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, child + obj::kWork), rd<uint32_t>(rdram, p + obj::kStateRoutine));
     wr<uint32_t>(rdram, p + obj::kStateRoutine, kIdleRoutine);
     wr<uint8_t>(rdram, p + obj::kParked, 1);
     wr<uint32_t>(rdram, p + obj::kMotionRoutine, 0);
-    game::call<func_8005FE48>(rdram, ctx, p);
+    f.call<func_8005FE48>(p);
 }
 
 GAME_FUNC(0x80056484, 0x4C) {
-    const uint32_t child = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t child = f.arg_u32(0);
     const uint32_t p = rd<uint32_t>(rdram, child + obj::kParent);
     wr<uint8_t>(rdram, p + obj::kParked, 0);
     wr<uint32_t>(rdram, p + obj::kMotionRoutine, kDefaultMotion);
     wr<uint32_t>(rdram, p + obj::kStateRoutine, rd<uint32_t>(rdram, rd<uint32_t>(rdram, child + obj::kWork)));
-    game::call<func_8005FCA8>(rdram, ctx, p);
-    game::call<func_8005FC0C>(rdram, ctx, p);
+    f.call<func_8005FCA8>(p);
+    f.call<func_8005FC0C>(p);
 }
 
 GAME_FUNC(0x800554F4, 0x98) {
-    const uint32_t object = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
     const uint32_t work = rd<uint32_t>(rdram, object + obj::kWork);
     const uint32_t a = rd<uint32_t>(rdram, work + kLinkA);
     const uint32_t b = rd<uint32_t>(rdram, work + kLinkB);
@@ -207,23 +225,25 @@ GAME_FUNC(0x800554F4, 0x98) {
     wr<uint32_t>(rdram, work + kSavedB, rd<uint32_t>(rdram, b + obj::kStateRoutine));
     wr<uint32_t>(rdram, a + obj::kStateRoutine, kLinkIdleRoutine);
     wr<uint32_t>(rdram, b + obj::kStateRoutine, kLinkIdleRoutine);
-    if (rd<uint32_t>(rdram, a + obj::kProbes) != 0) game::call<func_8005FD1C>(rdram, ctx, a);
+    if (rd<uint32_t>(rdram, a + obj::kProbes) != 0) f.call<func_8005FD1C>(a);
     if (b != a) {
         wr<uint8_t>(rdram, b + obj::kParked, 1);
         if (rd<uint32_t>(rdram, b + obj::kProbes) != 0) {
-            game::call<func_8005FD1C>(rdram, ctx, b);
+            f.call<func_8005FD1C>(b);
         }
     }
 }
 
 GAME_FUNC(0x8005772C, 0x28) {
-    const uint32_t object = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
     if (object == 0 || rd<uint8_t>(rdram, object + obj::kMode) == 0) return;
-    wr<uint32_t>(rdram, rd<uint32_t>(rdram, object + obj::kWork) + kWorkWord18, U32(ctx->r5));
+    wr<uint32_t>(rdram, rd<uint32_t>(rdram, object + obj::kWork) + kWorkWord18, f.arg_u32(1));
 }
 
 GAME_FUNC(0x80057754, 0x84) {
-    const uint32_t object = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
     if (!draw_flag(rdram, ctx)) return;
     const uint32_t stage = rd<uint32_t>(rdram, kStageDescWord);
     if ((rd<uint32_t>(rdram, stage + kStageFlags) & kFadeColourBits) == 0) return;

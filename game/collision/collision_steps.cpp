@@ -107,7 +107,8 @@ void finish_step(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t s) {
 
 // func_8004DA60(object): turn around.
 GAME_FUNC(0x8004DA60, 0x40) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     wrf(rdram, o + obj::kSpeedX, -rdf(rdram, o + obj::kSpeedX));
     wrf(rdram, o + obj::kDriftDC, -rdf(rdram, o + obj::kDriftDC));
     for (uint32_t w : {obj::kDir12C, obj::kDir134, obj::kDir138}) wr<uint32_t>(rdram, o + w, rd<uint32_t>(rdram, o + w) ^ 1);
@@ -179,24 +180,27 @@ GAME_FUNC(0x8004E0B4, 0x70) { side(rdram, ctx, call::kSideBBias, false, 0); }
 // func_8004E4C4(object, set, i, j, component): moves by the larger push-out
 // of two probes along x (0) or y (1); i wins a tie.
 GAME_FUNC(0x8004E4C4, 0xB8) {
-    const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
-    const uint32_t comp = zadove_arg(rdram, ctx, 4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
+    const uint32_t comp = f.arg_u32(4);
     const uint32_t field = comp == 0 ? entry::kPushX : entry::kPushY;
-    const float pi = rdf(rdram, entry_of_set(rdram, s, U32(ctx->r6)) + field);
-    const float pj = rdf(rdram, entry_of_set(rdram, s, U32(ctx->r7)) + field);
+    const float pi = rdf(rdram, entry_of_set(rdram, s, f.arg_u32(2)) + field);
+    const float pj = rdf(rdram, entry_of_set(rdram, s, f.arg_u32(3)) + field);
     const uint32_t pos = o + (comp == 0 ? obj::kPosX : obj::kPosY);
     wrf(rdram, pos, rdf(rdram, pos) + (std::fabs(pj) > std::fabs(pi) ? pj : pi));
 }
 
 GAME_FUNC(0x8004E57C, 0x4C) {
-    const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
-    game::call<func_8004E4C4>(rdram, ctx, o, s, 2, 3, 0);
-    game::call<func_8004E4C4>(rdram, ctx, o, s, 0, 1, 1);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
+    f.call<func_8004E4C4>(o, s, 2, 3, 0);
+    f.call<func_8004E4C4>(o, s, 0, 1, 1);
 }
 
 // func_8004E658(object, set): one pending landing effect, when enabled.
 GAME_FUNC(0x8004E658, 0xB0) {
-    const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     uint32_t service = rd<uint32_t>(rdram, data::kEffectsRoot);
     if (service != 0) service = rd<uint32_t>(rdram, service + data::kEffectsRecord);
     if (service != 0) service = rd<uint32_t>(rdram, service + data::kLandingService);
@@ -205,14 +209,15 @@ GAME_FUNC(0x8004E658, 0xB0) {
         return;
     const float vy = rdf(rdram, o + obj::kSpeedY);
     const float depth = rdf(rdram, o + obj::kSavedZ) - rdf(rdram, data::kLandingDepth);
-    game::call_addr(rdram, ctx, service, rdf(rdram, o + obj::kSaved), rdf(rdram, o + obj::kSavedY), fbits(depth),
+    f.call_addr(service, rdf(rdram, o + obj::kSaved), rdf(rdram, o + obj::kSavedY), fbits(depth),
                      fbits(vy < 0.0f ? 0.0f : vy), 1, o);
     wr<uint8_t>(rdram, s + set::kLandingEffects, static_cast<uint8_t>(rd<uint8_t>(rdram, s + set::kLandingEffects) - 1));
 }
 
 // func_8004E5C8(object): floor probe only.
 GAME_FUNC(0x8004E5C8, 0x90) {
-    const uint32_t o = U32(ctx->r4), s = probe_set_of(rdram, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = probe_set_of(rdram, o);
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
     begin_step(rdram, ctx, o, s, world);
@@ -224,7 +229,8 @@ GAME_FUNC(0x8004E5C8, 0x90) {
 }
 
 GAME_FUNC(0x8004E708, 0x94) {
-    const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
     begin_step(rdram, ctx, o, s, world);
@@ -235,7 +241,8 @@ GAME_FUNC(0x8004E708, 0x94) {
 }
 
 GAME_FUNC(0x8004E79C, 0x140) {
-    const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
     begin_step(rdram, ctx, o, s, world);
@@ -258,9 +265,10 @@ GAME_FUNC(0x8004E79C, 0x140) {
 }
 
 GAME_FUNC(0x8004E8DC, 0x80) {
-    const uint32_t o = U32(ctx->r4), s = probe_set_of(rdram, o);
-    game::call<func_8004E79C>(rdram, ctx, o, s);
-    game::call<func_8004E57C>(rdram, ctx, o, s);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = probe_set_of(rdram, o);
+    f.call<func_8004E79C>(o, s);
+    f.call<func_8004E57C>(o, s);
     finish_step(rdram, ctx, o, s);
 }
 
@@ -274,7 +282,8 @@ GAME_FUNC(0x8004E450, 0x74) { bounce_side(rdram, ctx, call::kSideBEntry, false, 
 
 // func_8004E95C(object, set): reflects the velocity off the touched surface.
 GAME_FUNC(0x8004E95C, 0x2B4) {
-    const uint32_t o = U32(ctx->r4), s = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = f.arg_u32(1);
     const uint32_t c = rd<uint32_t>(rdram, s + set::kContact);
     const float vx = rdf(rdram, o + obj::kSpeedX), vy = rdf(rdram, o + obj::kSpeedY);
     const bool steep = std::fabs(vx) <= std::fabs(vy);
@@ -294,9 +303,9 @@ GAME_FUNC(0x8004E95C, 0x2B4) {
     } else {
         return;
     }
-    const float theta = game::call_f<fatan2>(rdram, ctx, -vy, vx) * 180.0f / rdf(rdram, data::kHalfTurn);
+    const float theta = f.call_f<fatan2>(-vy, vx) * 180.0f / rdf(rdram, data::kHalfTurn);
     const float speed = std::sqrt(vx * vx + vy * vy);
-    game::call<func_8004A97C>(rdram, ctx, probe_code(rdram, s, probe), 0);
+    f.call<func_8004A97C>(probe_code(rdram, s, probe), 0);
     const float g = ctx->f0.fl;
     const bool flat = wall && g >= rdf(rdram, data::kFlatLow) && g <= rdf(rdram, data::kFlatHigh);
     const float doubled = flat ? 180.0f : 2.0f * g;
@@ -311,7 +320,8 @@ GAME_FUNC(0x8004E95C, 0x2B4) {
 }
 
 GAME_FUNC(0x8004EC10, 0x160) {
-    const uint32_t o = U32(ctx->r4), s = probe_set_of(rdram, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), s = probe_set_of(rdram, o);
     {
         ZadoveStackFrame frame(ctx, kWorldBytes);
         const uint32_t world = frame.addr(0);
@@ -328,25 +338,28 @@ GAME_FUNC(0x8004EC10, 0x160) {
             resolve(rdram, ctx, func_8004E450, o, s, 3, world);
         }
     }
-    game::call<func_8004E57C>(rdram, ctx, o, s);
-    game::call<func_8004E95C>(rdram, ctx, o, s);
+    f.call<func_8004E57C>(o, s);
+    f.call<func_8004E95C>(o, s);
     finish_step(rdram, ctx, o, s);
 }
 
 // Probe-and-step wrappers that game data points at.
 GAME_FUNC(0x80049FA4, 0x2C) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_80049D74>(rdram, ctx, o, probe_set_of(rdram, o));
-    game::call<func_8004E5C8>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80049D74>(o, probe_set_of(rdram, o));
+    f.call<func_8004E5C8>(o);
 }
 GAME_FUNC(0x80049FD0, 0x2C) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_80049F68>(rdram, ctx, o, probe_set_of(rdram, o));
-    game::call<func_8004E8DC>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80049F68>(o, probe_set_of(rdram, o));
+    f.call<func_8004E8DC>(o);
 }
 GAME_FUNC(0x80049FFC, 0x2C) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_80049F68>(rdram, ctx, o, probe_set_of(rdram, o));
-    game::call<func_8004EC10>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80049F68>(o, probe_set_of(rdram, o));
+    f.call<func_8004EC10>(o);
 }
 

@@ -15,7 +15,8 @@ constexpr uint32_t kPrimaryHandler = 0x44; // probe header
 // func_8004A028(object): the probe header's primary handler, when there is
 // one, with the caller's other argument registers passed on.
 GAME_FUNC(0x8004A028, 0x3C) {
-    uint32_t set = rd<uint32_t>(rdram, U32(ctx->r4) + kProbeSet);
+    Frame f(rdram, ctx);
+    uint32_t set = rd<uint32_t>(rdram, f.arg_u32(0) + kProbeSet);
     if (set == 0) return;
     uint32_t header = rd<uint32_t>(rdram, set + kProbeHeader);
     if (header == 0) return;  // released set: no handler to run
@@ -26,9 +27,10 @@ GAME_FUNC(0x8004A028, 0x3C) {
 
 // func_8005F960(object): 1 when the player stands on the object.
 GAME_FUNC(0x8005F960, 0x48) {
-    uint32_t o = U32(ctx->r4);
-    uint32_t player = U32(game::call<func_8004700C>(rdram, ctx));
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    uint32_t player = U32(f.call<func_8004700C>());
     uint32_t set = player != 0 ? rd<uint32_t>(rdram, player + kProbeSet) : 0;
-    game::ret(ctx, set != 0 && rd<uint32_t>(rdram, set + kProbeCarrier) == o ? 1 : 0);
+    f.ret(set != 0 && rd<uint32_t>(rdram, set + kProbeCarrier) == o ? 1 : 0);
 }
 

@@ -48,7 +48,8 @@ constexpr uint8_t kPassSide = 0x01;
 // func_8004D150(object, probe, callback, arg): the callback when the probe
 // touches a solid tile.
 GAME_FUNC(0x8004D150, 0xA0) {
-    const uint32_t o = U32(ctx->r4), i = U32(ctx->r5), cb = U32(ctx->r6), arg = U32(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), cb = f.arg_u32(2), arg = f.arg_u32(3);
     if (!tile::solid(code_of(rdram, o, i))) return;
     run_with_world(rdram, ctx, o, i, arg, cb);
 }
@@ -58,7 +59,8 @@ GAME_FUNC(0x8004D23C, 0xA0) { func_8004D150(rdram, ctx); }
 
 // func_8004D1F0(object, probe, callback, arg): the callback in any case.
 GAME_FUNC(0x8004D1F0, 0x4C) {
-    run_with_world(rdram, ctx, U32(ctx->r4), U32(ctx->r5), U32(ctx->r7), U32(ctx->r6));
+    Frame f(rdram, ctx);
+    run_with_world(rdram, ctx, f.arg_u32(0), f.arg_u32(1), f.arg_u32(3), f.arg_u32(2));
 }
 
 GAME_FUNC(0x8004D2DC, 0x4C) { func_8004D1F0(rdram, ctx); }
@@ -66,7 +68,8 @@ GAME_FUNC(0x8004D2DC, 0x4C) { func_8004D1F0(rdram, ctx); }
 // func_8004D328(object, probe, callback): the callback with the probe's entry
 // when the probe touches a solid tile.
 GAME_FUNC(0x8004D328, 0x9C) {
-    const uint32_t o = U32(ctx->r4), i = U32(ctx->r5), cb = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), cb = f.arg_u32(2);
     if (!tile::solid(code_of(rdram, o, i))) return;
     run_with_world(rdram, ctx, o, i, entry_of(rdram, o, i), cb);
 }
@@ -74,7 +77,8 @@ GAME_FUNC(0x8004D328, 0x9C) {
 // func_8004D618(object, probe, callback, a3): the callback and the push-out
 // when the probe touches a solid tile.
 GAME_FUNC(0x8004D618, 0x80) {
-    if (!tile::solid(code_of(rdram, U32(ctx->r4), U32(ctx->r5)))) return;
+    Frame f(rdram, ctx);
+    if (!tile::solid(code_of(rdram, f.arg_u32(0), f.arg_u32(1)))) return;
     run_and_apply(rdram, ctx);
 }
 
@@ -83,8 +87,9 @@ GAME_FUNC(0x8004D698, 0x30) { run_and_apply(rdram, ctx); }
 
 // func_8004D3C4(object, probe): moves the object by a valid push-out.
 GAME_FUNC(0x8004D3C4, 0x50) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t e = entry_of(rdram, o, U32(ctx->r5));
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t e = entry_of(rdram, o, f.arg_u32(1));
     if (rd<uint8_t>(rdram, e + entry::kValid) == 0) return;
     wrf(rdram, o + obj::kPosX, rdf(rdram, o + obj::kPosX) + rdf(rdram, e + entry::kPushX));
     wrf(rdram, o + obj::kPosY, rdf(rdram, o + obj::kPosY) + rdf(rdram, e + entry::kPushY));
@@ -101,15 +106,16 @@ GAME_FUNC(0x8004D5C8, 0x50) { cancel(rdram, ctx, false, kPassSide, entry::kPushX
 // negative vertical push-out outside the window moves the object; the
 // winner's code goes to the work record.
 GAME_FUNC(0x8004D6C8, 0x398) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t probes[3] = {U32(ctx->r6), U32(ctx->r5), U32(ctx->r7)};
-    const float extra = zadove_arg_f(rdram, ctx, 4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t probes[3] = {f.arg_u32(2), f.arg_u32(1), f.arg_u32(3)};
+    const float extra = f.arg_word_f(4);
     constexpr uint32_t kNoWinner = 3;
     float best = 0.0f;
     uint32_t winner = kNoWinner;
     ZadoveStackFrame frame(ctx, kWorldBytes);
     const uint32_t world = frame.addr(0);
-    game::call_addr(rdram, ctx, call::kWorldPos, world, o);
+    f.call_addr(call::kWorldPos, world, o);
     const uint32_t workrec = rd<uint32_t>(rdram, o + obj::kWork);
 
     auto drop = [&](uint32_t e) {
@@ -125,7 +131,7 @@ GAME_FUNC(0x8004D6C8, 0x398) {
         for (uint32_t slot = 0; slot < 3; slot++) {
             const uint32_t e = entry_of(rdram, o, probes[slot]);
             if (!tile::solid(rd<uint16_t>(rdram, e + entry::kTile))) continue;
-            game::call<func_8004CEF8>(rdram, ctx, o, probes[slot], fbits(0.0f), world);
+            f.call<func_8004CEF8>(o, probes[slot], fbits(0.0f), world);
             if (!upper && rd<uint8_t>(rdram, e + entry::kValid) != 0)
                 wrf(rdram, e + entry::kPushY, rdf(rdram, e + entry::kPushY) + extra);
             if (rdf(rdram, e + entry::kPushY) >= 0.0f) drop(e);

@@ -39,17 +39,19 @@ void switch_all_off(uint8_t* rdram, zadove_context* ctx, uint32_t probe_set, uin
 // func_80049864(probe set, i, object, f32 x bits): the probe's world x, the
 // offset mirrored with the object's facing.
 GAME_FUNC(0x80049864, 0x70) {
-    uint32_t header = header_of(rdram, U32(ctx->r4));
-    uint32_t i = U32(ctx->r5), o = U32(ctx->r6);
-    float x = zadove_bits_to_float(U32(ctx->r7));
+    Frame f(rdram, ctx);
+    uint32_t header = header_of(rdram, f.arg_u32(0));
+    uint32_t i = f.arg_u32(1), o = f.arg_u32(2);
+    float x = zadove_bits_to_float(f.arg_u32(3));
     float off = rd<float>(rdram, rd<uint32_t>(rdram, header + hdr::kXOffsets) + 4 * i);
-    bool mirrored = game::call<func_80049018>(rdram, ctx, o) != 0;
+    bool mirrored = f.call<func_80049018>(o) != 0;
     ctx->f0.fl = mirrored ? x - off : x + off;
 }
 
 // func_80049C54(entry): clears the push-out, keeping the previous valid byte.
 GAME_FUNC(0x80049C54, 0x1C) {
-    uint32_t e = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t e = f.arg_u32(0);
     wr<uint8_t>(rdram, e + entry::kValidBefore, rd<uint8_t>(rdram, e + entry::kValid));
     wr<uint8_t>(rdram, e + entry::kValid, 0);
     wr<float>(rdram, e + entry::kPushX, 0.0f);
@@ -58,26 +60,29 @@ GAME_FUNC(0x80049C54, 0x1C) {
 
 // func_80049D38(probe set, i): the probe reads no tile.
 GAME_FUNC(0x80049D38, 0x3C) {
-    uint32_t e = entry_at(rdram, header_of(rdram, U32(ctx->r4)), U32(ctx->r5));
+    Frame f(rdram, ctx);
+    uint32_t e = entry_at(rdram, header_of(rdram, f.arg_u32(0)), f.arg_u32(1));
     wr<uint16_t>(rdram, e + entry::kCode, 0xFFFF);
-    game::call<func_80049C54>(rdram, ctx, e);
+    f.call<func_80049C54>(e);
 }
 
 // func_80049C70(object, probe set, i, position): looks up one probe.
 GAME_FUNC(0x80049C70, 0xC8) {
-    uint32_t o = U32(ctx->r4), ps = U32(ctx->r5), i = U32(ctx->r6), pos = U32(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), ps = f.arg_u32(1), i = f.arg_u32(2), pos = f.arg_u32(3);
     uint32_t header = header_of(rdram, ps);
-    float x = game::call_f<func_80049864>(rdram, ctx, ps, i, o, rd<uint32_t>(rdram, pos));
+    float x = f.call_f<func_80049864>(ps, i, o, rd<uint32_t>(rdram, pos));
     float y = rd<float>(rdram, pos + 4) + rd<float>(rdram, rd<uint32_t>(rdram, header + hdr::kYOffsets) + 4 * i);
     uint32_t e = entry_at(rdram, header, i);
-    uint32_t code = U32(game::call<func_800534C0>(rdram, ctx, x, y, 0, o, e + entry::kScratch));
+    uint32_t code = U32(f.call<func_800534C0>(x, y, 0, o, e + entry::kScratch));
     wr<uint16_t>(rdram, e + entry::kCode, layer_code(code & 0xFFFF));
-    game::call<func_80049C54>(rdram, ctx, e);
+    f.call<func_80049C54>(e);
 }
 
 // func_80049D74(object, probe set): probe step, last probe first.
 GAME_FUNC(0x80049D74, 0x108) {
-    uint32_t o = U32(ctx->r4), ps = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
     uint32_t n = rd<uint32_t>(rdram, header_of(rdram, ps) + hdr::kCount);
     uint32_t map = map_object(rdram);
     if (map == 0) {
@@ -86,9 +91,9 @@ GAME_FUNC(0x80049D74, 0x108) {
     }
     ZadoveStackFrame frame(ctx, 16);
     uint32_t pos = frame.addr(0);
-    game::call<func_80047AB8>(rdram, ctx, pos, o);
+    f.call<func_80047AB8>(pos, o);
     if (near_plane(rdram, ctx, map, rd<float>(rdram, pos + 8))) {
-        for (uint32_t i = n; i-- > 0;) game::call<func_80049C70>(rdram, ctx, o, ps, i, pos);
+        for (uint32_t i = n; i-- > 0;) f.call<func_80049C70>(o, ps, i, pos);
     } else {
         switch_all_off(rdram, ctx, ps, n);
     }
@@ -97,12 +102,13 @@ GAME_FUNC(0x80049D74, 0x108) {
 // func_80049E7C(object, probe set, position): probe step through the bulk
 // lookup.
 GAME_FUNC(0x80049E7C, 0xEC) {
-    uint32_t o = U32(ctx->r4), ps = U32(ctx->r5), pos = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), ps = f.arg_u32(1), pos = f.arg_u32(2);
     uint32_t header = header_of(rdram, ps);
     uint32_t n = rd<uint32_t>(rdram, header + hdr::kCount);
     uint32_t map = map_object(rdram);
     if (map != 0 && near_plane(rdram, ctx, map, rd<float>(rdram, pos + 8))) {
-        game::call<func_80052D1C>(rdram, ctx, rd<uint32_t>(rdram, header + hdr::kEntries), n,
+        f.call<func_80052D1C>(rd<uint32_t>(rdram, header + hdr::kEntries), n,
                          rd<uint32_t>(rdram, header + hdr::kXOffsets), rd<uint32_t>(rdram, header + hdr::kYOffsets), o,
                          pos);
     } else {
@@ -112,9 +118,10 @@ GAME_FUNC(0x80049E7C, 0xEC) {
 
 // func_80049F68(object, probe set): bulk probe step at the world position.
 GAME_FUNC(0x80049F68, 0x3C) {
-    uint32_t o = U32(ctx->r4), ps = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, 16);
-    game::call<func_80047AB8>(rdram, ctx, frame.addr(0), o);
-    game::call<func_80049E7C>(rdram, ctx, o, ps, frame.addr(0));
+    f.call<func_80047AB8>(frame.addr(0), o);
+    f.call<func_80049E7C>(o, ps, frame.addr(0));
 }
 

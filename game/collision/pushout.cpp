@@ -364,14 +364,15 @@ GAME_FUNC(0x8004D0C8, 0x54) { edge_wrapper(rdram, ctx, func_8004CC28); }
 // func_8004B154(object, i, walk, depth): downward count whose depth depends
 // on the kind bits of the stacked tiles.
 GAME_FUNC(0x8004B154, 0x2A4) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), w = U32(ctx->r6);
-    int32_t depth = S32(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
+    int32_t depth = f.arg_s32(3);
     uint32_t code = rd<uint16_t>(rdram, w + walk::kCode);
     uint32_t mask = rd<uint16_t>(rdram, w + walk::kMask);
     int32_t rows_left = rd<int16_t>(rdram, w + walk::kRowsLeft);
     int32_t row = rd<int16_t>(rdram, w + walk::kCurRow);
     auto pixel = [&](uint32_t c, int32_t r) { return (shape_row(rdram, c, r) & mask) != 0; };
-    auto done = [&](int32_t k) { game::ret(ctx, static_cast<int16_t>(k)); };
+    auto done = [&](int32_t k) { f.ret(static_cast<int16_t>(k)); };
 
     int32_t k = 0;
     if (rows_left >= 1) {
@@ -417,7 +418,8 @@ GAME_FUNC(0x8004B154, 0x2A4) {
 // func_8004B3F8(object, i, position): downward push-out (0.0 or negative),
 // limited by the tile's slope when falling onto a tile solid only from below.
 GAME_FUNC(0x8004B3F8, 0x3A4) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), pos = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), i = f.arg_u32(1), pos = f.arg_u32(2);
     Point p = probe_point(rdram, ctx, o, i, pos);
     uint32_t e = entry_of(rdram, o, i);
     uint32_t saved = rd<uint16_t>(rdram, e + entry::kCode);
@@ -446,7 +448,7 @@ GAME_FUNC(0x8004B3F8, 0x3A4) {
     }
     float dy = rd<float>(rdram, pos + 4) - rd<float>(rdram, o + obj::kStoredY);
     if (dy < 0.0f) {
-        float angle = game::call_f<func_8004A97C>(rdram, ctx, walked, 0);
+        float angle = f.call_f<func_8004A97C>(walked, 0);
         float dx = rd<float>(rdram, pos) - rd<float>(rdram, o + obj::kStoredX);
         float s = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kSinDeg), angle);
         float c = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kCosDeg), angle);
@@ -472,13 +474,15 @@ GAME_FUNC(0x8004A930, 0x10) { ctx->f0.fl = 180.0f; }
 GAME_FUNC(0x8004A940, 0x10) { ctx->f0.fl = -90.0f; }
 GAME_FUNC(0x8004A950, 0x10) { ctx->f0.fl = 90.0f; }
 GAME_FUNC(0x8004A960, 0x1C) {
-    ctx->f0.fl = rd<float>(rdram, data::kAngleValues + 4 * (U32(ctx->r4) & 0x3F));
+    Frame f(rdram, ctx);
+    ctx->f0.fl = rd<float>(rdram, data::kAngleValues + 4 * (f.arg_u32(0) & 0x3F));
 }
 
 // func_8004A97C(code, row): the angle routine of slot [row][low byte >> 6].
 GAME_FUNC(0x8004A97C, 0x48) {
-    uint32_t code = U32(ctx->r4) & 0xFFFF, row = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t code = f.arg_u32(0) & 0xFFFF, row = f.arg_u32(1);
     uint32_t routine = rd<uint32_t>(rdram, data::kAngleRoutines + 16 * row + 4 * ((code & 0xFF) >> 6));
-    game::call_addr(rdram, ctx, routine, code);
+    f.call_addr(routine, code);
 }
 

@@ -14,35 +14,39 @@ constexpr uint32_t kRecordSize = 24;
 
 // func_80064850(id): a new block holding the record, or 0.
 GAME_FUNC(0x80064850, 0x54) {
-    uint32_t entry = U32(game::call_addr(rdram, ctx, kFindId, static_cast<uint16_t>(ctx->r4)));
+    Frame f(rdram, ctx);
+    uint32_t entry = U32(f.call_addr(kFindId, static_cast<uint16_t>(f.arg_u32(0))));
     uint32_t source = rd<uint32_t>(rdram, entry + kEntrySource);
-    uint32_t block = U32(game::call<func_80064DD0>(rdram, ctx, kRecordSize));
-    if (block != 0) game::call<func_800675D0>(rdram, ctx, block, source, kRecordSize, kRomRead);
-    game::ret(ctx, (int32_t)block);
+    uint32_t block = U32(f.call<func_80064DD0>(kRecordSize));
+    if (block != 0) f.call<func_800675D0>(block, source, kRecordSize, kRomRead);
+    f.ret((int32_t)block);
 }
 
 // func_80064830(block): frees it.
 GAME_FUNC(0x80064830, 0x20) {
-    game::call<func_80064E84>(rdram, ctx, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    f.call<func_80064E84>(f.arg_u32(0));
 }
 
 // func_800648A4(holder): frees the held block and clears the holder.
 GAME_FUNC(0x800648A4, 0x38) {
-    uint32_t holder = U32(ctx->r4), block = rd<uint32_t>(rdram, holder);
+    Frame f(rdram, ctx);
+    uint32_t holder = f.arg_u32(0), block = rd<uint32_t>(rdram, holder);
     if (block == 0) return;
-    game::call<func_80064830>(rdram, ctx, block);
+    f.call<func_80064830>(block);
     wr<uint32_t>(rdram, holder, 0);
 }
 
 // func_800648DC(holder, id): 1 with the holder set, or 0 with it unchanged.
 GAME_FUNC(0x800648DC, 0x44) {
-    uint32_t holder = U32(ctx->r4);
-    uint32_t block = U32(game::call<func_80064850>(rdram, ctx, U32(ctx->r5)));
+    Frame f(rdram, ctx);
+    uint32_t holder = f.arg_u32(0);
+    uint32_t block = U32(f.call<func_80064850>(f.arg_u32(1)));
     if (block == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint32_t>(rdram, holder, block);
-    game::ret(ctx, 1);
+    f.ret(1);
 }
 

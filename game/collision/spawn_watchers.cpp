@@ -35,45 +35,48 @@ void area_test(uint8_t* rdram, zadove_context* ctx, const int32_t (&extra)[4]) {
 
 // func_80059FD4(spawn point): 1 when an object was created and started.
 GAME_FUNC(0x80059FD4, 0x9C) {
-    uint32_t sp = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t sp = f.arg_u32(0);
     if (rd<uint16_t>(rdram, sp) == kNoSpawn) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    uint32_t o = U32(game::call<func_8004613C>(rdram, ctx, rd<uint32_t>(rdram, sp), rd<uint32_t>(rdram, sp + 4),
+    uint32_t o = U32(f.call<func_8004613C>(rd<uint32_t>(rdram, sp), rd<uint32_t>(rdram, sp + 4),
                                  rd<uint32_t>(rdram, sp + 8), 0, 0));
     if (o == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     if (rd<uint32_t>(rdram, o + kRoutine) == 0) {
-        game::hung_up(rdram, ctx, kSpawnFile, kSpawnLine);
-        game::ret(ctx, 0);
+        f.hung_up(kSpawnFile, kSpawnLine);
+        f.ret(0);
         return;
     }
-    game::call<func_80048E9C>(rdram, ctx, o, sp);
-    game::call<func_80044194>(rdram, ctx, o);
-    game::ret(ctx, 1);
+    f.call<func_80048E9C>(o, sp);
+    f.call<func_80044194>(o);
+    f.ret(1);
 }
 
 // func_8005A070(spawn point): the registered player, or a spawn.
 GAME_FUNC(0x8005A070, 0x40) {
-    uint32_t sp = U32(ctx->r4);
-    uint32_t p = U32(game::call<func_80047058>(rdram, ctx));
+    Frame f(rdram, ctx);
+    uint32_t sp = f.arg_u32(0);
+    uint32_t p = U32(f.call<func_80047058>());
     if (p != 0) {
-        game::ret(ctx, (int32_t)p);
+        f.ret((int32_t)p);
         return;
     }
-    game::call<func_80059FD4>(rdram, ctx, sp);
+    f.call<func_80059FD4>(sp);
 }
 
 // func_8005A0B0: 1 when the player moved since its position was watched.
 GAME_FUNC(0x8005A0B0, 0xA0) {
-    uint32_t p = U32(game::call<func_80047058>(rdram, ctx));
+    Frame f(rdram, ctx);
+    uint32_t p = U32(f.call<func_80047058>());
     bool moved = false;
     for (uint32_t i = 0; p != 0 && i < 12; i += 4)
         moved |= rd<float>(rdram, p + kWatchedPos + i) != rd<float>(rdram, p + kWorldPos + i);
-    game::ret(ctx, moved ? 1 : 0);
+    f.ret(moved ? 1 : 0);
 }
 
 // func_80059EBC / func_80059F64(area A, area B): spawn-area tests.
@@ -90,29 +93,32 @@ GAME_FUNC(0x80059F64, 0x70) { area_test(rdram, ctx, {160, 120, 125, 165}); }
 
 // func_8005D7F4(pop list): takes the first object of the list, or 0.
 GAME_FUNC(0x8005D7F4, 0x48) {
-    uint32_t l = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t l = f.arg_u32(0);
     int16_t n = rd<int16_t>(rdram, l + kPopCount);
-    game::ret(ctx, 0);
+    f.ret(0);
     if (n == 0) return;
     for (uint32_t i = 0; i < kMaxPopSlots; i++) {
         uint32_t s = l + kPopSlots + 4 * i, v = rd<uint32_t>(rdram, s);
         if (v == 0) continue;
         wr<uint32_t>(rdram, s, 0);
         wr<int16_t>(rdram, l + kPopCount, static_cast<int16_t>(n - 1));
-        game::ret(ctx, (int32_t)v);
+        f.ret((int32_t)v);
         return;
     }
 }
 
 // func_8005D83C(owner): pops one object; the player is remembered.
 GAME_FUNC(0x8005D83C, 0x40) {
-    uint32_t owner = U32(ctx->r4);
-    uint32_t o = U32(game::call<func_8005D7F4>(rdram, ctx, owner));
+    Frame f(rdram, ctx);
+    uint32_t owner = f.arg_u32(0);
+    uint32_t o = U32(f.call<func_8005D7F4>(owner));
     if (o != 0 && rd<uint16_t>(rdram, o + kKindCode) == kPlayerKind) wr<uint32_t>(rdram, owner + kOwnerPlayer, o);
 }
 
 // func_8005D87C(owner, flag).
 GAME_FUNC(0x8005D87C, 0x44) {
-    if (rd<uint8_t>(rdram, kPopBlocked) == 0 && U32(ctx->r5) != 0) game::call<func_8005D83C>(rdram, ctx, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    if (rd<uint8_t>(rdram, kPopBlocked) == 0 && f.arg_u32(1) != 0) f.call<func_8005D83C>(f.arg_u32(0));
 }
 

@@ -27,7 +27,8 @@ void scale(uint8_t* rdram, uint32_t addr, float by) { wr<float>(rdram, addr, rd<
 // func_8004A9C4(object, probe set, code, mode 0/1): multiplies the movement
 // factors and adds the slope drift of the tile's class.
 GAME_FUNC(0x8004A9C4, 0x19C) {
-    uint32_t o = U32(ctx->r4), ps = U32(ctx->r5), code = U32(ctx->r6) & 0xFFFF, mode = U32(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), ps = f.arg_u32(1), code = f.arg_u32(2) & 0xFFFF, mode = f.arg_u32(3);
     if (no_tile(code) || is_slope(code)) return;
     uint32_t c = kind_byte(code) >> 3;
     uint32_t medium = rd<uint8_t>(rdram, ps + set::kInMedium) != 0 ? 1 : 0;
@@ -50,7 +51,8 @@ GAME_FUNC(0x8004A9C4, 0x19C) {
 // func_8004AB60(probe set, object, code): tracks the medium byte; on a
 // change, the splash, then (not for the player) the enter or leave sound.
 GAME_FUNC(0x8004AB60, 0x23C) {
-    uint32_t ps = U32(ctx->r4), o = U32(ctx->r5), code = U32(ctx->r6) & 0xFFFF;
+    Frame f(rdram, ctx);
+    uint32_t ps = f.arg_u32(0), o = f.arg_u32(1), code = f.arg_u32(2) & 0xFFFF;
     uint8_t on = kind_class(code) == kMediumClass ? 1 : 0;
     uint8_t old = rd<uint8_t>(rdram, ps + set::kInMedium);
     wr<uint8_t>(rdram, ps + set::kInMediumBefore, old);
@@ -63,24 +65,24 @@ GAME_FUNC(0x8004AB60, 0x23C) {
         uint32_t work = rd<uint32_t>(rdram, splasher + obj::kWork);
         float size = kSplashPerSpeed * std::fabs(rd<float>(rdram, o + obj::kSpeedY));
         size = size < kSplashMin ? kSplashMin : (size > kSplashMax ? kSplashMax : size);
-        game::call_addr(rdram, ctx, rd<uint32_t>(rdram, work + data::kWorkSplashRoutine),
+        f.call_addr(rd<uint32_t>(rdram, work + data::kWorkSplashRoutine),
                          rd<uint32_t>(rdram, work + data::kWorkSplashArg), rd<uint32_t>(rdram, o + obj::kStoredX),
                          kSplashHeight, zadove_float_to_bits(size));
     }
     if (rd<uint16_t>(rdram, o + obj::kKind) == obj::kPlayerKind) return;
 
-    uint32_t pan = U32(game::call<func_80067BBC>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kScreenX),
+    uint32_t pan = U32(f.call<func_80067BBC>(rd<uint32_t>(rdram, o + obj::kScreenX),
                                    rd<uint32_t>(rdram, o + obj::kScreenY)));
     bool tall = rd<int16_t>(rdram, o + obj::kHeight) >= kTallFrom;
     if (on) {
-        game::call<func_80011D1C>(rdram, ctx, tall ? kSoundEnterTall : kSoundEnterSmall, pan);
+        f.call<func_80011D1C>(tall ? kSoundEnterTall : kSoundEnterSmall, pan);
         wr<uint8_t>(rdram, ps + set::kEffectCounter, kEffectFrames);
         uint32_t registry = rd<uint32_t>(rdram, data::kServiceRegistryWord);
         uint32_t slots = registry != 0 ? rd<uint32_t>(rdram, registry + kRegistrySlots) : 0;
         uint32_t hook = slots != 0 ? rd<uint32_t>(rdram, slots + data::kSplashHookSlot) : 0;
-        if (hook != 0) game::call_addr(rdram, ctx, hook, o + obj::kStoredX, o + obj::kScale, 2);
+        if (hook != 0) f.call_addr(hook, o + obj::kStoredX, o + obj::kScale, 2);
     } else {
-        game::call<func_80011D1C>(rdram, ctx, tall ? kSoundLeaveTall : kSoundLeaveSmall, pan);
+        f.call<func_80011D1C>(tall ? kSoundLeaveTall : kSoundLeaveSmall, pan);
     }
 }
 

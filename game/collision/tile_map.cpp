@@ -53,7 +53,6 @@ bool contacts_map_ready(uint8_t* rdram, zadove_context* ctx) {
 
 // func_80052CD0(): forget the cached map object.
 GAME_FUNC(0x80052CD0, 0xC) {
-    (void)ctx;
     wr<uint32_t>(rdram, map::kCache, 0);
 }
 
@@ -69,7 +68,8 @@ GAME_FUNC(0x80052CDC, 0x40) {
 
 // func_80053924(x, y): the unfiltered tile at a point.
 GAME_FUNC(0x80053924, 0xFC) {
-    const float x = ctx->f12.fl, y = ctx->f14.fl;
+    Frame f(rdram, ctx);
+    const float x = f.arg_f(0), y = f.arg_f(1);
     if (!contacts_map_ready(rdram, ctx)) return ret(ctx, tile::kNone);
     const int16_t col = cell_of(x), row = cell_of(y);
     if (row < 0 || col < 0) return ret(ctx, tile::kNone);
@@ -79,8 +79,9 @@ GAME_FUNC(0x80053924, 0xFC) {
 // func_800534C0(x, y, -, object, &pair): the tile the object sees at a point;
 // the player and its partner collect the pick-ups they touch.
 GAME_FUNC(0x800534C0, 0x1D0) {
-    const float x = ctx->f12.fl, y = ctx->f14.fl;
-    const uint32_t o = U32(ctx->r7), pair = zadove_arg(rdram, ctx, 4);
+    Frame f(rdram, ctx);
+    const float x = f.arg_f(0), y = f.arg_f(1);
+    const uint32_t o = f.arg_u32(3), pair = f.arg_u32(4);
     wrf(rdram, pair, 0.0f);
     wrf(rdram, pair + 4, 0.0f);
     if (!contacts_map_ready(rdram, ctx)) return ret(ctx, tile::kNone);
@@ -92,7 +93,7 @@ GAME_FUNC(0x800534C0, 0x1D0) {
     if (!tile::pickup(code)) return ret(ctx, code);
     const uint16_t kind = static_cast<uint16_t>(rd<uint32_t>(rdram, o + obj::kId) >> 16);
     if ((kind == kPlayerKind || kind == kPartnerKind) && collect(rdram, ctx, code)) {
-        game::call<func_8006B1C8>(rdram, ctx, col, row, code & tile::kClassBits);
+        f.call<func_8006B1C8>(col, row, code & tile::kClassBits);
         count_pickup(rdram);
     }
     ret(ctx, 0);
@@ -101,15 +102,17 @@ GAME_FUNC(0x800534C0, 0x1D0) {
 // func_800538BC(x, y, code): writes a tile at a point; the write itself
 // refuses cells off the map.
 GAME_FUNC(0x800538BC, 0x68) {
-    const int16_t col = cell_of(ctx->f12.fl), row = cell_of(ctx->f14.fl);
-    const uint16_t code = static_cast<uint16_t>(ctx->r6);
-    ret(ctx, S32(game::call<func_8006B1C8>(rdram, ctx, col, row, code)));
+    Frame f(rdram, ctx);
+    const int16_t col = cell_of(f.arg_f(0)), row = cell_of(f.arg_f(1));
+    const uint16_t code = static_cast<uint16_t>(f.arg_u32(2));
+    ret(ctx, S32(f.call<func_8006B1C8>(col, row, code)));
 }
 
 // func_80053690(-, pickup): marks the pick-up object's cell with its
 // instance number, so touching the cell collects it.
 GAME_FUNC(0x80053690, 0x100) {
-    const uint32_t o = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(1);
     if (!contacts_map_ready(rdram, ctx)) return ret(ctx, 0);
     const int16_t col = cell_of(rdf(rdram, o + obj::kPosX)), row = cell_of(rdf(rdram, o + obj::kPosY));
     if (col < 0 || row < 0) return ret(ctx, 0);
@@ -118,18 +121,19 @@ GAME_FUNC(0x80053690, 0x100) {
     const uint32_t id = rd<uint32_t>(rdram, o + obj::kId);
     if (id & tile::kWideInstance) return ret(ctx, 0);  // six bits hold the instance
     const uint16_t code = static_cast<uint16_t>((old & tile::kClassBits) | tile::kPickup | (id & tile::kInstanceBits));
-    game::call<func_8006B1C8>(rdram, ctx, col, row, code);
+    f.call<func_8006B1C8>(col, row, code);
     ret(ctx, 1);
 }
 
 // func_80053790(x, y, buffer, n): the column of n tiles from the point down.
 GAME_FUNC(0x80053790, 0x12C) {
-    const float x = ctx->f12.fl, y = ctx->f14.fl;
-    const uint32_t buf = U32(ctx->r6);
-    const int32_t n = S32(ctx->r7);
+    Frame f(rdram, ctx);
+    const float x = f.arg_f(0), y = f.arg_f(1);
+    const uint32_t buf = f.arg_u32(2);
+    const int32_t n = f.arg_s32(3);
     for (int32_t i = 0; i < n; i++) wr<uint16_t>(rdram, buf + 2u * static_cast<uint32_t>(i), 0);
     if (n <= 0 || !contacts_map_ready(rdram, ctx)) return;
-    game::call<func_8006AFA0>(rdram, ctx, buf, cell_of(x), cell_of(y), 1, n);
+    f.call<func_8006AFA0>(buf, cell_of(x), cell_of(y), 1, n);
 }
 
 namespace {
@@ -140,9 +144,10 @@ constexpr int32_t kBufferCells = 1024;
 // func_80052D1C(entries, count, xoffs, yoffs, object, &world): the tiles of
 // all probes from one rectangular copy of the map.
 GAME_FUNC(0x80052D1C, 0x7A4) {
-    const uint32_t entries = U32(ctx->r4), xoffs = U32(ctx->r6), yoffs = U32(ctx->r7);
-    const int32_t count = S32(ctx->r5);
-    const uint32_t o = zadove_arg(rdram, ctx, 4), world = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    const uint32_t entries = f.arg_u32(0), xoffs = f.arg_u32(2), yoffs = f.arg_u32(3);
+    const int32_t count = f.arg_s32(1);
+    const uint32_t o = f.arg_u32(4), world = f.arg_u32(5);
     for (int32_t i = 0; i < count; i++) {
         const uint32_t e = entries + entry::kSize * static_cast<uint32_t>(i);
         wr<uint8_t>(rdram, e + entry::kWasValid, rd<uint8_t>(rdram, e + entry::kValid));
@@ -154,7 +159,7 @@ GAME_FUNC(0x80052D1C, 0x7A4) {
     const uint32_t n = count >= 20 ? kMaxLookups : static_cast<uint32_t>(count < 0 ? 0 : count);
     if (!contacts_map_ready(rdram, ctx)) return ret(ctx, 0);
 
-    const uint32_t factor_addr = game::call<func_80049018>(rdram, ctx, o) != 0 ? data::kMirrorFactor
+    const uint32_t factor_addr = f.call<func_80049018>(o) != 0 ? data::kMirrorFactor
                                                                                     : data::kPlainFactor;
     const float factor = rdf(rdram, factor_addr);
     const float x = rdf(rdram, world), y = rdf(rdram, world + 4);
@@ -178,7 +183,7 @@ GAME_FUNC(0x80052D1C, 0x7A4) {
     if (width * height > kBufferCells) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 2 * kBufferCells);
     const uint32_t buf = frame.addr(0);
-    if (game::call<func_8006AFA0>(rdram, ctx, buf, c0, r0, width, height) == 0) return ret(ctx, 0);
+    if (f.call<func_8006AFA0>(buf, c0, r0, width, height) == 0) return ret(ctx, 0);
 
     const uint8_t mode = rd<uint8_t>(rdram, o + obj::kMode);
     const bool layered = mode == kModeHop || mode == kModeLayered;
@@ -194,7 +199,7 @@ GAME_FUNC(0x80052D1C, 0x7A4) {
             if (tile::pickup(code)) {
                 if (collect(rdram, ctx, code)) {
                     code &= tile::kClassBits;
-                    game::call<func_8006B1C8>(rdram, ctx, cols[i], rows[i], code);
+                    f.call<func_8006B1C8>(cols[i], rows[i], code);
                     wr<uint16_t>(rdram, cell, code);  // later probes on this cell see it collected
                     count_pickup(rdram);
                 } else {

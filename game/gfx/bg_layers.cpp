@@ -137,6 +137,7 @@ GAME_FUNC(0x8007E030, 0x104) {
 }
 
 GAME_FUNC(0x8007E200, 0x1D0) {
+    Frame f(rdram, ctx);
     uint32_t holder = arg(rdram, ctx, 0);
     uint32_t image = arg(rdram, ctx, 1);
     uint32_t format = arg(rdram, ctx, 2);
@@ -148,7 +149,7 @@ GAME_FUNC(0x8007E200, 0x1D0) {
     uint32_t space = strip_space(format);
     uint32_t rbytes = row_bytes(static_cast<uint32_t>(w), size);
     auto load = [&](uint32_t address, int32_t rows) {
-        game::call<func_80077084>(rdram, ctx, holder, address, format, size, static_cast<uint32_t>(w),
+        f.call<func_80077084>(holder, address, format, size, static_cast<uint32_t>(w),
                          static_cast<uint32_t>(rows), 0u);
     };
     if (rbytes * static_cast<uint32_t>(h) <= space) {

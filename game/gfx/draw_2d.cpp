@@ -158,6 +158,7 @@ GAME_FUNC(0x80073BA8, 0x1B0) {
 }
 
 GAME_FUNC(0x80073D58, 0x550) {
+    Frame f(rdram, ctx);
     uint32_t rec = arg(rdram, ctx, 0);
     uint32_t holder = arg(rdram, ctx, 1);
     uint32_t image = arg(rdram, ctx, 2);
@@ -175,7 +176,7 @@ GAME_FUNC(0x80073D58, 0x550) {
         render_tile_8(dl, format, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
     } else {
         dl.flush();
-        game::call<func_80077084>(rdram, ctx, holder, image, format, size, static_cast<uint32_t>(w),
+        f.call<func_80077084>(holder, image, format, size, static_cast<uint32_t>(w),
                          static_cast<uint32_t>(h), 0u);
         dl.reload();
     }

@@ -61,14 +61,15 @@ void select_row(uint8_t* rdram, zadove_context* ctx, uint32_t list_ptr, uint32_t
 // (list pointer address): picks the next graphics buffer, waits until its
 // previous frame is off the RSP, and starts a list in it.
 GAME_FUNC(0x80075710, 0x120) {
-    uint32_t list_ptr = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t list_ptr = f.arg_u32(0);
     uint32_t index = word(rdram, kBufferIndex) ^ 1;
     set_word(rdram, kBufferIndex, index);
     uint32_t buf = kBuffers + index * gbuf::kBytes;
     set_word(rdram, kCurrentBuffer, buf);
     while (word(rdram, buf + gbuf::kBusy) != 0) {
         uint64_t ticks = rd<uint64_t>(rdram, kClockRate) / 15625 * 100 / 64;
-        game::call<csleep>(rdram, ctx, zadove_u64{ticks});
+        f.call<csleep>(zadove_u64{ticks});
     }
     set_word(rdram, buf + gbuf::kBusy, 1);
     set_word(rdram, buf + gbuf::kIndex, index);
@@ -139,7 +140,8 @@ GAME_FUNC(0x80075830, 0x57C) {
 
 // (list pointer address): opens the list on the current buffer.
 GAME_FUNC(0x80075DAC, 0x230) {
-    uint32_t lp = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0);
     uint32_t buf = current_buffer(rdram);
     uint32_t c = context(rdram);
     set_word(rdram, kSegmentTable + 4 * kSegBuffer, physical(buf));
@@ -167,7 +169,8 @@ GAME_FUNC(0x80075DAC, 0x230) {
 
 // (list pointer address): scissor, blend colour, depth and colour images.
 GAME_FUNC(0x80075FDC, 0x94) {
-    uint32_t lp = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0);
     put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kScissorDl));
     put(rdram, lp, gbi::kSetBlendColor, 3);
     if (word(rdram, context(rdram) + gctx::kZBuffer) != 0) put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kDepthImageDl));
@@ -177,7 +180,8 @@ GAME_FUNC(0x80075FDC, 0x94) {
 
 // (list pointer address): fills the z-buffer with the far value.
 GAME_FUNC(0x80076070, 0x120) {
-    uint32_t lp = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0);
     uint32_t c = context(rdram);
     uint32_t zbuf = word(rdram, c + gctx::kZBuffer);
     if (zbuf == 0) return;
@@ -197,14 +201,15 @@ GAME_FUNC(0x80076070, 0x120) {
 // task; the first close of a frame also takes the frame record to draw
 // into.
 GAME_FUNC(0x80076190, 0x158) {
+    Frame f(rdram, ctx);
     using namespace game::gfx::neighbour;
-    uint32_t lp = U32(ctx->r4);
+    uint32_t lp = f.arg_u32(0);
     put(rdram, lp, gbi::kRdpFullSync, 0);
     put(rdram, lp, gbi::kEndDl, 0);
     uint32_t c = context(rdram);
     uint32_t buf = current_buffer(rdram);
     if (word(rdram, c + gctx::kFramebuffer) == 0) {
-        uint32_t rec = U32(game::call<func_80071760>(rdram, ctx));
+        uint32_t rec = U32(f.call<func_80071760>());
         set_word(rdram, c + gctx::kFrameRecord, rec);
         wr<uint8_t>(rdram, rec + frec::kRetraces, rd<uint8_t>(rdram, kRetracesPerFrame));
         wr<uint8_t>(rdram, c + gctx::kFormat, rd<uint8_t>(rdram, rec + frec::kFormat));
@@ -213,68 +218,72 @@ GAME_FUNC(0x80076190, 0x158) {
         wr<uint16_t>(rdram, c + gctx::kHeight, rd<uint16_t>(rdram, rec + frec::kHeight));
         set_word(rdram, c + gctx::kFramebuffer, word(rdram, rec + frec::kFramebuffer));
         copy_words(rdram, buf + gbuf::kContextCopy, c + gctx::kFormat, gbuf::kContextCopyBytes);
-        game::call<func_80075830>(rdram, ctx);
+        f.call<func_80075830>();
     }
-    uint32_t task = U32(game::call<func_8007288C>(rdram, ctx, buf));
-    game::call_addr(rdram, ctx, kFillGraphicsTask, task, word(rdram, kTaskUcodeRow));
-    game::call<func_800728CC>(rdram, ctx, task, word(rdram, kListStartWord));
+    uint32_t task = U32(f.call<func_8007288C>(buf));
+    f.call_addr(kFillGraphicsTask, task, word(rdram, kTaskUcodeRow));
+    f.call<func_800728CC>(task, word(rdram, kListStartWord));
     set_word(rdram, lp, (word(rdram, lp) + 15) & ~15u);
 }
 
 // (list pointer address, microcode row): loads another microcode in the
 // middle of the list and opens it again for that microcode.
 GAME_FUNC(0x800762E8, 0xA4) {
-    uint32_t lp = U32(ctx->r4);
-    uint32_t row = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0);
+    uint32_t row = f.arg_u32(1);
     if (row == word(rdram, kLoadedUcodeRow)) return;
     put(rdram, lp, gbi::kRdpHalf1, word(rdram, ucode_row(row) + kUcodeData));
     put(rdram, lp, gbi::kLoadUcode | 0x000FFF, word(rdram, ucode_row(row) + kUcodeText));
     set_word(rdram, kLoadedUcodeRow, row);
-    game::call<func_80075DAC>(rdram, ctx, lp);
+    f.call<func_80075DAC>(lp);
 }
 
 // (CPU routine record, list pointer address): the list so far goes to the
 // RSP, the record's routine runs on the CPU after it, and a new list
 // continues behind.
 GAME_FUNC(0x800765B0, 0x7C) {
+    Frame f(rdram, ctx);
     using namespace game::gfx::neighbour;
-    uint32_t rec = U32(ctx->r4);
-    uint32_t lp = U32(ctx->r5);
-    game::call<func_80076190>(rdram, ctx, lp);
-    uint32_t task = U32(game::call<func_8007288C>(rdram, ctx, current_buffer(rdram)));
-    game::call<func_800728EC>(rdram, ctx, task, word(rdram, rec + generic::kRoutine), rec);
+    uint32_t rec = f.arg_u32(0);
+    uint32_t lp = f.arg_u32(1);
+    f.call<func_80076190>(lp);
+    uint32_t task = U32(f.call<func_8007288C>(current_buffer(rdram)));
+    f.call<func_800728EC>(task, word(rdram, rec + generic::kRoutine), rec);
     set_word(rdram, kTaskUcodeRow, word(rdram, kLoadedUcodeRow));
     set_word(rdram, kListStartWord, word(rdram, lp));
-    game::call<func_80075DAC>(rdram, ctx, lp);
+    f.call<func_80075DAC>(lp);
 }
 
 // The frame routine of the graphics thread.
 GAME_FUNC(0x80076828, 0xF4) {
+    Frame f(rdram, ctx);
     using namespace game::gfx::neighbour;
     ZadoveStackFrame frame(ctx, 8);
     uint32_t lp = frame.addr(0);
     set_word(rdram, kTaskUcodeRow, 0);
     set_word(rdram, lp, 0);
     set_word(rdram, kFrameCounter, 0);
-    game::call<func_80075710>(rdram, ctx, lp);
+    f.call<func_80075710>(lp);
     if (word(rdram, kResetState) == 0) {
         set_word(rdram, kListStartWord, word(rdram, lp));
-        game::call<func_80075DAC>(rdram, ctx, lp);
-        game::call<func_80075FDC>(rdram, ctx, lp);
-        if (word(rdram, context(rdram) + gctx::kZBuffer) != 0) game::call<func_80076070>(rdram, ctx, lp);
+        f.call<func_80075DAC>(lp);
+        f.call<func_80075FDC>(lp);
+        if (word(rdram, context(rdram) + gctx::kZBuffer) != 0) f.call<func_80076070>(lp);
         put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kColorImageDl));
         clear_caches(rdram);
-        game::call<func_8007662C>(rdram, ctx, lp);
-        if (game::call<func_80079140>(rdram, ctx, kDebugLine) != 0) game::call<func_80079060>(rdram, ctx, kDebugLine, lp);
-        game::call<func_80076190>(rdram, ctx, lp);
+        f.call<func_8007662C>(lp);
+        if (f.call<func_80079140>(kDebugLine) != 0) f.call<func_80079060>(kDebugLine, lp);
+        f.call<func_80076190>(lp);
     }
-    uint32_t task = U32(game::call<func_8007288C>(rdram, ctx, current_buffer(rdram)));
-    game::call<func_8007291C>(rdram, ctx, task);
+    uint32_t task = U32(f.call<func_8007288C>(current_buffer(rdram)));
+    f.call<func_8007291C>(task);
 }
 
 // Initial values of the current graphics context: a 320 x 240 16-bit
 // frame with a screen-space orthographic projection.
 GAME_FUNC(0x8007691C, 0x184) {
+    Frame f(rdram, ctx);
     uint32_t c = context(rdram);
     for (uint32_t i = 0; i < gctx::kBytes; i += 4) set_word(rdram, c + i, 0);
     wr<uint8_t>(rdram, c + 3, 1);
@@ -284,7 +293,7 @@ GAME_FUNC(0x8007691C, 0x184) {
     wr<uint16_t>(rdram, c + gctx::kHeight, 240);
     const uint16_t scissor[4] = {0, 0, 320, 240};
     for (int i = 0; i < 4; i++) wr<uint16_t>(rdram, c + gctx::kScissor + 2 * i, scissor[i]);
-    game::call<guOrtho>(rdram, ctx, c + gctx::kProjection, 0.0f, 320.0f, 240.0f, 0.0f,
+    f.call<guOrtho>(c + gctx::kProjection, 0.0f, 320.0f, 240.0f, 0.0f,
                 rd<float>(rdram, kOrthoNear), rd<float>(rdram, kOrthoFar), 1.0f);
     wr<uint16_t>(rdram, c + gctx::kPerspNorm, 0xFFFF);
     const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
@@ -295,29 +304,31 @@ GAME_FUNC(0x8007691C, 0x184) {
 
 // (context record): graphics set-up at bring-up.
 GAME_FUNC(0x80076AA0, 0x80) {
+    Frame f(rdram, ctx);
     set_word(rdram, kDrawEntries, 0);
     set_word(rdram, kDrawEntryCount, 0);
-    set_word(rdram, kContextPtr, U32(ctx->r4));
-    game::call<func_8007691C>(rdram, ctx);
+    set_word(rdram, kContextPtr, f.arg_u32(0));
+    f.call<func_8007691C>();
     for (uint32_t i = 0; i < kBuffersBytes; i += 4) set_word(rdram, kBuffers + i, 0);
-    game::call<func_80078E40>(rdram, ctx, kDefaultColour);
-    game::call<func_80076B20>(rdram, ctx, kBlendColour);
-    game::call<ViMode_Init>(rdram, ctx, kViMode);
-    game::call<func_8007914C>(rdram, ctx, kDebugLine);
+    f.call<func_80078E40>(kDefaultColour);
+    f.call<func_80076B20>(kBlendColour);
+    f.call<ViMode_Init>(kViMode);
+    f.call<func_8007914C>(kDebugLine);
 }
 
 // (kind-9 record, list pointer address): the generic record, a routine or a
 // display list under the microcode its flags ask for.
 GAME_FUNC(0x8007638C, 0x224) {
+    Frame f(rdram, ctx);
     using namespace game::gfx::generic;
-    uint32_t rec = U32(ctx->r4);
-    uint32_t lp = U32(ctx->r5);
+    uint32_t rec = f.arg_u32(0);
+    uint32_t lp = f.arg_u32(1);
     uint32_t routine = word(rdram, rec + kRoutine);
     uint32_t list = word(rdram, rec + kList);
     uint16_t flags = rd<uint16_t>(rdram, rec + kFlags);
     if (routine != 0) {
         if (flags & kCpuTask) {
-            game::call<func_800765B0>(rdram, ctx, rec, lp);
+            f.call<func_800765B0>(rec, lp);
         } else {
             if (flags & kKeepUcode) {
             } else if (flags & kUcodeRow0) {
@@ -331,7 +342,7 @@ GAME_FUNC(0x8007638C, 0x224) {
             // The routine writes at the buffer's cursor word.
             uint32_t buf = current_buffer(rdram);
             set_word(rdram, buf + gbuf::kCursor, word(rdram, lp));
-            game::call_addr(rdram, ctx, routine, rec, buf);
+            f.call_addr(routine, rec, buf);
             set_word(rdram, lp, word(rdram, buf + gbuf::kCursor));
         }
     } else if (list != 0) {
@@ -352,8 +363,9 @@ GAME_FUNC(0x8007638C, 0x224) {
 // (list pointer address): draws every entry of the frame's draw-entry
 // array by its kind.
 GAME_FUNC(0x8007662C, 0x1FC) {
+    Frame f(rdram, ctx);
     using namespace game::gfx::neighbour;
-    uint32_t outer = U32(ctx->r4);
+    uint32_t outer = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t lp = frame.addr(0);
     set_word(rdram, lp, word(rdram, outer));
@@ -362,24 +374,24 @@ GAME_FUNC(0x8007662C, 0x1FC) {
         uint32_t rec = word(rdram, e + entry::kRecord);
         if (rec == 0) continue;
         if (word(rdram, kReopenFlag) != 0) {
-            game::call<func_80075DAC>(rdram, ctx, lp);
-            game::call<func_80075FDC>(rdram, ctx, lp);
+            f.call<func_80075DAC>(lp);
+            f.call<func_80075FDC>(lp);
             set_word(rdram, kReopenFlag, 0);
         }
         uint8_t kind = rd<uint8_t>(rdram, e + entry::kKind);
         switch (kind) {
-            case 3: game::call<func_800787F8>(rdram, ctx, rec, lp); break;
-            case 4: select_row(rdram, ctx, lp, 1); game::call<func_80078C20>(rdram, ctx, rec, lp); break;
-            case 5: select_row(rdram, ctx, lp, 0); game::call<func_80077930>(rdram, ctx, rec, lp); break;
-            case 6: game::call<func_80078A40>(rdram, ctx, rec, lp); break;
-            case 7: select_row(rdram, ctx, lp, 1); game::call<func_80077F30>(rdram, ctx, rec, lp); break;
+            case 3: f.call<func_800787F8>(rec, lp); break;
+            case 4: select_row(rdram, ctx, lp, 1); f.call<func_80078C20>(rec, lp); break;
+            case 5: select_row(rdram, ctx, lp, 0); f.call<func_80077930>(rec, lp); break;
+            case 6: f.call<func_80078A40>(rec, lp); break;
+            case 7: select_row(rdram, ctx, lp, 1); f.call<func_80077F30>(rec, lp); break;
             case 8:
                 select_row(rdram, ctx, lp, 1);
-                game::call<func_8007BEE8>(rdram, ctx, rec, lp);
+                f.call<func_8007BEE8>(rec, lp);
                 clear_caches(rdram);
                 break;
             case 9:
-                game::call<func_8007638C>(rdram, ctx, rec, lp);
+                f.call<func_8007638C>(rec, lp);
                 set_word(rdram, kReopenFlag, 1);
                 break;
             default:

@@ -201,9 +201,10 @@ GAME_FUNC(0x8007348C, 0x64) {
 }
 
 GAME_FUNC(0x800733D8, 0x34) {
+    Frame f(rdram, ctx);
     uint32_t rec = arg(rdram, ctx, 0);
     uint32_t holder = arg(rdram, ctx, 1);
-    game::call<func_80077270>(rdram, ctx, holder, rd<uint32_t>(rdram, rec + image::kPalette),
+    f.call<func_80077270>(holder, rd<uint32_t>(rdram, rec + image::kPalette),
                      static_cast<uint32_t>(rd<uint8_t>(rdram, rec + image::kPaletteLast)) + 1);
 }
 
@@ -223,11 +224,12 @@ GAME_FUNC(0x80073694, 0x94) {
 }
 
 GAME_FUNC(0x800735EC, 0xA8) {
+    Frame f(rdram, ctx);
     uint32_t rec = arg(rdram, ctx, 0);
     float dx = zadove_bits_to_float(arg(rdram, ctx, 1));
     float dy = zadove_bits_to_float(arg(rdram, ctx, 2));
-    float fx = game::call_f<floorf_zadove>(rdram, ctx, dx);
-    float fy = game::call_f<floorf_zadove>(rdram, ctx, dy);
+    float fx = f.call_f<floorf_zadove>(dx);
+    float fy = f.call_f<floorf_zadove>(dy);
     scroll_sub(rdram, rec, TRUNC_W_S(fx), TRUNC_W_S(fy), TRUNC_W_S((dx - fx) * 32.0f),
                TRUNC_W_S((dy - fy) * 32.0f));
 }

@@ -37,49 +37,57 @@ constexpr uint32_t kSegment15 = 0x0F000000;
 
 // (debug line, list pointer address): prints the value in the lower left.
 GAME_FUNC(0x80079060, 0xAC) {
-    uint32_t line = U32(ctx->r4);
-    uint32_t lp = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t line = f.arg_u32(0);
+    uint32_t lp = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, gfxprint::kStateSize);
     uint32_t printer = frame.addr(0);
-    game::call<gfxprint_init>(rdram, ctx, printer);
-    game::call<gfxprint_open>(rdram, ctx, printer, rd<uint32_t>(rdram, lp));
-    game::call<gfxprint_locate8x8>(rdram, ctx, printer, 2, 26);
-    game::call<gfxprint_color>(rdram, ctx, printer, 255, 255, 255, 255);
-    game::call<gfxprint_printf>(rdram, ctx, printer, kDebugLineFormat, rd<uint32_t>(rdram, line + debug_line::kValue));
-    uint32_t end = U32(game::call<gfxprint_close>(rdram, ctx, printer));
-    game::call<gfxprint_cleanup>(rdram, ctx, printer);
+    f.call<gfxprint_init>(printer);
+    f.call<gfxprint_open>(printer, rd<uint32_t>(rdram, lp));
+    f.call<gfxprint_locate8x8>(printer, 2, 26);
+    f.call<gfxprint_color>(printer, 255, 255, 255, 255);
+    f.call<gfxprint_printf>(printer, kDebugLineFormat, rd<uint32_t>(rdram, line + debug_line::kValue));
+    uint32_t end = U32(f.call<gfxprint_close>(printer));
+    f.call<gfxprint_cleanup>(printer);
     wr<uint32_t>(rdram, lp, end);
 }
 
 GAME_FUNC(0x8007914C, 0x14) {
-    uint32_t line = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t line = f.arg_u32(0);
     wr<uint32_t>(rdram, line + debug_line::kValue, 0);
     wr<uint32_t>(rdram, line + debug_line::kShown, 0);
 }
 
 GAME_FUNC(0x8007910C, 0xC) {
-    wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kValue, U32(ctx->r5));
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, f.arg_u32(0) + debug_line::kValue, f.arg_u32(1));
 }
 
 GAME_FUNC(0x80079118, 0xC) {
-    ret(ctx, rd<uint32_t>(rdram, U32(ctx->r4) + debug_line::kValue));
+    Frame f(rdram, ctx);
+    ret(ctx, rd<uint32_t>(rdram, f.arg_u32(0) + debug_line::kValue));
 }
 
 GAME_FUNC(0x80079124, 0x10) {
-    wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown, 1);
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, f.arg_u32(0) + debug_line::kShown, 1);
 }
 
 GAME_FUNC(0x80079134, 0xC) {
-    wr<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown, 0);
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, f.arg_u32(0) + debug_line::kShown, 0);
 }
 
 GAME_FUNC(0x80079140, 0xC) {
-    ret(ctx, rd<uint32_t>(rdram, U32(ctx->r4) + debug_line::kShown));
+    Frame f(rdram, ctx);
+    ret(ctx, rd<uint32_t>(rdram, f.arg_u32(0) + debug_line::kShown));
 }
 
 // (4-byte colour): the default colour.
 GAME_FUNC(0x80078E40, 0x28) {
-    uint32_t p = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     const uint8_t rgba[4] = {150, 200, 250, 255};
     for (uint32_t i = 0; i < 4; i++) wr<uint8_t>(rdram, p + i, rgba[i]);
 }
@@ -87,7 +95,8 @@ GAME_FUNC(0x80078E40, 0x28) {
 // (not read, list pointer address): copies the picture at the context's
 // word +0x10 over the whole screen as textured bands.
 GAME_FUNC(0x80078E74, 0x1EC) {
-    uint32_t lp = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(1);
     uint32_t src = rd<uint32_t>(rdram, rd<uint32_t>(rdram, kContextPtr) + gctx::kZBuffer);
     put(rdram, lp, gbi::kDl, kFramebufferCopyDl);
     put(rdram, lp, gbi::kSetPrimColor, 0xFFFFFFFF);
@@ -107,7 +116,8 @@ GAME_FUNC(0x80078E74, 0x1EC) {
 
 // (view record): defaults for the whole screen.
 GAME_FUNC(0x8007B4F0, 0x60) {
-    uint32_t v = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t v = f.arg_u32(0);
     uint32_t c = rd<uint32_t>(rdram, kContextPtr);
     wr<float>(rdram, v + view::kCoords, 0.0f);
     wr<uint32_t>(rdram, v + view::kWord04, rd<uint32_t>(rdram, kViewRecordWord));
@@ -122,29 +132,35 @@ GAME_FUNC(0x8007B4F0, 0x60) {
 
 // (view record, three f32 words).
 GAME_FUNC(0x8007B55C, 0x24) {
-    uint32_t v = U32(ctx->r4);
-    for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, v + view::kCoords + 4 * i, zadove_arg(rdram, ctx, 1 + i));
+    Frame f(rdram, ctx);
+    uint32_t v = f.arg_u32(0);
+    for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, v + view::kCoords + 4 * i, f.arg_u32(1 + i));
 }
 
 // (view record, four words, the fourth on the stack).
 GAME_FUNC(0x8007B580, 0x1C) {
-    uint32_t v = U32(ctx->r4);
-    for (uint32_t i = 0; i < 4; i++) wr<uint32_t>(rdram, v + view::kExtra + 4 * i, zadove_arg(rdram, ctx, 1 + i));
+    Frame f(rdram, ctx);
+    uint32_t v = f.arg_u32(0);
+    for (uint32_t i = 0; i < 4; i++) wr<uint32_t>(rdram, v + view::kExtra + 4 * i, f.arg_u32(1 + i));
 }
 
 GAME_FUNC(0x8007B59C, 0x14) {
-    wr<uint32_t>(rdram, U32(ctx->r4) + view::kWord10, view::kSegment15);
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, f.arg_u32(0) + view::kWord10, view::kSegment15);
 }
 
 GAME_FUNC(0x8007B550, 0xC) {}
 GAME_FUNC(0x80078E68, 0xC) {}
 GAME_FUNC(0x800787F0, 0x8) {}
 
-GAME_FUNC(0x80077880, 0xC) { ret(ctx, U32(ctx->r4)); }
+GAME_FUNC(0x80077880, 0xC) {
+    Frame f(rdram, ctx);
+    ret(ctx, f.arg_u32(0)); }
 
 // (word address): reads the word and writes it back.
 GAME_FUNC(0x8007788C, 0x14) {
-    uint32_t p = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     uint32_t v = rd<uint32_t>(rdram, p);
     wr<uint32_t>(rdram, p, v);
     ret(ctx, v);

@@ -87,20 +87,25 @@ void translate_post(uint8_t* rdram, uint32_t mf, const float* t, int axes) {
 }  // namespace
 
 GAME_FUNC(0x8007FCF0, 0x40) {
-    copy_matrix(rdram, zadove_arg(rdram, ctx, 0), kConstantMatrixA);
+    Frame f(rdram, ctx);
+    copy_matrix(rdram, f.arg_u32(0), kConstantMatrixA);
 }
 GAME_FUNC(0x80080050, 0x40) {
-    copy_matrix(rdram, zadove_arg(rdram, ctx, 0), kConstantMatrixB);
+    Frame f(rdram, ctx);
+    copy_matrix(rdram, f.arg_u32(0), kConstantMatrixB);
 }
 GAME_FUNC(0x8007FD30, 0x3C) {
-    copy_matrix(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    copy_matrix(rdram, f.arg_u32(0), f.arg_u32(1));
 }
 GAME_FUNC(0x80080090, 0x3C) {
-    copy_matrix(rdram, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    copy_matrix(rdram, f.arg_u32(0), f.arg_u32(1));
 }
 
 GAME_FUNC(0x800800CC, 0x374) {
-    uint32_t m = zadove_arg(rdram, ctx, 0), b = zadove_arg(rdram, ctx, 1);
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0), b = f.arg_u32(1);
     // Column by column; B is read as each element is formed.
     for (int j = 0; j < 4; j++) {
         float c[4];
@@ -114,20 +119,23 @@ GAME_FUNC(0x800800CC, 0x374) {
 }
 
 GAME_FUNC(0x80080440, 0xA0) {
-    uint32_t m = zadove_arg(rdram, ctx, 0);
-    scale_row(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
-    scale_row(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0);
+    scale_row(rdram, m, 0, f.arg_word_f(1));
+    scale_row(rdram, m, 1, f.arg_word_f(2));
 }
 GAME_FUNC(0x80080824, 0xF0) {
-    uint32_t m = zadove_arg(rdram, ctx, 0);
-    scale_row(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
-    scale_row(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
-    scale_row(rdram, m, 2, zadove_arg_f(rdram, ctx, 3));
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0);
+    scale_row(rdram, m, 0, f.arg_word_f(1));
+    scale_row(rdram, m, 1, f.arg_word_f(2));
+    scale_row(rdram, m, 2, f.arg_word_f(3));
 }
 GAME_FUNC(0x80080D54, 0xA0) {
-    uint32_t m = zadove_arg(rdram, ctx, 0);
-    scale_column(rdram, m, 0, zadove_arg_f(rdram, ctx, 1));
-    scale_column(rdram, m, 1, zadove_arg_f(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0);
+    scale_column(rdram, m, 0, f.arg_word_f(1));
+    scale_column(rdram, m, 1, f.arg_word_f(2));
 }
 
 GAME_FUNC(0x800804E0, 0xE8) { rotate_rows(rdram, ctx, 0, 1); }
@@ -138,17 +146,18 @@ GAME_FUNC(0x80080EE0, 0xEC) { rotate_columns(rdram, ctx, 2, 0); }
 GAME_FUNC(0x80080DF4, 0xEC) { rotate_columns(rdram, ctx, 1, 2); }
 
 GAME_FUNC(0x80080914, 0x370) {
-    uint32_t m = zadove_arg(rdram, ctx, 0);
-    float theta = zadove_arg_f(rdram, ctx, 1) * rd<float>(rdram, kAxisAngleToRadians);
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0);
+    float theta = f.arg_word_f(1) * rd<float>(rdram, kAxisAngleToRadians);
     SinCos sc = sincos(rdram, ctx, theta);
     float s = sc.s, c = sc.c, t = 1.0f - c;
 
     // The axis is read before this frame moves sp off the caller's z word.
-    const uint32_t axis_words[3] = {zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3), zadove_arg(rdram, ctx, 4)};
+    const uint32_t axis_words[3] = {f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
     ZadoveStackFrame frame(ctx, 16);
     uint32_t axis = frame.addr();
     for (int k = 0; k < 3; k++) wr<uint32_t>(rdram, axis + 4 * k, axis_words[k]);
-    game::call<guNormalize>(rdram, ctx, axis, axis + 4, axis + 8);
+    f.call<guNormalize>(axis, axis + 4, axis + 8);
     float x = rd<float>(rdram, axis), y = rd<float>(rdram, axis + 4), z = rd<float>(rdram, axis + 8);
 
     float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z;
@@ -164,31 +173,36 @@ GAME_FUNC(0x80080914, 0x370) {
 }
 
 GAME_FUNC(0x80080798, 0x8C) {
-    uint32_t m = zadove_arg(rdram, ctx, 0);
-    float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0);
+    float x = f.arg_word_f(1), y = f.arg_word_f(2);
     for (int j = 0; j < 4; j++) {
         put(rdram, m, 3, j, get(rdram, m, 3, j) + (x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)));
     }
 }
 GAME_FUNC(0x80080C84, 0xD0) {
-    uint32_t m = zadove_arg(rdram, ctx, 0);
-    float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2), z = zadove_arg_f(rdram, ctx, 3);
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0);
+    float x = f.arg_word_f(1), y = f.arg_word_f(2), z = f.arg_word_f(3);
     for (int j = 0; j < 4; j++) {
         float add = (x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)) + z * get(rdram, m, 2, j);
         put(rdram, m, 3, j, get(rdram, m, 3, j) + add);
     }
 }
 GAME_FUNC(0x800810B8, 0x118) {
-    const float t[2] = {zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2)};
-    translate_post(rdram, zadove_arg(rdram, ctx, 0), t, 2);
+    Frame f(rdram, ctx);
+    const float t[2] = {f.arg_word_f(1), f.arg_word_f(2)};
+    translate_post(rdram, f.arg_u32(0), t, 2);
 }
 GAME_FUNC(0x800811D0, 0x174) {
-    const float t[3] = {zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2), zadove_arg_f(rdram, ctx, 3)};
-    translate_post(rdram, zadove_arg(rdram, ctx, 0), t, 3);
+    Frame f(rdram, ctx);
+    const float t[3] = {f.arg_word_f(1), f.arg_word_f(2), f.arg_word_f(3)};
+    translate_post(rdram, f.arg_u32(0), t, 3);
 }
 
 GAME_FUNC(0x80081344, 0x9C) {
-    uint32_t out = zadove_arg(rdram, ctx, 0), in = zadove_arg(rdram, ctx, 1), m = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t out = f.arg_u32(0), in = f.arg_u32(1), m = f.arg_u32(2);
     float x = rd<float>(rdram, in), y = rd<float>(rdram, in + 4), z = rd<float>(rdram, in + 8);
     for (int j = 0; j < 3; j++) {
         float v = ((x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)) + z * get(rdram, m, 2, j)) + get(rdram, m, 3, j);
@@ -196,7 +210,8 @@ GAME_FUNC(0x80081344, 0x9C) {
     }
 }
 GAME_FUNC(0x800813E0, 0x70) {
-    uint32_t out = zadove_arg(rdram, ctx, 0), in = zadove_arg(rdram, ctx, 1), m = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t out = f.arg_u32(0), in = f.arg_u32(1), m = f.arg_u32(2);
     float x = rd<float>(rdram, in), y = rd<float>(rdram, in + 4);
     for (int j = 0; j < 2; j++) {
         wr<float>(rdram, out + 4 * j, x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j) + get(rdram, m, 3, j));
@@ -218,31 +233,43 @@ void twin(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr float_form, Args.
 }  // namespace
 
 GAME_FUNC(0x8007FD6C, 0x50) {
-    uint32_t a = zadove_arg(rdram, ctx, 0), b = zadove_arg(rdram, ctx, 1);
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, 2 * kMtxSize);
     uint32_t af = frame.addr(0), bf = frame.addr(kMtxSize);
-    game::call<MtxConv_L2F>(rdram, ctx, af, a);
-    game::call<MtxConv_L2F>(rdram, ctx, bf, b);
-    game::call<func_800800CC>(rdram, ctx, af, bf);
-    game::call<MtxConv_F2L>(rdram, ctx, a, af);
+    f.call<MtxConv_L2F>(af, a);
+    f.call<MtxConv_L2F>(bf, b);
+    f.call<func_800800CC>(af, bf);
+    f.call<MtxConv_F2L>(a, af);
 }
 GAME_FUNC(0x8007FE74, 0x4C) {
-    twin(rdram, ctx, func_80080440, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    twin(rdram, ctx, func_80080440, f.arg_u32(1), f.arg_u32(2));
 }
 GAME_FUNC(0x8007FE20, 0x54) {
-    twin(rdram, ctx, func_80080824, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3));
+    Frame f(rdram, ctx);
+    twin(rdram, ctx, func_80080824, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
-GAME_FUNC(0x8007FEC8, 0x44) { twin(rdram, ctx, func_800804E0, zadove_arg(rdram, ctx, 1)); }
-GAME_FUNC(0x8007FF0C, 0x44) { twin(rdram, ctx, func_800805C8, zadove_arg(rdram, ctx, 1)); }
-GAME_FUNC(0x8007FF58, 0x44) { twin(rdram, ctx, func_800806B0, zadove_arg(rdram, ctx, 1)); }
+GAME_FUNC(0x8007FEC8, 0x44) {
+    Frame f(rdram, ctx);
+    twin(rdram, ctx, func_800804E0, f.arg_u32(1)); }
+GAME_FUNC(0x8007FF0C, 0x44) {
+    Frame f(rdram, ctx);
+    twin(rdram, ctx, func_800805C8, f.arg_u32(1)); }
+GAME_FUNC(0x8007FF58, 0x44) {
+    Frame f(rdram, ctx);
+    twin(rdram, ctx, func_800806B0, f.arg_u32(1)); }
 GAME_FUNC(0x8007FDC4, 0x5C) {
-    twin(rdram, ctx, func_80080914, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3), zadove_arg(rdram, ctx, 4));
+    Frame f(rdram, ctx);
+    twin(rdram, ctx, func_80080914, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4));
 }
 GAME_FUNC(0x8007FFA4, 0x4C) {
-    twin(rdram, ctx, func_80080798, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    twin(rdram, ctx, func_80080798, f.arg_u32(1), f.arg_u32(2));
 }
 GAME_FUNC(0x8007FFF0, 0x54) {
-    twin(rdram, ctx, func_80080C84, zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3));
+    Frame f(rdram, ctx);
+    twin(rdram, ctx, func_80080C84, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
 // Empty entries between the twins.

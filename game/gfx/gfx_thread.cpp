@@ -19,38 +19,42 @@ void rotate(uint8_t* rdram, uint32_t field) {
 
 
 GAME_FUNC(0x800715E0, 0xE0) {
-    game::call<func_8007E3D0>(rdram, ctx, kDoneQueue, kDoneName);
-    game::call<func_8007E3D0>(rdram, ctx, kRequestQueue, kRequestName);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kDoneQueue, kDoneBuffer, 1);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kRequestQueue, kRequestBuffer, 1);
-    game::call<StackCheck_Init>(rdram, ctx, kStackEntry, kStackBottom, kStackTop, 0u, kStackThreshold, kStackName);
-    game::call<osCreateThread_zadove>(rdram, ctx, kThread, kThreadId, kEntry, 0u, kStackTop, kPriority);
-    game::call<osStartThread_zadove>(rdram, ctx, kThread);
+    Frame f(rdram, ctx);
+    f.call<func_8007E3D0>(kDoneQueue, kDoneName);
+    f.call<func_8007E3D0>(kRequestQueue, kRequestName);
+    f.call<osCreateMesgQueue_zadove>(kDoneQueue, kDoneBuffer, 1);
+    f.call<osCreateMesgQueue_zadove>(kRequestQueue, kRequestBuffer, 1);
+    f.call<StackCheck_Init>(kStackEntry, kStackBottom, kStackTop, 0u, kStackThreshold, kStackName);
+    f.call<osCreateThread_zadove>(kThread, kThreadId, kEntry, 0u, kStackTop, kPriority);
+    f.call<osStartThread_zadove>(kThread);
 }
 
 GAME_FUNC(0x800714C0, 0x120) {
-    game::call<func_8007E3D0>(rdram, ctx, kRequestQueue, kRequestNameLoop);
+    Frame f(rdram, ctx);
+    f.call<func_8007E3D0>(kRequestQueue, kRequestNameLoop);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
-        game::call<osRecvMesg_zadove>(rdram, ctx, kRequestQueue, frame.addr(0), kBlock);
+        f.call<osRecvMesg_zadove>(kRequestQueue, frame.addr(0), kBlock);
         // A fresh FrameRecord is taken when the frame is closed.
         uint32_t gfx = rd<uint32_t>(rdram, kGfxContextPtr);
         wr<uint32_t>(rdram, gfx + kCtxFramebuffer, 0);
         rotate(rdram, timing::kAudioRsp);
         rotate(rdram, timing::kGfxRsp);
         rotate(rdram, timing::kGfxRdp);
-        game::call<func_80076828>(rdram, ctx);
-        game::call<osSendMesg_zadove>(rdram, ctx, kDoneQueue, 0u, kBlock);
+        f.call<func_80076828>();
+        f.call<osSendMesg_zadove>(kDoneQueue, 0u, kBlock);
     }
 }
 
 GAME_FUNC(0x800716C0, 0x38) {
+    Frame f(rdram, ctx);
     wr<int32_t>(rdram, kGfxState, kGfxStateRequested);
-    game::call<osSendMesg_zadove>(rdram, ctx, kRequestQueue, 0u, kBlock);
+    f.call<osSendMesg_zadove>(kRequestQueue, 0u, kBlock);
 }
 
 GAME_FUNC(0x800716F8, 0x48) {
-    game::call<osRecvMesg_zadove>(rdram, ctx, kDoneQueue, 0u, kBlock);
+    Frame f(rdram, ctx);
+    f.call<osRecvMesg_zadove>(kDoneQueue, 0u, kBlock);
     wr<int32_t>(rdram, kGfxState, kGfxStateReplied);
 }
 

@@ -79,42 +79,48 @@ void putc1(uint8_t* rdram, zadove_context* ctx, uint32_t p, uint32_t c) {
 }  // namespace
 
 GAME_NAMED_FUNC(gfxprint_setup, 0x8007EF00, 0x4F4) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     for (size_t i = 0; i < kSetupCommands; i++) {
         append(rdram, p, kSetup[i].w0, i == kColorCommand ? get(rdram, p, field::kColor) : kSetup[i].w1);
     }
 }
 
 GAME_NAMED_FUNC(gfxprint_color, 0x8007F3F4, 0x4C) {
-    uint32_t p = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     for (int i = 0; i < 4; i++) {
-        wr<uint8_t>(rdram, p + field::kColor + static_cast<uint32_t>(i), zadove_arg(rdram, ctx, 1 + i) & 0xFF);
+        wr<uint8_t>(rdram, p + field::kColor + static_cast<uint32_t>(i), f.arg_u32(1 + i) & 0xFF);
     }
     append(rdram, p, kPipeSync, 0);
     append(rdram, p, kSetPrimColor, get(rdram, p, field::kColor));
 }
 
 GAME_NAMED_FUNC(gfxprint_locate, 0x8007F440, 0x24) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
-    int32_t x = static_cast<int32_t>(ctx->r5), y = static_cast<int32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
+    int32_t x = f.arg_s32(1), y = f.arg_s32(2);
     set(rdram, p, field::kPosX, static_cast<uint32_t>(get_s(rdram, p, field::kOffsetX) + 4 * x));
     set(rdram, p, field::kPosY, static_cast<uint32_t>(get_s(rdram, p, field::kOffsetY) + 4 * y));
 }
 
 GAME_NAMED_FUNC(gfxprint_locate8x8, 0x8007F464, 0x28) {
-    int32_t col = static_cast<int32_t>(ctx->r5), row = static_cast<int32_t>(ctx->r6);
-    game::call<gfxprint_locate>(rdram, ctx, static_cast<uint32_t>(ctx->r4), 8 * col, 8 * row);
+    Frame f(rdram, ctx);
+    int32_t col = f.arg_s32(1), row = f.arg_s32(2);
+    f.call<gfxprint_locate>(f.arg_u32(0), 8 * col, 8 * row);
 }
 
 GAME_NAMED_FUNC(gfxprint_setoffset, 0x8007F48C, 0x14) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
-    set(rdram, p, field::kOffsetX, static_cast<uint32_t>(4 * static_cast<int32_t>(ctx->r5)));
-    set(rdram, p, field::kOffsetY, static_cast<uint32_t>(4 * static_cast<int32_t>(ctx->r6)));
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
+    set(rdram, p, field::kOffsetX, static_cast<uint32_t>(4 * f.arg_s32(1)));
+    set(rdram, p, field::kOffsetY, static_cast<uint32_t>(4 * f.arg_s32(2)));
 }
 
 GAME_NAMED_FUNC(gfxprint_putc1, 0x8007F4A0, 0x2FC) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
-    uint32_t c = static_cast<uint32_t>(ctx->r5) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
+    uint32_t c = f.arg_u32(1) & 0xFF;
     append(rdram, p, kPipeSync, 0);
     if (get(rdram, p, field::kModeDirty) != 0) {
         set(rdram, p, field::kModeDirty, 0);
@@ -132,8 +138,9 @@ GAME_NAMED_FUNC(gfxprint_putc1, 0x8007F4A0, 0x2FC) {
 }
 
 GAME_NAMED_FUNC(gfxprint_putc, 0x8007F79C, 0x184) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
-    uint32_t c = static_cast<uint32_t>(ctx->r5) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
+    uint32_t c = f.arg_u32(1) & 0xFF;
     bool alt = get(rdram, p, field::kAltGlyphs) != 0;
     if (c == 0x09) {
         // A tab always draws one space. The stop test only ever holds on
@@ -165,26 +172,30 @@ GAME_NAMED_FUNC(gfxprint_putc, 0x8007F79C, 0x184) {
 }
 
 GAME_NAMED_FUNC(gfxprint_write, 0x8007F920, 0x5C) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4), buf = static_cast<uint32_t>(ctx->r5);
-    uint32_t n = static_cast<uint32_t>(ctx->r6) * static_cast<uint32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0), buf = f.arg_u32(1);
+    uint32_t n = f.arg_u32(2) * f.arg_u32(3);
     for (uint32_t i = 0; i < n; i++) {
-        game::call<gfxprint_putc>(rdram, ctx, p, static_cast<uint32_t>(rd<uint8_t>(rdram, buf + i)));
+        f.call<gfxprint_putc>(p, static_cast<uint32_t>(rd<uint8_t>(rdram, buf + i)));
     }
 }
 
 GAME_NAMED_FUNC(gfxprint_puts, 0x8007F97C, 0x58) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4), s = static_cast<uint32_t>(ctx->r5);
-    for (uint8_t c; (c = rd<uint8_t>(rdram, s)) != 0; s++) game::call<gfxprint_putc>(rdram, ctx, p, static_cast<uint32_t>(c));
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0), s = f.arg_u32(1);
+    for (uint8_t c; (c = rd<uint8_t>(rdram, s)) != 0; s++) f.call<gfxprint_putc>(p, static_cast<uint32_t>(c));
 }
 
 GAME_NAMED_FUNC(gfxprint_prout, 0x8007F9D4, 0x2C) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
-    game::call<gfxprint_write>(rdram, ctx, p, static_cast<uint32_t>(ctx->r5), 1u, static_cast<uint32_t>(ctx->r6));
-    game::ret(ctx, static_cast<int32_t>(p));
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
+    f.call<gfxprint_write>(p, f.arg_u32(1), 1u, f.arg_u32(2));
+    f.ret(static_cast<int32_t>(p));
 }
 
 GAME_NAMED_FUNC(gfxprint_init, 0x8007FA00, 0x40) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     for (uint32_t off = 0; off < kStateSize; off += 4) set(rdram, p, off, 0);
     set(rdram, p, field::kCallback, kProutAddr);
     set(rdram, p, field::kShadow, 1);
@@ -194,33 +205,37 @@ GAME_NAMED_FUNC(gfxprint_init, 0x8007FA00, 0x40) {
 GAME_NAMED_FUNC(gfxprint_cleanup, 0x8007FA40, 0x8) {}
 
 GAME_NAMED_FUNC(gfxprint_open, 0x8007FA48, 0x34) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     if (get(rdram, p, field::kIsOpen) != 0) return;
     set(rdram, p, field::kIsOpen, 1);
-    set(rdram, p, field::kDlist, static_cast<uint32_t>(ctx->r5));
-    game::call<gfxprint_setup>(rdram, ctx, p);
+    set(rdram, p, field::kDlist, f.arg_u32(1));
+    f.call<gfxprint_setup>(p);
 }
 
 GAME_NAMED_FUNC(gfxprint_close, 0x8007FA7C, 0x10) {
-    uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t p = f.arg_u32(0);
     uint32_t dl = get(rdram, p, field::kDlist);
     set(rdram, p, field::kDlist, 0);
     set(rdram, p, field::kIsOpen, 0);
-    game::ret(ctx, static_cast<int32_t>(dl));
+    f.ret(static_cast<int32_t>(dl));
 }
 
 GAME_NAMED_FUNC(gfxprint_vprintf, 0x8007FA8C, 0x20) {
-    game::ret(ctx, game::call<vaprintf>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                          static_cast<uint32_t>(ctx->r6)));
+    Frame f(rdram, ctx);
+    f.ret(f.call<vaprintf>(f.arg_u32(0), f.arg_u32(1),
+                          f.arg_u32(2)));
 }
 
 GAME_NAMED_FUNC(gfxprint_printf, 0x8007FAAC, 0x244) {
+    Frame f(rdram, ctx);
     // Spilled into the caller's home slots so that the further arguments lie
     // in one row with those passed on the stack.
     uint32_t sp = static_cast<uint32_t>(ctx->r29);
-    wr<uint32_t>(rdram, sp + 4, static_cast<uint32_t>(ctx->r5));
-    wr<uint32_t>(rdram, sp + 8, static_cast<uint32_t>(ctx->r6));
-    wr<uint32_t>(rdram, sp + 12, static_cast<uint32_t>(ctx->r7));
-    game::ret(ctx, game::call<gfxprint_vprintf>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5), sp + 8));
+    wr<uint32_t>(rdram, sp + 4, f.arg_u32(1));
+    wr<uint32_t>(rdram, sp + 8, f.arg_u32(2));
+    wr<uint32_t>(rdram, sp + 12, f.arg_u32(3));
+    f.ret(f.call<gfxprint_vprintf>(f.arg_u32(0), f.arg_u32(1), sp + 8));
 }
 

@@ -113,38 +113,44 @@ void draw_object_mesh(uint8_t* rdram, zadove_context* ctx, uint32_t work_word) {
 }  // namespace
 
 GAME_FUNC(0x80056518, 0x20) {
-    free_block(rdram, ctx, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    free_block(rdram, ctx, f.arg_u32(0));
 }
 
 GAME_FUNC(0x80056538, 0x2C) {
-    const uint32_t word = static_cast<uint32_t>(ctx->r4);
-    const uint32_t rec = static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize));
+    Frame f(rdram, ctx);
+    const uint32_t word = f.arg_u32(0);
+    const uint32_t rec = static_cast<uint32_t>(f.call_addr(neighbour::kHeapAlloc, kRecordSize));
     wr<uint32_t>(rdram, word, rec);
 }
 
 GAME_FUNC(0x80056564, 0x20) {
-    game::ret(ctx, static_cast<int32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize)));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(f.call_addr(neighbour::kHeapAlloc, kRecordSize)));
 }
 
 GAME_FUNC(0x800568E0, 0x24) {
-    const uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t rec = f.arg_u32(0);
     if (rec != 0) free_block(rdram, ctx, rec);
 }
 
 GAME_FUNC(0x80056904, 0x30) {
-    const uint32_t word = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t word = f.arg_u32(0);
     if (word == 0) return;
     const uint32_t rec = rd<uint32_t>(rdram, word);
     if (rec != 0) free_block(rdram, ctx, rec);
 }
 
 GAME_FUNC(0x80056584, 0x35C) {
-    const uint32_t mesh = zadove_arg(rdram, ctx, 0);
-    const int nx = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
-    const int ny = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
-    const int width = static_cast<int32_t>(zadove_arg(rdram, ctx, 3));
-    const int height = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
-    const int panels = static_cast<int32_t>(zadove_arg(rdram, ctx, 5));
+    Frame f(rdram, ctx);
+    const uint32_t mesh = f.arg_u32(0);
+    const int nx = static_cast<int32_t>(f.arg_u32(1));
+    const int ny = static_cast<int32_t>(f.arg_u32(2));
+    const int width = static_cast<int32_t>(f.arg_u32(3));
+    const int height = static_cast<int32_t>(f.arg_u32(4));
+    const int panels = static_cast<int32_t>(f.arg_u32(5));
     wr<int32_t>(rdram, mesh + kNx, nx);
     wr<int32_t>(rdram, mesh + kNy, ny);
     wr<int32_t>(rdram, mesh + kWidth, width);
@@ -186,14 +192,16 @@ GAME_FUNC(0x80056584, 0x35C) {
 }
 
 GAME_FUNC(0x800574D0, 0x24) {
-    const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t mesh = f.arg_u32(0);
     const int32_t old = rd<int32_t>(rdram, mesh + kWriting);
     wr<int32_t>(rdram, mesh + kWriting, old + 1 > 1 ? 0 : old + 1);
     wr<int32_t>(rdram, mesh + kDrawn, old);
 }
 
 GAME_FUNC(0x800574F4, 0x6C) {
-    const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t mesh = f.arg_u32(0);
     const int n = rd<int32_t>(rdram, mesh + kVerts);
     const int k = rd<int32_t>(rdram, mesh + kWriting);
     const int entries = entry_count(rdram, mesh);
@@ -221,27 +229,30 @@ GAME_FUNC(0x80057560, 0x54) {
 }
 
 GAME_FUNC(0x800577D8, 0x34) {
-    const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t mesh = f.arg_u32(0);
     if (mesh == 0) return;
-    game::call<func_800574D0>(rdram, ctx, mesh);
-    game::call<func_800574F4>(rdram, ctx, mesh);
-    game::call<func_80057560>(rdram, ctx, mesh);
+    f.call<func_800574D0>(mesh);
+    f.call<func_800574F4>(mesh);
+    f.call<func_80057560>(mesh);
 }
 
 GAME_FUNC(0x8005780C, 0x40) {
-    const uint32_t word = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t word = f.arg_u32(0);
     if (word == 0) return;
     const uint32_t mesh = rd<uint32_t>(rdram, word);
     if (mesh == 0) return;
-    game::call<func_800577D8>(rdram, ctx, mesh);
+    f.call<func_800577D8>(mesh);
 }
 
 GAME_FUNC(0x80056934, 0x60C) {
-    const uint32_t mesh = static_cast<uint32_t>(ctx->r4);
-    const uint32_t cur = static_cast<uint32_t>(ctx->r5);
-    const uint32_t object = static_cast<uint32_t>(ctx->r6);
-    const int w = static_cast<int16_t>(game::call_addr(rdram, ctx, neighbour::kKindValue, object, 0));
-    const int h = static_cast<int32_t>(game::call_addr(rdram, ctx, neighbour::kKindValue, object, 1));
+    Frame f(rdram, ctx);
+    const uint32_t mesh = f.arg_u32(0);
+    const uint32_t cur = f.arg_u32(1);
+    const uint32_t object = f.arg_u32(2);
+    const int w = static_cast<int16_t>(f.call_addr(neighbour::kKindValue, object, 0));
+    const int h = static_cast<int32_t>(f.call_addr(neighbour::kKindValue, object, 1));
     const uint32_t desc = rd<uint32_t>(rdram, object + obj::kKindDesc);
     const uint32_t image = rd<uint32_t>(rdram, desc + kind::kImages) +
                            static_cast<uint32_t>(rd<int16_t>(rdram, object + obj::kFrame) * w * h);
@@ -250,9 +261,10 @@ GAME_FUNC(0x80056934, 0x60C) {
 }
 
 GAME_FUNC(0x80056F40, 0x590) {
-    const uint32_t alpha = zadove_arg(rdram, ctx, 4) & 0xFF;
-    draw_mesh(rdram, ctx, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2),
-              zadove_arg(rdram, ctx, 3), 0xFFFFFF00 | alpha);
+    Frame f(rdram, ctx);
+    const uint32_t alpha = f.arg_u32(4) & 0xFF;
+    draw_mesh(rdram, ctx, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2),
+              f.arg_u32(3), 0xFFFFFF00 | alpha);
 }
 
 GAME_FUNC(0x8005784C, 0x44) { draw_object_mesh(rdram, ctx, kWorkMesh); }

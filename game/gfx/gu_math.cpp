@@ -51,8 +51,9 @@ float out_of_range(uint8_t* rdram, const TrigConstants& k, float x) {
 }  // namespace
 
 GAME_NAMED_FUNC(fsin, 0x80082730, 0x1A0) {
+    Frame f(rdram, ctx);
     const TrigConstants& k = kSinConstants;
-    float x = ctx->f12.fl;
+    float x = f.arg_f(0);
     uint32_t e = trig_class(x);
     float result;
     if (e < kTinyClass) {
@@ -74,8 +75,9 @@ GAME_ALIAS(sinf_zadove, fsin);
 GAME_ALIAS(__sinf_zadove, fsin);
 
 GAME_NAMED_FUNC(fcos, 0x8008D250, 0x160) {
+    Frame f(rdram, ctx);
     const TrigConstants& k = kCosConstants;
-    float x = ctx->f12.fl;
+    float x = f.arg_f(0);
     if (trig_class(x) >= kHugeClass) {
         ctx->f0.fl = out_of_range(rdram, k, x);
         return;
@@ -91,24 +93,29 @@ GAME_ALIAS(cosf_zadove, fcos);
 GAME_ALIAS(__cosf_zadove, fcos);
 
 GAME_ROUTINE(sins) {
-    uint32_t k = (static_cast<uint32_t>(ctx->r4) & 0xFFFF) >> 4;
+    Frame f(rdram, ctx);
+    uint32_t k = (f.arg_u32(0) & 0xFFFF) >> 4;
     uint32_t i = k & 0x3FF;
     int32_t v = rd<int16_t>(rdram, kSineTable + 2 * ((k & 0x400) ? 0x3FF - i : i));
     if (k & 0x800) v = -v;
-    game::ret(ctx, static_cast<int16_t>(v));
+    f.ret(static_cast<int16_t>(v));
 }
 
 GAME_ROUTINE(coss) {
-    uint32_t angle = (static_cast<uint32_t>(ctx->r4) + 0x4000) & 0xFFFF;
-    game::call<sins>(rdram, ctx, angle);
+    Frame f(rdram, ctx);
+    uint32_t angle = (f.arg_u32(0) + 0x4000) & 0xFFFF;
+    f.call<sins>(angle);
 }
 
-GAME_ROUTINE(sqrtf_zadove) { ctx->f0.fl = std::sqrt(ctx->f12.fl); }
+GAME_ROUTINE(sqrtf_zadove) {
+    Frame f(rdram, ctx);
+    ctx->f0.fl = std::sqrt(f.arg_f(0)); }
 
 GAME_ROUTINE(guNormalize) {
-    uint32_t px = zadove_arg(rdram, ctx, 0), py = zadove_arg(rdram, ctx, 1), pz = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t px = f.arg_u32(0), py = f.arg_u32(1), pz = f.arg_u32(2);
     float x = rd<float>(rdram, px), y = rd<float>(rdram, py), z = rd<float>(rdram, pz);
-    float m = 1.0f / game::call_f<sqrtf_zadove>(rdram, ctx, z * z + (x * x + y * y));
+    float m = 1.0f / f.call_f<sqrtf_zadove>(z * z + (x * x + y * y));
     wr<float>(rdram, px, x * m);
     wr<float>(rdram, py, y * m);
     wr<float>(rdram, pz, z * m);

@@ -36,7 +36,8 @@ void via_local_float(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr f_form
 }  // namespace
 
 GAME_ROUTINE(guMtxF2L) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0), m = zadove_arg(rdram, ctx, 1);
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0), m = f.arg_u32(1);
     for (int i = 0; i < 4; i++) {
         for (int j = 0; j < 2; j++) {
             // f32 product, truncated toward zero.
@@ -50,7 +51,8 @@ GAME_ROUTINE(guMtxF2L) {
 }
 
 GAME_ROUTINE(guMtxL2F) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0), m = zadove_arg(rdram, ctx, 1);
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0), m = f.arg_u32(1);
     for (int i = 0; i < 4; i++) {
         for (int j = 0; j < 2; j++) {
             uint32_t k = 4 * (2 * i + j);
@@ -63,38 +65,45 @@ GAME_ROUTINE(guMtxL2F) {
     }
 }
 
-GAME_ROUTINE(guMtxIdentF) { ident(rdram, zadove_arg(rdram, ctx, 0)); }
+GAME_ROUTINE(guMtxIdentF) {
+    Frame f(rdram, ctx);
+    ident(rdram, f.arg_u32(0)); }
 
 GAME_ROUTINE(gMtxIdent) {
-    via_local_float(rdram, ctx, guMtxIdentF, zadove_arg(rdram, ctx, 0));
+    Frame f(rdram, ctx);
+    via_local_float(rdram, ctx, guMtxIdentF, f.arg_u32(0));
 }
 
 GAME_ROUTINE(guScaleF) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0);
     ident(rdram, mf);
-    put(rdram, mf, 0, 0, zadove_arg_f(rdram, ctx, 1));
-    put(rdram, mf, 1, 1, zadove_arg_f(rdram, ctx, 2));
-    put(rdram, mf, 2, 2, zadove_arg_f(rdram, ctx, 3));
+    put(rdram, mf, 0, 0, f.arg_word_f(1));
+    put(rdram, mf, 1, 1, f.arg_word_f(2));
+    put(rdram, mf, 2, 2, f.arg_word_f(3));
     put(rdram, mf, 3, 3, 1.0f);
 }
 
 GAME_ROUTINE(guScale) {
-    via_local_float(rdram, ctx, guScaleF, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2),
-                    zadove_arg(rdram, ctx, 3));
+    Frame f(rdram, ctx);
+    via_local_float(rdram, ctx, guScaleF, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2),
+                    f.arg_u32(3));
 }
 
 GAME_ROUTINE(guTranslateF) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0);
     ident(rdram, mf);
-    put(rdram, mf, 3, 0, zadove_arg_f(rdram, ctx, 1));
-    put(rdram, mf, 3, 1, zadove_arg_f(rdram, ctx, 2));
-    put(rdram, mf, 3, 2, zadove_arg_f(rdram, ctx, 3));
+    put(rdram, mf, 3, 0, f.arg_word_f(1));
+    put(rdram, mf, 3, 1, f.arg_word_f(2));
+    put(rdram, mf, 3, 2, f.arg_word_f(3));
     put(rdram, mf, 3, 3, 1.0f);
 }
 
 GAME_ROUTINE(guTranslate) {
-    via_local_float(rdram, ctx, guTranslateF, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1), zadove_arg(rdram, ctx, 2),
-                    zadove_arg(rdram, ctx, 3));
+    Frame f(rdram, ctx);
+    via_local_float(rdram, ctx, guTranslateF, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2),
+                    f.arg_u32(3));
 }
 
 namespace {
@@ -121,8 +130,9 @@ GAME_ROUTINE(guOrthoF) {
 }
 
 GAME_ROUTINE(guOrtho) {
+    Frame f(rdram, ctx);
     uint32_t a[8];
-    for (int i = 0; i < 8; i++) a[i] = zadove_arg(rdram, ctx, i);
+    for (int i = 0; i < 8; i++) a[i] = f.arg_u32(i);
     via_local_float(rdram, ctx, guOrthoF, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 }
 
@@ -133,13 +143,14 @@ constexpr double kNormaliserScale = 131072.0;
 }  // namespace
 
 GAME_ROUTINE(guPerspectiveF) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0), norm = zadove_arg(rdram, ctx, 1);
-    float fovy = zadove_arg_f(rdram, ctx, 2), aspect = zadove_arg_f(rdram, ctx, 3);
-    float near = zadove_arg_f(rdram, ctx, 4), far = zadove_arg_f(rdram, ctx, 5), scale = zadove_arg_f(rdram, ctx, 6);
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0), norm = f.arg_u32(1);
+    float fovy = f.arg_word_f(2), aspect = f.arg_word_f(3);
+    float near = f.arg_word_f(4), far = f.arg_word_f(5), scale = f.arg_word_f(6);
     ident(rdram, mf);
     float half = static_cast<float>(static_cast<double>(fovy) * rd<double>(rdram, kDegreesToRadians)) * 0.5f;
-    float cos_half = game::call_f<fcos>(rdram, ctx, half);
-    float cot = cos_half / game::call_f<fsin>(rdram, ctx, half);
+    float cos_half = f.call_f<fcos>(half);
+    float cot = cos_half / f.call_f<fsin>(half);
     put(rdram, mf, 0, 0, cot / aspect);
     put(rdram, mf, 1, 1, cot);
     put(rdram, mf, 2, 2, (near + far) / (near - far));
@@ -159,8 +170,9 @@ GAME_ROUTINE(guPerspectiveF) {
 }
 
 GAME_ROUTINE(guPerspective) {
+    Frame f(rdram, ctx);
     uint32_t a[7];
-    for (int i = 0; i < 7; i++) a[i] = zadove_arg(rdram, ctx, i);
+    for (int i = 0; i < 7; i++) a[i] = f.arg_u32(i);
     via_local_float(rdram, ctx, guPerspectiveF, a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
 }
 
@@ -179,10 +191,11 @@ float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 }  // namespace
 
 GAME_ROUTINE(guLookAtF) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0);
-    Vec3 eye{zadove_arg_f(rdram, ctx, 1), zadove_arg_f(rdram, ctx, 2), zadove_arg_f(rdram, ctx, 3)};
-    Vec3 at{zadove_arg_f(rdram, ctx, 4), zadove_arg_f(rdram, ctx, 5), zadove_arg_f(rdram, ctx, 6)};
-    Vec3 up{zadove_arg_f(rdram, ctx, 7), zadove_arg_f(rdram, ctx, 8), zadove_arg_f(rdram, ctx, 9)};
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0);
+    Vec3 eye{f.arg_word_f(1), f.arg_word_f(2), f.arg_word_f(3)};
+    Vec3 at{f.arg_word_f(4), f.arg_word_f(5), f.arg_word_f(6)};
+    Vec3 up{f.arg_word_f(7), f.arg_word_f(8), f.arg_word_f(9)};
     ident(rdram, mf);
     // look points from the target back to the eye.
     Vec3 look = normalised(rdram, ctx, {at.x - eye.x, at.y - eye.y, at.z - eye.z}, -1.0);
@@ -200,13 +213,15 @@ GAME_ROUTINE(guLookAtF) {
 }
 
 GAME_ROUTINE(guLookAt) {
+    Frame f(rdram, ctx);
     uint32_t a[10];
-    for (int i = 0; i < 10; i++) a[i] = zadove_arg(rdram, ctx, i);
+    for (int i = 0; i < 10; i++) a[i] = f.arg_u32(i);
     via_local_float(rdram, ctx, guLookAtF, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
 }
 
 GAME_ROUTINE(guMtxCatF) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0), nf = zadove_arg(rdram, ctx, 1), res = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0), nf = f.arg_u32(1), res = f.arg_u32(2);
     // Products go to a local first, so res may be either operand.
     float temp[4][4];
     for (int i = 0; i < 4; i++) {
@@ -221,30 +236,33 @@ GAME_ROUTINE(guMtxCatF) {
 }
 
 GAME_ROUTINE(guMtxCatL) {
-    uint32_t m = zadove_arg(rdram, ctx, 0), n = zadove_arg(rdram, ctx, 1), res = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0), n = f.arg_u32(1), res = f.arg_u32(2);
     ZadoveStackFrame frame(ctx, 3 * kMtxSize);
     uint32_t mf = frame.addr(0), nf = frame.addr(kMtxSize), rf = frame.addr(2 * kMtxSize);
-    game::call<guMtxL2F>(rdram, ctx, mf, m);
-    game::call<guMtxL2F>(rdram, ctx, nf, n);
-    game::call<guMtxCatF>(rdram, ctx, mf, nf, rf);
-    game::call<guMtxF2L>(rdram, ctx, rf, res);
+    f.call<guMtxL2F>(mf, m);
+    f.call<guMtxL2F>(nf, n);
+    f.call<guMtxCatF>(mf, nf, rf);
+    f.call<guMtxF2L>(rf, res);
 }
 
 GAME_ROUTINE(guMtxXFMF) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0);
-    float x = zadove_arg_f(rdram, ctx, 1), y = zadove_arg_f(rdram, ctx, 2), z = zadove_arg_f(rdram, ctx, 3);
+    Frame f(rdram, ctx);
+    uint32_t mf = f.arg_u32(0);
+    float x = f.arg_word_f(1), y = f.arg_word_f(2), z = f.arg_word_f(3);
     for (int j = 0; j < 3; j++) {
         float o = ((x * get(rdram, mf, 0, j) + y * get(rdram, mf, 1, j)) + z * get(rdram, mf, 2, j)) +
                   get(rdram, mf, 3, j);
-        wr<float>(rdram, zadove_arg(rdram, ctx, 4 + j), o);
+        wr<float>(rdram, f.arg_u32(4 + j), o);
     }
 }
 
 GAME_ROUTINE(guMtxXFML) {
+    Frame f(rdram, ctx);
     uint32_t a[7];
-    for (int i = 0; i < 7; i++) a[i] = zadove_arg(rdram, ctx, i);
+    for (int i = 0; i < 7; i++) a[i] = f.arg_u32(i);
     ZadoveStackFrame frame(ctx, kMtxSize);
     uint32_t mf = frame.addr();
-    game::call<guMtxL2F>(rdram, ctx, mf, a[0]);
-    game::call<guMtxXFMF>(rdram, ctx, mf, a[1], a[2], a[3], a[4], a[5], a[6]);
+    f.call<guMtxL2F>(mf, a[0]);
+    f.call<guMtxXFMF>(mf, a[1], a[2], a[3], a[4], a[5], a[6]);
 }

@@ -55,24 +55,26 @@ uint32_t st_word(int32_t s, int32_t t) {
 }  // namespace
 
 GAME_FUNC(0x80078980, 0xC0) {
+    Frame f(rdram, ctx);
     using namespace scaled;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    uint32_t rec = f.arg_u32(0);
     clear_record(rdram, rec, kRecordSize);
     wr<uint8_t>(rdram, rec, kKind);
     wr<uint32_t>(rdram, rec + 4, kDraw);
     wr<uint8_t>(rdram, rec + kFlags, 0);
-    wr<uint8_t>(rdram, rec + kFrame, static_cast<uint32_t>(ctx->r6) & 0xFF);
+    wr<uint8_t>(rdram, rec + kFrame, f.arg_u32(2) & 0xFF);
     wr<float>(rdram, rec + kScaleX, 1.0f);
     wr<float>(rdram, rec + kScaleY, 1.0f);
-    wr<uint32_t>(rdram, rec + kImage, static_cast<uint32_t>(ctx->r5));
+    wr<uint32_t>(rdram, rec + kImage, f.arg_u32(1));
     wr<uint32_t>(rdram, rec + kPrim, kWhite);
     wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
 }
 
 GAME_FUNC(0x800787F8, 0x188) {
+    Frame f(rdram, ctx);
     using namespace scaled;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t rec = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
     uint32_t img = rd<uint32_t>(rdram, rec + kImage);
     open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
     w.call_addr(ctx, neighbour::kRenderStateFirst, w.holder, rd<uint16_t>(rdram, img + image::kMode),
@@ -95,12 +97,13 @@ GAME_FUNC(0x800787F8, 0x188) {
 }
 
 GAME_FUNC(0x8007A700, 0x200) {
-    uint32_t holder = zadove_arg(rdram, ctx, 0), tex = zadove_arg(rdram, ctx, 1);
-    uint32_t fmt = zadove_arg(rdram, ctx, 2) & 0xFF, siz = zadove_arg(rdram, ctx, 3) & 0xFF;
-    int32_t width = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
-    int32_t height = static_cast<int32_t>(zadove_arg(rdram, ctx, 5));
-    float cx = zadove_arg_f(rdram, ctx, 6), cy = zadove_arg_f(rdram, ctx, 7);
-    float sx = zadove_arg_f(rdram, ctx, 8), sy = zadove_arg_f(rdram, ctx, 9);
+    Frame f(rdram, ctx);
+    uint32_t holder = f.arg_u32(0), tex = f.arg_u32(1);
+    uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;
+    int32_t width = static_cast<int32_t>(f.arg_u32(4));
+    int32_t height = static_cast<int32_t>(f.arg_u32(5));
+    float cx = f.arg_word_f(6), cy = f.arg_word_f(7);
+    float sx = f.arg_word_f(8), sy = f.arg_word_f(9);
 
     uint32_t mirror = (sx < 0.0f ? kMirrorS : 0) | (sy < 0.0f ? kMirrorT : 0);
     float hw = static_cast<float>(width - 1) * std::fabs(sx) * 0.5f;
@@ -112,24 +115,25 @@ GAME_FUNC(0x8007A700, 0x200) {
     }
     uint32_t rb = row_bytes(static_cast<uint32_t>(width), siz), limit = load_limit(fmt);
     if (static_cast<uint32_t>(height) * rb > limit) {
-        game::call<func_80079D48>(rdram, ctx, holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
+        f.call<func_80079D48>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
                     zadove_float_to_bits(cy), zadove_float_to_bits(sx), zadove_float_to_bits(sy), rb, limit);
     } else {
-        game::call<func_80079A20>(rdram, ctx, holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
+        f.call<func_80079A20>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx - hw),
                     zadove_float_to_bits(cy - hh), zadove_float_to_bits(cx + hw), zadove_float_to_bits(cy + hh),
                     mirror);
     }
 }
 
 GAME_FUNC(0x80079A20, 0x328) {
-    DlWriter w(rdram, zadove_arg(rdram, ctx, 0));
-    uint32_t tex = zadove_arg(rdram, ctx, 1);
-    uint32_t fmt = zadove_arg(rdram, ctx, 2) & 0xFF, siz = zadove_arg(rdram, ctx, 3) & 0xFF;
-    int32_t width = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
-    int32_t height = static_cast<int32_t>(zadove_arg(rdram, ctx, 5));
-    float left = zadove_arg_f(rdram, ctx, 6), top = zadove_arg_f(rdram, ctx, 7);
-    float right = zadove_arg_f(rdram, ctx, 8), bottom = zadove_arg_f(rdram, ctx, 9);
-    uint32_t mirror = zadove_arg(rdram, ctx, 10);
+    Frame f(rdram, ctx);
+    DlWriter w(rdram, f.arg_u32(0));
+    uint32_t tex = f.arg_u32(1);
+    uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;
+    int32_t width = static_cast<int32_t>(f.arg_u32(4));
+    int32_t height = static_cast<int32_t>(f.arg_u32(5));
+    float left = f.arg_word_f(6), top = f.arg_word_f(7);
+    float right = f.arg_word_f(8), bottom = f.arg_word_f(9);
+    uint32_t mirror = f.arg_u32(10);
 
     int32_t dsdx = trunc_s32(static_cast<float>(width - 1) / (right - left) * 1024.0f);
     int32_t dtdy = trunc_s32(static_cast<float>(height - 1) / (bottom - top) * 1024.0f);

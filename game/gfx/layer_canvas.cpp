@@ -97,45 +97,51 @@ void set_request_cell(uint8_t* rdram, uint32_t q, int16_t col, int16_t row) {
 }  // namespace
 
 GAME_FUNC(0x8004EDB4, 0x24) {
-    const uint32_t b = U32(ctx->r4);
-    if (b != 0) game::call<func_80064E84>(rdram, ctx, b);
+    Frame f(rdram, ctx);
+    const uint32_t b = f.arg_u32(0);
+    if (b != 0) f.call<func_80064E84>(b);
 }
 
 GAME_FUNC(0x8004EDD8, 0x58) {
-    const int32_t size = static_cast<int32_t>(ctx->r4);
-    if (size <= 0) return game::hung_up(rdram, ctx, kFile157, 157);
-    const uint32_t b = U32(game::call<func_80064DD0>(rdram, ctx, size));
+    Frame f(rdram, ctx);
+    const int32_t size = f.arg_s32(0);
+    if (size <= 0) return f.hung_up(kFile157, 157);
+    const uint32_t b = U32(f.call<func_80064DD0>(size));
     zero_fill(rdram, ctx, b, static_cast<uint32_t>(size));
-    game::ret(ctx, static_cast<int32_t>(b));
+    f.ret(static_cast<int32_t>(b));
 }
 
 GAME_FUNC(0x8004EE30, 0x38) {
-    const uint32_t c = U32(ctx->r4);
-    zero_fill(rdram, ctx, c, U32(ctx->r5));
+    Frame f(rdram, ctx);
+    const uint32_t c = f.arg_u32(0);
+    zero_fill(rdram, ctx, c, f.arg_u32(1));
     wr<uint8_t>(rdram, c + canvas::kMask, canvas::kMaskStart);
     wr<uint8_t>(rdram, c + canvas::kPrevMask, canvas::kMaskStart);
     wr<uint8_t>(rdram, c + canvas::kForced, 0);
 }
 
 GAME_FUNC(0x8004EE68, 0x50) {
-    const uint32_t c = U32(game::call<func_80064DD0>(rdram, ctx, canvas::kSize));
-    if (c == 0) return game::hung_up(rdram, ctx, kFile189, 189);
-    game::call<func_8004EE30>(rdram, ctx, c, canvas::kSize);
-    game::ret(ctx, static_cast<int32_t>(c));
+    Frame f(rdram, ctx);
+    const uint32_t c = U32(f.call<func_80064DD0>(canvas::kSize));
+    if (c == 0) return f.hung_up(kFile189, 189);
+    f.call<func_8004EE30>(c, canvas::kSize);
+    f.ret(static_cast<int32_t>(c));
 }
 
 GAME_FUNC(0x8004EEB8, 0x34) {
-    const uint32_t c = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t c = f.arg_u32(0);
     if (c == 0) return;
     free_block(rdram, ctx, rd<uint32_t>(rdram, c + canvas::kBlock));
     free_block(rdram, ctx, c);
 }
 
 GAME_FUNC(0x8004EEEC, 0xF0) {
-    const int16_t w = static_cast<int16_t>(ctx->r4);
-    const int16_t h = static_cast<int16_t>(ctx->r5);
-    const uint32_t c = U32(game::call<func_8004EE68>(rdram, ctx));
-    if (c == 0) return game::hung_up(rdram, ctx, kFile222, 222);
+    Frame f(rdram, ctx);
+    const int16_t w = static_cast<int16_t>(f.arg_u32(0));
+    const int16_t h = static_cast<int16_t>(f.arg_u32(1));
+    const uint32_t c = U32(f.call<func_8004EE68>());
+    if (c == 0) return f.hung_up(kFile222, 222);
     using namespace canvas;
     wr<int16_t>(rdram, c + kW0, w);
     wr<int16_t>(rdram, c + kH0, h);
@@ -147,17 +153,18 @@ GAME_FUNC(0x8004EEEC, 0xF0) {
     const int32_t size = static_cast<int32_t>(iw) * ih;
     wr<int32_t>(rdram, c + kImgSize, size);
     wr<uint8_t>(rdram, c + kForced, 1);
-    const uint32_t block = U32(game::call<func_8004EDD8>(rdram, ctx, size + 64));
-    if (block == 0) return game::hung_up(rdram, ctx, kFile240, 240);
+    const uint32_t block = U32(f.call<func_8004EDD8>(size + 64));
+    if (block == 0) return f.hung_up(kFile240, 240);
     wr<uint32_t>(rdram, c + kBlock, block);
     wr<uint32_t>(rdram, c + kPixels, (block + 63) & ~63u);
     wr<float>(rdram, c + kScaleX, 1.0f);
     wr<float>(rdram, c + kScaleY, 1.0f);
-    game::ret(ctx, static_cast<int32_t>(c));
+    f.ret(static_cast<int32_t>(c));
 }
 
 GAME_FUNC(0x8004EFDC, 0x290) {
-    const uint32_t object = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
     const uint32_t r = rd<uint32_t>(rdram, object + kObjGfx);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t img = rd<uint32_t>(rdram, r + rec::kImage);
@@ -174,7 +181,7 @@ GAME_FUNC(0x8004EFDC, 0x290) {
     wr<uint16_t>(rdram, img + 0xE, palette != 0 ? 0x8000 : 0);
     wr<int32_t>(rdram, img + 0x10, 0);
     wr<int32_t>(rdram, img + 0x14, 0);
-    game::call<func_800734F0>(rdram, ctx, img, img + 0x10, img + 0x14);
+    f.call<func_800734F0>(img, img + 0x10, img + 0x14);
     wr<uint16_t>(rdram, img + 0x18, w);
     wr<uint16_t>(rdram, img + 0x1A, h);
     wr<uint16_t>(rdram, img + 0x1C, 0);
@@ -191,16 +198,18 @@ GAME_FUNC(0x8004EFDC, 0x290) {
 }
 
 GAME_FUNC(0x8004F26C, 0x24) {
-    const uint32_t r = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     if (c != 0) wr<uint8_t>(rdram, c + canvas::kChanged, 1);
     wr<uint32_t>(rdram, r + rec::kDrawRoutine, kPaintAndShow);
     wr<uint8_t>(rdram, kChangeMark, 1);
-    game::ret(ctx, 1);
+    f.ret(1);
 }
 
 GAME_FUNC(0x8004F290, 0x20) {
-    const uint32_t r = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     if (c != 0) wr<uint8_t>(rdram, c + canvas::kChanged, 0);
     wr<uint32_t>(rdram, r + rec::kDrawRoutine, kShowOnly);
@@ -208,9 +217,10 @@ GAME_FUNC(0x8004F290, 0x20) {
 }
 
 GAME_FUNC(0x8004F2B0, 0xDC) {
-    const uint32_t object = U32(ctx->r4);
-    if (game::call_addr(rdram, ctx, kRebuildGfx, object) == 0) {
-        game::ret(ctx, 0);
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    if (f.call_addr(kRebuildGfx, object) == 0) {
+        f.ret(0);
         return;
     }
     const uint32_t r = rd<uint32_t>(rdram, object + kObjGfx);
@@ -221,49 +231,53 @@ GAME_FUNC(0x8004F2B0, 0xDC) {
     wr<uint32_t>(rdram, r + rec::kHolder, holder);
     wr<uint32_t>(rdram, r + rec::kHolderWord, rd<uint32_t>(rdram, holder + kHolderPassWord));
     if (rd<uint32_t>(rdram, holder + kHolderLoaded) == 0) {
-        game::ret(ctx, 1);
+        f.ret(1);
         return;
     }
-    const uint32_t img = U32(game::call<func_8004ED70>(rdram, ctx));
-    if (img == 0) return game::hung_up(rdram, ctx, kFile345, 345);
+    const uint32_t img = U32(f.call<func_8004ED70>());
+    if (img == 0) return f.hung_up(kFile345, 345);
     wr<uint32_t>(rdram, r + rec::kImage, img);
     const uint32_t map = rd<uint32_t>(rdram, holder + kHolderMap);
-    const uint32_t c = U32(game::call<func_8004EEEC>(rdram, ctx, s16(rdram, map + kMapW), s16(rdram, map + kMapH)));
+    const uint32_t c = U32(f.call<func_8004EEEC>(s16(rdram, map + kMapW), s16(rdram, map + kMapH)));
     wr<uint32_t>(rdram, r + rec::kCanvas, c);
     if (c == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    game::call<func_8004EFDC>(rdram, ctx, object);
-    game::call<func_8004F290>(rdram, ctx, r);
-    game::ret(ctx, 1);
+    f.call<func_8004EFDC>(object);
+    f.call<func_8004F290>(r);
+    f.ret(1);
 }
 
 GAME_FUNC(0x8004F38C, 0x4C) {
-    const uint32_t r = U32(ctx->r4);
-    game::call<func_8004FC60>(rdram, ctx, request(r, 0));
-    game::call<func_8004FC60>(rdram, ctx, request(r, 1));
-    game::call<func_8004EEB8>(rdram, ctx, canvas_of(rdram, r));
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    f.call<func_8004FC60>(request(r, 0));
+    f.call<func_8004FC60>(request(r, 1));
+    f.call<func_8004EEB8>(canvas_of(rdram, r));
     free_block(rdram, ctx, rd<uint32_t>(rdram, r + rec::kImage));
     free_block(rdram, ctx, r);
 }
 
 GAME_FUNC(0x8004F3D8, 0x54) {
-    const uint32_t r = U32(game::call<func_80064DD0>(rdram, ctx, rec::kSize));
-    if (r == 0) return game::hung_up(rdram, ctx, kFile414, 414);
+    Frame f(rdram, ctx);
+    const uint32_t r = U32(f.call<func_80064DD0>(rec::kSize));
+    if (r == 0) return f.hung_up(kFile414, 414);
     zero_fill(rdram, ctx, r, rec::kSize);
-    game::ret(ctx, static_cast<int32_t>(r));
+    f.ret(static_cast<int32_t>(r));
 }
 
 GAME_FUNC(0x8004F42C, 0x20) {
-    const uint32_t c = U32(ctx->r4);
-    const int16_t edge = s16(rdram, c + (ctx->r5 == 0 ? canvas::kLeft : canvas::kTop));
-    game::ret(ctx, static_cast<int16_t>(-(edge & 15)));
+    Frame f(rdram, ctx);
+    const uint32_t c = f.arg_u32(0);
+    const int16_t edge = s16(rdram, c + (f.arg_u32(1) == 0 ? canvas::kLeft : canvas::kTop));
+    f.ret(static_cast<int16_t>(-(edge & 15)));
 }
 
 GAME_FUNC(0x8004F44C, 0x158) {
+    Frame f(rdram, ctx);
     using namespace canvas;
-    const uint32_t c = zadove_arg(rdram, ctx, 0);
+    const uint32_t c = f.arg_u32(0);
     const float x = arg_f(rdram, ctx, 1), y = arg_f(rdram, ctx, 2);
     const int hw = s16(rdram, c + kW) >> 1, hh = s16(rdram, c + kH) >> 1;
     wr<int16_t>(rdram, c + kPrevLeft, s16(rdram, c + kLeft));
@@ -289,28 +303,30 @@ GAME_FUNC(0x8004F44C, 0x158) {
 }
 
 GAME_FUNC(0x8004F5A4, 0x58) {
-    const uint32_t a = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t a = f.arg_u32(0);
     const float v = rd<float>(rdram, a);
     if (v > kStepLimit) {
         wr<float>(rdram, a, kStepLimit);
-        game::ret(ctx, 0);
+        f.ret(0);
     } else if (v < -kStepLimit) {
         wr<float>(rdram, a, -kStepLimit);
-        game::ret(ctx, 0);
+        f.ret(0);
     } else {
-        game::ret(ctx, 1);
+        f.ret(1);
     }
 }
 
 GAME_FUNC(0x8004F5FC, 0x1A0) {
+    Frame f(rdram, ctx);
     using namespace canvas;
-    const uint32_t c = zadove_arg(rdram, ctx, 0);
+    const uint32_t c = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 0x20);
     const uint32_t sx_at = frame.addr(0x10), sy_at = frame.addr(0x14);
     wr<float>(rdram, sx_at, arg_f(rdram, ctx, 1) * rd<float>(rdram, c + kScaleX));
     wr<float>(rdram, sy_at, arg_f(rdram, ctx, 2) * rd<float>(rdram, c + kScaleY));
-    game::call<func_8004F5A4>(rdram, ctx, sx_at);
-    game::call<func_8004F5A4>(rdram, ctx, sy_at);
+    f.call<func_8004F5A4>(sx_at);
+    f.call<func_8004F5A4>(sy_at);
     const float sx = rd<float>(rdram, sx_at), sy = rd<float>(rdram, sy_at);
 
     wr<float>(rdram, c + kStepX, 0.0f);
@@ -327,7 +343,7 @@ GAME_FUNC(0x8004F5FC, 0x1A0) {
                                    rd<float>(rdram, c + kStepX));
     const float cy = zadove_call_f(rdram, ctx, LOOKUP_FUNC(kAddThousandths), rd<float>(rdram, c + kCentreY),
                                    rd<float>(rdram, c + kStepY));
-    game::call<func_8004F44C>(rdram, ctx, c, cx, cy);
+    f.call<func_8004F44C>(c, cx, cy);
 
     wr<uint8_t>(rdram, c + kPrevMask, rd<uint8_t>(rdram, c + kMask));
     uint8_t mask = 0;
@@ -346,26 +362,29 @@ GAME_FUNC(0x8004F5FC, 0x1A0) {
 }
 
 GAME_FUNC(0x8004F79C, 0x28) {
-    const uint32_t c = U32(ctx->r4);
-    const uint32_t j = U32(ctx->r5);
-    game::ret(ctx, rd<uint8_t>(rdram, kActions + kActionRowSize * j + rd<uint8_t>(rdram, c + canvas::kMask)));
+    Frame f(rdram, ctx);
+    const uint32_t c = f.arg_u32(0);
+    const uint32_t j = f.arg_u32(1);
+    f.ret(rd<uint8_t>(rdram, kActions + kActionRowSize * j + rd<uint8_t>(rdram, c + canvas::kMask)));
 }
 
 GAME_FUNC(0x8004F7C4, 0x98) {
+    Frame f(rdram, ctx);
     using namespace canvas;
-    const uint32_t c = canvas_of(rdram, U32(ctx->r4));
+    const uint32_t c = canvas_of(rdram, f.arg_u32(0));
     const bool redraw = rd<uint8_t>(rdram, c + kForced) != 0 ||
                         rd<uint8_t>(rdram, c + kMask) != rd<uint8_t>(rdram, c + kPrevMask) ||
                         cell(rdram, ctx, s16(rdram, c + kLeft)) != cell(rdram, ctx, s16(rdram, c + kPrevLeft)) ||
                         cell(rdram, ctx, s16(rdram, c + kTop)) != cell(rdram, ctx, s16(rdram, c + kPrevTop));
     wr<uint8_t>(rdram, c + kForced, 0);
-    game::ret(ctx, redraw ? 1 : 0);
+    f.ret(redraw ? 1 : 0);
 }
 
 GAME_FUNC(0x8004F9B0, 0xB4) {
+    Frame f(rdram, ctx);
     using namespace canvas;
-    const uint32_t c = U32(ctx->r4);
-    const uint32_t axis = U32(ctx->r5) & 1, comp = U32(ctx->r6) & 1;
+    const uint32_t c = f.arg_u32(0);
+    const uint32_t axis = f.arg_u32(1) & 1, comp = f.arg_u32(2) & 1;
     const int32_t w = s16(rdram, c + kW), h = s16(rdram, c + kH);
     wr<int32_t>(rdram, kStripSizes + 0x0, 0);
     wr<int32_t>(rdram, kStripSizes + 0x4, w);
@@ -375,24 +394,27 @@ GAME_FUNC(0x8004F9B0, 0xB4) {
     const int32_t base = ahead ? rd<int32_t>(rdram, kStripSizes + 8 * axis + 4) : 0;
     const int32_t size = axis == 0 ? w : h;
     const int32_t e = s16(rdram, c + kRight + 2 * comp);
-    game::ret(ctx, static_cast<int16_t>(base - (rem(e, size) & 15)));
+    f.ret(static_cast<int16_t>(base - (rem(e, size) & 15)));
 }
 
 GAME_FUNC(0x8004F970, 0x40) {
-    const uint32_t r = U32(ctx->r4);
-    const uint32_t code = U32(ctx->r5) & 0xFF;
-    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kSetUpRoutines + 4 * code), r,
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t code = f.arg_u32(1) & 0xFF;
+    f.call_addr(rd<uint32_t>(rdram, kSetUpRoutines + 4 * code), r,
                      rd<uint32_t>(rdram, kSetUpArgs + 4 * code));
 }
 
 GAME_FUNC(0x8004FC28, 0x38) {
-    const uint32_t r = U32(ctx->r4);
-    const uint32_t code = U32(ctx->r5) & 0xFF;
-    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kSecondRoutines + 4 * code), r, code);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t code = f.arg_u32(1) & 0xFF;
+    f.call_addr(rd<uint32_t>(rdram, kSecondRoutines + 4 * code), r, code);
 }
 
 GAME_FUNC(0x8004F85C, 0x5C) {
-    const uint32_t r = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     const int16_t col = cell(rdram, ctx, s16(rdram, c + canvas::kLeft));
     const int16_t row = cell(rdram, ctx, s16(rdram, c + canvas::kTop));
@@ -401,8 +423,9 @@ GAME_FUNC(0x8004F85C, 0x5C) {
 }
 
 GAME_FUNC(0x8004F8B8, 0x58) {
-    const uint32_t r = U32(ctx->r4);
-    const uint32_t k = U32(ctx->r5) & 3;
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t k = f.arg_u32(1) & 3;
     const uint32_t corner = canvas_of(rdram, r) + canvas::kCorners + 4 * k;
     const int16_t col = cell(rdram, ctx, s16(rdram, corner));
     const int16_t row = cell(rdram, ctx, s16(rdram, corner + 2));
@@ -410,8 +433,9 @@ GAME_FUNC(0x8004F8B8, 0x58) {
 }
 
 GAME_FUNC(0x8004F910, 0x60) {
-    const uint32_t r = U32(ctx->r4);
-    const uint32_t k = U32(ctx->r5) & 3;
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t k = f.arg_u32(1) & 3;
     const uint32_t c = canvas_of(rdram, r);
     const int16_t col = cell(rdram, ctx, s16(rdram, c + canvas::kLeft));
     const int16_t row = cell(rdram, ctx, s16(rdram, c + canvas::kCorners + 4 * k + 2));
@@ -419,11 +443,12 @@ GAME_FUNC(0x8004F910, 0x60) {
 }
 
 GAME_FUNC(0x8004FA64, 0xA4) {
-    const uint32_t r = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q0 = request(r, 0);
-    wr<int16_t>(rdram, q0 + req::kPixX, static_cast<int16_t>(game::call<func_8004F9B0>(rdram, ctx, c, 0, 0)));
-    wr<int16_t>(rdram, q0 + req::kPixY, static_cast<int16_t>(game::call<func_8004F9B0>(rdram, ctx, c, 1, 1)));
+    wr<int16_t>(rdram, q0 + req::kPixX, static_cast<int16_t>(f.call<func_8004F9B0>(c, 0, 0)));
+    wr<int16_t>(rdram, q0 + req::kPixY, static_cast<int16_t>(f.call<func_8004F9B0>(c, 1, 1)));
     const int16_t cols = static_cast<int16_t>((s16(rdram, c + canvas::kW) + 15) >> 4);
     const int16_t rows = static_cast<int16_t>((s16(rdram, c + canvas::kH) + 15) >> 4);
     for (uint32_t j = 0; j < 2; j++) {
@@ -433,86 +458,94 @@ GAME_FUNC(0x8004FA64, 0xA4) {
 }
 
 GAME_FUNC(0x8004FB08, 0x90) {
-    const uint32_t r = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q1 = request(r, 1);
     const uint32_t map = rd<uint32_t>(rdram, rd<uint32_t>(rdram, r + rec::kHolder) + kHolderMap);
-    wr<int16_t>(rdram, q1 + req::kPixX, static_cast<int16_t>(game::call<func_8004F9B0>(rdram, ctx, c, 0, 0)));
-    wr<int16_t>(rdram, q1 + req::kPixY, static_cast<int16_t>(game::call<func_8004F42C>(rdram, ctx, c, 1)));
+    wr<int16_t>(rdram, q1 + req::kPixX, static_cast<int16_t>(f.call<func_8004F9B0>(c, 0, 0)));
+    wr<int16_t>(rdram, q1 + req::kPixY, static_cast<int16_t>(f.call<func_8004F42C>(c, 1)));
     wr<int16_t>(rdram, q1 + req::kCols, 1);
     const int extra = (s16(rdram, c + canvas::kTop) & 15) != 0 ? 1 : 0;
     wr<int16_t>(rdram, q1 + req::kRows, static_cast<int16_t>(s16(rdram, map + kMapViewRows) + extra));
 }
 
 GAME_FUNC(0x8004FB98, 0x90) {
-    const uint32_t r = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
     const uint32_t q0 = request(r, 0);
     const uint32_t map = rd<uint32_t>(rdram, rd<uint32_t>(rdram, r + rec::kHolder) + kHolderMap);
-    wr<int16_t>(rdram, q0 + req::kPixX, static_cast<int16_t>(game::call<func_8004F42C>(rdram, ctx, c, 0)));
-    wr<int16_t>(rdram, q0 + req::kPixY, static_cast<int16_t>(game::call<func_8004F9B0>(rdram, ctx, c, 1, 1)));
+    wr<int16_t>(rdram, q0 + req::kPixX, static_cast<int16_t>(f.call<func_8004F42C>(c, 0)));
+    wr<int16_t>(rdram, q0 + req::kPixY, static_cast<int16_t>(f.call<func_8004F9B0>(c, 1, 1)));
     wr<int16_t>(rdram, q0 + req::kRows, 1);
     const int extra = (s16(rdram, c + canvas::kLeft) & 15) != 0 ? 1 : 0;
     wr<int16_t>(rdram, q0 + req::kCols, static_cast<int16_t>(s16(rdram, map + kMapViewCols) + extra));
 }
 
 GAME_FUNC(0x8004FC60, 0x50) {
-    const uint32_t q = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t q = f.arg_u32(0);
     if (rd<uint32_t>(rdram, q + req::kBufKind) == req::kKindHeap) free_block(rdram, ctx, rd<uint32_t>(rdram, q + req::kBuf));
     wr<uint32_t>(rdram, q + req::kBufKind, req::kKindNone);
     wr<uint32_t>(rdram, q + req::kBuf, 0);
 }
 
 GAME_FUNC(0x8004FCB0, 0x8C) {
-    const uint32_t q = U32(ctx->r4);
-    const int32_t n = static_cast<int32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t q = f.arg_u32(0);
+    const int32_t n = f.arg_s32(1);
     if (n > kSlotTiles) {
         wr<uint32_t>(rdram, q + req::kBufKind, req::kKindHeap);
-        game::ret(ctx, game::call<func_80064D1C>(rdram, ctx, 2 * n));
+        f.ret(f.call<func_80064D1C>(2 * n));
         return;
     }
     int32_t index = rd<int32_t>(rdram, kSlotIndex);
     if (index < 0 || index >= kSlotCount) index = 0;
     wr<int32_t>(rdram, kSlotIndex, index + 1 >= kSlotCount ? 0 : index + 1);
     wr<uint32_t>(rdram, q + req::kBufKind, req::kKindSlot);
-    game::ret(ctx, static_cast<int32_t>(kSlots + kSlotSize * static_cast<uint32_t>(index)));
+    f.ret(static_cast<int32_t>(kSlots + kSlotSize * static_cast<uint32_t>(index)));
 }
 
 GAME_FUNC(0x8004FD3C, 0x3C) {
-    const uint32_t r = U32(ctx->r4);
-    game::call<func_8004FC60>(rdram, ctx, request(r, U32(ctx->r5)));
-    game::call<func_8004F290>(rdram, ctx, r);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    f.call<func_8004FC60>(request(r, f.arg_u32(1)));
+    f.call<func_8004F290>(r);
 }
 
 GAME_FUNC(0x8004FD78, 0xCC) {
-    const uint32_t r = U32(ctx->r4);
-    const uint32_t q = request(r, U32(ctx->r5));
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t q = request(r, f.arg_u32(1));
     const int16_t col = s16(rdram, q + req::kCellX), row = s16(rdram, q + req::kCellY);
     const int16_t cols = s16(rdram, q + req::kCols), rows = s16(rdram, q + req::kRows);
-    game::call<func_8004FC60>(rdram, ctx, q);
+    f.call<func_8004FC60>(q);
     const int32_t n = static_cast<int32_t>(cols) * rows;
-    const uint32_t buf = U32(game::call<func_8004FCB0>(rdram, ctx, q, n));
+    const uint32_t buf = U32(f.call<func_8004FCB0>(q, n));
     wr<uint32_t>(rdram, q + req::kBuf, buf);
     zero_fill(rdram, ctx, buf, static_cast<uint32_t>(2 * n));
-    game::call<func_8006B7D8>(rdram, ctx, rd<uint32_t>(rdram, r + rec::kHolder), buf, cols,
+    f.call<func_8006B7D8>(rd<uint32_t>(rdram, r + rec::kHolder), buf, cols,
                      rd<uint32_t>(rdram, r + rec::kHolderWord), col, row, cols, rows);
 }
 
 GAME_FUNC(0x8004FE44, 0x70) {
-    const uint32_t r = U32(ctx->r4);
-    const uint32_t code = U32(ctx->r5) & 0xFF;
-    const uint32_t j = U32(ctx->r6);
-    game::call<func_8004F970>(rdram, ctx, r, code);
-    game::call<func_8004FC28>(rdram, ctx, r, code);
-    game::call<func_8004FD78>(rdram, ctx, r, j);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t code = f.arg_u32(1) & 0xFF;
+    const uint32_t j = f.arg_u32(2);
+    f.call<func_8004F970>(r, code);
+    f.call<func_8004FC28>(r, code);
+    f.call<func_8004FD78>(r, j);
     wr<uint8_t>(rdram, request(r, j) + req::kPending, 1);
-    game::call<func_8004F26C>(rdram, ctx, r);
+    f.call<func_8004F26C>(r);
 }
 
 GAME_FUNC(0x8004FEB4, 0x14) {
-    const uint32_t c = zadove_arg(rdram, ctx, 0);
-    wr<uint32_t>(rdram, c + canvas::kScaleX, zadove_arg(rdram, ctx, 1));
-    wr<uint32_t>(rdram, c + canvas::kScaleY, zadove_arg(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    const uint32_t c = f.arg_u32(0);
+    wr<uint32_t>(rdram, c + canvas::kScaleX, f.arg_u32(1));
+    wr<uint32_t>(rdram, c + canvas::kScaleY, f.arg_u32(2));
 }
 
 GAME_FUNC(0x8004FEC8, 0x180) {
@@ -538,17 +571,19 @@ GAME_FUNC(0x8004FEC8, 0x180) {
 }
 
 GAME_FUNC(0x80050048, 0x64) {
-    const uint32_t r = zadove_arg(rdram, ctx, 0);
-    const uint32_t x = zadove_arg(rdram, ctx, 1), y = zadove_arg(rdram, ctx, 2), z = zadove_arg(rdram, ctx, 3);
-    const uint32_t scale_x = zadove_arg(rdram, ctx, 4), scale_y = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t x = f.arg_u32(1), y = f.arg_u32(2), z = f.arg_u32(3);
+    const uint32_t scale_x = f.arg_u32(4), scale_y = f.arg_u32(5);
     const uint32_t c = canvas_of(rdram, r);
     if (c == 0) return;
-    game::call<func_8004FEB4>(rdram, ctx, c, scale_x, scale_y);
-    game::call<func_8004FEC8>(rdram, ctx, r, x, y, z);
-    game::call<func_8004FE44>(rdram, ctx, r, 1, 0);
+    f.call<func_8004FEB4>(c, scale_x, scale_y);
+    f.call<func_8004FEC8>(r, x, y, z);
+    f.call<func_8004FE44>(r, 1, 0);
 }
 
 GAME_FUNC(0x800500AC, 0x7C) {
+    Frame f(rdram, ctx);
     const uint32_t list = rd<uint32_t>(rdram, kCurrentListWord);
     if (list == 0) return;
     const uint32_t slots = rd<uint32_t>(rdram, list + 0x10);
@@ -557,48 +592,52 @@ GAME_FUNC(0x800500AC, 0x7C) {
         const uint32_t o = rd<uint32_t>(rdram, slots + 4 * i);
         if (o == 0) continue;
         const uint32_t r = rd<uint32_t>(rdram, o + kObjGfx);
-        if (r != 0 && canvas_of(rdram, r) != 0) game::call<func_8004FE44>(rdram, ctx, r, 1, 0);
+        if (r != 0 && canvas_of(rdram, r) != 0) f.call<func_8004FE44>(r, 1, 0);
     }
 }
 
 GAME_FUNC(0x80050128, 0xE8) {
-    const uint32_t r = U32(ctx->r4);
-    const uint16_t code = static_cast<uint16_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint16_t code = static_cast<uint16_t>(f.arg_u32(1));
     const uint32_t q = request(r, 0);
     const int32_t n = static_cast<int32_t>(s16(rdram, q + req::kCols)) * s16(rdram, q + req::kRows);
-    game::call<func_8004FC60>(rdram, ctx, q);
-    const uint32_t buf = U32(game::call<func_8004FCB0>(rdram, ctx, q, n));
+    f.call<func_8004FC60>(q);
+    const uint32_t buf = U32(f.call<func_8004FCB0>(q, n));
     wr<uint32_t>(rdram, q + req::kBuf, buf);
-    game::call<func_80065728>(rdram, ctx, buf, static_cast<uint32_t>(2 * n), code);
+    f.call<func_80065728>(buf, static_cast<uint32_t>(2 * n), code);
 }
 
 GAME_FUNC(0x80050210, 0x48) {
-    const uint32_t r = U32(ctx->r4);
-    const uint32_t code = U32(ctx->r5) & 0xFFFF;
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t code = f.arg_u32(1) & 0xFFFF;
     if (canvas_of(rdram, r) == 0) return;
-    game::call<func_8004FC28>(rdram, ctx, r, 1);
-    game::call<func_80050128>(rdram, ctx, r, code);
-    game::call<func_8004F26C>(rdram, ctx, r);
+    f.call<func_8004FC28>(r, 1);
+    f.call<func_80050128>(r, code);
+    f.call<func_8004F26C>(r);
 }
 
 GAME_FUNC(0x80050258, 0x90) {
-    const uint32_t r = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
     const uint8_t n = rd<uint8_t>(rdram, r + rec::kRunCount);
-    if (n >= rec::kMaxRuns) return game::hung_up(rdram, ctx, kFile1220, 1220);
+    if (n >= rec::kMaxRuns) return f.hung_up(kFile1220, 1220);
     const uint32_t e = r + rec::kRuns + rec::kRunSize * n;
-    wr<int16_t>(rdram, e + run::kMapX, static_cast<int16_t>(zadove_arg(rdram, ctx, 1)));
-    wr<int16_t>(rdram, e + run::kMapY, static_cast<int16_t>(zadove_arg(rdram, ctx, 2)));
-    wr<int16_t>(rdram, e + run::kCols, static_cast<int16_t>(zadove_arg(rdram, ctx, 3)));
-    wr<int16_t>(rdram, e + run::kRows, static_cast<int16_t>(zadove_arg(rdram, ctx, 4)));
-    wr<uint32_t>(rdram, e + run::kCodes, zadove_arg(rdram, ctx, 5));
+    wr<int16_t>(rdram, e + run::kMapX, static_cast<int16_t>(f.arg_u32(1)));
+    wr<int16_t>(rdram, e + run::kMapY, static_cast<int16_t>(f.arg_u32(2)));
+    wr<int16_t>(rdram, e + run::kCols, static_cast<int16_t>(f.arg_u32(3)));
+    wr<int16_t>(rdram, e + run::kRows, static_cast<int16_t>(f.arg_u32(4)));
+    wr<uint32_t>(rdram, e + run::kCodes, f.arg_u32(5));
     wr<uint8_t>(rdram, r + rec::kRunCount, static_cast<uint8_t>(n + 1));
 }
 
 GAME_FUNC(0x800502E8, 0x11C) {
-    const uint32_t r = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
     const uint8_t n = rd<uint8_t>(rdram, r + rec::kRunCount);
     if (n == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint8_t>(rdram, r + rec::kRunsHanded, n);
@@ -606,64 +645,67 @@ GAME_FUNC(0x800502E8, 0x11C) {
     const int32_t w = s16(rdram, c + canvas::kW), h = s16(rdram, c + canvas::kH);
     for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(rec::kMaxRuns); i++) {
         const uint32_t e = r + rec::kRuns + rec::kRunSize * i;
-        const int32_t ix = rem(s16(rdram, e + run::kMapX), w) + static_cast<int16_t>(game::call<func_8004F42C>(rdram, ctx, c, 0));
-        const int32_t iy = rem(s16(rdram, e + run::kMapY), h) + static_cast<int16_t>(game::call<func_8004F42C>(rdram, ctx, c, 1));
+        const int32_t ix = rem(s16(rdram, e + run::kMapX), w) + static_cast<int16_t>(f.call<func_8004F42C>(c, 0));
+        const int32_t iy = rem(s16(rdram, e + run::kMapY), h) + static_cast<int16_t>(f.call<func_8004F42C>(c, 1));
         wr<int16_t>(rdram, e + run::kImgX, static_cast<int16_t>(ix));
         wr<int16_t>(rdram, e + run::kImgY, static_cast<int16_t>(iy));
     }
     wr<uint8_t>(rdram, r + rec::kRunCount, 0);
-    game::call<func_8004F26C>(rdram, ctx, r);
-    game::ret(ctx, 1);
+    f.call<func_8004F26C>(r);
+    f.ret(1);
 }
 
 // The store is bounded by the request's own buffer as well as by the
 // game's checks: a code outside columns x rows is refused (r2 = 0).
 GAME_FUNC(0x80050404, 0xCC) {
-    const uint32_t r = U32(ctx->r4);
-    const int32_t x = static_cast<int32_t>(ctx->r5), y = static_cast<int32_t>(ctx->r6);
-    const uint16_t code = static_cast<uint16_t>(ctx->r7);
-    if (x - 1 > 20) return game::hung_up(rdram, ctx, kFile1284, 1284);
-    if (y - 1 > 15) return game::hung_up(rdram, ctx, kFile1291, 1291);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const int32_t x = f.arg_s32(1), y = f.arg_s32(2);
+    const uint16_t code = static_cast<uint16_t>(f.arg_u32(3));
+    if (x - 1 > 20) return f.hung_up(kFile1284, 1284);
+    if (y - 1 > 15) return f.hung_up(kFile1291, 1291);
     const uint32_t q = request(r, 0);
     const uint32_t buf = rd<uint32_t>(rdram, q + req::kBuf);
-    if (buf == 0) return game::hung_up(rdram, ctx, kFile1297, 1297);
+    if (buf == 0) return f.hung_up(kFile1297, 1297);
     const int32_t index = x + 20 * y;
     const int32_t count = static_cast<int32_t>(s16(rdram, q + req::kCols)) * s16(rdram, q + req::kRows);
     if (x < 0 || y < 0 || index >= count) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint16_t>(rdram, buf + 2 * static_cast<uint32_t>(index), code);
     wr<uint8_t>(rdram, q + req::kPending, 1);
-    game::call<func_8004F26C>(rdram, ctx, r);
-    game::ret(ctx, 1);
+    f.call<func_8004F26C>(r);
+    f.ret(1);
 }
 
 GAME_FUNC(0x800504D0, 0x120) {
-    const uint32_t r = zadove_arg(rdram, ctx, 0);
-    const uint32_t sx = zadove_arg(rdram, ctx, 1), sy = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t sx = f.arg_u32(1), sy = f.arg_u32(2);
     const uint32_t c = r != 0 ? canvas_of(rdram, r) : 0;
     if (c == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    game::call<func_8004F5FC>(rdram, ctx, c, sx, sy);
-    int32_t result = static_cast<int32_t>(game::call<func_800502E8>(rdram, ctx, r));
+    f.call<func_8004F5FC>(c, sx, sy);
+    int32_t result = static_cast<int32_t>(f.call<func_800502E8>(r));
     for (uint32_t j = 0; j < 2; j++) {
-        const uint32_t action = U32(game::call<func_8004F79C>(rdram, ctx, c, j)) & 0xFF;
-        if (action != 0 && game::call<func_8004F7C4>(rdram, ctx, r) != 0) {
-            game::call<func_8004FE44>(rdram, ctx, r, action, j);
+        const uint32_t action = U32(f.call<func_8004F79C>(c, j)) & 0xFF;
+        if (action != 0 && f.call<func_8004F7C4>(r) != 0) {
+            f.call<func_8004FE44>(r, action, j);
             wr<uint32_t>(rdram, r + rec::kDrawRoutine, kPaintAndShow);
             result |= 1;
         } else if (result == 0 && rd<uint8_t>(rdram, c + canvas::kChanged) == 0) {
-            game::call<func_8004FD3C>(rdram, ctx, r, j);
+            f.call<func_8004FD3C>(r, j);
         }
     }
-    game::ret(ctx, result);
+    f.ret(result);
 }
 
 GAME_FUNC(0x800505F0, 0x44) {
+    Frame f(rdram, ctx);
     for (uint32_t i = 0; i < kLoadRegistryBytes; i += 4) wr<uint32_t>(rdram, kLoadRegistry + i, 0);
-    game::call<func_80058110>(rdram, ctx, kLoadRegistryList, kLoadRegistrySlots, kLoadRegistryCapacity);
+    f.call<func_80058110>(kLoadRegistryList, kLoadRegistrySlots, kLoadRegistryCapacity);
 }
 

@@ -30,10 +30,11 @@ void vertex(uint8_t* rdram, uint32_t v, int32_t x, int32_t y, uint16_t flag, int
 // func_80053A20(vertices, w, columns, h, rows, &colour, slots): four vertices
 // per cell, each cell at the vertex block its slot names.
 GAME_FUNC(0x80053A20, 0x22C) {
-    const uint32_t verts = U32(ctx->r4);
-    const int32_t w = S32(ctx->r5), cols = S32(ctx->r6), h = S32(ctx->r7);
-    const int32_t rows = S32(zadove_arg(rdram, ctx, 4));
-    const uint32_t colour_addr = zadove_arg(rdram, ctx, 5), slots = zadove_arg(rdram, ctx, 6);
+    Frame f(rdram, ctx);
+    const uint32_t verts = f.arg_u32(0);
+    const int32_t w = f.arg_s32(1), cols = f.arg_s32(2), h = f.arg_s32(3);
+    const int32_t rows = S32(f.arg_u32(4));
+    const uint32_t colour_addr = f.arg_u32(5), slots = f.arg_u32(6);
     uint8_t colour[4];
     for (uint32_t k = 0; k < 4; k++) colour[k] = rd<uint8_t>(rdram, colour_addr + k);
     const int32_t x0 = -(w * cols) / 2, y0 = (rows * h) / 2;
@@ -56,8 +57,9 @@ GAME_FUNC(0x80053A20, 0x22C) {
 // func_8004ED70(): a 68-byte record from the game heap; the game cannot go on
 // without it.
 GAME_FUNC(0x8004ED70, 0x44) {
-    const uint32_t block = U32(game::call_addr(rdram, ctx, call::kHeapAlloc, kRecordBytes));
-    if (block == 0) return game::hung_up(rdram, ctx, data::kRecordFile, kNoRecordLine);
-    game::ret(ctx, static_cast<int32_t>(block));
+    Frame f(rdram, ctx);
+    const uint32_t block = U32(f.call_addr(call::kHeapAlloc, kRecordBytes));
+    if (block == 0) return f.hung_up(data::kRecordFile, kNoRecordLine);
+    f.ret(static_cast<int32_t>(block));
 }
 

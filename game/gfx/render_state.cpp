@@ -55,17 +55,19 @@ void render_state_entry(uint8_t* rdram, zadove_context* ctx, uint32_t half) {
 // (list, mode, large, palette): loads a 16- or 256-colour palette for CI
 // images.
 GAME_FUNC(0x8007711C, 0x154) {
-    uint32_t palette = U32(ctx->r7);
-    if (U32(ctx->r5) != 2 || palette == word(rdram, kCachedPalette)) return;
-    load_palette(rdram, U32(ctx->r4), palette, U32(ctx->r6) != 0 ? kLoadTlut256 : kLoadTlut16);
+    Frame f(rdram, ctx);
+    uint32_t palette = f.arg_u32(3);
+    if (f.arg_u32(1) != 2 || palette == word(rdram, kCachedPalette)) return;
+    load_palette(rdram, f.arg_u32(0), palette, f.arg_u32(2) != 0 ? kLoadTlut256 : kLoadTlut16);
 }
 
 // (list, palette, count): loads a palette of count colours.
 GAME_FUNC(0x80077270, 0xC8) {
-    uint32_t palette = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t palette = f.arg_u32(1);
     if (palette == 0 || palette == word(rdram, kCachedPalette)) return;
-    uint32_t count = U32(ctx->r6);
-    load_palette(rdram, U32(ctx->r4), palette, kTileLoad << 24 | ((count - 1) & 0x3FF) << 14);
+    uint32_t count = f.arg_u32(2);
+    load_palette(rdram, f.arg_u32(0), palette, kTileLoad << 24 | ((count - 1) & 0x3FF) << 14);
 }
 
 // (list, TLUT mode, entry): the second half of a render-state entry.
@@ -77,36 +79,40 @@ GAME_FUNC(0x800773A4, 0x68) { render_state_entry(rdram, ctx, 0); }
 // (list, image, format, size, width, height, palette): loads an image
 // unless it is the one already loaded.
 GAME_FUNC(0x80077084, 0x98) {
-    uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), fmt = U32(ctx->r6), size = U32(ctx->r7);
-    uint32_t width = zadove_arg(rdram, ctx, 4), height = zadove_arg(rdram, ctx, 5), palette = zadove_arg(rdram, ctx, 6);
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0), image = f.arg_u32(1), fmt = f.arg_u32(2), size = f.arg_u32(3);
+    uint32_t width = f.arg_u32(4), height = f.arg_u32(5), palette = f.arg_u32(6);
     if (image == word(rdram, kCachedTexture)) return;
-    game::call<func_80077038>(rdram, ctx, lp, image, fmt, size, width, height);
-    game::call<func_80076D0C>(rdram, ctx, lp, fmt, size, width, height, palette);
+    f.call<func_80077038>(lp, image, fmt, size, width, height);
+    f.call<func_80076D0C>(lp, fmt, size, width, height, palette);
     set_word(rdram, kCachedTexture, image);
 }
 
 // (list, image, format (not used), size, width, height).
 GAME_FUNC(0x80077038, 0x4C) {
-    uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), size = U32(ctx->r7);
-    uint32_t width = zadove_arg(rdram, ctx, 4), height = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0), image = f.arg_u32(1), size = f.arg_u32(3);
+    uint32_t width = f.arg_u32(4), height = f.arg_u32(5);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t local = frame.addr(0);
     set_word(rdram, local, word(rdram, lp));
-    game::call<func_80077010>(rdram, ctx, local, image, size, width, height);
+    f.call<func_80077010>(local, image, size, width, height);
     set_word(rdram, lp, word(rdram, local));
 }
 
 // (list, image, size, width, height): block load at TMEM 0.
 GAME_FUNC(0x80077010, 0x28) {
-    game::call<func_80076DB8>(rdram, ctx, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7),
-                zadove_arg(rdram, ctx, 4), 0u);
+    Frame f(rdram, ctx);
+    f.call<func_80076DB8>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3),
+                f.arg_u32(4), 0u);
 }
 
 // (list, image, size, width, height, TMEM address): loads the image into
 // texture memory as one block.
 GAME_FUNC(0x80076DB8, 0x124) {
-    uint32_t lp = U32(ctx->r4), image = U32(ctx->r5), size = U32(ctx->r6), width = U32(ctx->r7);
-    uint32_t height = zadove_arg(rdram, ctx, 4), tmem = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0), image = f.arg_u32(1), size = f.arg_u32(2), width = f.arg_u32(3);
+    uint32_t height = f.arg_u32(4), tmem = f.arg_u32(5);
     uint32_t row_bits = width << (size + 2);
     uint32_t words = (row_bits + 63) / 64;
     uint32_t dxt = words <= 32 ? static_cast<uint32_t>(static_cast<uint16_t>(rd<int16_t>(rdram, kDxtTable + 2 * words)))
@@ -123,26 +129,29 @@ GAME_FUNC(0x80076DB8, 0x124) {
 
 // (list, format, size, width, height, palette): render tile 0, clamped.
 GAME_FUNC(0x80076D0C, 0xAC) {
-    set_tile(rdram, U32(ctx->r4), 0, U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), zadove_arg(rdram, ctx, 4),
-             zadove_arg(rdram, ctx, 5), 0);
+    Frame f(rdram, ctx);
+    set_tile(rdram, f.arg_u32(0), 0, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4),
+             f.arg_u32(5), 0);
 }
 
 // (list, format, size, width, height, palette, format 2, size 2, TMEM 2):
 // render tiles 0 and 1 over the same area.
 GAME_FUNC(0x80076EDC, 0x134) {
-    uint32_t lp = U32(ctx->r4), width = U32(ctx->r7);
-    uint32_t height = zadove_arg(rdram, ctx, 4), palette = zadove_arg(rdram, ctx, 5);
-    set_tile(rdram, lp, 0, U32(ctx->r5), U32(ctx->r6), width, height, palette, 0);
-    set_tile(rdram, lp, 1, zadove_arg(rdram, ctx, 6), zadove_arg(rdram, ctx, 7), width, height, palette,
-             zadove_arg(rdram, ctx, 8));
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0), width = f.arg_u32(3);
+    uint32_t height = f.arg_u32(4), palette = f.arg_u32(5);
+    set_tile(rdram, lp, 0, f.arg_u32(1), f.arg_u32(2), width, height, palette, 0);
+    set_tile(rdram, lp, 1, f.arg_u32(6), f.arg_u32(7), width, height, palette,
+             f.arg_u32(8));
 }
 
 // (list, x0, y0, x1, y1, colour): a filled rectangle in fill mode.
 GAME_FUNC(0x80076BF0, 0x11C) {
-    uint32_t lp = U32(ctx->r4);
-    int32_t x0 = static_cast<int32_t>(ctx->r5), y0 = static_cast<int32_t>(ctx->r6), x1 = static_cast<int32_t>(ctx->r7);
-    int32_t y1 = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
-    uint32_t colour = zadove_arg(rdram, ctx, 5) & 0xFFFF;
+    Frame f(rdram, ctx);
+    uint32_t lp = f.arg_u32(0);
+    int32_t x0 = f.arg_s32(1), y0 = f.arg_s32(2), x1 = f.arg_s32(3);
+    int32_t y1 = static_cast<int32_t>(f.arg_u32(4));
+    uint32_t colour = f.arg_u32(5) & 0xFFFF;
     if (x1 < 0 || y1 < 0) return;
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
@@ -161,8 +170,9 @@ GAME_FUNC(0x80076BF0, 0x11C) {
 // (colour word address, list): blend colour and primitive depth, then the
 // game's blend-colour list.
 GAME_FUNC(0x80076B50, 0xA0) {
-    uint32_t colour = word(rdram, U32(ctx->r4));
-    uint32_t lp = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t colour = word(rdram, f.arg_u32(0));
+    uint32_t lp = f.arg_u32(1);
     for (int i = 0; i < 2; i++) {
         put(rdram, lp, gbi::kSetBlendColor, colour);
         put(rdram, lp, gbi::kSetPrimDepth, 0xFFFFFFFF);
@@ -173,7 +183,8 @@ GAME_FUNC(0x80076B50, 0xA0) {
 
 // (colour record): the default blend colour.
 GAME_FUNC(0x80076B20, 0x24) {
-    uint32_t rec = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
     const uint8_t rgba[4] = {155, 255, 55, 255};
     for (uint32_t i = 0; i < 4; i++) wr<uint8_t>(rdram, rec + i, rgba[i]);
 }

@@ -39,9 +39,10 @@ void open_modes(DlWriter& w, uint32_t mode_h) {
 }  // namespace
 
 GAME_FUNC(0x8007BA6C, 0x404) {
+    Frame f(rdram, ctx);
     using namespace window_rec;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t rec = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
     float p = rd<float>(rdram, rec + kPhase), step = rd<float>(rdram, rec + kStep);
     float amplitude = rd<float>(rdram, rec + kAmplitude);
     uint32_t tex = rd<uint32_t>(rdram, rec + kTexture), fmt = rd<uint32_t>(rdram, rec + kFormat) & 7;
@@ -74,7 +75,7 @@ GAME_FUNC(0x8007BA6C, 0x404) {
         w.put(gbi::kSetTileSize | l12 | (static_cast<uint32_t>(y << 2) & 0xFFC),
               r12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
         for (int32_t i = 0; i < n; i++) {
-            int32_t d = trunc_s32(amplitude * game::call_f<fsin>(rdram, ctx, p));
+            int32_t d = trunc_s32(amplitude * f.call_f<fsin>(p));
             if (d != 0) {
                 w.put(gbi::kTexRect | static_cast<uint32_t>((right + 1) << 2) << 12 |
                           (static_cast<uint32_t>((y + 1) << 2) & 0xFFC),
@@ -92,9 +93,10 @@ GAME_FUNC(0x8007BA6C, 0x404) {
 }
 
 GAME_FUNC(0x8007B5B0, 0x4BC) {
+    Frame f(rdram, ctx);
     using namespace band_rec;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t rec = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
     float p = rd<float>(rdram, rec + kPhase), step = rd<float>(rdram, rec + kStep);
     float amplitude = rd<float>(rdram, rec + kAmplitude);
     int32_t y = rd<int32_t>(rdram, rec + kFirstRow);
@@ -127,7 +129,7 @@ GAME_FUNC(0x8007B5B0, 0x4BC) {
         w.put(gbi::kSetTileSize, w12 | (static_cast<uint32_t>((n - 1) << 2) & 0xFFC));
         w.put(gbi::kSetTileSize | (static_cast<uint32_t>(y << 2) & 0xFFC), w12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
         for (int32_t i = 0; i < n; i++) {
-            int32_t d = trunc_s32(amplitude * game::call_f<fsin>(rdram, ctx, p) * 32.0f);
+            int32_t d = trunc_s32(amplitude * f.call_f<fsin>(p) * 32.0f);
             if (d != 0) {
                 w.put(gbi::kTexRect | static_cast<uint32_t>(width << 2) << 12 |
                           (static_cast<uint32_t>((y + 1) << 2) & 0xFFC),

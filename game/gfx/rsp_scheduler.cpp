@@ -52,31 +52,33 @@ void create_thread(uint8_t* rdram, zadove_context* ctx, const Thread& t) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x800729DC, 0x614) {
-    uint32_t irq = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t irq = f.arg_u32(0);
     wr<uint32_t>(rdram, kCurrentRsp, 0);
     wr<uint32_t>(rdram, kCurrentRdp, 0);
     wr<uint32_t>(rdram, kBootUcodeSizeWord, kBootUcodeEnd - kBootUcodeStart);
-    game::call<func_80071D98>(rdram, ctx, irq);
+    f.call<func_80071D98>(irq);
     uint32_t name = kThreadNames;
     for (int32_t id : kNamedThreadIds) {
-        game::call<func_8007E3D0>(rdram, ctx, static_cast<uint32_t>(id), name);
+        f.call<func_8007E3D0>(static_cast<uint32_t>(id), name);
         name += kThreadNameStride;
     }
-    for (const Queue& q : kAllQueues) game::call<osCreateMesgQueue_zadove>(rdram, ctx, q.queue, q.buffer, q.slots);
-    game::call<osSetEventMesg_zadove>(rdram, ctx, kEventSp, kSpEvent.queue, 0u);
-    game::call<osSetEventMesg_zadove>(rdram, ctx, kEventDp, kDpEvent.queue, 0u);
+    for (const Queue& q : kAllQueues) f.call<osCreateMesgQueue_zadove>(q.queue, q.buffer, q.slots);
+    f.call<osSetEventMesg_zadove>(kEventSp, kSpEvent.queue, 0u);
+    f.call<osSetEventMesg_zadove>(kEventDp, kDpEvent.queue, 0u);
     for (const Thread* t : {&kSpThread, &kDpThread, &kWorkerThread, &kAudioThread, &kDispatchThread, &kGateThread})
         create_thread(rdram, ctx, *t);
-    for (int k = 0; k < kTaskCount; k++) game::call<func_80071C60>(rdram, ctx, kTasks + kTaskSize * U32(k));
+    for (int k = 0; k < kTaskCount; k++) f.call<func_80071C60>(kTasks + kTaskSize * U32(k));
     for (const Thread* t : {&kSpThread, &kDpThread, &kAudioThread, &kWorkerThread, &kDispatchThread, &kGateThread})
-        game::call<osStartThread_zadove>(rdram, ctx, t->record);
+        f.call<osStartThread_zadove>(t->record);
 }
 
 GAME_FUNC(0x80071D98, 0x54) {
-    uint32_t irq = U32(ctx->r4);
-    game::call_addr(rdram, ctx, kSoundStart);
-    game::call<osCreateMesgQueue_zadove>(rdram, ctx, kAudioRetraceQueue, kAudioRetraceBuffer, 1);
-    game::call<func_80075120>(rdram, ctx, irq, kAudioRetraceClient, kAudioRetraceQueue);
+    Frame f(rdram, ctx);
+    uint32_t irq = f.arg_u32(0);
+    f.call_addr(kSoundStart);
+    f.call<osCreateMesgQueue_zadove>(kAudioRetraceQueue, kAudioRetraceBuffer, 1);
+    f.call<func_80075120>(irq, kAudioRetraceClient, kAudioRetraceQueue);
 }
 
 // ---------------------------------------------------------------------------
@@ -84,51 +86,57 @@ GAME_FUNC(0x80071D98, 0x54) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80071C60, 0x34) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     set_state(rdram, task, kFree);
     send(rdram, ctx, kFreeTasks, task);
 }
 
 GAME_FUNC(0x8007288C, 0x40) {
-    uint32_t owner = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t owner = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     // The pool is sized never to run dry; should it, no task is handed out
     // rather than writing through a stale slot.
     if (recv(rdram, ctx, kFreeTasks, frame.addr(0), kNoBlock) != 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     uint32_t task = rd<uint32_t>(rdram, frame.addr(0));
     set_state(rdram, task, kTaken);
     wr<uint32_t>(rdram, task + kOwner, owner);
-    game::ret(ctx, static_cast<int32_t>(task));
+    f.ret(static_cast<int32_t>(task));
 }
 
 GAME_FUNC(0x80072858, 0x34) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     set_state(rdram, task, kSubmitted);
     send(rdram, ctx, kSubmit, task);
 }
 
 GAME_FUNC(0x800728CC, 0x20) {
-    uint32_t task = U32(ctx->r4);
-    wr<uint32_t>(rdram, task + kDisplayList, U32(ctx->r5));
-    game::call<func_80072858>(rdram, ctx, task);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
+    wr<uint32_t>(rdram, task + kDisplayList, f.arg_u32(1));
+    f.call<func_80072858>(task);
 }
 
 GAME_FUNC(0x800728EC, 0x30) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     wr<uint32_t>(rdram, task + kType, kTypeRoutine);
     wr<uint32_t>(rdram, task + kDoneQueue, 0);
-    wr<uint32_t>(rdram, task + kRoutine, U32(ctx->r5));
-    wr<uint32_t>(rdram, task + kRoutineArg, U32(ctx->r6));
-    game::call<func_80072858>(rdram, ctx, task);
+    wr<uint32_t>(rdram, task + kRoutine, f.arg_u32(1));
+    wr<uint32_t>(rdram, task + kRoutineArg, f.arg_u32(2));
+    f.call<func_80072858>(task);
 }
 
 GAME_FUNC(0x8007291C, 0x24) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     wr<uint32_t>(rdram, task + kType, kTypeMarker);
-    game::call<func_80072858>(rdram, ctx, task);
+    f.call<func_80072858>(task);
 }
 
 // ---------------------------------------------------------------------------
@@ -138,14 +146,16 @@ GAME_FUNC(0x8007291C, 0x24) {
 GAME_FUNC(0x80072FF0, 0x2C) { recv(rdram, ctx, kFrameDone, 0u); }
 
 GAME_FUNC(0x8007301C, 0x14) {
+    Frame f(rdram, ctx);
     // The queue record's valid-count word.
-    game::ret(ctx, rd<int32_t>(rdram, kFrameDone.queue + kQueueValidCount) == 0 ? 1 : 0);
+    f.ret(rd<int32_t>(rdram, kFrameDone.queue + kQueueValidCount) == 0 ? 1 : 0);
 }
 
 GAME_FUNC(0x80071D40, 0x2C) { send(rdram, ctx, kAudioGate, 0u, kNoBlock); }
 
 GAME_FUNC(0x80071D6C, 0x2C) {
-    game::ret(ctx, recv(rdram, ctx, kAudioGate, 0u, kNoBlock));
+    Frame f(rdram, ctx);
+    f.ret(recv(rdram, ctx, kAudioGate, 0u, kNoBlock));
 }
 
 GAME_FUNC(0x80071DEC, 0x40) {
@@ -158,7 +168,8 @@ GAME_FUNC(0x80071DEC, 0x40) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x800720E8, 0x68) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     set_state(rdram, task, kRunning);
     wr<uint64_t>(rdram, task + kRdpStart, now(rdram, ctx));
     wr<uint32_t>(rdram, kCurrentRdp, task);
@@ -167,37 +178,40 @@ GAME_FUNC(0x800720E8, 0x68) {
 }
 
 GAME_FUNC(0x80072150, 0xA8) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     set_state(rdram, task, kRunning);
     wr<uint32_t>(rdram, kCurrentRdp, task);
     wr<uint64_t>(rdram, task + kRspStart, now(rdram, ctx));
     wr<int32_t>(rdram, kGfxState, kGfxStateFrameEnd);
     send(rdram, ctx, kFrameDone, 0u);
     uint32_t owner = rd<uint32_t>(rdram, task + kOwner);
-    game::call<osSendMesg_zadove>(rdram, ctx, vi::kDisplayQueue, rd<uint32_t>(rdram, owner + kOwnerFrameRecord), kBlock);
+    f.call<osSendMesg_zadove>(vi::kDisplayQueue, rd<uint32_t>(rdram, owner + kOwnerFrameRecord), kBlock);
     wr<uint32_t>(rdram, owner + kOwnerBusy, 0);
     send(rdram, ctx, kDpEvent, task);
     send(rdram, ctx, kRspFree, 0u);
 }
 
 GAME_FUNC(0x800721F8, 0x80) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     uint64_t start = now(rdram, ctx);
-    game::call<osSpTaskLoad_zadove>(rdram, ctx, task);
-    game::call<osSetEventMesg_zadove>(rdram, ctx, kEventSp, kSpEvent.queue, task);
+    f.call<osSpTaskLoad_zadove>(task);
+    f.call<osSetEventMesg_zadove>(kEventSp, kSpEvent.queue, task);
     wr<uint64_t>(rdram, task + kRspStart, start);
-    game::call<osWritebackDCacheAll_zadove>(rdram, ctx);
+    f.call<osWritebackDCacheAll_zadove>();
     set_state(rdram, task, kRunning);
     wr<uint32_t>(rdram, kCurrentRsp, task);
-    game::call<osSpTaskStartGo_zadove>(rdram, ctx, task);
+    f.call<osSpTaskStartGo_zadove>(task);
 }
 
 GAME_FUNC(0x80072278, 0xA8) {
-    uint32_t task = U32(ctx->r4);
-    game::call<osSpTaskLoad_zadove>(rdram, ctx, task);
-    game::call<osSetEventMesg_zadove>(rdram, ctx, kEventSp, kSpEvent.queue, task);
-    game::call<osSetEventMesg_zadove>(rdram, ctx, kEventDp, kDpEvent.queue, task);
-    game::call<osWritebackDCacheAll_zadove>(rdram, ctx);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
+    f.call<osSpTaskLoad_zadove>(task);
+    f.call<osSetEventMesg_zadove>(kEventSp, kSpEvent.queue, task);
+    f.call<osSetEventMesg_zadove>(kEventDp, kDpEvent.queue, task);
+    f.call<osWritebackDCacheAll_zadove>();
     uint64_t t = now(rdram, ctx);
     wr<uint64_t>(rdram, task + kRspStart, t);
     // A resumed task keeps the RDP start of its first run.
@@ -207,7 +221,7 @@ GAME_FUNC(0x80072278, 0xA8) {
     }
     set_state(rdram, task, kRunning);
     wr<uint32_t>(rdram, kCurrentRsp, task);
-    game::call<osSpTaskStartGo_zadove>(rdram, ctx, task);
+    f.call<osSpTaskStartGo_zadove>(task);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,26 +229,30 @@ GAME_FUNC(0x80072278, 0xA8) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80072470, 0x5C) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     set_state(rdram, task, kRspDone);
     notify_completion(rdram, ctx, task);
     send(rdram, ctx, kAudioDone, task);
 }
 
 GAME_FUNC(0x800724CC, 0x34) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     set_state(rdram, task, kRspDone);
     send(rdram, ctx, kGfxRspDone, task);
 }
 
 GAME_FUNC(0x80072500, 0x34) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     set_state(rdram, task, kYielded);
     jam(rdram, ctx, kYieldedQ, task);
 }
 
 GAME_FUNC(0x80072534, 0x134) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     wr<uint32_t>(rdram, kCurrentRsp, 0);
     uint64_t start = rd<uint64_t>(rdram, task + kRspStart);
     if (start != 0) {
@@ -245,20 +263,21 @@ GAME_FUNC(0x80072534, 0x134) {
     uint32_t type = rd<uint32_t>(rdram, task + kType);
     if (type == kTypeGraphics) {
         add_u64(rdram, timing::kRecord + timing::kGfxRsp, rd<uint64_t>(rdram, task + kRspTime));
-        if (game::call<osSpTaskYielded_zadove>(rdram, ctx, task) != 0) {
-            game::call<func_80072500>(rdram, ctx, task);
+        if (f.call<osSpTaskYielded_zadove>(task) != 0) {
+            f.call<func_80072500>(task);
         } else {
-            game::call<func_800724CC>(rdram, ctx, task);
+            f.call<func_800724CC>(task);
         }
     } else if (type == kTypeAudio) {
         add_u64(rdram, timing::kRecord + timing::kAudioRsp, rd<uint64_t>(rdram, task + kRspTime));
-        game::call<func_80072470>(rdram, ctx, task);
+        f.call<func_80072470>(task);
     }
     send(rdram, ctx, kRspFree, 0u);
 }
 
 GAME_FUNC(0x800726C0, 0x12C) {
-    uint32_t task = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
     uint64_t start = rd<uint64_t>(rdram, task + kRdpStart);
     if (start != 0) {
         uint64_t end = now(rdram, ctx);
@@ -274,7 +293,7 @@ GAME_FUNC(0x800726C0, 0x12C) {
     set_state(rdram, task, kFinished);
     notify_completion(rdram, ctx, task);
     send(rdram, ctx, kRdpToken, task);
-    game::call<func_80071C60>(rdram, ctx, task);
+    f.call<func_80071C60>(task);
 }
 
 // ---------------------------------------------------------------------------
@@ -282,23 +301,26 @@ GAME_FUNC(0x800726C0, 0x12C) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80072668, 0x58) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
         recv(rdram, ctx, kSpEvent, frame.addr(0));
-        game::call<func_80072534>(rdram, ctx, rd<uint32_t>(rdram, frame.addr(0)));
+        f.call<func_80072534>(rd<uint32_t>(rdram, frame.addr(0)));
     }
 }
 
 GAME_FUNC(0x800727EC, 0x6C) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     send(rdram, ctx, kRdpToken, 0u);
     for (;;) {
         recv(rdram, ctx, kDpEvent, frame.addr(0));
-        game::call<func_800726C0>(rdram, ctx, rd<uint32_t>(rdram, frame.addr(0)));
+        f.call<func_800726C0>(rd<uint32_t>(rdram, frame.addr(0)));
     }
 }
 
 GAME_FUNC(0x80071FF0, 0xF8) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
         recv(rdram, ctx, kRoutineWork, frame.addr(0));
@@ -307,43 +329,45 @@ GAME_FUNC(0x80071FF0, 0xF8) {
         uint32_t bytes = U32(rd<uint16_t>(rdram, owner + kOwnerWidth)) * rd<uint16_t>(rdram, owner + kOwnerHeight) *
                          rd<uint8_t>(rdram, owner + kOwnerPixelSize);
         uint32_t fb = rd<uint32_t>(rdram, owner + kOwnerFramebuffer);
-        game::call<osInvalDCache_zadove>(rdram, ctx, fb, bytes);
-        game::call_addr(rdram, ctx, rd<uint32_t>(rdram, task + kRoutine), rd<uint32_t>(rdram, task + kRoutineArg),
+        f.call<osInvalDCache_zadove>(fb, bytes);
+        f.call_addr(rd<uint32_t>(rdram, task + kRoutine), rd<uint32_t>(rdram, task + kRoutineArg),
                          owner);
-        game::call<osWritebackDCache_zadove>(rdram, ctx, fb, bytes);
+        f.call<osWritebackDCache_zadove>(fb, bytes);
         send(rdram, ctx, kDpEvent, task);
     }
 }
 
 GAME_FUNC(0x80071E2C, 0x1C4) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t pending = 0;
     for (;;) {
-        while (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, kAudioRetraceQueue, 0u, kNoBlock)) ==
+        while (static_cast<int32_t>(f.call<osRecvMesg_zadove>(kAudioRetraceQueue, 0u, kNoBlock)) ==
                0) {
         }
-        game::call<func_800756A8>(rdram, ctx, kAudioRetraceQueue, static_cast<int32_t>(kRetraceKind));
+        f.call<func_800756A8>(kAudioRetraceQueue, static_cast<int32_t>(kRetraceKind));
         if (pending != 0) {
             for (uint32_t i = 0; i < kAudioCopyBytes; i += 4)
                 wr<uint32_t>(rdram, kAudioSlot + i, rd<uint32_t>(rdram, pending + i));
             uint32_t running = rd<uint32_t>(rdram, kCurrentRsp);
             if (running != 0 && state_of(rdram, running) == kRunning) {
                 set_state(rdram, running, kYieldRequested);
-                game::call<osSpTaskYield_zadove>(rdram, ctx);
+                f.call<osSpTaskYield_zadove>();
             }
             set_state(rdram, kAudioSlot, kSubmitted);
             jam(rdram, ctx, kRun, kAudioSlot);
         } else {
             send(rdram, ctx, kAudioDone, 0u);
         }
-        game::call<func_80071DEC>(rdram, ctx);
+        f.call<func_80071DEC>();
         pending = 0;
-        if (rd<int32_t>(rdram, kResetFlag) == 0) pending = U32(game::call<func_80009930>(rdram, ctx));
+        if (rd<int32_t>(rdram, kResetFlag) == 0) pending = U32(f.call<func_80009930>());
         recv(rdram, ctx, kAudioDone, frame.addr(0));
     }
 }
 
 GAME_FUNC(0x80072320, 0x150) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     send(rdram, ctx, kRspFree, 0u);
     for (;;) {
@@ -353,10 +377,10 @@ GAME_FUNC(0x80072320, 0x150) {
         // A yielded graphics task resumes right after the one started now.
         if (recv(rdram, ctx, kYieldedQ, frame.addr(4), kNoBlock) == 0) jam(rdram, ctx, kRun, rd<uint32_t>(rdram, frame.addr(4)));
         switch (rd<uint32_t>(rdram, task + kType)) {
-            case kTypeGraphics: game::call<func_80072278>(rdram, ctx, task); break;
-            case kTypeAudio: game::call<func_800721F8>(rdram, ctx, task); break;
-            case kTypeRoutine: game::call<func_800720E8>(rdram, ctx, task); break;
-            case kTypeMarker: game::call<func_80072150>(rdram, ctx, task); break;
+            case kTypeGraphics: f.call<func_80072278>(task); break;
+            case kTypeAudio: f.call<func_800721F8>(task); break;
+            case kTypeRoutine: f.call<func_800720E8>(task); break;
+            case kTypeMarker: f.call<func_80072150>(task); break;
             default: break;
         }
     }

@@ -50,19 +50,24 @@ uint32_t player_buffer(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
 
 }  // namespace
 
-GAME_FUNC(0x800582CC, 0xC) { game::ret(ctx, (int32_t)kColours); }
-GAME_FUNC(0x800582D8, 0xC) { game::ret(ctx, (int32_t)kSpareColour); }
+GAME_FUNC(0x800582CC, 0xC) {
+    Frame f(rdram, ctx);
+    f.ret((int32_t)kColours); }
+GAME_FUNC(0x800582D8, 0xC) {
+    Frame f(rdram, ctx);
+    f.ret((int32_t)kSpareColour); }
 
 // func_800582E4: overlay phase 0, the level and the scaled outline.
 GAME_FUNC(0x800582E4, 0x4BC) {
-    if (game::call_addr(rdram, ctx, kPlayerExists) == 0) return;
+    Frame f(rdram, ctx);
+    if (f.call_addr(kPlayerExists) == 0) return;
     for (uint32_t i = 0; i < 3; i++) wr<uint8_t>(rdram, kSpareColour + i, rd<uint8_t>(rdram, kColours + i));
     uint32_t s = state(rdram);
     uint8_t level = rd<uint8_t>(rdram, s + kOverlayLevel);
     for (uint32_t i = 0; i < 3 * kOverlayVertices; i++) wr<uint8_t>(rdram, kColours + i, level);
     uint32_t player;
     uint32_t vtx = player_buffer(rdram, ctx, player) + kVertexOffset;
-    bool mirrored = game::call<func_80049018>(rdram, ctx, player) == 1;
+    bool mirrored = f.call<func_80049018>(player) == 1;
     float sx = rd<float>(rdram, player + kScaleX), sy = rd<float>(rdram, player + kScaleY);
     for (uint32_t i = 0; i < kOverlayVertices; i++) {
         float x = static_cast<float>(rd<int16_t>(rdram, vtx + kVtxSize * i + kVtxX)) * sx;
@@ -74,7 +79,8 @@ GAME_FUNC(0x800582E4, 0x4BC) {
 
 // func_800587A0: overlay phase 1, the render state and the vertex colours.
 GAME_FUNC(0x800587A0, 0x184) {
-    if (game::call_addr(rdram, ctx, kPlayerExists) == 0) return;
+    Frame f(rdram, ctx);
+    if (f.call_addr(kPlayerExists) == 0) return;
     uint32_t player;
     uint32_t buf = player_buffer(rdram, ctx, player);
     for (uint32_t i = 0; i < 7; i++) {
@@ -88,18 +94,19 @@ GAME_FUNC(0x800587A0, 0x184) {
 
 // func_80058924(phase): the overlay routine the phase runner calls.
 GAME_FUNC(0x80058924, 0x34) {
-    zadove_call(rdram, ctx, ctx->r4 == 0 ? func_800582E4 : func_800587A0);
+    Frame f(rdram, ctx);
+    zadove_call(rdram, ctx, f.arg_u32(0) == 0 ? func_800582E4 : func_800587A0);
 }
 
 GAME_FUNC(0x80058958, 0x14) {
+    Frame f(rdram, ctx);
     uint32_t s = state(rdram);
-    game::ret(ctx, rd<uint8_t>(rdram, s + kOverlayOn));
+    f.ret(rd<uint8_t>(rdram, s + kOverlayOn));
     ctx->r3 = (gpr)(int32_t)(s + kOverlayRoutine);
 }
 
 // func_8005896C: the overlay mode of the current stage.
 GAME_FUNC(0x8005896C, 0xA8) {
-    (void)ctx;
     uint32_t s = state(rdram);
     uint32_t flags = rd<uint32_t>(rdram, rd<uint32_t>(rdram, kStagePtr) + stage::kFlags);
     if ((flags & kStageOverlayBit) == 0) {
@@ -134,65 +141,68 @@ GAME_FUNC(0x80058A14, 0x104) {
 }
 
 GAME_FUNC(0x80058B18, 0x2C) {
-    (void)ctx;
     uint32_t s = state(rdram);
     for (int i = 0; i < kSlotCount; i++) wr<uint32_t>(rdram, s + kSlots + 4 * i, 0);
 }
 
 // func_80058B44(key): the registered object of that kind code, or 0.
 GAME_FUNC(0x80058B44, 0x54) {
-    uint16_t key = static_cast<uint16_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint16_t key = static_cast<uint16_t>(f.arg_u32(0));
     uint32_t s = state(rdram);
     for (int i = 0; i < kSlotCount; i++) {
         uint32_t o = rd<uint32_t>(rdram, s + kSlots + 4 * i);
         if (o != 0 && rd<uint16_t>(rdram, o + kKey) == key) {
-            game::ret(ctx, (int32_t)o);
+            f.ret((int32_t)o);
             return;
         }
     }
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 // func_80058B98(object): 1 when stored in a free slot, 0 on a duplicate key
 // or a full table.
 GAME_FUNC(0x80058B98, 0x78) {
-    uint32_t o = U32(ctx->r4);
-    if (game::call<func_80058B44>(rdram, ctx, rd<uint16_t>(rdram, o + kKey)) != 0) {
-        game::ret(ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    if (f.call<func_80058B44>(rd<uint16_t>(rdram, o + kKey)) != 0) {
+        f.ret(0);
         return;
     }
     uint32_t s = state(rdram);
     for (int i = 0; i < kSlotCount; i++) {
         if (rd<uint32_t>(rdram, s + kSlots + 4 * i) == 0) {
             wr<uint32_t>(rdram, s + kSlots + 4 * i, o);
-            game::ret(ctx, 1);
+            f.ret(1);
             return;
         }
     }
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 // func_80058C10(key): frees the slot of that kind code.
 GAME_FUNC(0x80058C10, 0x6C) {
-    uint32_t o = U32(game::call<func_80058B44>(rdram, ctx, static_cast<uint16_t>(ctx->r4)));
+    Frame f(rdram, ctx);
+    uint32_t o = U32(f.call<func_80058B44>(static_cast<uint16_t>(f.arg_u32(0))));
     uint32_t s = state(rdram);
     if (o != 0) {
         for (int i = 0; i < kSlotCount; i++) {
             if (rd<uint32_t>(rdram, s + kSlots + 4 * i) == o) {
                 wr<uint32_t>(rdram, s + kSlots + 4 * i, 0);
-                game::ret(ctx, 1);
+                f.ret(1);
                 return;
             }
         }
     }
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 // func_80058C7C: the state for a new stage.
 GAME_FUNC(0x80058C7C, 0x44) {
-    game::call_addr(rdram, ctx, kEmptyHook);
-    game::call<func_800581F0>(rdram, ctx);
-    game::call<func_8005896C>(rdram, ctx);
-    game::call<func_80058B18>(rdram, ctx);
+    Frame f(rdram, ctx);
+    f.call_addr(kEmptyHook);
+    f.call<func_800581F0>();
+    f.call<func_8005896C>();
+    f.call<func_80058B18>();
 }
 

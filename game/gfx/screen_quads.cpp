@@ -30,9 +30,10 @@ constexpr uint32_t xy(int x, int y) { return f12(x) << 12 | f12(y); }
 }  // namespace
 
 GAME_FUNC(0x80053CF8, 0x1EC) {
-    const uint32_t object = static_cast<uint32_t>(ctx->r4);
-    const uint32_t mode = static_cast<uint32_t>(ctx->r5);
-    const uint32_t cur = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t mode = f.arg_u32(1);
+    const uint32_t cur = f.arg_u32(2);
     const uint32_t g = rd<uint32_t>(rdram, object + obj::kGfx);
     using namespace gbi;
     dl_put(rdram, cur, kPipeSync, 0);
@@ -54,13 +55,14 @@ GAME_FUNC(0x80053CF8, 0x1EC) {
 }
 
 GAME_FUNC(0x80053EE4, 0x64C) {
-    const uint32_t object = static_cast<uint32_t>(ctx->r4);
-    const uint32_t block = static_cast<uint32_t>(ctx->r5);
-    const uint32_t cur = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t block = f.arg_u32(1);
+    const uint32_t cur = f.arg_u32(2);
     using namespace gbi;
 
-    const int w = static_cast<int16_t>(game::call_addr(rdram, ctx, neighbour::kKindValue, object, 0));
-    const int h = static_cast<int32_t>(game::call_addr(rdram, ctx, neighbour::kKindValue, object, 1));
+    const int w = static_cast<int16_t>(f.call_addr(neighbour::kKindValue, object, 0));
+    const int h = static_cast<int32_t>(f.call_addr(neighbour::kKindValue, object, 1));
     const uint32_t desc = rd<uint32_t>(rdram, object + obj::kKindDesc);
     const uint32_t mask = rd<uint32_t>(rdram, desc + kind::kImages) +
                           static_cast<uint32_t>(rd<int16_t>(rdram, object + obj::kFrame) * w * h);
@@ -125,9 +127,10 @@ GAME_FUNC(0x80053EE4, 0x64C) {
 }
 
 GAME_FUNC(0x80054530, 0xC4) {
-    const uint32_t a0 = zadove_arg(rdram, ctx, 0), a1 = zadove_arg(rdram, ctx, 1);
-    const uint32_t a2 = zadove_arg(rdram, ctx, 2), a3 = zadove_arg(rdram, ctx, 3);
-    const uint32_t s4 = zadove_arg(rdram, ctx, 4), s5 = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    const uint32_t a0 = f.arg_u32(0), a1 = f.arg_u32(1);
+    const uint32_t a2 = f.arg_u32(2), a3 = f.arg_u32(3);
+    const uint32_t s4 = f.arg_u32(4), s5 = f.arg_u32(5);
     const int32_t cells = static_cast<int32_t>(a1) * static_cast<int32_t>(a3);
     const int32_t n = 4 * cells;
     uint32_t size = 0;
@@ -136,20 +139,21 @@ GAME_FUNC(0x80054530, 0xC4) {
     } else if (n <= kLargeVerts) {
         size = kLargeBlock;
     } else {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    const uint32_t block = static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, size));
+    const uint32_t block = static_cast<uint32_t>(f.call_addr(neighbour::kHeapAlloc, size));
     if (block == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<int32_t>(rdram, block + kBlockCount, cells);
-    game::call<func_80053A20>(rdram, ctx, block + kBlockCells, a0, a1, a2, a3, s4, s5);
-    game::ret(ctx, static_cast<int32_t>(block));
+    f.call<func_80053A20>(block + kBlockCells, a0, a1, a2, a3, s4, s5);
+    f.ret(static_cast<int32_t>(block));
 }
 
 GAME_FUNC(0x800545F4, 0x20) {
-    game::call<func_80064E84>(rdram, ctx, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    f.call<func_80064E84>(f.arg_u32(0));
 }
 

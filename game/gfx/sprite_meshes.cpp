@@ -143,7 +143,8 @@ void draw_ci(uint8_t* rdram, zadove_context* ctx, bool interpolate) {
 // func_80063414(mesh): positions of the current segment into the work
 // buffer, then the vertices.
 GAME_FUNC(0x80063414, 0xAF4) {
-    uint32_t mesh = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t mesh = f.arg_u32(0);
     float t = rd<float>(rdram, mesh + kFactorB) * rd<float>(rdram, mesh + kFactorA);
     uint32_t key = rd<uint32_t>(rdram, mesh + kKey);
     uint32_t work = rd<uint32_t>(rdram, mesh + kWork);
@@ -163,7 +164,7 @@ GAME_FUNC(0x80063414, 0xAF4) {
         // weights, four control points and the result on the console stack
         ZadoveStackFrame frame(ctx, 16 + 4 * 8 + 8);
         uint32_t weights = frame.addr(0), points = frame.addr(16), result = frame.addr(48);
-        game::call<func_800667D4>(rdram, ctx, t, weights);
+        f.call<func_800667D4>(t, weights);
         bool first = k == 0, last = k + 1 == segments;
         uint32_t kp = first ? 0 : source(-1), k0 = a, k1 = source(1), k2 = last ? 0 : source(2);
         for (uint32_t i = 0; i < v; i++) {
@@ -177,7 +178,7 @@ GAME_FUNC(0x80063414, 0xAF4) {
                 const float q[4] = {q0, q1, q2, q3};
                 for (uint32_t j = 0; j < 4; j++) wr<float>(rdram, points + 8 * j + 4 * c, q[j]);
             }
-            game::call<func_800669C0>(rdram, ctx, weights, points, points + 8, points + 16, points + 24, result);
+            f.call<func_800669C0>(weights, points, points + 8, points + 16, points + 24, result);
             wr<int16_t>(rdram, work + 4 * i, static_cast<int16_t>(static_cast<int32_t>(rd<float>(rdram, result))));
             wr<int16_t>(rdram, work + 4 * i + 2, static_cast<int16_t>(static_cast<int32_t>(rd<float>(rdram, result + 4))));
         }
@@ -195,7 +196,8 @@ GAME_FUNC(0x80063F08, 0x44C) { draw_ci(rdram, ctx, true); }
 // func_80064354(list pointer address, I8 image, colours, mesh): tinted
 // between the primitive and environment colours.
 GAME_FUNC(0x80064354, 0x4DC) {
-    uint32_t ptr = U32(ctx->r4), image = U32(ctx->r5), colours = U32(ctx->r6), mesh = U32(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t ptr = f.arg_u32(0), image = f.arg_u32(1), colours = f.arg_u32(2), mesh = f.arg_u32(3);
     List list(rdram, ptr);
     for (const auto& c : kTintState) list.put(c[0], c[1]);
     auto colour = [&](uint32_t at) {
@@ -206,7 +208,7 @@ GAME_FUNC(0x80064354, 0x4DC) {
     list.put(kG_SETENVCOLOR, colour(colours + 4));
     list.put(kTintCombine[0], kTintCombine[1]);
     list.put(kTexture[0], kTexture[1]);
-    game::call<func_80063414>(rdram, ctx, mesh);
+    f.call<func_80063414>(mesh);
     draw_bands(rdram, list, image, mesh, kI);
     list.store();
 }

@@ -54,11 +54,12 @@ int16_t table_sine(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, uint
 }  // namespace
 
 GAME_FUNC(0x80077E88, 0xA8) {
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
     clear_record(rdram, rec, sprite::kRecordSize);
     wr<uint8_t>(rdram, rec, sprite::kKind);
     wr<uint32_t>(rdram, rec + 4, sprite::kDraw);
-    wr<uint32_t>(rdram, rec + sprite::kImage, static_cast<uint32_t>(ctx->r5));
+    wr<uint32_t>(rdram, rec + sprite::kImage, f.arg_u32(1));
     wr<float>(rdram, rec + sprite::kScaleX, 1.0f);
     wr<float>(rdram, rec + sprite::kScaleY, 1.0f);
     wr<uint32_t>(rdram, rec + sprite::kPrim, kWhite);
@@ -66,9 +67,10 @@ GAME_FUNC(0x80077E88, 0xA8) {
 }
 
 GAME_FUNC(0x80077930, 0x558) {
+    Frame f(rdram, ctx);
     using namespace sprite;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t rec = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
     uint32_t img = rd<uint32_t>(rdram, rec + kImage);
 
     open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
@@ -131,34 +133,38 @@ GAME_FUNC(0x80077930, 0x558) {
 }
 
 GAME_FUNC(0x800778A0, 0x48) {
-    uint32_t u = static_cast<uint32_t>(trunc_s32(ctx->f12.fl * rd<float>(rdram, kFloatSinAngle)));
+    Frame f(rdram, ctx);
+    uint32_t u = static_cast<uint32_t>(trunc_s32(f.arg_f(0) * rd<float>(rdram, kFloatSinAngle)));
     ctx->f0.fl = static_cast<float>(table_sine(rdram, ctx, sins, u)) * rd<float>(rdram, kFloatSinFraction);
 }
 
 GAME_FUNC(0x800778E8, 0x48) {
-    uint32_t u = static_cast<uint32_t>(trunc_s32(ctx->f12.fl * rd<float>(rdram, kFloatCosAngle)));
+    Frame f(rdram, ctx);
+    uint32_t u = static_cast<uint32_t>(trunc_s32(f.arg_f(0) * rd<float>(rdram, kFloatCosAngle)));
     ctx->f0.fl = static_cast<float>(table_sine(rdram, ctx, coss, u)) * rd<float>(rdram, kFloatCosFraction);
 }
 
 GAME_FUNC(0x80078D7C, 0xC4) {
+    Frame f(rdram, ctx);
     using namespace matrix_image;
-    uint32_t rec = zadove_arg(rdram, ctx, 0);
-    uint32_t flag = zadove_arg(rdram, ctx, 4);
+    uint32_t rec = f.arg_u32(0);
+    uint32_t flag = f.arg_u32(4);
     clear_record(rdram, rec, kRecordSize);
     wr<uint8_t>(rdram, rec, kKind);
     wr<uint32_t>(rdram, rec + 4, kDraw);
     wr<uint8_t>(rdram, rec + kFlags, flag != 0 ? kFlagOwnList : 0);
-    wr<uint8_t>(rdram, rec + kFrame, zadove_arg(rdram, ctx, 3) & 0xFF);
-    wr<uint32_t>(rdram, rec + kImage, zadove_arg(rdram, ctx, 1));
-    wr<uint32_t>(rdram, rec + kMtx, zadove_arg(rdram, ctx, 2));
+    wr<uint8_t>(rdram, rec + kFrame, f.arg_u32(3) & 0xFF);
+    wr<uint32_t>(rdram, rec + kImage, f.arg_u32(1));
+    wr<uint32_t>(rdram, rec + kMtx, f.arg_u32(2));
     wr<uint32_t>(rdram, rec + kPrim, kWhite);
     wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
 }
 
 GAME_FUNC(0x80078C20, 0x15C) {
+    Frame f(rdram, ctx);
     using namespace matrix_image;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t rec = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
     uint32_t img = rd<uint32_t>(rdram, rec + kImage);
 
     open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
@@ -180,20 +186,22 @@ GAME_FUNC(0x80078C20, 0x15C) {
 }
 
 GAME_FUNC(0x8007BE70, 0x78) {
+    Frame f(rdram, ctx);
     using namespace model;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    uint32_t rec = f.arg_u32(0);
     clear_record(rdram, rec, kRecordSize);
     wr<uint8_t>(rdram, rec, kKind);
     wr<uint32_t>(rdram, rec + 4, kDraw);
     wr<uint8_t>(rdram, rec + kFlags, kFlagOwnList);
-    wr<uint32_t>(rdram, rec + kMtx, static_cast<uint32_t>(ctx->r5));
-    wr<uint32_t>(rdram, rec + kList, static_cast<uint32_t>(ctx->r6));
+    wr<uint32_t>(rdram, rec + kMtx, f.arg_u32(1));
+    wr<uint32_t>(rdram, rec + kList, f.arg_u32(2));
 }
 
 GAME_FUNC(0x8007BEE8, 0x148) {
+    Frame f(rdram, ctx);
     using namespace model;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t rec = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
     open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
     w.call_addr(ctx, neighbour::kRenderStateSecond, w.holder, kKeepLutMode, rd<uint8_t>(rdram, rec + kRenderEntry));
     uint32_t list = rd<uint32_t>(rdram, rec + kList);

@@ -51,13 +51,14 @@ void add_to_word(uint8_t* rdram, uint32_t addr, uint32_t delta) {
 }  // namespace
 
 GAME_FUNC(0x80078B60, 0xC0) {
+    Frame f(rdram, ctx);
     using namespace screen_rec;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    uint32_t rec = f.arg_u32(0);
     clear_record(rdram, rec, kRecordSize);
     wr<uint8_t>(rdram, rec, kKind);
     wr<uint32_t>(rdram, rec + 4, kDraw);
     wr<uint8_t>(rdram, rec + kFlags, kFlagOwnList);
-    wr<uint32_t>(rdram, rec + kSheet, static_cast<uint32_t>(ctx->r5));
+    wr<uint32_t>(rdram, rec + kSheet, f.arg_u32(1));
     wr<float>(rdram, rec + kScaleX, 1.0f);
     wr<float>(rdram, rec + kScaleY, 1.0f);
     wr<uint32_t>(rdram, rec + kPrim, kWhite);
@@ -65,9 +66,10 @@ GAME_FUNC(0x80078B60, 0xC0) {
 }
 
 GAME_FUNC(0x80078A40, 0x120) {
+    Frame f(rdram, ctx);
     using namespace screen_rec;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t rec = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
     uint32_t sh = rd<uint32_t>(rdram, rec + kSheet);
     open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
     w.call_addr(ctx, neighbour::kRenderStateSecond, w.holder, rd<uint16_t>(rdram, sh + sheet::kMode),
@@ -83,17 +85,19 @@ GAME_FUNC(0x80078A40, 0x120) {
 }
 
 GAME_FUNC(0x800780F0, 0x3C) {
-    game::call<func_8007861C>(rdram, ctx, zadove_arg(rdram, ctx, 0), zadove_arg(rdram, ctx, 1),
-                zadove_arg(rdram, ctx, 2), zadove_arg(rdram, ctx, 3), zadove_arg(rdram, ctx, 4),
-                zadove_arg(rdram, ctx, 5), zadove_arg(rdram, ctx, 6), zadove_arg(rdram, ctx, 7));
+    Frame f(rdram, ctx);
+    f.call<func_8007861C>(f.arg_u32(0), f.arg_u32(1),
+                f.arg_u32(2), f.arg_u32(3), f.arg_u32(4),
+                f.arg_u32(5), f.arg_u32(6), f.arg_u32(7));
 }
 
 GAME_FUNC(0x8007861C, 0xB8) {
-    uint32_t sh = zadove_arg(rdram, ctx, 0);
-    DlWriter w(rdram, zadove_arg(rdram, ctx, 1));
-    uint32_t x = zadove_arg(rdram, ctx, 2), y = zadove_arg(rdram, ctx, 3);
-    uint32_t sx = zadove_arg(rdram, ctx, 4), sy = zadove_arg(rdram, ctx, 5);
-    uint32_t frame = zadove_arg(rdram, ctx, 6), list = zadove_arg(rdram, ctx, 7);
+    Frame f(rdram, ctx);
+    uint32_t sh = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
+    uint32_t x = f.arg_u32(2), y = f.arg_u32(3);
+    uint32_t sx = f.arg_u32(4), sy = f.arg_u32(5);
+    uint32_t frame = f.arg_u32(6), list = f.arg_u32(7);
     if (list != 0) {
         w.put(gbi::kDl, list);
         wr<uint32_t>(rdram, kSheetListCalled, 1u);
@@ -105,47 +109,51 @@ GAME_FUNC(0x8007861C, 0xB8) {
 }
 
 GAME_FUNC(0x800784AC, 0xD8) {
-    uint32_t entry = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t entry = f.arg_u32(0);
     uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
     uint32_t array = rd<uint32_t>(rdram, entry + sheet::kPartArray);
     uint32_t args[7];
-    for (int i = 0; i < 7; i++) args[i] = zadove_arg(rdram, ctx, 1 + i);
+    for (int i = 0; i < 7; i++) args[i] = f.arg_u32(1 + i);
     for (uint32_t k = 0; k < parts; k++) {
-        game::call<func_80078184>(rdram, ctx, array + sheet::kPartSize * k, args[0], args[1], args[2], args[3],
+        f.call<func_80078184>(array + sheet::kPartSize * k, args[0], args[1], args[2], args[3],
                     args[4], args[5], args[6]);
     }
 }
 
 GAME_FUNC(0x80078184, 0xC0) {
-    uint32_t part = zadove_arg(rdram, ctx, 0), holder = zadove_arg(rdram, ctx, 1);
-    uint32_t fmt = zadove_arg(rdram, ctx, 2) & 0xFF, siz = zadove_arg(rdram, ctx, 3) & 0xFF;
-    int32_t x = static_cast<int32_t>(zadove_arg(rdram, ctx, 4)), y = static_cast<int32_t>(zadove_arg(rdram, ctx, 5));
-    float sx = zadove_arg_f(rdram, ctx, 6), sy = zadove_arg_f(rdram, ctx, 7);
+    Frame f(rdram, ctx);
+    uint32_t part = f.arg_u32(0), holder = f.arg_u32(1);
+    uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;
+    int32_t x = static_cast<int32_t>(f.arg_u32(4)), y = static_cast<int32_t>(f.arg_u32(5));
+    float sx = f.arg_word_f(6), sy = f.arg_word_f(7);
     float px = static_cast<float>(rd<int8_t>(rdram, part + sheet::kOffsetX)) * sx + static_cast<float>(x);
     float py = static_cast<float>(rd<int8_t>(rdram, part + sheet::kOffsetY)) * sy + static_cast<float>(y);
-    game::call<func_8007A700>(rdram, ctx, holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt, siz,
+    f.call<func_8007A700>(holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt, siz,
                 static_cast<uint32_t>(rd<uint8_t>(rdram, part + sheet::kWidth)),
                 static_cast<uint32_t>(rd<uint8_t>(rdram, part + sheet::kHeight)), zadove_float_to_bits(px),
                 zadove_float_to_bits(py), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
 }
 
 GAME_FUNC(0x80078040, 0xB0) {
+    Frame f(rdram, ctx);
     using namespace matrix_rec;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    uint32_t rec = f.arg_u32(0);
     clear_record(rdram, rec, kRecordSize);
     wr<uint8_t>(rdram, rec, kKind);
     wr<uint32_t>(rdram, rec + 4, kDraw);
     wr<uint8_t>(rdram, rec + kFlags, kFlagOwnList);
-    wr<uint32_t>(rdram, rec + kSheet, static_cast<uint32_t>(ctx->r5));
-    wr<uint32_t>(rdram, rec + kMtx, static_cast<uint32_t>(ctx->r6));
+    wr<uint32_t>(rdram, rec + kSheet, f.arg_u32(1));
+    wr<uint32_t>(rdram, rec + kMtx, f.arg_u32(2));
     wr<uint32_t>(rdram, rec + kPrim, kWhite);
     wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
 }
 
 GAME_FUNC(0x80077F30, 0x110) {
+    Frame f(rdram, ctx);
     using namespace matrix_rec;
-    uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
+    uint32_t rec = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
     uint32_t sh = rd<uint32_t>(rdram, rec + kSheet);
     open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
     w.call_addr(ctx, neighbour::kRenderStateSecond, w.holder, rd<uint16_t>(rdram, sh + sheet::kMode),
@@ -160,14 +168,16 @@ GAME_FUNC(0x80077F30, 0x110) {
 }
 
 GAME_FUNC(0x8007812C, 0x20) {
-    game::call<func_800786D4>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7));
+    Frame f(rdram, ctx);
+    f.call<func_800786D4>(f.arg_u32(0), f.arg_u32(1),
+                f.arg_u32(2), f.arg_u32(3));
 }
 
 GAME_FUNC(0x800786D4, 0x8C) {
-    uint32_t sh = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
-    uint32_t frame = static_cast<uint32_t>(ctx->r6), list = static_cast<uint32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t sh = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
+    uint32_t frame = f.arg_u32(2), list = f.arg_u32(3);
     if (list != 0) {
         w.put(gbi::kDl, list);
         wr<uint32_t>(rdram, kSheetListCalled, 1u);
@@ -179,32 +189,36 @@ GAME_FUNC(0x800786D4, 0x8C) {
 }
 
 GAME_FUNC(0x80078584, 0x98) {
-    uint32_t entry = static_cast<uint32_t>(ctx->r4), holder = static_cast<uint32_t>(ctx->r5);
-    uint32_t fmt = static_cast<uint32_t>(ctx->r6), siz = static_cast<uint32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t entry = f.arg_u32(0), holder = f.arg_u32(1);
+    uint32_t fmt = f.arg_u32(2), siz = f.arg_u32(3);
     uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
     uint32_t array = rd<uint32_t>(rdram, entry + sheet::kPartArray);
     for (uint32_t k = 0; k < parts; k++) {
-        game::call<func_80078244>(rdram, ctx, array + sheet::kPartSize * k, holder, fmt, siz);
+        f.call<func_80078244>(array + sheet::kPartSize * k, holder, fmt, siz);
     }
 }
 
 GAME_FUNC(0x80078244, 0x88) {
-    uint32_t part = static_cast<uint32_t>(ctx->r4), holder = static_cast<uint32_t>(ctx->r5);
-    uint32_t fmt = static_cast<uint32_t>(ctx->r6) & 0xFF, siz = static_cast<uint32_t>(ctx->r7) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t part = f.arg_u32(0), holder = f.arg_u32(1);
+    uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;
     uint32_t width = rd<uint8_t>(rdram, part + sheet::kWidth), height = rd<uint8_t>(rdram, part + sheet::kHeight);
     int32_t x = rd<int8_t>(rdram, part + sheet::kOffsetX) - static_cast<int32_t>(width >> 1);
     int32_t y = rd<int8_t>(rdram, part + sheet::kOffsetY) - static_cast<int32_t>(height >> 1);
-    game::call<func_8007E200>(rdram, ctx, holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt,
+    f.call<func_8007E200>(holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt,
                      siz, width, height, x, y);
 }
 
 GAME_FUNC(0x8007814C, 0x20) {
-    game::call<func_80078760>(rdram, ctx, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    f.call<func_80078760>(f.arg_u32(0), f.arg_u32(1));
 }
 
 GAME_FUNC(0x80078760, 0x90) {
-    uint32_t sh = static_cast<uint32_t>(ctx->r4);
-    uint32_t delta = sh - static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t sh = f.arg_u32(0);
+    uint32_t delta = sh - f.arg_u32(1);
     uint32_t old_frames = rd<uint32_t>(rdram, sh + sheet::kFrames);
     add_to_word(rdram, sh + sheet::kExtra, delta);
     add_to_word(rdram, sh + sheet::kPalette, delta);
@@ -212,32 +226,35 @@ GAME_FUNC(0x80078760, 0x90) {
     uint32_t new_frames = rd<uint32_t>(rdram, sh + sheet::kFrames);
     uint32_t frames = rd<uint8_t>(rdram, sh + sheet::kFrameCount);
     for (uint32_t i = 0; i < frames; i++) {
-        game::call<func_80078444>(rdram, ctx, new_frames + sheet::kFrameEntrySize * i,
+        f.call<func_80078444>(new_frames + sheet::kFrameEntrySize * i,
                     old_frames + sheet::kFrameEntrySize * i);
     }
 }
 
 GAME_FUNC(0x80078444, 0x68) {
-    uint32_t entry = static_cast<uint32_t>(ctx->r4), old_entry = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t entry = f.arg_u32(0), old_entry = f.arg_u32(1);
     uint32_t old_parts = rd<uint32_t>(rdram, entry + sheet::kPartArray);
     add_to_word(rdram, entry + sheet::kPartArray, entry - old_entry);
     uint32_t new_parts = rd<uint32_t>(rdram, entry + sheet::kPartArray);
     uint32_t parts = rd<uint8_t>(rdram, entry + sheet::kPartCount);
     for (uint32_t k = 0; k < parts; k++) {
-        game::call<func_8007816C>(rdram, ctx, new_parts + sheet::kPartSize * k + sheet::kTexture,
+        f.call<func_8007816C>(new_parts + sheet::kPartSize * k + sheet::kTexture,
                     old_parts + sheet::kPartSize * k + sheet::kTexture);
     }
 }
 
 GAME_FUNC(0x8007816C, 0x18) {
-    uint32_t addr = static_cast<uint32_t>(ctx->r4);
-    add_to_word(rdram, addr, addr - static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    uint32_t addr = f.arg_u32(0);
+    add_to_word(rdram, addr, addr - f.arg_u32(1));
 }
 
 GAME_FUNC(0x800782CC, 0x178) {
-    uint32_t part = static_cast<uint32_t>(ctx->r4);
-    DlWriter w(rdram, static_cast<uint32_t>(ctx->r5));
-    uint32_t fmt = static_cast<uint32_t>(ctx->r6) & 0xFF, siz = static_cast<uint32_t>(ctx->r7) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t part = f.arg_u32(0);
+    DlWriter w(rdram, f.arg_u32(1));
+    uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;
     uint32_t width = rd<uint8_t>(rdram, part + sheet::kWidth), height = rd<uint8_t>(rdram, part + sheet::kHeight);
     w.call_addr(ctx, neighbour::kTextureLoad, w.holder, rd<uint32_t>(rdram, part + sheet::kTexture), fmt, siz, width,
                 height, 0u);

@@ -96,38 +96,43 @@ void free_if(uint8_t* rdram, zadove_context* ctx, uint32_t b) {
 }  // namespace
 
 GAME_FUNC(0x8005D110, 0x24) {
-    set_mode(rdram, U32(ctx->r4), kFixedStates, U32(ctx->r5) & 0xFF);
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), kFixedStates, f.arg_u32(1) & 0xFF);
 }
 
 GAME_FUNC(0x8005D134, 0x2C) {
-    set_mode(rdram, U32(ctx->r4), kFollowStates, U32(ctx->r5) & 0xFF);
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), kFollowStates, f.arg_u32(1) & 0xFF);
 }
 
 GAME_FUNC(0x8005BE60, 0x20) {
-    game::call<func_8005D110>(rdram, ctx, U32(ctx->r4), 1);
+    Frame f(rdram, ctx);
+    f.call<func_8005D110>(f.arg_u32(0), 1);
 }
 
 GAME_FUNC(0x8005BE80, 0xD0) {
-    const uint32_t dst = rd<uint32_t>(rdram, U32(ctx->r4));
-    const uint32_t code = U32(ctx->r5) & 0xFFFF;
-    const uint32_t bank = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t dst = rd<uint32_t>(rdram, f.arg_u32(0));
+    const uint32_t code = f.arg_u32(1) & 0xFFFF;
+    const uint32_t bank = f.arg_u32(2);
     if (bank > 2) return;
-    game::call<func_8006758C>(rdram, ctx, dst, kGlyphBanks[bank] + kGlyphBytes * code, kGlyphBytes);
+    f.call<func_8006758C>(dst, kGlyphBanks[bank] + kGlyphBytes * code, kGlyphBytes);
 }
 
 GAME_FUNC(0x8005BF50, 0x110) {
-    const uint32_t dst = zadove_arg(rdram, ctx, 0);
-    const uint32_t scratch = zadove_arg(rdram, ctx, 1);
-    const uint32_t code = zadove_arg(rdram, ctx, 2) & 0xFFFF;
-    const int32_t stride = static_cast<int16_t>(zadove_arg(rdram, ctx, 3));
+    Frame f(rdram, ctx);
+    const uint32_t dst = f.arg_u32(0);
+    const uint32_t scratch = f.arg_u32(1);
+    const uint32_t code = f.arg_u32(2) & 0xFFFF;
+    const int32_t stride = static_cast<int16_t>(f.arg_u32(3));
     // A glyph row has eight bytes; a wider count would read the next row.
-    const int32_t n = std::min<int32_t>(static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), kGlyphRow);
-    const uint32_t bank = zadove_arg(rdram, ctx, 5);
+    const int32_t n = std::min<int32_t>(static_cast<int16_t>(f.arg_u32(4)), kGlyphRow);
+    const uint32_t bank = f.arg_u32(5);
     {
         ZadoveStackFrame frame(ctx, 0x18);
         const uint32_t word = frame.addr(0x10);
         wr<uint32_t>(rdram, word, scratch);
-        game::call<func_8005BE80>(rdram, ctx, word, code, bank);
+        f.call<func_8005BE80>(word, code, bank);
     }
     for (int32_t row = 0; row < kGlyphRows; row++) {
         for (int32_t i = 0; i < n; i++) {
@@ -139,11 +144,12 @@ GAME_FUNC(0x8005BF50, 0x110) {
 // Glyphs that would run past the row are left out, so a long line cannot
 // spill into the rows below or past the image.
 GAME_FUNC(0x8005C060, 0x114) {
-    const uint32_t dst = zadove_arg(rdram, ctx, 0);
-    const uint32_t widths = zadove_arg(rdram, ctx, 1);
-    const uint32_t codes = zadove_arg(rdram, ctx, 2);
-    const int32_t stride = static_cast<int16_t>(zadove_arg(rdram, ctx, 3)) / 2;
-    const uint32_t bank = zadove_arg(rdram, ctx, 4);
+    Frame f(rdram, ctx);
+    const uint32_t dst = f.arg_u32(0);
+    const uint32_t widths = f.arg_u32(1);
+    const uint32_t codes = f.arg_u32(2);
+    const int32_t stride = static_cast<int16_t>(f.arg_u32(3)) / 2;
+    const uint32_t bank = f.arg_u32(4);
     for (int32_t i = 0; i < kLineRows * stride; i++) wr<uint8_t>(rdram, dst + static_cast<uint32_t>(i), 0);
     ZadoveStackFrame frame(ctx, 0x20 + kGlyphBytes);
     const uint32_t scratch = frame.addr(0x20);
@@ -153,30 +159,32 @@ GAME_FUNC(0x8005C060, 0x114) {
         if (c >= kLineEnd) break;
         const int32_t n = rd<uint8_t>(rdram, widths + c);
         if (c != 0 && x + std::min<int32_t>(n, kGlyphRow) <= stride) {
-            game::call<func_8005BF50>(rdram, ctx, dst + static_cast<uint32_t>(x), scratch, c, stride, n, bank);
+            f.call<func_8005BF50>(dst + static_cast<uint32_t>(x), scratch, c, stride, n, bank);
         }
         x += n;
         count++;
     }
-    game::ret(ctx, count);
+    f.ret(count);
 }
 
 GAME_FUNC(0x8005C174, 0x108) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t codes = U32(ctx->r5);
-    const int32_t x = static_cast<int32_t>(ctx->r6), y = static_cast<int32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t codes = f.arg_u32(1);
+    const int32_t x = f.arg_s32(2), y = f.arg_s32(3);
     const uint32_t w = work_of(rdram, o);
     const uint32_t off = static_cast<uint32_t>(x + y * stride_of(rdram, o));
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        game::call<func_8005C060>(rdram, ctx, layer(rdram, w, k) + off, rd<uint32_t>(rdram, w + work::kWidths), codes,
+        f.call<func_8005C060>(layer(rdram, w, k) + off, rd<uint32_t>(rdram, w + work::kWidths), codes,
                     rd<int16_t>(rdram, o + kW), k);
     }
 }
 
 GAME_FUNC(0x8005C27C, 0x138) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t code = U32(ctx->r5) & 0xFFFF;
-    const int32_t x = static_cast<int32_t>(ctx->r6), y = static_cast<int32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t code = f.arg_u32(1) & 0xFFFF;
+    const int32_t x = f.arg_s32(2), y = f.arg_s32(3);
     const uint32_t w = work_of(rdram, o);
     const int32_t stride = stride_of(rdram, o);
     const uint32_t off = static_cast<uint32_t>(x + y * stride);
@@ -184,14 +192,14 @@ GAME_FUNC(0x8005C27C, 0x138) {
     ZadoveStackFrame frame(ctx, 0x20 + kGlyphBytes);
     const uint32_t scratch = frame.addr(0x20);
     for (int k = layer_count(rdram, w) - 1; k >= 0; k--) {
-        game::call<func_8005BF50>(rdram, ctx, layer(rdram, w, k) + off, scratch, code, stride, n, k);
+        f.call<func_8005BF50>(layer(rdram, w, k) + off, scratch, code, stride, n, k);
     }
     wr<uint8_t>(rdram, kChangeFlag, 1);
 }
 
 GAME_FUNC(0x8005C3B4, 0x6C) {
-    (void)ctx;
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t cam = rd<uint32_t>(rdram, kCameraWord);
     const float x = rd<float>(rdram, cam), y = rd<float>(rdram, cam + 4);
     const float z = rd<float>(rdram, cam + 8) + rd<float>(rdram, kCameraZOffset);
@@ -204,9 +212,9 @@ GAME_FUNC(0x8005C3B4, 0x6C) {
 }
 
 GAME_FUNC(0x8005C420, 0xAC) {
-    (void)ctx;
-    const uint32_t img = U32(ctx->r4);
-    const int32_t len = static_cast<int32_t>(ctx->r5), rows = static_cast<int32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t img = f.arg_u32(0);
+    const int32_t len = f.arg_s32(1), rows = f.arg_s32(2);
     for (int32_t r = 1; r < rows; r++) {
         for (int32_t i = 0; i < len; i++) {
             const uint32_t at = img + static_cast<uint32_t>(r * len + i);
@@ -216,8 +224,8 @@ GAME_FUNC(0x8005C420, 0xAC) {
 }
 
 GAME_FUNC(0x8005C4CC, 0xC8) {
-    (void)ctx;
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t w = work_of(rdram, o);
     if (!three_layer(rdram, w)) return;
     int32_t frame = rd<int32_t>(rdram, w + work::kFrame) + 1;
@@ -235,7 +243,8 @@ GAME_FUNC(0x8005C4CC, 0xC8) {
 }
 
 GAME_FUNC(0x8005C9F4, 0x1EC) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t w = work_of(rdram, o);
     const int32_t lines = (rd<int16_t>(rdram, o + kH) + 16) / 16;
     wr<uint16_t>(rdram, w + work::kWait, 1);
@@ -258,16 +267,17 @@ GAME_FUNC(0x8005C9F4, 0x1EC) {
 }
 
 GAME_FUNC(0x8005C594, 0x2BC) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t w = work_of(rdram, o);
-    game::call<func_8005C4CC>(rdram, ctx, o);
+    f.call<func_8005C4CC>(o);
     if (rd<uint16_t>(rdram, w + work::kWait) == 0 && code_at(rdram, w, rd<int32_t>(rdram, w + work::kIndex)) == kTextEnd) {
-        game::call<func_8005D110>(rdram, ctx, o, 2);
+        f.call<func_8005D110>(o, 2);
         return;
     }
     const int32_t h = rd<int16_t>(rdram, o + kH);
     for (int k = 0; k < layer_count(rdram, w); k++) {
-        game::call<func_8005C420>(rdram, ctx, layer(rdram, w, k), stride_of(rdram, o), h + 16);
+        f.call<func_8005C420>(layer(rdram, w, k), stride_of(rdram, o), h + 16);
     }
     const int32_t was = rd<int32_t>(rdram, o + kCountdown);
     wr<int32_t>(rdram, o + kCountdown, was - 1);
@@ -292,70 +302,78 @@ GAME_FUNC(0x8005C594, 0x2BC) {
         if (code_at(rdram, w, idx) == kTextEnd) {
             wr<int32_t>(rdram, o + kCountdown, 0);
         } else {
-            game::call<func_8005D110>(rdram, ctx, o, 2);
+            f.call<func_8005D110>(o, 2);
         }
     }
 }
 
 GAME_FUNC(0x8005C884, 0x60) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8005C4CC>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005C4CC>(o);
     const uint32_t pad = rd<uint32_t>(rdram, kPadWord);
     if ((rd<uint16_t>(rdram, pad + 0xC) & 0xC000) != 0 && rd<int32_t>(rdram, o + kCountdown) != 0) {
-        game::call<func_8005D110>(rdram, ctx, o, 3);
+        f.call<func_8005D110>(o, 3);
     }
 }
 
 GAME_FUNC(0x8005C910, 0x64) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8005C4CC>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005C4CC>(o);
     const uint32_t p = rd<uint32_t>(rdram, o + kParent);
     if (p == 0 || (rd<uint8_t>(rdram, p + kDrawType) != kNoDisplay && rd<uint8_t>(rdram, p + kShown) != 1)) {
         wr<uint8_t>(rdram, o + kShown, 0);
     }
-    game::call<func_8005D110>(rdram, ctx, o, rd<uint8_t>(rdram, o + kMode));
+    f.call<func_8005D110>(o, rd<uint8_t>(rdram, o + kMode));
 }
 
 GAME_FUNC(0x8005C8E4, 0x2C) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8005C3B4>(rdram, ctx, o);
-    game::call<func_8005D134>(rdram, ctx, o, rd<uint8_t>(rdram, o + kMode));
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005C3B4>(o);
+    f.call<func_8005D134>(o, rd<uint8_t>(rdram, o + kMode));
 }
 
 GAME_FUNC(0x8005C850, 0x34) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8005C3B4>(rdram, ctx, o);
-    game::call<func_8005C594>(rdram, ctx, o);
-    game::call<func_8005D134>(rdram, ctx, o, rd<uint8_t>(rdram, o + kMode));
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005C3B4>(o);
+    f.call<func_8005C594>(o);
+    f.call<func_8005D134>(o, rd<uint8_t>(rdram, o + kMode));
 }
 
 GAME_FUNC(0x8005C974, 0x34) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8005C3B4>(rdram, ctx, o);
-    game::call<func_8005C910>(rdram, ctx, o);
-    game::call<func_8005D134>(rdram, ctx, o, rd<uint8_t>(rdram, o + kMode));
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005C3B4>(o);
+    f.call<func_8005C910>(o);
+    f.call<func_8005D134>(o, rd<uint8_t>(rdram, o + kMode));
 }
 
 GAME_FUNC(0x8005C9A8, 0x4C) {
-    const uint32_t o = U32(ctx->r4);
-    if (rd<uint32_t>(rdram, o + kGfx) != 0) game::call_addr(rdram, ctx, kDropGfx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (rd<uint32_t>(rdram, o + kGfx) != 0) f.call_addr(kDropGfx, o);
     wr<uint8_t>(rdram, o + kDrawType, kNoDisplay);
     wr<uint32_t>(rdram, o + kRemovalRoutine, kRemoval);
     wr<uint8_t>(rdram, kChangeFlag, 1);
 }
 
 GAME_FUNC(0x8005CBE0, 0xB0) {
-    const uint32_t w = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t w = f.arg_u32(0);
     if (w == 0) return;
     if (rd<uint16_t>(rdram, w + work::kKind) == kUniqueKind) wr<uint8_t>(rdram, kUniqueOpen, 0);
     free_if(rdram, ctx, rd<uint32_t>(rdram, w + work::kText));
     for (int k = 0; k < layer_count(rdram, w); k++) free_if(rdram, ctx, layer(rdram, w, k));
-    game::call_addr(rdram, ctx, kFreeImageRecord, rd<uint32_t>(rdram, w + work::kImage));
+    f.call_addr(kFreeImageRecord, rd<uint32_t>(rdram, w + work::kImage));
 }
 
 GAME_FUNC(0x8005CC90, 0x22C) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t id = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t id = f.arg_u32(1);
     const uint32_t w = work_of(rdram, o);
     wr<uint32_t>(rdram, w + work::kWidths, kWidthTable);
     uint32_t rom = 0, size = 0;
@@ -363,73 +381,74 @@ GAME_FUNC(0x8005CC90, 0x22C) {
     {
         ZadoveStackFrame frame(ctx, 0x30);
         const uint32_t header = (frame.addr(0x10) + 7) & ~7u;
-        game::call<func_8006758C>(rdram, ctx, header, kTextHeaders + kHeaderSize * id, kHeaderSize);
+        f.call<func_8006758C>(header, kTextHeaders + kHeaderSize * id, kHeaderSize);
         rom = rd<uint32_t>(rdram, header);
         size = rd<uint16_t>(rdram, header + 4);
         width = rd<int16_t>(rdram, header + 6);
         height = rd<int16_t>(rdram, header + 8);
     }
-    const uint32_t text = U32(game::call<func_80064DD0>(rdram, ctx, size));
+    const uint32_t text = U32(f.call<func_80064DD0>(size));
     if (text == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint32_t>(rdram, w + work::kText, text);
-    game::call<func_8006758C>(rdram, ctx, text, rom, size);
+    f.call<func_8006758C>(text, rom, size);
     wr<int16_t>(rdram, o + kW, width);
     wr<int16_t>(rdram, o + kH, height);
     const int32_t bytes = (height + 16) * (width / 2);
     for (int k = 0; k < layer_count(rdram, w); k++) {
-        const uint32_t img = U32(game::call<func_80064DD0>(rdram, ctx, bytes));
+        const uint32_t img = U32(f.call<func_80064DD0>(bytes));
         if (img == 0) {
-            game::ret(ctx, 0);
+            f.ret(0);
             return;
         }
-        game::call<func_80065728>(rdram, ctx, img, bytes, 0);
+        f.call<func_80065728>(img, bytes, 0);
         wr<uint32_t>(rdram, w + work::kLayers + 4 * static_cast<uint32_t>(k), img);
     }
     const uint32_t desc = rd<uint32_t>(rdram, o + kDesc);
     wr<uint32_t>(rdram, desc + kDescImage, layer(rdram, w, 0));
-    game::call<func_8005C9F4>(rdram, ctx, o);
-    const uint32_t rec = U32(game::call_addr(rdram, ctx, kNewImageRecord));
+    f.call<func_8005C9F4>(o);
+    const uint32_t rec = U32(f.call_addr(kNewImageRecord));
     wr<uint32_t>(rdram, desc + kDescImageRecord, rec);
     wr<uint32_t>(rdram, w + work::kImage, rec);
     if (rec == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<int32_t>(rdram, w + work::kShownLayer, 0);
     wr<int32_t>(rdram, w + work::kFrame, 0);
     wr<int32_t>(rdram, w + work::kTotal, 0);
-    game::call_addr(rdram, ctx, kSetUpImage, rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0,
+    f.call_addr(kSetUpImage, rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0,
                      width, height, 0);
-    game::ret(ctx, 1);
+    f.ret(1);
 }
 
 GAME_FUNC(0x8005CEBC, 0x1BC) {
-    const uint16_t kind = static_cast<uint16_t>(zadove_arg(rdram, ctx, 0));
-    uint32_t id = zadove_arg(rdram, ctx, 1);
-    const uint32_t a2 = zadove_arg(rdram, ctx, 2), a3 = zadove_arg(rdram, ctx, 3), s4 = zadove_arg(rdram, ctx, 4);
-    const uint32_t three = zadove_arg(rdram, ctx, 5);
-    game::ret(ctx, 0);
+    Frame f(rdram, ctx);
+    const uint16_t kind = static_cast<uint16_t>(f.arg_u32(0));
+    uint32_t id = f.arg_u32(1);
+    const uint32_t a2 = f.arg_u32(2), a3 = f.arg_u32(3), s4 = f.arg_u32(4);
+    const uint32_t three = f.arg_u32(5);
+    f.ret(0);
     if (kind == kUniqueKind && rd<uint8_t>(rdram, kUniqueOpen) != 0) return;
     if (((rd<uint32_t>(rdram, kOptionWord) >> 26) & 3) == 1) id += kAltTextOffset;
-    const uint32_t inst = U32(game::call<func_80047090>(rdram, ctx, kind));
+    const uint32_t inst = U32(f.call<func_80047090>(kind));
     if (inst == kNoInstance) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    const uint32_t o = U32(game::call<func_8004613C>(rdram, ctx, static_cast<uint32_t>(kind) << 16 | 0x2000 | inst, a2, a3, s4));
+    const uint32_t o = U32(f.call<func_8004613C>(static_cast<uint32_t>(kind) << 16 | 0x2000 | inst, a2, a3, s4));
     if (o == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint32_t>(rdram, o + kWorkRelease, kRelease);
-    const uint32_t w = U32(game::call<func_80064DD0>(rdram, ctx, work::kSize));
+    const uint32_t w = U32(f.call<func_80064DD0>(work::kSize));
     wr<uint32_t>(rdram, o + kWork, w);
     if (w == 0) {
-        game::call<func_800445A4>(rdram, ctx, o);
-        game::ret(ctx, 0);
+        f.call<func_800445A4>(o);
+        f.ret(0);
         return;
     }
     for (uint32_t i = 0; i < work::kSize; i += 4) wr<uint32_t>(rdram, w + i, 0);
@@ -438,37 +457,38 @@ GAME_FUNC(0x8005CEBC, 0x1BC) {
     wr<int32_t>(rdram, w + work::kMinusOne, -1);
     wr<int32_t>(rdram, w + work::kIndex, 0);
     wr<uint8_t>(rdram, o + kDrawType, 0);
-    if (game::call<func_8005CC90>(rdram, ctx, o, id) == 0 || game::call_addr(rdram, ctx, kMakeGfx, o) == 0) {
-        game::call<func_800445A4>(rdram, ctx, o);
-        game::ret(ctx, 0);
+    if (f.call<func_8005CC90>(o, id) == 0 || f.call_addr(kMakeGfx, o) == 0) {
+        f.call<func_800445A4>(o);
+        f.ret(0);
         return;
     }
     wr<uint8_t>(rdram, o + kShown, 1);
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, o + kGfx), kGfxWord);
-    game::call<func_8005D110>(rdram, ctx, o, 1);
+    f.call<func_8005D110>(o, 1);
     wr<uint32_t>(rdram, o + kWord24, 0);
     wr<uint8_t>(rdram, kChangeFlag, 1);
     wr<uint16_t>(rdram, w + work::kKind, kind);
     if (kind == kUniqueKind) wr<uint8_t>(rdram, kUniqueOpen, 1);
-    game::ret(ctx, static_cast<int32_t>(o));
+    f.ret(static_cast<int32_t>(o));
 }
 
 GAME_FUNC(0x8005D078, 0x98) {
-    const uint32_t kind = zadove_arg(rdram, ctx, 0), id = zadove_arg(rdram, ctx, 1);
-    const uint32_t f54 = zadove_arg(rdram, ctx, 2), f58 = zadove_arg(rdram, ctx, 3);
-    const float k1 = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), k2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
-    const uint32_t o = U32(game::call<func_8005CEBC>(rdram, ctx, kind, id, 0, zadove_float_to_bits(74.0f),
+    Frame f(rdram, ctx);
+    const uint32_t kind = f.arg_u32(0), id = f.arg_u32(1);
+    const uint32_t f54 = f.arg_u32(2), f58 = f.arg_u32(3);
+    const float k1 = zadove_bits_to_float(f.arg_u32(4)), k2 = zadove_bits_to_float(f.arg_u32(5));
+    const uint32_t o = U32(f.call<func_8005CEBC>(kind, id, 0, zadove_float_to_bits(74.0f),
                                        zadove_float_to_bits(-896.0f), 0));
     if (o == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    game::call<func_8005D134>(rdram, ctx, o, 1);
+    f.call<func_8005D134>(o, 1);
     wr<uint32_t>(rdram, o + kF54, f54);
     wr<uint32_t>(rdram, o + kF58, f58);
     wr<float>(rdram, o + kF6C, rd<float>(rdram, o + kF6C) * k1);
     wr<float>(rdram, o + kF70, rd<float>(rdram, o + kF70) * k2);
     wr<uint8_t>(rdram, o + kFollows, 1);
-    game::ret(ctx, static_cast<int32_t>(o));
+    f.ret(static_cast<int32_t>(o));
 }
 

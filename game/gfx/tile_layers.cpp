@@ -54,28 +54,42 @@ struct ListWord {
 }  // namespace
 
 // Mode routines: the image's mode value and the layer's mode data.
-GAME_FUNC(0x8005EBB8, 0x10) { set_mode(rdram, U32(ctx->r4), kMode10); }
-GAME_FUNC(0x8005EBC8, 0x10) { set_mode(rdram, U32(ctx->r4), kMode10); }
-GAME_FUNC(0x8005EBD8, 0x10) { set_mode(rdram, U32(ctx->r4), kMode10); }
-GAME_FUNC(0x8005EBE8, 0x10) { set_mode(rdram, U32(ctx->r4), kMode10); }
+GAME_FUNC(0x8005EBB8, 0x10) {
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), kMode10); }
+GAME_FUNC(0x8005EBC8, 0x10) {
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), kMode10); }
+GAME_FUNC(0x8005EBD8, 0x10) {
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), kMode10); }
+GAME_FUNC(0x8005EBE8, 0x10) {
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), kMode10); }
 GAME_FUNC(0x8005EBF8, 0x1C) {
-    set_mode(rdram, U32(ctx->r4), kMode12);
-    wr<uint32_t>(rdram, U32(ctx->r4) + layer::kModeData, kModeData12A);
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), kMode12);
+    wr<uint32_t>(rdram, f.arg_u32(0) + layer::kModeData, kModeData12A);
 }
 GAME_FUNC(0x8005EC14, 0x1C) {
-    set_mode(rdram, U32(ctx->r4), kMode12);
-    wr<uint32_t>(rdram, U32(ctx->r4) + layer::kModeData, kModeData12B);
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), kMode12);
+    wr<uint32_t>(rdram, f.arg_u32(0) + layer::kModeData, kModeData12B);
 }
-GAME_FUNC(0x8005EC30, 0x20) { game::call<func_8005EBE8>(rdram, ctx, U32(ctx->r4)); }
+GAME_FUNC(0x8005EC30, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_8005EBE8>(f.arg_u32(0)); }
 GAME_FUNC(0x8005EC50, 0x10) {
-    set_mode(rdram, U32(ctx->r4), 0);
-    wr<uint32_t>(rdram, U32(ctx->r4) + layer::kModeData, 0);
+    Frame f(rdram, ctx);
+    set_mode(rdram, f.arg_u32(0), 0);
+    wr<uint32_t>(rdram, f.arg_u32(0) + layer::kModeData, 0);
 }
 
 // func_8005EC60(layer, mode index).
 GAME_FUNC(0x8005EC60, 0x38) {
-    uint32_t l = U32(ctx->r4), index = U32(ctx->r5);
-    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, kModeRoutines + 4 * index), l);
+    Frame f(rdram, ctx);
+    uint32_t l = f.arg_u32(0), index = f.arg_u32(1);
+    f.call_addr(rd<uint32_t>(rdram, kModeRoutines + 4 * index), l);
 }
 
 // func_8005EC98(object): fill routine of draw type 5.
@@ -203,18 +217,20 @@ GAME_FUNC(0x8005F0EC, 0x170) {
 
 // func_8005F25C(image, list, tiles, code address, anim address, x, y).
 GAME_FUNC(0x8005F25C, 0x70) {
-    uint32_t img = U32(ctx->r4), list = U32(ctx->r5), base = U32(ctx->r6), code_addr = U32(ctx->r7);
-    uint32_t anim = zadove_arg(rdram, ctx, 4);
-    int32_t x = static_cast<int16_t>(zadove_arg(rdram, ctx, 5)), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 6));
+    Frame f(rdram, ctx);
+    uint32_t img = f.arg_u32(0), list = f.arg_u32(1), base = f.arg_u32(2), code_addr = f.arg_u32(3);
+    uint32_t anim = f.arg_u32(4);
+    int32_t x = static_cast<int16_t>(f.arg_u32(5)), y = static_cast<int16_t>(f.arg_u32(6));
     paint(rdram, ctx, img, list, base, resolve(rdram, rd<uint16_t>(rdram, code_addr), anim), x, y);
 }
 
 // func_8005F2CC(image, list, tiles, codes, anim address, x, y, columns, rows).
 GAME_FUNC(0x8005F2CC, 0x128) {
-    uint32_t img = U32(ctx->r4), list = U32(ctx->r5), base = U32(ctx->r6), codes = U32(ctx->r7);
-    uint32_t anim = zadove_arg(rdram, ctx, 4);
-    int32_t x = static_cast<int16_t>(zadove_arg(rdram, ctx, 5)), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 6));
-    int32_t cols = static_cast<int16_t>(zadove_arg(rdram, ctx, 7)), rows = static_cast<int16_t>(zadove_arg(rdram, ctx, 8));
+    Frame f(rdram, ctx);
+    uint32_t img = f.arg_u32(0), list = f.arg_u32(1), base = f.arg_u32(2), codes = f.arg_u32(3);
+    uint32_t anim = f.arg_u32(4);
+    int32_t x = static_cast<int16_t>(f.arg_u32(5)), y = static_cast<int16_t>(f.arg_u32(6));
+    int32_t cols = static_cast<int16_t>(f.arg_u32(7)), rows = static_cast<int16_t>(f.arg_u32(8));
     for (int32_t r = 0; r < rows; r++)
         for (int32_t c = 0; c < cols; c++, codes += 2)
             paint(rdram, ctx, img, list, base, resolve(rdram, rd<uint16_t>(rdram, codes), anim),
@@ -223,7 +239,8 @@ GAME_FUNC(0x8005F2CC, 0x128) {
 
 // func_8005F3F4(list, layer): the queued tile runs.
 GAME_FUNC(0x8005F3F4, 0x11C) {
-    uint32_t list = U32(ctx->r4), l = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t list = f.arg_u32(0), l = f.arg_u32(1);
     uint32_t img = rd<uint32_t>(rdram, l + layer::kImage), base = rd<uint32_t>(rdram, l + layer::kTiles);
     uint8_t count = rd<uint8_t>(rdram, l + layer::kQueueCount);
     if (count == 0) return;
@@ -233,9 +250,9 @@ GAME_FUNC(0x8005F3F4, 0x11C) {
         int16_t cols = rd<int16_t>(rdram, run + 8), rows = rd<int16_t>(rdram, run + 0xA);
         uint32_t codes = rd<uint32_t>(rdram, run + 0xC);
         if (cols == 0 && rows == 0) {
-            game::call<func_8005F25C>(rdram, ctx, img, list, base, codes, l + layer::kAnim, x, y);
+            f.call<func_8005F25C>(img, list, base, codes, l + layer::kAnim, x, y);
         } else {
-            game::call<func_8005F2CC>(rdram, ctx, img, list, base, codes, l + layer::kAnim, x, y, cols, rows);
+            f.call<func_8005F2CC>(img, list, base, codes, l + layer::kAnim, x, y, cols, rows);
         }
     }
     wr<uint8_t>(rdram, l + layer::kQueueCount, 0);
@@ -243,12 +260,13 @@ GAME_FUNC(0x8005F3F4, 0x11C) {
 
 // func_8005F510(list, layer): the two tile-run requests.
 GAME_FUNC(0x8005F510, 0xC0) {
-    uint32_t list = U32(ctx->r4), l = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t list = f.arg_u32(0), l = f.arg_u32(1);
     uint32_t img = rd<uint32_t>(rdram, l + layer::kImage), base = rd<uint32_t>(rdram, l + layer::kTiles);
     for (uint32_t j = 0; j < 2; j++) {
         uint32_t q = l + layer::kRequests + 16 * j;
         if (rd<uint8_t>(rdram, q) == 0) continue;
-        game::call<func_8005F2CC>(rdram, ctx, img, list, base, rd<uint32_t>(rdram, q + 0xC), l + layer::kAnim,
+        f.call<func_8005F2CC>(img, list, base, rd<uint32_t>(rdram, q + 0xC), l + layer::kAnim,
                     rd<int16_t>(rdram, q + 2), rd<int16_t>(rdram, q + 4), rd<int16_t>(rdram, q + 6),
                     rd<int16_t>(rdram, q + 8));
         wr<uint8_t>(rdram, q, 0);
@@ -258,31 +276,33 @@ GAME_FUNC(0x8005F510, 0xC0) {
 // func_8005F5D0(node, graphics context): paints the pending tiles into the
 // layer image, then shows it.
 GAME_FUNC(0x8005F5D0, 0xC0) {
-    uint32_t n = U32(ctx->r4), l = rd<uint32_t>(rdram, n + node::kArg);
-    ListWord list(rdram, ctx, U32(ctx->r5));
+    Frame f(rdram, ctx);
+    uint32_t n = f.arg_u32(0), l = rd<uint32_t>(rdram, n + node::kArg);
+    ListWord list(rdram, ctx, f.arg_u32(1));
     uint32_t img = rd<uint32_t>(rdram, l + layer::kImage);
-    game::call<func_8005EFE8>(rdram, ctx, img, l);
-    game::call_addr(rdram, ctx, kColourImage, img, list.addr);
-    game::call<func_8005F0EC>(rdram, ctx, img, l);
-    game::call_addr(rdram, ctx, kCopyMode, img, list.addr, 0);
-    game::call<func_8005F3F4>(rdram, ctx, list.addr, l);
-    game::call<func_8005F510>(rdram, ctx, list.addr, l);
-    game::call_addr(rdram, ctx, kRestoreFrame, img, list.addr);
-    game::call_addr(rdram, ctx, kBackground, img, list.addr);
+    f.call<func_8005EFE8>(img, l);
+    f.call_addr(kColourImage, img, list.addr);
+    f.call<func_8005F0EC>(img, l);
+    f.call_addr(kCopyMode, img, list.addr, 0);
+    f.call<func_8005F3F4>(list.addr, l);
+    f.call<func_8005F510>(list.addr, l);
+    f.call_addr(kRestoreFrame, img, list.addr);
+    f.call_addr(kBackground, img, list.addr);
     list.store();
     wr<uint32_t>(rdram, l + layer::kNode + node::kRoutine, kShowRoutine);
 }
 
 // func_8005F690(node, graphics context): scrolls, places and shows.
 GAME_FUNC(0x8005F690, 0x70) {
-    uint32_t n = U32(ctx->r4), l = rd<uint32_t>(rdram, n + node::kArg);
-    ListWord list(rdram, ctx, U32(ctx->r5));
+    Frame f(rdram, ctx);
+    uint32_t n = f.arg_u32(0), l = rd<uint32_t>(rdram, n + node::kArg);
+    ListWord list(rdram, ctx, f.arg_u32(1));
     uint32_t img = rd<uint32_t>(rdram, l + layer::kImage);
-    game::call<func_8005EFE8>(rdram, ctx, img, l);
+    f.call<func_8005EFE8>(img, l);
     wr<int16_t>(rdram, img + image::kShown, rd<int16_t>(rdram, l + layer::kShown));
     wr<int16_t>(rdram, img + image::kShown + 2, rd<int16_t>(rdram, l + layer::kShown + 2));
-    game::call<func_8005F0EC>(rdram, ctx, img, l);
-    game::call_addr(rdram, ctx, kBackground, img, list.addr);
+    f.call<func_8005F0EC>(img, l);
+    f.call_addr(kBackground, img, list.addr);
     list.store();
 }
 

@@ -68,28 +68,30 @@ uint32_t tri_word(int a, int b, int c) {
 }  // namespace
 
 GAME_FUNC(0x80054614, 0x2C) {
-    const uint32_t word = static_cast<uint32_t>(ctx->r4);
-    wr<uint32_t>(rdram, word, static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, kRecordSize)));
+    Frame f(rdram, ctx);
+    const uint32_t word = f.arg_u32(0);
+    wr<uint32_t>(rdram, word, static_cast<uint32_t>(f.call_addr(neighbour::kHeapAlloc, kRecordSize)));
 }
 
 GAME_FUNC(0x80054640, 0x4B0) {
-    const uint32_t rec = zadove_arg(rdram, ctx, 0);
-    const int w = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
-    const int h = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
-    const int cols = static_cast<int32_t>(zadove_arg(rdram, ctx, 3));
-    const int rows = static_cast<int32_t>(zadove_arg(rdram, ctx, 4));
-    const uint32_t indices = zadove_arg(rdram, ctx, 5);
-    const uint32_t orients = zadove_arg(rdram, ctx, 6);
+    Frame f(rdram, ctx);
+    const uint32_t rec = f.arg_u32(0);
+    const int w = static_cast<int32_t>(f.arg_u32(1));
+    const int h = static_cast<int32_t>(f.arg_u32(2));
+    const int cols = static_cast<int32_t>(f.arg_u32(3));
+    const int rows = static_cast<int32_t>(f.arg_u32(4));
+    const uint32_t indices = f.arg_u32(5);
+    const uint32_t orients = f.arg_u32(6);
     wr<int32_t>(rdram, rec + kTileW, w);
     wr<int32_t>(rdram, rec + kTileH, h);
     wr<int32_t>(rdram, rec + kColumns, cols);
     wr<int32_t>(rdram, rec + kRows, rows);
-    wr<uint32_t>(rdram, rec + kPalette, zadove_arg(rdram, ctx, 7));
-    wr<uint32_t>(rdram, rec + kTiles, zadove_arg(rdram, ctx, 8));
+    wr<uint32_t>(rdram, rec + kPalette, f.arg_u32(7));
+    wr<uint32_t>(rdram, rec + kTiles, f.arg_u32(8));
     wr<uint32_t>(rdram, rec + kCounts, 0);
     const int cells = cols * rows;
     const uint32_t verts = static_cast<uint32_t>(
-        game::call_addr(rdram, ctx, neighbour::kHeapAlloc, static_cast<uint32_t>(cells) * kCellBytes));
+        f.call_addr(neighbour::kHeapAlloc, static_cast<uint32_t>(cells) * kCellBytes));
     wr<uint32_t>(rdram, rec + kVertices, verts);
     wr<uint32_t>(rdram, rec + kHighest, 0);
     // A failed allocation leaves the mesh empty rather than writing through 0.
@@ -102,7 +104,7 @@ GAME_FUNC(0x80054640, 0x4B0) {
     }
     wr<uint32_t>(rdram, rec + kHighest, highest);
     const uint32_t counts =
-        static_cast<uint32_t>(game::call_addr(rdram, ctx, neighbour::kHeapAlloc, 4 * (highest + 1)));
+        static_cast<uint32_t>(f.call_addr(neighbour::kHeapAlloc, 4 * (highest + 1)));
     wr<uint32_t>(rdram, rec + kCounts, counts);
     if (counts == 0) return;
     for (uint32_t k = 0; k <= highest; k++) wr<uint32_t>(rdram, counts + 4 * k, 0);
@@ -123,17 +125,19 @@ GAME_FUNC(0x80054640, 0x4B0) {
 }
 
 GAME_FUNC(0x80054AF0, 0x38) {
-    const uint32_t rec = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t rec = f.arg_u32(0);
     for (uint32_t field : {kVertices, kCounts}) {
         const uint32_t block = rd<uint32_t>(rdram, rec + field);
-        if (block != 0) game::call<func_80064E84>(rdram, ctx, block);
+        if (block != 0) f.call<func_80064E84>(block);
     }
-    game::call<func_80064E84>(rdram, ctx, rec);
+    f.call<func_80064E84>(rec);
 }
 
 GAME_FUNC(0x80054B28, 0x848) {
-    const uint32_t rec = static_cast<uint32_t>(ctx->r4);
-    const uint32_t cur = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t rec = f.arg_u32(0);
+    const uint32_t cur = f.arg_u32(1);
     using namespace gbi;
     dl_put(rdram, cur, kClearGeometryMode, kGeometryModeAll);
     dl_put(rdram, cur, kPipeSync, 0);
@@ -142,7 +146,7 @@ GAME_FUNC(0x80054B28, 0x848) {
     dl_put(rdram, cur, kSetOtherModeL | 0x31D, 0x0F0A7008);
     dl_put(rdram, cur, 0xFCFFFFFF, 0xFFFCF279);
     dl_put(rdram, cur, kTexture | 0x01, 0x80000080);
-    game::call<func_8007711C>(rdram, ctx, cur, 2, 1, rd<uint32_t>(rdram, rec + kPalette));
+    f.call<func_8007711C>(cur, 2, 1, rd<uint32_t>(rdram, rec + kPalette));
 
     const int w = rd<int32_t>(rdram, rec + kTileW), h = rd<int32_t>(rdram, rec + kTileH);
     const uint32_t tile_bytes = static_cast<uint32_t>(w * h);

@@ -44,9 +44,10 @@ constexpr int32_t kBcopyWordMinimum = 16;
 }  // namespace
 
 GAME_NAMED_FUNC(bcopy_zadove, 0x8008C1F0, 0x320) {
-    uint32_t src = zadove_arg(rdram, ctx, 0);
-    uint32_t dst = zadove_arg(rdram, ctx, 1);
-    int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    uint32_t src = f.arg_u32(0);
+    uint32_t dst = f.arg_u32(1);
+    int32_t count = static_cast<int32_t>(f.arg_u32(2));
     set_result(ctx, dst);
     if (count <= 0 || src == dst) return;
     uint32_t n = static_cast<uint32_t>(count);
@@ -75,8 +76,9 @@ GAME_NAMED_FUNC(bcopy_zadove, 0x8008C1F0, 0x320) {
 GAME_ALIAS(_bcopy, bcopy_zadove);
 
 GAME_NAMED_FUNC(blkclr, 0x80084820, 0xA0) {
-    uint32_t addr = zadove_arg(rdram, ctx, 0);
-    int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    uint32_t addr = f.arg_u32(0);
+    int32_t count = static_cast<int32_t>(f.arg_u32(1));
     if (count <= 0) return;
     Split s = split(addr, static_cast<uint32_t>(count));
     for (uint32_t i = 0; i < s.head; i++) set_byte(rdram, addr + i, 0);
@@ -89,9 +91,10 @@ GAME_ALIAS(_bzero, blkclr);
 GAME_ALIAS(bzero_zadove, blkclr);
 
 GAME_NAMED_FUNC(_bcmp, 0x8008B800, 0x110) {
-    uint32_t a = zadove_arg(rdram, ctx, 0);
-    uint32_t b = zadove_arg(rdram, ctx, 1);
-    int32_t count = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0);
+    uint32_t b = f.arg_u32(1);
+    int32_t count = static_cast<int32_t>(f.arg_u32(2));
     for (int32_t i = 0; i < count; i++) {
         if (byte_at(rdram, a + i) != byte_at(rdram, b + i)) {
             set_result(ctx, 1);
@@ -103,9 +106,10 @@ GAME_NAMED_FUNC(_bcmp, 0x8008B800, 0x110) {
 GAME_ALIAS(bcmp_zadove, _bcmp);
 
 GAME_ROUTINE(memcpy_zadove) {
-    uint32_t dst = zadove_arg(rdram, ctx, 0);
-    uint32_t src = zadove_arg(rdram, ctx, 1);
-    uint32_t n = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0);
+    uint32_t src = f.arg_u32(1);
+    uint32_t n = f.arg_u32(2);
     // Upward one byte at a time, so an overlapping copy upward repeats the
     // leading bytes as the console's did.
     bytes_forward(rdram, src, dst, n);
@@ -113,15 +117,17 @@ GAME_ROUTINE(memcpy_zadove) {
 }
 
 GAME_ROUTINE(strlen_zadove) {
-    uint32_t s = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t s = f.arg_u32(0);
     uint32_t n = 0;
     while (byte_at(rdram, s + n) != 0) n++;
     set_result(ctx, n);
 }
 
 GAME_ROUTINE(strchr_zadove) {
-    uint32_t s = zadove_arg(rdram, ctx, 0);
-    uint8_t c = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    uint32_t s = f.arg_u32(0);
+    uint8_t c = static_cast<uint8_t>(f.arg_u32(1));
     for (;; s++) {
         uint8_t b = byte_at(rdram, s);
         if (b == c) {
@@ -142,9 +148,10 @@ constexpr uint32_t kDivisionTrapVram = 0;
 }  // namespace
 
 GAME_ROUTINE(ldiv_zadove) {
-    uint32_t result = zadove_arg(rdram, ctx, 0);
-    int32_t num = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
-    int32_t den = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
+    Frame f(rdram, ctx);
+    uint32_t result = f.arg_u32(0);
+    int32_t num = static_cast<int32_t>(f.arg_u32(1));
+    int32_t den = static_cast<int32_t>(f.arg_u32(2));
     // The console's divide traps on both; the host's would raise SIGFPE.
     if (den == 0 || (num == INT32_MIN && den == -1)) do_break(kDivisionTrapVram);
     int32_t quot = num / den;
@@ -154,13 +161,14 @@ GAME_ROUTINE(ldiv_zadove) {
 }
 
 GAME_ROUTINE(lldiv_zadove) {
-    uint32_t result = zadove_arg(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    uint32_t result = f.arg_u32(0);
     // 64-bit arguments take even/odd pairs: r6:r7 and sp + 16.
-    uint64_t num = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 2)) << 32) | zadove_arg(rdram, ctx, 3);
-    uint64_t den = (static_cast<uint64_t>(zadove_arg(rdram, ctx, 4)) << 32) | zadove_arg(rdram, ctx, 5);
-    game::call<__ll_div_zadove>(rdram, ctx, zadove_u64{num}, zadove_u64{den});
+    uint64_t num = (static_cast<uint64_t>(f.arg_u32(2)) << 32) | f.arg_u32(3);
+    uint64_t den = (static_cast<uint64_t>(f.arg_u32(4)) << 32) | f.arg_u32(5);
+    f.call<__ll_div_zadove>(zadove_u64{num}, zadove_u64{den});
     uint64_t quot = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
-    game::call<__ll_mul_zadove>(rdram, ctx, zadove_u64{quot}, zadove_u64{den});
+    f.call<__ll_mul_zadove>(zadove_u64{quot}, zadove_u64{den});
     uint64_t prod = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
     wr<uint64_t>(rdram, result, quot);
     wr<uint64_t>(rdram, result + 8, num - prod);

@@ -61,8 +61,9 @@ int32_t clear_page(uint8_t* rdram, zadove_context* ctx, uint32_t pfs, uint32_t p
 }  // namespace
 
 GAME_ROUTINE(__osSumcalc) {
-    uint32_t addr = zadove_arg(rdram, ctx, 0);
-    int32_t len = static_cast<int32_t>(zadove_arg(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    uint32_t addr = f.arg_u32(0);
+    int32_t len = static_cast<int32_t>(f.arg_u32(1));
     uint32_t sum = 0;
     for (int32_t i = 0; i < len; i++) sum = (sum + rd<uint8_t>(rdram, addr + i)) & 0xFFFF;
     set_result(ctx, sum);
@@ -73,7 +74,8 @@ constexpr uint32_t kIdAreaWords = 14;
 }  // namespace
 
 GAME_ROUTINE(__osIdCheckSum) {
-    uint32_t id = zadove_arg(rdram, ctx, 0), psum = zadove_arg(rdram, ctx, 1), pisum = zadove_arg(rdram, ctx, 2);
+    Frame f(rdram, ctx);
+    uint32_t id = f.arg_u32(0), psum = f.arg_u32(1), pisum = f.arg_u32(2);
     uint32_t sum = 0, isum = 0;
     for (uint32_t k = 0; k < kIdAreaWords; k++) {
         uint32_t w = rd<uint16_t>(rdram, id + 2 * k);
@@ -86,8 +88,9 @@ GAME_ROUTINE(__osIdCheckSum) {
 }
 
 GAME_ROUTINE(__osBlockSum) {
-    uint32_t pfs = zadove_arg(rdram, ctx, 0), page = zadove_arg(rdram, ctx, 1) & 0xFF;
-    uint32_t psum = zadove_arg(rdram, ctx, 2), bank = zadove_arg(rdram, ctx, 3) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t pfs = f.arg_u32(0), page = f.arg_u32(1) & 0xFF;
+    uint32_t psum = f.arg_u32(2), bank = f.arg_u32(3) & 0xFF;
     ZadoveStackFrame frame(ctx, kBlockSize);
     uint32_t buffer = frame.addr();
     int32_t ret = select_bank(rdram, ctx, pfs, bank);
@@ -98,7 +101,7 @@ GAME_ROUTINE(__osBlockSum) {
             select_bank(rdram, ctx, pfs, 0);
             return set_result(ctx, ret);
         }
-        game::call<__osSumcalc>(rdram, ctx, buffer, kBlockSize);
+        f.call<__osSumcalc>(buffer, kBlockSize);
         wr<uint16_t>(rdram, psum, rd<uint16_t>(rdram, psum) + static_cast<uint16_t>(ctx->r2));
     }
     set_result(ctx, select_bank(rdram, ctx, pfs, 0));
@@ -106,8 +109,9 @@ GAME_ROUTINE(__osBlockSum) {
 
 // Writes one data block over all eight blocks of a page.
 GAME_NAMED_FUNC(static_4_80088238, 0x80088238, 0xE0) {
-    uint32_t pfs = zadove_arg(rdram, ctx, 0), page = zadove_arg(rdram, ctx, 1);
-    uint32_t data = zadove_arg(rdram, ctx, 2), bank = zadove_arg(rdram, ctx, 3) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t pfs = f.arg_u32(0), page = f.arg_u32(1);
+    uint32_t data = f.arg_u32(2), bank = f.arg_u32(3) & 0xFF;
     int32_t ret = select_bank(rdram, ctx, pfs, bank);
     if (ret != 0) return set_result(ctx, ret);
     int32_t write_status = 0;
@@ -121,10 +125,11 @@ GAME_NAMED_FUNC(static_4_80088238, 0x80088238, 0xE0) {
 }
 
 GAME_ROUTINE(__osPfsDeclearPage) {
-    uint32_t pfs = zadove_arg(rdram, ctx, 0), table = zadove_arg(rdram, ctx, 1);
-    int32_t wanted = static_cast<int32_t>(zadove_arg(rdram, ctx, 2));
-    uint32_t pfirst = zadove_arg(rdram, ctx, 3), bank = zadove_arg(rdram, ctx, 4) & 0xFF;
-    uint32_t ptaken = zadove_arg(rdram, ctx, 5), plast = zadove_arg(rdram, ctx, 6);
+    Frame f(rdram, ctx);
+    uint32_t pfs = f.arg_u32(0), table = f.arg_u32(1);
+    int32_t wanted = static_cast<int32_t>(f.arg_u32(2));
+    uint32_t pfirst = f.arg_u32(3), bank = f.arg_u32(4) & 0xFF;
+    uint32_t ptaken = f.arg_u32(5), plast = f.arg_u32(6);
 
     int32_t j = bank > 0 ? 1 : rd<int32_t>(rdram, pfs + pak::kFirstFilePage);
     for (; j < kPagesPerBank; j++) {
@@ -136,7 +141,7 @@ GAME_ROUTINE(__osPfsDeclearPage) {
     }
     ZadoveStackFrame frame(ctx, kBlockSize);
     uint32_t zeros = frame.addr();
-    game::call<blkclr>(rdram, ctx, zeros, kBlockSize);
+    f.call<blkclr>(zeros, kBlockSize);
 
     int32_t first = j, prev = j;
     int32_t taken = 1;
@@ -162,10 +167,11 @@ GAME_ROUTINE(__osPfsDeclearPage) {
 }
 
 GAME_ROUTINE(__osPfsReleasePages) {
-    uint32_t pfs = zadove_arg(rdram, ctx, 0), table = zadove_arg(rdram, ctx, 1);
-    uint32_t start = zadove_arg(rdram, ctx, 2) & 0xFF, psum = zadove_arg(rdram, ctx, 3);
-    uint32_t bank = zadove_arg(rdram, ctx, 4) & 0xFF, plast = zadove_arg(rdram, ctx, 5);
-    int32_t flag = static_cast<int32_t>(zadove_arg(rdram, ctx, 6));
+    Frame f(rdram, ctx);
+    uint32_t pfs = f.arg_u32(0), table = f.arg_u32(1);
+    uint32_t start = f.arg_u32(2) & 0xFF, psum = f.arg_u32(3);
+    uint32_t bank = f.arg_u32(4) & 0xFF, plast = f.arg_u32(5);
+    int32_t flag = static_cast<int32_t>(f.arg_u32(6));
     int32_t first_file_page = rd<int32_t>(rdram, pfs + pak::kFirstFilePage);
 
     uint16_t next = unit(rdram, table, start);
@@ -211,6 +217,7 @@ constexpr uint32_t kTransferSize = 96;
 }  // namespace
 
 GAME_ROUTINE(osDriveRomInit) {
+    Frame f(rdram, ctx);
     const uint32_t h = kDriveRomHandle;
     if (rd<uint32_t>(rdram, h + handle::kBase) == kDriveRomBase) return set_result(ctx, h);
     wr<uint8_t>(rdram, h + handle::kType, 1);
@@ -221,12 +228,12 @@ GAME_ROUTINE(osDriveRomInit) {
     wr<uint8_t>(rdram, h + handle::kDomain, 0);
     wr<uint32_t>(rdram, h + handle::kBase, kDriveRomBase);
     wr<uint32_t>(rdram, h + handle::kSpeed, 0u);
-    game::call<blkclr>(rdram, ctx, h + handle::kTransfer, handle::kTransferSize);
-    game::call<__osDisableInt_zadove>(rdram, ctx);
+    f.call<blkclr>(h + handle::kTransfer, handle::kTransferSize);
+    f.call<__osDisableInt_zadove>();
     uint32_t saved = static_cast<uint32_t>(ctx->r2);
     wr<uint32_t>(rdram, h + handle::kNext, rd<uint32_t>(rdram, kPiHandleListHead));
     wr<uint32_t>(rdram, kPiHandleListHead, h);
-    game::call<__osRestoreInt_zadove>(rdram, ctx, saved);
+    f.call<__osRestoreInt_zadove>(saved);
     set_result(ctx, h);
 }
 
@@ -239,12 +246,13 @@ constexpr uint32_t kTaskAddressFields[] = {0x10, 0x18, 0x20, 0x28, 0x2C, 0x30, 0
 }  // namespace
 
 GAME_ROUTINE(_VirtualToPhysicalTask) {
-    uint32_t task = zadove_arg(rdram, ctx, 0);
-    game::call<bcopy_zadove>(rdram, ctx, task, kTaskCopy, kTaskSize);
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
+    f.call<bcopy_zadove>(task, kTaskCopy, kTaskSize);
     for (uint32_t off : kTaskAddressFields) {
         uint32_t v = rd<uint32_t>(rdram, kTaskCopy + off);
         if (v == 0) continue;
-        game::call<osVirtualToPhysical_zadove>(rdram, ctx, v);
+        f.call<osVirtualToPhysical_zadove>(v);
         wr<uint32_t>(rdram, kTaskCopy + off, static_cast<uint32_t>(ctx->r2));
     }
     set_result(ctx, kTaskCopy);

@@ -100,10 +100,11 @@ uint64_t next_dword(uint8_t* rdram, uint32_t pap) {
 }  // namespace
 
 GAME_ROUTINE(_Printf) {
-    uint32_t pfn = zadove_arg(rdram, ctx, 0);
-    uint32_t arg = zadove_arg(rdram, ctx, 1);
-    uint32_t fmt = zadove_arg(rdram, ctx, 2);
-    uint32_t ap = zadove_arg(rdram, ctx, 3);
+    Frame f(rdram, ctx);
+    uint32_t pfn = f.arg_u32(0);
+    uint32_t arg = f.arg_u32(1);
+    uint32_t fmt = f.arg_u32(2);
+    uint32_t ap = f.arg_u32(3);
 
     ZadoveStackFrame frame(ctx, pf::kSize + kPrefixBufferSize + 8);
     const Field x{rdram, frame.addr(0)};
@@ -115,7 +116,7 @@ GAME_ROUTINE(_Printf) {
     // Hands n characters to the output routine; false when it failed.
     auto put = [&](uint32_t text, int32_t n) {
         if (n <= 0) return true;
-        arg = static_cast<uint32_t>(game::call_addr(rdram, ctx, pfn, arg, text, static_cast<uint32_t>(n)));
+        arg = static_cast<uint32_t>(f.call_addr(pfn, arg, text, static_cast<uint32_t>(n)));
         if (arg == 0) return false;
         x.add(pf::kNchar, n);
         return true;
@@ -181,7 +182,7 @@ GAME_ROUTINE(_Printf) {
         x.set(pf::kWidth, width);
         x.set(pf::kPrec, prec);
         wr<uint8_t>(rdram, x.at + pf::kQual, qual);
-        game::call<static_4_80089EA0>(rdram, ctx, x.at, static_cast<uint32_t>(code), pap, prefix);
+        f.call<static_4_80089EA0>(x.at, static_cast<uint32_t>(code), pap, prefix);
 
         width = x.get(pf::kWidth) - (x.get(pf::kPrefixLen) + x.get(pf::kPrefixZeros) + x.get(pf::kFirstLen) +
                                      x.get(pf::kFirstZeros) + x.get(pf::kSecondLen) + x.get(pf::kSecondZeros));
@@ -303,8 +304,9 @@ GAME_NAMED_FUNC(static_4_80089EA0, 0x80089EA0, 0x4A0) {
 }
 
 GAME_ROUTINE(_Litob) {
-    const Field x{rdram, zadove_arg(rdram, ctx, 0)};
-    uint8_t code = static_cast<uint8_t>(zadove_arg(rdram, ctx, 1));
+    Frame f(rdram, ctx);
+    const Field x{rdram, f.arg_u32(0)};
+    uint8_t code = static_cast<uint8_t>(f.arg_u32(1));
     uint32_t base = code == 'o' ? 8 : (code == 'x' || code == 'X') ? 16 : 10;
     uint32_t digits = code == 'X' ? kUpperDigits : kLowerDigits;
 
@@ -319,7 +321,7 @@ GAME_ROUTINE(_Litob) {
     if (v != 0 || prec != 0) wr<uint8_t>(rdram, buf + --i, byte_at(rdram, digits + static_cast<uint32_t>(v % base)));
     int64_t rest = static_cast<int64_t>(v / base);
     while (rest > 0 && i > 0) {
-        game::call<lldiv_zadove>(rdram, ctx, qr, zadove_u64{static_cast<uint64_t>(rest)}, zadove_u64{base});
+        f.call<lldiv_zadove>(qr, zadove_u64{static_cast<uint64_t>(rest)}, zadove_u64{base});
         rest = rd<int64_t>(rdram, qr);
         uint32_t digit = static_cast<uint32_t>(rd<int64_t>(rdram, qr + 8));
         wr<uint8_t>(rdram, buf + --i, byte_at(rdram, digits + digit));
@@ -514,9 +516,10 @@ GAME_NAMED_FUNC(static_4_8008F7B0, 0x8008F7B0, 0x5C0) {
 }
 
 GAME_ROUTINE(osSyncPrintf) {
+    Frame f(rdram, ctx);
     // The host printer sees the registers as the caller left them; the
     // words are spilled only afterwards, from what the caller passed.
-    gpr args[4] = {ctx->r4, ctx->r5, ctx->r6, ctx->r7};
+    gpr args[4] = {f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3)};
     tavik_sync_printf(rdram, ctx);
     for (int i = 0; i < 4; i++) MEM_W(4 * i, ctx->r29) = static_cast<int32_t>(args[i]);
 }

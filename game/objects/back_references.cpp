@@ -91,22 +91,25 @@ bool mode_is_off(uint8_t* rdram) { return rd<uint8_t>(rdram, kGameMode) == kMode
 
 // func_80048BD8(object, holder): destruction puts back what the holder holds now.
 GAME_FUNC(0x80048BD8, 0x10) {
-    uint32_t o = U32(ctx->r4), h = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), h = f.arg_u32(1);
     wr<uint32_t>(rdram, o + obj::kHolder, h);
     wr<uint32_t>(rdram, o + obj::kHolderValue, rd<uint32_t>(rdram, h));
 }
 
 // func_80048BE8(object, holder, value).
 GAME_FUNC(0x80048BE8, 0x18) {
-    uint32_t o = U32(ctx->r4);
-    wr<uint32_t>(rdram, o + obj::kHolder, U32(ctx->r5));
-    wr<uint32_t>(rdram, o + obj::kHolderValue, U32(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    wr<uint32_t>(rdram, o + obj::kHolder, f.arg_u32(1));
+    wr<uint32_t>(rdram, o + obj::kHolderValue, f.arg_u32(2));
 }
 
 // func_80048C00(object, other): takes over the other's holder, which then
 // receives the object's id.
 GAME_FUNC(0x80048C00, 0x18) {
-    uint32_t o = U32(ctx->r4), other = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), other = f.arg_u32(1);
     wr<uint32_t>(rdram, o + obj::kHolder, holder(rdram, other));
     wr<uint32_t>(rdram, o + obj::kHolderValue, rd<uint32_t>(rdram, o + obj::kId));
     wr<uint32_t>(rdram, other + obj::kHolder, 0);
@@ -114,27 +117,31 @@ GAME_FUNC(0x80048C00, 0x18) {
 
 // func_80048C18(record, word 1, word 2).
 GAME_FUNC(0x80048C18, 0x14) {
-    uint32_t rec = U32(ctx->r4);
-    wr<uint32_t>(rdram, rec + 4, U32(ctx->r5));
-    wr<uint32_t>(rdram, rec + 8, U32(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
+    wr<uint32_t>(rdram, rec + 4, f.arg_u32(1));
+    wr<uint32_t>(rdram, rec + 8, f.arg_u32(2));
 }
 
 // func_80048C2C(object, holder, word 1, word 2).
 GAME_FUNC(0x80048C2C, 0x38) {
-    uint32_t o = U32(ctx->r4), h = U32(ctx->r5), w1 = U32(ctx->r6), w2 = U32(ctx->r7);
-    game::call<func_80048BD8>(rdram, ctx, o, h);
-    game::call<func_80048C18>(rdram, ctx, h, w1, w2);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), h = f.arg_u32(1), w1 = f.arg_u32(2), w2 = f.arg_u32(3);
+    f.call<func_80048BD8>(o, h);
+    f.call<func_80048C18>(h, w1, w2);
 }
 
 // func_80048CA4(object): writes the noted value into the holder.
 GAME_FUNC(0x80048CA4, 0x1C) {
-    uint32_t o = U32(ctx->r4), h = holder(rdram, o);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), h = holder(rdram, o);
     if (h != 0) wr<uint32_t>(rdram, h, rd<uint32_t>(rdram, o + obj::kHolderValue));
 }
 
 // func_80048C64(object): as func_80048CA4, with the world x, y behind it.
 GAME_FUNC(0x80048C64, 0x40) {
-    uint32_t o = U32(ctx->r4), h = holder(rdram, o);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), h = holder(rdram, o);
     if (h == 0) return;
     wr<uint32_t>(rdram, h, rd<uint32_t>(rdram, o + obj::kHolderValue));
     wr<uint32_t>(rdram, h + 4, rd<uint32_t>(rdram, o + obj::kWorldX));
@@ -142,32 +149,37 @@ GAME_FUNC(0x80048C64, 0x40) {
 }
 
 // func_80048CC0(object): restores the subtree's back-references, parents first.
-GAME_FUNC(0x80048CC0, 0x38) { walk(rdram, ctx, U32(ctx->r4), kRestore); }
+GAME_FUNC(0x80048CC0, 0x38) {
+    Frame f(rdram, ctx);
+    walk(rdram, ctx, f.arg_u32(0), kRestore); }
 
 // func_80048CF8(object): the same, with positions when the game asks for them.
 GAME_FUNC(0x80048CF8, 0x54) {
+    Frame f(rdram, ctx);
     bool with_position = rd<uint32_t>(rdram, kRestorePositionToo) != 0;
-    walk(rdram, ctx, U32(ctx->r4), with_position ? kRestoreWithPosition : kRestore);
+    walk(rdram, ctx, f.arg_u32(0), with_position ? kRestoreWithPosition : kRestore);
 }
 
 // func_80048D4C(object): restores the subtree's back-references, then
 // releases the subtree at once.
 GAME_FUNC(0x80048D4C, 0x28) {
-    uint32_t o = U32(ctx->r4);
-    game::call<func_80048CC0>(rdram, ctx, o);
-    game::call_addr(rdram, ctx, kReleaseSubtree, o);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    f.call<func_80048CC0>(o);
+    f.call_addr(kReleaseSubtree, o);
 }
 
 // func_80048E9C(object, spawn record): the player's record is remembered;
 // any other becomes the object's holder and is marked in use.
 GAME_FUNC(0x80048E9C, 0x40) {
-    uint32_t o = U32(ctx->r4), rec = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), rec = f.arg_u32(1);
     if (rd<uint16_t>(rdram, rec) == kPlayerKind) {
         wr<uint32_t>(rdram, kPlayerSpawnRecord, rec);
         return;
     }
-    game::call<func_80048BD8>(rdram, ctx, o, rec);
-    game::call<func_8006D340>(rdram, ctx, rec);
+    f.call<func_80048BD8>(o, rec);
+    f.call<func_8006D340>(rec);
 }
 
 // ---------------------------------------------------------------------------
@@ -178,37 +190,41 @@ GAME_FUNC(0x80048E9C, 0x40) {
 // runs with it on the first frame it is off screen. What the player stands
 // on stays.
 GAME_FUNC(0x80048D74, 0x74) {
-    uint32_t o = U32(ctx->r4), routine = U32(ctx->r5);
-    if (game::call<func_8005F960>(rdram, ctx, o) != 0) return;
-    gpr on_screen = game::call<func_800591EC>(rdram, ctx, rd<int32_t>(rdram, o + obj::kScreenX),
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), routine = f.arg_u32(1);
+    if (f.call<func_8005F960>(o) != 0) return;
+    gpr on_screen = f.call<func_800591EC>(rd<int32_t>(rdram, o + obj::kScreenX),
                                      rd<int32_t>(rdram, o + obj::kScreenY), rd<int16_t>(rdram, o + obj::kViewHalfW),
                                      rd<int16_t>(rdram, o + obj::kViewHalfH));
     if (on_screen != 0) {
         wr<uint8_t>(rdram, o + obj::kSeenOnScreen, 1);
     } else if (rd<uint8_t>(rdram, o + obj::kSeenOnScreen) != 0) {
-        game::call_addr(rdram, ctx, routine, o);
+        f.call_addr(routine, o);
     }
 }
 
 GAME_FUNC(0x80048DE8, 0x24) {
-    game::call<func_80048D74>(rdram, ctx, U32(ctx->r4), kReleaseSubtree);
+    Frame f(rdram, ctx);
+    f.call<func_80048D74>(f.arg_u32(0), kReleaseSubtree);
 }
 
 GAME_FUNC(0x80048E0C, 0x24) {
-    game::call<func_80048D74>(rdram, ctx, U32(ctx->r4), kRestoreAndRelease);
+    Frame f(rdram, ctx);
+    f.call<func_80048D74>(f.arg_u32(0), kRestoreAndRelease);
 }
 
 // func_80048E30(object): removes the object when its projected world
 // position lies outside its area box.
 GAME_FUNC(0x80048E30, 0x6C) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t point = frame.addr(0);
-    game::call<func_80059040>(rdram, ctx, point, point + 4, rd<uint32_t>(rdram, o + obj::kWorldX),
+    f.call<func_80059040>(point, point + 4, rd<uint32_t>(rdram, o + obj::kWorldX),
                      rd<uint32_t>(rdram, o + obj::kWorldY), rd<uint32_t>(rdram, o + obj::kWorldZ));
-    if (game::call<func_80059EBC>(rdram, ctx, point, o + obj::kViewHalfW) != 0) return;
-    if (game::call<func_8005F960>(rdram, ctx, o) != 0) return;
-    game::call<func_80048D4C>(rdram, ctx, o);
+    if (f.call<func_80059EBC>(point, o + obj::kViewHalfW) != 0) return;
+    if (f.call<func_8005F960>(o) != 0) return;
+    f.call<func_80048D4C>(o);
 }
 
 // ---------------------------------------------------------------------------
@@ -217,7 +233,8 @@ GAME_FUNC(0x80048E30, 0x6C) {
 
 // func_800492C0(code): the stage hook with the camera position and the code.
 GAME_FUNC(0x800492C0, 0x58) {
-    int32_t code = S32(ctx->r4);
+    Frame f(rdram, ctx);
+    int32_t code = f.arg_s32(0);
     uint32_t cam = rd<uint32_t>(rdram, kCameraRecordPtr);
     ZadoveStackFrame frame(ctx, 16);
     uint32_t block = frame.addr(0);
@@ -227,13 +244,14 @@ GAME_FUNC(0x800492C0, 0x58) {
     wr<int32_t>(rdram, block + 12, code);
     uint32_t stage = rd<uint32_t>(rdram, kStageRecordPtr);
     uint32_t hook = rd<uint32_t>(rdram, rd<uint32_t>(rdram, stage + kStageTable) + kStageHook);
-    game::ret(ctx, game::call_addr(rdram, ctx, hook, block));
+    f.ret(f.call_addr(hook, block));
 }
 
 // func_80049318(): 1 when stage triggers may fire now.
 GAME_FUNC(0x80049318, 0x64) {
+    Frame f(rdram, ctx);
     uint32_t bit = rd<uint8_t>(rdram, kTriggerBitIndex) % 32;
-    game::ret(ctx, rd<uint32_t>(rdram, kTriggerBlock) == 0 && !mode_is_off(rdram) && rd<uint8_t>(rdram, kTriggerPause) == 0 &&
+    f.ret(rd<uint32_t>(rdram, kTriggerBlock) == 0 && !mode_is_off(rdram) && rd<uint8_t>(rdram, kTriggerPause) == 0 &&
                       ((rd<uint32_t>(rdram, kTriggerDoneBits) >> bit) & 1) == 0
                   ? 1
                   : 0);
@@ -243,8 +261,9 @@ GAME_FUNC(0x8004937C, 0x3C) { stop_sound(rdram, ctx, kAreaSoundA, kHandleA); }
 GAME_FUNC(0x800493B8, 0x3C) { stop_sound(rdram, ctx, kAreaSoundB, kHandleB); }
 
 GAME_FUNC(0x800493F4, 0x28) {
-    game::call<func_8004937C>(rdram, ctx);
-    game::call<func_800493B8>(rdram, ctx);
+    Frame f(rdram, ctx);
+    f.call<func_8004937C>();
+    f.call<func_800493B8>();
 }
 
 GAME_FUNC(0x8004941C, 0x54) { keep_sound(rdram, ctx, kAreaSoundA, kHandleA); }
@@ -253,15 +272,16 @@ GAME_FUNC(0x80049470, 0x54) { keep_sound(rdram, ctx, kAreaSoundB, kHandleB); }
 // func_800494C4(area code): area 29 calls the hook once per stay, whatever
 // it answers, and keeps its sound running.
 GAME_FUNC(0x800494C4, 0x60) {
-    int32_t code = S32(ctx->r4);
+    Frame f(rdram, ctx);
+    int32_t code = f.arg_s32(0);
     if (code == 29) {
         if (rd<uint8_t>(rdram, kAreaFlagA) == 0) {
-            game::call<func_800492C0>(rdram, ctx, -154);
+            f.call<func_800492C0>(-154);
             wr<uint8_t>(rdram, kAreaFlagA, 1);
         }
-        game::call<func_8004941C>(rdram, ctx);
+        f.call<func_8004941C>();
     } else {
-        game::call<func_8004937C>(rdram, ctx);
+        f.call<func_8004937C>();
         wr<uint8_t>(rdram, kAreaFlagA, 0);
     }
 }
@@ -269,26 +289,28 @@ GAME_FUNC(0x800494C4, 0x60) {
 // func_80049524(area code): area 25 calls the hook once per stay; areas
 // 25-28 keep the second sound running.
 GAME_FUNC(0x80049524, 0x88) {
-    int32_t code = S32(ctx->r4);
+    Frame f(rdram, ctx);
+    int32_t code = f.arg_s32(0);
     if (code == 25) {
         if (rd<uint8_t>(rdram, kAreaFlagB) == 0) {
-            game::call<func_800492C0>(rdram, ctx, -125);
+            f.call<func_800492C0>(-125);
             wr<uint8_t>(rdram, kAreaFlagB, 1);
         }
     } else {
         wr<uint8_t>(rdram, kAreaFlagB, 0);
     }
     if (code >= 25 && code <= 28) {
-        game::call<func_80049470>(rdram, ctx);
+        f.call<func_80049470>();
     } else {
-        game::call<func_800493B8>(rdram, ctx);
+        f.call<func_800493B8>();
     }
 }
 
 GAME_FUNC(0x800495AC, 0x28) {
-    int32_t code = S32(ctx->r4);
-    game::call<func_800494C4>(rdram, ctx, code);
-    game::call<func_80049524>(rdram, ctx, code);
+    Frame f(rdram, ctx);
+    int32_t code = f.arg_s32(0);
+    f.call<func_800494C4>(code);
+    f.call<func_80049524>(code);
 }
 
 GAME_FUNC(0x800495D4, 0x50) {

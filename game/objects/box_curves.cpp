@@ -131,59 +131,64 @@ void pose_mtx(uint8_t* rdram, zadove_context* ctx, uint32_t factors) {
 
 // func_80065BC8(box A, box B on the stack): 1 when the boxes overlap.
 GAME_FUNC(0x80065BC8, 0x7C) {
-    int32_t xa = S32(ctx->r4), ya = S32(ctx->r5), hha = S32(ctx->r6), hwa = S32(ctx->r7);
-    int32_t xb = (int32_t)zadove_arg(rdram, ctx, 4), yb = (int32_t)zadove_arg(rdram, ctx, 5);
-    int32_t hhb = (int32_t)zadove_arg(rdram, ctx, 6), hwb = (int32_t)zadove_arg(rdram, ctx, 7);
-    game::ret(ctx, within(xa, xb, hwa + hwb) && within(ya, yb, hha + hhb) ? 1 : 0);
+    Frame f(rdram, ctx);
+    int32_t xa = f.arg_s32(0), ya = f.arg_s32(1), hha = f.arg_s32(2), hwa = f.arg_s32(3);
+    int32_t xb = (int32_t)f.arg_u32(4), yb = (int32_t)f.arg_u32(5);
+    int32_t hhb = (int32_t)f.arg_u32(6), hwb = (int32_t)f.arg_u32(7);
+    f.ret(within(xa, xb, hwa + hwb) && within(ya, yb, hha + hhb) ? 1 : 0);
 }
 
 // func_80065C44(box A, box B, result x, result y): the overlaps, 1 when both
 // are 0 or more.
 GAME_FUNC(0x80065C44, 0x90) {
-    int32_t xa = S32(ctx->r4), ya = S32(ctx->r5), hha = S32(ctx->r6), hwa = S32(ctx->r7);
-    int32_t xb = (int32_t)zadove_arg(rdram, ctx, 4), yb = (int32_t)zadove_arg(rdram, ctx, 5);
-    int32_t hhb = (int32_t)zadove_arg(rdram, ctx, 6), hwb = (int32_t)zadove_arg(rdram, ctx, 7);
+    Frame f(rdram, ctx);
+    int32_t xa = f.arg_s32(0), ya = f.arg_s32(1), hha = f.arg_s32(2), hwa = f.arg_s32(3);
+    int32_t xb = (int32_t)f.arg_u32(4), yb = (int32_t)f.arg_u32(5);
+    int32_t hhb = (int32_t)f.arg_u32(6), hwb = (int32_t)f.arg_u32(7);
     int32_t ox = overlap(xa, xb, hwa + hwb), oy = overlap(ya, yb, hha + hhb);
-    wr<int32_t>(rdram, zadove_arg(rdram, ctx, 8), ox);
-    wr<int32_t>(rdram, zadove_arg(rdram, ctx, 9), oy);
-    game::ret(ctx, ox >= 0 && oy >= 0 ? 1 : 0);
+    wr<int32_t>(rdram, f.arg_u32(8), ox);
+    wr<int32_t>(rdram, f.arg_u32(9), oy);
+    f.ret(ox >= 0 && oy >= 0 ? 1 : 0);
 }
 
 // func_80065CD4: the float form of func_80065C44 (x, y of box A in f12, f14).
 GAME_FUNC(0x80065CD4, 0x110) {
-    float xa = ctx->f12.fl, ya = ctx->f14.fl;
-    float hha = zadove_bits_to_float(U32(ctx->r6)), hwa = zadove_bits_to_float(U32(ctx->r7));
-    float xb = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), yb = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
-    float hhb = zadove_bits_to_float(zadove_arg(rdram, ctx, 6)), hwb = zadove_bits_to_float(zadove_arg(rdram, ctx, 7));
+    Frame f(rdram, ctx);
+    float xa = f.arg_f(0), ya = f.arg_f(1);
+    float hha = zadove_bits_to_float(f.arg_u32(2)), hwa = zadove_bits_to_float(f.arg_u32(3));
+    float xb = zadove_bits_to_float(f.arg_u32(4)), yb = zadove_bits_to_float(f.arg_u32(5));
+    float hhb = zadove_bits_to_float(f.arg_u32(6)), hwb = zadove_bits_to_float(f.arg_u32(7));
     float ox = (hwa + hwb) - fabs_bits(xa - xb);
     float oy = (hha + hhb) - fabs_bits(ya - yb);
-    wr<float>(rdram, zadove_arg(rdram, ctx, 8), ox);
-    wr<float>(rdram, zadove_arg(rdram, ctx, 9), oy);
-    game::ret(ctx, ox >= 0.0f && oy >= 0.0f ? 1 : 0);
+    wr<float>(rdram, f.arg_u32(8), ox);
+    wr<float>(rdram, f.arg_u32(9), oy);
+    f.ret(ox >= 0.0f && oy >= 0.0f ? 1 : 0);
 }
 
 // func_80065AEC(x1, y1, x2, y2, half height, half width): 1 when point 2 lies
 // in the box around point 1.
 GAME_FUNC(0x80065AEC, 0x64) {
-    int32_t hh = (int32_t)zadove_arg(rdram, ctx, 4), hw = (int32_t)zadove_arg(rdram, ctx, 5);
-    game::ret(ctx, within(S32(ctx->r4), S32(ctx->r6), hw) && within(S32(ctx->r5), S32(ctx->r7), hh) ? 1 : 0);
+    Frame f(rdram, ctx);
+    int32_t hh = (int32_t)f.arg_u32(4), hw = (int32_t)f.arg_u32(5);
+    f.ret(within(f.arg_s32(0), f.arg_s32(2), hw) && within(f.arg_s32(1), f.arg_s32(3), hh) ? 1 : 0);
 }
 
 // func_80065B50(x1, y1, x2, y2, half height, half width, result x, result y).
 GAME_FUNC(0x80065B50, 0x78) {
-    int32_t hh = (int32_t)zadove_arg(rdram, ctx, 4), hw = (int32_t)zadove_arg(rdram, ctx, 5);
-    int32_t ox = overlap(S32(ctx->r4), S32(ctx->r6), hw), oy = overlap(S32(ctx->r5), S32(ctx->r7), hh);
-    wr<int32_t>(rdram, zadove_arg(rdram, ctx, 6), ox);
-    wr<int32_t>(rdram, zadove_arg(rdram, ctx, 7), oy);
-    game::ret(ctx, ox >= 0 && oy >= 0 ? 1 : 0);
+    Frame f(rdram, ctx);
+    int32_t hh = (int32_t)f.arg_u32(4), hw = (int32_t)f.arg_u32(5);
+    int32_t ox = overlap(f.arg_s32(0), f.arg_s32(2), hw), oy = overlap(f.arg_s32(1), f.arg_s32(3), hh);
+    wr<int32_t>(rdram, f.arg_u32(6), ox);
+    wr<int32_t>(rdram, f.arg_u32(7), oy);
+    f.ret(ox >= 0 && oy >= 0 ? 1 : 0);
 }
 
 // func_80065DE4(x1, y1, x2, y2): outcode of point 2 against point 1.
 GAME_FUNC(0x80065DE4, 0x68) {
-    (void)rdram;
-    int32_t x1 = S32(ctx->r4), y1 = S32(ctx->r5), x2 = S32(ctx->r6), y2 = S32(ctx->r7);
+    Frame f(rdram, ctx);
+    int32_t x1 = f.arg_s32(0), y1 = f.arg_s32(1), x2 = f.arg_s32(2), y2 = f.arg_s32(3);
     if (x1 == x2 && y1 == y2) {
-        game::ret(ctx, 15);
+        f.ret(15);
         return;
     }
     uint32_t code = 0;
@@ -191,16 +196,17 @@ GAME_FUNC(0x80065DE4, 0x68) {
     if (x2 > x1) code |= 2;
     if (y2 < y1) code |= 8;
     if (y2 > y1) code |= 4;
-    game::ret(ctx, code);
+    f.ret(code);
 }
 
 // func_80065E4C(x1, y1, z1, x2, y2, z2 floats): three-axis outcode.
 GAME_FUNC(0x80065E4C, 0xE4) {
-    float x1 = ctx->f12.fl, y1 = ctx->f14.fl, z1 = zadove_bits_to_float(U32(ctx->r6));
-    float x2 = zadove_bits_to_float(U32(ctx->r7));
-    float y2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), z2 = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
+    Frame f(rdram, ctx);
+    float x1 = f.arg_f(0), y1 = f.arg_f(1), z1 = zadove_bits_to_float(f.arg_u32(2));
+    float x2 = zadove_bits_to_float(f.arg_u32(3));
+    float y2 = zadove_bits_to_float(f.arg_u32(4)), z2 = zadove_bits_to_float(f.arg_u32(5));
     if (x1 == x2 && y1 == y2 && z1 == z2) {
-        game::ret(ctx, 63);
+        f.ret(63);
         return;
     }
     uint32_t code = 0;
@@ -210,7 +216,7 @@ GAME_FUNC(0x80065E4C, 0xE4) {
     if (y2 > y1) code |= 4;
     if (z2 < z1) code |= 0x20;
     if (z2 > z1) code |= 0x10;
-    game::ret(ctx, code);
+    f.ret(code);
 }
 
 // ---------------------------------------------------------------------------
@@ -220,9 +226,10 @@ GAME_FUNC(0x80065E4C, 0xE4) {
 // func_80066AD8(result table, step count, start t, t step as f32 bits): cubic
 // Bezier weights, 16 bytes per step.
 GAME_FUNC(0x80066AD8, 0x230) {
-    uint32_t table = U32(ctx->r4);
-    int32_t count = S32(ctx->r5);
-    float t = zadove_bits_to_float(U32(ctx->r6)), dt = zadove_bits_to_float(U32(ctx->r7));
+    Frame f(rdram, ctx);
+    uint32_t table = f.arg_u32(0);
+    int32_t count = f.arg_s32(1);
+    float t = zadove_bits_to_float(f.arg_u32(2)), dt = zadove_bits_to_float(f.arg_u32(3));
     for (int32_t i = 0; i < count; i++, t += dt) {
         float u = 1.0f - t;
         float w[4] = {u * u * u, 3.0f * t * u * u, 3.0f * t * t * u, t * t * t};
@@ -232,15 +239,17 @@ GAME_FUNC(0x80066AD8, 0x230) {
 
 // func_800667D4(t, result): spline weights at t clamped to [0, 1].
 GAME_FUNC(0x800667D4, 0xC0) {
+    Frame f(rdram, ctx);
     float w[4];
-    spline_weights(rdram, ctx->f12.fl, w);
-    write4(rdram, U32(ctx->r5), w);
+    spline_weights(rdram, f.arg_f(0), w);
+    write4(rdram, f.arg_u32(1), w);
 }
 
 // func_800664B0(result table, step count): spline weights for t = i / count.
 GAME_FUNC(0x800664B0, 0x26C) {
-    uint32_t table = U32(ctx->r4);
-    int32_t count = S32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t table = f.arg_u32(0);
+    int32_t count = f.arg_s32(1);
     for (int32_t i = 0; i < count; i++) {
         float w[4];
         spline_weights(rdram, (float)i / (float)count, w);
@@ -259,12 +268,13 @@ GAME_FUNC(0x80066A4C, 0x8C) { weighted_points(rdram, ctx); }
 // of angle keys made continuous with each other first. The keys are adjusted
 // in copies; the caller's keys stay as they are.
 GAME_FUNC(0x8006692C, 0x94) {
-    uint32_t weights = U32(ctx->r4);
-    uint32_t keys[4] = {U32(ctx->r5), U32(ctx->r6), U32(ctx->r7), zadove_arg(rdram, ctx, 4)};
-    uint32_t result = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    uint32_t weights = f.arg_u32(0);
+    uint32_t keys[4] = {f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
+    uint32_t result = f.arg_u32(5);
     ZadoveStackFrame frame(ctx, 16);
     for (uint32_t i = 0; i < 4; i++) wr<float>(rdram, frame.addr(4 * i), rd<float>(rdram, keys[i]));
-    for (uint32_t i = 1; i < 4; i++) game::call<func_80066894>(rdram, ctx, frame.addr(4 * (i - 1)), frame.addr(4 * i));
+    for (uint32_t i = 1; i < 4; i++) f.call<func_80066894>(frame.addr(4 * (i - 1)), frame.addr(4 * i));
     float sum = rd<float>(rdram, weights) * rd<float>(rdram, frame.addr(0));
     for (uint32_t i = 1; i < 4; i++) sum += rd<float>(rdram, weights + 4 * i) * rd<float>(rdram, frame.addr(4 * i));
     wr<float>(rdram, result, sum);
@@ -285,33 +295,40 @@ GAME_FUNC(0x80066D08, 0xDC) { row_transform(rdram, ctx, 4); }
 // ---------------------------------------------------------------------------
 
 // func_800663F4(matrix): upper 3x3 identity.
-GAME_FUNC(0x800663F4, 0x34) { identity3(rdram, U32(ctx->r4)); }
+GAME_FUNC(0x800663F4, 0x34) {
+    Frame f(rdram, ctx);
+    identity3(rdram, f.arg_u32(0)); }
 
 // func_80066428(matrix, x, y, z): the translation row.
 GAME_FUNC(0x80066428, 0x20) {
-    translation_row(rdram, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7));
+    Frame f(rdram, ctx);
+    translation_row(rdram, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
 // func_80066448(matrix): the last column (0, 0, 0, 1).
-GAME_FUNC(0x80066448, 0x20) { last_column(rdram, U32(ctx->r4)); }
+GAME_FUNC(0x80066448, 0x20) {
+    Frame f(rdram, ctx);
+    last_column(rdram, f.arg_u32(0)); }
 
 // func_80066468(matrix, x, y, z): a translation matrix.
 GAME_FUNC(0x80066468, 0x48) {
-    uint32_t m = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0);
     identity3(rdram, m);
-    translation_row(rdram, m, U32(ctx->r5), U32(ctx->r6), U32(ctx->r7));
+    translation_row(rdram, m, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
     last_column(rdram, m);
 }
 
 // func_800662B8(matrix, angle in degrees, row i, row j): rotates rows i and j
 // into each other.
 GAME_FUNC(0x800662B8, 0x13C) {
-    uint32_t m = U32(ctx->r4);
-    float angle = zadove_bits_to_float(U32(ctx->r5));
-    uint32_t ri = m + 16 * U32(ctx->r6), rj = m + 16 * U32(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t m = f.arg_u32(0);
+    float angle = zadove_bits_to_float(f.arg_u32(1));
+    uint32_t ri = m + 16 * f.arg_u32(2), rj = m + 16 * f.arg_u32(3);
     if (angle == 0.0f) return;
-    float s = game::call_f<func_80066DE4>(rdram, ctx, angle);
-    float c = game::call_f<func_80066E88>(rdram, ctx, angle);
+    float s = f.call_f<func_80066DE4>(angle);
+    float c = f.call_f<func_80066E88>(angle);
     for (uint32_t k = 0; k < 4; k++) {
         float a = rd<float>(rdram, ri + 4 * k), b = rd<float>(rdram, rj + 4 * k);
         wr<float>(rdram, ri + 4 * k, c * a + s * b);
@@ -326,10 +343,11 @@ GAME_FUNC(0x800662B8, 0x13C) {
 // func_80065F30(Mtx, angle x, angle y, angle z, x, y, z): rotations x, y, z,
 // then the translation (x, y, -z).
 GAME_FUNC(0x80065F30, 0xA0) {
-    uint32_t mtx = U32(ctx->r4);
-    float ax = zadove_bits_to_float(U32(ctx->r5)), ay = zadove_bits_to_float(U32(ctx->r6)), az = zadove_bits_to_float(U32(ctx->r7));
-    float x = zadove_bits_to_float(zadove_arg(rdram, ctx, 4)), y = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
-    float z = zadove_bits_to_float(zadove_arg(rdram, ctx, 6));
+    Frame f(rdram, ctx);
+    uint32_t mtx = f.arg_u32(0);
+    float ax = zadove_bits_to_float(f.arg_u32(1)), ay = zadove_bits_to_float(f.arg_u32(2)), az = zadove_bits_to_float(f.arg_u32(3));
+    float x = zadove_bits_to_float(f.arg_u32(4)), y = zadove_bits_to_float(f.arg_u32(5));
+    float z = zadove_bits_to_float(f.arg_u32(6));
     mtx_rotate(rdram, ctx, kMtxRotateX, mtx, ax, kEulerFactors);
     mtx_rotate(rdram, ctx, kMtxRotateY, mtx, ay, kEulerFactors + 4);
     mtx_rotate(rdram, ctx, kMtxRotateZ, mtx, az, kEulerFactors + 8);
@@ -338,10 +356,11 @@ GAME_FUNC(0x80065F30, 0xA0) {
 
 // func_80065FD0(Mtx, x, y, z, mirror x, mirror y, scale x, scale y).
 GAME_FUNC(0x80065FD0, 0xAC) {
-    uint32_t mtx = U32(ctx->r4);
-    float x = zadove_bits_to_float(U32(ctx->r5)), y = zadove_bits_to_float(U32(ctx->r6)), z = zadove_bits_to_float(U32(ctx->r7));
-    bool mirror_x = zadove_arg(rdram, ctx, 4) != 0, mirror_y = zadove_arg(rdram, ctx, 5) != 0;
-    float sx = zadove_bits_to_float(zadove_arg(rdram, ctx, 6)), sy = zadove_bits_to_float(zadove_arg(rdram, ctx, 7));
+    Frame f(rdram, ctx);
+    uint32_t mtx = f.arg_u32(0);
+    float x = zadove_bits_to_float(f.arg_u32(1)), y = zadove_bits_to_float(f.arg_u32(2)), z = zadove_bits_to_float(f.arg_u32(3));
+    bool mirror_x = f.arg_u32(4) != 0, mirror_y = f.arg_u32(5) != 0;
+    float sx = zadove_bits_to_float(f.arg_u32(6)), sy = zadove_bits_to_float(f.arg_u32(7));
     mtx_translate(rdram, ctx, mtx, x, y, z);
     mtx_scale(rdram, ctx, mtx, mirror_x ? -1.0f : 1.0f, mirror_y ? -1.0f : 1.0f);
     mtx_scale(rdram, ctx, mtx, sx, sy);
@@ -353,8 +372,9 @@ GAME_FUNC(0x8006607C, 0x114) { pose_mtx(rdram, ctx, kPoseFactors); }
 // func_80066190(Mtx, position, mirror flags, angles, scales, offset): the pose
 // followed by a translation by the offset (3 floats).
 GAME_FUNC(0x80066190, 0x128) {
-    uint32_t mtx = U32(ctx->r4);
-    uint32_t offset = zadove_arg(rdram, ctx, 5);
+    Frame f(rdram, ctx);
+    uint32_t mtx = f.arg_u32(0);
+    uint32_t offset = f.arg_u32(5);
     pose_mtx(rdram, ctx, kPoseOffsetFactors);
     mtx_translate(rdram, ctx, mtx, rd<float>(rdram, offset), rd<float>(rdram, offset + 4), rd<float>(rdram, offset + 8));
 }

@@ -39,22 +39,24 @@ void remove_from(uint8_t* rdram, zadove_context* ctx, uint32_t k, uint32_t o) {
 // Stores the object in the first free slot; result 1, or 0 when the list has
 // no free slot.
 GAME_FUNC(0x8005F9A8, 0x4C) {
-    const uint32_t k = U32(ctx->r4);
-    const uint32_t o = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t k = f.arg_u32(0);
+    const uint32_t o = f.arg_u32(1);
     const uint32_t l = head(rdram, k);
-    const uint32_t slot = U32(game::call<func_800579A0>(rdram, ctx, l));
+    const uint32_t slot = U32(f.call<func_800579A0>(l));
     if (slot == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint32_t>(rdram, slot, o);
     wr<int16_t>(rdram, l + L::kCount, static_cast<int16_t>(rd<int16_t>(rdram, l + L::kCount) + 1));
-    game::ret(ctx, 1);
+    f.ret(1);
 }
 
 GAME_FUNC(0x8005F9F4, 0x54) {
-    const uint32_t l = head(rdram, U32(ctx->r4));
-    const uint32_t o = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t l = head(rdram, f.arg_u32(0));
+    const uint32_t o = f.arg_u32(1);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
     for (int i = 0; i < kRemoveScan; i++) {
         if (rd<uint32_t>(rdram, slots + 4u * i) != o) continue;
@@ -64,41 +66,61 @@ GAME_FUNC(0x8005F9F4, 0x54) {
     }
 }
 
-GAME_FUNC(0x8005FA48, 0x4C) { add_to(rdram, ctx, 0, U32(ctx->r4)); }
-GAME_FUNC(0x8005FA94, 0x4C) { remove_from(rdram, ctx, 0, U32(ctx->r4)); }
-GAME_FUNC(0x8005FAE0, 0x4C) { add_to(rdram, ctx, 1, U32(ctx->r4)); }
-GAME_FUNC(0x8005FB2C, 0x48) { remove_from(rdram, ctx, 1, U32(ctx->r4)); }
-GAME_FUNC(0x8005FC0C, 0x50) { add_to(rdram, ctx, 2, U32(ctx->r4)); }
-GAME_FUNC(0x8005FC5C, 0x4C) { remove_from(rdram, ctx, 2, U32(ctx->r4)); }
-GAME_FUNC(0x8005FB74, 0x4C) { add_to(rdram, ctx, 3, U32(ctx->r4)); }
-GAME_FUNC(0x8005FBC0, 0x4C) { remove_from(rdram, ctx, 3, U32(ctx->r4)); }
+GAME_FUNC(0x8005FA48, 0x4C) {
+    Frame f(rdram, ctx);
+    add_to(rdram, ctx, 0, f.arg_u32(0)); }
+GAME_FUNC(0x8005FA94, 0x4C) {
+    Frame f(rdram, ctx);
+    remove_from(rdram, ctx, 0, f.arg_u32(0)); }
+GAME_FUNC(0x8005FAE0, 0x4C) {
+    Frame f(rdram, ctx);
+    add_to(rdram, ctx, 1, f.arg_u32(0)); }
+GAME_FUNC(0x8005FB2C, 0x48) {
+    Frame f(rdram, ctx);
+    remove_from(rdram, ctx, 1, f.arg_u32(0)); }
+GAME_FUNC(0x8005FC0C, 0x50) {
+    Frame f(rdram, ctx);
+    add_to(rdram, ctx, 2, f.arg_u32(0)); }
+GAME_FUNC(0x8005FC5C, 0x4C) {
+    Frame f(rdram, ctx);
+    remove_from(rdram, ctx, 2, f.arg_u32(0)); }
+GAME_FUNC(0x8005FB74, 0x4C) {
+    Frame f(rdram, ctx);
+    add_to(rdram, ctx, 3, f.arg_u32(0)); }
+GAME_FUNC(0x8005FBC0, 0x4C) {
+    Frame f(rdram, ctx);
+    remove_from(rdram, ctx, 3, f.arg_u32(0)); }
 
 GAME_FUNC(0x8005FCA8, 0x74) {
-    const uint32_t o = U32(ctx->r4);
-    if (rd<int16_t>(rdram, header(rdram, o) + kWantList0) != 0) game::call<func_8005FA48>(rdram, ctx, o);
-    if (rd<int16_t>(rdram, header(rdram, o) + kWantList1) != 0) game::call<func_8005FAE0>(rdram, ctx, o);
-    if (rd<int16_t>(rdram, header(rdram, o) + kWantList3) != 0) game::call<func_8005FB74>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (rd<int16_t>(rdram, header(rdram, o) + kWantList0) != 0) f.call<func_8005FA48>(o);
+    if (rd<int16_t>(rdram, header(rdram, o) + kWantList1) != 0) f.call<func_8005FAE0>(o);
+    if (rd<int16_t>(rdram, header(rdram, o) + kWantList3) != 0) f.call<func_8005FB74>(o);
 }
 
 GAME_FUNC(0x8005FD1C, 0xA8) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8005FA94>(rdram, ctx, o);
-    game::call<func_8005FB2C>(rdram, ctx, o);
-    game::call<func_8005FBC0>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005FA94>(o);
+    f.call<func_8005FB2C>(o);
+    f.call<func_8005FBC0>(o);
 }
 
 GAME_FUNC(0x8005FDC4, 0x84) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (rd<uint32_t>(rdram, o + obj::kProbes) == 0) return;
-    if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) game::call<func_8005FCA8>(rdram, ctx, o);
-    if (rd<uint8_t>(rdram, header(rdram, o) + kWantList2) != 0) game::call<func_8005FC0C>(rdram, ctx, o);
+    if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) f.call<func_8005FCA8>(o);
+    if (rd<uint8_t>(rdram, header(rdram, o) + kWantList2) != 0) f.call<func_8005FC0C>(o);
 }
 
 GAME_FUNC(0x8005FE48, 0x74) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (rd<uint32_t>(rdram, o + obj::kProbes) == 0) return;
-    if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) game::call<func_8005FD1C>(rdram, ctx, o);
-    game::call<func_8005FC5C>(rdram, ctx, o);
+    if (rd<uint8_t>(rdram, header(rdram, o) + kHonourWants) != 0) f.call<func_8005FD1C>(o);
+    f.call<func_8005FC5C>(o);
 }
 
 using game::objects::main_offset;

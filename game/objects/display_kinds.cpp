@@ -23,8 +23,9 @@ void returns(zadove_context* ctx, uint32_t init) { game::ret(ctx, (int32_t)init)
 // func_8006E3E0(object): follower start with the speed pair as its scale;
 // both display fields 1.
 GAME_FUNC(0x8006E3E0, 0x64) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8006E154>(rdram, ctx, o, kFollower, rd<uint32_t>(rdram, o + obj::kSpeed),
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8006E154>(o, kFollower, rd<uint32_t>(rdram, o + obj::kSpeed),
                 rd<uint32_t>(rdram, o + obj::kSpeedY));
     set_gfx_fields(rdram, rd<uint32_t>(rdram, o + obj::kGfx));
 }
@@ -32,12 +33,13 @@ GAME_FUNC(0x8006E3E0, 0x64) {
 // func_8006E444(object): display step with the camera's movement; both
 // branches make the same step.
 GAME_FUNC(0x8006E444, 0x58) {
-    const uint32_t o = U32(ctx->r4), cam = camera(rdram);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), cam = camera(rdram);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
     if (rd<uint8_t>(rdram, cam + kCamFollowAlways) == 1) {
-        game::call<func_8006E2B0>(rdram, ctx, o);
+        f.call<func_8006E2B0>(o);
     } else {
-        game::call<func_800504D0>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kGfx),
+        f.call<func_800504D0>(rd<uint32_t>(rdram, o + obj::kGfx),
                          rd<uint32_t>(rdram, cam + kCamMoveA), rd<uint32_t>(rdram, cam + kCamMoveB));
     }
 }
@@ -47,41 +49,52 @@ GAME_FUNC(0x8006E49C, 0x10) { (void)rdram; returns(ctx, 0x8006E4AC); }
 // func_8006E4AC(object): start scaled by the world depth; display fields
 // left as they are.
 GAME_FUNC(0x8006E4AC, 0x68) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t s = zadove_float_to_bits(depth_scale(rdram, ctx, f32_at(rdram, o + obj::kWorldZ)));
-    game::call<func_8006E154>(rdram, ctx, o, kStillStep, s, s);
+    f.call<func_8006E154>(o, kStillStep, s, s);
 }
 
 GAME_FUNC(0x8006E514, 0x10) { (void)rdram; returns(ctx, 0x8006E524); }
-GAME_FUNC(0x8006E524, 0x24) { game::call<func_8006E248>(rdram, ctx, U32(ctx->r4), kStillStep); }
+GAME_FUNC(0x8006E524, 0x24) {
+    Frame f(rdram, ctx);
+    f.call<func_8006E248>(f.arg_u32(0), kStillStep); }
 GAME_FUNC(0x8006E548, 0x10) { (void)rdram; returns(ctx, 0x8006E558); }
-GAME_FUNC(0x8006E558, 0x24) { game::call<func_8006E248>(rdram, ctx, U32(ctx->r4), kStillStep); }
+GAME_FUNC(0x8006E558, 0x24) {
+    Frame f(rdram, ctx);
+    f.call<func_8006E248>(f.arg_u32(0), kStillStep); }
 
 // func_8006E57C(object): steps with the camera's movement only when the
 // camera asks for every step; otherwise with no movement.
 GAME_FUNC(0x8006E57C, 0x60) {
-    const uint32_t o = U32(ctx->r4), cam = camera(rdram);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), cam = camera(rdram);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
     if (rd<uint8_t>(rdram, cam + kCamFollowAlways) == 1) {
-        game::call<func_8006E2B0>(rdram, ctx, o);
+        f.call<func_8006E2B0>(o);
     } else {
-        game::call<func_800504D0>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kGfx), 0, 0);
+        f.call<func_800504D0>(rd<uint32_t>(rdram, o + obj::kGfx), 0, 0);
     }
 }
 
 GAME_FUNC(0x8006E5DC, 0x10) { (void)rdram; returns(ctx, 0x8006E5EC); }
-GAME_FUNC(0x8006E5EC, 0x34) { game::call<func_8006E154>(rdram, ctx, U32(ctx->r4), kCameraStep, kOne, kOne); }
+GAME_FUNC(0x8006E5EC, 0x34) {
+    Frame f(rdram, ctx);
+    f.call<func_8006E154>(f.arg_u32(0), kCameraStep, kOne, kOne); }
 GAME_FUNC(0x8006E620, 0x10) { (void)rdram; returns(ctx, 0x8006E630); }
-GAME_FUNC(0x8006E630, 0x24) { game::call<func_8006E248>(rdram, ctx, U32(ctx->r4), kCameraStep); }
+GAME_FUNC(0x8006E630, 0x24) {
+    Frame f(rdram, ctx);
+    f.call<func_8006E248>(f.arg_u32(0), kCameraStep); }
 
 // func_8006E654(object): one stamp at the cursors, which then move right,
 // nine to a row.
 GAME_FUNC(0x8006E654, 0xC4) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t gfx_record = rd<uint32_t>(rdram, o + obj::kGfx);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
-    game::call<func_8006E2B0>(rdram, ctx, o);
-    game::call<func_80050258>(rdram, ctx, gfx_record, rd<int16_t>(rdram, kStampColumn),
+    f.call<func_8006E2B0>(o);
+    f.call<func_80050258>(gfx_record, rd<int16_t>(rdram, kStampColumn),
                      rd<int16_t>(rdram, kStampRow), kStampParam, kStampParam, kStampData);
     const int16_t column = static_cast<int16_t>(rd<int16_t>(rdram, kStampColumn) + kStampStep);
     wr<int16_t>(rdram, kStampColumn, column);
@@ -94,9 +107,10 @@ GAME_FUNC(0x8006E654, 0xC4) {
 
 // func_8006E718(object): waits for a new press of the stamp button.
 GAME_FUNC(0x8006E718, 0x60) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
-    game::call<func_8006E2B0>(rdram, ctx, o);
+    f.call<func_8006E2B0>(o);
     const uint32_t pad = rd<uint32_t>(rdram, kPadStatePtr);
     if ((rd<uint16_t>(rdram, pad + kPadPressed) & kStampButton) != 0 &&
         rd<int32_t>(rdram, o + obj::kCounter) <= kStampLimit) {
@@ -107,8 +121,9 @@ GAME_FUNC(0x8006E718, 0x60) {
 GAME_FUNC(0x8006E778, 0x10) { (void)rdram; returns(ctx, 0x8006E788); }
 
 GAME_FUNC(0x8006E788, 0x40) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8006E154>(rdram, ctx, o, kStampWaiting, kOne, kOne);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8006E154>(o, kStampWaiting, kOne, kOne);
     wr<int32_t>(rdram, o + obj::kCounter, 0);
 }
 

@@ -76,7 +76,6 @@ uint32_t front_alloc(uint8_t* rdram, zadove_context* ctx, uint32_t n) {
 // Arena set-up: one free block from the end of the static data to the 4 MiB
 // mark, between the sentinel's two links.
 GAME_FUNC(0x80064BAC, 0x68) {
-    (void)ctx;
     wr<uint32_t>(rdram, kArenaStartWord, kArenaStart);
     wr<uint32_t>(rdram, kArenaEndWord, kArenaEnd);
     write_header(rdram, kSentinel, 1, kArenaStart, kArenaStart, kHeaderSize);
@@ -86,11 +85,12 @@ GAME_FUNC(0x80064BAC, 0x68) {
 // Split: keeps `size` bytes as the block; a rest above 32 bytes becomes a new
 // free block behind it.
 GAME_FUNC(0x80064C14, 0x78) {
-    const uint32_t block = static_cast<uint32_t>(ctx->r4);
-    const uint32_t size = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t block = f.arg_u32(0);
+    const uint32_t size = f.arg_u32(1);
     if (block == 0) {
-        game::call<func_80064B64>(rdram, ctx, 0, size);
-        game::ret(ctx, 0);
+        f.call<func_80064B64>(0, size);
+        f.ret(0);
         return;
     }
     const uint32_t old_size = size_of(rdram, block);
@@ -102,26 +102,27 @@ GAME_FUNC(0x80064C14, 0x78) {
         wr<uint32_t>(rdram, block + kNext, rest);
         wr<uint32_t>(rdram, block + kSize, size);
     }
-    game::ret(ctx, static_cast<int32_t>(block));
+    f.ret(static_cast<int32_t>(block));
 }
 
 // Front-end take: low end of the block.
 GAME_FUNC(0x80064C8C, 0x2C) {
-    const uint32_t block = static_cast<uint32_t>(game::call<func_80064C14>(rdram, ctx, ctx->r4, ctx->r5));
+    Frame f(rdram, ctx);
+    const uint32_t block = static_cast<uint32_t>(f.call<func_80064C14>(f.arg_u32(0), f.arg_u32(1)));
     if (block == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<uint16_t>(rdram, block + kInUse, 1);
-    game::ret(ctx, static_cast<int32_t>(block + kHeaderSize));
+    f.ret(static_cast<int32_t>(block + kHeaderSize));
 }
 
 // Back-end take: the new block sits at the high end and is 16 bytes larger
 // than a front-end block for the same request.
 GAME_FUNC(0x80064CB8, 0x64) {
-    (void)rdram;
-    const uint32_t block = static_cast<uint32_t>(ctx->r4);
-    const uint32_t taken = (static_cast<uint32_t>(ctx->r5) + 31) & ~15u;
+    Frame f(rdram, ctx);
+    const uint32_t block = f.arg_u32(0);
+    const uint32_t taken = (f.arg_u32(1) + 31) & ~15u;
     const int32_t rest = static_cast<int32_t>(size_of(rdram, block) - taken);
     if (rest >= 32) {
         const uint32_t high = block + static_cast<uint32_t>(rest);
@@ -130,31 +131,34 @@ GAME_FUNC(0x80064CB8, 0x64) {
         wr<uint32_t>(rdram, old_next + kPrev, high);
         wr<uint32_t>(rdram, block + kNext, high);
         wr<uint32_t>(rdram, block + kSize, static_cast<uint32_t>(rest));
-        game::ret(ctx, static_cast<int32_t>(high + kHeaderSize));
+        f.ret(static_cast<int32_t>(high + kHeaderSize));
         return;
     }
     wr<uint16_t>(rdram, block + kInUse, 1);
-    game::ret(ctx, static_cast<int32_t>(block + kHeaderSize));
+    f.ret(static_cast<int32_t>(block + kHeaderSize));
 }
 
 GAME_FUNC(0x80064D1C, 0xB4) {
-    game::ret(ctx, static_cast<int32_t>(front_alloc(rdram, ctx, static_cast<uint32_t>(ctx->r4))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(front_alloc(rdram, ctx, f.arg_u32(0))));
 }
 
 GAME_FUNC(0x80064DD0, 0xB4) {
-    const uint32_t need = block_size_for(static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    const uint32_t need = block_size_for(f.arg_u32(0));
     const uint32_t block = best_fit(rdram, need, true);
     if (block == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    game::call<func_80064CB8>(rdram, ctx, block, need);
+    f.call<func_80064CB8>(block, need);
 }
 
 // Free: foreign pointers, second frees and overwritten headers are ignored;
 // free neighbours are merged so two free blocks never touch.
 GAME_FUNC(0x80064E84, 0xB4) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
     if (p == 0 || !is_segment_clean(p) || p == kHeaderSize) return;
     uint32_t h = p - kHeaderSize;
     if (in_use(rdram, h) == 0) return;
@@ -186,44 +190,50 @@ GAME_FUNC(0x80064E84, 0xB4) {
 // Resize. When no block of the new size can be had the old block stays
 // untouched and the result is 0, so the caller's data is never lost.
 GAME_FUNC(0x80064F38, 0x5C) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
-    const uint32_t m = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t m = f.arg_u32(1);
     const uint32_t old_data = rd<uint32_t>(rdram, p - 4) - kHeaderSize;
     const uint32_t q = front_alloc(rdram, ctx, m);
     if (q == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     call_at(rdram, ctx, neighbour::kCopy16, q, p, m < old_data ? m : old_data);
-    game::call<func_80064E84>(rdram, ctx, p);
-    game::ret(ctx, static_cast<int32_t>(q));
+    f.call<func_80064E84>(p);
+    f.ret(static_cast<int32_t>(q));
 }
 
 GAME_FUNC(0x80064F94, 0x58) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
     const uint32_t start = rd<uint32_t>(rdram, kArenaStartWord);
     const uint32_t end = rd<uint32_t>(rdram, kArenaEndWord);
     bool live = p != 0 && is_segment_clean(p) && p >= start && p < end - 1 &&
                 magic_of(rdram, p - kHeaderSize) == kMagic;
-    game::ret(ctx, live ? 1 : 0);
+    f.ret(live ? 1 : 0);
 }
 
 GAME_FUNC(0x80064FEC, 0x40) {
-    game::ret(ctx, static_cast<int32_t>(used_bytes(rdram)));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(used_bytes(rdram)));
 }
 
 GAME_FUNC(0x8006502C, 0x34) {
-    game::ret(ctx, static_cast<int32_t>(free_bytes(rdram)));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(free_bytes(rdram)));
 }
 
 GAME_FUNC(0x80065060, 0x3C) {
-    game::ret(ctx, static_cast<int32_t>(free_blocks(rdram)));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(free_blocks(rdram)));
 }
 
 // The crash screen's heap report.
 GAME_FUNC(0x80064B64, 0x48) {
-    wr<uint32_t>(rdram, kReport + 0x0, static_cast<uint32_t>(ctx->r4));
-    wr<uint32_t>(rdram, kReport + 0x4, static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kReport + 0x0, f.arg_u32(0));
+    wr<uint32_t>(rdram, kReport + 0x4, f.arg_u32(1));
     wr<uint32_t>(rdram, kReport + 0x8, free_bytes(rdram));
     wr<uint32_t>(rdram, kReport + 0xC, used_bytes(rdram));
     wr<uint32_t>(rdram, kReport + 0x10, free_blocks(rdram));
@@ -234,24 +244,27 @@ GAME_FUNC(0x80064B38, 0x2C) {
 }
 
 GAME_FUNC(0x8006509C, 0x14) {
-    wr<uint32_t>(rdram, kSpareWordA, static_cast<uint32_t>(ctx->r4));
-    wr<uint32_t>(rdram, kSpareWordB, static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kSpareWordA, f.arg_u32(0));
+    wr<uint32_t>(rdram, kSpareWordB, f.arg_u32(1));
 }
 
 GAME_FUNC(0x800650B0, 0x28) {
-    const int16_t value = static_cast<int16_t>(ctx->r6);
-    call_at(rdram, ctx, neighbour::kFill16, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+    Frame f(rdram, ctx);
+    const int16_t value = static_cast<int16_t>(f.arg_u32(2));
+    call_at(rdram, ctx, neighbour::kFill16, f.arg_u32(0), f.arg_u32(1),
             static_cast<int32_t>(value));
 }
 
 // Checks a fill: every halfword must hold the value.
 GAME_FUNC(0x800650D8, 0x84) {
-    const uint32_t p = static_cast<uint32_t>(ctx->r4);
-    const uint32_t halves = static_cast<uint32_t>(ctx->r5) / 2;
-    const int16_t value = static_cast<int16_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t halves = f.arg_u32(1) / 2;
+    const int16_t value = static_cast<int16_t>(f.arg_u32(2));
     for (uint32_t i = 0; i < halves; i++) {
         if (rd<int16_t>(rdram, p + 2 * i) != value) {
-            game::hung_up(rdram, ctx, kFillCheckFile, 53);
+            f.hung_up(kFillCheckFile, 53);
             return;
         }
     }
@@ -264,14 +277,16 @@ constexpr uint32_t kInputSlotRoutine = 0x10;
 }  // namespace
 
 GAME_FUNC(0x80064AD4, 0x64) {
-    const uint32_t g = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t g = f.arg_u32(0);
     call_at(rdram, ctx, neighbour::kFill16, g + kInputSlotArgs, 16, 0);
     call_at(rdram, ctx, neighbour::kPadManagerCreate);
     wr<uint32_t>(rdram, g + kInputSlotRoutine, neighbour::kPadRead);
 }
 
 GAME_FUNC(0x80064AA8, 0x2C) {
-    const uint32_t g = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t g = f.arg_u32(0);
     call_at(rdram, ctx, rd<uint32_t>(rdram, g + kInputSlotRoutine), g + kInputSlotArgs, g);
 }
 

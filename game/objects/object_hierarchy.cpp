@@ -109,7 +109,8 @@ Vec3 world_position(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
 }  // namespace
 
 GAME_FUNC(0x80047E70, 0x40) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     wr<int16_t>(rdram, o + kSlot, L::kNone);
     wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
     wr<uint32_t>(rdram, o + kParent, 0);
@@ -118,8 +119,9 @@ GAME_FUNC(0x80047E70, 0x40) {
 }
 
 GAME_FUNC(0x80047F9C, 0xC4) {
-    const uint32_t p = U32(ctx->r4);
-    const uint32_t c = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t c = f.arg_u32(1);
     const int16_t count = rd<int16_t>(rdram, p + kChildCount);
     if (count >= kMaxChildren) return stop(rdram, ctx, kParentFull);
     if (rd<uint32_t>(rdram, c + kParent) != 0) return stop(rdram, ctx, kHasParent);
@@ -137,7 +139,8 @@ GAME_FUNC(0x80047F9C, 0xC4) {
 
 // Off the parent, staying where it was in the world.
 GAME_FUNC(0x80048060, 0x88) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t p = rd<uint32_t>(rdram, o + kParent);
     if (p == 0) return stop(rdram, ctx, kRemoveNoParent);
     copy_vec(rdram, o + kLocalPos, o + kWorldPos);
@@ -150,23 +153,26 @@ GAME_FUNC(0x80048060, 0x88) {
 }
 
 GAME_FUNC(0x80048114, 0x58) {
-    const uint32_t p = U32(ctx->r4);
-    const uint32_t c = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t c = f.arg_u32(1);
     if (rd<uint32_t>(rdram, c + kParent) != 0) return stop(rdram, ctx, kAdoptHasParent);
-    game::call<func_800444D0>(rdram, ctx, c);
-    game::call<func_80047F9C>(rdram, ctx, p, c);
+    f.call<func_800444D0>(c);
+    f.call<func_80047F9C>(p, c);
 }
 
 GAME_FUNC(0x8004816C, 0x48) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (rd<uint32_t>(rdram, o + kParent) == 0) return stop(rdram, ctx, kDetachNoParent);
-    game::call<func_80048060>(rdram, ctx, o);
-    game::call<func_800443EC>(rdram, ctx, o);
+    f.call<func_80048060>(o);
+    f.call<func_800443EC>(o);
 }
 
 GAME_FUNC(0x80047EB0, 0x84) {
-    const uint32_t p = U32(ctx->r4);
-    const uint32_t o = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t o = f.arg_u32(1);
     if (rd<int16_t>(rdram, p + kChildCount) == 0) return ret(ctx, 0);
     for (int i = 0; i < kMaxChildren; i++) {
         if (rd<uint32_t>(rdram, p + kChildren + 4u * i) == o) return ret(ctx, 1);
@@ -175,9 +181,10 @@ GAME_FUNC(0x80047EB0, 0x84) {
 }
 
 GAME_FUNC(0x80047F34, 0x68) {
-    const uint32_t slots = U32(ctx->r4);
-    const uint32_t id = U32(ctx->r5);
-    const uint32_t routine = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t slots = f.arg_u32(0);
+    const uint32_t id = f.arg_u32(1);
+    const uint32_t routine = f.arg_u32(2);
     for (int i = 0; i < kMaxChildren; i++) {
         const uint32_t slot = slots + 4u * i;
         const uint32_t c = rd<uint32_t>(rdram, slot);
@@ -189,20 +196,24 @@ GAME_FUNC(0x80047F34, 0x68) {
 }
 
 GAME_FUNC(0x800480E8, 0x2C) {
-    game::ret(ctx, game::call<func_80047F34>(rdram, ctx, ctx->r4, ctx->r5, kRemoveFromParent));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80047F34>(f.arg_u32(0), f.arg_u32(1), kRemoveFromParent));
 }
 
 GAME_FUNC(0x800481B4, 0x2C) {
-    game::ret(ctx, game::call<func_80047F34>(rdram, ctx, ctx->r4, ctx->r5, kDetachToList));
+    Frame f(rdram, ctx);
+    f.ret(f.call<func_80047F34>(f.arg_u32(0), f.arg_u32(1), kDetachToList));
 }
 
 GAME_FUNC(0x800481E0, 0x34) {
-    game::call<func_80057F74>(rdram, ctx, ctx->r4, static_cast<int16_t>(ctx->r5), kDetachToList, 0);
+    Frame f(rdram, ctx);
+    f.call<func_80057F74>(f.arg_u32(0), static_cast<int16_t>(f.arg_u32(1)), kDetachToList, 0);
 }
 
 // Mirror flag: bit 0 of the display record's per-pose word.
 GAME_FUNC(0x80049018, 0x90) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (o == 0) return stop(rdram, ctx, kMirrorNull);
     if (rd<uint8_t>(rdram, o + kDrawType) == kDrawNone) return ret(ctx, 0);
     const uint32_t gfx = rd<uint32_t>(rdram, o + kGfx);
@@ -213,18 +224,21 @@ GAME_FUNC(0x80049018, 0x90) {
 }
 
 GAME_FUNC(0x80047648, 0x470) {
-    const uint32_t out = U32(ctx->r4);
-    store_vec(rdram, out, pivot_position(rdram, ctx, U32(ctx->r5)));
+    Frame f(rdram, ctx);
+    const uint32_t out = f.arg_u32(0);
+    store_vec(rdram, out, pivot_position(rdram, ctx, f.arg_u32(1)));
 }
 
 GAME_FUNC(0x80047AB8, 0x180) {
-    const uint32_t out = U32(ctx->r4);
-    store_vec(rdram, out, world_position(rdram, ctx, U32(ctx->r5)));
+    Frame f(rdram, ctx);
+    const uint32_t out = f.arg_u32(0);
+    store_vec(rdram, out, world_position(rdram, ctx, f.arg_u32(1)));
 }
 
 // Per-frame world transform; parents are updated before their children.
 GAME_FUNC(0x80047C38, 0x238) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (o == 0) return;
     copy_vec(rdram, o + kPrevWorldPos, o + kWorldPos);
     const uint32_t p = rd<uint32_t>(rdram, o + kParent);
@@ -246,11 +260,12 @@ GAME_FUNC(0x80047C38, 0x238) {
 }
 
 GAME_FUNC(0x80048968, 0x54) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t routine = rd<uint32_t>(rdram, o + kRoutine);
     if (routine == 0) return stop(rdram, ctx, kNoRoutine);
     call_at(rdram, ctx, routine, o);
-    game::call<func_80047C38>(rdram, ctx, o);
+    f.call<func_80047C38>(o);
     call_at(rdram, ctx, neighbour::kStoreScreenPos, o);
 }
 

@@ -90,7 +90,8 @@ void each_child(uint8_t* rdram, uint32_t o, F&& f) {
 }  // namespace
 
 GAME_FUNC(0x80043830, 0x6C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (!is_segment_clean(o)) return ret(ctx, 0);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kBadMagic);
     ret(ctx, rd<uint8_t>(rdram, o + kListState) == kListNone ? 1 : 0);
@@ -98,7 +99,8 @@ GAME_FUNC(0x80043830, 0x6C) {
 
 // Slot of an object in the current list, chosen from its identifier.
 GAME_FUNC(0x80043A88, 0x184) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t id = rd<uint32_t>(rdram, o + kId);
     const uint32_t slots = slots_of(rdram, current_list(rdram));
     auto slot = [&](int i) { return rd<uint32_t>(rdram, slots + 4u * i); };
@@ -121,21 +123,23 @@ GAME_FUNC(0x80043A88, 0x184) {
 }
 
 GAME_FUNC(0x80043C0C, 0x88) {
-    const uint32_t l = U32(ctx->r4);
-    const int16_t s = static_cast<int16_t>(ctx->r5);
-    const uint32_t o = U32(ctx->r6);
-    if (game::call<func_80043830>(rdram, ctx, o) != 1) return stop(rdram, ctx, kPutListed);
-    if (game::call<func_80057B28>(rdram, ctx, l, s, o) == 0) return stop(rdram, ctx, kPutRefused);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const int16_t s = static_cast<int16_t>(f.arg_u32(1));
+    const uint32_t o = f.arg_u32(2);
+    if (f.call<func_80043830>(o) != 1) return stop(rdram, ctx, kPutListed);
+    if (f.call<func_80057B28>(l, s, o) == 0) return stop(rdram, ctx, kPutRefused);
     set_s16(rdram, o + kSlot, s);
     wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
     ret(ctx, 1);
 }
 
 GAME_FUNC(0x80043D34, 0xA0) {
-    const uint32_t l = U32(ctx->r4);
-    const uint32_t o = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t o = f.arg_u32(1);
     if (!is_segment_clean(o) || l == current_list(rdram) || s16_at(rdram, o + kSlot) != L::kNone) return ret(ctx, 0);
-    const int16_t s = static_cast<int16_t>(game::call<func_80057C08>(rdram, ctx, l, o));
+    const int16_t s = static_cast<int16_t>(f.call<func_80057C08>(l, o));
     if (s == L::kNone) return stop(rdram, ctx, kRingFull);
     set_s16(rdram, o + kSlot, s);
     wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
@@ -143,7 +147,8 @@ GAME_FUNC(0x80043D34, 0xA0) {
 }
 
 GAME_FUNC(0x80043C94, 0x78) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kEndBadAddress);
     if (s16_at(rdram, o + kSlot) == L::kNone) return stop(rdram, ctx, kEndUnlisted);
     set_s16(rdram, o + kSlot, L::kNone);
@@ -153,118 +158,131 @@ GAME_FUNC(0x80043C94, 0x78) {
 }
 
 GAME_FUNC(0x80043D0C, 0x28) {
-    const uint32_t item = U32(game::call<func_80057BAC>(rdram, ctx, ctx->r4, ctx->r5));
+    Frame f(rdram, ctx);
+    const uint32_t item = U32(f.call<func_80057BAC>(f.arg_u32(0), f.arg_u32(1)));
     // An empty slot has no listing to end.
-    if (item != 0) game::call<func_80043C94>(rdram, ctx, item);
+    if (item != 0) f.call<func_80043C94>(item);
 }
 
 GAME_FUNC(0x80043DD4, 0x3C) {
-    const uint32_t item = U32(game::call<func_80057C9C>(rdram, ctx, ctx->r4));
-    if (item != 0) game::call<func_80043C94>(rdram, ctx, item);
+    Frame f(rdram, ctx);
+    const uint32_t item = U32(f.call<func_80057C9C>(f.arg_u32(0)));
+    if (item != 0) f.call<func_80043C94>(item);
     ret(ctx, static_cast<int32_t>(item));
 }
 
 GAME_FUNC(0x800440E4, 0xB0) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kEnterAddress);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kEnterMagic);
-    game::call<func_8005FDC4>(rdram, ctx, o);
-    const int16_t s = static_cast<int16_t>(game::call<func_80043A88>(rdram, ctx, o));
-    game::call<func_80043C0C>(rdram, ctx, current_list(rdram), s, o);
+    f.call<func_8005FDC4>(o);
+    const int16_t s = static_cast<int16_t>(f.call<func_80043A88>(o));
+    f.call<func_80043C0C>(current_list(rdram), s, o);
     wr<uint8_t>(rdram, o + kListState, kListCurrent);
 }
 
 GAME_FUNC(0x80044214, 0x3C) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_800440E4>(rdram, ctx, o);
-    game::call<func_80043E10>(rdram, ctx, o, kRunObject);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_800440E4>(o);
+    f.call<func_80043E10>(o, kRunObject);
 }
 
 GAME_FUNC(0x80044194, 0x80) {
-    const uint32_t o = U32(ctx->r4);
-    if (game::call<func_80043830>(rdram, ctx, o) != 1) return stop(rdram, ctx, kPendingListed);
-    if (game::call<func_80043D34>(rdram, ctx, S::kPendingList, o) == 0) return stop(rdram, ctx, kPendingFull);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.call<func_80043830>(o) != 1) return stop(rdram, ctx, kPendingListed);
+    if (f.call<func_80043D34>(S::kPendingList, o) == 0) return stop(rdram, ctx, kPendingFull);
     wr<uint8_t>(rdram, o + kMode, 0);
     wr<uint8_t>(rdram, o + kListState, kListPending);
     ret(ctx, 1);
 }
 
 GAME_FUNC(0x800443EC, 0x70) {
-    const uint32_t o = U32(ctx->r4);
-    if (game::call<func_80043830>(rdram, ctx, o) != 1) return stop(rdram, ctx, kDetachedListed);
-    if (game::call<func_80043D34>(rdram, ctx, S::kDetachedList, o) == 0) return stop(rdram, ctx, kDetachedFull);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.call<func_80043830>(o) != 1) return stop(rdram, ctx, kDetachedListed);
+    if (f.call<func_80043D34>(S::kDetachedList, o) == 0) return stop(rdram, ctx, kDetachedFull);
     wr<uint8_t>(rdram, o + kListState, kListDetached);
     ret(ctx, 1);
 }
 
 GAME_FUNC(0x800444D0, 0xAC) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const int16_t s = s16_at(rdram, o + kSlot);
     if (s == L::kNone) return stop(rdram, ctx, kLeaveUnlisted);
     if (rd<uint8_t>(rdram, o + kListState) != kListCurrent) return stop(rdram, ctx, kLeaveNotCurrent);
     if (rd<uint32_t>(rdram, o + kParent) != 0) return stop(rdram, ctx, kLeaveHasParent);
     wr<uint32_t>(rdram, slots_of(rdram, current_list(rdram)) + 4u * s, L::kVacated);
-    game::call<func_80043C94>(rdram, ctx, o);
+    f.call<func_80043C94>(o);
 }
 
 GAME_FUNC(0x8004457C, 0x28) {
-    const uint32_t o = U32(ctx->r4);
-    game::call<func_8005FE48>(rdram, ctx, o);
-    game::call<func_800444D0>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005FE48>(o);
+    f.call<func_800444D0>(o);
 }
 
 // Phase 1: objects whose identifier's top bits are 01 leave the pending list.
 GAME_FUNC(0x800442F0, 0x5C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if ((rd<uint32_t>(rdram, o + kId) >> 30) != 1) return;
-    game::call<func_80043D0C>(rdram, ctx, S::kPendingList, s16_at(rdram, o + kSlot));
+    f.call<func_80043D0C>(S::kPendingList, s16_at(rdram, o + kSlot));
     set_s16(rdram, S::kPendingList + L::kCount, count_of(rdram, S::kPendingList) - 1);
-    game::call<func_80044214>(rdram, ctx, o);
+    f.call<func_80044214>(o);
 }
 
 GAME_FUNC(0x80044D2C, 0x94) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (o == 0) return stop(rdram, ctx, kParkNull);
     if (o == L::kVacated) return stop(rdram, ctx, kParkVacated);
-    game::call<func_8004627C>(rdram, ctx, o);
-    if (s16_at(rdram, o + kSlot) != L::kNone) game::call<func_8004457C>(rdram, ctx, o);
-    game::call<func_80043D34>(rdram, ctx, S::kParkedList, o);
+    f.call<func_8004627C>(o);
+    if (s16_at(rdram, o + kSlot) != L::kNone) f.call<func_8004457C>(o);
+    f.call<func_80043D34>(S::kParkedList, o);
 }
 
 GAME_FUNC(0x80044DC0, 0x40) {
-    const uint32_t o = U32(game::call<func_80057D1C>(rdram, ctx, S::kParkedList));
+    Frame f(rdram, ctx);
+    const uint32_t o = U32(f.call<func_80057D1C>(S::kParkedList));
     if (o == 0) return ret(ctx, 0);
-    game::call<func_80043C94>(rdram, ctx, o);
-    game::call<func_800462E0>(rdram, ctx, o);
-    game::call<func_800440E4>(rdram, ctx, o);
+    f.call<func_80043C94>(o);
+    f.call<func_800462E0>(o);
+    f.call<func_800440E4>(o);
     ret(ctx, static_cast<int32_t>(o));
 }
 
 GAME_FUNC(0x80044E00, 0x38) {
-    while (game::call<func_80044DC0>(rdram, ctx) != 0) {
+    Frame f(rdram, ctx);
+    while (f.call<func_80044DC0>() != 0) {
     }
 }
 
 // Pre-order walk: the object, then each child's subtree.
 GAME_FUNC(0x80043E10, 0x78) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t routine = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t routine = f.arg_u32(1);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kPreOrderAddress);
     call_at(rdram, ctx, routine, o);
-    each_child(rdram, o, [&](uint32_t c) { game::call<func_80043E10>(rdram, ctx, c, routine); });
+    each_child(rdram, o, [&](uint32_t c) { f.call<func_80043E10>(c, routine); });
 }
 
 // Post-order walk: children's subtrees, then the object.
 GAME_FUNC(0x80043E88, 0x78) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t routine = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t routine = f.arg_u32(1);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kPostOrderAddress);
-    each_child(rdram, o, [&](uint32_t c) { game::call<func_80043E88>(rdram, ctx, c, routine); });
+    each_child(rdram, o, [&](uint32_t c) { f.call<func_80043E88>(c, routine); });
     call_at(rdram, ctx, routine, o);
 }
 
 GAME_FUNC(0x80044CA0, 0x8C) {
-    (void)ctx;
     const int16_t play = rd<int16_t>(rdram, globals::kPlayIndex);
     for (uint32_t k = 0; k < 4; k++) {
         wr<uint32_t>(rdram, S::kCategoryHeadWords + 4 * k, S::kCategoryLists + 80u * play + L::kHeaderSize * k);
@@ -272,18 +290,19 @@ GAME_FUNC(0x80044CA0, 0x8C) {
 }
 
 GAME_FUNC(0x80044E38, 0x1AC) {
-    const uint32_t s = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
     const int16_t play = rd<int16_t>(rdram, globals::kPlayIndex);
     auto init = [&](uint32_t off, uint32_t slots, int16_t capacity) {
-        game::call<func_80058110>(rdram, ctx, s + off, slots, capacity);
+        f.call<func_80058110>(s + off, slots, capacity);
     };
     init(S::kFreeRecords, S::kFreeSlots, S::kMainRecordCount);
     wr<uint32_t>(rdram, s + S::kFreeRecords + L::kCounter, S::kInUseCounter);
     init(S::kCurrentTable, S::kCurrentSlots, S::kListSlots);
     wr<uint32_t>(rdram, s + S::kCurrent, s + S::kCurrentTable + L::kHeaderSize * play);
-    wr<uint32_t>(rdram, s + S::kPlayer, U32(game::call<func_80047058>(rdram, ctx)));
+    wr<uint32_t>(rdram, s + S::kPlayer, U32(f.call<func_80047058>()));
     for (uint32_t k = 0; k < 4; k++) init(S::kCategoryTable + L::kHeaderSize * k, S::kCategorySlots + 600 * k, S::kListSlots);
-    game::call<func_80044CA0>(rdram, ctx);
+    f.call<func_80044CA0>();
     init(S::kPending, S::kPendingSlots, S::kListSlots);
     init(S::kDetached, S::kDetachedSlots, S::kListSlots);
     init(S::kReleased, S::kReleasedSlots, S::kListSlots);
@@ -294,112 +313,121 @@ GAME_FUNC(0x80044E38, 0x1AC) {
 }
 
 GAME_FUNC(0x80044C58, 0x48) {
-    const uint32_t s = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
     if (rd<uint32_t>(rdram, s + S::kPlayer) == 0) {
-        const uint32_t player = U32(game::call<func_8004700C>(rdram, ctx));
+        const uint32_t player = U32(f.call<func_8004700C>());
         if (player != 0) wr<uint32_t>(rdram, s + S::kPlayer, player);
     }
-    game::call<func_8004393C>(rdram, ctx, s + S::kFreeRecords);
+    f.call<func_8004393C>(s + S::kFreeRecords);
 }
 
 // Released-list countdown of one object; at the end of its three frames the
 // head of the list goes and its subtree's release hooks run.
 GAME_FUNC(0x80044800, 0x8C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kCountdownAddress);
     const uint8_t frames = rd<uint8_t>(rdram, o + kReleaseFrames);
     wr<uint8_t>(rdram, o + kReleaseFrames, static_cast<uint8_t>(frames - 1));
     if (frames != 1) return;
-    const uint32_t head = U32(game::call<func_80057C9C>(rdram, ctx, S::kReleasedList));
+    const uint32_t head = U32(f.call<func_80057C9C>(S::kReleasedList));
     if (head == 0) return stop(rdram, ctx, kReleasedEmpty);
     wr<uint8_t>(rdram, head + kListState, kListNone);
     call_at(rdram, ctx, neighbour::kReleaseSubtree, head);
 }
 
 GAME_FUNC(0x8004488C, 0x30) {
-    game::call<func_80058000>(rdram, ctx, S::kReleasedList, kCountdown, ctx->r4);
+    Frame f(rdram, ctx);
+    f.call<func_80058000>(S::kReleasedList, kCountdown, f.arg_u32(0));
 }
 
 GAME_FUNC(0x80044250, 0x90) {
-    (void)ctx->r4;
+    Frame f(rdram, ctx);
+    (void)f.arg_u32(0);
     while (count_of(rdram, S::kPendingList) != 0) {
-        const uint32_t o = U32(game::call<func_80043DD4>(rdram, ctx, S::kPendingList));
+        const uint32_t o = U32(f.call<func_80043DD4>(S::kPendingList));
         if (o == 0) return stop(rdram, ctx, kPendingEmpty);
-        game::call<func_80044214>(rdram, ctx, o);
+        f.call<func_80044214>(o);
     }
     if (count_of(rdram, S::kPendingList) != 0) stop(rdram, ctx, kPendingLeft);
 }
 
 GAME_FUNC(0x8004445C, 0x74) {
+    Frame f(rdram, ctx);
     while (count_of(rdram, S::kDetachedList) != 0) {
-        const uint32_t o = U32(game::call<func_80043DD4>(rdram, ctx, S::kDetachedList));
+        const uint32_t o = U32(f.call<func_80043DD4>(S::kDetachedList));
         if (o == 0) return stop(rdram, ctx, kDetachedEmpty);
-        game::call<func_800440E4>(rdram, ctx, o);
+        f.call<func_800440E4>(o);
     }
 }
 
 GAME_FUNC(0x80044A54, 0x74) {
-    const uint32_t s = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
     if (rd<uint32_t>(rdram, s + S::kCurrent) == 0) return stop(rdram, ctx, kRunNoList);
     call_at(rdram, ctx, rd<uint32_t>(rdram, s + S::kPassRoutine), s);
-    game::call<func_8004488C>(rdram, ctx, s);
-    game::call<func_80044250>(rdram, ctx, s);
-    game::call<func_8004445C>(rdram, ctx, s);
-    game::call<func_800451F0>(rdram, ctx, s);
+    f.call<func_8004488C>(s);
+    f.call<func_80044250>(s);
+    f.call<func_8004445C>(s);
+    f.call<func_800451F0>(s);
 }
 
 GAME_FUNC(0x8004434C, 0xA0) {
+    Frame f(rdram, ctx);
     const uint32_t pending = S::kPendingList;
     const int16_t capacity = s16_at(rdram, pending + L::kCapacity);
     for (int i = 0; i < capacity; i++) {
         const uint32_t o = rd<uint32_t>(rdram, slots_of(rdram, pending) + 4u * i);
         if (o <= L::kVacated || (rd<uint32_t>(rdram, o + kId) >> 30) != 2) continue;
-        game::call<func_80043D0C>(rdram, ctx, pending, i);
+        f.call<func_80043D0C>(pending, i);
         set_s16(rdram, pending + L::kCount, count_of(rdram, pending) - 1);
-        game::call<func_80044214>(rdram, ctx, o);
+        f.call<func_80044214>(o);
         return ret(ctx, static_cast<int32_t>(o));
     }
     ret(ctx, 0);
 }
 
 GAME_FUNC(0x80044AC8, 0x24) {
-    ret(ctx, game::call<func_8004434C>(rdram, ctx, ctx->r4) == 0 ? 1 : 0);
+    Frame f(rdram, ctx);
+    ret(ctx, f.call<func_8004434C>(f.arg_u32(0)) == 0 ? 1 : 0);
 }
 
 GAME_FUNC(0x80044AEC, 0x94) {
-    const uint32_t s = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
     for (uint32_t hook : {globals::kPhaseHookA, globals::kPhaseHookB}) {
         const uint32_t routine = rd<uint32_t>(rdram, globals::kBase + hook);
         if (routine != 0) call_at(rdram, ctx, routine);
     }
     while (count_of(rdram, S::kPendingList) != 0) {
         const int16_t before = count_of(rdram, S::kPendingList);
-        game::call<func_80057EB0>(rdram, ctx, S::kPendingList, kMovePending);
+        f.call<func_80057EB0>(S::kPendingList, kMovePending);
         // Objects this phase does not take would keep the loop going for ever.
         if (count_of(rdram, S::kPendingList) == before) break;
     }
-    game::call<func_8004445C>(rdram, ctx, s);
+    f.call<func_8004445C>(s);
     ret(ctx, 1);
 }
 
 GAME_FUNC(0x800442E0, 0x10) {
-    (void)ctx;
     set_s16(rdram, S::kPendingList + L::kRead, 0);
     set_s16(rdram, S::kPendingList + L::kWrite, 0);
 }
 
 GAME_FUNC(0x80044B80, 0xD8) {
-    const uint32_t s = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
     if (rd<uint32_t>(rdram, s + S::kCurrent) == 0) return stop(rdram, ctx, kPhaseNoList);
     call_at(rdram, ctx, rd<uint32_t>(rdram, s + S::kPassRoutine), s);
     const uint32_t phase = rd<uint32_t>(rdram, S::kPhase);
     const uint32_t result = U32(call_at(rdram, ctx, rd<uint32_t>(rdram, S::kPhaseHandlers + 4 * phase), s));
     wr<uint32_t>(rdram, S::kPhaseResult, result);
-    game::call<func_800451F0>(rdram, ctx, s);
+    f.call<func_800451F0>(s);
     if (result == 0) return ret(ctx, 0);
     if (phase + 1 > 1) {
         wr<uint32_t>(rdram, S::kPhase, 0);
-        game::call<func_800442E0>(rdram, ctx, s);
+        f.call<func_800442E0>(s);
         return ret(ctx, 1);
     }
     wr<uint32_t>(rdram, S::kPhase, phase + 1);
@@ -453,9 +481,10 @@ void append_tree(uint8_t* rdram, uint32_t l, uint32_t o) {
 
 // Appends the items of an array, each followed by its descendants.
 GAME_FUNC(0x80045144, 0xAC) {
-    const uint32_t l = U32(ctx->r4);
-    const uint32_t slots = U32(ctx->r5);
-    int n = static_cast<int16_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t slots = f.arg_u32(1);
+    int n = static_cast<int16_t>(f.arg_u32(2));
     for (uint32_t p = slots; n > 0; p += 4) {
         const uint32_t v = rd<uint32_t>(rdram, p);
         if (v == 0) continue;
@@ -467,8 +496,9 @@ GAME_FUNC(0x80045144, 0xAC) {
 // Shell sort of the draw list: the front group before the last-drawn group
 // (+0x31 == 1), deeper first, ties by record address.
 GAME_FUNC(0x80044FE4, 0x160) {
-    const uint32_t a = U32(ctx->r4);
-    const int32_t n = static_cast<int32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t a = f.arg_u32(0);
+    const int32_t n = f.arg_s32(1);
     auto at = [&](int i) { return rd<uint32_t>(rdram, a + 4u * i); };
     auto must_follow = [&](uint32_t x, uint32_t v) {
         const bool gx = rd<uint8_t>(rdram, x + kDrawGroup) == 1;
@@ -499,13 +529,14 @@ GAME_FUNC(0x80044FE4, 0x160) {
 }
 
 GAME_FUNC(0x800451F0, 0x60) {
-    const uint32_t s = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
     const uint32_t cur = rd<uint32_t>(rdram, s + S::kCurrent);
     if (rd<uint8_t>(rdram, S::kChangeFlag) != 0) {
         const uint32_t draw = s + S::kDraw;
         set_s16(rdram, draw + L::kCount, 0);
-        game::call<func_80045144>(rdram, ctx, draw, slots_of(rdram, cur), count_of(rdram, cur));
-        game::call<func_80044FE4>(rdram, ctx, slots_of(rdram, draw), count_of(rdram, draw));
+        f.call<func_80045144>(draw, slots_of(rdram, cur), count_of(rdram, cur));
+        f.call<func_80044FE4>(slots_of(rdram, draw), count_of(rdram, draw));
         wr<uint8_t>(rdram, S::kChangeFlag, 0);
     }
     ret(ctx, static_cast<int32_t>(cur));
@@ -513,8 +544,9 @@ GAME_FUNC(0x800451F0, 0x60) {
 
 // Empties a list: kept objects stay, the others leave and are released.
 GAME_FUNC(0x80043F00, 0x114) {
-    const uint32_t l = U32(ctx->r4);
-    const uint32_t mode = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t mode = f.arg_u32(1);
     int n = count_of(rdram, l);
     const int16_t capacity = s16_at(rdram, l + L::kCapacity);
     for (int i = 0; n > 0 && i < capacity; i++) {
@@ -523,9 +555,9 @@ GAME_FUNC(0x80043F00, 0x114) {
         n--;
         if (v == L::kVacated) continue;
         if (!is_segment_clean(v)) return stop(rdram, ctx, kEmptyBadItem);
-        if (mode == 1) game::call<func_800461F4>(rdram, ctx, v, 0);
+        if (mode == 1) f.call<func_800461F4>(v, 0);
         if (rd<uint8_t>(rdram, v + kStateByte) == 1) continue;
-        game::call<func_80043D0C>(rdram, ctx, l, i);
+        f.call<func_80043D0C>(l, i);
         set_s16(rdram, l + L::kCount, count_of(rdram, l) - 1);
         if (rd<uint8_t>(rdram, v + kMode) != kModeReleased) call_at(rdram, ctx, neighbour::kWriteBackRefsEnd, v);
         call_at(rdram, ctx, neighbour::kReleaseSubtree, v);
@@ -533,20 +565,22 @@ GAME_FUNC(0x80043F00, 0x114) {
 }
 
 GAME_FUNC(0x80044014, 0x38) {
-    const uint32_t l = U32(ctx->r4);
-    game::call<func_80043F00>(rdram, ctx, l, ctx->r5);
-    if (count_of(rdram, l) == 0) game::call<func_80057B14>(rdram, ctx, l);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    f.call<func_80043F00>(l, f.arg_u32(1));
+    if (count_of(rdram, l) == 0) f.call<func_80057B14>(l);
 }
 
 GAME_FUNC(0x8004404C, 0x98) {
-    const uint32_t s = U32(ctx->r4);
-    const uint32_t mode = U32(ctx->r5);
-    game::call<func_80044014>(rdram, ctx, s + S::kPending, mode);
-    game::call<func_80044014>(rdram, ctx, s + S::kDetached, mode);
-    game::call<func_80044014>(rdram, ctx, rd<uint32_t>(rdram, s + S::kCurrent), mode);
-    for (int i = 0; i < 3; i++) game::call<func_80044014>(rdram, ctx, s + S::kReleased, mode);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    const uint32_t mode = f.arg_u32(1);
+    f.call<func_80044014>(s + S::kPending, mode);
+    f.call<func_80044014>(s + S::kDetached, mode);
+    f.call<func_80044014>(rd<uint32_t>(rdram, s + S::kCurrent), mode);
+    for (int i = 0; i < 3; i++) f.call<func_80044014>(s + S::kReleased, mode);
     wr<uint32_t>(rdram, S::kTeardownFlag, 0);
-    game::call<func_8004389C>(rdram, ctx, s + S::kFreeRecords);
+    f.call<func_8004389C>(s + S::kFreeRecords);
 }
 
 using game::objects::main_offset;

@@ -73,22 +73,24 @@ uint32_t pool_registry(uint8_t* rdram) { return rd<uint32_t>(rdram, S::kPoolRegi
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x8004393C, 0xB8) {
-    const uint32_t l = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
     for (int i = 0; i < S::kMainRecordCount; i++) {
         if (rd<uint32_t>(rdram, slots + 4u * i) != 0) continue;
-        game::call<func_80057B28>(rdram, ctx, l, i, record(i));
+        f.call<func_80057B28>(l, i, record(i));
         wr<uint8_t>(rdram, record(i) + kRecordState, kRecordFree);
     }
 }
 
 GAME_FUNC(0x8004389C, 0xA0) {
-    const uint32_t l = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
     for (int i = 0; i < S::kMainRecordCount; i++) {
         const uint32_t r = rd<uint32_t>(rdram, slots + 4u * i);
         if (r <= L::kVacated || rd<uint8_t>(rdram, r + kRecordState) != kRecordFree) continue;
-        game::call<func_80057BAC>(rdram, ctx, l, i);
+        f.call<func_80057BAC>(l, i);
         add_s16(rdram, l + L::kCount, -1);
         if (s16_at(rdram, l + L::kCount) == 0) {
             const uint32_t counter = rd<uint32_t>(rdram, l + L::kCounter);
@@ -98,20 +100,23 @@ GAME_FUNC(0x8004389C, 0xA0) {
 }
 
 GAME_FUNC(0x80043A14, 0x10) {
-    ret(ctx, rd<uint8_t>(rdram, U32(ctx->r4) + kRecordState) == kRecordFree ? 1 : 0);
+    Frame f(rdram, ctx);
+    ret(ctx, rd<uint8_t>(rdram, f.arg_u32(0) + kRecordState) == kRecordFree ? 1 : 0);
 }
 
 GAME_FUNC(0x80043A24, 0x64) {
-    const uint32_t r = U32(game::call<func_80057A28>(rdram, ctx, free_list(), kIsFreeRecord, 0));
+    Frame f(rdram, ctx);
+    const uint32_t r = U32(f.call<func_80057A28>(free_list(), kIsFreeRecord, 0));
     if (r == 0) return ret(ctx, 0);
-    game::call<func_80045C44>(rdram, ctx, r);
+    f.call<func_80045C44>(r);
     wr<uint8_t>(rdram, r + kRecordState, kRecordMainInUse);
     add_s16(rdram, in_use_counter(rdram), 1);
     ret(ctx, static_cast<int32_t>(r));
 }
 
 GAME_FUNC(0x800439F4, 0x20) {
-    wr<uint8_t>(rdram, U32(ctx->r4) + kRecordState, kRecordFree);
+    Frame f(rdram, ctx);
+    wr<uint8_t>(rdram, f.arg_u32(0) + kRecordState, kRecordFree);
     add_s16(rdram, in_use_counter(rdram), -1);
 }
 
@@ -120,7 +125,8 @@ GAME_FUNC(0x800439F4, 0x20) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x800445A4, 0xB4) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (o == 0) return stop(rdram, ctx, kDestroyNull);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kDestroyAddress);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kDestroyMagic);
@@ -128,17 +134,19 @@ GAME_FUNC(0x800445A4, 0xB4) {
     if (s16_at(rdram, o + kSlot) == 0) {
         call_at(rdram, ctx, neighbour::kReleaseSubtree, o);
     } else {
-        game::call<func_800447C8>(rdram, ctx, o);
+        f.call<func_800447C8>(o);
     }
     ret(ctx, 1);
 }
 
 GAME_FUNC(0x800447C8, 0x38) {
-    game::call<func_80043E88>(rdram, ctx, ctx->r4, kMoveToReleased);
+    Frame f(rdram, ctx);
+    f.call<func_80043E88>(f.arg_u32(0), kMoveToReleased);
 }
 
 GAME_FUNC(0x80044658, 0x170) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (o == 0) return stop(rdram, ctx, kReleaseNull);
     if (!is_segment_clean(o)) return stop(rdram, ctx, kReleaseAddress);
     if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kReleaseMagic);
@@ -147,12 +155,12 @@ GAME_FUNC(0x80044658, 0x170) {
     if (state == kListReleased) return stop(rdram, ctx, kReleaseTwice);
     if (rd<uint8_t>(rdram, o + kStateByte) == 1) return ret(ctx, 0);
     if (rd<uint32_t>(rdram, o + kParent) != 0) {
-        game::call<func_80048060>(rdram, ctx, o);
+        f.call<func_80048060>(o);
     } else if (s16_at(rdram, o + kSlot) != L::kNone) {
-        game::call<func_8004457C>(rdram, ctx, o);
+        f.call<func_8004457C>(o);
     }
-    game::call<func_8005FE48>(rdram, ctx, o);
-    if (game::call<func_80043D34>(rdram, ctx, S::kReleasedList, o) == 0) return stop(rdram, ctx, kReleasedFull);
+    f.call<func_8005FE48>(o);
+    if (f.call<func_80043D34>(S::kReleasedList, o) == 0) return stop(rdram, ctx, kReleasedFull);
     wr<uint8_t>(rdram, o + kMode, kModeReleased);
     wr<uint8_t>(rdram, o + kReleaseFrames, 3);
     wr<uint8_t>(rdram, o + kListState, kListReleased);
@@ -167,8 +175,9 @@ GAME_FUNC(0x80044658, 0x170) {
 // block. Both are zeroed and stored at +0x1F4 (callers that store the result
 // themselves store the same value).
 GAME_FUNC(0x80045A34, 0x1A4) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t size = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t size = f.arg_u32(1);
     if ((o & 0xFF000000u) != 0x80000000u) return stop(rdram, ctx, kWorkAddress);
     if (rd<uint32_t>(rdram, o + kWork) != 0) return stop(rdram, ctx, kWorkTaken);
     uint32_t work;
@@ -178,7 +187,7 @@ GAME_FUNC(0x80045A34, 0x1A4) {
         wr<uint8_t>(rdram, o + kWorkInline, 1);
     } else {
         wr<uint8_t>(rdram, o + kWorkInline, 0);
-        work = U32(game::call<func_80064DD0>(rdram, ctx, size));
+        work = U32(f.call<func_80064DD0>(size));
         if (work == 0) return ret(ctx, 0);
         for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, work + i, 0);
     }
@@ -188,12 +197,13 @@ GAME_FUNC(0x80045A34, 0x1A4) {
 
 // Work-memory release: the owner's release routine sees the record first.
 GAME_FUNC(0x8004597C, 0xB8) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t work = rd<uint32_t>(rdram, o + kWork);
     if (work == 0) return stop(rdram, ctx, kWorkReleaseNone);
     const uint32_t release = rd<uint32_t>(rdram, o + kWorkRelease);
     if (release != 0) call_at(rdram, ctx, release, work);
-    if (rd<uint8_t>(rdram, o + kWorkInline) == 0) game::call<func_80064E84>(rdram, ctx, work);
+    if (rd<uint8_t>(rdram, o + kWorkInline) == 0) f.call<func_80064E84>(work);
     wr<uint32_t>(rdram, o + kWork, 0);
     wr<uint8_t>(rdram, o + kWorkInline, 0);
 }
@@ -204,12 +214,13 @@ GAME_FUNC(0x8004597C, 0xB8) {
 
 // A blank record: zero, the magic, no hierarchy, unit scale.
 GAME_FUNC(0x80045C44, 0x68) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint8_t owner = rd<uint8_t>(rdram, o + kOwner);
     zero(rdram, o, kRecordSize);
     wr<uint8_t>(rdram, o + kOwner, owner);
     wr<uint32_t>(rdram, o + kMagic, kMagicValue);
-    game::call<func_80047E70>(rdram, ctx, o);
+    f.call<func_80047E70>(o);
     for (uint32_t i = 0; i < 3; i++) {
         wr<float>(rdram, o + kLocalScale + 4 * i, 1.0f);
         wr<float>(rdram, o + kWorldScale + 4 * i, 1.0f);
@@ -221,9 +232,10 @@ GAME_FUNC(0x80045C44, 0x68) {
 // set. Result 1, or 0 when the kind is not loaded or a part could not be
 // made (the caller gives the record back through func_80046014).
 GAME_FUNC(0x80045CAC, 0x368) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t id = U32(ctx->r5);
-    const uint32_t pos[3] = {U32(ctx->r6), U32(ctx->r7), rd<uint32_t>(rdram, U32(ctx->r29) + 16)};
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t id = f.arg_u32(1);
+    const uint32_t pos[3] = {f.arg_u32(2), f.arg_u32(3), rd<uint32_t>(rdram, U32(ctx->r29) + 16)};
     const uint16_t kind = static_cast<uint16_t>(id >> 16);
     if (kind == kNoKind) return ret(ctx, 0);
     const uint32_t slot = U32(call_at(rdram, ctx, neighbour::kKindSlot, kind));
@@ -251,16 +263,17 @@ GAME_FUNC(0x80045CAC, 0x368) {
 // player registration) and gives the record back to the free list or to its
 // pool.
 GAME_FUNC(0x80046014, 0x128) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (rd<uint32_t>(rdram, o + kGfx) != 0) call_at(rdram, ctx, neighbour::kGfxTeardown, o);
     if (rd<uint32_t>(rdram, o + kProbes) != 0) call_at(rdram, ctx, neighbour::kProbesRelease, o);
-    if (rd<uint32_t>(rdram, o + kWork) != 0) game::call<func_8004597C>(rdram, ctx, o);
+    if (rd<uint32_t>(rdram, o + kWork) != 0) f.call<func_8004597C>(o);
     if (rd<uint16_t>(rdram, o + kKindCode) == kPlayerKind && rd<uint32_t>(rdram, S::kPlayerWord) == o) {
         wr<uint32_t>(rdram, S::kPlayerWord, 0);
     }
     const uint8_t owner = rd<uint8_t>(rdram, o + kOwner);
     if (owner == 0) {
-        game::call<func_800439F4>(rdram, ctx, o);
+        f.call<func_800439F4>(o);
     } else if (owner != kOwnerFreeElement) {
         const uint32_t p = rd<uint32_t>(rdram, o - P::kObjectOffset);
         wr<uint8_t>(rdram, o + kOwner, kOwnerFreeElement);
@@ -271,9 +284,10 @@ GAME_FUNC(0x80046014, 0x128) {
 
 // The default release hook (+0x2C).
 GAME_FUNC(0x80045BD8, 0x6C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (rd<uint8_t>(rdram, o + kStateByte) != 1) {
-        game::call<func_80046014>(rdram, ctx, o);
+        f.call<func_80046014>(o);
         wr<uint8_t>(rdram, S::kChangeFlag, 1);
     }
     ret(ctx, 0);
@@ -282,30 +296,36 @@ GAME_FUNC(0x80045BD8, 0x6C) {
 // Creates an object in a main record; a1-a3 and the stack word go to the
 // kind's set-up (the position is the first three).
 GAME_FUNC(0x8004613C, 0xB8) {
-    const uint32_t id = U32(ctx->r4);
-    const uint32_t x = U32(ctx->r5), y = U32(ctx->r6), z = U32(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t id = f.arg_u32(0);
+    const uint32_t x = f.arg_u32(1), y = f.arg_u32(2), z = f.arg_u32(3);
     if ((id >> 16) == kNoKind) return ret(ctx, 0);
-    const uint32_t o = U32(game::call<func_80043A24>(rdram, ctx));
+    const uint32_t o = U32(f.call<func_80043A24>());
     if (o == 0) return ret(ctx, 0);
-    if (game::call<func_80045CAC>(rdram, ctx, o, id, x, y, z) == 0) {
-        game::call<func_80046014>(rdram, ctx, o);
+    if (f.call<func_80045CAC>(o, id, x, y, z) == 0) {
+        f.call<func_80046014>(o);
         return ret(ctx, 0);
     }
     ret(ctx, static_cast<int32_t>(o));
 }
 
 GAME_FUNC(0x800461F4, 0x88) {
-    const uint32_t o = U32(ctx->r4);
-    const uint8_t value = static_cast<uint8_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint8_t value = static_cast<uint8_t>(f.arg_u32(1));
     if (rd<uint8_t>(rdram, o + kRecordState) == kRecordFree) return stop(rdram, ctx, kStateOfFreeRecord);
     wr<uint8_t>(rdram, o + kStateByte, value);
     const uint32_t desc = rd<uint32_t>(rdram, o + kKindDesc);
     if (desc != 0) wr<uint8_t>(rdram, desc + kKindKeep, value);
 }
 
-GAME_FUNC(0x8004627C, 0x64) { set_subtree_state(rdram, U32(ctx->r4), 1); }
+GAME_FUNC(0x8004627C, 0x64) {
+    Frame f(rdram, ctx);
+    set_subtree_state(rdram, f.arg_u32(0), 1); }
 
-GAME_FUNC(0x800462E0, 0x280) { set_subtree_state(rdram, U32(ctx->r4), 0); }
+GAME_FUNC(0x800462E0, 0x280) {
+    Frame f(rdram, ctx);
+    set_subtree_state(rdram, f.arg_u32(0), 0); }
 
 // ---------------------------------------------------------------------------
 // Object pools
@@ -313,13 +333,14 @@ GAME_FUNC(0x800462E0, 0x280) { set_subtree_state(rdram, U32(ctx->r4), 0); }
 
 // Drops pools that no longer hold an object in use from the registry.
 GAME_FUNC(0x80046560, 0x11C) {
+    Frame f(rdram, ctx);
     const uint32_t reg = pool_registry(rdram);
     const int16_t capacity = s16_at(rdram, reg + L::kCapacity);
     const uint32_t slots = rd<uint32_t>(rdram, reg + L::kSlots);
     for (int i = 0; i < capacity; i++) {
         const uint32_t p = rd<uint32_t>(rdram, slots + 4u * i);
         if (p <= L::kVacated || s16_at(rdram, p + P::kInUse) != 0) continue;
-        game::call<func_80057BAC>(rdram, ctx, reg, i);
+        f.call<func_80057BAC>(reg, i);
         add_s16(rdram, reg + L::kCount, -1);
         set_s16(rdram, p + P::kNumber, 0);
     }
@@ -329,12 +350,13 @@ GAME_FUNC(0x80046560, 0x11C) {
 // tagged with its pool, the pool registered (its registry slot + 1 is the
 // owner number its objects carry).
 GAME_FUNC(0x8004667C, 0xB4) {
-    const uint32_t p = U32(ctx->r4);
-    const uint32_t storage = U32(ctx->r5);
-    const int32_t count = static_cast<int32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t storage = f.arg_u32(1);
+    const int32_t count = f.arg_s32(2);
     const uint32_t reg = pool_registry(rdram);
-    if (static_cast<int16_t>(game::call<func_80057AC0>(rdram, ctx, reg, p)) != L::kNone) return;
-    const int16_t slot = static_cast<int16_t>(game::call<func_800579E4>(rdram, ctx, reg));
+    if (static_cast<int16_t>(f.call<func_80057AC0>(reg, p)) != L::kNone) return;
+    const int16_t slot = static_cast<int16_t>(f.call<func_800579E4>(reg));
     zero(rdram, p, P::kHeaderSize);
     zero(rdram, storage, P::kElementSize * static_cast<uint32_t>(count));
     wr<int32_t>(rdram, p + P::kCount, count);
@@ -345,7 +367,7 @@ GAME_FUNC(0x8004667C, 0xB4) {
         wr<uint8_t>(rdram, e + P::kObjectOffset + kOwner, kOwnerFreeElement);
         wr<uint8_t>(rdram, e + P::kObjectOffset + kRecordState, kRecordFree);
     }
-    if (slot != L::kNone && game::call<func_80057B28>(rdram, ctx, reg, slot, p) != 0) {
+    if (slot != L::kNone && f.call<func_80057B28>(reg, slot, p) != 0) {
         set_s16(rdram, p + P::kNumber, slot + 1);
     }
 }
@@ -364,24 +386,27 @@ void each_live_element(uint8_t* rdram, uint32_t p, F&& f) {
 
 // Keeps every object of the pool through the emptying of the lists.
 GAME_FUNC(0x80046730, 0x60) {
-    each_live_element(rdram, U32(ctx->r4), [&](uint32_t o) { set_subtree_state(rdram, o, 1); });
+    Frame f(rdram, ctx);
+    each_live_element(rdram, f.arg_u32(0), [&](uint32_t o) { set_subtree_state(rdram, o, 1); });
 }
 
 // Destroys every live top-level object of the pool that is not already on
 // its way out.
 GAME_FUNC(0x80046790, 0x74) {
-    each_live_element(rdram, U32(ctx->r4), [&](uint32_t o) {
+    Frame f(rdram, ctx);
+    each_live_element(rdram, f.arg_u32(0), [&](uint32_t o) {
         if (rd<uint32_t>(rdram, o + kParent) != 0 || rd<uint8_t>(rdram, o + kListState) == kListReleased) return;
-        game::call<func_800445A4>(rdram, ctx, o);
+        f.call<func_800445A4>(o);
     });
 }
 
 // Creates an object in a free element of a pool; the position comes in a2,
 // a3 and the stack word.
 GAME_FUNC(0x80046804, 0x454) {
-    const uint32_t p = U32(ctx->r4);
-    const uint32_t id = U32(ctx->r5);
-    const uint32_t x = U32(ctx->r6), y = U32(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t p = f.arg_u32(0);
+    const uint32_t id = f.arg_u32(1);
+    const uint32_t x = f.arg_u32(2), y = f.arg_u32(3);
     const uint32_t z = rd<uint32_t>(rdram, U32(ctx->r29) + 16);
     if ((id >> 16) == kNoKind) return ret(ctx, 0);
     uint32_t o = 0;
@@ -395,11 +420,11 @@ GAME_FUNC(0x80046804, 0x454) {
     int16_t number = s16_at(rdram, p + P::kNumber);
     wr<uint32_t>(rdram, o - P::kObjectOffset, p);
     wr<uint8_t>(rdram, o + kOwner, static_cast<uint8_t>(number > 0 && number < 255 ? number : 254));
-    game::call<func_80045C44>(rdram, ctx, o);
+    f.call<func_80045C44>(o);
     wr<uint8_t>(rdram, o + kRecordState, kRecordPoolInUse);
     add_s16(rdram, p + P::kInUse, 1);
-    if (game::call<func_80045CAC>(rdram, ctx, o, id, x, y, z) == 0) {
-        game::call<func_80046014>(rdram, ctx, o);
+    if (f.call<func_80045CAC>(o, id, x, y, z) == 0) {
+        f.call<func_80046014>(o);
         return ret(ctx, 0);
     }
     wr<uint8_t>(rdram, S::kChangeFlag, 1);

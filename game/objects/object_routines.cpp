@@ -124,70 +124,79 @@ void shift_position(uint8_t* rdram, zadove_context* ctx, uint32_t component, flo
 // ---------------------------------------------------------------------------
 
 // func_800489BC(object): 1 when its run level is below the freeze level.
-GAME_FUNC(0x800489BC, 0x14) { game::ret(ctx, frozen(rdram, U32(ctx->r4)) ? 1 : 0); }
+GAME_FUNC(0x800489BC, 0x14) {
+    Frame f(rdram, ctx);
+    f.ret(frozen(rdram, f.arg_u32(0)) ? 1 : 0); }
 
 // func_800489D0(object): 1 when frozen, else the parent's override with
 // (parent, object), 0 without a parent.
 GAME_FUNC(0x800489D0, 0x60) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     if (frozen(rdram, o)) {
-        game::ret(ctx, 1);
+        f.ret(1);
         return;
     }
     uint32_t parent = rd<uint32_t>(rdram, o + obj::kParent);
     uint32_t routine = parent != 0 ? rd<uint32_t>(rdram, parent + obj::kOverride) : 0;
-    game::ret(ctx, routine != 0 ? game::call_addr(rdram, ctx, routine, parent, o) : 0);
+    f.ret(routine != 0 ? f.call_addr(routine, parent, o) : 0);
 }
 
 // func_80048A30(object): the probe handler, then the state routine.
 GAME_FUNC(0x80048A30, 0x54) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     if (rd<uint32_t>(rdram, o + obj::kState) == 0) {
-        game::hung_up(rdram, ctx, kFileNoState, 3066);
+        f.hung_up(kFileNoState, 3066);
         return;
     }
-    game::call<func_8004A028>(rdram, ctx, o);
-    game::call_addr(rdram, ctx, rd<uint32_t>(rdram, o + obj::kState), o);
+    f.call<func_8004A028>(o);
+    f.call_addr(rd<uint32_t>(rdram, o + obj::kState), o);
 }
 
 // func_80048A84(object): the state step unless the override takes the frame.
 GAME_FUNC(0x80048A84, 0x5C) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     if (rd<uint32_t>(rdram, o + obj::kState) == 0) {
-        game::hung_up(rdram, ctx, kFileNoStateOverride, 3096);
+        f.hung_up(kFileNoStateOverride, 3096);
         return;
     }
-    if (call_override(rdram, ctx, o) == 0) game::call<func_80048A30>(rdram, ctx, o);
+    if (call_override(rdram, ctx, o) == 0) f.call<func_80048A30>(o);
 }
 
 // func_80048AE0(object): the motion routine, unless frozen or unset.
 GAME_FUNC(0x80048AE0, 0x44) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     if (frozen(rdram, o)) return;
     uint32_t motion = rd<uint32_t>(rdram, o + obj::kMotion);
-    if (motion != 0) game::call_addr(rdram, ctx, motion, o);
+    if (motion != 0) f.call_addr(motion, o);
 }
 
 // func_80048B24(object): the motion step unless the override takes it.
 GAME_FUNC(0x80048B24, 0x38) {
-    uint32_t o = U32(ctx->r4);
-    if (call_override(rdram, ctx, o) == 0) game::call<func_80048AE0>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    if (call_override(rdram, ctx, o) == 0) f.call<func_80048AE0>(o);
 }
 
 // func_80048B5C(object): the removal routine's result.
 GAME_FUNC(0x80048B5C, 0x44) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     uint32_t removal = rd<uint32_t>(rdram, o + obj::kRemoval);
     if (removal == 0) {
-        game::hung_up(rdram, ctx, kFileNoRemoval, 3141);
+        f.hung_up(kFileNoRemoval, 3141);
         return;
     }
-    game::ret(ctx, game::call_addr(rdram, ctx, removal, o));
+    f.ret(f.call_addr(removal, o));
 }
 
 // func_80048BA0(object): removal routines of the subtree, children first.
 GAME_FUNC(0x80048BA0, 0x38) {
-    game::call<func_80043E88>(rdram, ctx, U32(ctx->r4), kRemoveRoutine);
+    Frame f(rdram, ctx);
+    f.call<func_80043E88>(f.arg_u32(0), kRemoveRoutine);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,7 +205,8 @@ GAME_FUNC(0x80048BA0, 0x38) {
 
 // func_800483B8(object): the default motion step.
 GAME_FUNC(0x800483B8, 0xD8) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     float step = rd<float>(rdram, o + obj::kVelocity) * rd<float>(rdram, o + obj::kMultX) + rd<float>(rdram, o + obj::kExtraX);
     uint32_t probe = rd<uint32_t>(rdram, o + obj::kProbeSet);
     bool blocked = false;
@@ -223,7 +233,8 @@ GAME_FUNC(0x800483B8, 0xD8) {
 
 // func_80048490(object, descriptor of 11 words): the motion parameters.
 GAME_FUNC(0x80048490, 0x5C) {
-    uint32_t o = U32(ctx->r4), d = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), d = f.arg_u32(1);
     wr<uint32_t>(rdram, o + obj::kPoseA, rd<uint32_t>(rdram, d));
     wr<uint32_t>(rdram, o + obj::kPose, rd<uint32_t>(rdram, d + 4));
     for (uint32_t i = 0; i < 4; i++) wr<uint32_t>(rdram, o + obj::kMotionParamsA + 4 * i, rd<uint32_t>(rdram, d + 8 + 4 * i));
@@ -233,46 +244,52 @@ GAME_FUNC(0x80048490, 0x5C) {
 
 // func_800484EC(destination, source): copies a 112-byte motion record.
 GAME_FUNC(0x800484EC, 0x5C) {
-    uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
     if (dst == 0) {
-        game::hung_up(rdram, ctx, kFileCopyNoDest, 2761);
+        f.hung_up(kFileCopyNoDest, 2761);
         return;
     }
     if (src == 0) {
-        game::hung_up(rdram, ctx, kFileCopyNoSource, 2768);
+        f.hung_up(kFileCopyNoSource, 2768);
         return;
     }
-    game::call<func_80065528>(rdram, ctx, dst, src, kMotionRecordSize);
+    f.call<func_80065528>(dst, src, kMotionRecordSize);
 }
 
 // func_80048348(record): clears a 112-byte motion record.
 GAME_FUNC(0x80048348, 0x30) {
-    uint32_t rec = U32(ctx->r4);
-    game::call<func_80065728>(rdram, ctx, rec, kMotionRecordSize, 0);
+    Frame f(rdram, ctx);
+    uint32_t rec = f.arg_u32(0);
+    f.call<func_80065728>(rec, kMotionRecordSize, 0);
     wr<uint32_t>(rdram, rec + kMotionRecordLastWord, 0);
 }
 
 // func_80048548(object): 1 when the object moves.
 GAME_FUNC(0x80048548, 0x70) {
-    uint32_t v = U32(ctx->r4) + obj::kVelocity;
-    game::ret(ctx, rd<float>(rdram, v) != 0.0f || rd<float>(rdram, v + 4) != 0.0f || rd<float>(rdram, v + 8) != 0.0f ? 1 : 0);
+    Frame f(rdram, ctx);
+    uint32_t v = f.arg_u32(0) + obj::kVelocity;
+    f.ret(rd<float>(rdram, v) != 0.0f || rd<float>(rdram, v + 4) != 0.0f || rd<float>(rdram, v + 8) != 0.0f ? 1 : 0);
 }
 
 // func_80048EDC(object): saves the velocity.
 GAME_FUNC(0x80048EDC, 0x20) {
-    game::call<func_80048320>(rdram, ctx, U32(ctx->r4) + obj::kVelocity);
+    Frame f(rdram, ctx);
+    f.call<func_80048320>(f.arg_u32(0) + obj::kVelocity);
 }
 
 // func_80048320(6-word vector): words 0-2 into words 3-5.
 GAME_FUNC(0x80048320, 0x28) {
-    uint32_t v = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t v = f.arg_u32(0);
     if (v == 0) return;
     for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, v + 12 + 4 * i, rd<uint32_t>(rdram, v + 4 * i));
 }
 
 // func_80048378(3-float vector): zeros become +0.0.
 GAME_FUNC(0x80048378, 0x40) {
-    uint32_t v = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t v = f.arg_u32(0);
     for (uint32_t i = 0; i < 3; i++)
         if (rd<float>(rdram, v + 4 * i) == 0.0f) wr<float>(rdram, v + 4 * i, 0.0f);
 }
@@ -280,10 +297,11 @@ GAME_FUNC(0x80048378, 0x40) {
 // func_80048F84(base, component): moves component i toward its target by
 // its step; 1 when it arrived on this call.
 GAME_FUNC(0x80048F84, 0x94) {
-    uint32_t i = U32(ctx->r5);
-    uint32_t cur = U32(ctx->r4) + 4 * i, tgt = cur + 0x18, stp = cur + 0x24;
+    Frame f(rdram, ctx);
+    uint32_t i = f.arg_u32(1);
+    uint32_t cur = f.arg_u32(0) + 4 * i, tgt = cur + 0x18, stp = cur + 0x24;
     float value = rd<float>(rdram, cur), target = rd<float>(rdram, tgt), step = rd<float>(rdram, stp);
-    game::ret(ctx, 0);
+    f.ret(0);
     if (value == target) return;
     bool arrived;
     if (value < target) {
@@ -294,12 +312,13 @@ GAME_FUNC(0x80048F84, 0x94) {
         arrived = value <= target;
     }
     wr<float>(rdram, cur, arrived ? target : value);
-    game::ret(ctx, arrived ? 1 : 0);
+    f.ret(arrived ? 1 : 0);
 }
 
 // func_800490A8(s16 size pointer, f32 scale pointer): half * scale - half.
 GAME_FUNC(0x800490A8, 0x30) {
-    ctx->f0.fl = scaled_edge(rdram, U32(ctx->r4), U32(ctx->r5));
+    Frame f(rdram, ctx);
+    ctx->f0.fl = scaled_edge(rdram, f.arg_u32(0), f.arg_u32(1));
 }
 
 // Position shifts by a scaled edge: x plus, x minus, y plus, y minus.
@@ -311,40 +330,44 @@ GAME_FUNC(0x80049180, 0x38) { shift_position(rdram, ctx, 1, -1.0f); }
 // func_8004921C(object, key): the kind's resource value for the object's
 // draw type.
 GAME_FUNC(0x8004921C, 0x30) {
-    uint32_t o = U32(ctx->r4), key = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0), key = f.arg_u32(1);
     uint32_t record = rd<uint32_t>(rdram, o + obj::kKindProfile) + kKindTypeRecord;
-    game::ret(ctx, game::call_addr(rdram, ctx, kKindValue, record, (uint32_t)rd<uint8_t>(rdram, o + obj::kDrawType), key, o));
+    f.ret(f.call_addr(kKindValue, record, (uint32_t)rd<uint8_t>(rdram, o + obj::kDrawType), key, o));
 }
 
 // func_8004924C(object): pixel size from the kind's image size and the scale.
 GAME_FUNC(0x8004924C, 0x74) {
-    uint32_t o = U32(ctx->r4);
-    int16_t w = (int16_t)game::call<func_8004921C>(rdram, ctx, o, 0);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    int16_t w = (int16_t)f.call<func_8004921C>(o, 0);
     wr<int16_t>(rdram, o + obj::kWidth, (int16_t)(int32_t)((float)w * rd<float>(rdram, o + obj::kScaleX)));
-    int16_t h = (int16_t)game::call<func_8004921C>(rdram, ctx, o, 1);
+    int16_t h = (int16_t)f.call<func_8004921C>(o, 1);
     wr<int16_t>(rdram, o + obj::kHeight, (int16_t)(int32_t)((float)h * rd<float>(rdram, o + obj::kScaleY)));
 }
 
 // func_800491B8(object, a, b, c): three words of a type 1 or 3 draw record.
 GAME_FUNC(0x800491B8, 0x64) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     uint8_t type = rd<uint8_t>(rdram, o + obj::kDrawType);
     if (type != 1 && type != 3) {
-        game::hung_up(rdram, ctx, kFileDrawType, 3630);
+        f.hung_up(kFileDrawType, 3630);
         return;
     }
     uint32_t draw = rd<uint32_t>(rdram, o + obj::kDrawRecord);
-    wr<uint32_t>(rdram, draw + kDrawRecordB, U32(ctx->r6));
-    wr<uint32_t>(rdram, draw + kDrawRecordC, U32(ctx->r7));
-    wr<uint32_t>(rdram, draw + kDrawRecordA, U32(ctx->r5));
+    wr<uint32_t>(rdram, draw + kDrawRecordB, f.arg_u32(2));
+    wr<uint32_t>(rdram, draw + kDrawRecordC, f.arg_u32(3));
+    wr<uint32_t>(rdram, draw + kDrawRecordA, f.arg_u32(1));
 }
 
 // func_80049830(object): the byte for the current pose's mirror bit.
 GAME_FUNC(0x80049830, 0x34) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     uint32_t poses = rd<uint32_t>(rdram, rd<uint32_t>(rdram, o + obj::kDrawRecord));
     uint32_t mirror = rd<uint32_t>(rdram, poses + 4 * rd<uint32_t>(rdram, o + obj::kPose)) & 1;
-    game::ret(ctx, rd<uint8_t>(rdram, kMirrorBytes + mirror));
+    f.ret(rd<uint8_t>(rdram, kMirrorBytes + mirror));
 }
 
 // ---------------------------------------------------------------------------
@@ -356,16 +379,19 @@ GAME_FUNC(0x800486F4, 0x18) { seq_start(rdram, ctx, 0, kStepForward); }
 
 // func_8004870C(object): forward from the current index.
 GAME_FUNC(0x8004870C, 0x14) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     seq_start(rdram, ctx, rd<int32_t>(rdram, o + obj::kSeqIndex), kStepForward);
 }
 
 GAME_FUNC(0x80048780, 0x24) {
-    seq_start(rdram, ctx, (int32_t)seq_count(rdram, U32(ctx->r4)) - 1, kStepBackward);
+    Frame f(rdram, ctx);
+    seq_start(rdram, ctx, (int32_t)seq_count(rdram, f.arg_u32(0)) - 1, kStepBackward);
 }
 
 GAME_FUNC(0x8004884C, 0x28) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     wr<uint8_t>(rdram, o + obj::kSeqDirection, kForward);
     wr<int32_t>(rdram, o + obj::kSeqPrevIndex, -1);
     seq_start(rdram, ctx, 0, kStepPingPong);
@@ -374,37 +400,43 @@ GAME_FUNC(0x8004884C, 0x28) {
 // func_800488F8(object): locked to the frame clock, so every object on one
 // table shows the same frame.
 GAME_FUNC(0x800488F8, 0x54) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     uint32_t clock = rd<uint32_t>(rdram, kFrameClock);
     uint32_t frames = divu(clock, seq_ticks(rdram, o), 0x800488F8);
     seq_start(rdram, ctx, (int32_t)remu(frames, seq_count(rdram, o), 0x800488F8), kStepClock);
 }
 
 // func_80048690(object): forward step; 1 when a lap ended.
-GAME_FUNC(0x80048690, 0x64) { game::ret(ctx, step_forward(rdram, U32(ctx->r4))); }
+GAME_FUNC(0x80048690, 0x64) {
+    Frame f(rdram, ctx);
+    f.ret(step_forward(rdram, f.arg_u32(0))); }
 
 // func_80048720(object): backward step; 2 when it wrapped to the end.
-GAME_FUNC(0x80048720, 0x60) { game::ret(ctx, step_backward(rdram, U32(ctx->r4))); }
+GAME_FUNC(0x80048720, 0x60) {
+    Frame f(rdram, ctx);
+    f.ret(step_backward(rdram, f.arg_u32(0))); }
 
 // func_800487A4(object): ping-pong step; the end entries are not repeated.
 GAME_FUNC(0x800487A4, 0xA8) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     int32_t before = rd<int32_t>(rdram, o + obj::kSeqIndex);
     wr<int32_t>(rdram, o + obj::kSeqPrevIndex, before);
-    game::ret(ctx, 0);
+    f.ret(0);
     switch (rd<uint8_t>(rdram, o + obj::kSeqDirection)) {
         case kForward:
             if (step_forward(rdram, o) == 1) {
                 wr<uint8_t>(rdram, o + obj::kSeqDirection, kBackward);
                 wr<int32_t>(rdram, o + obj::kSeqIndex, before - 1);
-                game::ret(ctx, 2);
+                f.ret(2);
             }
             break;
         case kBackward:
             if (step_backward(rdram, o) == 2) {
                 wr<uint8_t>(rdram, o + obj::kSeqDirection, kForward);
                 wr<int32_t>(rdram, o + obj::kSeqIndex, before + 1);
-                game::ret(ctx, 1);
+                f.ret(1);
             }
             break;
         default:
@@ -414,19 +446,21 @@ GAME_FUNC(0x800487A4, 0xA8) {
 
 // func_80048874(object): clock-locked step; 1 when it shows entry 0 anew.
 GAME_FUNC(0x80048874, 0x84) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     uint32_t clock = rd<uint32_t>(rdram, kFrameClock), ticks = seq_ticks(rdram, o);
-    game::ret(ctx, 0);
+    f.ret(0);
     if (remu(clock, ticks, 0x80048874) != 0) return;
     uint32_t index = remu(clock / ticks, seq_count(rdram, o), 0x80048874);
     wr<int32_t>(rdram, o + obj::kSeqIndex, (int32_t)index);
-    game::ret(ctx, index == 0 ? 1 : 0);
+    f.ret(index == 0 ? 1 : 0);
 }
 
 // func_8004894C(object): the current frame value.
 GAME_FUNC(0x8004894C, 0x1C) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     uint32_t values = rd<uint32_t>(rdram, seq_table(rdram, o) + kSeqValues);
-    game::ret(ctx, (int32_t)rd<int16_t>(rdram, values + 2 * rd<uint32_t>(rdram, o + obj::kSeqIndex)));
+    f.ret((int32_t)rd<int16_t>(rdram, values + 2 * rd<uint32_t>(rdram, o + obj::kSeqIndex)));
 }
 

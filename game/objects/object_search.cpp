@@ -45,10 +45,11 @@ uint32_t with_key(uint8_t* rdram, zadove_context* ctx, T key, uint32_t (*run)(ui
 // Tree search over one slot array: vacated slots count toward the live
 // count, empty ones do not; children are searched depth first.
 GAME_FUNC(0x80046C58, 0xD4) {
-    const uint32_t slots = U32(ctx->r4);
-    int n = static_cast<int16_t>(ctx->r5);
-    const uint32_t matcher = U32(ctx->r6);
-    const uint32_t arg = U32(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t slots = f.arg_u32(0);
+    int n = static_cast<int16_t>(f.arg_u32(1));
+    const uint32_t matcher = f.arg_u32(2);
+    const uint32_t arg = f.arg_u32(3);
     for (uint32_t p = slots; n > 0; p += 4) {
         const uint32_t v = rd<uint32_t>(rdram, p);
         if (v == 0) continue;
@@ -66,8 +67,9 @@ GAME_FUNC(0x80046C58, 0xD4) {
 }
 
 GAME_FUNC(0x80046D2C, 0x64) {
-    const uint32_t matcher = U32(ctx->r4);
-    const uint32_t arg = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t matcher = f.arg_u32(0);
+    const uint32_t arg = f.arg_u32(1);
     const uint32_t cur = rd<uint32_t>(rdram, S::kCurrentListWord);
     uint32_t hit = search(rdram, ctx, rd<uint32_t>(rdram, cur + L::kSlots), rd<int16_t>(rdram, cur + L::kCount),
                           matcher, arg);
@@ -79,36 +81,42 @@ GAME_FUNC(0x80046D2C, 0x64) {
 }
 
 GAME_FUNC(0x80046D90, 0x38) {
-    const uint32_t o = U32(ctx->r4);
-    ret(ctx, search(rdram, ctx, o + kChildren, rd<int16_t>(rdram, o + kChildCount), U32(ctx->r5), U32(ctx->r6)));
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    ret(ctx, search(rdram, ctx, o + kChildren, rd<int16_t>(rdram, o + kChildCount), f.arg_u32(1), f.arg_u32(2)));
 }
 
 // Matchers: (object, key address) -> the object or 0.
 GAME_FUNC(0x80046DC8, 0x24) {
-    const uint32_t o = U32(ctx->r4);
-    ret(ctx, rd<uint32_t>(rdram, o + kId) == rd<uint32_t>(rdram, U32(ctx->r5)) ? o : 0);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    ret(ctx, rd<uint32_t>(rdram, o + kId) == rd<uint32_t>(rdram, f.arg_u32(1)) ? o : 0);
 }
 
 GAME_FUNC(0x80046E64, 0x24) {
-    const uint32_t o = U32(ctx->r4);
-    ret(ctx, rd<uint16_t>(rdram, o + kKindCode) == rd<uint16_t>(rdram, U32(ctx->r5)) ? o : 0);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    ret(ctx, rd<uint16_t>(rdram, o + kKindCode) == rd<uint16_t>(rdram, f.arg_u32(1)) ? o : 0);
 }
 
 GAME_FUNC(0x80046EF0, 0x28) {
-    const uint32_t o = U32(ctx->r4);
-    ret(ctx, (rd<uint16_t>(rdram, o + kIdLow) >> 10) == rd<uint16_t>(rdram, U32(ctx->r5)) ? o : 0);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    ret(ctx, (rd<uint16_t>(rdram, o + kIdLow) >> 10) == rd<uint16_t>(rdram, f.arg_u32(1)) ? o : 0);
 }
 
 GAME_FUNC(0x80046F80, 0x3C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t id = rd<uint32_t>(rdram, o + kId);
-    const uint32_t key = rd<uint32_t>(rdram, U32(ctx->r5));
+    const uint32_t key = rd<uint32_t>(rdram, f.arg_u32(1));
     const bool same = (id >> 16) == (key >> 16) && (id & kInstanceMask) == (key & kInstanceMask);
     ret(ctx, same ? o : 0);
 }
 
 GAME_FUNC(0x80046DEC, 0x3C) {
-    const uint32_t id = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t id = f.arg_u32(0);
     if (id == kNoObject) return ret(ctx, 0);
     ret(ctx, with_key<uint32_t>(rdram, ctx, id, [](uint8_t* m, zadove_context* c, uint32_t key) {
             return search_all(m, c, kMatchId, key);
@@ -116,48 +124,54 @@ GAME_FUNC(0x80046DEC, 0x3C) {
 }
 
 GAME_FUNC(0x80046E28, 0x3C) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t id = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t id = f.arg_u32(1);
     if (id == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint32_t>(rdram, frame.addr(0), id);
-    ret(ctx, U32(game::call<func_80046D90>(rdram, ctx, o, kMatchId, frame.addr(0))));
+    ret(ctx, U32(f.call<func_80046D90>(o, kMatchId, frame.addr(0))));
 }
 
 GAME_FUNC(0x80046E88, 0x2C) {
-    const uint16_t kind = static_cast<uint16_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint16_t kind = static_cast<uint16_t>(f.arg_u32(0));
     ret(ctx, with_key<uint16_t>(rdram, ctx, kind, [](uint8_t* m, zadove_context* c, uint32_t key) {
             return search_all(m, c, kMatchKind, key);
         }));
 }
 
 GAME_FUNC(0x80046EB4, 0x3C) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t word = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t word = f.arg_u32(1);
     if (word == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint16_t>(rdram, frame.addr(0), static_cast<uint16_t>(word));
-    ret(ctx, U32(game::call<func_80046D90>(rdram, ctx, o, kMatchKind, frame.addr(0))));
+    ret(ctx, U32(f.call<func_80046D90>(o, kMatchKind, frame.addr(0))));
 }
 
 GAME_FUNC(0x80046F18, 0x2C) {
-    const uint16_t cls = static_cast<uint16_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint16_t cls = static_cast<uint16_t>(f.arg_u32(0));
     ret(ctx, with_key<uint16_t>(rdram, ctx, cls, [](uint8_t* m, zadove_context* c, uint32_t key) {
             return search_all(m, c, kMatchClass, key);
         }));
 }
 
 GAME_FUNC(0x80046F44, 0x3C) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t word = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t word = f.arg_u32(1);
     if (word == kNoObject) return ret(ctx, 0);
     ZadoveStackFrame frame(ctx, 8);
     wr<uint16_t>(rdram, frame.addr(0), static_cast<uint16_t>(word));
-    ret(ctx, U32(game::call<func_80046D90>(rdram, ctx, o, kMatchClass, frame.addr(0))));
+    ret(ctx, U32(f.call<func_80046D90>(o, kMatchClass, frame.addr(0))));
 }
 
 GAME_FUNC(0x80046FBC, 0x50) {
-    const uint32_t key = (U32(ctx->r4) & 0xFFFF) << 16 | (U32(ctx->r5) & 0xFFFF);
+    Frame f(rdram, ctx);
+    const uint32_t key = (f.arg_u32(0) & 0xFFFF) << 16 | (f.arg_u32(1) & 0xFFFF);
     ret(ctx, with_key<uint32_t>(rdram, ctx, key, [](uint8_t* m, zadove_context* c, uint32_t k) {
             return search_all(m, c, kMatchKindInstance, k);
         }));
@@ -165,24 +179,27 @@ GAME_FUNC(0x80046FBC, 0x50) {
 
 // First free instance number of a kind, lowest first.
 GAME_FUNC(0x80047090, 0x64) {
-    const uint16_t kind = static_cast<uint16_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint16_t kind = static_cast<uint16_t>(f.arg_u32(0));
     for (uint32_t n = kFirstInstance; n <= kLastInstance; n++) {
-        if (game::call<func_80046FBC>(rdram, ctx, kind, n) == 0) return ret(ctx, n);
+        if (f.call<func_80046FBC>(kind, n) == 0) return ret(ctx, n);
     }
     ret(ctx, kNoInstance);
 }
 
 GAME_FUNC(0x8004700C, 0x4C) {
+    Frame f(rdram, ctx);
     const uint32_t cur = rd<uint32_t>(rdram, S::kCurrentListWord);
     const uint32_t v = rd<uint32_t>(rdram, rd<uint32_t>(rdram, cur + L::kSlots) + 4 * kPlayerSlot);
     if (v > L::kVacated) return ret(ctx, v);
-    ret(ctx, U32(game::call<func_80046E88>(rdram, ctx, kPlayerKind)));
+    ret(ctx, U32(f.call<func_80046E88>(kPlayerKind)));
 }
 
 GAME_FUNC(0x80047058, 0x38) {
+    Frame f(rdram, ctx);
     const uint32_t p = rd<uint32_t>(rdram, S::kPlayerWord);
     if (p != 0) return ret(ctx, p);
-    ret(ctx, U32(game::call<func_8004700C>(rdram, ctx)));
+    ret(ctx, U32(f.call<func_8004700C>()));
 }
 
 using game::objects::main_offset;

@@ -12,38 +12,42 @@ GAME_FUNC(0x8006E130, 0x8) { (void)rdram; (void)ctx; }
 
 // func_8006E138(object, routine): running mode with that per-frame routine.
 GAME_FUNC(0x8006E138, 0x1C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
     wr<uint8_t>(rdram, o + obj::kMode, obj::kModeRunning);
-    wr<uint32_t>(rdram, o + obj::kRoutine, U32(ctx->r5));
+    wr<uint32_t>(rdram, o + obj::kRoutine, f.arg_u32(1));
     wr<uint8_t>(rdram, kObjSetChanged, 1);
 }
 
 // func_8006E154(object, routine, scale x, scale y): display update at the
 // stage's start position and the object's depth, then running mode.
 GAME_FUNC(0x8006E154, 0x5C) {
-    const uint32_t o = U32(ctx->r4), routine = U32(ctx->r5);
-    const uint32_t sx = U32(ctx->r6), sy = U32(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), routine = f.arg_u32(1);
+    const uint32_t sx = f.arg_u32(2), sy = f.arg_u32(3);
     const uint32_t stage = rd<uint32_t>(rdram, kStageDescPtr);
-    game::call<func_80050048>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kGfx),
+    f.call<func_80050048>(rd<uint32_t>(rdram, o + obj::kGfx),
                      rd<uint32_t>(rdram, stage + kStageStartX), rd<uint32_t>(rdram, stage + kStageStartY),
                      rd<uint32_t>(rdram, o + obj::kWorldZ), sx, sy);
-    game::call<func_8006E138>(rdram, ctx, o, routine);
+    f.call<func_8006E138>(o, routine);
 }
 
 // func_8006E1B0(object, routine): start scaled by the world depth.
 GAME_FUNC(0x8006E1B0, 0x98) {
-    const uint32_t o = U32(ctx->r4), routine = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), routine = f.arg_u32(1);
     const uint32_t s = zadove_float_to_bits(depth_scale(rdram, ctx, f32_at(rdram, o + obj::kWorldZ)));
-    game::call<func_8006E154>(rdram, ctx, o, routine, s, s);
+    f.call<func_8006E154>(o, routine, s, s);
     set_gfx_fields(rdram, rd<uint32_t>(rdram, o + obj::kGfx));
 }
 
 // func_8006E248(object, routine): scaled start; the size pair becomes the
 // x size over the scale of the local depth.
 GAME_FUNC(0x8006E248, 0x68) {
-    const uint32_t o = U32(ctx->r4), routine = U32(ctx->r5);
-    game::call<func_8006E1B0>(rdram, ctx, o, routine);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), routine = f.arg_u32(1);
+    f.call<func_8006E1B0>(o, routine);
     const float s = depth_scale(rdram, ctx, f32_at(rdram, o + obj::kLocalZ));
     const float size = f32_at(rdram, o + obj::kSizeX) / s;
     set_f32(rdram, o + obj::kSizeX, size);
@@ -52,40 +56,44 @@ GAME_FUNC(0x8006E248, 0x68) {
 
 // func_8006E2B0(object): display step with the camera's movement.
 GAME_FUNC(0x8006E2B0, 0x30) {
-    const uint32_t o = U32(ctx->r4), cam = camera(rdram);
-    game::call<func_800504D0>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kGfx),
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), cam = camera(rdram);
+    f.call<func_800504D0>(rd<uint32_t>(rdram, o + obj::kGfx),
                      rd<uint32_t>(rdram, cam + kCamMoveA), rd<uint32_t>(rdram, cam + kCamMoveB));
 }
 
 GAME_FUNC(0x8006E2E0, 0x20) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
-    game::call<func_8006E2B0>(rdram, ctx, o);
+    f.call<func_8006E2B0>(o);
 }
 
 GAME_FUNC(0x8006E300, 0x10) {
-    (void)rdram;
-    game::ret(ctx, (int32_t)0x8006E310);
+    Frame f(rdram, ctx);
+    f.ret((int32_t)0x8006E310);
 }
 
 GAME_FUNC(0x8006E310, 0x34) {
+    Frame f(rdram, ctx);
     const uint32_t one = zadove_float_to_bits(1.0f);
-    game::call<func_8006E154>(rdram, ctx, U32(ctx->r4), kFullStep, one, one);
+    f.call<func_8006E154>(f.arg_u32(0), kFullStep, one, one);
 }
 
 // func_8006E344(object): follower; steps only while the camera moved, unless
 // the camera asks for every step.
 GAME_FUNC(0x8006E344, 0x8C) {
-    const uint32_t o = U32(ctx->r4), cam = camera(rdram);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), cam = camera(rdram);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
     if (rd<uint8_t>(rdram, cam + kCamFollowAlways) == 1 ||
         f32_at(rdram, cam + kCamMoveA) + f32_at(rdram, cam + kCamMoveB) != 0.0f) {
-        game::call<func_8006E2B0>(rdram, ctx, o);
+        f.call<func_8006E2B0>(o);
     }
 }
 
 GAME_FUNC(0x8006E3D0, 0x10) {
-    (void)rdram;
-    game::ret(ctx, (int32_t)0x8006E3E0);
+    Frame f(rdram, ctx);
+    f.ret((int32_t)0x8006E3E0);
 }
 

@@ -80,45 +80,48 @@ GAME_FUNC(0x8006F2AC, 0x78) { start_entry(rdram, ctx, kEntryTableB); }
 
 // func_8006E7F0(object): the entry's step routine and its frame id.
 GAME_FUNC(0x8006E7F0, 0x5C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t step = rd<uint32_t>(rdram, o + obj::kStepRoutine);
     if (step == 0) return;
-    game::call_addr(rdram, ctx, step, o);
+    f.call_addr(step, o);
     show_step_frame(rdram, o);
 }
 
 // func_8006E84C(object): probes the map; 1 when the object lands (falling
 // faster than the landing speed onto a floor or a carrier).
 GAME_FUNC(0x8006E84C, 0x124) {
+    Frame f(rdram, ctx);
     using namespace neighbour;
-    const uint32_t o = U32(ctx->r4);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t set = rd<uint32_t>(rdram, o + obj::kProbeSet);
-    game::call<func_80049D74>(rdram, ctx, o, set);
+    f.call<func_80049D74>(o, set);
     if (f32_at(rdram, o + obj::kWorldPos) > f32_at(rdram, o + obj::kSideRef)) {
-        game::call<func_8004D150>(rdram, ctx, o, 3, kSideCallbackRight, 0);
-        game::call<func_8004D618>(rdram, ctx, o, 3, kSidePushRight);
+        f.call<func_8004D150>(o, 3, kSideCallbackRight, 0);
+        f.call<func_8004D618>(o, 3, kSidePushRight);
     } else {
-        game::call<func_8004D150>(rdram, ctx, o, 2, kSideCallbackLeft, 0);
-        game::call<func_8004D618>(rdram, ctx, o, 2, kSidePushLeft);
+        f.call<func_8004D150>(o, 2, kSideCallbackLeft, 0);
+        f.call<func_8004D618>(o, 2, kSidePushLeft);
     }
-    game::call<func_8004D150>(rdram, ctx, o, 0, kFloorCallback, zadove_float_to_bits(1.0f));
+    f.call<func_8004D150>(o, 0, kFloorCallback, zadove_float_to_bits(1.0f));
     uint32_t landed = 0;
     if (f32_at(rdram, o + obj::kSpeedY) > f32_at(rdram, kLandingSpeed)) {
         const uint32_t header = rd<uint32_t>(rdram, set + probe::kHeader);
         const uint32_t entry0 = rd<uint32_t>(rdram, header + probe::kEntries);
         if (rd<uint8_t>(rdram, entry0 + probe::kPushOutValid) != 0) {
-            game::call<func_8004D618>(rdram, ctx, o, 0, kIdle);
+            f.call<func_8004D618>(o, 0, kIdle);
             landed = 1;
         } else {
             landed = rd<uint32_t>(rdram, set + probe::kCarrier) != 0 ? 1 : 0;
         }
     }
-    game::ret(ctx, landed);
+    f.ret(landed);
 }
 
 // func_8006EB90(object): asks the stage for an effect at the local position.
 GAME_FUNC(0x8006EB90, 0x80) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 40);
     const uint32_t block = frame.addr();
     const float words[10] = {0.0f,
@@ -138,19 +141,21 @@ GAME_FUNC(0x8006EB90, 0x80) {
 // func_8006E970(object): off a carrier of kind 0x4040, keeping the place it
 // had in the world.
 GAME_FUNC(0x8006E970, 0x64) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t parent = rd<uint32_t>(rdram, o + obj::kParent);
     if (parent == 0 || rd<uint16_t>(rdram, parent + obj::kKindCode) != kKindCarrier) return;
     wr<uint32_t>(rdram, rd<uint32_t>(rdram, parent + obj::kWork) + kCarrierWorkSlot, 0);
     ZadoveStackFrame frame(ctx, kDropPosition);
-    game::call<func_80047AB8>(rdram, ctx, frame.addr(), o);
-    game::call<func_80065490>(rdram, ctx, o + obj::kLocalPos, frame.addr());
-    game::call<func_8004816C>(rdram, ctx, o);
+    f.call<func_80047AB8>(frame.addr(), o);
+    f.call<func_80065490>(o + obj::kLocalPos, frame.addr());
+    f.call<func_8004816C>(o);
 }
 
 // func_8006E9D4(object): the kinds' contact routine in the probe header.
 GAME_FUNC(0x8006E9D4, 0x18) {
-    const uint32_t header = rd<uint32_t>(rdram, rd<uint32_t>(rdram, U32(ctx->r4) + obj::kProbeSet) + probe::kHeader);
+    Frame f(rdram, ctx);
+    const uint32_t header = rd<uint32_t>(rdram, rd<uint32_t>(rdram, f.arg_u32(0) + obj::kProbeSet) + probe::kHeader);
     wr<uint32_t>(rdram, header + probe::kContact, kContactRoutine);
 }
 

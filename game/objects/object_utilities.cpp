@@ -37,22 +37,23 @@ bool fill_allowed(uint32_t dst, int32_t size, int32_t unit, uint32_t vram = 0x80
 
 // func_800654B4(destination, source, size, unit): 1 when the copy is allowed.
 GAME_FUNC(0x800654B4, 0x74) {
-    (void)rdram;
-    game::ret(ctx, copy_allowed(U32(ctx->r4), U32(ctx->r5), S32(ctx->r6), S32(ctx->r7)) ? 1 : 0);
+    Frame f(rdram, ctx);
+    f.ret(copy_allowed(f.arg_u32(0), f.arg_u32(1), f.arg_s32(2), f.arg_s32(3)) ? 1 : 0);
 }
 
 // func_800656BC(destination, size, unit): 1 when the fill is allowed.
 GAME_FUNC(0x800656BC, 0x6C) {
-    (void)rdram;
-    game::ret(ctx, fill_allowed(U32(ctx->r4), S32(ctx->r5), S32(ctx->r6)) ? 1 : 0);
+    Frame f(rdram, ctx);
+    f.ret(fill_allowed(f.arg_u32(0), f.arg_s32(1), f.arg_s32(2)) ? 1 : 0);
 }
 
 // func_80065528(destination, source, size): copies size / 2 halfwords.
 GAME_FUNC(0x80065528, 0xCC) {
-    uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
-    int32_t size = S32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
+    int32_t size = f.arg_s32(2);
     if (!copy_allowed(dst, src, size, 2)) {
-        game::hung_up(rdram, ctx, kFileCopyHalf, 456);
+        f.hung_up(kFileCopyHalf, 456);
         return;
     }
     for (int32_t i = 0; i < size / 2; i++) wr<uint16_t>(rdram, dst + 2 * i, rd<uint16_t>(rdram, src + 2 * i));
@@ -60,10 +61,11 @@ GAME_FUNC(0x80065528, 0xCC) {
 
 // func_800655F4(destination, source, size): copies size bytes.
 GAME_FUNC(0x800655F4, 0xC8) {
-    uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
-    int32_t size = S32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
+    int32_t size = f.arg_s32(2);
     if (!copy_allowed(dst, src, size, 1)) {
-        game::hung_up(rdram, ctx, kFileCopyByte, 484);
+        f.hung_up(kFileCopyByte, 484);
         return;
     }
     for (int32_t i = 0; i < size; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
@@ -71,11 +73,12 @@ GAME_FUNC(0x800655F4, 0xC8) {
 
 // func_80065728(destination, size, s16 value): stores the halfword size / 2 times.
 GAME_FUNC(0x80065728, 0xA4) {
-    uint32_t dst = U32(ctx->r4);
-    int32_t size = S32(ctx->r5);
-    uint16_t value = (uint16_t)ctx->r6;
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0);
+    int32_t size = f.arg_s32(1);
+    uint16_t value = (uint16_t)f.arg_u32(2);
     if (!fill_allowed(dst, size, 2)) {
-        game::hung_up(rdram, ctx, kFileFillHalf, 583);
+        f.hung_up(kFileFillHalf, 583);
         return;
     }
     for (int32_t i = 0; i < size / 2; i++) wr<uint16_t>(rdram, dst + 2 * i, value);
@@ -83,11 +86,12 @@ GAME_FUNC(0x80065728, 0xA4) {
 
 // func_800657CC(destination, size, u8 value): stores the byte size times.
 GAME_FUNC(0x800657CC, 0xA0) {
-    uint32_t dst = U32(ctx->r4);
-    int32_t size = S32(ctx->r5);
-    uint8_t value = (uint8_t)ctx->r6;
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0);
+    int32_t size = f.arg_s32(1);
+    uint8_t value = (uint8_t)f.arg_u32(2);
     if (!fill_allowed(dst, size, 1)) {
-        game::hung_up(rdram, ctx, kFileFillByte, 612);
+        f.hung_up(kFileFillByte, 612);
         return;
     }
     for (int32_t i = 0; i < size; i++) wr<uint8_t>(rdram, dst + i, value);
@@ -95,24 +99,27 @@ GAME_FUNC(0x800657CC, 0xA0) {
 
 // func_80065490(destination, source): copies a 3-word vector.
 GAME_FUNC(0x80065490, 0x24) {
-    uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
     for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, dst + 4 * i, rd<uint32_t>(rdram, src + 4 * i));
 }
 
 // func_80065474(destination, source): copies two words.
 GAME_FUNC(0x80065474, 0x1C) {
-    uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
     for (uint32_t i = 0; i < 2; i++) wr<uint32_t>(rdram, dst + 4 * i, rd<uint32_t>(rdram, src + 4 * i));
 }
 
 // func_800652B4(a, b, count): 1 when the count bytes at a and b are equal.
 GAME_FUNC(0x800652B4, 0x54) {
-    uint32_t a = U32(ctx->r4), b = U32(ctx->r5);
-    int32_t count = S32(ctx->r6);
-    game::ret(ctx, 1);
+    Frame f(rdram, ctx);
+    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
+    int32_t count = f.arg_s32(2);
+    f.ret(1);
     for (int32_t i = 0; i < count; i++) {
         if (rd<uint8_t>(rdram, a + i) != rd<uint8_t>(rdram, b + i)) {
-            game::ret(ctx, 0);
+            f.ret(0);
             return;
         }
     }
@@ -120,8 +127,9 @@ GAME_FUNC(0x800652B4, 0x54) {
 
 // func_80065200(u16 array, count): ascending insertion sort, stable.
 GAME_FUNC(0x80065200, 0x84) {
-    uint32_t array = U32(ctx->r4);
-    int32_t count = S32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t array = f.arg_u32(0);
+    int32_t count = f.arg_s32(1);
     for (int32_t i = 1; i < count; i++) {
         uint16_t value = rd<uint16_t>(rdram, array + 2 * i);
         int32_t j = i - 1;
@@ -136,37 +144,39 @@ GAME_FUNC(0x80065200, 0x84) {
 // func_800651B0(s16 counter pointer, s16 reload, one-shot flag): 1 when the
 // counter expired on this call.
 GAME_FUNC(0x800651B0, 0x50) {
-    uint32_t counter = U32(ctx->r4);
-    int16_t reload = (int16_t)ctx->r5;
-    bool one_shot = U32(ctx->r6) != 0;
+    Frame f(rdram, ctx);
+    uint32_t counter = f.arg_u32(0);
+    int16_t reload = (int16_t)f.arg_u32(1);
+    bool one_shot = f.arg_u32(2) != 0;
     int16_t value = (int16_t)(rd<int16_t>(rdram, counter) - 1);
     if (value >= 0) {
         wr<int16_t>(rdram, counter, value);
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     wr<int16_t>(rdram, counter, one_shot ? 0 : (int16_t)(reload - 1));
-    game::ret(ctx, 1);
+    f.ret(1);
 }
 
 // func_8006528C(s32 counter pointer, reload): a running counter counts down
 // and reports reaching 0; a stopped one is reloaded.
 GAME_FUNC(0x8006528C, 0x28) {
-    uint32_t counter = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t counter = f.arg_u32(0);
     int32_t value = rd<int32_t>(rdram, counter);
     if (value == 0) {
-        wr<int32_t>(rdram, counter, S32(ctx->r5));
-        game::ret(ctx, 0);
+        wr<int32_t>(rdram, counter, f.arg_s32(1));
+        f.ret(0);
         return;
     }
     value = (int32_t)((uint32_t)value - 1);
     wr<int32_t>(rdram, counter, value);
-    game::ret(ctx, value <= 0 ? 1 : 0);
+    f.ret(value <= 0 ? 1 : 0);
 }
 
 // func_80065284(): the empty routine, a removal routine that does nothing.
 GAME_FUNC(0x80065284, 0x8) {
-    (void)rdram;
-    game::ret(ctx, 0);
+    Frame f(rdram, ctx);
+    f.ret(0);
 }
 

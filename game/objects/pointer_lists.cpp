@@ -36,10 +36,11 @@ constexpr uint32_t kEnqueueFile = 0x800B0B60;
 
 // Initialise over a new slot array.
 GAME_FUNC(0x80058110, 0x50) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const uint32_t slots = static_cast<uint32_t>(ctx->r5);
-    const int16_t capacity = static_cast<int16_t>(ctx->r6);
-    game::call<func_80058098>(rdram, ctx, l);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t slots = f.arg_u32(1);
+    const int16_t capacity = static_cast<int16_t>(f.arg_u32(2));
+    f.call<func_80058098>(l);
     clear_slots(rdram, slots, capacity);
     set_s16(rdram, l + kCapacity, capacity);
     wr<uint32_t>(rdram, l + kSlots, slots);
@@ -47,7 +48,8 @@ GAME_FUNC(0x80058110, 0x50) {
 
 // Reset: header cleared but for capacity and array; every slot 0.
 GAME_FUNC(0x80058098, 0x78) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     const int16_t capacity = capacity_of(rdram, l);
     const uint32_t slots = slots_of(rdram, l);
     for (uint32_t o = 0; o < kHeaderSize; o += 4) wr<uint32_t>(rdram, l + o, 0);
@@ -57,12 +59,14 @@ GAME_FUNC(0x80058098, 0x78) {
 }
 
 GAME_FUNC(0x800581AC, 0x44) {
-    const uint32_t l = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    const uint32_t l = rd<uint32_t>(rdram, f.arg_u32(0));
     clear_slots(rdram, slots_of(rdram, l), capacity_of(rdram, l));
 }
 
 GAME_FUNC(0x80057B14, 0x14) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     set_s16(rdram, l + kRead, 0);
     set_s16(rdram, l + kWrite, 0);
     set_s16(rdram, l + kCount, 0);
@@ -70,9 +74,10 @@ GAME_FUNC(0x80057B14, 0x14) {
 
 // Put into a chosen slot that is empty or vacated.
 GAME_FUNC(0x80057B28, 0x84) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const int16_t index = static_cast<int16_t>(ctx->r5);
-    const uint32_t item = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const int16_t index = static_cast<int16_t>(f.arg_u32(1));
+    const uint32_t item = f.arg_u32(2);
     if (index < 0 || index >= capacity_of(rdram, l) || slots_of(rdram, l) == 0) return ret(ctx, 0);
     const uint32_t old = slot_at(rdram, l, index);
     if (old > kVacated || item == 0 || !is_segment_clean(item)) return ret(ctx, 0);
@@ -83,8 +88,9 @@ GAME_FUNC(0x80057B28, 0x84) {
 
 // Take out of a slot; the count is the caller's business.
 GAME_FUNC(0x80057BAC, 0x5C) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const int16_t index = static_cast<int16_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const int16_t index = static_cast<int16_t>(f.arg_u32(1));
     if (index < 0 || index >= capacity_of(rdram, l) || s16_at(rdram, l + kCount) <= 0) return ret(ctx, 0);
     const uint32_t item = slot_at(rdram, l, index);
     if (!is_item(item)) return ret(ctx, 0);
@@ -94,13 +100,14 @@ GAME_FUNC(0x80057BAC, 0x5C) {
 
 // Enqueue at the write cursor; an occupied slot there means the ring is full.
 GAME_FUNC(0x80057C08, 0x94) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const uint32_t item = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t item = f.arg_u32(1);
     const int16_t i = s16_at(rdram, l + kWrite);
     const int16_t capacity = capacity_of(rdram, l);
     if (!has_slots(rdram, l) || i < 0 || i >= capacity || slot_at(rdram, l, i) != 0) return ret(ctx, kNone);
     if (!is_segment_clean(item)) {
-        game::hung_up(rdram, ctx, kEnqueueFile, 214);
+        f.hung_up(kEnqueueFile, 214);
         return;
     }
     set_slot(rdram, l, i, item);
@@ -110,10 +117,11 @@ GAME_FUNC(0x80057C08, 0x94) {
 }
 
 GAME_FUNC(0x80057C9C, 0x80) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     if (s16_at(rdram, l + kCount) == 0) return ret(ctx, 0);
     const int16_t r = s16_at(rdram, l + kRead);
-    const uint32_t item = static_cast<uint32_t>(game::call<func_80057BAC>(rdram, ctx, l, r));
+    const uint32_t item = static_cast<uint32_t>(f.call<func_80057BAC>(l, r));
     if (item == 0) return ret(ctx, 0);
     set_s16(rdram, l + kRead, r + 1 >= capacity_of(rdram, l) ? 0 : r + 1);
     set_s16(rdram, l + kCount, s16_at(rdram, l + kCount) - 1);
@@ -122,25 +130,28 @@ GAME_FUNC(0x80057C9C, 0x80) {
 
 // Take back the last enqueued item.
 GAME_FUNC(0x80057D1C, 0x5C) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     if (s16_at(rdram, l + kCount) == 0) return ret(ctx, 0);
     int16_t w = s16_at(rdram, l + kWrite);
     w = w - 1 < 0 ? 0 : w - 1;
     set_s16(rdram, l + kWrite, w);
-    const gpr item = game::call<func_80057BAC>(rdram, ctx, l, w);
+    const gpr item = f.call<func_80057BAC>(l, w);
     set_s16(rdram, l + kCount, s16_at(rdram, l + kCount) - 1);
-    game::ret(ctx, item);
+    f.ret(item);
 }
 
 GAME_FUNC(0x80057D78, 0x48) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     const uint32_t value = slot_at(rdram, l, s16_at(rdram, l + kWrite));
-    game::call<func_8006515C>(rdram, ctx, l + kWrite, capacity_of(rdram, l), 1);
+    f.call<func_8006515C>(l + kWrite, capacity_of(rdram, l), 1);
     ret(ctx, static_cast<int32_t>(value));
 }
 
 GAME_FUNC(0x80057DC0, 0x44) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     int16_t w = s16_at(rdram, l + kWrite);
     w = w - 1 < 0 ? 0 : w - 1;
     set_s16(rdram, l + kWrite, w);
@@ -148,7 +159,8 @@ GAME_FUNC(0x80057DC0, 0x44) {
 }
 
 GAME_FUNC(0x800579A0, 0x44) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     const int16_t capacity = capacity_of(rdram, l);
     for (int i = 0; i < capacity; i++) {
         if (slot_at(rdram, l, i) == 0) return ret(ctx, static_cast<int32_t>(slots_of(rdram, l) + 4u * i));
@@ -157,7 +169,8 @@ GAME_FUNC(0x800579A0, 0x44) {
 }
 
 GAME_FUNC(0x800579E4, 0x44) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     const int16_t capacity = capacity_of(rdram, l);
     for (int i = 0; i < capacity; i++) {
         if (slot_at(rdram, l, i) == 0) return ret(ctx, i);
@@ -166,8 +179,9 @@ GAME_FUNC(0x800579E4, 0x44) {
 }
 
 GAME_FUNC(0x80057AC0, 0x54) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const uint32_t item = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t item = f.arg_u32(1);
     const int16_t capacity = capacity_of(rdram, l);
     if (item != 0) {
         for (int i = 0; i < capacity; i++) {
@@ -179,9 +193,10 @@ GAME_FUNC(0x80057AC0, 0x54) {
 
 // First item that the predicate accepts.
 GAME_FUNC(0x80057A28, 0x98) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const uint32_t predicate = static_cast<uint32_t>(ctx->r5);
-    const uint32_t arg = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t predicate = f.arg_u32(1);
+    const uint32_t arg = f.arg_u32(2);
     const int16_t capacity = capacity_of(rdram, l);
     for (int i = 0; i < capacity; i++) {
         const uint32_t item = slot_at(rdram, l, i);
@@ -193,7 +208,8 @@ GAME_FUNC(0x80057A28, 0x98) {
 
 // Compaction: vacated marks become empty slots.
 GAME_FUNC(0x80057F24, 0x50) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
     int n = s16_at(rdram, l + kCount);
     const int16_t capacity = capacity_of(rdram, l);
     for (int i = 0; n > 0 && i < capacity; i++) {
@@ -209,10 +225,11 @@ GAME_FUNC(0x80057F24, 0x50) {
 
 // Walker over a bare slot array: stops after n occupied slots.
 GAME_FUNC(0x80057F74, 0x8C) {
-    const uint32_t slots = static_cast<uint32_t>(ctx->r4);
-    int n = static_cast<int16_t>(ctx->r5);
-    const uint32_t routine = static_cast<uint32_t>(ctx->r6);
-    const uint32_t arg = static_cast<uint32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    const uint32_t slots = f.arg_u32(0);
+    int n = static_cast<int16_t>(f.arg_u32(1));
+    const uint32_t routine = f.arg_u32(2);
+    const uint32_t arg = f.arg_u32(3);
     for (uint32_t p = slots; n > 0; p += 4) {
         const uint32_t v = rd<uint32_t>(rdram, p);
         if (v == 0) continue;
@@ -223,26 +240,28 @@ GAME_FUNC(0x80057F74, 0x8C) {
 
 // Ring walk in queue order.
 GAME_FUNC(0x80058000, 0x98) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const uint32_t routine = static_cast<uint32_t>(ctx->r5);
-    const uint32_t arg = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t routine = f.arg_u32(1);
+    const uint32_t arg = f.arg_u32(2);
     const int16_t count = s16_at(rdram, l + kCount);
     if (count == 0) return;
     const int16_t r = s16_at(rdram, l + kRead);
     const int16_t w = s16_at(rdram, l + kWrite);
     const uint32_t slots = slots_of(rdram, l);
     if (r < w) {
-        game::call<func_80057F74>(rdram, ctx, slots + 4u * r, count, routine, arg);
+        f.call<func_80057F74>(slots + 4u * r, count, routine, arg);
         return;
     }
-    game::call<func_80057F74>(rdram, ctx, slots + 4u * r, capacity_of(rdram, l) - r, routine, arg);
-    game::call<func_80057F74>(rdram, ctx, slots, w, routine, arg);
+    f.call<func_80057F74>(slots + 4u * r, capacity_of(rdram, l) - r, routine, arg);
+    f.call<func_80057F74>(slots, w, routine, arg);
 }
 
 // One step of the shared iterator: result 0 with an item in *out, 1 when done.
 GAME_FUNC(0x80057E04, 0xAC) {
-    const uint32_t out = static_cast<uint32_t>(ctx->r4);
-    const uint32_t l = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t out = f.arg_u32(0);
+    const uint32_t l = f.arg_u32(1);
     if (l == 0) {
         wr<uint32_t>(rdram, kIterNext, 0);
         return ret(ctx, 1);
@@ -266,20 +285,22 @@ GAME_FUNC(0x80057E04, 0xAC) {
 }
 
 GAME_FUNC(0x80057EB0, 0x74) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    const uint32_t routine = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t routine = f.arg_u32(1);
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t out = frame.addr(0);
-    game::call<func_80057E04>(rdram, ctx, out, 0);
-    while (game::call<func_80057E04>(rdram, ctx, out, l) == 0) {
+    f.call<func_80057E04>(out, 0);
+    while (f.call<func_80057E04>(out, l) == 0) {
         call_at(rdram, ctx, routine, rd<uint32_t>(rdram, out), l);
     }
 }
 
 // The play's table of 20-byte lists over one 50-slot array.
 GAME_FUNC(0x80058160, 0x4C) {
-    const uint32_t record = static_cast<uint32_t>(ctx->r4);
-    game::call<func_80058110>(rdram, ctx, record + 4, kPlayListSlots, kPlayListCapacity);
+    Frame f(rdram, ctx);
+    const uint32_t record = f.arg_u32(0);
+    f.call<func_80058110>(record + 4, kPlayListSlots, kPlayListCapacity);
     const int16_t play = rd<int16_t>(rdram, game::objects::globals::kPlayIndex);
     wr<uint32_t>(rdram, record, record + 4 + kHeaderSize * play);
 }
@@ -287,9 +308,10 @@ GAME_FUNC(0x80058160, 0x4C) {
 // Counter step up: at the limit it holds at limit - 1 or wraps to 0, and
 // reports 1.
 GAME_FUNC(0x8006515C, 0x54) {
-    const uint32_t counter = static_cast<uint32_t>(ctx->r4);
-    const int16_t limit = static_cast<int16_t>(ctx->r5);
-    const uint32_t hold = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t counter = f.arg_u32(0);
+    const int16_t limit = static_cast<int16_t>(f.arg_u32(1));
+    const uint32_t hold = f.arg_u32(2);
     int16_t v = static_cast<int16_t>(s16_at(rdram, counter) + 1);
     if (v >= limit) {
         set_s16(rdram, counter, hold != 0 ? limit - 1 : 0);
@@ -309,7 +331,6 @@ uint32_t draw_state(uint8_t* rdram) { return rd<uint32_t>(rdram, game::objects::
 }  // namespace
 
 GAME_FUNC(0x800581F0, 0x58) {
-    (void)ctx;
     const uint32_t r = draw_state(rdram);
     wr<uint32_t>(rdram, r + kDrawStateA, 0);
     wr<uint32_t>(rdram, r + kDrawStateB, 0);
@@ -320,15 +341,17 @@ GAME_FUNC(0x800581F0, 0x58) {
 }
 
 GAME_FUNC(0x80058248, 0x48) {
-    const uint32_t o = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint32_t r = draw_state(rdram);
     call_at(rdram, ctx, neighbour::kCopyVec3, o + obj::kDrawOffset, r + kDrawStateOffset);
     call_at(rdram, ctx, neighbour::kCopyVec3, o + obj::kDrawScale, r + kDrawStateScale);
 }
 
 GAME_FUNC(0x80058290, 0x3C) {
-    const uint32_t l = static_cast<uint32_t>(ctx->r4);
-    game::call<func_80057F74>(rdram, ctx, slots_of(rdram, l), s16_at(rdram, l + kCount), 0x80043E10u,
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    f.call<func_80057F74>(slots_of(rdram, l), s16_at(rdram, l + kCount), 0x80043E10u,
                 0x80058248u);
 }
 

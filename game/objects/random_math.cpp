@@ -73,17 +73,22 @@ uint16_t atan_octants(uint8_t* rdram, float x, float y) {
 // ---------------------------------------------------------------------------
 
 // func_800653CC(seed): seeds the first generator.
-GAME_FUNC(0x800653CC, 0xC) { wr<uint32_t>(rdram, kRandomState1, U32(ctx->r4)); }
+GAME_FUNC(0x800653CC, 0xC) {
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kRandomState1, f.arg_u32(0)); }
 
 // func_800653D8(): next value 0..32767 of the first generator.
 GAME_FUNC(0x800653D8, 0x30) {
+    Frame f(rdram, ctx);
     uint32_t state = rd<uint32_t>(rdram, kRandomState1) * 1103515245u + 12345u;
     wr<uint32_t>(rdram, kRandomState1, state);
-    game::ret(ctx, (state >> 16) & 0x7FFF);
+    f.ret((state >> 16) & 0x7FFF);
 }
 
 // func_80065408(seed): seeds the second generator.
-GAME_FUNC(0x80065408, 0xC) { wr<uint32_t>(rdram, kRandomState2, U32(ctx->r4)); }
+GAME_FUNC(0x80065408, 0xC) {
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kRandomState2, f.arg_u32(0)); }
 
 // func_80065414(): next double in [0, 1) of the second generator.
 GAME_FUNC(0x80065414, 0x60) {
@@ -98,55 +103,56 @@ GAME_FUNC(0x80065414, 0x60) {
 
 // func_8006586C(f32): rounds halves away from zero.
 GAME_FUNC(0x8006586C, 0x6C) {
-    (void)rdram;
-    game::ret(ctx, round_away(ctx->f12.fl, 0.5f, 0.5f));
+    Frame f(rdram, ctx);
+    f.ret(round_away(f.arg_f(0), 0.5f, 0.5f));
 }
 
 // func_800658D8(f32): the same with the game's own biases.
 GAME_FUNC(0x800658D8, 0x64) {
-    game::ret(ctx, round_away(ctx->f12.fl, rd<float>(rdram, kRoundBiasPositive), rd<float>(rdram, kRoundBiasNegative)));
+    Frame f(rdram, ctx);
+    f.ret(round_away(f.arg_f(0), rd<float>(rdram, kRoundBiasPositive), rd<float>(rdram, kRoundBiasNegative)));
 }
 
 // func_8006593C(s32): absolute value.
 GAME_FUNC(0x8006593C, 0x18) {
-    (void)rdram;
-    int32_t v = S32(ctx->r4);
-    game::ret(ctx, (int32_t)(v < 0 ? 0u - (uint32_t)v : (uint32_t)v));
+    Frame f(rdram, ctx);
+    int32_t v = f.arg_s32(0);
+    f.ret((int32_t)(v < 0 ? 0u - (uint32_t)v : (uint32_t)v));
 }
 
 // func_80065954(f32): absolute value, the sign bit cleared.
 GAME_FUNC(0x80065954, 0x30) {
-    (void)rdram;
-    ctx->f0.fl = zadove_bits_to_float(zadove_float_to_bits(ctx->f12.fl) & 0x7FFFFFFFu);
+    Frame f(rdram, ctx);
+    ctx->f0.fl = zadove_bits_to_float(zadove_float_to_bits(f.arg_f(0)) & 0x7FFFFFFFu);
 }
 
 // func_80065368(f32): thousandths, toward zero.
 GAME_FUNC(0x80065368, 0x20) {
-    (void)rdram;
-    game::ret(ctx, (int32_t)(ctx->f12.fl * 1000.0f));
+    Frame f(rdram, ctx);
+    f.ret((int32_t)(f.arg_f(0) * 1000.0f));
 }
 
 // func_80065388(f32 a, f32 b): a + b kept to three decimals.
 GAME_FUNC(0x80065388, 0x44) {
-    (void)rdram;
-    int32_t a = (int32_t)(ctx->f12.fl * 1000.0f);
-    int32_t b = (int32_t)(ctx->f14.fl * 1000.0f);
+    Frame f(rdram, ctx);
+    int32_t a = (int32_t)(f.arg_f(0) * 1000.0f);
+    int32_t b = (int32_t)(f.arg_f(1) * 1000.0f);
     ctx->f0.fl = (float)(int32_t)((uint32_t)a + (uint32_t)b) / 1000.0f;
 }
 
 // func_80065ABC(f32 a, f32 b, limit as f32 bits): min(a + b, limit).
 GAME_FUNC(0x80065ABC, 0x30) {
-    (void)rdram;
-    float sum = ctx->f12.fl + ctx->f14.fl;
-    float limit = zadove_bits_to_float(U32(ctx->r6));
+    Frame f(rdram, ctx);
+    float sum = f.arg_f(0) + f.arg_f(1);
+    float limit = zadove_bits_to_float(f.arg_u32(2));
     ctx->f0.fl = sum > limit ? limit : sum;
 }
 
 // func_80065308(f32 x, s32 n): x squared n - 1 times.
 GAME_FUNC(0x80065308, 0x60) {
-    (void)rdram;
-    float x = ctx->f12.fl;
-    for (int32_t i = 1; i < S32(ctx->r5); i++) x *= x;
+    Frame f(rdram, ctx);
+    float x = f.arg_f(0);
+    for (int32_t i = 1; i < f.arg_s32(1); i++) x *= x;
     ctx->f0.fl = x;
 }
 
@@ -156,8 +162,8 @@ GAME_FUNC(0x80065308, 0x60) {
 
 // func_800659EC(f32): the angle wrapped into [-180, 180).
 GAME_FUNC(0x800659EC, 0x68) {
-    (void)rdram;
-    float a = ctx->f12.fl;
+    Frame f(rdram, ctx);
+    float a = f.arg_f(0);
     while (a >= 180.0f) a -= 360.0f;
     while (a < -180.0f) a += 360.0f;
     ctx->f0.fl = a;
@@ -165,34 +171,40 @@ GAME_FUNC(0x800659EC, 0x68) {
 
 // func_80066DE4(f32 degrees): sine.
 GAME_FUNC(0x80066DE4, 0xA4) {
-    ctx->f0.fl = table_trig(rdram, ctx, ctx->f12.fl, sins, kSinFactor, kSinScale);
+    Frame f(rdram, ctx);
+    ctx->f0.fl = table_trig(rdram, ctx, f.arg_f(0), sins, kSinFactor, kSinScale);
 }
 
 // func_80066E88(f32 degrees): cosine.
 GAME_FUNC(0x80066E88, 0xA4) {
-    ctx->f0.fl = table_trig(rdram, ctx, ctx->f12.fl, coss, kCosFactor, kCosScale);
+    Frame f(rdram, ctx);
+    ctx->f0.fl = table_trig(rdram, ctx, f.arg_f(0), coss, kCosFactor, kCosScale);
 }
 
 // func_80066F2C(f32 num, f32 den): the table angle of num / den (0..1).
 GAME_FUNC(0x80066F2C, 0x74) {
-    game::ret(ctx, atan_lookup(rdram, ctx->f12.fl, ctx->f14.fl));
+    Frame f(rdram, ctx);
+    f.ret(atan_lookup(rdram, f.arg_f(0), f.arg_f(1)));
 }
 
 // func_80066FA0(f32 x, f32 y): u16 angle of the vector (x, y).
 GAME_FUNC(0x80066FA0, 0x174) {
-    game::ret(ctx, atan_octants(rdram, ctx->f12.fl, ctx->f14.fl));
+    Frame f(rdram, ctx);
+    f.ret(atan_octants(rdram, f.arg_f(0), f.arg_f(1)));
 }
 
 // func_80067114(f32 x, f32 y): the angle of (x, y) in degrees.
 GAME_FUNC(0x80067114, 0x5C) {
-    uint16_t a = atan_octants(rdram, ctx->f12.fl, ctx->f14.fl);
+    Frame f(rdram, ctx);
+    uint16_t a = atan_octants(rdram, f.arg_f(0), f.arg_f(1));
     ctx->f0.fl = ((float)(a >> 8) + (float)(a & 0xFF) / 256.0f) * 1.40625f;
 }
 
 // func_80066894(key pointer, previous key pointer): moves the previous key
 // by a turn toward the key when they lie more than half a turn apart.
 GAME_FUNC(0x80066894, 0x98) {
-    uint32_t key = U32(ctx->r4), prev = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t key = f.arg_u32(0), prev = f.arg_u32(1);
     float k = rd<float>(rdram, key), p = rd<float>(rdram, prev);
     if (std::fabs(k - p) > 180.0f) wr<float>(rdram, prev, k > 0.0f ? p + 360.0f : p - 360.0f);
 }
@@ -200,9 +212,10 @@ GAME_FUNC(0x80066894, 0x98) {
 // func_80067170(angle pointer, target, step as f32 bits): steps an angle in
 // [0, 360) toward the target the short way.
 GAME_FUNC(0x80067170, 0x398) {
-    uint32_t ptr = U32(ctx->r4);
-    float target = zadove_bits_to_float(U32(ctx->r5));
-    float step = zadove_bits_to_float(U32(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t ptr = f.arg_u32(0);
+    float target = zadove_bits_to_float(f.arg_u32(1));
+    float step = zadove_bits_to_float(f.arg_u32(2));
     float angle = rd<float>(rdram, ptr);
     float diff = target - angle;
     if (diff < rd<float>(rdram, kStepThreshold)) {
@@ -228,12 +241,13 @@ GAME_FUNC(0x80067170, 0x398) {
 // func_80065A54(result x, result y, centre x, centre y, radius, angle): the
 // point of a circle.
 GAME_FUNC(0x80065A54, 0x68) {
-    uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5);
-    float cx = zadove_bits_to_float(U32(ctx->r6)), cy = zadove_bits_to_float(U32(ctx->r7));
-    float radius = zadove_bits_to_float(zadove_arg(rdram, ctx, 4));
-    float angle = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
-    float c = game::call_f<func_80066E88>(rdram, ctx, angle);
-    float s = game::call_f<func_80066DE4>(rdram, ctx, angle);
+    Frame f(rdram, ctx);
+    uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1);
+    float cx = zadove_bits_to_float(f.arg_u32(2)), cy = zadove_bits_to_float(f.arg_u32(3));
+    float radius = zadove_bits_to_float(f.arg_u32(4));
+    float angle = zadove_bits_to_float(f.arg_u32(5));
+    float c = f.call_f<func_80066E88>(angle);
+    float s = f.call_f<func_80066DE4>(angle);
     wr<float>(rdram, rx, radius * c + cx);
     wr<float>(rdram, ry, radius * s + cy);
 }
@@ -241,13 +255,14 @@ GAME_FUNC(0x80065A54, 0x68) {
 // func_80065984(result x, result y, centre x, centre y, radius x, radius y,
 // angle): the point of an ellipse.
 GAME_FUNC(0x80065984, 0x68) {
-    uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5);
-    float cx = zadove_bits_to_float(U32(ctx->r6)), cy = zadove_bits_to_float(U32(ctx->r7));
-    float radius_x = zadove_bits_to_float(zadove_arg(rdram, ctx, 4));
-    float radius_y = zadove_bits_to_float(zadove_arg(rdram, ctx, 5));
-    float angle = zadove_bits_to_float(zadove_arg(rdram, ctx, 6));
-    float c = game::call_f<func_80066E88>(rdram, ctx, angle);
-    float s = game::call_f<func_80066DE4>(rdram, ctx, angle);
+    Frame f(rdram, ctx);
+    uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1);
+    float cx = zadove_bits_to_float(f.arg_u32(2)), cy = zadove_bits_to_float(f.arg_u32(3));
+    float radius_x = zadove_bits_to_float(f.arg_u32(4));
+    float radius_y = zadove_bits_to_float(f.arg_u32(5));
+    float angle = zadove_bits_to_float(f.arg_u32(6));
+    float c = f.call_f<func_80066E88>(angle);
+    float s = f.call_f<func_80066DE4>(angle);
     wr<float>(rdram, rx, radius_x * c + cx);
     wr<float>(rdram, ry, radius_y * s + cy);
 }

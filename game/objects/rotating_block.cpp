@@ -21,10 +21,11 @@ constexpr Turn kTurns[4] = {
 }  // namespace
 
 GAME_FUNC(0x800692D4, 0x1E8) {
+    Frame f(rdram, ctx);
     using namespace game::sysio;
     using namespace game::sysio::block;
-    uint32_t obj = U32(ctx->r4);
-    game::ret(ctx, 0);
+    uint32_t obj = f.arg_u32(0);
+    f.ret(0);
     // It only turns while the camera allows it and the block is on screen.
     uint32_t cam = rd<uint32_t>(rdram, camera::kRecordPtr);
     if (rd<uint8_t>(rdram, cam + camera::kFlag) == 0) return;
@@ -36,12 +37,12 @@ GAME_FUNC(0x800692D4, 0x1E8) {
     const Turn& t = kTurns[s];
     wr<int32_t>(rdram, obj + kState, t.next);
     uint32_t base = rd<uint32_t>(rdram, rd<uint32_t>(rdram, obj + kKindRecord) + kFrameBase);
-    game::call_addr(rdram, ctx, kSetSelector, obj, base + t.frame_offset);
+    f.call_addr(kSetSelector, obj, base + t.frame_offset);
     uint32_t header = rd<uint32_t>(rdram, rd<uint32_t>(rdram, obj + kProbeSet) + kProbeHeader);
     wr<uint16_t>(rdram, header + kEdgeA, t.edge_a);
     wr<uint16_t>(rdram, header + kEdgeB, t.edge_b);
-    uint32_t args = U32(game::call<func_80067BBC>(rdram, ctx, x, y));
-    game::call<func_80067818>(rdram, ctx, kSound, args);
-    game::ret(ctx, 1);
+    uint32_t args = U32(f.call<func_80067BBC>(x, y));
+    f.call<func_80067818>(kSound, args);
+    f.ret(1);
 }
 

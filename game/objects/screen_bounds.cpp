@@ -74,7 +74,8 @@ void edge_test(uint8_t* rdram, zadove_context* ctx, uint32_t axis, float side, b
 
 // func_80047128(object): scale and margins for the object's depth.
 GAME_FUNC(0x80047128, 0x78) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     float z = rd<float>(rdram, o + obj::kWorldZ);
     wr<float>(rdram, o + obj::kProjScale, depth_scale(rdram, ctx, z));
     wr<float>(rdram, o + obj::kMarginX, zadove_call_f(rdram, ctx, LOOKUP_FUNC(kMarginXAt), z));
@@ -83,13 +84,15 @@ GAME_FUNC(0x80047128, 0x78) {
 
 // func_800471A0(object): projects the object and everything below it.
 GAME_FUNC(0x800471A0, 0x38) {
-    game::call<func_80043E10>(rdram, ctx, U32(ctx->r4), kProjectRoutine);
+    Frame f(rdram, ctx);
+    f.call<func_80043E10>(f.arg_u32(0), kProjectRoutine);
 }
 
 // func_800471D8(f32 coordinate, object, axis): the coordinate on screen.
 GAME_FUNC(0x800471D8, 0x164) {
-    float coord = ctx->f12.fl;
-    uint32_t o = U32(ctx->r5), axis = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    float coord = f.arg_f(0);
+    uint32_t o = f.arg_u32(1), axis = f.arg_u32(2);
     uint32_t margin = axis == 0 ? obj::kMarginX : obj::kMarginY;
     if (!cache_valid(rdram, o)) {
         float z = rd<float>(rdram, o + obj::kWorldZ);
@@ -103,8 +106,9 @@ GAME_FUNC(0x800471D8, 0x164) {
 // func_8004733C(result x, result y, object): the object's world position on
 // screen; returns the scale.
 GAME_FUNC(0x8004733C, 0xF0) {
-    uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
-    if (!cache_valid(rdram, o)) game::call<func_80047128>(rdram, ctx, o);
+    Frame f(rdram, ctx);
+    uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1), o = f.arg_u32(2);
+    if (!cache_valid(rdram, o)) f.call<func_80047128>(o);
     uint32_t cam = camera(rdram);
     float scale = rd<float>(rdram, o + obj::kProjScale);
     wr<float>(rdram, rx, (rd<float>(rdram, o + obj::kWorldX) - rd<float>(rdram, cam + kCamX) + rd<float>(rdram, o + obj::kMarginX)) * scale);
@@ -114,29 +118,33 @@ GAME_FUNC(0x8004733C, 0xF0) {
 
 // func_8004742C(s32 result x, s32 result y, object): truncated toward zero.
 GAME_FUNC(0x8004742C, 0x5C) {
-    uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1), o = f.arg_u32(2);
     ZadoveStackFrame frame(ctx, 8);
-    game::call<func_8004733C>(rdram, ctx, frame.addr(0), frame.addr(4), o);
+    f.call<func_8004733C>(frame.addr(0), frame.addr(4), o);
     wr<int32_t>(rdram, rx, (int32_t)rd<float>(rdram, frame.addr(0)));
     wr<int32_t>(rdram, ry, (int32_t)rd<float>(rdram, frame.addr(4)));
 }
 
 // func_80047488(s32 result x, s32 result y, object): always projects anew.
 GAME_FUNC(0x80047488, 0x28) {
-    uint32_t rx = U32(ctx->r4), ry = U32(ctx->r5), o = U32(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1), o = f.arg_u32(2);
     wr<uint32_t>(rdram, o + obj::kPrevDepth, rd<uint32_t>(rdram, kNoDepth));
-    game::call<func_8004742C>(rdram, ctx, rx, ry, o);
+    f.call<func_8004742C>(rx, ry, o);
 }
 
 // func_800474B0(object): stores the integer screen position in the object.
 GAME_FUNC(0x800474B0, 0x28) {
-    uint32_t o = U32(ctx->r4);
-    game::call<func_8004742C>(rdram, ctx, o + obj::kScreenX, o + obj::kScreenY, o);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    f.call<func_8004742C>(o + obj::kScreenX, o + obj::kScreenY, o);
 }
 
 // func_800470F4(result, object): local position relative to the camera.
 GAME_FUNC(0x800470F4, 0x34) {
-    uint32_t r = U32(ctx->r4), o = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0), o = f.arg_u32(1);
     uint32_t cam = camera(rdram);
     wr<float>(rdram, r, rd<float>(rdram, o + obj::kLocalX) - rd<float>(rdram, cam + kCamX));
     wr<float>(rdram, r + 4, rd<float>(rdram, o + obj::kLocalY) - rd<float>(rdram, cam + kCamX + 4));
@@ -151,8 +159,9 @@ GAME_FUNC(0x800475EC, 0x5C) { edge_test(rdram, ctx, 1, 1.0f, false); }
 // func_800485B8(object, x, y as f32 bits): places the object in the camera's
 // depth plane at those screen offsets.
 GAME_FUNC(0x800485B8, 0xC8) {
-    uint32_t o = U32(ctx->r4);
-    float x = zadove_bits_to_float(U32(ctx->r5)), y = zadove_bits_to_float(U32(ctx->r6));
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
+    float x = zadove_bits_to_float(f.arg_u32(1)), y = zadove_bits_to_float(f.arg_u32(2));
     uint32_t cam = camera(rdram);
     float c = rd<float>(rdram, cam + kCamDepth);
     float scale = depth_scale(rdram, ctx, c);
@@ -168,19 +177,21 @@ GAME_FUNC(0x800485B8, 0xC8) {
 // func_80048EFC(object): 1 when the object's box overlaps the camera's view
 // box.
 GAME_FUNC(0x80048EFC, 0x88) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     uint32_t cam = camera(rdram);
     int32_t x = (int32_t)rd<float>(rdram, o + obj::kWorldX), y = (int32_t)rd<float>(rdram, o + obj::kWorldY);
     int32_t half_w = rd<int16_t>(rdram, o + obj::kWidth) / 2, half_h = rd<int16_t>(rdram, o + obj::kHeight) / 2;
     int32_t cx = (int32_t)rd<float>(rdram, cam + kCamCentreX), cy = (int32_t)rd<float>(rdram, cam + kCamCentreY);
-    game::call<func_80065BC8>(rdram, ctx, x, y, half_h, half_w, cx, cy, rd<int32_t>(rdram, cam + kCamHalfH),
+    f.call<func_80065BC8>(x, y, half_h, half_w, cx, cy, rd<int32_t>(rdram, cam + kCamHalfH),
                 rd<int32_t>(rdram, cam + kCamHalfW));
 }
 
 // func_80048214(object): which way the velocity leaves the band between the
 // low and high limits; 0 inside it on every axis.
 GAME_FUNC(0x80048214, 0x10C) {
-    uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t o = f.arg_u32(0);
     float high = rd<float>(rdram, kClassifyHigh), low = rd<float>(rdram, kClassifyLow);
     float vx = rd<float>(rdram, o + obj::kVelocity), vy = rd<float>(rdram, o + obj::kVelocity + 4);
     float vz = rd<float>(rdram, o + obj::kVelocity + 8);
@@ -190,6 +201,6 @@ GAME_FUNC(0x80048214, 0x10C) {
     if (vy > high) mask |= 0x18;
     else if (vy < low) mask |= 0x24;
     if (vz > high || vz < low) mask |= 0x3C;
-    game::ret(ctx, mask);
+    f.ret(mask);
 }
 

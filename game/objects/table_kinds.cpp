@@ -63,44 +63,49 @@ void init_common(uint8_t* rdram, uint32_t o, uint32_t motion, uint8_t hidden) {
 // func_8006E7C8(address of the kind code): entry of the five kinds; kind
 // 0x4070 also installs its spawner.
 GAME_FUNC(0x8006E7C8, 0x28) {
-    if (rd<uint16_t>(rdram, U32(ctx->r4)) == kKindSpawned) wr<uint32_t>(rdram, kSpawnHook4070, kSpawner);
-    game::ret(ctx, (int32_t)kTableKindInit);
+    Frame f(rdram, ctx);
+    if (rd<uint16_t>(rdram, f.arg_u32(0)) == kKindSpawned) wr<uint32_t>(rdram, kSpawnHook4070, kSpawner);
+    f.ret((int32_t)kTableKindInit);
 }
 
 // func_8006F178(object): the init of the object's kind.
 GAME_FUNC(0x8006F178, 0x78) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     switch (kind_of(rdram, o)) {
-        case kKindPickupTile: game::call<func_8006F1F0>(rdram, ctx, o); break;
-        case kKindSpawned: game::call<func_8006E9EC>(rdram, ctx, o); break;
+        case kKindPickupTile: f.call<func_8006F1F0>(o); break;
+        case kKindSpawned: f.call<func_8006E9EC>(o); break;
         case kKindTimedSwitch:
         case kKindSwitchFalls:
-        case kKindSwitchStill: game::call<func_8006EA60>(rdram, ctx, o); break;
+        case kKindSwitchStill: f.call<func_8006EA60>(o); break;
         default: break;
     }
 }
 
 GAME_FUNC(0x8006E9EC, 0x74) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     init_common(rdram, o, kDefaultMotion, 0);
     wr<int32_t>(rdram, o + obj::kCounter, 0);
     set_state_a(rdram, ctx, o, 1, 2);
-    game::call<func_8006E9D4>(rdram, ctx, o);
-    game::call<func_8005FD1C>(rdram, ctx, o);
+    f.call<func_8006E9D4>(o);
+    f.call<func_8005FD1C>(o);
     wr<int16_t>(rdram, probe_header(rdram, o) + probe::kWantList1, 0);
 }
 
 GAME_FUNC(0x8006EA60, 0x5C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     init_common(rdram, o, 0, 1);
     wr<int32_t>(rdram, o + obj::kCounter, 0);
     set_state_a(rdram, ctx, o, 1, 1);
-    game::call<func_8006E9D4>(rdram, ctx, o);
-    game::call<func_8005FE48>(rdram, ctx, o);
+    f.call<func_8006E9D4>(o);
+    f.call<func_8005FE48>(o);
 }
 
 GAME_FUNC(0x8006F1F0, 0x60) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     init_common(rdram, o, kDefaultMotion, 0);
     set_state_b(rdram, ctx, o, 1, 1);
     wr<uint32_t>(rdram, o + obj::kRoutine, kTileWrite);
@@ -109,43 +114,46 @@ GAME_FUNC(0x8006F1F0, 0x60) {
 
 // func_8006F0DC(position, speed): a new kind 0x4070 object, or 0.
 GAME_FUNC(0x8006F0DC, 0x9C) {
-    const uint32_t position = U32(ctx->r4), speed = U32(ctx->r5);
-    const uint32_t n = U32(game::call<func_80047090>(rdram, ctx, kKindSpawned));
+    Frame f(rdram, ctx);
+    const uint32_t position = f.arg_u32(0), speed = f.arg_u32(1);
+    const uint32_t n = U32(f.call<func_80047090>(kKindSpawned));
     if (n == kNoFreeInstance) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    const uint32_t o = U32(game::call<func_8004613C>(rdram, ctx, kSpawnIdBase | n, rd<uint32_t>(rdram, position),
+    const uint32_t o = U32(f.call<func_8004613C>(kSpawnIdBase | n, rd<uint32_t>(rdram, position),
                                        rd<uint32_t>(rdram, position + 4), rd<uint32_t>(rdram, position + 8)));
     if (o == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    game::call<func_80044194>(rdram, ctx, o);
-    game::call<func_8006E9EC>(rdram, ctx, o);
+    f.call<func_80044194>(o);
+    f.call<func_8006E9EC>(o);
     for (uint32_t i = 0; i < kPositionWords; i++)
         wr<uint32_t>(rdram, o + obj::kSpeed + 4 * i, rd<uint32_t>(rdram, speed + 4 * i));
-    game::ret(ctx, (int32_t)o);
+    f.ret((int32_t)o);
 }
 
 // func_8006EDF4(object, other): the player, or a holder in its holding
 // mode, knocks the object loose.
 GAME_FUNC(0x8006EDF4, 0x80) {
-    const uint32_t o = U32(ctx->r4), other = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), other = f.arg_u32(1);
     switch (kind_of(rdram, other)) {
         case kKindHolder:
             if (rd<uint8_t>(rdram, other + obj::kMode) == kHolderContactMode) set_state_a(rdram, ctx, o, 1, 6);
             break;
         case kKindPlayer:
             set_state_a(rdram, ctx, o, 1, 6);
-            game::call<func_8006E970>(rdram, ctx, o);
+            f.call<func_8006E970>(o);
             break;
         default: break;
     }
 }
 
 GAME_FUNC(0x8006EF34, 0x38) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     speed_y_toward_target(rdram, ctx, o);
     step(rdram, ctx, o);
     probe_and_land(rdram, ctx, o);
@@ -154,23 +162,25 @@ GAME_FUNC(0x8006EF34, 0x38) {
 // func_8006EE74(object): falls until it lands, then joins the lists its
 // probe header asks for.
 GAME_FUNC(0x8006EE74, 0xC0) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     speed_y_toward_target(rdram, ctx, o);
     step(rdram, ctx, o);
     if (probe_and_land(rdram, ctx, o) != 1) return;
     const uint32_t header = probe_header(rdram, o);
     wr<int16_t>(rdram, header + probe::kWantList1, 1);
     if (rd<uint32_t>(rdram, rd<uint32_t>(rdram, o + obj::kProbeSet) + probe::kCarrier) != 0) {
-        if (rd<int16_t>(rdram, header + probe::kWantList0) != 0) game::call<func_8005FA48>(rdram, ctx, o);
-        game::call<func_8005FAE0>(rdram, ctx, o);
+        if (rd<int16_t>(rdram, header + probe::kWantList0) != 0) f.call<func_8005FA48>(o);
+        f.call<func_8005FAE0>(o);
     } else {
-        game::call<func_8005FCA8>(rdram, ctx, o);
+        f.call<func_8005FCA8>(o);
     }
     set_state_a(rdram, ctx, o, 1, 3);
 }
 
 GAME_FUNC(0x8006ECF8, 0x50) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     step(rdram, ctx, o);
     wr<uint32_t>(rdram, o + obj::kMotionRoutine, kDefaultMotion);
     set_state_a(rdram, ctx, o, 1, 6);
@@ -179,13 +189,14 @@ GAME_FUNC(0x8006ECF8, 0x50) {
 
 // func_8006ED48(object): rises until the collect speed, then is collected.
 GAME_FUNC(0x8006ED48, 0xAC) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     speed_y_toward_target(rdram, ctx, o);
     step(rdram, ctx, o);
     if (!(f32_at(rdram, o + obj::kSpeedY) > f32_at(rdram, kCollectSpeed))) return;
     place(rdram, ctx, o + obj::kWorldPos);
     release(rdram, ctx, o);
-    const uint32_t args = U32(game::call<func_80067BBC>(rdram, ctx, rd<uint32_t>(rdram, o + obj::kScreenX),
+    const uint32_t args = U32(f.call<func_80067BBC>(rd<uint32_t>(rdram, o + obj::kScreenX),
                                                rd<uint32_t>(rdram, o + obj::kScreenY)));
     sound_panned(rdram, ctx, args);
     wr<int32_t>(rdram, kCollectedCount, rd<int32_t>(rdram, kCollectedCount) + 1);
@@ -193,28 +204,31 @@ GAME_FUNC(0x8006ED48, 0xAC) {
 
 // func_8006EC10(object): shows a hidden switch kind.
 GAME_FUNC(0x8006EC10, 0x4C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     wr<uint32_t>(rdram, o + obj::kMotionRoutine, kDefaultMotion);
     wr<uint8_t>(rdram, o + obj::kHidden, 0);
-    game::call<func_8005FDC4>(rdram, ctx, o);
+    f.call<func_8005FDC4>(o);
     effect(rdram, ctx, o);
     set_state_a(rdram, ctx, o, 1, 4);
 }
 
 // func_8006EC5C(object): a hidden switch kind waits for its switch word.
 GAME_FUNC(0x8006EC5C, 0x9C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     const uint16_t kind = kind_of(rdram, o);
     const uint32_t word = switch_word(kind);
     if (word == 0 || rd<int32_t>(rdram, word) == 0) return;
-    game::call<func_8006EC10>(rdram, ctx, o);
+    f.call<func_8006EC10>(o);
     if (kind == kKindSwitchStill) wr<uint32_t>(rdram, o + obj::kMotionRoutine, 0);
 }
 
 // func_8006EF6C(object): a shown switch kind hides again (0x466B) or goes
 // (0x473C, 0x473D) when its switch word returns to 0.
 GAME_FUNC(0x8006EF6C, 0x104) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     step(rdram, ctx, o);
     const uint16_t kind = kind_of(rdram, o);
     switch (kind) {
@@ -223,7 +237,7 @@ GAME_FUNC(0x8006EF6C, 0x104) {
             speed_y_toward_target(rdram, ctx, o);
             if (rd<int32_t>(rdram, kTimedSoundCountdown) != 0) return;
             wr<uint8_t>(rdram, o + obj::kHidden, 1);
-            game::call<func_8005FE48>(rdram, ctx, o);
+            f.call<func_8005FE48>(o);
             effect(rdram, ctx, o);
             wr<uint32_t>(rdram, o + obj::kMotionRoutine, 0);
             set_state_a(rdram, ctx, o, 1, 1);
@@ -244,20 +258,26 @@ GAME_FUNC(0x8006EF6C, 0x104) {
 // func_8006F36C(object): marks the map tile under it with its number, then
 // takes the table's routine for state (1, 1).
 GAME_FUNC(0x8006F36C, 0x50) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     if (rd<int32_t>(rdram, o + obj::kCounter) != 0) {
         set_state_b(rdram, ctx, o, 1, 1);
         return;
     }
-    const uint32_t written = U32(game::call<func_80053690>(rdram, ctx, 0, o, 1));
+    const uint32_t written = U32(f.call<func_80053690>(0, o, 1));
     wr<int32_t>(rdram, o + obj::kCounter, static_cast<int32_t>(written));
 }
 
-GAME_FUNC(0x8006F324, 0x28) { set_state_b(rdram, ctx, U32(ctx->r4), 1, 3); }
-GAME_FUNC(0x8006F34C, 0x20) { step(rdram, ctx, U32(ctx->r4)); }
+GAME_FUNC(0x8006F324, 0x28) {
+    Frame f(rdram, ctx);
+    set_state_b(rdram, ctx, f.arg_u32(0), 1, 3); }
+GAME_FUNC(0x8006F34C, 0x20) {
+    Frame f(rdram, ctx);
+    step(rdram, ctx, f.arg_u32(0)); }
 
 GAME_FUNC(0x8006F3BC, 0x4C) {
-    const uint32_t o = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
     step(rdram, ctx, o);
     wr<uint32_t>(rdram, o + obj::kMotionRoutine, kDefaultMotion);
     set_f32(rdram, o + obj::kSpeedY, kFallStartSpeed);
@@ -267,8 +287,9 @@ GAME_FUNC(0x8006F3BC, 0x4C) {
 // func_8006F408(object): sounds every frame while it rises; placed and
 // released at the fall speed.
 GAME_FUNC(0x8006F408, 0x94) {
-    const uint32_t o = U32(ctx->r4);
-    const uint32_t args = U32(game::call_addr(rdram, ctx, neighbour::kPanX, rd<uint32_t>(rdram, o + obj::kScreenX)));
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t args = U32(f.call_addr(neighbour::kPanX, rd<uint32_t>(rdram, o + obj::kScreenX)));
     sound_panned(rdram, ctx, args);
     speed_y_toward_target(rdram, ctx, o);
     step(rdram, ctx, o);

@@ -234,25 +234,29 @@ void unlink_owned(uint8_t* rdram, zadove_context* ctx, int32_t kind, uint32_t fi
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x800199B0, 0x40) {
-    (void)ctx;
     wr<uint32_t>(rdram, R::kHead, 0);
     for (uint32_t i = 0; i < R::kCount; i++) wr<int32_t>(rdram, R::kPool + R::kSize * i + R::kInUse, 0);
 }
 
 GAME_FUNC(0x80019160, 0x24) {
-    game::call<func_800199B0>(rdram, ctx);
+    Frame f(rdram, ctx);
+    f.call<func_800199B0>();
     wr<uint8_t>(rdram, kResetPending, 0);
 }
 
-GAME_FUNC(0x80019B94, 0xC) { game::ret(ctx, rd<uint32_t>(rdram, R::kHead)); }
+GAME_FUNC(0x80019B94, 0xC) {
+    Frame f(rdram, ctx);
+    f.ret(rd<uint32_t>(rdram, R::kHead)); }
 
 GAME_FUNC(0x80019BA0, 0x40) {
+    Frame f(rdram, ctx);
     uint32_t r = rd<uint32_t>(rdram, R::kHead);
     while (r != 0 && next_of(rdram, r) != 0) r = next_of(rdram, r);
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 GAME_FUNC(0x80019AC4, 0x98) {
+    Frame f(rdram, ctx);
     uint32_t r = 0;
     for (uint32_t i = 0; i < R::kCount; i++) {
         uint32_t candidate = R::kPool + R::kSize * i;
@@ -262,10 +266,10 @@ GAME_FUNC(0x80019AC4, 0x98) {
         }
     }
     if (r == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    uint32_t tail = static_cast<uint32_t>(game::call<func_80019BA0>(rdram, ctx));
+    uint32_t tail = static_cast<uint32_t>(f.call<func_80019BA0>());
     wr<int32_t>(rdram, r + R::kInUse, 1);
     wr<int32_t>(rdram, r + R::kOwnerKind, R::kOwnerNone);
     wr<int32_t>(rdram, r + R::kDone, 0);
@@ -276,11 +280,12 @@ GAME_FUNC(0x80019AC4, 0x98) {
     } else {
         wr<uint32_t>(rdram, R::kHead, r);
     }
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 GAME_FUNC(0x80019A78, 0x4C) {
-    uint32_t r = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
     uint32_t prev = rd<uint32_t>(rdram, r + R::kPrev);
     uint32_t next = next_of(rdram, r);
     if (prev != 0) {
@@ -290,26 +295,29 @@ GAME_FUNC(0x80019A78, 0x4C) {
     }
     if (next != 0) wr<uint32_t>(rdram, next + R::kPrev, prev);
     wr<int32_t>(rdram, r + R::kInUse, 0);
-    game::ret(ctx, next);
+    f.ret(next);
 }
 
 GAME_FUNC(0x80019BE0, 0x6C) {
-    unlink_owned(rdram, ctx, R::kOwnerMusic, R::kMusicOwner, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    unlink_owned(rdram, ctx, R::kOwnerMusic, R::kMusicOwner, f.arg_u32(0));
 }
 
 GAME_FUNC(0x80019C4C, 0x6C) {
-    unlink_owned(rdram, ctx, R::kOwnerEffect, R::kEffectOwner, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    unlink_owned(rdram, ctx, R::kOwnerEffect, R::kEffectOwner, f.arg_u32(0));
 }
 
 GAME_FUNC(0x80019CB8, 0x78) {
-    int32_t type = static_cast<int32_t>(ctx->r4);
-    uint32_t slot = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    int32_t type = f.arg_s32(0);
+    uint32_t slot = f.arg_u32(1);
     uint32_t r = rd<uint32_t>(rdram, R::kHead);
     while (r != 0 && !(rd<int32_t>(rdram, r + R::kOwnerKind) == R::kOwnerMusic &&
                        rd<uint32_t>(rdram, r + R::kMusicOwner) == slot && type_of(rdram, r) == type)) {
         r = next_of(rdram, r);
     }
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 // ---------------------------------------------------------------------------
@@ -317,7 +325,8 @@ GAME_FUNC(0x80019CB8, 0x78) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80019B5C, 0x38) {
-    uint32_t r = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
     int32_t length = rd<int32_t>(rdram, r + R::kLength);
     if (length == 0) return;
     float step = (rd<float>(rdram, r + R::kTarget) - rd<float>(rdram, r + R::kStart)) / static_cast<float>(length);
@@ -325,17 +334,18 @@ GAME_FUNC(0x80019B5C, 0x38) {
 }
 
 GAME_FUNC(0x800199F0, 0x88) {
-    uint32_t r = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t r = f.arg_u32(0);
     int32_t done = rd<int32_t>(rdram, r + R::kDone);
-    if (done == 0) game::call<func_80019B5C>(rdram, ctx, r);
+    if (done == 0) f.call<func_80019B5C>(r);
     if (done < rd<int32_t>(rdram, r + R::kLength)) {
         float v = rd<float>(rdram, r + R::kStep) * static_cast<float>(done) + rd<float>(rdram, r + R::kStart);
         wr<float>(rdram, r + R::kCurrent, v);
         wr<int32_t>(rdram, r + R::kDone, done + 1);
-        game::ret(ctx, 0);
+        f.ret(0);
     } else {
         wr<float>(rdram, r + R::kCurrent, rd<float>(rdram, r + R::kTarget));
-        game::ret(ctx, 1);
+        f.ret(1);
     }
 }
 
@@ -344,46 +354,56 @@ GAME_FUNC(0x800199F0, 0x88) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80019D30, 0x48) {
-    int16_t player = static_cast<int16_t>(ctx->r4), seq = static_cast<int16_t>(ctx->r5);
-    int32_t value = static_cast<int32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    int16_t player = static_cast<int16_t>(f.arg_u32(0)), seq = static_cast<int16_t>(f.arg_u32(1));
+    int32_t value = f.arg_s32(2);
     uint32_t r = make(rdram, ctx, 0);
     if (r != 0) {
         wr<int16_t>(rdram, r + R::kPlayer, player);
         wr<int16_t>(rdram, r + R::kParam, seq);
         wr<int32_t>(rdram, r + R::kLength, value);
     }
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 GAME_FUNC(0x80019D78, 0x40) {
-    int16_t player = static_cast<int16_t>(ctx->r4), fade = static_cast<int16_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    int16_t player = static_cast<int16_t>(f.arg_u32(0)), fade = static_cast<int16_t>(f.arg_u32(1));
     uint32_t r = make(rdram, ctx, 1);
     if (r != 0) {
         wr<int16_t>(rdram, r + R::kPlayer, player);
         wr<int16_t>(rdram, r + R::kParam, fade);
         wr<int32_t>(rdram, r + R::kLength, fade);
     }
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
-GAME_FUNC(0x800190A4, 0x2C) { game::ret(ctx, make(rdram, ctx, 2)); }
-GAME_FUNC(0x800190D0, 0x2C) { game::ret(ctx, make(rdram, ctx, 3)); }
-GAME_FUNC(0x800190FC, 0x2C) { game::ret(ctx, make(rdram, ctx, 4)); }
+GAME_FUNC(0x800190A4, 0x2C) {
+    Frame f(rdram, ctx);
+    f.ret(make(rdram, ctx, 2)); }
+GAME_FUNC(0x800190D0, 0x2C) {
+    Frame f(rdram, ctx);
+    f.ret(make(rdram, ctx, 3)); }
+GAME_FUNC(0x800190FC, 0x2C) {
+    Frame f(rdram, ctx);
+    f.ret(make(rdram, ctx, 4)); }
 
 GAME_FUNC(0x80019128, 0x38) {
-    int16_t mode = static_cast<int16_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    int16_t mode = static_cast<int16_t>(f.arg_u32(0));
     uint32_t r = make(rdram, ctx, 5);
     if (r != 0) wr<int16_t>(rdram, r + R::kParam, mode);
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 GAME_FUNC(0x80019EEC, 0xA4) {
-    int16_t player = static_cast<int16_t>(zadove_arg(rdram, ctx, 0));
-    int16_t channel = static_cast<int16_t>(zadove_arg(rdram, ctx, 1));
-    int16_t port = static_cast<int16_t>(zadove_arg(rdram, ctx, 2));
-    int16_t start = static_cast<int16_t>(zadove_arg(rdram, ctx, 3));
-    int16_t target = static_cast<int16_t>(zadove_arg(rdram, ctx, 4));
-    int16_t frames = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
+    Frame f(rdram, ctx);
+    int16_t player = static_cast<int16_t>(f.arg_u32(0));
+    int16_t channel = static_cast<int16_t>(f.arg_u32(1));
+    int16_t port = static_cast<int16_t>(f.arg_u32(2));
+    int16_t start = static_cast<int16_t>(f.arg_u32(3));
+    int16_t target = static_cast<int16_t>(f.arg_u32(4));
+    int16_t frames = static_cast<int16_t>(f.arg_u32(5));
     uint32_t r = make(rdram, ctx, 12);
     if (r != 0) {
         wr<int16_t>(rdram, r + R::kPlayer, player);
@@ -391,50 +411,55 @@ GAME_FUNC(0x80019EEC, 0xA4) {
         wr<int16_t>(rdram, r + R::kParam, port);
         set_ramp(rdram, ctx, r, start, target, frames);
     }
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 GAME_FUNC(0x80019E98, 0x54) {
-    uint32_t player = static_cast<uint32_t>(ctx->r4), channel = static_cast<uint32_t>(ctx->r5);
-    uint32_t port = static_cast<uint32_t>(ctx->r6), value = static_cast<uint32_t>(ctx->r7);
-    game::call<func_80019EEC>(rdram, ctx, player, channel, port, 0, value, 0);
+    Frame f(rdram, ctx);
+    uint32_t player = f.arg_u32(0), channel = f.arg_u32(1);
+    uint32_t port = f.arg_u32(2), value = f.arg_u32(3);
+    f.call<func_80019EEC>(player, channel, port, 0, value, 0);
 }
 
 GAME_FUNC(0x80019E00, 0x98) {
-    int16_t player = static_cast<int16_t>(zadove_arg(rdram, ctx, 0));
-    int16_t port = static_cast<int16_t>(zadove_arg(rdram, ctx, 1));
-    int16_t start = static_cast<int16_t>(zadove_arg(rdram, ctx, 2));
-    int16_t target = static_cast<int16_t>(zadove_arg(rdram, ctx, 3));
-    int16_t frames = static_cast<int16_t>(zadove_arg(rdram, ctx, 4));
+    Frame f(rdram, ctx);
+    int16_t player = static_cast<int16_t>(f.arg_u32(0));
+    int16_t port = static_cast<int16_t>(f.arg_u32(1));
+    int16_t start = static_cast<int16_t>(f.arg_u32(2));
+    int16_t target = static_cast<int16_t>(f.arg_u32(3));
+    int16_t frames = static_cast<int16_t>(f.arg_u32(4));
     uint32_t r = make(rdram, ctx, 17);
     if (r != 0) {
         wr<int16_t>(rdram, r + R::kPlayer, player);
         wr<int16_t>(rdram, r + R::kParam, port);
         set_ramp(rdram, ctx, r, start, target, frames);
     }
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 GAME_FUNC(0x80019DB8, 0x48) {
-    uint32_t player = static_cast<uint32_t>(ctx->r4), port = static_cast<uint32_t>(ctx->r5);
-    uint32_t value = static_cast<uint32_t>(ctx->r6);
-    game::call<func_80019E00>(rdram, ctx, player, port, 0, value, 0);
+    Frame f(rdram, ctx);
+    uint32_t player = f.arg_u32(0), port = f.arg_u32(1);
+    uint32_t value = f.arg_u32(2);
+    f.call<func_80019E00>(player, port, 0, value, 0);
 }
 
 GAME_FUNC(0x8001AB9C, 0x44) {
-    uint32_t slot = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t slot = f.arg_u32(0);
     uint32_t r = alloc(rdram, ctx);
     if (r != 0) {
         wr<int32_t>(rdram, r + R::kOwnerKind, R::kOwnerMusic);
         wr<uint32_t>(rdram, r + R::kMusicOwner, slot);
         wr<int16_t>(rdram, r + R::kPlayer, rd<int16_t>(rdram, slot + music_slot::kPlayer));
     }
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 GAME_FUNC(0x8001BABC, 0x48) {
+    Frame f(rdram, ctx);
     constexpr int16_t kEffectPlayer = 2;
-    uint32_t slot = static_cast<uint32_t>(ctx->r4);
+    uint32_t slot = f.arg_u32(0);
     uint32_t r = alloc(rdram, ctx);
     if (r != 0) {
         wr<int32_t>(rdram, r + R::kOwnerKind, R::kOwnerEffect);
@@ -442,13 +467,14 @@ GAME_FUNC(0x8001BABC, 0x48) {
         wr<int16_t>(rdram, r + R::kPlayer, kEffectPlayer);
         wr<int16_t>(rdram, r + R::kChannel, rd<int16_t>(rdram, slot + kEffectSlotChannel));
     }
-    game::ret(ctx, r);
+    f.ret(r);
 }
 
 // Configuration switch: the reset record goes first so that the effect
 // sequence restart queued by the effect stop waits behind it.
 GAME_FUNC(0x80019040, 0x64) {
-    int16_t config = static_cast<int16_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    int16_t config = static_cast<int16_t>(f.arg_u32(0));
     uint32_t r = make(rdram, ctx, R::kReset);
     if (r != 0) wr<int16_t>(rdram, r + R::kParam, config);
     call(rdram, ctx, addr::kEffectStopAll);
@@ -463,13 +489,14 @@ GAME_FUNC(0x80019040, 0x64) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80019184, 0x82C) {
+    Frame f(rdram, ctx);
     uint32_t r = rd<uint32_t>(rdram, R::kHead);
     while (r != 0) {
         int32_t type = type_of(rdram, r);
         bool eligible = rd<int32_t>(rdram, r + R::kInUse) != 0 && type >= 0 && type <= R::kLastType &&
                         (rd<uint8_t>(rdram, kResetPending) == 0 || type == R::kResetWait);
         if (eligible && handle(rdram, ctx, r, type) == After::Unlink) {
-            r = static_cast<uint32_t>(game::call<func_80019A78>(rdram, ctx, r));
+            r = static_cast<uint32_t>(f.call<func_80019A78>(r));
         } else {
             r = next_of(rdram, r);
         }

@@ -194,32 +194,45 @@ void set_param(uint8_t* rdram, zadove_context* ctx, uint32_t triple, float value
 
 
 GAME_FUNC(0x8001B618, 0x54) {
-    game::ret(ctx, sounding(rdram, static_cast<int16_t>(ctx->r4)) ? 1 : 0);
+    Frame f(rdram, ctx);
+    f.ret(sounding(rdram, static_cast<int16_t>(f.arg_u32(0))) ? 1 : 0);
 }
 
 GAME_FUNC(0x8001B6F4, 0x3C) {
-    ctx->f0.fl = score_of(rdram, static_cast<uint32_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    ctx->f0.fl = score_of(rdram, f.arg_u32(0));
 }
 
 GAME_FUNC(0x8001B2E0, 0xCC) {
-    game::ret(ctx, static_cast<int32_t>(allocate(rdram)));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(allocate(rdram)));
 }
 
-GAME_FUNC(0x8001B66C, 0x88) { evict(rdram, ctx, static_cast<int16_t>(ctx->r4)); }
+GAME_FUNC(0x8001B66C, 0x88) {
+    Frame f(rdram, ctx);
+    evict(rdram, ctx, static_cast<int16_t>(f.arg_u32(0))); }
 
 GAME_FUNC(0x8001B3AC, 0x26C) {
-    game::ret(ctx, choose_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)));
+    Frame f(rdram, ctx);
+    f.ret(choose_channel(rdram, ctx, f.arg_u32(0)));
 }
 
-GAME_FUNC(0x8001B200, 0x3C) { take_channel(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8001B200, 0x3C) {
+    Frame f(rdram, ctx);
+    take_channel(rdram, ctx, f.arg_u32(0)); }
 
-GAME_FUNC(0x8001B23C, 0xA4) { trigger(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8001B23C, 0xA4) {
+    Frame f(rdram, ctx);
+    trigger(rdram, ctx, f.arg_u32(0)); }
 
 GAME_FUNC(0x8001BD40, 0x4) {
-    ramp_into(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    ramp_into(rdram, f.arg_u32(0), f.arg_u32(1));
 }
 
-GAME_FUNC(0x8001BB04, 0x164) { update_params(rdram, ctx, static_cast<uint32_t>(ctx->r4)); }
+GAME_FUNC(0x8001BB04, 0x164) {
+    Frame f(rdram, ctx);
+    update_params(rdram, ctx, f.arg_u32(0)); }
 
 GAME_FUNC(0x8001B7B0, 0x9C) {
     if (rd<uint8_t>(rdram, kResetPending) != 0) return;
@@ -227,19 +240,23 @@ GAME_FUNC(0x8001B7B0, 0x9C) {
 }
 
 GAME_FUNC(0x8001B84C, 0xB0) {
-    game::ret(ctx, static_cast<int32_t>(start(rdram, ctx, E::kHeld)));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(start(rdram, ctx, E::kHeld)));
 }
 
 GAME_FUNC(0x8001B730, 0x40) {
-    game::call<func_8001B7B0>(rdram, ctx, static_cast<int32_t>(static_cast<int16_t>(ctx->r4)), -1, 1, 63, 1.0f);
+    Frame f(rdram, ctx);
+    f.call<func_8001B7B0>(static_cast<int32_t>(static_cast<int16_t>(f.arg_u32(0))), -1, 1, 63, 1.0f);
 }
 
 GAME_FUNC(0x8001B770, 0x40) {
-    game::call<func_8001B84C>(rdram, ctx, static_cast<int32_t>(static_cast<int16_t>(ctx->r4)), -1, 1, 63, 1.0f);
+    Frame f(rdram, ctx);
+    f.call<func_8001B84C>(static_cast<int32_t>(static_cast<int16_t>(f.arg_u32(0))), -1, 1, 63, 1.0f);
 }
 
 GAME_FUNC(0x8001B8FC, 0x64) {
-    uint32_t s = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t s = f.arg_u32(0);
     // No slot (a full table at the start) has nothing to stop.
     if (s == 0 || rd<int32_t>(rdram, s + E::kKind) != E::kHeld) return;
     int32_t st = state_of(rdram, s);
@@ -249,7 +266,8 @@ GAME_FUNC(0x8001B8FC, 0x64) {
 }
 
 GAME_FUNC(0x8001B960, 0xF0) {
-    bool pause = static_cast<int32_t>(ctx->r4) != 0;
+    Frame f(rdram, ctx);
+    bool pause = f.arg_s32(0) != 0;
     for (int i = 0; i < E::kCount; i++) {
         uint32_t s = E::at(i);
         if (state_of(rdram, s) == E::kFree) continue;
@@ -268,13 +286,14 @@ GAME_FUNC(0x8001B960, 0xF0) {
 }
 
 GAME_FUNC(0x8001AF80, 0x84) {
+    Frame f(rdram, ctx);
     for (int i = 0; i < E::kCount; i++) {
         uint32_t s = E::at(i);
         if (state_of(rdram, s) != E::kFree) drop_records(rdram, ctx, s);
     }
     for (int i = 0; i < E::kCount; i++) set_state(rdram, E::at(i), E::kFree);
-    game::call_addr(rdram, ctx, cmd::kStartSequence, kEffectPlayer, 0, 0);
-    game::call<func_80019DB8>(rdram, ctx, kEffectPlayer, 0,
+    f.call_addr(cmd::kStartSequence, kEffectPlayer, 0, 0);
+    f.call<func_80019DB8>(kEffectPlayer, 0,
                      static_cast<int32_t>(rd<int16_t>(rdram, kChannelCount)));
 }
 
@@ -311,16 +330,20 @@ GAME_FUNC(0x8001B004, 0x1FC) {
 }
 
 GAME_FUNC(0x8001BC68, 0x24) {
-    set_param(rdram, ctx, E::kVolume, zadove_bits_to_float(static_cast<uint32_t>(ctx->r5)));
+    Frame f(rdram, ctx);
+    set_param(rdram, ctx, E::kVolume, zadove_bits_to_float(f.arg_u32(1)));
 }
 GAME_FUNC(0x8001BC8C, 0x44) {
-    set_param(rdram, ctx, E::kPan, static_cast<float>(static_cast<uint8_t>(ctx->r5)));
+    Frame f(rdram, ctx);
+    set_param(rdram, ctx, E::kPan, static_cast<float>(static_cast<uint8_t>(f.arg_u32(1))));
 }
 GAME_FUNC(0x8001BCD0, 0x24) {
-    set_param(rdram, ctx, E::kFreq, zadove_bits_to_float(static_cast<uint32_t>(ctx->r5)));
+    Frame f(rdram, ctx);
+    set_param(rdram, ctx, E::kFreq, zadove_bits_to_float(f.arg_u32(1)));
 }
 GAME_FUNC(0x8001BCF4, 0x4C) {
-    set_param(rdram, ctx, E::kFourth, static_cast<float>(static_cast<uint8_t>(ctx->r5)));
+    Frame f(rdram, ctx);
+    set_param(rdram, ctx, E::kFourth, static_cast<float>(static_cast<uint8_t>(f.arg_u32(1))));
 }
 
 

@@ -128,10 +128,11 @@ constexpr uint32_t kEventJumpTable = 0x800A1E10;
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80010520, 0x38) {
+    Frame f(rdram, ctx);
     call(rdram, ctx, addr::kDriverStartUp);
     call(rdram, ctx, addr::kMusicStartUp);
-    game::call<func_80011360>(rdram, ctx);
-    game::call<func_80011A1C>(rdram, ctx);
+    f.call<func_80011360>();
+    f.call<func_80011A1C>();
 }
 
 // Engines first, then the processor turns their records into driver
@@ -144,7 +145,8 @@ GAME_FUNC(0x80018FF8, 0x48) {
 }
 
 GAME_FUNC(0x80010558, 0xE8) {
-    game::call<func_80018FF8>(rdram, ctx);
+    Frame f(rdram, ctx);
+    f.call<func_80018FF8>();
 
     int16_t countdown = rd<int16_t>(rdram, kHeldCountdown);
     if (countdown >= 0) {
@@ -170,19 +172,21 @@ GAME_FUNC(0x80010558, 0xE8) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80010640, 0x48) {
+    Frame f(rdram, ctx);
     if (rd<uint8_t>(rdram, kPaused) != 0) return;
     wr<uint8_t>(rdram, kPaused, 1);
     call(rdram, ctx, addr::kEffectPause, 1);
-    game::call<func_80011A74>(rdram, ctx);
-    game::call<func_80011540>(rdram, ctx);
+    f.call<func_80011A74>();
+    f.call<func_80011540>();
 }
 
 GAME_FUNC(0x80010688, 0x44) {
+    Frame f(rdram, ctx);
     if (rd<uint8_t>(rdram, kPaused) == 0) return;
     wr<uint8_t>(rdram, kPaused, 0);
     call(rdram, ctx, addr::kEffectPause, 0);
-    game::call<func_80011AAC>(rdram, ctx);
-    game::call<func_80011540>(rdram, ctx);
+    f.call<func_80011AAC>();
+    f.call<func_80011540>();
 }
 
 GAME_FUNC(0x80011A74, 0x38) { cue(rdram, ctx, 84); }
@@ -202,8 +206,9 @@ GAME_FUNC(0x80011540, 0xC0) {
 }
 
 GAME_FUNC(0x800106CC, 0x64) {
+    Frame f(rdram, ctx);
     static constexpr int32_t kModes[3] = {0, 3, 1};
-    uint32_t option = static_cast<uint32_t>(ctx->r4);
+    uint32_t option = f.arg_u32(0);
     if (option < 3) call(rdram, ctx, addr::kOutputModeRecord, kModes[option]);
 }
 
@@ -212,20 +217,20 @@ GAME_FUNC(0x800106CC, 0x64) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80011360, 0x1C) {
-    (void)ctx;
     wr<uint32_t>(rdram, kMainMusic, 0);
     wr<uint32_t>(rdram, kSecondMusic, 0);
     wr<uint32_t>(rdram, kThirdMusic, 0);
 }
 
 GAME_FUNC(0x80011600, 0x8C) {
-    int32_t piece = static_cast<int16_t>(ctx->r4);
-    int32_t fade = static_cast<int16_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    int32_t piece = static_cast<int16_t>(f.arg_u32(0));
+    int32_t fade = static_cast<int16_t>(f.arg_u32(1));
     if (piece < 0) return;
-    game::call<func_8001137C>(rdram, ctx, fade);
+    f.call<func_8001137C>(fade);
     uint32_t main = static_cast<uint32_t>(call(rdram, ctx, addr::kMusicStartQueued, piece, 0, 0));
     wr<uint32_t>(rdram, kMainMusic, main);
-    game::call<func_80011540>(rdram, ctx);
+    f.call<func_80011540>();
     call(rdram, ctx, addr::kMusicEnableMask, main, 0);
     call(rdram, ctx, addr::kMusicMode, rd<int32_t>(rdram, kLastMusicMode));
     call(rdram, ctx, addr::kVariantChoice, 2);
@@ -245,31 +250,38 @@ void start_now(uint8_t* rdram, zadove_context* ctx, uint32_t word, int32_t piece
 }  // namespace
 
 GAME_FUNC(0x8001137C, 0x34) {
-    stop_music(rdram, ctx, kMainMusic, static_cast<int16_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    stop_music(rdram, ctx, kMainMusic, static_cast<int16_t>(f.arg_u32(0)));
 }
 GAME_FUNC(0x80011400, 0x34) {
-    stop_music(rdram, ctx, kSecondMusic, static_cast<int16_t>(ctx->r4));
+    Frame f(rdram, ctx);
+    stop_music(rdram, ctx, kSecondMusic, static_cast<int16_t>(f.arg_u32(0)));
 }
 GAME_FUNC(0x800113B0, 0x50) {
-    start_now(rdram, ctx, kSecondMusic, static_cast<int16_t>(ctx->r4), static_cast<int16_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    start_now(rdram, ctx, kSecondMusic, static_cast<int16_t>(f.arg_u32(0)), static_cast<int16_t>(f.arg_u32(1)));
 }
 GAME_FUNC(0x80011434, 0x50) {
-    start_now(rdram, ctx, kThirdMusic, static_cast<int16_t>(ctx->r4), static_cast<int16_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    start_now(rdram, ctx, kThirdMusic, static_cast<int16_t>(f.arg_u32(0)), static_cast<int16_t>(f.arg_u32(1)));
 }
 
 GAME_FUNC(0x8001168C, 0x38) {
-    game::call<func_8001137C>(rdram, ctx, 0);
-    game::call<func_80011400>(rdram, ctx, 0);
+    Frame f(rdram, ctx);
+    f.call<func_8001137C>(0);
+    f.call<func_80011400>(0);
     uint32_t third = handle(rdram, kThirdMusic);
     if (third != 0) call(rdram, ctx, addr::kMusicStop, third, 0);
 }
 
 GAME_FUNC(0x800109DC, 0x54) {
-    game::ret(ctx, main_piece_is(rdram, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 17, 20, 35, 36, 37, 45, 50, 53}) ? 1 : 0);
+    Frame f(rdram, ctx);
+    f.ret(main_piece_is(rdram, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 17, 20, 35, 36, 37, 45, 50, 53}) ? 1 : 0);
 }
 
 GAME_FUNC(0x80011484, 0x64) {
-    if (game::call<func_800109DC>(rdram, ctx) != 1) return;
+    Frame f(rdram, ctx);
+    if (f.call<func_800109DC>() != 1) return;
     if (rd<uint8_t>(rdram, kInterrupting) == 0) {
         wr<int16_t>(rdram, kSavedPiece, rd<int16_t>(rdram, handle(rdram, kMainMusic) + ms::kPiece));
     }
@@ -284,8 +296,9 @@ GAME_FUNC(0x800114E8, 0x58) {
 }
 
 GAME_FUNC(0x800116C4, 0x25C) {
+    Frame f(rdram, ctx);
     int16_t code = rd<int16_t>(rdram, kSceneCode);
-    game::ret(ctx, (code <= 0 || code > 68) ? static_cast<gpr>(-1) : static_cast<gpr>(kScenePieces[code - 1]));
+    f.ret((code <= 0 || code > 68) ? static_cast<gpr>(-1) : static_cast<gpr>(kScenePieces[code - 1]));
 }
 
 GAME_FUNC(0x80010A30, 0x44) {
@@ -297,12 +310,13 @@ GAME_FUNC(0x80010A30, 0x44) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80011928, 0x68) {
-    uint32_t row = static_cast<uint32_t>(ctx->r4), column = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t row = f.arg_u32(0), column = f.arg_u32(1);
     if (row >= kSfxRows || column >= kSfxColumns) {
-        game::ret(ctx, -1);
+        f.ret(-1);
         return;
     }
-    game::ret(ctx, rd<uint32_t>(rdram, sfx_entry(row, column)) != 0 ? 1 : 0);
+    f.ret(rd<uint32_t>(rdram, sfx_entry(row, column)) != 0 ? 1 : 0);
 }
 
 namespace {
@@ -317,7 +331,8 @@ void stop_entry(uint8_t* rdram, zadove_context* ctx, uint32_t row, uint32_t colu
 // The column is bounded as well as the row: past column 9 of row 118 the
 // write would land beyond the table.
 GAME_FUNC(0x80011990, 0x8C) {
-    uint32_t row = static_cast<uint32_t>(ctx->r4), column = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t row = f.arg_u32(0), column = f.arg_u32(1);
     if (row >= kSfxRows || column >= kSfxColumns) return;
     stop_entry(rdram, ctx, row, column);
     // Row 50's sound comes with a companion in row 28.
@@ -325,20 +340,21 @@ GAME_FUNC(0x80011990, 0x8C) {
 }
 
 GAME_FUNC(0x80011A1C, 0x58) {
-    (void)ctx;
     for (uint32_t i = 0; i < kSfxRows * kSfxColumns; i++) wr<uint32_t>(rdram, kSfxTable + 4 * i, 0);
 }
 
 GAME_FUNC(0x80011C3C, 0x28) {
+    Frame f(rdram, ctx);
     call(rdram, ctx, addr::kEffectStopAll);
-    game::call<func_80011A1C>(rdram, ctx);
+    f.call<func_80011A1C>();
 }
 
 // Row 21 is spared: it keeps playing across scene changes.
 GAME_FUNC(0x80011C64, 0x8C) {
+    Frame f(rdram, ctx);
     for (uint32_t row = 0; row < kSfxRows; row++) {
         if (row == 21) continue;
-        for (uint32_t column = 0; column < kSfxColumns; column++) game::call<func_80011990>(rdram, ctx, row, column);
+        for (uint32_t column = 0; column < kSfxColumns; column++) f.call<func_80011990>(row, column);
     }
 }
 
@@ -347,8 +363,9 @@ GAME_FUNC(0x80011C64, 0x8C) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80018CB0, 0x1B8) {
-    uint32_t mode = static_cast<uint32_t>(ctx->r4);
-    int16_t level = static_cast<int16_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t mode = f.arg_u32(0);
+    int16_t level = static_cast<int16_t>(f.arg_u32(1));
     if (rd<uint8_t>(rdram, kLoopsSuppressed) != 0) {
         for (int32_t row = 111; row <= 114; row++) stop_row(rdram, ctx, row);
         return;
@@ -374,15 +391,23 @@ GAME_FUNC(0x80018CB0, 0x1B8) {
 // Setters and queries
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80018C80, 0x18) { wr<int16_t>(rdram, kScene50Select, ctx->r4); }
-GAME_FUNC(0x80018C98, 0x18) { wr<uint8_t>(rdram, kCatalogueFlag, ctx->r4); }
+GAME_FUNC(0x80018C80, 0x18) {
+    Frame f(rdram, ctx);
+    wr<int16_t>(rdram, kScene50Select, f.arg_u32(0)); }
+GAME_FUNC(0x80018C98, 0x18) {
+    Frame f(rdram, ctx);
+    wr<uint8_t>(rdram, kCatalogueFlag, f.arg_u32(0)); }
 GAME_FUNC(0x80018EBC, 0x2C) {
-    wr<int16_t>(rdram, kStoredA, ctx->r4);
-    wr<int16_t>(rdram, kStoredB, ctx->r5);
+    Frame f(rdram, ctx);
+    wr<int16_t>(rdram, kStoredA, f.arg_u32(0));
+    wr<int16_t>(rdram, kStoredB, f.arg_u32(1));
 }
-GAME_FUNC(0x80018EE8, 0xC) { wr<uint32_t>(rdram, kChannelFlags, ctx->r4); }
+GAME_FUNC(0x80018EE8, 0xC) {
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, kChannelFlags, f.arg_u32(0)); }
 
 GAME_FUNC(0x80018EF4, 0x9C) {
+    Frame f(rdram, ctx);
     // Mask bit i is set when flag bit kFlagBit[i] is clear.
     static constexpr int kFlagBit[8] = {1, 7, 0, 3, 2, 4, 6, 5};
     uint8_t flags = rd<uint32_t>(rdram, kChannelFlags) & 0xFF;
@@ -390,18 +415,19 @@ GAME_FUNC(0x80018EF4, 0x9C) {
     for (int i = 0; i < 8; i++) {
         if ((flags & (1u << kFlagBit[i])) == 0) mask |= 1u << i;
     }
-    game::ret(ctx, mask);
+    f.ret(mask);
 }
 
 GAME_FUNC(0x80018E68, 0x54) {
+    Frame f(rdram, ctx);
     uint32_t main = handle(rdram, kMainMusic);
     if (main == 0) {
-        game::ret(ctx, -1);
+        f.ret(-1);
         return;
     }
     int32_t player = rd<int16_t>(rdram, main + ms::kPlayer);
     int8_t port = static_cast<int8_t>(call(rdram, ctx, addr::kChannelPort, player, 15, 0));
-    game::ret(ctx, static_cast<int64_t>(port == -1 ? 1 : port));
+    f.ret(static_cast<int64_t>(port == -1 ? 1 : port));
 }
 
 GAME_FUNC(0x80011920, 0x8) { (void)rdram, (void)ctx; }
@@ -413,14 +439,15 @@ GAME_FUNC(0x8001AF14, 0x6C) { (void)rdram, (void)ctx; }
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80010730, 0x2AC) {
-    int16_t code = static_cast<int16_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    int16_t code = static_cast<int16_t>(f.arg_u32(0));
     wr<uint8_t>(rdram, kEventFlag, 0);
     wr<uint8_t>(rdram, kCatalogueFlag, 0);
     wr<uint8_t>(rdram, kLoopsSuppressed, 0);
     wr<int16_t>(rdram, kEventWord, 0);
 
-    if (rd<uint8_t>(rdram, kPaused) != 0) game::call<func_80010688>(rdram, ctx);
-    if (rd<uint8_t>(rdram, kInterrupting) != 0) game::call<func_800114E8>(rdram, ctx);
+    if (rd<uint8_t>(rdram, kPaused) != 0) f.call<func_80010688>();
+    if (rd<uint8_t>(rdram, kInterrupting) != 0) f.call<func_800114E8>();
     if (rd<uint8_t>(rdram, kDimmed) != 0) event(rdram, ctx, 21);
     if (rd<int32_t>(rdram, kLastMusicMode) == 3) call(rdram, ctx, addr::kMusicMode, 1);
 
@@ -430,14 +457,14 @@ GAME_FUNC(0x80010730, 0x2AC) {
     }
     if (code == 69) {
         call(rdram, ctx, addr::kMusicStartUp);
-        game::call<func_80011360>(rdram, ctx);
-        game::call<func_80011A1C>(rdram, ctx);
+        f.call<func_80011360>();
+        f.call<func_80011A1C>();
         return;
     }
 
     int16_t config = (code == 37 || code == 39) ? 2 : code == 49 ? 4 : 0;
     wr<int16_t>(rdram, kSceneConfig, config);
-    game::call<func_80011C3C>(rdram, ctx);
+    f.call<func_80011C3C>();
     wr<int16_t>(rdram, kSceneCode, code);
 
     int32_t piece;
@@ -449,23 +476,23 @@ GAME_FUNC(0x80010730, 0x2AC) {
         }
         piece = 12;
     } else {
-        piece = static_cast<int32_t>(game::call<func_800116C4>(rdram, ctx));
+        piece = static_cast<int32_t>(f.call<func_800116C4>());
         if (piece < 0) return;
     }
 
     if (config != 0) {
         call(rdram, ctx, addr::kConfigSwitch, config);
-        game::call<func_80011A1C>(rdram, ctx);
-        game::call<func_80011360>(rdram, ctx);
+        f.call<func_80011A1C>();
+        f.call<func_80011360>();
     }
-    game::call<func_80011400>(rdram, ctx, 0);
+    f.call<func_80011400>(0);
     play(rdram, ctx, piece, 120);
 
     uint32_t main = handle(rdram, kMainMusic);
     if (main == 0) return;
     wr<int16_t>(rdram, main + ms::kStartDelay, 20);
     if (code == 36) {
-        call(rdram, ctx, addr::kMusicEnableMask, main, static_cast<uint32_t>(game::call<func_80018EF4>(rdram, ctx)));
+        call(rdram, ctx, addr::kMusicEnableMask, main, static_cast<uint32_t>(f.call<func_80018EF4>()));
     } else if (code == 50) {
         int16_t select = rd<int16_t>(rdram, kScene50Select);
         if (select != 1) {
@@ -476,7 +503,8 @@ GAME_FUNC(0x80010730, 0x2AC) {
 }
 
 GAME_FUNC(0x80010A74, 0x8EC) {
-    uint32_t number = static_cast<uint32_t>(ctx->r4);
+    Frame f(rdram, ctx);
+    uint32_t number = f.arg_u32(0);
     if (number >= static_cast<uint32_t>(kEventCount)) switch_error(__func__, kEventJump, kEventJumpTable);
     switch (number) {
         case 1:
@@ -491,11 +519,11 @@ GAME_FUNC(0x80010A74, 0x8EC) {
         case 6: switch_to(rdram, ctx, 25); break;
         case 7: switch_to(rdram, ctx, 23); break;
         case 8: switch_to(rdram, ctx, 19); break;
-        case 9: game::call<func_80011484>(rdram, ctx); break;
+        case 9: f.call<func_80011484>(); break;
         case 10: return_jingle(rdram, ctx, 31); break;
         case 11: {
             second(rdram, ctx, 12);
-            uint32_t mask = static_cast<uint32_t>(game::call<func_80018EF4>(rdram, ctx)) | 0x0100;
+            uint32_t mask = static_cast<uint32_t>(f.call<func_80018EF4>()) | 0x0100;
             call(rdram, ctx, addr::kMusicEnableMask, handle(rdram, kSecondMusic), mask);
             break;
         }
@@ -512,18 +540,18 @@ GAME_FUNC(0x80010A74, 0x8EC) {
         case 16: wr<uint8_t>(rdram, kEventFlag, 0); break;
         case 17: finale(rdram, ctx, 48, 203, false); break;
         case 18:
-            game::call<func_800114E8>(rdram, ctx);
+            f.call<func_800114E8>();
             game_sound(rdram, ctx, 135);
             break;
         case 19: return_jingle(rdram, ctx, 32); break;
         case 20:
             wr<uint8_t>(rdram, kDimmed, 1);
-            game::call<func_80011540>(rdram, ctx);
+            f.call<func_80011540>();
             break;
         case 21:
             wr<uint8_t>(rdram, kDimmed, 0);
-            game::call<func_80011540>(rdram, ctx);
-            game::call<func_80018CB0>(rdram, ctx, 0, 0);
+            f.call<func_80011540>();
+            f.call<func_80018CB0>(0, 0);
             break;
         case 22: jingle(rdram, ctx, 33); break;
         case 23: jingle(rdram, ctx, 34); break;

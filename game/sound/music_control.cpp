@@ -394,11 +394,12 @@ void music_mode(uint8_t* rdram, int32_t mode) {
 
 
 GAME_FUNC(0x80018F90, 0xB0) {
-    game::call<func_80019160>(rdram, ctx);
-    game::call_addr(rdram, ctx, cmd::kResumeAll);
+    Frame f(rdram, ctx);
+    f.call<func_80019160>();
+    f.call_addr(cmd::kResumeAll);
     for (int p = 0; p < 3; p++) stop_player(rdram, ctx, p, 0);
     free_all(rdram, ctx);
-    game::call<func_8001AF80>(rdram, ctx);
+    f.call<func_8001AF80>();
 }
 
 GAME_FUNC(0x80019F90, 0x98) { free_all(rdram, ctx); }
@@ -408,93 +409,115 @@ GAME_FUNC(0x8001A028, 0x34C) {
 }
 
 GAME_FUNC(0x8001A374, 0xF8) {
-    game::ret(ctx, static_cast<int32_t>(allocate(rdram, static_cast<int16_t>(ctx->r4))));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(allocate(rdram, static_cast<int16_t>(f.arg_u32(0)))));
 }
 
 GAME_FUNC(0x8001A46C, 0x158) { assign_player(rdram, slot_arg(ctx)); }
 
-GAME_FUNC(0x8001A5C4, 0x1DC) { game::ret(ctx, other_player(static_cast<int16_t>(ctx->r4))); }
+GAME_FUNC(0x8001A5C4, 0x1DC) {
+    Frame f(rdram, ctx);
+    f.ret(other_player(static_cast<int16_t>(f.arg_u32(0)))); }
 
 GAME_FUNC(0x8001A7A0, 0x50) {
-    uint32_t s = allocate(rdram, static_cast<int16_t>(ctx->r4));
-    if (s != 0) start_now(rdram, ctx, s, static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
-    game::ret(ctx, static_cast<int32_t>(s));
+    Frame f(rdram, ctx);
+    uint32_t s = allocate(rdram, static_cast<int16_t>(f.arg_u32(0)));
+    if (s != 0) start_now(rdram, ctx, s, static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
+    f.ret(static_cast<int32_t>(s));
 }
 
 GAME_FUNC(0x8001A850, 0x50) {
-    uint32_t s = allocate(rdram, static_cast<int16_t>(ctx->r4));
-    if (s != 0) start_queued(rdram, s, static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
-    game::ret(ctx, static_cast<int32_t>(s));
+    Frame f(rdram, ctx);
+    uint32_t s = allocate(rdram, static_cast<int16_t>(f.arg_u32(0)));
+    if (s != 0) start_queued(rdram, s, static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
+    f.ret(static_cast<int32_t>(s));
 }
 
 GAME_FUNC(0x8001A7F0, 0x60) {
+    Frame f(rdram, ctx);
     uint32_t s = slot_arg(ctx);
     if (s == 0) return;
     release_for_restart(rdram, ctx, s);
-    start_now(rdram, ctx, s, static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
+    start_now(rdram, ctx, s, static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
 }
 
 GAME_FUNC(0x8001A8A0, 0x60) {
+    Frame f(rdram, ctx);
     uint32_t s = slot_arg(ctx);
     if (s == 0) return;
     release_for_restart(rdram, ctx, s);
-    start_queued(rdram, s, static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
+    start_queued(rdram, s, static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
 }
 
 GAME_FUNC(0x8001A900, 0x7C) {
-    if (slot_arg(ctx) != 0) stop(rdram, ctx, slot_arg(ctx), static_cast<int32_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    if (slot_arg(ctx) != 0) stop(rdram, ctx, slot_arg(ctx), f.arg_s32(1));
 }
 
 GAME_FUNC(0x8001A97C, 0x34) {
+    Frame f(rdram, ctx);
     uint32_t s = slot_arg(ctx);
     if (s == 0) return;
     wr<int32_t>(rdram, s + M::kKeep, 1);
-    stop(rdram, ctx, s, static_cast<int32_t>(ctx->r5));
+    stop(rdram, ctx, s, f.arg_s32(1));
 }
 
 GAME_FUNC(0x8001A9B0, 0x58) { cancel(rdram, ctx, slot_arg(ctx)); }
 
 GAME_FUNC(0x8001AA4C, 0x38) {
-    start_queued(rdram, slot_arg(ctx), static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
+    Frame f(rdram, ctx);
+    start_queued(rdram, slot_arg(ctx), static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
 }
 
 GAME_FUNC(0x8001AA84, 0x118) {
-    start_now(rdram, ctx, slot_arg(ctx), static_cast<int16_t>(ctx->r5), static_cast<int32_t>(ctx->r6));
+    Frame f(rdram, ctx);
+    start_now(rdram, ctx, slot_arg(ctx), static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
 }
 
 GAME_FUNC(0x8001ABE0, 0x1E4) { update(rdram, ctx, slot_arg(ctx)); }
 
 GAME_FUNC(0x8001ADC4, 0x24) {
+    Frame f(rdram, ctx);
     if (slot_arg(ctx) != 0)
-        set_triple(rdram, slot_arg(ctx), M::kVolume, zadove_bits_to_float(static_cast<uint32_t>(ctx->r5)),
-                   static_cast<int16_t>(ctx->r6));
+        set_triple(rdram, slot_arg(ctx), M::kVolume, zadove_bits_to_float(f.arg_u32(1)),
+                   static_cast<int16_t>(f.arg_u32(2)));
 }
 GAME_FUNC(0x8001ADE8, 0x34) {
+    Frame f(rdram, ctx);
     if (slot_arg(ctx) != 0)
-        set_triple(rdram, slot_arg(ctx), M::kParam, static_cast<float>(static_cast<int16_t>(ctx->r5)),
-                   static_cast<int16_t>(ctx->r6));
+        set_triple(rdram, slot_arg(ctx), M::kParam, static_cast<float>(static_cast<int16_t>(f.arg_u32(1))),
+                   static_cast<int16_t>(f.arg_u32(2)));
 }
 GAME_FUNC(0x8001AEDC, 0xA4) {
+    Frame f(rdram, ctx);
     if (slot_arg(ctx) != 0)
-        set_triple(rdram, slot_arg(ctx), M::kChVol, zadove_bits_to_float(static_cast<uint32_t>(ctx->r5)),
-                   static_cast<int16_t>(ctx->r6));
+        set_triple(rdram, slot_arg(ctx), M::kChVol, zadove_bits_to_float(f.arg_u32(1)),
+                   static_cast<int16_t>(f.arg_u32(2)));
 }
 GAME_FUNC(0x8001AE64, 0x18) {
-    if (slot_arg(ctx) != 0) wr<uint16_t>(rdram, slot_arg(ctx) + M::kEnableWanted, static_cast<uint16_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    if (slot_arg(ctx) != 0) wr<uint16_t>(rdram, slot_arg(ctx) + M::kEnableWanted, static_cast<uint16_t>(f.arg_u32(1)));
 }
 GAME_FUNC(0x8001AE1C, 0x48) {
+    Frame f(rdram, ctx);
     if (slot_arg(ctx) != 0)
-        set_mask_bit(rdram, slot_arg(ctx), M::kEnableWanted, static_cast<int>(ctx->r5), ctx->r6 != 0);
+        set_mask_bit(rdram, slot_arg(ctx), M::kEnableWanted, static_cast<int>(f.arg_u32(1)), f.arg_u32(2) != 0);
 }
 GAME_FUNC(0x8001AEC4, 0x18) {
-    if (slot_arg(ctx) != 0) wr<uint16_t>(rdram, slot_arg(ctx) + M::kChVolWanted, static_cast<uint16_t>(ctx->r5));
+    Frame f(rdram, ctx);
+    if (slot_arg(ctx) != 0) wr<uint16_t>(rdram, slot_arg(ctx) + M::kChVolWanted, static_cast<uint16_t>(f.arg_u32(1)));
 }
 GAME_FUNC(0x8001AE7C, 0x48) {
+    Frame f(rdram, ctx);
     if (slot_arg(ctx) != 0)
-        set_mask_bit(rdram, slot_arg(ctx), M::kChVolWanted, static_cast<int>(ctx->r5), ctx->r6 != 0);
+        set_mask_bit(rdram, slot_arg(ctx), M::kChVolWanted, static_cast<int>(f.arg_u32(1)), f.arg_u32(2) != 0);
 }
 
-GAME_FUNC(0x800186E0, 0x498) { music_mode(rdram, static_cast<int32_t>(ctx->r4)); }
-GAME_FUNC(0x80018B78, 0x120) { choose_variant(rdram, static_cast<int32_t>(ctx->r4)); }
+GAME_FUNC(0x800186E0, 0x498) {
+    Frame f(rdram, ctx);
+    music_mode(rdram, f.arg_s32(0)); }
+GAME_FUNC(0x80018B78, 0x120) {
+    Frame f(rdram, ctx);
+    choose_variant(rdram, f.arg_s32(0)); }
 
 

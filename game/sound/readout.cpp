@@ -19,26 +19,29 @@ void draw_row(uint8_t* rdram, zadove_context* ctx, uint32_t record, uint32_t row
 }  // namespace
 
 GAME_FUNC(0x8001BE40, 0xB0) {
-    uint32_t record = static_cast<uint32_t>(ctx->r4);
-    int32_t x = static_cast<int32_t>(ctx->r5), y = static_cast<int32_t>(ctx->r6);
-    uint32_t tile = 4 * static_cast<uint32_t>(ctx->r7);
+    Frame f(rdram, ctx);
+    uint32_t record = f.arg_u32(0);
+    int32_t x = f.arg_s32(1), y = f.arg_s32(2);
+    uint32_t tile = 4 * f.arg_u32(3);
     // Top-left, top-right, bottom-left, bottom-right.
     for (int32_t k = 0; k < 4; k++) {
-        game::call<func_80050404>(rdram, ctx, record, 2 * x + (k & 1), 2 * y + (k >> 1), (tile + k) & 0xFFFF);
+        f.call<func_80050404>(record, 2 * x + (k & 1), 2 * y + (k >> 1), (tile + k) & 0xFFFF);
     }
 }
 
 GAME_FUNC(0x8001BEF0, 0x90) {
-    uint32_t record = static_cast<uint32_t>(ctx->r4);
-    uint32_t row = static_cast<uint32_t>(ctx->r5) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t record = f.arg_u32(0);
+    uint32_t row = f.arg_u32(1) & 0xFF;
     if (row < kLabelsARows) draw_row(rdram, ctx, record, kLabelsA + kLabelsAWidth * row, kLabelsAWidth);
 }
 
 GAME_FUNC(0x8001BF80, 0x9C) {
-    uint32_t object = static_cast<uint32_t>(ctx->r4);
-    uint32_t n = (static_cast<uint32_t>(ctx->r5) - 10) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t object = f.arg_u32(0);
+    uint32_t n = (f.arg_u32(1) - 10) & 0xFF;
     uint32_t record = rd<uint32_t>(rdram, object + kObjGfx);
-    game::call<func_8001BEF0>(rdram, ctx, record, n);
+    f.call<func_8001BEF0>(record, n);
     uint32_t tens = 0;
     while (n >= 10) {
         n -= 10;
@@ -49,25 +52,27 @@ GAME_FUNC(0x8001BF80, 0x9C) {
 }
 
 GAME_FUNC(0x8001C01C, 0x90) {
-    uint32_t object = static_cast<uint32_t>(ctx->r4);
-    uint32_t row = static_cast<uint32_t>(ctx->r5);
+    Frame f(rdram, ctx);
+    uint32_t object = f.arg_u32(0);
+    uint32_t row = f.arg_u32(1);
     if (row >= kLabelsBRows) return;
     draw_row(rdram, ctx, rd<uint32_t>(rdram, object + kObjGfx), kLabelsB + kLabelsBWidth * row, kLabelsBWidth);
 }
 
 GAME_FUNC(0x8001BE30, 0x10) {
-    (void)rdram;
-    game::ret(ctx, static_cast<int32_t>(0x8001C0B4u));
+    Frame f(rdram, ctx);
+    f.ret(static_cast<int32_t>(0x8001C0B4u));
 }
 
 GAME_FUNC(0x8001C0AC, 0x8) { (void)rdram, (void)ctx; }
 
 GAME_FUNC(0x8001C0B4, 0x4C) {
+    Frame f(rdram, ctx);
     constexpr uint32_t kPerFrame = 0x8001C0AC;
-    uint32_t object = static_cast<uint32_t>(ctx->r4);
+    uint32_t object = f.arg_u32(0);
     uint32_t source = rd<uint32_t>(rdram, kGlobalsRecord);
     wr<uint32_t>(rdram, object + kObjWordA, rd<uint32_t>(rdram, source + kRecordWordA));
     wr<uint32_t>(rdram, object + kObjWordB, rd<uint32_t>(rdram, source + kRecordWordB));
-    game::call<func_8006E154>(rdram, ctx, object, kPerFrame, zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f));
+    f.call<func_8006E154>(object, kPerFrame, zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f));
 }
 

@@ -368,9 +368,10 @@ void place(uint8_t* rdram, uint32_t pair, int16_t& pan, float& volume) {
 
 
 GAME_FUNC(0x80011AE4, 0x238) {
-    uint32_t pair = static_cast<uint32_t>(ctx->r4);
-    uint32_t pan_addr = static_cast<uint32_t>(ctx->r5);
-    uint32_t vol_addr = static_cast<uint32_t>(ctx->r6);
+    Frame f(rdram, ctx);
+    uint32_t pair = f.arg_u32(0);
+    uint32_t pan_addr = f.arg_u32(1);
+    uint32_t vol_addr = f.arg_u32(2);
     if (pair == 0) return;
     int16_t pan = rd<int16_t>(rdram, pan_addr);
     float volume = rd<float>(rdram, vol_addr);
@@ -380,14 +381,15 @@ GAME_FUNC(0x80011AE4, 0x238) {
 }
 
 GAME_FUNC(0x80011D1C, 0x4) {
-    int32_t id = static_cast<int32_t>(ctx->r4);
-    Ctx c{rdram, ctx, static_cast<uint32_t>(ctx->r5)};
+    Frame f(rdram, ctx);
+    int32_t id = f.arg_s32(0);
+    Ctx c{rdram, ctx, f.arg_u32(1)};
     if (!in_ranges(id)) return;
     Request r;
     if (!special(c, id, r)) fixed(c, id, r);
     if (r.number == -1) return;
     if (!(r.marks & kU)) place(rdram, c.args, r.pan, r.volume);
-    game::call<func_8001B7B0>(rdram, ctx, static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
+    f.call<func_8001B7B0>(static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
                 static_cast<int32_t>(r.priority), static_cast<int32_t>(r.pan), r.volume);
     if (r.marks & kR)
         r.freq = static_cast<float>(r.freq + static_cast<double>(8 - static_cast<int32_t>(c.rnd() % 16)) / 100.0);
@@ -404,12 +406,12 @@ GAME_FUNC(0x80011D1C, 0x4) {
         }
     }
     uint32_t slot = rd<uint32_t>(rdram, kLastSlot);
-    game::call<func_8001BCD0>(rdram, ctx, slot, zadove_float_to_bits(r.freq), 0);
+    f.call<func_8001BCD0>(slot, zadove_float_to_bits(r.freq), 0);
     if (!(r.marks & kU) && c.flag(glob::kReverbZone)) {
         if (rd<int16_t>(rdram, glob::kSceneCode) == glob::kSceneNoReverb)
             wr<uint8_t>(rdram, glob::kReverbZone, 0);
         else
-            game::call<func_8001BCF4>(rdram, ctx, slot, 80, 0);
+            f.call<func_8001BCF4>(slot, 80, 0);
     }
 }
 

@@ -228,38 +228,40 @@ bool valid(int row, int column) { return row >= 0 && row < T::kRows && column >=
 
 
 GAME_FUNC(0x80015E74, 0x1728) {
-    int row = static_cast<int32_t>(ctx->r4);
-    int column = static_cast<int32_t>(ctx->r5);
-    Env e{rdram, ctx, static_cast<uint32_t>(ctx->r6), false};
+    Frame f(rdram, ctx);
+    int row = f.arg_s32(0);
+    int column = f.arg_s32(1);
+    Env e{rdram, ctx, f.arg_u32(2), false};
     // Out-of-range requests would index past the table.
     if (!valid(row, column)) return;
     uint32_t entry = T::entry(row, column);
-    game::call<func_8001B8FC>(rdram, ctx, rd<uint32_t>(rdram, entry));
+    f.call<func_8001B8FC>(rd<uint32_t>(rdram, entry));
     Params p;
     apply_row(e, row, p);
     if (p.number == -1) return;
     place(e, p);
     uint32_t slot = static_cast<uint32_t>(
-        game::call<func_8001B84C>(rdram, ctx, static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
+        f.call<func_8001B84C>(static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
                     static_cast<int32_t>(p.priority), static_cast<int32_t>(p.pan), p.volume));
     wr<uint32_t>(rdram, entry, slot);
     finish(e, p, slot);
 }
 
 GAME_FUNC(0x8001759C, 0x4) {
-    int row = static_cast<int32_t>(ctx->r4);
-    int column = static_cast<int32_t>(ctx->r5);
-    Env e{rdram, ctx, static_cast<uint32_t>(ctx->r6), true};
+    Frame f(rdram, ctx);
+    int row = f.arg_s32(0);
+    int column = f.arg_s32(1);
+    Env e{rdram, ctx, f.arg_u32(2), true};
     if (!valid(row, column)) return;
     if (rd<uint8_t>(rdram, T::kPaused) != 0) return;
-    if (game::call<func_80011928>(rdram, ctx, row, column) != 1) return;
+    if (f.call<func_80011928>(row, column) != 1) return;
     Params p;
     apply_row(e, row, p);
     if (p.number == -1) return;
     place(e, p);
     uint32_t slot = rd<uint32_t>(rdram, T::entry(row, column));
-    game::call<func_8001BC8C>(rdram, ctx, slot, static_cast<int32_t>(p.pan), 0);
-    game::call<func_8001BC68>(rdram, ctx, slot, zadove_float_to_bits(p.volume), 0);
+    f.call<func_8001BC8C>(slot, static_cast<int32_t>(p.pan), 0);
+    f.call<func_8001BC68>(slot, zadove_float_to_bits(p.volume), 0);
     finish(e, p, slot);
 }
 

@@ -93,144 +93,155 @@ int16_t cursor(uint8_t* rdram) { return rd<int16_t>(rdram, kPointList + kListCur
 }  // namespace
 
 GAME_FUNC(0x8005D518, 0x90) {
-    game::call<func_80058110>(rdram, ctx, kPointList, kPointSlots, kPointCount);
-    game::call<func_80065728>(rdram, ctx, kPoints, kPointSize * kPointCount, 0);
+    Frame f(rdram, ctx);
+    f.call<func_80058110>(kPointList, kPointSlots, kPointCount);
+    f.call<func_80065728>(kPoints, kPointSize * kPointCount, 0);
     for (int i = 0; i < kPointCount; i++) {
-        game::call<func_80057B28>(rdram, ctx, kPointList, i, kPoints + kPointSize * static_cast<uint32_t>(i));
+        f.call<func_80057B28>(kPointList, i, kPoints + kPointSize * static_cast<uint32_t>(i));
     }
 }
 
 GAME_FUNC(0x8005D420, 0xF8) {
-    const uint32_t holder = U32(ctx->r4);
-    game::call<func_80065728>(rdram, ctx, holder, kHolderAndFirstSet, 0);
+    Frame f(rdram, ctx);
+    const uint32_t holder = f.arg_u32(0);
+    f.call<func_80065728>(holder, kHolderAndFirstSet, 0);
     const uint32_t set = kSets + kSetSize * rd<uint32_t>(rdram, kPlayIndex);
     wr<uint32_t>(rdram, holder, set);
     for (int k = 0; k < kRooms; k++) {
         const uint32_t room = set + kRoomSize * static_cast<uint32_t>(k);
-        game::call<func_80058110>(rdram, ctx, room + kRoomList, kRoomSlots + kRoomSlotStride * static_cast<uint32_t>(k),
+        f.call<func_80058110>(room + kRoomList, kRoomSlots + kRoomSlotStride * static_cast<uint32_t>(k),
                          kRoomCapacity);
     }
-    game::call<func_8005D518>(rdram, ctx);
+    f.call<func_8005D518>();
 }
 
 GAME_FUNC(0x8005D1C8, 0xD4) {
-    const uint32_t room = U32(ctx->r4);
-    const uint32_t o = U32(ctx->r5);
-    if (o == 0) return game::hung_up(rdram, ctx, kFileNullObject, 66);
-    if (o == 1) return game::hung_up(rdram, ctx, kFileBadObject, 73);
-    if (rd<uint32_t>(rdram, o + kObjParent) != 0) return game::hung_up(rdram, ctx, kFileHasParent, 81);
-    game::call<func_8004627C>(rdram, ctx, o);
-    if (rd<int16_t>(rdram, o + kObjSlot) != kNoSlot) game::call<func_8004457C>(rdram, ctx, o);
-    game::call<func_80043D34>(rdram, ctx, room + kRoomList, o);
+    Frame f(rdram, ctx);
+    const uint32_t room = f.arg_u32(0);
+    const uint32_t o = f.arg_u32(1);
+    if (o == 0) return f.hung_up(kFileNullObject, 66);
+    if (o == 1) return f.hung_up(kFileBadObject, 73);
+    if (rd<uint32_t>(rdram, o + kObjParent) != 0) return f.hung_up(kFileHasParent, 81);
+    f.call<func_8004627C>(o);
+    if (rd<int16_t>(rdram, o + kObjSlot) != kNoSlot) f.call<func_8004457C>(o);
+    f.call<func_80043D34>(room + kRoomList, o);
     const uint32_t set = current_set(rdram);
     if (rd<uint16_t>(rdram, o + kObjKind) == kPlayerKind && set != 0) wr<uint32_t>(rdram, set + kCurrentRoom, room);
 }
 
 GAME_FUNC(0x8005D160, 0x68) {
-    const uint32_t set = rd<uint32_t>(rdram, U32(ctx->r4));
+    Frame f(rdram, ctx);
+    const uint32_t set = rd<uint32_t>(rdram, f.arg_u32(0));
     if (set == 0) return;
     for (int k = 0; k < kRooms; k++) {
         const uint32_t room = set + kRoomSize * static_cast<uint32_t>(k);
-        if (room != rd<uint32_t>(rdram, set + kCurrentRoom)) game::call<func_80043F00>(rdram, ctx, room + kRoomList, 1);
+        if (room != rd<uint32_t>(rdram, set + kCurrentRoom)) f.call<func_80043F00>(room + kRoomList, 1);
     }
 }
 
 GAME_FUNC(0x8005D29C, 0x84) {
-    const uint32_t set = U32(ctx->r4);
+    Frame f(rdram, ctx);
+    const uint32_t set = f.arg_u32(0);
     const uint32_t room = rd<uint32_t>(rdram, set + kCurrentRoom);
     if (room == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    const uint32_t o = U32(game::call<func_80057C9C>(rdram, ctx, room + kRoomList));
+    const uint32_t o = U32(f.call<func_80057C9C>(room + kRoomList));
     if (o == 0) {
         wr<uint32_t>(rdram, set + kCurrentRoom, 0);
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
-    game::call<func_80043C94>(rdram, ctx, o);
-    game::call<func_800471A0>(rdram, ctx, o);
-    game::ret(ctx, static_cast<int32_t>(o));
+    f.call<func_80043C94>(o);
+    f.call<func_800471A0>(o);
+    f.ret(static_cast<int32_t>(o));
 }
 
 GAME_FUNC(0x8005D730, 0xC4) {
-    const uint32_t object = U32(ctx->r4);
-    const uint32_t result = U32(ctx->r5);
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t result = f.arg_u32(1);
     const uint32_t set = current_set(rdram);
     if (set == 0) return;
     const uint32_t dest = rd<uint32_t>(rdram, set + kDestination);
     if (dest == 0 || rd<uint32_t>(rdram, set + kCurrentRoom) == 0) return;
     if (rd<uint32_t>(rdram, dest) != rd<uint32_t>(rdram, object + kObjId)) return;
     for (;;) {
-        const uint32_t o = U32(game::call<func_8005D29C>(rdram, ctx, set));
+        const uint32_t o = U32(f.call<func_8005D29C>(set));
         if (o == 0) break;
         const int16_t n = rd<int16_t>(rdram, result);
         wr<uint32_t>(rdram, result + 4 + 4 * static_cast<uint32_t>(n), o);
         wr<int16_t>(rdram, result, static_cast<int16_t>(n + 1));
-        if (rd<uint16_t>(rdram, o + kObjKind) == kPlayerKind) game::call_addr(rdram, ctx, kResetModelAngles, o);
+        if (rd<uint16_t>(rdram, o + kObjKind) == kPlayerKind) f.call_addr(kResetModelAngles, o);
     }
 }
 
 GAME_FUNC(0x8005D320, 0x68) {
-    const uint32_t dest = U32(ctx->r4);
-    game::call<func_80065528>(rdram, ctx, kDestInUse, dest, kDestSize);
+    Frame f(rdram, ctx);
+    const uint32_t dest = f.arg_u32(0);
+    f.call<func_80065528>(kDestInUse, dest, kDestSize);
     const uint32_t set = current_set(rdram);
     if (set != 0) {
         wr<uint32_t>(rdram, set + kDestination, kDestInUse);
         wr<uint16_t>(rdram, set + kApplied, 1);
     }
-    game::call<func_8006E0FC>(rdram, ctx, 0, rd<uint8_t>(rdram, kDestInUse + kDestCode),
+    f.call<func_8006E0FC>(0, rd<uint8_t>(rdram, kDestInUse + kDestCode),
                      rd<uint8_t>(rdram, kDestInUse + kDestValue));
 }
 
 GAME_FUNC(0x8005D388, 0x98) {
+    Frame f(rdram, ctx);
     const uint32_t room = rd<uint32_t>(rdram, kFirstCurrentRoom);
-    if (room == 0) return game::hung_up(rdram, ctx, kFileNoRoom, 180);
-    if (rd<int16_t>(rdram, room + kRoomLiveCount) == 0) return game::hung_up(rdram, ctx, kFileEmptyRoom, 188);
-    game::call<func_8005D320>(rdram, ctx, rd<uint32_t>(rdram, kFirstDestination));
+    if (room == 0) return f.hung_up(kFileNoRoom, 180);
+    if (rd<int16_t>(rdram, room + kRoomLiveCount) == 0) return f.hung_up(kFileEmptyRoom, 188);
+    f.call<func_8005D320>(rd<uint32_t>(rdram, kFirstDestination));
 }
 
 // The cursor stops at the last slot, so a failed take steps back only when
 // it actually moved: the newest point stays under the cursor.
 GAME_FUNC(0x8005D5A8, 0x60) {
+    Frame f(rdram, ctx);
     const int16_t before = cursor(rdram);
-    const uint32_t p = U32(game::call<func_80057D78>(rdram, ctx, kPointList));
+    const uint32_t p = U32(f.call<func_80057D78>(kPointList));
     if (p == 0) {
-        game::ret(ctx, 0);
+        f.ret(0);
         return;
     }
     if (rd<uint8_t>(rdram, p + kPointInUse) == 0) {
         for (uint32_t i = 0; i < kPointSize; i += 4) wr<uint32_t>(rdram, p + i, 0);
         wr<uint8_t>(rdram, p + kPointInUse, 1);
-        game::ret(ctx, static_cast<int32_t>(p));
+        f.ret(static_cast<int32_t>(p));
         return;
     }
-    if (cursor(rdram) != before) game::call<func_80057DC0>(rdram, ctx, kPointList);
-    game::ret(ctx, 0);
+    if (cursor(rdram) != before) f.call<func_80057DC0>(kPointList);
+    f.ret(0);
 }
 
 // With all ten taken the cursor rests on the newest point itself; it is
 // given back there before stepping back.
 GAME_FUNC(0x8005D608, 0x44) {
+    Frame f(rdram, ctx);
     const int16_t at = cursor(rdram);
     const uint32_t slots = rd<uint32_t>(rdram, kPointList + 0x10);
     uint32_t p = 0;
     if (at == kPointCount - 1 && slots != 0) p = rd<uint32_t>(rdram, slots + 4 * static_cast<uint32_t>(at));
     if (p <= 1 || rd<uint8_t>(rdram, p + kPointInUse) == 0) {
-        p = U32(game::call<func_80057DC0>(rdram, ctx, kPointList));
+        p = U32(f.call<func_80057DC0>(kPointList));
     }
     if (p > 1 && rd<uint8_t>(rdram, p + kPointInUse) != 0) {
         wr<uint8_t>(rdram, p + kPointInUse, 0);
-        game::ret(ctx, static_cast<int32_t>(p));
+        f.ret(static_cast<int32_t>(p));
         return;
     }
-    game::ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x8005D64C, 0xA4) {
-    const uint32_t p = U32(game::call<func_8005D5A8>(rdram, ctx));
+    Frame f(rdram, ctx);
+    const uint32_t p = U32(f.call<func_8005D5A8>());
     if (p == 0) return;
-    const uint32_t player = U32(game::call_addr(rdram, ctx, kPlayerObject));
+    const uint32_t player = U32(f.call_addr(kPlayerObject));
     if (player != 0) {
         for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, p + kPointPos + i, rd<uint32_t>(rdram, player + kObjWorldPos + i));
     }
@@ -246,8 +257,9 @@ GAME_FUNC(0x8005D64C, 0xA4) {
 }
 
 GAME_FUNC(0x8005D6F0, 0x40) {
-    const uint32_t p = U32(game::call<func_8005D608>(rdram, ctx));
-    if (p != 0) game::call<func_8005D320>(rdram, ctx, p + kPointDest);
-    game::ret(ctx, static_cast<int32_t>(p));
+    Frame f(rdram, ctx);
+    const uint32_t p = U32(f.call<func_8005D608>());
+    if (p != 0) f.call<func_8005D320>(p + kPointDest);
+    f.ret(static_cast<int32_t>(p));
 }
 

@@ -107,8 +107,9 @@ GAME_FUNC(0x8006CFC0, 0x134) {
 }
 
 GAME_FUNC(0x8006D0F4, 0xCC) {
-    int32_t stage = S32(ctx->r4);
-    game::call<func_800655F4>(rdram, ctx, G + kStageRecords, kRecordTemplate, kRecordTemplateSize);
+    Frame f(rdram, ctx);
+    int32_t stage = f.arg_s32(0);
+    f.call<func_800655F4>(G + kStageRecords, kRecordTemplate, kRecordTemplateSize);
     for (uint32_t k = 0; k < 4; k++) {
         wr<uint8_t>(rdram, G + kStageRecords + kStageRecordSize * k + kStageRecordByte,
                     rd<uint8_t>(rdram, kStageRows + 4 * (uint32_t)stage + k));
@@ -120,6 +121,7 @@ GAME_FUNC(0x8006D0F4, 0xCC) {
 }
 
 GAME_FUNC(0x8006D1CC, 0x114) {
+    Frame f(rdram, ctx);
     int32_t n = rd<int16_t>(rdram, rd<uint32_t>(rdram, kCurrentDesc) + kDescStageNumber);
     if (n == 0) return;
     int32_t last = rd<int32_t>(rdram, G + gg::kStageNumber);
@@ -132,29 +134,33 @@ GAME_FUNC(0x8006D1CC, 0x114) {
     } else {
         uint32_t index = rd<uint32_t>(rdram, kPlayIndex);
         if (rd<uint8_t>(rdram, kDescCodes + index) != kKeepStateCode) {
-            game::call<func_8006CFC0>(rdram, ctx);
-            game::call<func_8006D0F4>(rdram, ctx, n);
+            f.call<func_8006CFC0>();
+            f.call<func_8006D0F4>(n);
         }
         wr<int32_t>(rdram, G + gg::kStageNumber, n);
     }
     zero(rdram, kWordAA4);
     uint32_t limit = G + kLimits + 4 * rd<uint32_t>(rdram, G + kLimitIndex);
     if (rd<uint32_t>(rdram, limit) > kLimitMax) wr<uint32_t>(rdram, limit, kLimitMax);
-    game::call<func_80065728>(rdram, ctx, G + kBlockAD8, 64, 0);
+    f.call<func_80065728>(G + kBlockAD8, 64, 0);
 }
 
 GAME_FUNC(0x8006D2E0, 0x60) {
+    Frame f(rdram, ctx);
     int32_t found = -1;
     for (int32_t i = 0; i < 4; i++) {
         if (rd<uint32_t>(rdram, G + kStageWordsTested + 4 * (uint32_t)i) != 0) found = i;
     }
-    game::ret(ctx, (int64_t)found);
+    f.ret((int64_t)found);
 }
 
-GAME_FUNC(0x8006D34C, 0x14) { wr<uint32_t>(rdram, U32(ctx->r4), U32(ctx->r5)); }
+GAME_FUNC(0x8006D34C, 0x14) {
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, f.arg_u32(0), f.arg_u32(1)); }
 
 GAME_FUNC(0x8006DFC4, 0xA8) {
-    uint32_t code = U32(ctx->r4) & 0xFF, value = U32(ctx->r5) & 0xFF;
+    Frame f(rdram, ctx);
+    uint32_t code = f.arg_u32(0) & 0xFF, value = f.arg_u32(1) & 0xFF;
     uint32_t target;
     switch (code) {
         case 6: target = kRequestByte6; break;
@@ -170,15 +176,17 @@ GAME_FUNC(0x8006DFC4, 0xA8) {
 }
 
 GAME_FUNC(0x8006E06C, 0x90) {
-    uint32_t code = U32(ctx->r4) & 0xFF, value = U32(ctx->r5) & 0xFF;
-    game::call<func_8006DFC4>(rdram, ctx, code, value);
+    Frame f(rdram, ctx);
+    uint32_t code = f.arg_u32(0) & 0xFF, value = f.arg_u32(1) & 0xFF;
+    f.call<func_8006DFC4>(code, value);
     bool play = code == 5 || code == 7 || code == 8;
-    game::call<func_80068CF8>(rdram, ctx, kTeardownAddr, kSetUpAddr, play ? kPlayFinishAddr : kNothingRoutine);
-    game::ret(ctx, 1);
+    f.call<func_80068CF8>(kTeardownAddr, kSetUpAddr, play ? kPlayFinishAddr : kNothingRoutine);
+    f.ret(1);
 }
 
 GAME_FUNC(0x8006E0FC, 0x34) {
-    game::call<func_8006E06C>(rdram, ctx, U32(ctx->r5) & 0xFF, U32(ctx->r6) & 0xFF);
-    game::ret(ctx, 1);
+    Frame f(rdram, ctx);
+    f.call<func_8006E06C>(f.arg_u32(1) & 0xFF, f.arg_u32(2) & 0xFF);
+    f.ret(1);
 }
 

@@ -4,5 +4,7 @@
 #include "zadove/translated.h"
 
 // func_8006D340(address): marks the word as used (-1).
-GAME_FUNC(0x8006D340, 0xC) { wr<uint32_t>(rdram, U32(ctx->r4), 0xFFFFFFFFu); }
+GAME_FUNC(0x8006D340, 0xC) {
+    Frame f(rdram, ctx);
+    wr<uint32_t>(rdram, f.arg_u32(0), 0xFFFFFFFFu); }
 

@@ -142,22 +142,24 @@ Span split_span(int32_t start, int32_t len) {
 
 // func_8006A99C(coordinate): its cell, rounding toward minus infinity.
 GAME_FUNC(0x8006A99C, 0x7C) {
-    (void)rdram;
-    ret(ctx, cell_of(s16(ctx->r4)));
+    Frame f(rdram, ctx);
+    ret(ctx, cell_of(s16(f.arg_u32(0))));
 }
 
 // func_8006AA18(map, x, y): 1 when the cell lies on the map (wrap ignored).
 GAME_FUNC(0x8006AA18, 0x5C) {
-    const uint32_t map = U32(ctx->r4);
-    const int16_t x = s16(ctx->r5), y = s16(ctx->r6);
+    Frame f(rdram, ctx);
+    const uint32_t map = f.arg_u32(0);
+    const int16_t x = s16(f.arg_u32(1)), y = s16(f.arg_u32(2));
     ret(ctx, x >= 0 && y >= 0 && ((x >> 4) & 0xFF) < rd<int16_t>(rdram, map + kWidth) &&
                      ((y >> 4) & 0xFF) < rd<int16_t>(rdram, map + kHeight));
 }
 
 // func_8006AA74(map, &block column, &block row, x, y): the chunk of the block.
 GAME_FUNC(0x8006AA74, 0x108) {
-    const uint32_t map = U32(ctx->r4), pbx = U32(ctx->r5), pby = U32(ctx->r6);
-    const int16_t x = s16(ctx->r7), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 4));
+    Frame f(rdram, ctx);
+    const uint32_t map = f.arg_u32(0), pbx = f.arg_u32(1), pby = f.arg_u32(2);
+    const int16_t x = s16(f.arg_u32(3)), y = static_cast<int16_t>(f.arg_u32(4));
     uint8_t bx = 0, by = 0;
     const uint8_t chunk = block_lookup(rdram, map, x, y, bx, by);
     if (x >= 0 && y >= 0) {
@@ -170,8 +172,9 @@ GAME_FUNC(0x8006AA74, 0x108) {
 // func_8006AB7C(map, &strip column, &row, x, y): the chunk and the cell's
 // place in the tile strip.
 GAME_FUNC(0x8006AB7C, 0x74) {
-    const uint32_t map = U32(ctx->r4), pcol = U32(ctx->r5), prow = U32(ctx->r6);
-    const Strip s = strip_of(rdram, map, s16(ctx->r7), static_cast<int16_t>(zadove_arg(rdram, ctx, 4)));
+    Frame f(rdram, ctx);
+    const uint32_t map = f.arg_u32(0), pcol = f.arg_u32(1), prow = f.arg_u32(2);
+    const Strip s = strip_of(rdram, map, s16(f.arg_u32(3)), static_cast<int16_t>(f.arg_u32(4)));
     if (s.chunk != kNoChunk) {
         wr<int16_t>(rdram, pcol, s.col);
         wr<int16_t>(rdram, prow, s.row);
@@ -181,16 +184,18 @@ GAME_FUNC(0x8006AB7C, 0x74) {
 
 // func_8006ABF0(x, y): the current stage's tile, 0xFFFF outside.
 GAME_FUNC(0x8006ABF0, 0xA4) {
+    Frame f(rdram, ctx);
     uint32_t a = 0;
-    ret(ctx, locate(rdram, s16(ctx->r4), s16(ctx->r5), a) ? rd<uint16_t>(rdram, a) : kNoTile);
+    ret(ctx, locate(rdram, s16(f.arg_u32(0)), s16(f.arg_u32(1)), a) ? rd<uint16_t>(rdram, a) : kNoTile);
 }
 
 // func_8006B1C8(x, y, tile): rewrites the tile in its chunk, so every block
 // sharing the chunk changes with it.
 GAME_FUNC(0x8006B1C8, 0xBC) {
+    Frame f(rdram, ctx);
     uint32_t a = 0;
-    if (!locate(rdram, s16(ctx->r4), s16(ctx->r5), a)) return ret(ctx, 0);
-    wr<uint16_t>(rdram, a, static_cast<uint16_t>(ctx->r6));
+    if (!locate(rdram, s16(f.arg_u32(0)), s16(f.arg_u32(1)), a)) return ret(ctx, 0);
+    wr<uint16_t>(rdram, a, static_cast<uint16_t>(f.arg_u32(2)));
     ret(ctx, 1);
 }
 
@@ -202,11 +207,12 @@ GAME_FUNC(0x8006AE28, 0x178) { ret(ctx, run(rdram, ctx, true, 1022)); }
 
 // func_8006AFA0(dst, x, y, width, height): a rectangle of tiles, packed.
 GAME_FUNC(0x8006AFA0, 0x228) {
-    uint32_t dst = U32(ctx->r4);
-    const int16_t x = s16(ctx->r5);
-    int16_t y = s16(ctx->r6);
-    const int32_t width = S32(ctx->r7), height = S32(zadove_arg(rdram, ctx, 4));
-    if (dst == 0) return game::hung_up(rdram, ctx, kFile, 1066);
+    Frame f(rdram, ctx);
+    uint32_t dst = f.arg_u32(0);
+    const int16_t x = s16(f.arg_u32(1));
+    int16_t y = s16(f.arg_u32(2));
+    const int32_t width = f.arg_s32(3), height = S32(f.arg_u32(4));
+    if (dst == 0) return f.hung_up(kFile, 1066);
     if (height <= 0) return ret(ctx, 1);
     const uint32_t map = current_map(rdram);
     const uint32_t stride = map != 0 ? 2u * static_cast<uint32_t>(rd<int16_t>(rdram, map + kStride)) : 0;
@@ -240,25 +246,28 @@ GAME_FUNC(0x8006AFA0, 0x228) {
 
 // func_8006B284(x, y as floats): 1 when the cell lies on the current map.
 GAME_FUNC(0x8006B284, 0x84) {
+    Frame f(rdram, ctx);
     const uint32_t map = current_map(rdram);
     if (map == 0) return ret(ctx, 0);
-    game::call<func_8006AA18>(rdram, ctx, map, world_cell(ctx->f12.fl), world_cell(ctx->f14.fl));
+    f.call<func_8006AA18>(map, world_cell(f.arg_f(0)), world_cell(f.arg_f(1)));
 }
 
 // func_8006B308(x, y as floats): the chunk of the block at that position.
 GAME_FUNC(0x8006B308, 0x88) {
+    Frame f(rdram, ctx);
     const uint32_t map = current_map(rdram);
     if (map == 0) return ret(ctx, kNoChunk);
     uint8_t bx = 0, by = 0;
-    ret(ctx, block_lookup(rdram, map, world_cell(ctx->f12.fl), world_cell(ctx->f14.fl), bx, by));
+    ret(ctx, block_lookup(rdram, map, world_cell(f.arg_f(0)), world_cell(f.arg_f(1)), bx, by));
 }
 
 // func_8006B390(x, y as floats): the map's byte for the strip position of
 // that position, 255 without a chunk.
 GAME_FUNC(0x8006B390, 0xC4) {
+    Frame f(rdram, ctx);
     const uint32_t map = current_map(rdram);
     if (map == 0) return ret(ctx, kNoChunk);
-    const Strip s = strip_of(rdram, map, world_cell(ctx->f12.fl), world_cell(ctx->f14.fl));
+    const Strip s = strip_of(rdram, map, world_cell(f.arg_f(0)), world_cell(f.arg_f(1)));
     if (s.chunk == kNoChunk) return ret(ctx, kNoChunk);
     const int32_t index = s.row * rd<int16_t>(rdram, map + kWidth) + s.col;
     ret(ctx, rd<uint8_t>(rdram, rd<uint32_t>(rdram, map + kByteTable) + static_cast<uint32_t>(index)));
@@ -267,19 +276,21 @@ GAME_FUNC(0x8006B390, 0xC4) {
 // func_8006B6E4(&rest start, &rest length, start, length): 1 when the span
 // crosses a block edge; the rest begins at that edge.
 GAME_FUNC(0x8006B6E4, 0xF4) {
-    const Span sp = split_span(s16(ctx->r6), s16(ctx->r7));
-    wr<int16_t>(rdram, U32(ctx->r4), sp.rest_start);
-    wr<int16_t>(rdram, U32(ctx->r5), sp.rest_len);
+    Frame f(rdram, ctx);
+    const Span sp = split_span(s16(f.arg_u32(2)), s16(f.arg_u32(3)));
+    wr<int16_t>(rdram, f.arg_u32(0), sp.rest_start);
+    wr<int16_t>(rdram, f.arg_u32(1), sp.rest_len);
     ret(ctx, sp.split ? 1 : 0);
 }
 
 // func_8006B454(dst, dst stride, src, src stride, column, row, count): one
 // column of tiles.
 GAME_FUNC(0x8006B454, 0x100) {
-    const uint32_t dst = U32(ctx->r4), src = U32(ctx->r6);
-    const int32_t ds = s16(ctx->r5), ss = s16(ctx->r7);
-    const int32_t col = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), row = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
-    const int32_t count = static_cast<int16_t>(zadove_arg(rdram, ctx, 6));
+    Frame f(rdram, ctx);
+    const uint32_t dst = f.arg_u32(0), src = f.arg_u32(2);
+    const int32_t ds = s16(f.arg_u32(1)), ss = s16(f.arg_u32(3));
+    const int32_t col = static_cast<int16_t>(f.arg_u32(4)), row = static_cast<int16_t>(f.arg_u32(5));
+    const int32_t count = static_cast<int16_t>(f.arg_u32(6));
     for (int32_t i = 0; i < count; i++) {
         copy_tile(rdram, dst + 2u * static_cast<uint32_t>(i * ds), src + 2u * static_cast<uint32_t>((row + i) * ss + col));
     }
@@ -288,9 +299,10 @@ GAME_FUNC(0x8006B454, 0x100) {
 // func_8006B554(dst, src, src stride, column, row, count): one row of tiles
 // into consecutive destination tiles.
 GAME_FUNC(0x8006B554, 0xCC) {
-    const uint32_t dst = U32(ctx->r4), src = U32(ctx->r5);
-    const int32_t ss = s16(ctx->r6), col = s16(ctx->r7);
-    const int32_t row = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), count = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
+    Frame f(rdram, ctx);
+    const uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
+    const int32_t ss = s16(f.arg_u32(2)), col = s16(f.arg_u32(3));
+    const int32_t row = static_cast<int16_t>(f.arg_u32(4)), count = static_cast<int16_t>(f.arg_u32(5));
     const uint32_t from = src + 2u * static_cast<uint32_t>(row * ss + col);
     for (int32_t i = 0; i < count; i++) copy_tile(rdram, dst + 2u * i, from + 2u * i);
 }
@@ -298,10 +310,11 @@ GAME_FUNC(0x8006B554, 0xCC) {
 // func_8006B620(dst, dst stride, src, src stride, column, row, width,
 // height): a rectangle of tiles.
 GAME_FUNC(0x8006B620, 0xC4) {
-    const uint32_t dst = U32(ctx->r4), src = U32(ctx->r6);
-    const int32_t ds = s16(ctx->r5), ss = s16(ctx->r7);
-    const int32_t col = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), row = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
-    const int32_t w = static_cast<int16_t>(zadove_arg(rdram, ctx, 6)), h = static_cast<int16_t>(zadove_arg(rdram, ctx, 7));
+    Frame f(rdram, ctx);
+    const uint32_t dst = f.arg_u32(0), src = f.arg_u32(2);
+    const int32_t ds = s16(f.arg_u32(1)), ss = s16(f.arg_u32(3));
+    const int32_t col = static_cast<int16_t>(f.arg_u32(4)), row = static_cast<int16_t>(f.arg_u32(5));
+    const int32_t w = static_cast<int16_t>(f.arg_u32(6)), h = static_cast<int16_t>(f.arg_u32(7));
     for (int32_t j = 0; j < h; j++) {
         for (int32_t i = 0; i < w; i++) {
             copy_tile(rdram, dst + 2u * static_cast<uint32_t>(j * ds + i),
@@ -314,10 +327,11 @@ GAME_FUNC(0x8006B620, 0xC4) {
 // rectangle out of a source laid out like the layer's tile strip, piece by
 // piece between block edges; pieces without a chunk are left as they were.
 GAME_FUNC(0x8006B7D8, 0x32C) {
-    const uint32_t layer = U32(ctx->r4), dst = U32(ctx->r5), src = U32(ctx->r7);
-    const int32_t ds = s16(ctx->r6);
-    const int16_t x = static_cast<int16_t>(zadove_arg(rdram, ctx, 4)), y = static_cast<int16_t>(zadove_arg(rdram, ctx, 5));
-    const int16_t w = static_cast<int16_t>(zadove_arg(rdram, ctx, 6)), h = static_cast<int16_t>(zadove_arg(rdram, ctx, 7));
+    Frame f(rdram, ctx);
+    const uint32_t layer = f.arg_u32(0), dst = f.arg_u32(1), src = f.arg_u32(3);
+    const int32_t ds = s16(f.arg_u32(2));
+    const int16_t x = static_cast<int16_t>(f.arg_u32(4)), y = static_cast<int16_t>(f.arg_u32(5));
+    const int16_t w = static_cast<int16_t>(f.arg_u32(6)), h = static_cast<int16_t>(f.arg_u32(7));
     const uint32_t map = rd<uint32_t>(rdram, layer + kLayerTileMap);
     const int16_t ss = rd<int16_t>(rdram, map + kStride);
     // The pieces of a span between block edges, as (start, length).
@@ -337,11 +351,11 @@ GAME_FUNC(0x8006B7D8, 0x32C) {
             if (s.chunk == kNoChunk) return;
             const uint32_t at = dst + 2u * static_cast<uint32_t>((py - y) * ds + (px - x));
             if (w == 1) {
-                game::call<func_8006B454>(rdram, ctx, at, ds, src, ss, s.col, s.row, ph);
+                f.call<func_8006B454>(at, ds, src, ss, s.col, s.row, ph);
             } else if (h == 1) {
-                game::call<func_8006B554>(rdram, ctx, at, src, ss, s.col, s.row, pw);
+                f.call<func_8006B554>(at, src, ss, s.col, s.row, pw);
             } else {
-                game::call<func_8006B620>(rdram, ctx, at, ds, src, ss, s.col, s.row, pw, ph);
+                f.call<func_8006B620>(at, ds, src, ss, s.col, s.row, pw, ph);
             }
         });
     });

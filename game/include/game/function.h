@@ -258,4 +258,7 @@ public:
 
 #define GAME_ROUTINE(name) extern "C" void name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
 
+// GAME_FUNC bodies stand at global scope and open with `Frame f(rdram, ctx)`.
+using game::Frame;
+
 #include "game/functions.h"

@@ -1,0 +1,39 @@
+// game/include/game/records/back_references.h
+// Globals of the back-references and of the stage's one-shot triggers with
+// their looping area sounds.
+#pragma once
+
+#include "game/record.h"
+
+namespace game {
+
+struct BackReferences {
+    static constexpr Global<uint32_t> player_spawn_record{0x800D9A80};
+    // While StageRooms::return_recorded is set, restoring a back-reference
+    // also stores the object's world x, y into these words of the holder.
+    static constexpr uint32_t kHolderX = 0x4, kHolderY = 0x8;
+    static constexpr uint16_t kPlayerSpawnKind = 0x4001;       // first u16 of the player's spawn record
+};
+
+// A trigger calls the stage hook (ServiceRegistry::kStageHookSlot) once
+// with its code and the camera position, and sets its flag byte when the
+// hook takes it.
+struct StageTriggers {
+    static constexpr int16_t kNoSound = 10;  // handle value: nothing playing
+    static constexpr int32_t kAreaSoundA = 71, kAreaSoundB = 91;
+    static constexpr Global<int16_t> sound_a{0x800A05A0}, sound_b{0x800A05A4};
+    static constexpr Global<uint8_t> area_flag_a{0x800A05A8}, area_flag_b{0x800A05AC};
+    // Flag bytes of the four conditioned triggers, one word apart.
+    static constexpr GlobalArray<uint8_t, 4, 4> flags{0x800A05B0};
+    // GameGlobals bytes: flags of the three triggers of game mode 5.
+    static constexpr GlobalArray<uint8_t, 3> mode_flags{0x800F8E0D};
+    static constexpr uint8_t kModeTriggersOff = 5;  // GameGlobals +2: conditioned triggers off, mode triggers on
+    // The trigger condition's inputs (GameGlobals words).
+    static constexpr Global<uint32_t> block{0x800F8B88};      // non-zero blocks every trigger
+    static constexpr Global<uint8_t> pause{0x800F8DFC};
+    static constexpr Global<uint8_t> bit_index{0x800F8DFD};   // bit (mod 32) of done_bits
+    static constexpr Global<uint32_t> done_bits{0x800F8E5C};
+    static constexpr Global<uint32_t> progress{0x800F89D0};   // the third trigger waits for it to stay below 29
+};
+
+}  // namespace game

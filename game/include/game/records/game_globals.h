@@ -1,0 +1,158 @@
+// The game's global block at 0x800F7EA0 (cleared for its first 0x14F0
+// bytes at start) and the main loop's words beside it. Records that live
+// inside the block are declared in their own headers; here they appear at
+// their place.
+#pragma once
+
+#include "game/record.h"
+#include "game/records/os.h"
+#include "game/records/save_data.h"
+
+namespace game {
+
+struct GfxContext;
+struct ViewRecord;
+struct CameraRecord;
+struct StageDescSet;
+struct ResourceSet;
+struct StageRoomSet;
+struct ObjListSet;
+struct ObjList;
+struct ScreenDrawState;
+
+// A call the main loop makes once at the next frame.
+struct DeferredCall {
+    static constexpr uint32_t kSize = 8;
+    static constexpr Field<uint32_t> argument{0x0}, routine{0x4};
+};
+
+// The processed stick of one frame.
+struct StickInput {
+    static constexpr uint32_t kSize = 24;
+    static constexpr Field<uint8_t> side{0x00};  // 1 toward positive x, 0 toward negative x
+    static constexpr Field<int16_t> x{0x02}, y{0x04}, x_plain{0x06}, y_plain{0x08};
+    static constexpr Field<float> magnitude{0x0C}, magnitude_plain{0x10}, angle{0x14};
+};
+
+struct GameGlobals {
+    static constexpr uint32_t kAddress = 0x800F7EA0;
+    static constexpr uint32_t kClearSize = 0x14F0;
+    static constexpr uint32_t kMaxDeferred = 20;
+    static constexpr uint32_t kSyncSlots = 10, kSyncMessages = 10;
+    static constexpr uint32_t kSyncSlotsStride = 40;  // ten message slots per sync queue
+    // Strides of the per-play-index records (only index 0 is ever set up).
+    static constexpr uint32_t kViewRecordStride = 128, kCameraRecordStride = 256, kResourceSetStride = 664,
+                              kStageRoomSetStride = 132, kServiceListStride = 20, kScreenDrawStateStride = 300;
+    // The per-play record that the stage start resets (1304 bytes from
+    // kPlayState); its words are the fields from drop_kind on.
+    static constexpr uint32_t kPlayState = 0xAA0, kPlayStateSize = 1304;
+    // Indexes of `tallies` and `saved_tallies`.
+    static constexpr uint32_t kTallyPoints = 0, kTallyCategory5Points = 1, kTallyPickups = 3,
+                              kTallyCategory4Pickups = 4;
+
+    // Game state and the main loop.
+    static constexpr Field<uint8_t> first_start{0x000};
+    static constexpr Field<uint8_t> requested_mode{0x001};  // last requested game-state code
+    static constexpr Field<uint8_t> game_mode{0x002};       // code of the state being played
+    static constexpr Field<uint8_t> stage_set_up{0x003};    // 1 during stage set-up
+    static constexpr Field<uint8_t> quit_block{0x004};
+    static constexpr Field<uint8_t> freeze_level{0x005};  // also masks input; 2 halts rumble and timed sound
+    static constexpr Field<uint8_t> transition_end{0x006}, view_hold{0x007};
+    static constexpr Field<uint32_t> pad_state{0x008};  // the PadState the frame reads
+    static constexpr Field<uint32_t> input_routine{0x010};
+    static constexpr Field<uint8_t> freeze_flag{0x014};  // set and cleared with freeze_level
+    static constexpr Field<uint32_t> after_input{0x018}, state_routine{0x01C};
+    static constexpr Field<uint8_t> start_flag{0x020};
+    static constexpr Field<uint32_t> handshake{0x024};
+    static constexpr Field<int16_t> deferred_count{0x028};
+    static constexpr ArrayField<DeferredCall, kMaxDeferred, DeferredCall::kSize> deferred{0x02C};
+    static constexpr Field<uint32_t> teardown{0x0CC}, set_up{0x0D0}, finish{0x0D4};
+    static constexpr Field<int32_t> frame_counter{0x0D8};
+    static constexpr Embedded<GfxContext> gfx_context{0x0E0};
+    static constexpr Field<uint32_t> image_copy{0x0F0};    // image_buffer, taken before each frame request
+    static constexpr Field<uint32_t> image_buffer{0x158};  // 64-byte-aligned, 0 = none
+    static constexpr Field<uint8_t> sync_index{0x15C};
+    static constexpr ArrayField<uint8_t, kSyncSlots> sync_counts{0x15D};
+    static constexpr ArrayField<OSMesgQueue, kSyncSlots, OSMesgQueue::kSize> sync_queues{0x168};
+    static constexpr ArrayField<uint32_t, kSyncSlots, kSyncSlotsStride> sync_slots{0x258};
+    static constexpr Field<uint8_t> pop_blocked{0x3E8};
+    static constexpr Field<uint8_t> display_changed{0x3EA};
+
+    // The play index and the records it selects.
+    static constexpr Field<int32_t> play_index{0x3EC}, next_play_index{0x3F0};
+    static constexpr Field<uint32_t> view{0x3F4};
+    static constexpr ArrayField<ViewRecord, 1, kViewRecordStride> view_records{0x3F8};
+    static constexpr Field<uint32_t> camera{0x478};
+    static constexpr ArrayField<CameraRecord, 1, kCameraRecordStride> camera_records{0x47C};
+    static constexpr Embedded<StageDescSet> stage_descs{0x57C};
+    static constexpr Field<int32_t> last_stage_number{0x5B4};
+    static constexpr ArrayField<int32_t, 5> stage_words{0x5B8};
+    static constexpr ArrayField<uint8_t, 4, 24> per_stage_records{0x5CC};  // four 24-byte records
+    static constexpr Field<uint32_t> pending_entry{0x62C};  // a StageEntry, 0 none
+    static constexpr Field<int32_t> repeat_count{0x630};
+    static constexpr Field<uint32_t> resource_set{0x634};
+    static constexpr ArrayField<ResourceSet, 1, kResourceSetStride> resource_sets{0x638};
+    static constexpr Field<uint32_t> stage_room_set{0x8D0};
+    static constexpr ArrayField<StageRoomSet, 1, kStageRoomSetStride> stage_room_sets{0x8D4};
+    static constexpr Embedded<ObjListSet> play_lists{0x958};
+    static constexpr Field<uint32_t> service_registry{0xA68};  // the current ObjList of service slots
+    static constexpr ArrayField<ObjList, 1, kServiceListStride> service_lists{0xA6C};
+    static constexpr Field<uint8_t> draw_parity{0xA80};
+    static constexpr ArrayField<uint32_t, 7> draw_arrays{0xA84};  // record array of each draw type
+
+    // The per-play record.
+    static constexpr Field<int32_t> drop_kind{0xAA0};
+    static constexpr Field<int32_t> boost_timer{0xAA4};
+    static constexpr Field<int32_t> last_pickup_category{0xAA8}, pickup_streak{0xAAC};
+    static constexpr ArrayField<int32_t, 5> tallies{0xAB0}, saved_tallies{0xAC4};
+    static constexpr Field<uint32_t> input_hook{0xAD8};
+    static constexpr Embedded<StickInput> stick{0xADC};
+    static constexpr ArrayField<uint8_t, 4> button_flags{0xAF5};  // held A, pressed A, held B, pressed B
+    static constexpr Embedded<StickInput> stick_previous{0xAFC};
+    static constexpr Field<uint8_t> form_variant{0xB14};
+    static constexpr Field<uint32_t> phase_hook{0xB24};
+    static constexpr Field<int32_t> stage_counter{0xB30}, saved_stage_counter{0xBAC};
+    static constexpr Field<int32_t> streak_bonus_off{0xC28};
+    static constexpr Field<int32_t> size_variant{0xCA4};
+    static constexpr Field<uint32_t> trigger_block{0xCE8};
+    static constexpr Field<uint8_t> framing_mode{0xD5C};
+    static constexpr Field<uint32_t> count_record{0xE88}, bonus_spawn{0xE94}, effect_hook{0xE9C};
+    static constexpr Field<uint32_t> restore_position{0xEAC};
+    static constexpr Field<uint32_t> creation_hook{0xED4}, release_hook{0xEDC};
+    static constexpr Field<int32_t> sequence_level{0xEE0};
+    static constexpr Field<uint32_t> landing_hook{0xEE4};
+    static constexpr Field<uint32_t> meter_suppress{0xF08};
+    static constexpr Field<int32_t> current_slot{0xF10};
+    static constexpr ArrayField<int32_t, 8> slot_counters{0xF14};
+    static constexpr Field<uint32_t> slot_mask{0xF54};
+    static constexpr Field<uint8_t> kind_flags{0xF56};  // a byte of slot_mask's word
+    static constexpr Field<uint32_t> scene_hook{0xF58};
+    static constexpr Field<uint8_t> trigger_pause{0xF5C}, trigger_bit_index{0xF5D};
+    static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
+    static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
+
+    static constexpr Embedded<SaveArea> save_area{0xFB8};
+    static constexpr Field<uint32_t> screen_draw_state{0x13B8};
+    static constexpr ArrayField<ScreenDrawState, 1, kScreenDrawStateStride> screen_draw_states{0x13BC};
+    // The timed sound; the level lies in the countdown's low half.
+    static constexpr Field<int32_t> timed_countdown{0x14E8};
+    static constexpr Field<int16_t> timed_level{0x14EA};
+    static constexpr Field<int32_t> timed_active{0x14EC};
+};
+
+// Words of the main segment that the main loop keeps.
+struct MainLoop {
+    static constexpr uint32_t kImageAlloc = 153664;  // a 320 x 240 16-bit image and its alignment
+    static constexpr uint32_t kCameraClearSize = 260;  // GameGlobals::camera and the first record
+    static constexpr Global<uint32_t> image_block{0x800A6EB0};
+    static constexpr Global<uint32_t> last_sound_scene{0x800A6EBC};
+    static constexpr Global<int32_t> phase_step{0x800A6EC0};
+    static constexpr GlobalArray<uint32_t, 2> phase_list{0x800A6EC4};
+    static constexpr Global<uint32_t> phase_routine{0x800A6ECC};
+    static constexpr Global<uint32_t> started_fresh{0x800A8488};
+    static constexpr Global<int32_t> frame_request_state{0x800A851C};  // 1 requested, 2 answered
+    static constexpr Global<uint8_t> state_started{0x800A8520};
+    static constexpr Global<uint8_t> loop_started{0x800F9409};
+};
+
+}  // namespace game

@@ -1,0 +1,52 @@
+// game/include/game/records/object_kind_desc.h
+// The record through which an object kind of the current resource set
+// finds its code and data, and the profile in game data it is built from.
+#pragma once
+
+#include "game/record.h"
+
+namespace game {
+
+// 152 bytes from the heap, one per kind of the set (GameObject::kind_desc).
+struct ObjKindDesc {
+    static constexpr uint32_t kSize = 152;
+    static constexpr uint16_t kNoKind = 0xFFFF;  // kind_id while the record has none
+    static constexpr uint8_t kNoHeader = 7;      // kind_class of a kind without a header record
+    static constexpr int16_t kTypeEmpty = 3;
+
+    // The kind's 60-byte header record, read from the ROM.
+    static constexpr ArrayField<uint8_t, 60> header{0x00};
+    static constexpr Field<uint8_t> kind_class{0x00};
+    static constexpr Field<uint8_t> draw_type{0x20};
+    // ROM references in the ROM copy, replaced by the blocks they name.
+    static constexpr ArrayField<uint32_t, 2> header_blocks{0x30};
+    static constexpr Field<uint16_t> kind_id{0x3C};
+    static constexpr Field<uint8_t> code_in_overlay{0x3E};
+    static constexpr Field<uint32_t> overlay_base{0x40};  // 0 when the code is in the main segment
+    static constexpr Field<uint32_t> entry{0x44};         // the kind's entry routine
+    // The 72-byte type record its type's initialiser fills; the words below
+    // are the ones its draw set-up and the kinds read.
+    static constexpr ArrayField<uint8_t, 72> type_record{0x48};
+    static constexpr Field<int16_t> type{0x48};
+    static constexpr Field<uint32_t> descriptor{0x4C};  // kind descriptor data (its +4 is the ObjKindProfile)
+    static constexpr Field<uint32_t> animation{0x54};
+    static constexpr Field<uint32_t> type_data{0x6C};
+    // Draw set-up arguments: images (masks, panels, cell bytes), the image
+    // record the display draws and the kind's image data (frame base, cell
+    // properties).
+    static constexpr Field<uint32_t> images{0x80};
+    static constexpr Field<uint32_t> image_record{0x84};
+    static constexpr Field<uint32_t> image_data{0x88};
+    static constexpr Field<uint32_t> type_data_copy{0x90};  // copied from type_data + 0x24 for type 0
+    static constexpr Field<uint8_t> kept{0x94};             // mirrors GameObject::kept of its object
+};
+
+// Game data: whether the kind's code is in an overlay, and then the
+// overlay's OvlDesc, else the kind's entry address in the main segment.
+struct ObjKindProfile {
+    static constexpr Field<uint8_t> code_in_overlay{0x0};
+    static constexpr uint32_t kOvlDesc = 0x4;     // 16 bytes, when code_in_overlay
+    static constexpr Field<uint32_t> entry{0x4};  // otherwise
+};
+
+}  // namespace game

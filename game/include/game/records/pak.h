@@ -1,0 +1,36 @@
+// The console library's controller-pak state record and the library
+// records at fixed places that the game's copy of the library keeps.
+#pragma once
+
+#include "game/record.h"
+
+namespace game {
+
+struct PakRecord {
+    static constexpr Field<uint32_t> queue{0x04};
+    static constexpr Field<int32_t> channel{0x08};
+    static constexpr Field<int32_t> first_file_page{0x60};  // bank 0
+    static constexpr Field<uint8_t> active_bank{0x65};
+};
+
+// The pak's page table: 128 big-endian units, one per page of a bank;
+// a unit is a link (bank, page) or one of the two marks.
+struct PakInodeTable {
+    static constexpr uint32_t kSize = 256;
+    static constexpr int32_t kPagesPerBank = 128;
+    static constexpr uint16_t kUnitEndOfFile = 1, kUnitNotUsed = 3;
+    static constexpr ArrayField<uint16_t, kPagesPerBank> units{0x0};
+};
+
+// Pak geometry: pages of eight 32-byte blocks.
+struct PakPage {
+    static constexpr uint32_t kBlockSize = 32, kBlocksPerPage = 8;
+};
+
+struct PakLibrary {
+    static constexpr uint32_t kDriveRomHandle = 0x801101D0;  // OSPiHandle
+    static constexpr uint32_t kDriveRomBase = 0xA6000000;
+    static constexpr uint32_t kTaskCopy = 0x8010F0C0;  // OSTask made physical
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+// 24-byte records loaded from the ROM by id into heap blocks of their own.
+#pragma once
+
+#include "game/record.h"
+
+namespace game {
+
+// 12-byte entries of the game's id table.
+struct RecordIdEntry {
+    static constexpr uint32_t kSize = 12;
+    static constexpr uint32_t kTable = 0x800A1090;
+    static constexpr Field<uint16_t> id{0x0};
+    static constexpr Field<uint32_t> source{0x4};  // segmented ROM address
+};
+
+struct RecordBlock {
+    static constexpr uint32_t kSize = 24;
+};
+
+// Base address per segment of a segmented ROM address (bits 24-27).
+struct RomSegments {
+    static constexpr GlobalArray<uint32_t, 16> bases{0x800A6DD4};
+    static constexpr uint32_t kSegmentShift = 24, kSegmentMask = 0xF, kOffsetMask = 0x00FFFFFF;
+};
+
+}  // namespace game

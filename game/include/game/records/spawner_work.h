@@ -1,0 +1,29 @@
+// The work words of the child spawners' parking helpers, and the game data
+// that places the children.
+#pragma once
+
+#include "game/record.h"
+
+namespace game {
+
+// Work record of a child that parks its parent, and of an object that parks
+// two linked objects.
+struct ParkingWork {
+    static constexpr Field<uint32_t> saved_state{0x0};    // the parent's state routine
+    static constexpr Field<uint32_t> saved_state_a{0x4};  // link_a's state routine
+    static constexpr Field<uint32_t> saved_state_b{0x8};
+    static constexpr Field<uint32_t> link_a{0xC}, link_b{0x10};
+    static constexpr Field<uint32_t> word{0x18};  // set by func_8005772C
+};
+
+struct ChildSpawnerData {
+    static constexpr Global<float> below_offset{0x800B0B4C};  // taken off z of an object made below
+    static constexpr Global<float> above_offset{0x800B0B50};  // added to z of a child made above
+    static constexpr uint32_t kIdleRoutine = 0x80056450;       // parked parent's state routine
+    static constexpr uint32_t kLinkIdleRoutine = 0x80055464;   // parked link's state routine
+    static constexpr uint32_t kDefaultMotion = 0x800483B8;
+    static constexpr uint32_t kInstanceMask = 0x3FF;
+    static constexpr uint16_t kClassMask = 0xFC00;
+};
+
+}  // namespace game

@@ -1,0 +1,130 @@
+// Stage descriptors (the resident set, the descriptor with its view set-up,
+// start position and placements, the entry that names where to enter a
+// stage) and the GameGlobals words of the stage-start bookkeeping.
+#pragma once
+
+#include "game/record.h"
+#include "game/records/object_list.h"
+
+namespace game {
+
+// The head read from the ROM (280 bytes at +4) and the object placements.
+struct StageDesc {
+    static constexpr uint32_t kSize = 2708;
+    static constexpr uint8_t kFree = 0xFF;  // code of a free record
+    static constexpr uint32_t kHeadSize = 280;
+    static constexpr uint32_t kMaxPlacements = 150;
+    static constexpr uint32_t kFadeColourBits = 0x18000000;  // of flags: fade the display colours
+
+    static constexpr Field<uint8_t> kept{0x000};  // 1 keeps the record when the others are released
+    static constexpr Field<uint8_t> code{0x001};
+    static constexpr uint32_t kHead = 0x004;
+    // View set-up of the stage.
+    static constexpr ArrayField<float, 3> eye{0x004}, rotation{0x010}, target{0x01C};
+    static constexpr Field<uint32_t> view_routine{0x028};
+    static constexpr ArrayField<float, 2> default_start{0x02C};
+    static constexpr Field<float> start_value{0x034};  // copied to start_copy
+    // Scroll bounds of the camera.
+    static constexpr Field<float> x_min{0x044}, x_max{0x048}, z_min{0x04C}, z_max{0x050}, y_min{0x054},
+        y_max{0x058};
+    static constexpr Field<uint8_t> grid_width{0x05C}, grid_height{0x05D};  // lists: width x height
+    static constexpr Field<uint32_t> lists{0x060};  // address of the address of the first list header
+    static constexpr Field<uint32_t> flags{0x10C};
+    static constexpr Field<int16_t> stage_number{0x114};
+    static constexpr ArrayField<float, 2> start{0x11C};  // chosen for this entry into the stage
+    static constexpr Field<float> start_copy{0x124};
+    static constexpr Field<uint32_t> list_header{0x128};  // -> own `header`
+    static constexpr uint32_t kHeader = 0x12C;             // StagePlacementList
+    static constexpr uint32_t kPlacements = 0x134;         // StagePlacement[150]
+};
+
+// Offsets of the head as the ROM (and a head freed from the heap) holds it,
+// from the head's own start (StageDesc + 4).
+struct StageDescHead {
+    static constexpr Field<uint8_t> grid_width{0x58}, grid_height{0x59};
+    static constexpr Field<uint32_t> lists{0x5C};
+};
+
+// 8-byte list header of placements.
+struct StagePlacementList {
+    static constexpr uint32_t kSize = 8;
+    static constexpr Field<int16_t> count{0x0};
+    static constexpr Field<uint32_t> placements{0x4};
+};
+
+// The first 12 bytes come from the ROM; `data` is filled by resolution.
+struct StagePlacement {
+    static constexpr uint32_t kSize = 16;
+    static constexpr uint32_t kRomSize = 12;
+    static constexpr uint16_t kNone = 0xFFFF;      // kind code of no placement
+    static constexpr uint32_t kIdIgnoredBits = 0xFC00;  // ignored when ids are matched
+    static constexpr Field<uint32_t> id{0x0};      // ObjId form: kind code in the high half
+    static constexpr Field<float> x{0x4}, y{0x8};
+    static constexpr Field<uint32_t> data{0xC};    // the kind's data
+};
+
+// An entry of the descriptor table (indexed by descriptor code).
+struct StageDescTableEntry {
+    static constexpr uint32_t kSize = 8;
+    static constexpr uint8_t kResident = 1;
+    static constexpr Field<uint8_t> kind{0x0};
+    static constexpr Field<uint32_t> head{0x4};  // segment-relative ROM address
+};
+
+// Where to enter a stage (24 bytes).
+struct StageEntry {
+    static constexpr uint32_t kSize = 24;
+    static constexpr uint32_t kNoPlacement = 0xFFFFFFFF;
+    static constexpr Field<uint32_t> placement{0x0};
+    static constexpr Field<uint8_t> code{0x4};
+    static constexpr Field<float> x{0x8}, y{0xC};
+};
+
+// GameGlobals +0x57C.
+struct StageDescSet {
+    static constexpr uint32_t kAddress = 0x800F841C;
+    static constexpr uint32_t kSize = 0x38;
+    static constexpr uint32_t kSlotCount = 11;
+    static constexpr uint32_t kDefaultTable = 0x800A78A0;
+    static constexpr uint32_t kSlots = 0x80101188;   // the registry's slot array
+    static constexpr uint32_t kRecords = 0x801011B8;  // StageDesc[11]
+    static constexpr uint32_t kSpare = 0x801006F0;    // StageDesc
+    static constexpr uint32_t kSourceFile = 0x800B1090;
+
+    static constexpr Field<uint32_t> table{0x18};
+    static constexpr ArrayField<uint8_t, 4> codes{0x1C};  // descriptor code per play index
+    static constexpr Field<uint32_t> current{0x20};       // the current StageDesc (word 0x800F843C)
+    static constexpr Embedded<ObjList> registry{0x24};
+};
+
+// GameGlobals words of the stage-start bookkeeping and the game-state
+// requests (GameGlobals at 0x800F7EA0).
+struct StageStart {
+    static constexpr int32_t kReplayStage = 25;  // never becomes the last stage
+    static constexpr int32_t kMaxRepeat = 255;
+    static constexpr uint8_t kKeepStateCode = 0x4F;
+
+    static constexpr Global<uint8_t> requested_code{0x800F7EA1};  // GameGlobals +1
+    static constexpr Global<uint8_t> game_mode{0x800F7EA2};       // +2: 5, 7, 8 enter through a StageEntry
+    // Request value bytes: 0x800F841D + code, with the exceptions below.
+    static constexpr uint32_t kRequestBytes = 0x800F841D;
+    static constexpr Global<uint8_t> request_6{0x800F8433}, request_19{0x800F842F}, request_20{0x800F8430},
+        request_21{0x800F8432}, request_22{0x800F8431};
+    static constexpr Global<int32_t> last_stage{0x800F8454};            // +0x5B4
+    static constexpr GlobalArray<uint32_t, 5> stage_words{0x800F8458};  // +0x5B8; the last four are tested
+    static constexpr GlobalArray<uint8_t, 96> stage_records{0x800F846C};  // +0x5CC: four 24-byte records
+    static constexpr uint32_t kStageRecordSize = 24;
+    static constexpr uint32_t kStageRecordByte = 4;  // the byte the stage's row fills
+    static constexpr Global<uint32_t> pending_entry{0x800F84CC};  // +0x62C: StageEntry, 0 none
+    static constexpr Global<int32_t> repeat_count{0x800F84D0};    // +0x630
+};
+
+// Game data by stage number.
+struct StageData {
+    static constexpr uint32_t kRecordTemplate = 0x800A7770;  // 0x60 bytes copied to stage_records
+    static constexpr uint32_t kRecordTemplateSize = 0x60;
+    static constexpr uint32_t kStageRows = 0x800A77D0;   // 4 bytes per stage: byte k to stage record k
+    static constexpr uint32_t kCameraWords = 0x800A7838;  // s32 per stage: its CameraRecord::stage_camera_word
+};
+
+}  // namespace game

@@ -1,0 +1,59 @@
+// The stage in play keeps its objects in five rooms; the destination record
+// it moves to and the return points that bring it back.
+#pragma once
+
+#include "game/record.h"
+#include "game/records/object_list.h"
+
+namespace game {
+
+// 24 bytes.
+struct StageRoom {
+    static constexpr uint32_t kSize = 24;
+    static constexpr int16_t kCapacity = 20;
+    static constexpr Embedded<ObjList> list{0x4};  // its count is the room's live count
+};
+
+// 132 bytes, one per play index.
+struct StageRoomSet {
+    static constexpr uint32_t kSize = 132;
+    static constexpr uint32_t kRooms = 5;
+    static constexpr ArrayField<StageRoom, 5, StageRoom::kSize> rooms{0x00};
+    static constexpr Field<uint32_t> current_room{0x78};  // the room that received the player, 0 none
+    static constexpr Field<uint16_t> applied{0x7C};       // 1 after a destination was applied
+    static constexpr Field<uint32_t> destination{0x80};   // RoomDestination in use, 0 none
+};
+
+// Where to go (24 bytes).
+struct RoomDestination {
+    static constexpr uint32_t kSize = 24;
+    static constexpr Field<uint32_t> id{0x00};     // compared with object ids
+    static constexpr Field<uint8_t> value{0x04};   // value of the state request
+    static constexpr Field<float> camera_x{0x08}, camera_y{0x0C};
+    static constexpr Field<uint8_t> code{0x14};    // code of the state request
+};
+
+// 40 bytes: where the player stood, and the destination that returns there.
+struct ReturnPoint {
+    static constexpr uint32_t kSize = 40;
+    static constexpr uint32_t kCount = 10;
+    static constexpr Field<uint8_t> in_use{0x00};
+    static constexpr ArrayField<float, 3> player_pos{0x04};
+    static constexpr Embedded<RoomDestination> destination{0x10};
+    static constexpr Field<uint8_t> mode{0x24};  // GameGlobals mode byte +1 when recorded
+};
+
+struct StageRooms {
+    static constexpr Global<uint32_t> room_set{0x800F8770};  // GameGlobals +0x8D0: the current StageRoomSet
+    static constexpr uint32_t kSets = 0x800F8774;            // StageRoomSet per play index
+    static constexpr uint32_t kClearBytes = 136;              // the holder word and the first set
+    static constexpr uint32_t kRoomSlots = 0x800F80A8;        // slot arrays, 80 bytes per room
+    static constexpr uint32_t kRoomSlotStride = 80;
+    static constexpr uint32_t kDestinationInUse = 0x800E8090;  // RoomDestination
+    static constexpr uint32_t kReturnPointList = 0x800E8238;  // ObjList, capacity 10
+    static constexpr uint32_t kReturnPointSlots = 0x800F83E0;
+    static constexpr uint32_t kReturnPoints = 0x800E8250;     // ReturnPoint[10]
+    static constexpr Global<uint32_t> return_recorded{0x800F8D4C};  // GameGlobals +0xEAC: 1 once a point was recorded
+};
+
+}  // namespace game

@@ -5,8 +5,8 @@
 
 extern "C" void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx) {
     (void)rdram;
-    throw zadove::test::HungUp{zadove::test::ConsoleArena::get().read_string(static_cast<uint32_t>(ctx->r4)),
-                               static_cast<int>(ctx->r5)};
+    const uint32_t file = static_cast<uint32_t>(ctx->r4);
+    throw zadove::test::HungUp{zadove::test::ConsoleArena::get().read_string(file), static_cast<int>(ctx->r5), file};
 }
 
 namespace zadove::test {

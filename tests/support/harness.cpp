@@ -134,6 +134,24 @@ std::vector<uint32_t> MemoryWatch::changed_bytes() const {
 // ---------------------------------------------------------------------------
 
 namespace {
+thread_local ExpectedStop* innermost_expected_stop = nullptr;
+}  // namespace
+
+ExpectedStop::ExpectedStop() : outer_(innermost_expected_stop) { innermost_expected_stop = this; }
+
+ExpectedStop::~ExpectedStop() { innermost_expected_stop = outer_; }
+
+ExpectedStop* ExpectedStop::current() { return innermost_expected_stop; }
+
+void ExpectedStop::record(const HungUp& stop) {
+    if (stopped_) return;
+    stop_ = stop;
+    stopped_ = true;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
 // Canaries for the callee-saved registers: s0-s7, gp, s8, and the even
 // float registers f20-f30.
 constexpr int kSavedGprs[] = {16, 17, 18, 19, 20, 21, 22, 23, 28, 30};
@@ -162,7 +180,11 @@ void Caller::run(zadove_func_ptr fn, const zadove_call_detail::Slots& s) {
     } catch (const HungUp& stop) {
         hungup_ = stop;
         hungup_valid_ = true;
-        if (!expect_hungup_) ADD_FAILURE() << "Fault_HungUp(\"" << stop.file << "\", " << stop.line << ")";
+        ExpectedStop* scope = ExpectedStop::current();
+        if (scope != nullptr) scope->record(stop);
+        if (!expect_hungup_ && scope == nullptr) {
+            ADD_FAILURE() << "Fault_HungUp(\"" << stop.file << "\", " << stop.line << ")";
+        }
         expect_hungup_ = false;
         ctx_.r29 = sp;
         return;
@@ -204,7 +226,30 @@ constexpr std::array<zadove_func_ptr, kFakeSlots> make_trampolines(std::integer_
 const std::array<zadove_func_ptr, kFakeSlots> fake_trampolines = make_trampolines(std::make_integer_sequence<int, kFakeSlots>{});
 }  // namespace
 
-FakeFunction::FakeFunction(uint32_t addr, std::string name) : addr_(addr), name_(std::move(name)), slot_(-1) {
+namespace {
+TranslationLookup translation_lookup = nullptr;
+}  // namespace
+
+void set_translation_lookup(TranslationLookup lookup) { translation_lookup = lookup; }
+
+FakeFunction::FakeFunction(uint32_t addr, std::string name) : FakeFunction(addr, std::move(name), false) {}
+
+FakeFunction::FakeFunction(uint32_t addr, ReplacesTranslationTag) : FakeFunction(addr, std::string{}, true) {}
+
+FakeFunction::FakeFunction(uint32_t addr, std::string name, ReplacesTranslationTag)
+    : FakeFunction(addr, std::move(name), true) {}
+
+FakeFunction::FakeFunction(uint32_t addr, std::string name, bool replaces_translation)
+    : addr_(addr), name_(std::move(name)), replaces_translation_(replaces_translation), slot_(-1) {
+    if (!replaces_translation_ && translation_lookup != nullptr) {
+        // Still registered below: the test goes on with the fake it asked
+        // for, and fails once, here, rather than again at every call count.
+        if (std::optional<std::string> real = translation_lookup(addr)) {
+            ADD_FAILURE() << "FakeFunction" << (name_.empty() ? "" : " \"" + name_ + "\"") << " at " << hex32(addr)
+                          << " would stand in for " << *real
+                          << "; construct it with zadove::test::ReplacesTranslation if the test means to replace it";
+        }
+    }
     for (int i = 0; i < kFakeSlots; i++) {
         if (fake_slots[i] == nullptr) {
             slot_ = i;
@@ -284,8 +329,24 @@ void SectionTable::install(size_t total_numbers) {
     zadove::overlays::init_overlays();
 }
 
+namespace {
+size_t game_table_assemblies = 0;
+}  // namespace
+
+const zadove::gen::AssembledSections& game_section_tables(size_t total_numbers) {
+    // Assembling rebuilds the registry's storage in place, so it happens
+    // once: a second assembly would move the table under the function map.
+    static const zadove::gen::AssembledSections assembled = [total_numbers] {
+        game_table_assemblies++;
+        return zadove::gen::assemble_sections(total_numbers);
+    }();
+    return assembled;
+}
+
+size_t game_section_assemblies() { return game_table_assemblies; }
+
 void install_game_sections(size_t total_numbers) {
-    static zadove::gen::AssembledSections assembled = zadove::gen::assemble_sections(total_numbers);
+    const zadove::gen::AssembledSections& assembled = game_section_tables(total_numbers);
     zadove::overlays::register_overlays(assembled.table, assembled.overlays);
     zadove::overlays::init_overlays();
 }

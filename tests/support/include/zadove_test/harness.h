@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,28 @@ private:
 struct HungUp {
     std::string file;
     int line;
+    uint32_t file_addr = 0;  // console address of the name string, as r4 held it
+};
+
+// While one is alive on a thread, a call on that thread that ends in
+// Fault_HungUp is expected: the Caller hands the stop to it instead of
+// failing the test. Scopes nest; the innermost one takes the stop.
+class ExpectedStop {
+public:
+    ExpectedStop();
+    ~ExpectedStop();
+    ExpectedStop(const ExpectedStop&) = delete;
+    ExpectedStop& operator=(const ExpectedStop&) = delete;
+
+    static ExpectedStop* current();
+    void record(const HungUp& stop);
+    // The first stop seen in the scope, or null.
+    const HungUp* stop() const { return stopped_ ? &stop_ : nullptr; }
+
+private:
+    ExpectedStop* outer_;
+    bool stopped_ = false;
+    HungUp stop_;
 };
 
 // A console thread's context for a test, with a console stack. call() puts
@@ -141,8 +164,21 @@ private:
 // Fakes
 // ---------------------------------------------------------------------------
 
+// Says that a fake stands in for a translated function on purpose.
+struct ReplacesTranslationTag {};
+inline constexpr ReplacesTranslationTag ReplacesTranslation{};
+
+// Where a translated function already sits at a console address: a short
+// description of it, or nothing. Game tests install one over the game's
+// section tables, so that a fake cannot silently shadow real code; with
+// none installed every address is free.
+using TranslationLookup = std::optional<std::string> (*)(uint32_t addr);
+void set_translation_lookup(TranslationLookup lookup);
+
 // A function registered at a console address that records its calls. By
-// default it returns 0 in r2; returns() and does() change that.
+// default it returns 0 in r2; returns() and does() change that. A fake at
+// an address that holds a translation fails the test unless it was made
+// with ReplacesTranslation.
 class FakeFunction {
 public:
     struct Call {
@@ -157,6 +193,8 @@ public:
     using Behaviour = std::function<void(uint8_t* rdram, zadove_context* ctx)>;
 
     explicit FakeFunction(uint32_t addr, std::string name = {});
+    FakeFunction(uint32_t addr, ReplacesTranslationTag);
+    FakeFunction(uint32_t addr, std::string name, ReplacesTranslationTag);
     ~FakeFunction();
     FakeFunction(const FakeFunction&) = delete;
     FakeFunction& operator=(const FakeFunction&) = delete;
@@ -167,6 +205,8 @@ public:
 
     zadove_func_ptr fn() const;
     uint32_t addr() const { return addr_; }
+    const std::string& name() const { return name_; }
+    bool replaces_translation() const { return replaces_translation_; }
     const std::vector<Call>& calls() const { return calls_; }
     size_t call_count() const { return calls_.size(); }
     const Call& last_call() const { return calls_.back(); }
@@ -175,8 +215,10 @@ public:
     void invoke(uint8_t* rdram, zadove_context* ctx);
 
 private:
+    FakeFunction(uint32_t addr, std::string name, bool replaces_translation);
     uint32_t addr_;
     std::string name_;
+    bool replaces_translation_;
     int slot_;
     std::vector<Call> calls_;
     gpr r2_ = 0;
@@ -217,6 +259,10 @@ private:
 // as the game start does.
 void install_game_sections(size_t total_numbers);
 void start_game_sections(size_t total_numbers, uint32_t boot_rom, uint32_t entry, uint32_t boot_size);
+// That table, assembled on first use; later calls return the same one.
+const zadove::gen::AssembledSections& game_section_tables(size_t total_numbers);
+// How often this process assembled it: once after any game test ran.
+size_t game_section_assemblies();
 
 // A load address that is not any section's link address, for running an
 // overlay's tests at a second base.

@@ -6,6 +6,7 @@
 
 #include "game/records/music_slot.h"
 #include "game/records/sfx_table.h"
+#include "game/records/sound_args.h"
 #include "game/records/sound_commands.h"
 #include "game/records/sound_globals.h"
 
@@ -160,8 +161,9 @@ GAME_FUNC(0x80010558, 0xE8) {
         if (row_busy) f.call<func_8001BC68>(SfxTable::entry(kRow, 0).get(rdram), 0.0f, 60);
         return;
     }
+    // The pending value goes as the x of a request record on the stack.
     ZadoveStackFrame frame(ctx, 8);
-    wr<int16_t>(rdram, frame.addr(0), pending);
+    SoundPanPair::x.set(rdram, SoundArgs::pan_pair.at(frame.addr(0)), pending);
     if (row_busy) {
         f.call<func_8001759C>(kRow, 0, frame.addr(0));
     } else {

@@ -1,21 +1,32 @@
 // The command record list and its processor, with the driver's ring posters
-// faked to record the exact commands.
-#include <memory>
-#include <utility>
+// replaced to record the exact commands.
 #include <vector>
 
-#include "game/sections.h"
-#include "sound/sound_layer.h"
-#include "zadove_test/harness.h"
+#include "game/function.h"
+#include "game/records/audio_commands.h"
+#include "game/records/audio_driver.h"
+#include "game/records/effect_slot.h"
+#include "game/records/music_slot.h"
+#include "game/records/sequence_player.h"
+#include "game/records/sound_commands.h"
+#include "zadove_test/game_fixture.h"
 
-namespace sound_s1_test {
+namespace game_sound_test {
 namespace {
 
+using game::AudioCmdEntry;
+using game::AudioDriverState;
+using game::EffectSlot;
+using game::MusicPlayer;
+using game::MusicSlot;
+using game::SeqChannel;
+using game::SoundCmdRecord;
+using game::SoundCommands;
 using zadove::test::FakeFunction;
-namespace S = game::sound;
-namespace R = game::sound::cmd_record;
-namespace A = game::sound::addr;
-using S::command_word;
+
+constexpr uint32_t command_word(uint32_t opcode, uint32_t player, uint32_t channel, uint32_t arg) {
+    return AudioCmdEntry::word(opcode, player, channel, arg);
+}
 
 struct Posted {
     uint32_t word, value;
@@ -26,19 +37,21 @@ constexpr uint32_t kSlot = 0x80300000;    // MusicSlot
 constexpr uint32_t kEffect = 0x80310000;  // EffectSlot
 constexpr uint32_t kChannelRec = 0x80320000;
 
-class ProcessorTest : public zadove::test::TranslatedTest {
+uint32_t player_record(uint32_t player) { return AudioDriverState::players.at(AudioDriverState::kAddress, player); }
+
+class ProcessorTest : public zadove::test::GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        post32_ = std::make_unique<FakeFunction>(A::kPost32, "post32");
-        post8_ = std::make_unique<FakeFunction>(A::kPost8, "post8");
-        post16_ = std::make_unique<FakeFunction>(A::kPost16, "post16");
-        reset_done_ = std::make_unique<FakeFunction>(A::kResetDone, "reset done");
-        reset_request_ = std::make_unique<FakeFunction>(A::kResetRequest, "reset request");
-        stop_effects_ = std::make_unique<FakeFunction>(A::kEffectStopAll, "stop effects");
-        release_music_ = std::make_unique<FakeFunction>(A::kReleaseAllMusic, "release music");
+        // The posters and the reset handshake stand in for the driver's, so
+        // that the tests see the commands; the two engine stops for the
+        // engines, whose calls the configuration switch is checked for.
+        post32_ = &replace<func_8000A340>("post32");
+        post8_ = &replace<func_8000A388>("post8");
+        post16_ = &replace<func_8000A3B8>("post16");
+        reset_done_ = &replace<func_8000A84C>("reset done");
+        reset_request_ = &replace<func_8000A8F8>("reset request");
+        stop_effects_ = &replace<func_8001AF80>("stop effects");
+        release_music_ = &replace<func_80019F90>("release music");
         // Each poster records the {word, value} pair it would put in the ring.
         post32_->does([this](uint8_t*, zadove_context* ctx) { posted.push_back({w(ctx->r4), w(ctx->r5)}); });
         post8_->does([this](uint8_t*, zadove_context* ctx) { posted.push_back({w(ctx->r4), (w(ctx->r5) & 0xFF) << 24}); });
@@ -47,32 +60,31 @@ protected:
     }
     static uint32_t w(gpr v) { return static_cast<uint32_t>(v); }
     void run() { caller.call(func_80019184); }
-    uint32_t head() { return static_cast<uint32_t>(caller.call(func_80019B94)); }
+    uint32_t head() { return call_u32(func_80019B94); }
     std::vector<uint32_t> list() {
         std::vector<uint32_t> v;
-        for (uint32_t r = head(); r != 0; r = mem().read<uint32_t>(r + R::kNext)) v.push_back(r);
+        for (uint32_t r = head(); r != 0; r = get(r, SoundCmdRecord::next)) v.push_back(r);
         return v;
     }
-    uint32_t record(int n) { return R::kPool + R::kSize * n; }
+    uint32_t pool_record(int n) { return SoundCommands::pool.at(static_cast<uint32_t>(n)); }
     void enable_channel(uint32_t player, uint32_t channel) {
-        uint32_t p = S::kMusicPlayers + S::kMusicPlayerSize * player;
-        mem().write<uint32_t>(p, 0x80000000u);
-        mem().write<uint32_t>(p + S::kPlayerChannels + 4 * channel, kChannelRec);
-        mem().write<uint32_t>(kChannelRec, 0x80000000u);
+        const uint32_t p = player_record(player);
+        record<MusicPlayer>(p).set(MusicPlayer::flags, MusicPlayer::kEnabled).set(MusicPlayer::channels, channel, kChannelRec);
+        put(kChannelRec, SeqChannel::flags, SeqChannel::kEnabled);
     }
     uint32_t music_record(int32_t type) {
-        uint32_t r = static_cast<uint32_t>(caller.call(func_8001AB9C, kSlot));
-        mem().write<int32_t>(r + R::kType, type);
+        const uint32_t r = call_u32(func_8001AB9C, kSlot);
+        put(r, SoundCmdRecord::type, type);
         return r;
     }
     uint32_t effect_record(int32_t type) {
-        uint32_t r = static_cast<uint32_t>(caller.call(func_8001BABC, kEffect));
-        mem().write<int32_t>(r + R::kType, type);
+        const uint32_t r = call_u32(func_8001BABC, kEffect);
+        put(r, SoundCmdRecord::type, type);
         return r;
     }
 
-    // Made after the fixture has cleared the function map.
-    std::unique_ptr<FakeFunction> post32_, post8_, post16_, reset_done_, reset_request_, stop_effects_, release_music_;
+    FakeFunction *post32_ = nullptr, *post8_ = nullptr, *post16_ = nullptr, *reset_done_ = nullptr,
+                 *reset_request_ = nullptr, *stop_effects_ = nullptr, *release_music_ = nullptr;
     std::vector<Posted> posted;
 };
 
@@ -80,30 +92,30 @@ TEST_F(ProcessorTest, PoolAppendsInOrderUnlinksAndRunsOut) {
     uint32_t a = static_cast<uint32_t>(caller.call(func_80019AC4));
     uint32_t b = static_cast<uint32_t>(caller.call(func_80019AC4));
     uint32_t c = static_cast<uint32_t>(caller.call(func_80019AC4));
-    EXPECT_EQ(a, record(0));
+    EXPECT_EQ(a, pool_record(0));
     EXPECT_EQ(list(), (std::vector<uint32_t>{a, b, c}));
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019BA0)), c);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019A78, b)), c);
     EXPECT_EQ(list(), (std::vector<uint32_t>{a, c}));
-    EXPECT_EQ(mem().read<uint32_t>(c + R::kPrev), a);
+    EXPECT_EQ(get(c, SoundCmdRecord::prev), a);
     // The freed record is reused first, but joins at the tail.
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019AC4)), b);
     EXPECT_EQ(list(), (std::vector<uint32_t>{a, c, b}));
     caller.call(func_80019A78, a);
     EXPECT_EQ(head(), c);
-    EXPECT_EQ(mem().read<uint32_t>(c + R::kPrev), 0u);
+    EXPECT_EQ(get(c, SoundCmdRecord::prev), 0u);
 
-    for (uint32_t i = 0; i < R::kCount; i++) caller.call(func_80019AC4);
-    EXPECT_EQ(list().size(), R::kCount);
+    for (uint32_t i = 0; i < SoundCommands::pool.count; i++) caller.call(func_80019AC4);
+    EXPECT_EQ(list().size(), SoundCommands::pool.count);
     EXPECT_EQ(caller.call(func_80019AC4), 0u);
     EXPECT_EQ(caller.call(func_80019D30, 0, 5, 0), 0u);  // a full pool makes makers no-ops
     caller.call(func_800199B0);
     EXPECT_EQ(head(), 0u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019AC4)), record(0));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019AC4)), pool_record(0));
 }
 
 TEST_F(ProcessorTest, OwnerReleaseDropsOnlyItsRecords) {
-    mem().write<uint32_t>(kSlot + 0x84, 7);
+    put(kSlot, MusicSlot::state, 7);
     uint32_t m1 = music_record(13), e1 = effect_record(7), m2 = music_record(9);
     caller.call(func_80019D30, 1, 2, 3);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80019CB8, 9, kSlot)), m2);
@@ -113,7 +125,7 @@ TEST_F(ProcessorTest, OwnerReleaseDropsOnlyItsRecords) {
     EXPECT_EQ(list()[0], e1);
     caller.call(func_80019C4C, kEffect);
     EXPECT_EQ(list().size(), 1u);
-    EXPECT_EQ(mem().read<int32_t>(m1 + R::kInUse), 0);
+    EXPECT_EQ(get(m1, SoundCmdRecord::in_use), 0);
 }
 
 TEST_F(ProcessorTest, PlainRecordsPostTheirCommands) {
@@ -157,7 +169,7 @@ TEST_F(ProcessorTest, ChannelPortWaitsForTheChannel) {
     run();
     EXPECT_TRUE(posted.empty());
     // The player alone is not enough.
-    mem().write<uint32_t>(S::kMusicPlayers + 2 * S::kMusicPlayerSize, 0x80000000u);
+    put(player_record(2), MusicPlayer::flags, MusicPlayer::kEnabled);
     run();
     EXPECT_TRUE(posted.empty());
     enable_channel(2, 4);
@@ -177,34 +189,34 @@ TEST_F(ProcessorTest, RecordsBehindAResetWaitForIt) {
     run();
     ASSERT_EQ(reset_request_->call_count(), 1u);
     EXPECT_EQ(reset_request_->last_call().arg(0), 4u);
-    EXPECT_EQ(mem().read<uint8_t>(S::kResetPending), 1);
+    EXPECT_EQ(get(SoundCommands::reset_pending), 1);
     EXPECT_TRUE(posted.empty());
     run();  // driver not done yet
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(reset_done_->call_count(), 1u);
     reset_done_->returns(1);
     run();
-    EXPECT_EQ(mem().read<uint8_t>(S::kResetPending), 0);
+    EXPECT_EQ(get(SoundCommands::reset_pending), 0);
     EXPECT_EQ(posted, (std::vector<Posted>{{0xF2000000, 0}}));
     EXPECT_EQ(head(), 0u);
 }
 
 TEST_F(ProcessorTest, OwnerBoundRecordsWaitForALiveOwner) {
-    mem().write<int16_t>(kSlot + S::music_slot::kPlayer, 1);
-    mem().write<int32_t>(kSlot + 0x84, 1);  // start pending: not live
-    mem().write<int16_t>(kEffect + S::kEffectSlotChannel, 6);
-    mem().write<int32_t>(kEffect + 0x40, 2);  // channel taken: not live
+    put(kSlot, MusicSlot::player, 1);
+    put(kSlot, MusicSlot::state, 1);  // start pending: not live
+    put(kEffect, EffectSlot::channel, 6);
+    put(kEffect, EffectSlot::state, 2);  // channel taken: not live
     uint32_t vol = music_record(13);
-    mem().write<float>(vol + R::kValue, 0.5f);
+    put(vol, SoundCmdRecord::value, 0.5f);
     uint32_t pan = effect_record(7);
-    mem().write<float>(pan + R::kValue, 200.7f);
+    put(pan, SoundCmdRecord::value, 200.7f);
     for (int32_t kept : {9, 14, 16}) music_record(kept);
     run();
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(list().size(), 5u);
 
-    mem().write<int32_t>(kSlot + 0x84, 0);
-    mem().write<int32_t>(kEffect + 0x40, 4);
+    put(kSlot, MusicSlot::state, 0);
+    put(kEffect, EffectSlot::state, 4);
     run();
     EXPECT_EQ(posted, (std::vector<Posted>{{0x41010000, zadove_float_to_bits(0.5f)},
                                            {command_word(0x03, 2, 6, 0), 200u << 24}}));
@@ -212,16 +224,16 @@ TEST_F(ProcessorTest, OwnerBoundRecordsWaitForALiveOwner) {
 }
 
 TEST_F(ProcessorTest, MusicOwnedRampsAndMasks) {
-    mem().write<int16_t>(kSlot + S::music_slot::kPlayer, 1);
-    mem().write<uint16_t>(kSlot + 0x20, 0x00F0);
+    put(kSlot, MusicSlot::player, 1);
+    put(kSlot, MusicSlot::enable_mask_wanted, 0x00F0);
     // Type 6: channel volume ramp of length 0.
     uint32_t vol = music_record(6);
-    mem().write<int16_t>(vol + R::kChannel, 3);
-    mem().write<float>(vol + R::kTarget, 0.25f);
+    put(vol, SoundCmdRecord::channel, 3);
+    put(vol, SoundCmdRecord::ramp_target, 0.25f);
     // Type 11: the wanted mask, even while the owner is not live.
-    mem().write<int32_t>(kSlot + 0x84, 7);
+    put(kSlot, MusicSlot::state, 7);
     uint32_t mask = music_record(11);
-    mem().write<uint32_t>(mask + R::kMaskAddr, kSlot + 0x20);
+    put(mask, SoundCmdRecord::mask_addr, MusicSlot::enable_mask_wanted.at(kSlot));
     run();
     EXPECT_EQ(posted, (std::vector<Posted>{
                           {0x90010000, 0x00F0u << 16},
@@ -230,21 +242,21 @@ TEST_F(ProcessorTest, MusicOwnedRampsAndMasks) {
                           {0x0801FF00, 0},
                       }));
     posted.clear();
-    mem().write<int32_t>(kSlot + 0x84, 0);
+    put(kSlot, MusicSlot::state, 0);
     run();
     EXPECT_EQ(posted, (std::vector<Posted>{{0x01010300, zadove_float_to_bits(0.25f)}}));
-    EXPECT_EQ(mem().read<float>(kSlot + S::kMusicSlotChannelValues + 12), 0.25f);
+    EXPECT_EQ(get(kSlot, MusicSlot::channel_values[3]), 0.25f);
 
     // Type 10: every channel of the player.
     posted.clear();
     uint32_t fourth = music_record(10);
-    mem().write<float>(fourth + R::kTarget, 64.0f);
+    put(fourth, SoundCmdRecord::ramp_target, 64.0f);
     run();
     ASSERT_EQ(posted.size(), 16u);
     for (uint32_t ch = 0; ch < 16; ch++) EXPECT_EQ(posted[ch], (Posted{command_word(0x05, 1, ch, 0), 64u << 24}));
-    EXPECT_EQ(mem().read<float>(kSlot + S::kMusicSlotFourth), 64.0f);
+    EXPECT_EQ(get(kSlot, MusicSlot::fourth), 64.0f);
     EXPECT_EQ(head(), 0u);
 }
 
 }  // namespace
-}  // namespace sound_s1_test
+}  // namespace game_sound_test

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "sound_engine_fixture.h"
 
-namespace s2_test {
+namespace game_sound_test {
 namespace {
 
-class EffectEngineTest : public SoundTest {
+class EffectEngineTest : public SoundEngineTest {
 protected:
     // Brings a started slot to playing: trigger on a silent channel, then sound.
     void play(uint32_t s) {
@@ -19,24 +19,24 @@ protected:
 TEST_F(EffectEngineTest, StartTakesFreeChannelsInOrderAndQueuesPortOneClear) {
     uint32_t a = start_one_shot(10, -1, 1);
     uint32_t b = start_one_shot(11, -1, 1);
-    EXPECT_EQ(a, E::at(0));
-    EXPECT_EQ(b, E::at(1));
+    EXPECT_EQ(a, game::EffectEngine::slots.at(0));
+    EXPECT_EQ(b, game::EffectEngine::slots.at(1));
     EXPECT_EQ(channel(a), 0);
     EXPECT_EQ(channel(b), 1);
     EXPECT_EQ(state(a), E::kTaken);
-    EXPECT_EQ(mem().read<int32_t>(a + E::kKind), E::kOneShot);
-    EXPECT_EQ(mem().read<int16_t>(a + E::kUnused06), -1);
+    EXPECT_EQ(get(a, E::kind), E::kOneShot);
+    EXPECT_EQ(get(a, E::unused_06), -1);
     EXPECT_EQ(port_writes(), (std::vector<PortWrite>{{2, 0, 1, 0}, {2, 1, 1, 0}}));
 }
 
 TEST_F(EffectEngineTest, PanIsClampedAndNegativeVolumeBecomesZero) {
     uint32_t a = start_one_shot(1, -1, 1, -5, -2.0f);
     uint32_t b = start_one_shot(1, -1, 1, 300, 0.25f);
-    EXPECT_EQ(f(a + E::kPan + E::kTarget), 0.0f);
-    EXPECT_EQ(f(a + E::kVolume + E::kTarget), 0.0f);
-    EXPECT_EQ(f(b + E::kPan + E::kTarget), 127.0f);
-    EXPECT_EQ(f(b + E::kVolume + E::kTarget), 0.25f);
-    EXPECT_EQ(f(b + E::kPriority), 1.0f);
+    EXPECT_EQ(target(a, E::pan), 0.0f);
+    EXPECT_EQ(target(a, E::volume), 0.0f);
+    EXPECT_EQ(target(b, E::pan), 127.0f);
+    EXPECT_EQ(target(b, E::volume), 0.25f);
+    EXPECT_EQ(get(b, E::priority), 1.0f);
 }
 
 TEST_F(EffectEngineTest, StealsTheLowestOfTheHighestScoringChannels) {
@@ -44,7 +44,7 @@ TEST_F(EffectEngineTest, StealsTheLowestOfTheHighestScoringChannels) {
     for (int i = 0; i < 4; i++) s[i] = start_one_shot(100 + i, -1, 1);
     for (auto x : s) play(x);
     uint32_t fresh = start_one_shot(200, -1, 1);
-    EXPECT_EQ(fresh, E::at(4));
+    EXPECT_EQ(fresh, game::EffectEngine::slots.at(4));
     EXPECT_EQ(channel(fresh), 0);
     EXPECT_EQ(state(fresh), E::kTaken);
     EXPECT_EQ(state(s[0]), E::kFree);
@@ -67,11 +67,11 @@ TEST_F(EffectEngineTest, PriorityDecidesWhetherAChannelIsStolen) {
     // strictly higher score.
     uint32_t h = start_held(7, -1, 2);
     EXPECT_EQ(state(h), E::kWaiting);
-    mem().write<float>(a + E::kPriority, 2.0f);
+    put(a, E::priority, 2.0f);
     caller.call(func_8001B004);
     EXPECT_EQ(state(h), E::kWaiting);
     EXPECT_EQ(state(a), E::kTriggered);
-    mem().write<float>(a + E::kPriority, 2.5f);
+    put(a, E::priority, 2.5f);
     caller.call(func_8001B004);
     EXPECT_EQ(state(a), E::kFree);
     EXPECT_EQ(state(h), E::kTaken);
@@ -82,7 +82,7 @@ TEST_F(EffectEngineTest, PriorityDecidesWhetherAChannelIsStolen) {
 }
 
 TEST_F(EffectEngineTest, HeldVictimWaitsAndComesBackWhenAChannelFrees) {
-    mem().write<int16_t>(kChannelCount, 1);
+    put(game::EffectEngine::channel_count, 1);
     uint32_t h = start_held(7, -1, 3);
     uint32_t a = start_one_shot(8, -1, 1);
     EXPECT_EQ(channel(a), 0);
@@ -114,7 +114,7 @@ TEST_F(EffectEngineTest, GroupMateTakesTheSameChannelWhileOthersAreFree) {
 TEST_F(EffectEngineTest, SilentEffectIsScoredWithTheDataConstant) {
     uint32_t s[4];
     for (int i = 0; i < 4; i++) s[i] = start_one_shot(100 + i, -1, 5, 63, i == 3 ? 0.0f : 1.0f);
-    EXPECT_EQ(caller.call_f(func_8001B6F4, s[3]), kSilentScore);
+    EXPECT_EQ(caller.call_f(func_8001B6F4, s[3]), 100.0f);  // the score of a silent effect
     EXPECT_EQ(caller.call_f(func_8001B6F4, s[0]), 5.0f);
     uint32_t fresh = start_one_shot(9, -1, 6);
     EXPECT_EQ(channel(fresh), 3);
@@ -130,8 +130,8 @@ TEST_F(EffectEngineTest, LifecycleTriggersWithNumberSplitAcrossPorts) {
     caller.call(func_8001B004);
     EXPECT_EQ(state(a), E::kTriggered);
     EXPECT_EQ(port_writes(), (std::vector<PortWrite>{{2, 0, 1, 0}, {2, 0, 0, 0}, {2, 0, 4, 44}, {2, 0, 5, 2}}));
-    EXPECT_EQ(f(a + E::kVolume), 1.0f);
-    EXPECT_EQ(f(a + E::kPan), 63.0f);
+    EXPECT_EQ(current(a, E::volume), 1.0f);
+    EXPECT_EQ(current(a, E::pan), 63.0f);
     caller.call(func_8001B004);
     EXPECT_EQ(state(a), E::kTriggered);
     set_sounding(0, true);
@@ -147,7 +147,7 @@ TEST_F(EffectEngineTest, LifecycleTriggersWithNumberSplitAcrossPorts) {
 TEST_F(EffectEngineTest, NothingSoundsWhilePlayerTwoIsDisabled) {
     uint32_t a = start_one_shot(3, -1, 1);
     caller.call(func_8001B004);
-    mem().write<uint32_t>(kPlayer2, 0);
+    put(player_record(kPlayer2), game::MusicPlayer::flags, 0);
     set_sounding(0, true);
     EXPECT_EQ(caller.call(func_8001B618, 0), 0u);
     caller.call(func_8001B004);
@@ -164,19 +164,19 @@ TEST_F(EffectEngineTest, ParametersRampThroughRecordsInFixedOrder) {
     caller.call(func_8001BCF4, a, 80, 0);
     caller.call(func_8001B004);
     ASSERT_EQ(made.size(), 4u);
-    const int32_t types[] = {cmd::kEffectFreq, cmd::kEffectVolume, cmd::kEffectPan, cmd::kEffectFourth};
+    const int32_t types[] = {game::SoundCmdRecord::kTypeFrequency, game::SoundCmdRecord::kTypeVolume, game::SoundCmdRecord::kTypePan, game::SoundCmdRecord::kTypeFourth};
     const float values[] = {2.0f, 0.75f, 10.0f, 80.0f};
-    const uint32_t triples[] = {E::kFreq, E::kVolume, E::kPan, E::kFourth};
+    const game::Embedded<game::RampTriple> triples[] = {E::frequency, E::volume, E::pan, E::fourth};
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(made[i].slot, a);
-        EXPECT_EQ(mem().read<int32_t>(made[i].record + cmd::kType), types[i]);
-        EXPECT_EQ(f(made[i].record + cmd::kValue), values[i]);
-        EXPECT_EQ(mem().read<uint32_t>(made[i].record + cmd::kTriple), a + triples[i]);
+        EXPECT_EQ(get(made[i].record, game::SoundCmdRecord::type), types[i]);
+        EXPECT_EQ(get(made[i].record, game::SoundCmdRecord::value), values[i]);
+        EXPECT_EQ(get(made[i].record, game::SoundCmdRecord::ramp_source), triples[i].at(a));
     }
     made.clear();
     caller.call(func_8001B004);
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(f(made[0].record + cmd::kValue), 0.5f);
+    EXPECT_EQ(get(made[0].record, game::SoundCmdRecord::value), 0.5f);
     made.clear();
     caller.call(func_8001B004);
     EXPECT_TRUE(made.empty());
@@ -195,7 +195,7 @@ TEST_F(EffectEngineTest, FullRecordPoolDefersTheChange) {
     make_record().returns(0).does(nullptr);
     caller.call(func_8001BCD0, a, zadove_float_to_bits(2.0f), 0);
     caller.call(func_8001B004);
-    EXPECT_EQ(f(a + E::kFreq), 1.0f);
+    EXPECT_EQ(current(a, E::frequency), 1.0f);
 }
 
 TEST_F(EffectEngineTest, PauseAndResumeKeepFrequencyTargetsAndHoldTriggers) {
@@ -205,14 +205,14 @@ TEST_F(EffectEngineTest, PauseAndResumeKeepFrequencyTargetsAndHoldTriggers) {
     uint32_t b = start_one_shot(4, -1, 1);
     caller.call(func_8001B960, 1);
     caller.call(func_8001B960, 1);  // a second pause keeps the saved value
-    EXPECT_EQ(f(a + E::kFreq + E::kTarget), 0.0f);
-    EXPECT_EQ(mem().read<uint8_t>(b + E::kPaused), 1);
+    EXPECT_EQ(target(a, E::frequency), 0.0f);
+    EXPECT_EQ(get(b, E::paused), 1);
     caller.call(func_8001B004);
     EXPECT_EQ(state(b), E::kTaken);
     caller.call(func_8001B960, 0);
-    EXPECT_EQ(f(a + E::kFreq + E::kTarget), 1.5f);
-    EXPECT_EQ(f(b + E::kFreq + E::kTarget), 1.0f);
-    EXPECT_EQ(mem().read<uint8_t>(a + E::kPaused), 0);
+    EXPECT_EQ(target(a, E::frequency), 1.5f);
+    EXPECT_EQ(target(b, E::frequency), 1.0f);
+    EXPECT_EQ(get(a, E::paused), 0);
     caller.call(func_8001B004);
     EXPECT_EQ(state(b), E::kTriggered);
 }
@@ -231,7 +231,7 @@ TEST_F(EffectEngineTest, StopEndsOnlyHeldEffects) {
     EXPECT_EQ(port_writes().back(), (PortWrite{2, 0, 1, 0}));
     EXPECT_EQ(drop().last_call().arg(0), h);
     // A waiting held effect is freed without a port write.
-    mem().write<int16_t>(kChannelCount, 1);
+    put(game::EffectEngine::channel_count, 1);
     start_one_shot(9, -1, 0);
     uint32_t w = start_held(9, -1, 5);
     ASSERT_EQ(state(w), E::kWaiting);
@@ -259,26 +259,26 @@ TEST_F(EffectEngineTest, StopAllFreesEverySlotAndRestartsTheSequence) {
 }
 
 TEST_F(EffectEngineTest, FullTableAndPendingResetStartNothing) {
-    mem().write<uint8_t>(kResetPending, 1);
+    put(game::SoundCommands::reset_pending, 1);
     EXPECT_EQ(start_one_shot(1, -1, 1), 0u);
-    EXPECT_EQ(state(E::at(0)), E::kFree);
-    EXPECT_EQ(start_held(1, -1, 1), E::at(0));  // held starts ignore the reset
-    mem().write<uint8_t>(kResetPending, 0);
-    for (int i = 1; i < E::kCount; i++) mem().write<int32_t>(E::at(i) + E::kState, E::kWaiting);
+    EXPECT_EQ(state(game::EffectEngine::slots.at(0)), E::kFree);
+    EXPECT_EQ(start_held(1, -1, 1), game::EffectEngine::slots.at(0));  // held starts ignore the reset
+    put(game::SoundCommands::reset_pending, 0);
+    for (int i = 1; i < game::EffectEngine::slots.count; i++) put(game::EffectEngine::slots.at(i), E::state, E::kWaiting);
     EXPECT_EQ(start_one_shot(1, -1, 1), 0u);
     EXPECT_EQ(start_held(1, -1, 1), 0u);
 }
 
 TEST_F(EffectEngineTest, ShortFormsUseDefaults) {
     caller.call(func_8001B730, 12);
-    uint32_t a = mem().read<uint32_t>(kLastSlot);
+    uint32_t a = get(game::EffectEngine::last_slot);
     uint32_t h = static_cast<uint32_t>(caller.call(func_8001B770, 13));
-    EXPECT_EQ(mem().read<int16_t>(a + E::kNumber), 12);
-    EXPECT_EQ(mem().read<int16_t>(a + E::kGroup), -1);
-    EXPECT_EQ(mem().read<int32_t>(h + E::kKind), E::kHeld);
-    EXPECT_EQ(f(h + E::kPan + E::kTarget), 63.0f);
-    EXPECT_EQ(f(h + E::kVolume + E::kTarget), 1.0f);
+    EXPECT_EQ(get(a, E::number), 12);
+    EXPECT_EQ(get(a, E::group), -1);
+    EXPECT_EQ(get(h, E::kind), E::kHeld);
+    EXPECT_EQ(target(h, E::pan), 63.0f);
+    EXPECT_EQ(target(h, E::volume), 1.0f);
 }
 
 }  // namespace
-}  // namespace s2_test
+}  // namespace game_sound_test

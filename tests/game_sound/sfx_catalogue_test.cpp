@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "sound_engine_fixture.h"
 
-namespace s2_test {
+namespace game_sound_test {
 namespace {
 
 constexpr uint32_t kArgs = 0x80220000;
@@ -13,45 +13,46 @@ struct Started {
     float pan, volume, freq, fourth;
 };
 
-class CatalogueTest : public SoundTest {
+class CatalogueTest : public SoundEngineTest {
 protected:
     void SetUp() override {
-        SoundTest::SetUp();
-        mem().write<int16_t>(kChannelCount, 16);
-        row29_ = std::make_unique<FakeFunction>(near::kTableSoundPlaying, "table sound playing");
-        stop_music_ = std::make_unique<FakeFunction>(near::kStopMusic, "stop music");
-        start_music_ = std::make_unique<FakeFunction>(near::kStartMusic, "start music");
-        level_loops_ = std::make_unique<FakeFunction>(near::kLevelLoops, "level loops");
+        SoundEngineTest::SetUp();
+        put(game::EffectEngine::channel_count, 16);
+        // The entry points the catalogue asks or starts are checked as calls.
+        row29_ = &replace<func_80011928>("table sound playing");
+        stop_music_ = &replace<func_8001137C>("stop music");
+        start_music_ = &replace<func_800113B0>("start music");
+        level_loops_ = &replace<func_80018CB0>("level loops");
     }
 
     // Frees the table, runs one request and lists the effects it started.
     std::vector<Started> request(int id, uint32_t args = kArgs) {
-        for (int i = 0; i < E::kCount; i++) mem().write<int32_t>(E::at(i) + E::kState, E::kFree);
-        mem().write<uint32_t>(kLastSlot, 0);
+        for (uint32_t i = 0; i < game::EffectEngine::slots.count; i++) put(game::EffectEngine::slots.at(i), E::state, E::kFree);
+        put(game::EffectEngine::last_slot, 0);
         caller.call(func_80011D1C, id, args);
         std::vector<Started> out;
-        for (int i = 0; i < E::kCount && state(E::at(i)) != E::kFree; i++) {
-            uint32_t s = E::at(i);
-            out.push_back({mem().read<int16_t>(s + E::kNumber), mem().read<int16_t>(s + E::kGroup),
-                           static_cast<int>(f(s + E::kPriority)), f(s + E::kPan + E::kTarget),
-                           f(s + E::kVolume + E::kTarget), f(s + E::kFreq + E::kTarget),
-                           f(s + E::kFourth + E::kTarget)});
+        for (uint32_t i = 0; i < game::EffectEngine::slots.count && state(game::EffectEngine::slots.at(i)) != E::kFree; i++) {
+            uint32_t s = game::EffectEngine::slots.at(i);
+            out.push_back({get(s, E::number), get(s, E::group),
+                           static_cast<int>(get(s, E::priority)), target(s, E::pan),
+                           target(s, E::volume), target(s, E::frequency),
+                           target(s, E::fourth)});
         }
         return out;
     }
     void set_args(int16_t x, int16_t y, int32_t cls = 0, int32_t p14 = 0) {
-        mem().write<int16_t>(kArgs + args::kX, x);
-        mem().write<int16_t>(kArgs + args::kY, y);
-        mem().write<int32_t>(kArgs + args::kClass, cls);
-        mem().write<int32_t>(kArgs + args::kP14, p14);
+        put(kArgs, game::SoundPanPair::x, x);
+        put(kArgs, game::SoundPanPair::y, y);
+        put(kArgs, game::SoundArgs::object_class, cls);
+        put(kArgs, game::SoundArgs::param, p14);
     }
     void set_music(int16_t seq) {
-        mem().write<uint32_t>(glob::kMusicSlot1, kMusic);
-        mem().write<int16_t>(kMusic + glob::kMusicSlotSeq, seq);
+        put(game::SoundLayer::main_music, kMusic);
+        put(kMusic, M::sequence, seq);
     }
-    void set_random(uint32_t v) { mem().write<uint32_t>(glob::kRandom, v); }
+    void set_random(uint32_t v) { put(game::AudioDriverState::kAddress, game::AudioDriverState::random_seed, v); }
 
-    std::unique_ptr<FakeFunction> row29_, stop_music_, start_music_, level_loops_;
+    FakeFunction *row29_ = nullptr, *stop_music_ = nullptr, *start_music_ = nullptr, *level_loops_ = nullptr;
 };
 
 TEST_F(CatalogueTest, FixedEntriesAndRangeEnds) {
@@ -89,7 +90,7 @@ TEST_F(CatalogueTest, VariantSelectorOfIdOne) {
     } cases[] = {{1, 8, 0, 1.0f}, {5, 8, 122, 1.0f}, {9, 8, 331, 1.0f}, {9, 9, 330, 1.0f},
                  {10, 8, 0, 0.25f}, {11, 8, 503, 1.0f}, {13, 8, 0, 1.0f}, {400, 8, 0, 1.0f}};
     for (const auto& c : cases) {
-        mem().write<int32_t>(kArgs + args::kVariant, c.variant);
+        put(kArgs, game::SoundArgs::variant, c.variant);
         set_random(c.rnd);
         auto got = request(1);
         ASSERT_EQ(got.size(), 1u) << "variant " << c.variant;
@@ -99,10 +100,10 @@ TEST_F(CatalogueTest, VariantSelectorOfIdOne) {
         EXPECT_EQ(got[0].volume, c.volume) << "variant " << c.variant;
     }
     for (int v : {0, -3}) {
-        mem().write<int32_t>(kArgs + args::kVariant, v);
+        put(kArgs, game::SoundArgs::variant, v);
         EXPECT_TRUE(request(1).empty());
     }
-    mem().write<int32_t>(kArgs + args::kVariant, 9);
+    put(kArgs, game::SoundArgs::variant, 9);
     EXPECT_TRUE(request(2).empty());
     EXPECT_TRUE(request(3).empty());
 }
@@ -153,11 +154,11 @@ TEST_F(CatalogueTest, RandomDetune) {
 }
 
 TEST_F(CatalogueTest, PitchShiftAndClassScale) {
-    mem().write<double>(k::kPitchShift, 2.0);
-    mem().write<double>(k::kClass2, 0.5);
-    mem().write<double>(k::kClass4, 0.75);
-    mem().write<double>(k::kClass32, 1.25);
-    mem().write<double>(k::kClass64, 1.5);
+    put(game::SfxCatalogueScales::pitch_shift, 2.0);
+    put(game::SfxCatalogueScales::class_2, 0.5);
+    put(game::SfxCatalogueScales::class_4, 0.75);
+    put(game::SfxCatalogueScales::class_32, 1.25);
+    put(game::SfxCatalogueScales::class_64, 1.5);
     struct Case {
         int32_t cls;
         float freq;
@@ -166,7 +167,7 @@ TEST_F(CatalogueTest, PitchShiftAndClassScale) {
         set_args(64, 64, c.cls);
         EXPECT_EQ(request(6)[0].freq, c.freq) << c.cls;
     }
-    mem().write<uint8_t>(glob::kPitchShift, 1);
+    put(game::SoundLayer::pitch_shift, 1);
     set_args(64, 64, 2);
     EXPECT_EQ(request(6)[0].freq, 1.0f);
     EXPECT_EQ(request(13)[0].freq, 1.0f);  // not class-scaled
@@ -175,14 +176,14 @@ TEST_F(CatalogueTest, PitchShiftAndClassScale) {
 
 TEST_F(CatalogueTest, ReverbZone) {
     set_args(64, 64);
-    mem().write<uint8_t>(glob::kReverbZone, 1);
+    put(game::SoundLayer::reverb_zone, 1);
     EXPECT_EQ(request(13)[0].fourth, 80.0f);
     EXPECT_EQ(request(83)[0].fourth, 0.0f);  // unplaced
-    mem().write<int16_t>(glob::kSceneCode, glob::kSceneNoReverb);
+    put(game::SoundLayer::scene_code, 54);  // the scene that ends the reverb zone
     EXPECT_EQ(request(83)[0].fourth, 0.0f);
-    EXPECT_EQ(mem().read<uint8_t>(glob::kReverbZone), 1);
+    EXPECT_EQ(get(game::SoundLayer::reverb_zone), 1);
     EXPECT_EQ(request(13)[0].fourth, 0.0f);
-    EXPECT_EQ(mem().read<uint8_t>(glob::kReverbZone), 0);
+    EXPECT_EQ(get(game::SoundLayer::reverb_zone), 0);
     EXPECT_EQ(request(13)[0].fourth, 0.0f);
 }
 
@@ -210,13 +211,13 @@ TEST_F(CatalogueTest, RowTwentyNineChoosesAndFallsBack) {
 
 TEST_F(CatalogueTest, NestedRequestsStartTheirOwnEffectFirst) {
     set_args(64, 64, 0, 7);
-    mem().write<int32_t>(kArgs + args::kIndex, 5);
+    put(kArgs, game::SoundArgs::index, 5);
     auto got = request(86);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].number, 618);
     EXPECT_EQ(got[0].priority, 0);
     EXPECT_EQ(got[1].number, 519);
-    mem().write<int32_t>(kArgs + args::kIndex, 31);
+    put(kArgs, game::SoundArgs::index, 31);
     got = request(86);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].number, 519);
@@ -243,15 +244,15 @@ TEST_F(CatalogueTest, MusicSideActions) {
     set_music(14);
     request(529);
     EXPECT_EQ(stop_music_->call_count(), 1u);
-    mem().write<int16_t>(glob::kModeWord, 2);
+    put(game::SoundLayer::mode_word, 2);
     EXPECT_EQ(request(529)[0].number, 143);
     EXPECT_EQ(stop_music_->call_count(), 2u);
     // 4 turns to 153 while either slot plays sequence 12.
     set_random(5);
     EXPECT_EQ(request(4)[0].number, 377);
-    mem().write<uint32_t>(glob::kMusicSlot1, 0);
-    mem().write<uint32_t>(glob::kMusicSlot2, kMusic);
-    mem().write<int16_t>(kMusic + glob::kMusicSlotSeq, 12);
+    put(game::SoundLayer::main_music, 0);
+    put(game::SoundLayer::second_music, kMusic);
+    put(kMusic, M::sequence, 12);
     EXPECT_EQ(request(4)[0].number, 153);
     EXPECT_EQ(request(507)[0].number, 426);
     EXPECT_EQ(level_loops_->call_count(), 1u);
@@ -259,18 +260,18 @@ TEST_F(CatalogueTest, MusicSideActions) {
 
 TEST_F(CatalogueTest, SelectorsAndSwitches) {
     set_args(64, 64);
-    mem().write<uint8_t>(glob::kSilencer, 1);
+    put(game::SoundLayer::loops_suppressed, 1);
     for (int id : {7, 8, 10, 11, 80, 81, 118, 176, 183, 651}) EXPECT_TRUE(request(id).empty()) << id;
-    mem().write<uint8_t>(glob::kSilencer, 0);
-    mem().write<int32_t>(kArgs + args::kSubVariant, 2);
+    put(game::SoundLayer::loops_suppressed, 0);
+    put(kArgs, game::SoundArgs::sub_variant, 2);
     EXPECT_EQ(request(8)[0].number, 41);
-    mem().write<int32_t>(kArgs + args::kSubVariant, 3);
+    put(kArgs, game::SoundArgs::sub_variant, 3);
     EXPECT_TRUE(request(8).empty());
-    mem().write<int16_t>(glob::kSelector15, 9);
+    put(game::SoundLayer::selector15, 9);
     EXPECT_EQ(request(15)[0].number, 396);
-    mem().write<int16_t>(glob::kSelector15, -1);
+    put(game::SoundLayer::selector15, -1);
     EXPECT_TRUE(request(15).empty());
-    mem().write<int32_t>(glob::kSelector18, 3);
+    put(game::SoundLayer::last_music_mode, 3);
     EXPECT_EQ(request(18)[0].number, 383);
     EXPECT_EQ(request(118)[0].number, 331);
     struct Case {
@@ -281,7 +282,7 @@ TEST_F(CatalogueTest, SelectorsAndSwitches) {
                  {553, 6, 208}, {554, 1, 209}, {554, 7, -1},   {608, 8, 371},  {617, 5, 661},  {617, 0, -1},
                  {645, 2, 530}, {645, 1, 501}, {92, 2, 239},   {92, 4, -1},    {212, 9, 471}};
     for (const auto& c : cases) {
-        mem().write<int32_t>(kArgs + args::kP14, c.p14);
+        put(kArgs, game::SoundArgs::param, c.p14);
         auto got = request(c.id);
         if (c.number < 0) {
             EXPECT_TRUE(got.empty()) << c.id << "/" << c.p14;
@@ -290,16 +291,16 @@ TEST_F(CatalogueTest, SelectorsAndSwitches) {
             EXPECT_EQ(got[0].number, c.number) << c.id << "/" << c.p14;
         }
     }
-    mem().write<uint8_t>(glob::kSwitch645, 1);
-    mem().write<int32_t>(kArgs + args::kP14, 2);
+    put(game::SoundLayer::switch_645, 1);
+    put(kArgs, game::SoundArgs::param, 2);
     EXPECT_EQ(request(645)[0].number, 529);
-    mem().write<uint8_t>(glob::kSwitch165, 1);
+    put(game::SoundLayer::switch_165, 1);
     EXPECT_EQ(request(165)[0].number, 330);
     for (auto [lvl, n] : {std::pair{16, 149}, {15, 323}, {13, 322}, {0, 322}, {5, 149}}) {
-        mem().write<int32_t>(kArgs + args::kLevel, lvl);
+        put(kArgs, game::SoundArgs::level, lvl);
         EXPECT_EQ(request(593)[0].number, n) << lvl;
     }
-    mem().write<int32_t>(kArgs + args::kLevel, 17);
+    put(kArgs, game::SoundArgs::level, 17);
     EXPECT_TRUE(request(593).empty());
 }
 
@@ -326,4 +327,4 @@ TEST_F(CatalogueTest, MissingRecordReadsAsZeroFields) {
 }
 
 }  // namespace
-}  // namespace s2_test
+}  // namespace game_sound_test

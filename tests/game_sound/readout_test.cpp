@@ -1,35 +1,35 @@
-// The number and label read-out, with the cell write faked to record cells.
+// The number and label read-out, with the cell write replaced to record cells.
 #include <map>
-#include <memory>
 #include <tuple>
 
-#include "game/sections.h"
-#include "sound/sound_layer.h"
-#include "zadove_test/harness.h"
+#include "game/function.h"
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/readout_labels.h"
+#include "zadove_test/game_fixture.h"
 
-namespace sound_s1_test {
+namespace game_sound_test {
 namespace {
 
+using game::ReadoutLabels;
 using zadove::test::FakeFunction;
-namespace RO = game::sound::readout;
 
 constexpr uint32_t kObject = 0x80300000;
 constexpr uint32_t kRecord = 0x80301000;
 
-class ReadoutTest : public zadove::test::TranslatedTest {
+class ReadoutTest : public zadove::test::GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        cell_ = std::make_unique<FakeFunction>(RO::kSetCell, "set cell");
+        // The cells are what the read-out draws: the cell write records them.
+        cell_ = &replace<func_80050404>("set cell");
         cell_->does([this](uint8_t*, zadove_context* ctx) {
             EXPECT_EQ(static_cast<uint32_t>(ctx->r4), kRecord);
             cells[{static_cast<int>(ctx->r5), static_cast<int>(ctx->r6)}] = static_cast<uint32_t>(ctx->r7);
         });
-        mem().write<uint32_t>(kObject + RO::kObjGfx, kRecord);
-        for (uint32_t i = 0; i < RO::kLabelsARows * RO::kLabelsAWidth; i++) mem().write<uint8_t>(RO::kLabelsA + i, 100 + i % 50);
-        for (uint32_t i = 0; i < RO::kLabelsBRows * RO::kLabelsBWidth; i++) mem().write<uint8_t>(RO::kLabelsB + i, 150 + i);
+        put(kObject, game::GameObject::gfx, kRecord);
+        for (uint32_t i = 0; i < ReadoutLabels::table_a.count; i++) put(ReadoutLabels::table_a[i], 100 + i % 50);
+        for (uint32_t i = 0; i < ReadoutLabels::table_b.count; i++) put(ReadoutLabels::table_b[i], 150 + i);
     }
     // The code of the large character at (x, y), checking all four tiles.
     int code_at(int x, int y) {
@@ -42,7 +42,7 @@ protected:
         EXPECT_EQ(cells[std::make_pair(2 * x + 1, 2 * y + 1)], 4 * c + 3);
         return static_cast<int>(c);
     }
-    std::unique_ptr<FakeFunction> cell_;
+    FakeFunction* cell_ = nullptr;
     std::map<std::pair<int, int>, uint32_t> cells;
 };
 
@@ -90,15 +90,15 @@ TEST_F(ReadoutTest, SecondLabelTable) {
 }
 
 TEST_F(ReadoutTest, SetUpCopiesWordsAndStartsTheDisplay) {
-    FakeFunction start(RO::kStartDisplay, "start display");
-    constexpr uint32_t kSource = 0x80302000;
-    mem().write<uint32_t>(RO::kGlobalsRecord, kSource);
-    mem().write<uint32_t>(kSource + 0x30, 0x11111111);
-    mem().write<uint32_t>(kSource + 0x34, 0x22222222);
+    FakeFunction& start = replace<func_8006E154>("start display");
+    constexpr uint32_t kCamera = 0x80302000;
+    put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
+    put(kCamera, game::CameraRecord::centre[0], zadove_bits_to_float(0x11111111));
+    put(kCamera, game::CameraRecord::centre[1], zadove_bits_to_float(0x22222222));
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8001BE30)), 0x8001C0B4u);
     caller.call_addr(0x8001C0B4, kObject);
-    EXPECT_EQ(mem().read<uint32_t>(kObject + 0x3C), 0x11111111u);
-    EXPECT_EQ(mem().read<uint32_t>(kObject + 0x40), 0x22222222u);
+    EXPECT_EQ(zadove_float_to_bits(get(kObject, game::GameObject::local_pos[0])), 0x11111111u);
+    EXPECT_EQ(zadove_float_to_bits(get(kObject, game::GameObject::local_pos[1])), 0x22222222u);
     ASSERT_EQ(start.call_count(), 1u);
     auto& c = start.last_call();
     EXPECT_EQ(c.arg(0), kObject);
@@ -109,4 +109,4 @@ TEST_F(ReadoutTest, SetUpCopiesWordsAndStartsTheDisplay) {
 }
 
 }  // namespace
-}  // namespace sound_s1_test
+}  // namespace game_sound_test

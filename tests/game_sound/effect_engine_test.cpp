@@ -264,7 +264,7 @@ TEST_F(EffectEngineTest, FullTableAndPendingResetStartNothing) {
     EXPECT_EQ(state(game::EffectEngine::slots.at(0)), E::kFree);
     EXPECT_EQ(start_held(1, -1, 1), game::EffectEngine::slots.at(0));  // held starts ignore the reset
     put(game::SoundCommands::reset_pending, 0);
-    for (int i = 1; i < game::EffectEngine::slots.count; i++) put(game::EffectEngine::slots.at(i), E::state, E::kWaiting);
+    for (uint32_t i = 1; i < game::EffectEngine::slots.count; i++) put(game::EffectEngine::slots.at(i), E::state, E::kWaiting);
     EXPECT_EQ(start_one_shot(1, -1, 1), 0u);
     EXPECT_EQ(start_held(1, -1, 1), 0u);
 }

@@ -229,7 +229,7 @@ TEST_F(MusicTest, StartUpStopsEverythingAndFreesTheTable) {
     ASSERT_EQ(stop_player_->call_count(), 3u);
     EXPECT_EQ(stop_player_->calls()[2].arg(0), 2u);
     EXPECT_EQ(sequence_port().call_count(), 1u);  // the effect sequence restarts
-    for (int i = 0; i < game::MusicControl::slots.count; i++) EXPECT_NE(now(1), 0u);
+    for (uint32_t i = 0; i < game::MusicControl::slots.count; i++) EXPECT_NE(now(1), 0u);
     EXPECT_EQ(now(1), 0u);
     EXPECT_EQ(caller.call(func_8001A5C4, 2), static_cast<gpr>(-1));
 }

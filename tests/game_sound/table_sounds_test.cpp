@@ -91,7 +91,7 @@ TEST_F(TableSoundsTest, LevelActionOfRowFiftyFive) {
     set_args(64, 64, 120);
     start(55);
     bool requested = false;
-    for (int i = 0; i < game::EffectEngine::slots.count; i++)
+    for (uint32_t i = 0; i < game::EffectEngine::slots.count; i++)
         if (get(game::EffectEngine::slots.at(i), E::kind) == E::kOneShot &&
             get(game::EffectEngine::slots.at(i), E::state) != E::kFree && get(game::EffectEngine::slots.at(i), E::number) == 342)
             requested = true;

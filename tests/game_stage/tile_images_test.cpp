@@ -1,18 +1,17 @@
 // Tile images: row copies in 8-byte units, opaque overlays, composite tiles
 // and grids of tiles with the code limit.
-#include "fixture.h"
+#include "stage_fixture.h"
 
-namespace g5_test {
+namespace game_stage_test {
 namespace {
 
 constexpr uint32_t kDst = 0x80310000, kTiles = 0x80320000, kPalette = 0x80330000;
 constexpr uint32_t kSize = 0x80331000, kDstSize = 0x80331010, kStride = 0x80331020, kList = 0x80332000;
 
-class TileImagesTest : public G5Test {
+class TileImagesTest : public StageTest {
 protected:
     void SetUp() override {
-        G5Test::SetUp();
-        mem().write_string(SV::images::kFile, "tileimg.c");
+        mem().write_string(TileImages::kSourceFile, "tileimg.c");
     }
     void size(uint32_t at, int16_t w, int16_t h) {
         mem().write<int16_t>(at, w);
@@ -107,8 +106,8 @@ TEST_F(TileImagesTest, GridCode300StopsTheGame) {
     mem().write<uint16_t>(kList + 2, 300);
     caller.expect_hungup();
     caller.call(func_8006BDA4, kDst, kDstSize, kSize, kTiles, kList);
-    expect_stop(SV::images::kFile, "tileimg.c", 1641);
+    expect_stop(TileImages::kSourceFile, "tileimg.c", 1641);
 }
 
 }  // namespace
-}  // namespace g5_test
+}  // namespace game_stage_test

@@ -1,20 +1,20 @@
 // Projection at a depth, the view margins, on-screen, edge and step tests.
-#include "fixture.h"
+#include "camera_fixture.h"
+#include "game/records/game_object.h"
 
-namespace coll_w8_test {
+namespace game_camera_test {
 namespace {
 
-class ProjectionTest : public CollTest {
+class ProjectionTest : public CameraViewTest {
 protected:
     void SetUp() override {
-        CollTest::SetUp();
-        setf(kView + C::view::kOffsetX, 4.0f);
-        setf(kView + C::view::kOffsetY, 6.0f);
-        setf(0x800B0B90, 4.0f / 3.0f);  // half width per half height
-        setf(kCam + C::cam::kX, 10.0f);
-        setf(kCam + C::cam::kY, 20.0f);
-        setf(kCam + C::cam::kScreenW, 320.0f);
-        setf(kCam + C::cam::kScreenH, 240.0f);
+        setf(ViewRecord::last_eye.at(kView, 0), 4.0f);
+        setf(ViewRecord::last_eye.at(kView, 1), 6.0f);
+        put(ViewTestData::width_factor, 4.0f / 3.0f);  // half width per half height
+        setf(CameraRecord::top_left.at(kCam, 0), 10.0f);
+        setf(CameraRecord::top_left.at(kCam, 1), 20.0f);
+        setf(CameraRecord::screen_width.at(kCam), 320.0f);
+        setf(CameraRecord::screen_height.at(kCam), 240.0f);
     }
     static constexpr uint32_t kOut = 0x80203000, kIn = 0x80203100, kSize = 0x80203200;
 };
@@ -37,15 +37,15 @@ TEST_F(ProjectionTest, ProjectionIntoPixelsHalvesAtTwiceTheDepth) {
 
     // Seen from the camera's own depth the same point is unscaled, and the
     // view record keeps its origin.
-    setf(kCam + C::cam::kCentre + 8, 120.0f);
+    setf(CameraRecord::centre.at(kCam, 2), 120.0f);
     run(func_80059040, kOut, kOut + 4, fbits(100.5f), fbits(50.0f), fbits(120.0f));
     EXPECT_EQ(mem().read<int32_t>(kOut), 86);  // 90.5 - 4
     EXPECT_EQ(mem().read<int32_t>(kOut + 4), 24);
-    EXPECT_FLOAT_EQ(getf(kView + C::view::kOrigin), 0.0f);
+    EXPECT_FLOAT_EQ(getf(ViewRecord::eye.at(kView, 2)), 0.0f);
 }
 
 TEST_F(ProjectionTest, CameraRelativePositions) {
-    setf(kCam + C::cam::kCentre + 8, 30.0f);
+    setf(CameraRecord::centre.at(kCam, 2), 30.0f);
     mem().write_words(kIn, {fbits(25.0f), fbits(40.0f), fbits(70.0f)});
     run(func_80058CC0, kOut, kIn);
     EXPECT_FLOAT_EQ(getf(kOut), 25.0f - 10.0f - 160.0f);
@@ -59,9 +59,9 @@ TEST_F(ProjectionTest, CameraRelativePositions) {
 }
 
 TEST_F(ProjectionTest, ViewRectangleAtADepth) {
-    setf(0x800B0B94, 2.0f);
-    setf(kCam + C::cam::kCentre, 100.0f);
-    setf(kCam + C::cam::kCentre + 4, 50.0f);
+    put(ViewTestData::projection_width, 2.0f);
+    setf(CameraRecord::centre.at(kCam, 0), 100.0f);
+    setf(CameraRecord::centre.at(kCam, 1), 50.0f);
     run(func_800590A4, kOut, kOut + 4, kOut + 8, kOut + 12, fbits(0.0f));
     EXPECT_FLOAT_EQ(getf(kOut), 100.0f - 240.0f);
     EXPECT_FLOAT_EQ(getf(kOut + 4), 50.0f - 120.0f);
@@ -80,23 +80,26 @@ TEST_F(ProjectionTest, OnScreenBoundsAreStrict) {
     }
     // Records whose id's top bits are 10 always pass.
     const uint32_t rec = 0x80204000;
-    mem().write<uint32_t>(rec + 0xC, 0x80000000);
-    mem().write<int32_t>(rec + 0x34, -1000);
+    put(rec, GameObject::id, 0x80000000u);
+    put(rec, GameObject::screen_x, -1000);
     EXPECT_EQ(run(func_800592AC, rec), 1u);
-    mem().write<uint32_t>(rec + 0xC, 0xC0000000);
+    put(rec, GameObject::id, 0xC0000000u);
     EXPECT_EQ(run(func_800592AC, rec), 0u);
-    mem().write<int32_t>(rec + 0x34, -3);
-    mem().write<int16_t>(rec + 0xC0, 4);
-    mem().write<int16_t>(rec + 0xC2, 4);
+    put(rec, GameObject::screen_x, -3);
+    put(rec, GameObject::view_half_w, 4);
+    put(rec, GameObject::view_half_h, 4);
     EXPECT_EQ(run(func_800592AC, rec), 1u);
 }
 
 TEST_F(ProjectionTest, EdgeTestsTouchingTheBound) {
     // Centre (160, 120), z = 0: E = 120, every width factor 1: the view spans
     // x 40..280, y 0..240. The object is 20 x 10 (halves 10 and 5).
-    setf(kCam + C::cam::kCentre, 160.0f);
-    setf(kCam + C::cam::kCentre + 4, 120.0f);
-    for (uint32_t a = 0x800B0B98; a <= 0x800B0BAC; a += 4) setf(a, 1.0f);
+    setf(CameraRecord::centre.at(kCam, 0), 160.0f);
+    setf(CameraRecord::centre.at(kCam, 1), 120.0f);
+    for (auto factor : {ViewTestData::left_past, ViewTestData::wholly_left, ViewTestData::right_past,
+                        ViewTestData::wholly_right, ViewTestData::inside_left, ViewTestData::inside_right}) {
+        put(factor, 1.0f);
+    }
     mem().write<int16_t>(kSize, 20);
     mem().write<int16_t>(kSize + 2, 11);  // odd: the half is 5
     auto at = [&](float x, float y) { mem().write_words(kIn, {fbits(x), fbits(y), fbits(0.0f)}); };
@@ -119,7 +122,7 @@ TEST_F(ProjectionTest, EdgeTestsTouchingTheBound) {
 }
 
 TEST_F(ProjectionTest, DepthTestsAgainstALimit) {
-    setf(kCam + C::cam::kCentre + 8, 100.0f);
+    setf(CameraRecord::centre.at(kCam, 2), 100.0f);
     mem().write_words(kIn, {0, 0, fbits(30.0f)});
     mem().write_words(kOut, {0, 0, fbits(20.0f)});
     // (30 + 20 - 100) + 500 = 450
@@ -132,14 +135,14 @@ TEST_F(ProjectionTest, DepthTestsAgainstALimit) {
 TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
     // Margins 0; x thresholds: above 1 is a step right (tested against the
     // high bound, as the third threshold is 0), below -1 a step left.
-    setf(0x800B0BB0, 0.0f);
-    setf(0x800B0BB4, 0.0f);
-    setf(0x800B0BB8, 1.0f);
-    setf(0x800B0BBC, -1.0f);
-    setf(0x800B0BC0, 0.0f);
-    setf(kStage + C::stage::kXMin, 5.0f);
-    setf(kStage + C::stage::kXMax, 400.0f);
-    setf(kCam + C::cam::kTopRight, 329.0f);
+    put(ViewTestData::below_margin, 0.0f);
+    put(ViewTestData::above_margin, 0.0f);
+    put(ViewTestData::step_x[0], 1.0f);
+    put(ViewTestData::step_x[1], -1.0f);
+    put(ViewTestData::step_x[2], 0.0f);
+    setf(StageDesc::x_min.at(kStage), 5.0f);
+    setf(StageDesc::x_max.at(kStage), 400.0f);
+    setf(CameraRecord::top_right.at(kCam, 0), 329.0f);
     struct Case {
         float step;
         uint32_t r;
@@ -149,20 +152,20 @@ TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
     for (Case c : {Case{-6.0f, 1}, Case{-5.0f, 0}, Case{0.5f, 0}, Case{-0.5f, 0}, Case{72.0f, 1}, Case{71.0f, 0}}) {
         EXPECT_EQ(run(func_80059BE8, kCam, fbits(c.step)), c.r) << c.step;
     }
-    setf(0x800B0BD0, -1.0f);
-    setf(0x800B0BD4, 1.0f);
-    setf(kStage + C::stage::kZMin, -10.0f);
-    setf(kStage + C::stage::kZMax, 10.0f);
-    setf(kCam + C::cam::kZ, 0.0f);
+    put(ViewTestData::step_z_low, -1.0f);
+    put(ViewTestData::step_z_high, 1.0f);
+    setf(StageDesc::z_min.at(kStage), -10.0f);
+    setf(StageDesc::z_max.at(kStage), 10.0f);
+    setf(CameraRecord::top_left.at(kCam, 2), 0.0f);
     for (Case c : {Case{-11.0f, 1}, Case{-10.0f, 0}, Case{0.0f, 0}, Case{11.0f, 1}, Case{10.0f, 0}}) {
         EXPECT_EQ(run(func_80059D60, kCam, fbits(c.step)), c.r) << c.step;
     }
 }
 
 TEST_F(ProjectionTest, TileStepStopsAtTheFirstBlockedPoint) {
-    setf(0x800B0BD8, -1.0f);
-    setf(0x800B0BDC, 1.0f);
-    auto& query = fake(0x8006B284, "tile query");
+    put(ViewTestData::tile_step_low, -1.0f);
+    put(ViewTestData::tile_step_high, 1.0f);
+    auto& query = replace<func_8006B284>("tile query");
     int n = 0;
     query.does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = ++n == 2 ? 0 : 1; });
     for (uint32_t i = 0; i < 4; i++) mem().write_words(kIn + 12 * i, {fbits(10.0f * i), fbits(5.0f), 0});
@@ -178,4 +181,4 @@ TEST_F(ProjectionTest, TileStepStopsAtTheFirstBlockedPoint) {
 }
 
 }  // namespace
-}  // namespace coll_w8_test
+}  // namespace game_camera_test

@@ -1,12 +1,11 @@
 // Tile grid: cells, block lookups with and without wrap, tile reads and
 // writes through the current stage's map, runs, rectangles and the block-edge
 // split of rectangle copies.
-#include "fixture.h"
+#include "stage_fixture.h"
 
-namespace g5_test {
+namespace game_stage_test {
 namespace {
 
-namespace T = SV::tiles;
 
 constexpr uint32_t kList = 0x80300000, kSlots = 0x80300100, kObj = 0x80300200, kGfx = 0x80300400;
 constexpr uint32_t kLayer = 0x80300600, kMap = 0x80300700, kBlocks = 0x80300800, kTiles = 0x80301000;
@@ -17,21 +16,20 @@ constexpr int16_t kStride = 16 * kChunks;
 // Tile of chunk k at strip column c (0-15) and row r: unique and non-zero.
 uint16_t tile(int k, int c, int r) { return static_cast<uint16_t>(((k + 1) << 12) | (r << 4) | c); }
 
-class TileGridTest : public G5Test {
+class TileGridTest : public StageTest {
 protected:
     void SetUp() override {
-        G5Test::SetUp();
-        mem().write_string(T::kFile, "tilemap.c");
-        setw(T::kCurrentListWord, kList);
-        setw(kList + T::kListSlots, kSlots);
+        mem().write_string(TileMapGlobals::kSourceFile, "tilemap.c");
+        setw(ObjListSet::current.at(GameGlobals::play_lists.at(G)), kList);
+        setw(kList + ObjList::slots.offset, kSlots);
         setw(kSlots + 4, kObj);
-        setw(kObj + T::kObjGfx, kGfx);
-        setw(kGfx + T::kGfxMapLayer, kLayer);
-        setw(kLayer + T::kLayerTileMap, kMap);
-        setw(kMap + T::kBlocks, kBlocks);
-        setw(kMap + T::kTiles, kTiles);
-        setw(kMap + T::kByteTable, kBytes);
-        mem().write<int16_t>(kMap + T::kStride, kStride);
+        setw(kObj + GameObject::gfx.offset, kGfx);
+        setw(kGfx + LayerGfx::holder.offset, kLayer);
+        setw(kLayer + MapLayer::tile_map.offset, kMap);
+        setw(kMap + TileMap::blocks.offset, kBlocks);
+        setw(kMap + TileMap::tiles.offset, kTiles);
+        setw(kMap + TileMap::byte_table.offset, kBytes);
+        mem().write<int16_t>(kMap + TileMap::stride.offset, kStride);
         for (int k = 0; k < kChunks; k++)
             for (int r = 0; r < 16; r++)
                 for (int c = 0; c < 16; c++) mem().write<uint16_t>(tile_at(k * 16 + c, r), tile(k, c, r));
@@ -39,9 +37,9 @@ protected:
         layout(2, 2, {2, 0, 255, 3});
     }
     void layout(int16_t wb, int16_t hb, const std::vector<uint8_t>& blocks, uint8_t wrap = 0) {
-        mem().write<int16_t>(kMap + T::kWidth, wb);
-        mem().write<int16_t>(kMap + T::kHeight, hb);
-        mem().write<uint8_t>(kMap + T::kWrap, wrap);
+        mem().write<int16_t>(kMap + TileMap::width.offset, wb);
+        mem().write<int16_t>(kMap + TileMap::height.offset, hb);
+        mem().write<uint8_t>(kMap + TileMap::wrap.offset, wrap);
         for (size_t i = 0; i < blocks.size(); i++) mem().write<uint8_t>(kBlocks + static_cast<uint32_t>(i), blocks[i]);
     }
     static uint32_t tile_at(int col, int row) { return kTiles + 2u * static_cast<uint32_t>(row * kStride + col); }
@@ -113,7 +111,7 @@ TEST_F(TileGridTest, StripPositionAndTileReads) {
 }
 
 TEST_F(TileGridTest, NoStageMapReadsAsOutside) {
-    setw(kGfx + T::kGfxMapLayer, 0);
+    setw(kGfx + LayerGfx::holder.offset, 0);
     EXPECT_EQ(read_tile(1, 1), 0xFFFF);
     EXPECT_EQ(caller.call(func_8006B1C8, 1, 1, 0x1234), 0u);
     EXPECT_EQ(caller.call(func_8006AC94, kDst, 0, 0, 4, 0), 0u);
@@ -254,4 +252,4 @@ TEST_F(TileGridTest, RectangleFromAStripSourceCopiesPieceByPiece) {
 }
 
 }  // namespace
-}  // namespace g5_test
+}  // namespace game_stage_test

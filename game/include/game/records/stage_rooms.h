@@ -53,7 +53,6 @@ struct StageRooms {
     static constexpr uint32_t kReturnPointList = 0x800E8238;  // ObjList, capacity 10
     static constexpr uint32_t kReturnPointSlots = 0x800F83E0;
     static constexpr uint32_t kReturnPoints = 0x800E8250;     // ReturnPoint[10]
-    static constexpr Global<uint32_t> return_recorded{0x800F8D4C};  // GameGlobals +0xEAC: 1 once a point was recorded
 };
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "object_fixture.h"
+#include "projection_fixture.h"
 
 namespace objutil_test {
 namespace {
@@ -46,8 +46,8 @@ TEST_F(BackReferenceTest, HandOverAndRecordWords) {
 }
 
 TEST_F(BackReferenceTest, SubtreeRestoreChoosesThePositionFormOnRequest) {
-    FakeFunction& walk = fake(0x80043E10, "pre-order walk");
-    FakeFunction& release = fake(0x800447C8, "release subtree");
+    FakeFunction& walk = replace(0x80043E10, "pre-order walk");
+    FakeFunction& release = replace(0x800447C8, "release subtree");
     caller.call_addr(0x80048CF8, kObj);
     mem().write<uint32_t>(0x800F8D4C, 1);
     caller.call_addr(0x80048CF8, kObj);
@@ -75,7 +75,7 @@ TEST_F(BackReferenceTest, SubtreeRestoresParentsFirstThroughTheRealWalk) {
 }
 
 TEST_F(BackReferenceTest, SpawnRecords) {
-    FakeFunction& mark = fake(0x8006D340, "mark in use").does([](uint8_t* rdram, zadove_context* ctx) {
+    FakeFunction& mark = replace(0x8006D340, "mark in use").does([](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4), 0xFFFFFFFFu);
     });
     mem().write<uint32_t>(kHolder, 0x40010005);
@@ -94,8 +94,8 @@ class OffScreenTest : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        rides = &fake(0x8005F960, "player rides on");
-        on_screen = &fake(0x800591EC, "rectangle on screen");
+        rides = &replace(0x8005F960, "player rides on");
+        on_screen = &replace(0x800591EC, "rectangle on screen");
         routine = &fake(0x80400000, "removal");
     }
     FakeFunction *rides, *on_screen, *routine;
@@ -129,8 +129,8 @@ TEST_F(OffScreenTest, OnlyObjectsOnceSeenAreRemoved) {
 }
 
 TEST_F(OffScreenTest, RemovalForms) {
-    FakeFunction& release = fake(0x800447C8, "release subtree");
-    FakeFunction& walk = fake(0x80043E10, "pre-order walk");
+    FakeFunction& release = replace(0x800447C8, "release subtree");
+    FakeFunction& walk = replace(0x80043E10, "pre-order walk");
     mem().write<uint8_t>(kObj + o::kSeenOnScreen, 1);
     caller.call_addr(0x80048DE8, kObj);
     EXPECT_EQ(release.call_count(), 1u);
@@ -141,16 +141,16 @@ TEST_F(OffScreenTest, RemovalForms) {
 }
 
 TEST_F(OffScreenTest, AreaBoxTestOfTheProjectedPosition) {
-    FakeFunction& project = fake(0x80059040, "project point").does([](uint8_t* rdram, zadove_context* ctx) {
+    FakeFunction& project = replace(0x80059040, "project point").does([](uint8_t* rdram, zadove_context* ctx) {
         wr<int32_t>(rdram, static_cast<uint32_t>(ctx->r4), 123);
         wr<int32_t>(rdram, static_cast<uint32_t>(ctx->r5), 45);
     });
     uint32_t seen_x = 0;
-    FakeFunction& inside = fake(0x80059EBC, "point in area").does([&](uint8_t* rdram, zadove_context* ctx) {
+    FakeFunction& inside = replace(0x80059EBC, "point in area").does([&](uint8_t* rdram, zadove_context* ctx) {
         seen_x = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4));
     });
-    FakeFunction& release = fake(0x800447C8, "release subtree");
-    fake(0x80043E10, "pre-order walk");
+    FakeFunction& release = replace(0x800447C8, "release subtree");
+    replace(0x80043E10, "pre-order walk");
     setf(kObj + o::kWorldX, 1.0f);
     setf(kObj + o::kWorldY, 2.0f);
     setf(kObj + o::kWorldZ, 3.0f);
@@ -182,9 +182,9 @@ protected:
             codes.push_back(rd<int32_t>(rdram, static_cast<uint32_t>(ctx->r4) + 12));
             ctx->r2 = accept;
         });
-        start = &fake(0x80067F78, "sound start").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 71 ? 3 : 4; });
-        stop = &fake(0x80067878, "sound stop");
-        update = &fake(0x800678F0, "sound update");
+        start = &replace(0x80067F78, "sound start").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 71 ? 3 : 4; });
+        stop = &replace(0x80067878, "sound stop");
+        update = &replace(0x800678F0, "sound update");
         mem().write<int16_t>(0x800A05A0, 10);
         mem().write<int16_t>(0x800A05A4, 10);
     }

@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "object_fixture.h"
+#include "projection_fixture.h"
 
 namespace objutil_test {
 namespace {
@@ -16,7 +16,7 @@ class RoutineTest : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        probe = &fake(0x8004A028, "probe handler");
+        probe = &replace(0x8004A028, "probe handler");
         state = &fake(kStateFn, "state").does([this](uint8_t*, zadove_context*) { order.push_back("state"); });
         override_fn = &fake(kOverrideFn, "override");
         motion = &fake(kMotionFn, "motion");
@@ -121,7 +121,7 @@ TEST_F(RoutineTest, MissingRoutinesStopTheGame) {
 
 TEST_F(RoutineTest, RemovalRoutinesOfASubtreeChildrenFirst) {
     EXPECT_EQ(caller.call_addr(0x80048B5C, kObj), 77u);
-    FakeFunction& walk = fake(0x80043E88, "post-order walk");
+    FakeFunction& walk = replace(0x80043E88, "post-order walk");
     caller.call_addr(0x80048BA0, kObj);
     ASSERT_EQ(walk.call_count(), 1u);
     EXPECT_EQ(walk.last_call().arg(0), kObj);

@@ -1,6 +1,6 @@
 #include <unistd.h>
 
-#include "fixture.h"
+#include "utilities_fixture.h"
 
 namespace objutil_test {
 namespace {

@@ -1,5 +1,5 @@
 // State tables and the step helpers of the table-driven kinds.
-#include "fixture.h"
+#include "kinds_fixture.h"
 
 namespace g4_test {
 namespace {
@@ -92,9 +92,9 @@ class ProbeCheckTest : public StatesTest {
 protected:
     void SetUp() override {
         StatesTest::SetUp();
-        probe_step.emplace(K::neighbour::kProbeStep, "probe step");
-        probe_test.emplace(K::neighbour::kProbeTest, "probe test");
-        probe_push.emplace(K::neighbour::kProbePush, "probe push");
+        probe_step.emplace(K::neighbour::kProbeStep, "probe step", zadove::test::ReplacesTranslation);
+        probe_test.emplace(K::neighbour::kProbeTest, "probe test", zadove::test::ReplacesTranslation);
+        probe_push.emplace(K::neighbour::kProbePush, "probe push", zadove::test::ReplacesTranslation);
         mem().write<float>(K::kLandingSpeed, 1.0f);
     }
     std::optional<FakeFunction> probe_step, probe_test, probe_push;

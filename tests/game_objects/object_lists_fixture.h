@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "objects/objects.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
 namespace objects_test {
 
@@ -17,32 +17,27 @@ namespace L = game::objects::list;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 
-class ObjectsTest : public zadove::test::TranslatedTest {
+class ObjectsTest : public zadove::test::GameTest {
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-    }
 
     // Neighbours of other subsystems: the release hooks run children first,
     // the back-references do nothing, degree sine and cosine are exact.
     void fake_neighbours() {
         using game::objects::neighbour::kReleaseSubtree;
-        fakes_.push_back(std::make_unique<FakeFunction>(kReleaseSubtree, "release subtree"));
+        fakes_.push_back(std::make_unique<FakeFunction>(kReleaseSubtree, "release subtree", zadove::test::ReplacesTranslation));
         fakes_.back()->does([](uint8_t* rdram, zadove_context* ctx) {
             call_hooks(rdram, ctx, static_cast<uint32_t>(ctx->r4));
         });
         for (uint32_t a : {game::objects::neighbour::kWriteBackRefs, game::objects::neighbour::kWriteBackRefsEnd,
                            game::objects::neighbour::kSaveVelocity, game::objects::neighbour::kStoreScreenPos,
                            game::objects::neighbour::kContactPass, game::objects::neighbour::kCarrierPass}) {
-            fakes_.push_back(std::make_unique<FakeFunction>(a));
+            fakes_.push_back(std::make_unique<FakeFunction>(a, zadove::test::ReplacesTranslation));
         }
-        fakes_.push_back(std::make_unique<FakeFunction>(game::objects::neighbour::kSinDeg, "sin"));
+        fakes_.push_back(std::make_unique<FakeFunction>(game::objects::neighbour::kSinDeg, "sin", zadove::test::ReplacesTranslation));
         fakes_.back()->does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
         });
-        fakes_.push_back(std::make_unique<FakeFunction>(game::objects::neighbour::kCosDeg, "cos"));
+        fakes_.push_back(std::make_unique<FakeFunction>(game::objects::neighbour::kCosDeg, "cos", zadove::test::ReplacesTranslation));
         fakes_.back()->does([](uint8_t*, zadove_context* ctx) {
             ctx->f0.fl = static_cast<float>(std::cos(ctx->f12.fl * M_PI / 180.0));
         });

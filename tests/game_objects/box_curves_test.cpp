@@ -180,7 +180,7 @@ protected:
         const std::pair<uint32_t, const char*> lib[] = {
             {0x8007FF58, "x"}, {0x8007FF0C, "y"}, {0x8007FEC8, "z"}, {0x8007FFF0, "t"}, {0x8007FE74, "s"}};
         for (auto [addr, name] : lib) {
-            fakes.push_back(std::make_unique<FakeFunction>(addr, name));
+            fakes.push_back(std::make_unique<FakeFunction>(addr, name, zadove::test::ReplacesTranslation));
             fakes.back()->does(rec(name));
         }
     }

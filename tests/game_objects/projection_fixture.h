@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "fixture.h"
+#include "utilities_fixture.h"
 
 namespace objutil_test {
 
@@ -17,15 +17,9 @@ constexpr uint32_t kDraw = 0x80330000;
 class ObjectTest : public ObjUtilTest {
 protected:
     void SetUp() override {
-        ObjUtilTest::SetUp();
         mem().write<uint32_t>(game::objutil::kViewRecordPtr, kView);
         mem().write<uint32_t>(game::objutil::kCameraRecordPtr, kCamera);
         mem().write<uint32_t>(kObj + o::kId, 0x10020200);
-    }
-    // A fake registered now, after the section table went in.
-    FakeFunction& fake(uint32_t addr, const char* name) {
-        fakes_.push_back(std::make_unique<FakeFunction>(addr, name));
-        return *fakes_.back();
     }
 
     // kObj with two children, the first of which has a child of its own;
@@ -44,7 +38,6 @@ private:
         mem().write<uint32_t>(child + o::kParent, parent);
         mem().write<int16_t>(child + 0x17E, static_cast<int16_t>(slot));
     }
-    std::vector<std::unique_ptr<FakeFunction>> fakes_;
 };
 
 }  // namespace objutil_test

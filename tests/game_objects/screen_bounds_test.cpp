@@ -1,4 +1,4 @@
-#include "object_fixture.h"
+#include "projection_fixture.h"
 
 namespace objutil_test {
 namespace {
@@ -7,8 +7,8 @@ class ScreenTest : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        margin_x = &fake(0x80058D94, "horizontal margin").returns_f(5.0f);
-        margin_y = &fake(0x80058E08, "vertical margin").returns_f(7.0f);
+        margin_x = &replace(0x80058D94, "horizontal margin").returns_f(5.0f);
+        margin_y = &replace(0x80058E08, "vertical margin").returns_f(7.0f);
         setf(kView + 0x04, 2.0f);  // d = 60
         setf(kView + 0x10, 0.0f);
     }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "fixture.h"
+#include "utilities_fixture.h"
 
 namespace objutil_test {
 
@@ -14,7 +14,6 @@ constexpr uint32_t kAtanTable = 0x800A65D0;
 class MathTest : public ObjUtilTest {
 protected:
     void SetUp() override {
-        ObjUtilTest::SetUp();
         // A true quarter wave at 1.0 = 0x4000, so results are exact binary
         // fractions: sin 90 = 1, cos 90 = 0.
         for (int i = 0; i < 1024; i++)

@@ -1,6 +1,6 @@
 // The utilities over the real view, on-screen, player and probe routines
 // they call (no fakes in between).
-#include "object_fixture.h"
+#include "projection_fixture.h"
 
 namespace objutil_test {
 namespace {

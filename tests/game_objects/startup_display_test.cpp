@@ -1,5 +1,5 @@
 // Object start-up helpers and the built-in display kinds.
-#include "fixture.h"
+#include "kinds_fixture.h"
 
 namespace g4_test {
 namespace {
@@ -147,7 +147,7 @@ protected:
     static constexpr uint32_t kPad = 0x8010DEE0;
     void SetUp() override {
         KindsTest::SetUp();
-        add_entry.emplace(K::neighbour::kGfxAddEntry, "add entry");
+        add_entry.emplace(K::neighbour::kGfxAddEntry, "add entry", zadove::test::ReplacesTranslation);
         mem().write<uint32_t>(K::kPadStatePtr, kPad);
         o = object(0, 0x40000000);
         caller.call(func_8006E788, o);

@@ -1,5 +1,5 @@
 // The table-driven built-in kinds.
-#include "fixture.h"
+#include "kinds_fixture.h"
 
 namespace g4_test {
 namespace {
@@ -31,11 +31,11 @@ protected:
         effect.emplace(kEffect, "effect");
         place.emplace(kPlace, "place");
         for (uint32_t a : {K::neighbour::kProbeStep, K::neighbour::kProbeTest, K::neighbour::kProbePush})
-            probes.push_back(std::make_unique<FakeFunction>(a));
-        sound.emplace(K::neighbour::kSoundRequest, "sound");
-        pan_x.emplace(K::neighbour::kPanX, "pan x");
+            probes.push_back(std::make_unique<FakeFunction>(a, zadove::test::ReplacesTranslation));
+        sound.emplace(K::neighbour::kSoundRequest, "sound", zadove::test::ReplacesTranslation);
+        pan_x.emplace(K::neighbour::kPanX, "pan x", zadove::test::ReplacesTranslation);
         pan_x->returns(0x800F95B0);
-        pan_xy.emplace(K::neighbour::kPanXY, "pan xy");
+        pan_xy.emplace(K::neighbour::kPanXY, "pan xy", zadove::test::ReplacesTranslation);
         pan_xy->returns(0x800F95B0);
     }
     uint8_t sub_state(uint32_t o) { return mem().read<uint8_t>(o + KO::kSubState); }
@@ -140,7 +140,7 @@ TEST_F(TableKindsTest, StillSwitchKindShowsWithoutMotionAndIsReleasedAfter) {
 }
 
 TEST_F(TableKindsTest, TileKindRetriesUntilItsTileIsMarked) {
-    FakeFunction mark(K::neighbour::kMarkTile, "mark tile");
+    FakeFunction mark(K::neighbour::kMarkTile, "mark tile", zadove::test::ReplacesTranslation);
     const uint32_t o = object(0, 0x406F2005);
     caller.call(func_8006F1F0, o);
     for (int i = 0; i < 3; i++) {

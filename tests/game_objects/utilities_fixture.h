@@ -7,20 +7,15 @@
 
 #include "game/sections.h"
 #include "objects/object_utils.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
 namespace objutil_test {
 
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 
-class ObjUtilTest : public zadove::test::TranslatedTest {
+class ObjUtilTest : public zadove::test::GameTest {
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-    }
     float f(uint32_t addr) { return mem().read<float>(addr); }
     void setf(uint32_t addr, float v) { mem().write<float>(addr, v); }
     static uint32_t bits(float v) { return zadove_float_to_bits(v); }

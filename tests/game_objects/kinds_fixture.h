@@ -10,7 +10,7 @@
 
 #include "objects/object_kinds.h"
 #include "objects/objects.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
 namespace g4_test {
 
@@ -25,23 +25,20 @@ inline uint32_t fbits(float f) {
     return b;
 }
 
-class KindsTest : public zadove::test::TranslatedTest {
+class KindsTest : public zadove::test::GameTest {
 protected:
     static constexpr uint32_t kCamera = 0x80120000, kView = 0x80120200, kStage = 0x80120400;
     static constexpr uint32_t kGfxBase = 0x80130000, kProbeBase = 0x80138000;
 
     void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
         caller.call(func_80044E38, game::objects::set::kListSet);
         caller.call(func_8004393C, game::objects::set::kListSet + game::objects::set::kFreeRecords);
         mem().write<uint32_t>(K::kCameraRecordPtr, kCamera);
         mem().write<uint32_t>(K::kViewRecordPtr, kView);
         mem().write<uint32_t>(K::kStageDescPtr, kStage);
         set_view(1.0f, 10.0f);
-        gfx_step.emplace(K::neighbour::kGfxStep, "display step");
-        gfx_update.emplace(K::neighbour::kGfxUpdate, "display update");
+        gfx_step.emplace(K::neighbour::kGfxStep, "display step", zadove::test::ReplacesTranslation);
+        gfx_update.emplace(K::neighbour::kGfxUpdate, "display update", zadove::test::ReplacesTranslation);
     }
 
     void set_view(float tan_half_fov, float eye_z) {

@@ -31,16 +31,17 @@ struct ObjListIterator {
     static constexpr Global<uint32_t> next{0x800DB320};  // next slot index
 };
 
-// The word `list` (GameGlobals +0xA68) names entry [play index] of the
+// The word GameGlobals::service_registry names entry [play index] of the
 // table of lists behind it; only entry 0 is set up, with 50 slots. The
 // current stage installs its routines in the slots.
 struct ServiceRegistry {
-    static constexpr Global<uint32_t> list{0x800F8908};
     static constexpr uint32_t kLists = 0x800F890C;  // ObjList table, 20 bytes per play index
     static constexpr GlobalArray<uint32_t, 50> slots{0x800DB328};
     static constexpr uint32_t kEffectSlot = 4;     // (10-word effect block)
     static constexpr uint32_t kPlaceSlot = 5;      // (kind code, 3-float position, 0)
     static constexpr uint32_t kStageHookSlot = 8;  // (16-byte trigger block) -> non-zero when taken
+    static constexpr uint32_t kLandingEffectSlot = 28;  // (x, y, z, speed, 1, object) dust of a landing
+    static constexpr uint32_t kSplashSlot = 39;         // (world position, scale, 2) on entering a medium
 };
 
 }  // namespace game

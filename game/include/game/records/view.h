@@ -38,11 +38,6 @@ struct ViewRecord {
     static constexpr Field<uint32_t> routine{0x78};  // view routine, called every step
 };
 
-// GameGlobals word of the view (GameGlobals at 0x800F7EA0).
-struct ViewGlobals {
-    static constexpr Global<uint32_t> view_record{0x800F8294};  // GameGlobals +0x3F4: the current ViewRecord
-};
-
 // Game data of the view routines.
 struct ViewData {
     static constexpr Global<float> initial_tan_half_fov{0x800B1078};

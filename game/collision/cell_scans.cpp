@@ -14,6 +14,7 @@
 
 using namespace game;
 
+namespace game::collision {
 namespace {
 
 struct Map {
@@ -70,6 +71,9 @@ int trace(uint8_t* rdram, const Map& m, bool mirror, uint32_t out_x, uint32_t ou
 int kind_value(const Frame& f, uint32_t o, int key) { return static_cast<int16_t>(f.call<func_8004921C>(o, key)); }
 
 }  // namespace
+}  // namespace game::collision
+
+using namespace game::collision;
 
 GAME_FUNC(0x80055D6C, 0xA4) {
     Frame f(rdram, ctx);

@@ -11,6 +11,7 @@
 
 using namespace game;
 
+namespace game::collision {
 namespace {
 
 // Kinds these spawners make.
@@ -57,6 +58,9 @@ bool draw_flag(const Frame& f) { return (U32(f.call<func_80058958>()) & 0xFF) !=
 void park(const Frame& f, uint32_t o, uint32_t idle) { f.set(o, GameObject::state_routine, idle); }
 
 }  // namespace
+}  // namespace game::collision
+
+using namespace game::collision;
 
 // The idle routines of a parked parent and of parked links.
 GAME_FUNC(0x80056450, 0x8) {}

@@ -12,6 +12,7 @@
 using namespace game;
 using namespace game::collision;
 
+namespace game::collision {
 namespace {
 
 // A resolver's arguments (object, probe set, probe index, world position)
@@ -135,6 +136,7 @@ void flip_direction(const Frame& f, uint32_t o) {
 void negate(const Frame& f, uint32_t o, Field<float> v) { f.set(o, v, -f.get(o, v)); }
 
 }  // namespace
+}  // namespace game::collision
 
 // func_8004DA60(object): turn around.
 GAME_FUNC(0x8004DA60, 0x40) {

@@ -8,6 +8,7 @@
 using namespace game;
 using namespace game::collision;
 
+namespace game::collision {
 namespace {
 
 uint16_t code_of(uint8_t* rdram, uint32_t o, uint32_t i) {
@@ -49,6 +50,7 @@ void apply(const Frame& f, uint32_t o, uint32_t e) {
 }
 
 }  // namespace
+}  // namespace game::collision
 
 // func_8004D150(object, probe, callback, arg): the callback when the probe
 // touches a solid tile.

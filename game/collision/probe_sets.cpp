@@ -6,6 +6,7 @@
 using namespace game;
 using namespace game::collision;
 
+namespace game::collision {
 namespace {
 
 // The header's three per-probe tables: x offsets, y offsets, third values.
@@ -32,6 +33,7 @@ void fill_tables(uint8_t* rdram, uint32_t header, uint32_t kind_data, uint32_t n
 }
 
 }  // namespace
+}  // namespace game::collision
 
 // func_8004A0BC(n): a heap block for n floats.
 GAME_FUNC(0x8004A0BC, 0x20) {

@@ -6,6 +6,7 @@
 using namespace game;
 using namespace game::collision;
 
+namespace game::collision {
 namespace {
 
 constexpr float kPlaneReach = 10.0f;
@@ -19,6 +20,7 @@ void switch_all_off(uint8_t* rdram, zadove_context* ctx, uint32_t probe_set, uin
 }
 
 }  // namespace
+}  // namespace game::collision
 
 // func_80049864(probe set, i, object, f32 x bits): the probe's world x, the
 // offset mirrored with the object's facing.

@@ -8,6 +8,7 @@
 using namespace game;
 using namespace game::collision;
 
+namespace game::collision {
 namespace {
 
 constexpr int32_t kMaxDepth = 17;  // at most 16 tiles beyond the first
@@ -297,6 +298,7 @@ void edge_wrapper(uint8_t* rdram, zadove_context* ctx) {
 }
 
 }  // namespace
+}  // namespace game::collision
 
 // Counters: (object, probe index, walk, depth) -> r2 = solid pixels.
 GAME_FUNC(0x8004AD9C, 0x1F0) {

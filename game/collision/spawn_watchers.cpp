@@ -8,6 +8,7 @@
 
 using namespace game;
 
+namespace game::collision {
 namespace {
 
 constexpr uint32_t kMaxPopSlots = 256;  // a count that lies about its slots cannot run past this
@@ -25,6 +26,9 @@ void area_test(uint8_t* rdram, zadove_context* ctx, const int32_t (&bounds)[4]) 
 }
 
 }  // namespace
+}  // namespace game::collision
+
+using namespace game::collision;
 
 // func_80059FD4(spawn point): 1 when an object was created and started.
 GAME_FUNC(0x80059FD4, 0x9C) {

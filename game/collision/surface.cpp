@@ -11,6 +11,7 @@
 using namespace game;
 using namespace game::collision;
 
+namespace game::collision {
 namespace {
 
 constexpr float kSplashHeight = 2.0f;
@@ -36,6 +37,7 @@ uint32_t service(uint8_t* rdram, uint32_t slot) {
 }
 
 }  // namespace
+}  // namespace game::collision
 
 // func_8004A9C4(object, probe set, code, mode 0/1): multiplies the movement
 // factors and adds the slope drift of the tile's class.

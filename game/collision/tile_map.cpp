@@ -139,10 +139,12 @@ GAME_FUNC(0x80053790, 0x12C) {
     f.call<func_8006AFA0>(buf, cell_of(x), cell_of(y), 1, n);
 }
 
+namespace game::collision {
 namespace {
 constexpr uint32_t kMaxLookups = 19;
 constexpr int32_t kBufferCells = 1024;
 }  // namespace
+}  // namespace game::collision
 
 // func_80052D1C(entries, count, xoffs, yoffs, object, &world): the tiles of
 // all probes from one rectangular copy of the map.

@@ -41,6 +41,8 @@ struct ServiceRegistry {
     static constexpr uint32_t kEffectSlot = 4;     // (10-word effect block)
     static constexpr uint32_t kPlaceSlot = 5;      // (kind code, 3-float position, 0)
     static constexpr uint32_t kStageHookSlot = 8;  // (16-byte trigger block) -> non-zero when taken
+    static constexpr uint32_t kLandingEffectSlot = 28;  // (x, y, z, speed, 1, object) dust of a landing
+    static constexpr uint32_t kSplashSlot = 39;         // (world position, scale, 2) on entering a medium
 };
 
 }  // namespace game

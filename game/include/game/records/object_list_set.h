@@ -19,6 +19,7 @@ struct ObjListSet {
     // ordinary ones (a 119th ordinary object gets ObjList::kNone).
     static constexpr int16_t kPlayerSlot = 5, kFirstFreeSlot = 6, kSecondFreeSlot = 7;
     static constexpr int16_t kFirstOrdinarySlot = 8, kLastOrdinarySlot = 123;
+    static constexpr int16_t kMapSlot = 1;  // the stage's map object, whose tile layer the collision code reads
 
     static constexpr Field<uint32_t> pass_routine{0x00};  // the object pass, called with the set
     static constexpr Embedded<ObjList> free_records{0x04};

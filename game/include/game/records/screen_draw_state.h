@@ -13,6 +13,7 @@ struct ScreenDrawState {
     // Routines the object pass calls when non-zero: view_update once per
     // frame, list_hook with the current list, overlay_routine before (0)
     // and after (1) the objects run.
+    static constexpr Field<uint32_t> splash_object{0x00};  // the object that makes splashes, 0 = none
     static constexpr Field<uint32_t> view_update{0x04};
     static constexpr Field<uint32_t> word_34{0x34};    // cleared at reset
     static constexpr Field<uint32_t> list_hook{0x38};  // cleared at reset

@@ -1,28 +1,27 @@
 // Pixel push-outs in every direction, the layered downward push-out, the
 // edge tests and the tile angle call, on one probe at the object's position.
-#include "fixture.h"
+#include "probe_fixture.h"
 
-namespace coll_w5_test {
+namespace collision_test {
 namespace {
 
-class PushOutTest : public CollisionTest {
+class PushOutTest : public ProbeTest {
 protected:
-    void SetUp() override {
-        CollisionTest::SetUp();
+    PushOutTest() {
         build({{0, 0, 0}}, 0);
-        mem().write<float>(C::data::kDeepUp, 4.0f);
-        mem().write<float>(C::data::kDeepRightAny, 6.0f);
-        mem().write<float>(C::data::kEdgeRightLow, -1.0f);
-        mem().write<float>(C::data::kEdgeRightHigh, 1.0f);
-        mem().write<uint32_t>(C::data::kAngleRoutines, 0x8004A960);
-        mem().write<float>(C::data::kAngleValues + 4 * kFull, 45.0f);
+        put(ProbeData::deep_up, 4.0f);
+        put(ProbeData::deep_right_any, 6.0f);
+        put(ProbeData::edge_right_low, -1.0f);
+        put(ProbeData::edge_right_high, 1.0f);
+        put(ProbeData::angle_routines[0], game::function_address<func_8004A960>);
+        put(ProbeData::angles[kFull], 45.0f);
     }
-    float push_x() { return mem().read<float>(entry(0) + C::entry::kPushX); }
-    float push_y() { return mem().read<float>(entry(0) + C::entry::kPushY); }
+    float push_x() { return get(entry(0), ProbeEntry::push_x); }
+    float push_y() { return get(entry(0), ProbeEntry::push_y); }
     // Probe 0 reading `c` at (x, y); the object stored at the same point.
     uint32_t at(float x, float y, uint16_t c) {
         set_code(0, c);
-        mem().write<uint8_t>(entry(0) + C::entry::kValid, 0);
+        put(entry(0), ProbeEntry::valid, 0);
         return position(x, y);
     }
 };
@@ -30,7 +29,7 @@ protected:
 TEST_F(PushOutTest, UpwardCountsToTheFirstEmptyPixel) {
     tile(0, 2, 0x0100 | kLowRows);
     uint32_t pos = at(3.0f, 35.25f, 0x0100 | kLowRows);
-    mem().write<float>(entry(0) + C::entry::kPushX, 9.0f);
+    put(entry(0), ProbeEntry::push_x, 9.0f);
     caller.call(func_8004CE68, kObject, 0, zadove_float_to_bits(1.0f), pos);
     EXPECT_FLOAT_EQ(push_y(), 1.0f + 2.75f);  // rows 3-5, new y 38
     EXPECT_FLOAT_EQ(push_x(), 0.0f);
@@ -75,7 +74,7 @@ TEST_F(PushOutTest, DownwardAcceptsOnlyKindBitOneBelow) {
     tile(0, 1, 0x0200 | kLowRows);  // rows 15 down to 6 empty
     caller.call(func_8004CF54, kObject, 0, entry(0), at(3.0f, 32.5f, 0x0200 | kFull));
     EXPECT_FLOAT_EQ(push_y(), -1.5f);
-    mem().write<float>(C::data::kDeepDown, -7.0f);
+    put(ProbeData::deep_down, -7.0f);
     tile(0, 1, 0x0200 | kFull);
     tile(0, 0, 0);
     caller.call(func_8004CF54, kObject, 0, entry(0), at(3.0f, 34.5f, 0x0200 | kFull));
@@ -142,7 +141,7 @@ TEST_F(PushOutTest, FallingOntoATileSolidFromBelowIsLimitedBySlope) {
     for (const Case& c : {Case{8.0f, 40.0f, 45.0f, -2.0f}, Case{12.0f, 40.0f, 45.0f, 0.0f},
                           Case{8.0f, 40.0f, 0.0f, 0.0f}, Case{12.0f, 40.0f, -45.0f, -2.0f},
                           Case{8.0f, 30.0f, 45.0f, -5.5f}}) {
-        mem().write<float>(C::data::kAngleValues + 4 * kLowRows, c.angle);
+        put(ProbeData::angles[kLowRows], c.angle);
         uint32_t pos = at(10.0f, 36.5f, 0x0200 | kFull);
         stored(c.stored_x, c.stored_y);
         EXPECT_NEAR(caller.call_f(func_8004B3F8, kObject, 0, pos), c.expected, 1e-5) << c.stored_x << " " << c.angle;
@@ -165,7 +164,7 @@ TEST_F(PushOutTest, ThickStackUnderAThinTopTileEmptiesTheProbe) {
 TEST_F(PushOutTest, AngleCallPicksTheSlotByRowAndHighBits) {
     FakeFunction angle(0x80405000, "angle");
     angle.returns_f(33.0f);
-    mem().write<uint32_t>(C::data::kAngleRoutines + 16 * 2 + 4 * 3, angle.addr());
+    put(ProbeData::angle_routines[4 * 2 + 3], angle.addr());
     EXPECT_FLOAT_EQ(caller.call_f(func_8004A97C, 0x123401C5, 2), 33.0f);
     EXPECT_EQ(angle.last_call().arg(0), 0x01C5u);
     for (auto [fn, v] : {std::pair<zadove_func_ptr, float>{func_8004A924, 0.0f}, {func_8004A930, 180.0f}, {func_8004A940, -90.0f},
@@ -174,4 +173,4 @@ TEST_F(PushOutTest, AngleCallPicksTheSlotByRowAndHighBits) {
 }
 
 }  // namespace
-}  // namespace coll_w5_test
+}  // namespace collision_test

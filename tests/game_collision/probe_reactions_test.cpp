@@ -1,35 +1,17 @@
 // Guarded probe callbacks, applying and cancelling push-outs, and the
 // three-probe vertical selection.
-#include "fixture.h"
+#include "tile_map_fixture.h"
 
-namespace w6_test {
+namespace tile_map_test {
 namespace {
-
-extern "C" {
-void func_8004D150(uint8_t*, zadove_context*);
-void func_8004D23C(uint8_t*, zadove_context*);
-void func_8004D1F0(uint8_t*, zadove_context*);
-void func_8004D2DC(uint8_t*, zadove_context*);
-void func_8004D328(uint8_t*, zadove_context*);
-void func_8004D618(uint8_t*, zadove_context*);
-void func_8004D698(uint8_t*, zadove_context*);
-void func_8004D3C4(uint8_t*, zadove_context*);
-void func_8004D414(uint8_t*, zadove_context*);
-void func_8004D470(uint8_t*, zadove_context*);
-void func_8004D4C0(uint8_t*, zadove_context*);
-void func_8004D51C(uint8_t*, zadove_context*);
-void func_8004D56C(uint8_t*, zadove_context*);
-void func_8004D5C8(uint8_t*, zadove_context*);
-void func_8004D6C8(uint8_t*, zadove_context*);
-}
 
 constexpr uint32_t kCallback = 0x80400000;
 
-using ReactionTest = W6Test;
+using ReactionTest = TileMapFixture;
 
 TEST_F(ReactionTest, RunnersCallBackOnlyOnSolidTilesUnlessUnguarded) {
-    setf(kObj + 0x3C, 5.0f);
-    setf(kObj + 0x40, 6.0f);
+    setf(GameObject::local_pos[0].at(kObj), 5.0f);
+    setf(GameObject::local_pos[1].at(kObj), 6.0f);
     struct Runner {
         zadove_func_ptr fn;
         bool guarded;
@@ -51,8 +33,8 @@ TEST_F(ReactionTest, RunnersCallBackOnlyOnSolidTilesUnlessUnguarded) {
                 }
             });
             set_probe(2, code, {1.0f, 2.0f, true});
-            setf(kObj + 0x3C, 5.0f);
-            setf(kObj + 0x40, 6.0f);
+            setf(GameObject::local_pos[0].at(kObj), 5.0f);
+            setf(GameObject::local_pos[1].at(kObj), 6.0f);
             caller.call(r.fn, kObj, 2, kCallback, 0x1234);
             const bool ran = solid || !r.guarded;
             ASSERT_EQ(cb.call_count(), ran ? 1u : 0u) << r.name << " " << std::hex << code;
@@ -68,22 +50,22 @@ TEST_F(ReactionTest, RunnersCallBackOnlyOnSolidTilesUnlessUnguarded) {
                     EXPECT_EQ(c.arg(2), r.fn == func_8004D328 ? entry(2) : 0x1234u) << r.name;
                 }
             }
-            EXPECT_EQ(f(kObj + 0x3C), r.applies && ran ? 6.0f : 5.0f) << r.name;
-            EXPECT_EQ(f(kObj + 0x40), r.applies && ran ? 8.0f : 6.0f) << r.name;
+            EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), r.applies && ran ? 6.0f : 5.0f) << r.name;
+            EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), r.applies && ran ? 8.0f : 6.0f) << r.name;
         }
     }
 }
 
 TEST_F(ReactionTest, ApplyMovesByValidPushOutsEachTime) {
-    setf(kObj + 0x3C, 10.0f);
+    setf(GameObject::local_pos[0].at(kObj), 10.0f);
     set_probe(1, 0x100, {3.0f, -2.0f, false});
     caller.call(func_8004D3C4, kObj, 1);
-    EXPECT_EQ(f(kObj + 0x3C), 10.0f);
+    EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), 10.0f);
     set_probe(1, 0x100, {3.0f, -2.0f, true});
     caller.call(func_8004D3C4, kObj, 1);
     caller.call(func_8004D3C4, kObj, 1);
-    EXPECT_EQ(f(kObj + 0x3C), 16.0f);
-    EXPECT_EQ(f(kObj + 0x40), -4.0f);
+    EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), 16.0f);
+    EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), -4.0f);
 }
 
 TEST_F(ReactionTest, CancelByPassThroughBits) {
@@ -110,30 +92,30 @@ TEST_F(ReactionTest, CancelByPassThroughBits) {
     }
 }
 
-class SelectionTest : public W6Test {
+class SelectionTest : public TileMapFixture {
 protected:
     void SetUp() override {
-        W6Test::SetUp();
-        setf(C::data::kUpperLow, -8.0f);
-        setf(C::data::kUpperHigh, -1.0f);
-        setf(C::data::kLowerLow, -6.0f);
-        setf(C::data::kLowerHigh, -2.0f);
-        mem().write_bytes(C::data::kWinnerCodes, {10, 11, 12, 13});
-        setf(kObj + 0x3C, 100.0f);
-        setf(kObj + 0x40, 200.0f);
+        TileMapFixture::SetUp();
+        setf(game::ContactData::upper_low.addr, -8.0f);
+        setf(game::ContactData::upper_high.addr, -1.0f);
+        setf(game::ContactData::lower_low.addr, -6.0f);
+        setf(game::ContactData::lower_high.addr, -2.0f);
+        mem().write_bytes(game::ContactData::winner_codes.addr, {10, 11, 12, 13});
+        setf(GameObject::local_pos[0].at(kObj), 100.0f);
+        setf(GameObject::local_pos[1].at(kObj), 200.0f);
     }
-    void upper() { setf(kObj + 0x88, 300.0f); }  // world y below the reference
+    void upper() { setf(GameObject::world_pos[1].at(kObj), 300.0f); }  // world y below the reference
     void select(float extra = 0.0f) { caller.call(func_8004D6C8, kObj, 1, 2, 3, bits(extra)); }
-    uint8_t winner() { return mem().read<uint8_t>(kWork + 0x5C); }
+    uint8_t winner() { return mem().read<uint8_t>(game::ObjWork::ground_probe.at(kWork)); }
 };
 
 TEST_F(SelectionTest, EmptyCellsMoveNothing) {
     upper();
-    auto& push = pushes(C::call::kFloorBias, {});
+    auto& push = pushes(game::function_address<func_8004CEF8>, {});
     select();
     EXPECT_EQ(push.call_count(), 0u);
     EXPECT_EQ(winner(), 13);
-    EXPECT_EQ(f(kObj + 0x40), 200.0f);
+    EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 200.0f);
 }
 
 TEST_F(SelectionTest, FirstBranchWindowAndTies) {
@@ -141,30 +123,31 @@ TEST_F(SelectionTest, FirstBranchWindowAndTies) {
     for (int i = 1; i <= 3; i++) set_probe(i, 0x100);
     // Probe 2 is visited first, so it wins the tie with probe 3; probe 1
     // stays inside the window, valid and unapplied.
-    pushes(C::call::kFloorBias, {{1, {0, -4.0f, true}}, {2, {0.5f, -10.0f, true}}, {3, {0, -10.0f, true}}});
+    FakeFunction& push = pushes(game::function_address<func_8004CEF8>,
+                                {{1, {0, -4.0f, true}}, {2, {0.5f, -10.0f, true}}, {3, {0, -10.0f, true}}});
     select();
     EXPECT_EQ(winner(), 10);
-    EXPECT_EQ(f(kObj + 0x3C), 100.5f);
-    EXPECT_EQ(f(kObj + 0x40), 190.0f);
+    EXPECT_EQ(f(GameObject::local_pos[0].at(kObj)), 100.5f);
+    EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 190.0f);
     EXPECT_TRUE(probe_valid(1));
     EXPECT_FALSE(probe_valid(2));
     EXPECT_FALSE(probe_valid(3));
-    EXPECT_EQ(fakes_[0]->calls()[0].arg(2), bits(0.0f));
+    EXPECT_EQ(push.calls()[0].arg(2), bits(0.0f));
 }
 
 TEST_F(SelectionTest, FirstBranchDropsPositiveAndBlockedPushOuts) {
     upper();
     for (int i = 1; i <= 3; i++) set_probe(i, 0x100);
-    pushes(C::call::kFloorBias, {{1, {0, 5.0f, true}}, {2, {0, -10.0f, true}}});
-    mem().write<uint32_t>(kWork + 0x2C, 0x2000);
+    pushes(game::function_address<func_8004CEF8>, {{1, {0, 5.0f, true}}, {2, {0, -10.0f, true}}});
+    mem().write<uint32_t>(game::ObjWork::contact_probe.at(kWork), 0x2000);
     select();
     EXPECT_EQ(winner(), 13);
-    EXPECT_EQ(f(kObj + 0x40), 200.0f);
-    EXPECT_EQ(f(entry(2) + 8), 0.0f);
-    mem().write<uint32_t>(kWork + 0x2C, 0);
+    EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 200.0f);
+    EXPECT_EQ(f(ProbeEntry::push_y.at(entry(2))), 0.0f);
+    mem().write<uint32_t>(game::ObjWork::contact_probe.at(kWork), 0);
     select();
     EXPECT_EQ(winner(), 10);
-    EXPECT_EQ(f(entry(1) + 8), 0.0f);
+    EXPECT_EQ(f(ProbeEntry::push_y.at(entry(1))), 0.0f);
     EXPECT_FALSE(probe_valid(1));
 }
 
@@ -172,26 +155,26 @@ TEST_F(SelectionTest, StandingOnAnObjectInTheFirstBranch) {
     upper();
     set_probe(2, 0x100);
     setw(kSet + 4, 0x80500000);
-    auto& push = pushes(C::call::kFloorBias, {{2, {0, -10.0f, true}}});
-    mem().write<uint8_t>(kWork + 0x5C, 99);
+    auto& push = pushes(game::function_address<func_8004CEF8>, {{2, {0, -10.0f, true}}});
+    mem().write<uint8_t>(game::ObjWork::ground_probe.at(kWork), 99);
     select();
     EXPECT_EQ(push.call_count(), 0u);
     EXPECT_EQ(winner(), 13);
 }
 
 TEST_F(SelectionTest, SecondBranchAddsTheExtraPush) {
-    setf(kObj + 0x88, 100.0f);
+    setf(GameObject::world_pos[1].at(kObj), 100.0f);
     setw(kSet + 4, 0x80500000);  // ignored here
     for (int i = 1; i <= 3; i++) set_probe(i, 0x100);
-    pushes(C::call::kFloorBias, {{1, {0, -5.0f, true}}, {2, {0, -4.0f, false}}, {3, {0, -1.0f, true}}});
+    pushes(game::function_address<func_8004CEF8>, {{1, {0, -5.0f, true}}, {2, {0, -4.0f, false}}, {3, {0, -1.0f, true}}});
     select(-2.0f);
     // Probe 2 is invalid and gets no extra; probe 1 reaches -7 and wins.
     EXPECT_EQ(winner(), 11);
-    EXPECT_EQ(f(entry(1) + 8), -7.0f);
+    EXPECT_EQ(f(ProbeEntry::push_y.at(entry(1))), -7.0f);
     EXPECT_TRUE(probe_valid(1));
-    EXPECT_EQ(f(entry(3) + 8), -3.0f);
-    EXPECT_EQ(f(kObj + 0x40), 193.0f);
+    EXPECT_EQ(f(ProbeEntry::push_y.at(entry(3))), -3.0f);
+    EXPECT_EQ(f(GameObject::local_pos[1].at(kObj)), 193.0f);
 }
 
 }  // namespace
-}  // namespace w6_test
+}  // namespace tile_map_test

@@ -1,10 +1,16 @@
+// Row counts, boundary traces and the region walk of a kind's cell map.
 #include <vector>
 
-#include "collision/cell_scans.h"
-#include "fixture.h"
+#include "game/records/cell_scans.h"
+#include "game/records/game_object.h"
+#include "game/records/object_kind_desc.h"
+#include "zadove_test/game_fixture.h"
 
-namespace coll_w7_test {
 namespace {
+
+using game::CellGrid;
+using game::ObjKindDesc;
+using zadove::test::FakeFunction;
 
 constexpr uint32_t kCells = 0x80110000;
 constexpr uint32_t kProps = 0x80111000;
@@ -23,28 +29,28 @@ const std::vector<uint8_t> kMap = {
     0, 2, 2, 2, 1,
 };
 
-class CellScansTest : public MeshTest {
+class CellScansTest : public zadove::test::GameTest {
 protected:
-    void SetUp() override {
-        MeshTest::SetUp();
+    CellScansTest() {
         mem().write_bytes(kCells, kMap);
         mem().write_bytes(kProps, {0, 0, 0, 2, 0, 1});
-        mem().write<int16_t>(kGrid, 5);
-        mem().write<int16_t>(kGrid + 2, 4);
-        mem().write<uint32_t>(kGrid + 4, kCells);
+        record<CellGrid>(kGrid).set(CellGrid::columns, 5).set(CellGrid::rows, 4).set(CellGrid::cells, kCells);
         // Clockwise from east: E, SE, S, SW, W, NW, N, NE, E.
         const int dx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, dy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
         for (uint32_t i = 0; i < 9; i++) {
-            mem().write<int32_t>(0x800A60E0 + 4 * i, dx[i]);
-            mem().write<int32_t>(0x800A6104 + 4 * i, dy[i]);
+            put(game::CellScanData::direction_x[i], dx[i]);
+            put(game::CellScanData::direction_y[i], dy[i]);
         }
-        mem().write<uint32_t>(kObject + 0x168, kDesc);
-        mem().write<uint32_t>(kObject + 0x1F4, kWork);
-        mem().write_words(kWork, {kOut, kOutY});
-        mem().write<uint32_t>(kDesc + 0x80, kCells);
-        mem().write<uint32_t>(kDesc + 0x88, kProps);
-        fake(0x8004921C, "kind value").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? 5 : 4; });
-        mirror = &fake(0x80049018, "mirror");
+        put(kObject, game::GameObject::kind_desc, kDesc);
+        put(kObject, game::GameObject::work, kWork);
+        record<game::CellTraceWork>(kWork).set(game::CellTraceWork::out_x, kOut).set(game::CellTraceWork::out_y, kOutY);
+        record<ObjKindDesc>(kDesc).set(ObjKindDesc::images, kCells).set(ObjKindDesc::image_data, kProps);
+        // The kind's size table and the facing stand in: the scans read
+        // only what they give.
+        replace<func_8004921C>("kind value").does([](uint8_t*, zadove_context* ctx) {
+            ctx->r2 = ctx->r5 == 0 ? 5 : 4;
+        });
+        mirror = &replace<func_80049018>("mirror");
     }
     std::vector<uint8_t> bytes(uint32_t at, size_t n) { return mem().read_bytes(at, n); }
     FakeFunction* mirror = nullptr;
@@ -71,9 +77,10 @@ TEST_F(CellScansTest, TraceFollowsTheBoundaryClockwise) {
 }
 
 TEST_F(CellScansTest, SecondMapTraceStopsAtItsCapacity) {
-    mem().write<uint32_t>(kDesc + 0x84, kCells);
-    mem().write<uint32_t>(kDesc + 0x8C, kProps);
-    mem().write<int16_t>(kDesc + 0x96, 5);
+    record<ObjKindDesc>(kDesc)
+        .set(ObjKindDesc::image_record, kCells)
+        .set(ObjKindDesc::second_cell_props, kProps)
+        .set(ObjKindDesc::second_cell_columns, 5);
     mem().write<uint8_t>(kOut + 3, 0xEE);
     EXPECT_EQ(caller.call(func_80055E10, kObject, kOut, kOutY, 3), 3);
     EXPECT_EQ(bytes(kOut, 4), (std::vector<uint8_t>{1, 2, 3, 0xEE}));
@@ -91,4 +98,3 @@ TEST_F(CellScansTest, RegionWalkMarksConnectedCells) {
 }
 
 }  // namespace
-}  // namespace coll_w7_test

@@ -1,30 +1,36 @@
 // Records read by id into heap blocks of their own.
-#include "fixture.h"
-#include "objects/objects.h"
+#include <vector>
 
-namespace coll_w8_test {
+#include "game/records/record_blocks.h"
+#include "zadove_test/game_fixture.h"
+
 namespace {
 
-class RecordBlocksTest : public CollTest {
+class RecordBlocksTest : public zadove::test::GameTest {
 protected:
     static constexpr uint32_t kEntry = 0x80216000, kHolder = 0x80216100;
-    void SetUp() override {
-        CollTest::SetUp();
+    RecordBlocksTest() {
         caller.call(func_80064BAC);  // the game heap
-        auto& find = fake(0x80050C8C, "find id");
+        auto& find = fake(game::RecordIdEntry::kFindRoutine, "find id");
         find.does([this](uint8_t* rdram, zadove_context* ctx) {
             ids.push_back(static_cast<uint32_t>(ctx->r4));
             ctx->r2 = kEntry;
             (void)rdram;
         });
-        mem().write<uint32_t>(kEntry + 4, 0x03000040);
-        fake(0x8006758C, "rom read").does([this](uint8_t* rdram, zadove_context* ctx) {
+        put(kEntry, game::RecordIdEntry::source, 0x03000040u);
+        // The ROM read stands in: the test gives each read its own bytes.
+        replace<func_8006758C>("rom read").does([this](uint8_t* rdram, zadove_context* ctx) {
             reads++;
             EXPECT_EQ(U32(ctx->r5), 0x03000040u);
             EXPECT_EQ(U32(ctx->r6), 24u);
             for (uint32_t i = 0; i < 24; i++) wr<uint8_t>(rdram, U32(ctx->r4) + i, static_cast<uint8_t>(reads * 16 + i));
         });
     }
+    template <class... A>
+    uint32_t run(zadove_func_ptr fn, A... a) {
+        return call_u32(fn, a...);
+    }
+    uint32_t word(uint32_t addr) { return mem().read<uint32_t>(addr); }
     std::vector<uint32_t> ids;
     int reads = 0;
 };
@@ -66,4 +72,3 @@ TEST_F(RecordBlocksTest, AFullHeapLeavesTheHolderAsItWas) {
 }
 
 }  // namespace
-}  // namespace coll_w8_test

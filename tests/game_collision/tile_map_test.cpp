@@ -1,23 +1,13 @@
 // Point reads, writes, pick-up markers and collection on the stage map, and
 // the bulk tile lookup of an object's probes.
-#include "fixture.h"
+#include "tile_map_fixture.h"
 
-namespace w6_test {
+namespace tile_map_test {
 namespace {
-
-extern "C" {
-void func_80052CD0(uint8_t*, zadove_context*);
-void func_80053924(uint8_t*, zadove_context*);
-void func_800534C0(uint8_t*, zadove_context*);
-void func_800538BC(uint8_t*, zadove_context*);
-void func_80053690(uint8_t*, zadove_context*);
-void func_80053790(uint8_t*, zadove_context*);
-void func_80052D1C(uint8_t*, zadove_context*);
-}
 
 constexpr uint32_t kPair = 0x80310000, kBuf = 0x80310100, kPickup = 0x80320000;
 
-class TileMapTest : public W6Test {
+class TileMapTest : public TileMapFixture {
 protected:
     uint16_t read(float x, float y) { return static_cast<uint16_t>(caller.call(func_80053924, x, y)); }
     uint16_t read_as(float x, float y) {
@@ -27,27 +17,27 @@ protected:
     FakeFunction* find_ = nullptr;
     FakeFunction* collect_ = nullptr;
     void pickup_exists(uint32_t id) {
-        find_ = &fake(C::call::kFindById, "find").does([this, id](uint8_t*, zadove_context* ctx) {
+        find_ = &replace(game::function_address<func_80046DEC>, "find").does([this, id](uint8_t*, zadove_context* ctx) {
             ctx->r2 = static_cast<uint32_t>(ctx->r4) == id ? static_cast<gpr>(static_cast<int32_t>(kPickup)) : 0;
         });
-        collect_ = &fake(C::call::kCollect, "collect");
+        collect_ = &replace(game::function_address<func_8006F324>, "collect");
     }
 };
 
 TEST_F(TileMapTest, MapObjectIsLookedUpOnlyWhenReady) {
     set_tile(1, 2, 0x0105);
-    mem().write<uint8_t>(kMapObj + 0x18, 0);
+    mem().write<uint8_t>(GameObject::mode.at(kMapObj), 0);
     EXPECT_EQ(read(16, 32), 0xFFFF);
-    EXPECT_EQ(w(C::map::kCache), 0u);
-    mem().write<uint8_t>(kMapObj + 0x18, 1);
+    EXPECT_EQ(w(game::TileMapGlobals::map_view.addr), 0u);
+    mem().write<uint8_t>(GameObject::mode.at(kMapObj), 1);
     EXPECT_EQ(read(16, 32), 0x0105);
-    EXPECT_EQ(w(C::map::kCache), kMapObj);
+    EXPECT_EQ(w(game::TileMapGlobals::map_view.addr), kMapObj);
     caller.call(func_80052CD0);
-    EXPECT_EQ(w(C::map::kCache), 0u);
+    EXPECT_EQ(w(game::TileMapGlobals::map_view.addr), 0u);
     // An unloaded layer reads as no map.
-    setw(kTileMap + 0x24, 0);
+    setw(game::TileMap::tiles.at(kTileMap), 0);
     EXPECT_EQ(read(16, 32), 0xFFFF);
-    setw(kGfx + 0x1B0, 0);
+    setw(game::LayerGfx::holder.at(kGfx), 0);
     EXPECT_EQ(read(16, 32), 0xFFFF);
 }
 
@@ -83,10 +73,10 @@ TEST_F(TileMapTest, LayerFilterOfTheAskingObject) {
 TEST_F(TileMapTest, PlayerCollectsPickupTiles) {
     set_tile(3, 4, 0x48C5);
     pickup_exists(0x406F2005);
-    setw(kObj + 0xC, 0x40010000);
+    setw(GameObject::id.at(kObj), 0x40010000);
     EXPECT_EQ(read_as(48, 64), 0);
     EXPECT_EQ(tile(3, 4), 0x4800);
-    EXPECT_EQ(w(C::map::kPickupCount), 1u);
+    EXPECT_EQ(w(game::GameGlobals::tallies[game::GameGlobals::kTallyPickups].at(game::GameGlobals::kAddress)), 1u);
     ASSERT_EQ(collect_->call_count(), 1u);
     EXPECT_EQ(collect_->last_call().arg(0), kPickup);
 }
@@ -95,12 +85,12 @@ TEST_F(TileMapTest, OtherKindsAndMissingPickupsLeaveTheCell) {
     set_tile(3, 4, 0x48C5);
     pickup_exists(0x406F2005);
     EXPECT_EQ(read_as(48, 64), 0);  // kind 0x4003
-    setw(kObj + 0xC, 0x40020000);
+    setw(GameObject::id.at(kObj), 0x40020000);
     set_tile(5, 4, 0x48C6);  // its object is gone
     EXPECT_EQ(read_as(80, 64), 0);
     EXPECT_EQ(tile(3, 4), 0x48C5);
     EXPECT_EQ(tile(5, 4), 0x48C6);
-    EXPECT_EQ(w(C::map::kPickupCount), 0u);
+    EXPECT_EQ(w(game::GameGlobals::tallies[game::GameGlobals::kTallyPickups].at(game::GameGlobals::kAddress)), 0u);
     EXPECT_EQ(collect_->call_count(), 0u);
 }
 
@@ -112,19 +102,19 @@ TEST_F(TileMapTest, PointWrite) {
 
 TEST_F(TileMapTest, PickupMarkerCodesTheInstance) {
     set_tile(2, 3, 0x4811);
-    setf(kPickup + 0x3C, 40.0f);
-    setf(kPickup + 0x40, 50.0f);
-    setw(kPickup + 0xC, 0x406F2005);
+    setf(GameObject::local_pos[0].at(kPickup), 40.0f);
+    setf(GameObject::local_pos[1].at(kPickup), 50.0f);
+    setw(GameObject::id.at(kPickup), 0x406F2005);
     EXPECT_EQ(caller.call(func_80053690, 0, kPickup), 1);
     EXPECT_EQ(tile(2, 3), 0x48C5);
     // Instance 64 does not fit in six bits.
     set_tile(2, 3, 0x4811);
-    setw(kPickup + 0xC, 0x406F2040);
+    setw(GameObject::id.at(kPickup), 0x406F2040);
     EXPECT_EQ(caller.call(func_80053690, 0, kPickup), 0);
     EXPECT_EQ(tile(2, 3), 0x4811);
     // Off the map.
-    setw(kPickup + 0xC, 0x406F2005);
-    setf(kPickup + 0x3C, -20.0f);
+    setw(GameObject::id.at(kPickup), 0x406F2005);
+    setf(GameObject::local_pos[0].at(kPickup), -20.0f);
     EXPECT_EQ(caller.call(func_80053690, 0, kPickup), 0);
 }
 
@@ -136,7 +126,7 @@ TEST_F(TileMapTest, ColumnRead) {
     caller.call(func_80053790, 40.0f, 80.0f, kBuf, 3);
     for (int r = 0; r < 3; r++) EXPECT_EQ(mem().read<uint16_t>(kBuf + 2 * r), 0x100 + r);
     // Without a map the buffer is only cleared.
-    mem().write<uint8_t>(kMapObj + 0x18, 0);
+    mem().write<uint8_t>(GameObject::mode.at(kMapObj), 0);
     caller.call(func_80052CD0);
     caller.call(func_80053790, 40.0f, 80.0f, kBuf, 3);
     for (int r = 0; r < 3; r++) EXPECT_EQ(mem().read<uint16_t>(kBuf + 2 * r), 0);
@@ -150,8 +140,8 @@ class BulkLookupTest : public TileMapTest {
 protected:
     void SetUp() override {
         TileMapTest::SetUp();
-        setf(C::data::kPlainFactor, 1.0f);
-        setf(C::data::kMirrorFactor, -1.0f);
+        setf(game::ProbeData::plain_factor.addr, 1.0f);
+        setf(game::ProbeData::mirror_factor.addr, -1.0f);
         setf(kWorld, 320.0f);
         setf(kWorld + 4, 320.0f);
     }
@@ -172,8 +162,8 @@ TEST_F(BulkLookupTest, AtMostNineteenProbesGetTiles) {
     for (int i = 0; i < 25; i++) {
         EXPECT_EQ(probe_tile(i), i < 19 ? 0x100 + i : 0xFFFF) << i;
         EXPECT_FALSE(probe_valid(i));
-        EXPECT_EQ(mem().read<uint8_t>(entry(i) + 0x15), 1) << i;
-        EXPECT_EQ(f(entry(i) + 4), 0.0f);
+        EXPECT_EQ(mem().read<uint8_t>(ProbeEntry::valid_before.at(entry(i))), 1) << i;
+        EXPECT_EQ(f(ProbeEntry::push_x.at(entry(i))), 0.0f);
     }
 }
 
@@ -218,7 +208,7 @@ TEST_F(BulkLookupTest, LayerPathCollectsAPickupOnceForAnyKind) {
     EXPECT_EQ(probe_tile(0), 0x4800);
     EXPECT_EQ(probe_tile(1), 0x4800);
     EXPECT_EQ(tile(20, 20), 0x4800);
-    EXPECT_EQ(w(C::map::kPickupCount), 1u);
+    EXPECT_EQ(w(game::GameGlobals::tallies[game::GameGlobals::kTallyPickups].at(game::GameGlobals::kAddress)), 1u);
     EXPECT_EQ(collect_->call_count(), 1u);
 }
 
@@ -240,4 +230,4 @@ TEST_F(BulkLookupTest, AnyProbeOffTheMapOrTooWideASpreadLooksNothingUp) {
 }
 
 }  // namespace
-}  // namespace w6_test
+}  // namespace tile_map_test

@@ -100,10 +100,9 @@ GAME_FUNC(0x8005D730, 0xC4) {
     for (;;) {
         const uint32_t o = static_cast<uint32_t>(f.call<func_8005D29C>(set));
         if (o == 0) break;
-        // The result is a count and the objects after it.
-        const int16_t n = f.rd<int16_t>(result);
-        f.wr<uint32_t>(result + 4 + 4 * static_cast<uint32_t>(n), o);
-        f.wr<int16_t>(result, static_cast<int16_t>(n + 1));
+        const int16_t n = f.get(result, CollectedObjects::count);
+        CollectedObjects::objects.set(rdram, result, static_cast<uint32_t>(n), o);
+        f.set(result, CollectedObjects::count, static_cast<int16_t>(n + 1));
         if (is_player(f, o)) f.call_addr(StageRooms::kResetModelAngles, o);
     }
 }

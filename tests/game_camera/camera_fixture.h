@@ -1,8 +1,7 @@
-// Console memory with the game's sections, a camera record, a view record
-// and a stage descriptor in place, and float helpers.
+// The game fixture with a camera record, a view record and a stage
+// descriptor in place, float bits for arguments passed in integer words,
+// and calls whose result is a word or a float.
 #pragma once
-
-#include <cstring>
 
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
@@ -16,12 +15,6 @@ namespace game_camera_test {
 
 using namespace game;
 using zadove::test::FakeFunction;
-
-inline uint32_t fbits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
 
 constexpr uint32_t G = GameGlobals::kAddress;
 
@@ -39,9 +32,7 @@ protected:
         put(kView, ViewRecord::eye[2], 0.0f);
     }
 
-    void setf(uint32_t addr, float v) { mem().write<float>(addr, v); }
-    float getf(uint32_t addr) { return mem().read<float>(addr); }
-    uint32_t word(uint32_t addr) { return mem().read<uint32_t>(addr); }
+    static uint32_t bits(float v) { return zadove_float_to_bits(v); }
     template <class... A>
     uint32_t run(zadove_func_ptr fn, A... a) {
         return call_u32(fn, a...);

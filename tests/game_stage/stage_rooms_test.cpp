@@ -44,13 +44,14 @@ protected:
 };
 
 TEST_F(StageRoomsTest, PlaySetUpPicksTheSetAndItsLists) {
-    EXPECT_EQ(mem().read<uint32_t>(kHolder), set);
+    EXPECT_EQ(get(G, GameGlobals::stage_room_set), set);
     EXPECT_EQ(get(set, StageRoomSet::current_room), 0x12345678u);
     for (int k = 0; k < 5; k++) {
         EXPECT_EQ(get(list_of(room(k)), ObjList::capacity), 20);
         EXPECT_EQ(get(list_of(room(k)), ObjList::slots), StageRooms::kRoomSlots + StageRooms::kRoomSlotStride * k);
     }
     EXPECT_EQ(get(kPointList, ObjList::count), 10);
+    EXPECT_EQ(get(kPointList, ObjList::slots), StageRooms::kReturnPointSlots);
     EXPECT_EQ(mem().read<uint32_t>(StageRooms::kReturnPointSlots + 4 * 9), kPoints + 9 * ReturnPoint::kSize);
 }
 
@@ -84,13 +85,7 @@ TEST_F(StageRoomsTest, BadObjectsStopTheGame) {
     put(kOther, GameObject::parent, kPlayer);
     for (const Case& c : {Case{0, StageRooms::kFileNullObject, 66}, Case{1, StageRooms::kFileBadObject, 73},
                           Case{kOther, StageRooms::kFileHasParent, 81}}) {
-        mem().write_string(c.file, "room" + std::to_string(c.line));
-        zadove::test::Caller local;
-        local.expect_hungup();
-        local.call(func_8005D1C8, room(0), c.object);
-        ASSERT_NE(local.hungup(), nullptr);
-        EXPECT_EQ(local.hungup()->line, c.line);
-        EXPECT_EQ(local.hungup()->file, "room" + std::to_string(c.line));
+        EXPECT_HUNG_UP(caller.call(func_8005D1C8, room(0), c.object), c.file, c.line);
     }
     EXPECT_EQ(add->call_count(), 0u);
 }
@@ -104,13 +99,13 @@ TEST_F(StageRoomsTest, CollectingTakesTheCurrentRoomsObjects) {
     put(kPlayer, GameObject::kind_code, ObjId::kPlayerKind);
     std::vector<uint32_t> queue = {kOther, kPlayer};
     ring_next->does([&queue](uint8_t*, zadove_context* ctx) {
-        ctx->r2 = queue.empty() ? 0 : static_cast<int32_t>(queue.front());
+        game::ret(ctx, queue.empty() ? 0u : queue.front());
         if (!queue.empty()) queue.erase(queue.begin());
     });
     caller.call(func_8005D730, kArriving, kResult);
-    EXPECT_EQ(mem().read<int16_t>(kResult), 2);
-    EXPECT_EQ(mem().read<uint32_t>(kResult + 4), kOther);
-    EXPECT_EQ(mem().read<uint32_t>(kResult + 8), kPlayer);
+    EXPECT_EQ(get(kResult, CollectedObjects::count), 2);
+    EXPECT_EQ(record<CollectedObjects>(kResult).get(CollectedObjects::objects, 0), kOther);
+    EXPECT_EQ(record<CollectedObjects>(kResult).get(CollectedObjects::objects, 1), kPlayer);
     ASSERT_EQ(angles->call_count(), 1u);
     EXPECT_EQ(angles->last_call().arg(0), kPlayer);
     EXPECT_EQ(finish->call_count(), 2u);
@@ -133,9 +128,14 @@ TEST_F(StageRoomsTest, CollectingNeedsAMatchingDestination) {
 
 TEST_F(StageRoomsTest, ApplyingADestination) {
     constexpr uint32_t kDest = 0x80104000;
-    mem().write_bytes(kDest, {1, 2, 3, 4, 0x33, 0, 0, 0, 9, 9, 9, 9, 8, 8, 8, 8, 0, 0, 0, 0, 0x2A, 0, 0, 0});
+    make<RoomDestination>(kDest)
+        .set(RoomDestination::id, 0x01020304u)
+        .set(RoomDestination::value, 0x33)
+        .set(RoomDestination::camera_x, 9.5f)
+        .set(RoomDestination::camera_y, -8.25f)
+        .set(RoomDestination::code, 0x2A);
     caller.call(func_8005D320, kDest);
-    EXPECT_EQ(mem().read_bytes(kDestInUse, 24), mem().read_bytes(kDest, 24));
+    EXPECT_EQ(mem().read_bytes(kDestInUse, RoomDestination::kSize), mem().read_bytes(kDest, RoomDestination::kSize));
     EXPECT_EQ(get(set, StageRoomSet::destination), kDestInUse);
     EXPECT_EQ(get(set, StageRoomSet::applied), 1);
     EXPECT_EQ(request->last_call().arg(0), 0u);
@@ -144,26 +144,17 @@ TEST_F(StageRoomsTest, ApplyingADestination) {
 }
 
 TEST_F(StageRoomsTest, ReApplyingNeedsAnOccupiedRoom) {
-    mem().write_string(StageRooms::kFileNoRoom, "noroom");
-    mem().write_string(StageRooms::kFileEmptyRoom, "emptyroom");
+    constexpr uint32_t kRoom = 0x80105000, kDest = 0x80104000;
     put(kSets, StageRoomSet::current_room, 0);
-    caller.expect_hungup();
+    EXPECT_HUNG_UP(caller.call(func_8005D388), StageRooms::kFileNoRoom, 180);
+
+    put(kSets, StageRoomSet::current_room, kRoom);
+    EXPECT_HUNG_UP(caller.call(func_8005D388), StageRooms::kFileEmptyRoom, 188);
+
+    put(list_of(kRoom), ObjList::count, 1);
+    put(kSets, StageRoomSet::destination, kDest);
+    put(kDest, RoomDestination::code, 7);
     caller.call(func_8005D388);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->line, 180);
-
-    zadove::test::Caller second;
-    put(kSets, StageRoomSet::current_room, 0x80105000);
-    second.expect_hungup();
-    second.call(func_8005D388);
-    ASSERT_NE(second.hungup(), nullptr);
-    EXPECT_EQ(second.hungup()->line, 188);
-
-    zadove::test::Caller third;
-    put(list_of(0x80105000), ObjList::count, 1);
-    put(kSets, StageRoomSet::destination, 0x80104000);
-    put(0x80104000, RoomDestination::code, 7);
-    third.call(func_8005D388);
     EXPECT_EQ(request->last_call().arg(1), 7u);
 }
 

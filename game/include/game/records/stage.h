@@ -8,6 +8,33 @@
 
 namespace game {
 
+// Offsets of the head as the ROM (and a head freed from the heap) holds it,
+// from the head's own start (StageDesc + 4).
+struct StageDescHead {
+    static constexpr Field<uint8_t> grid_width{0x58}, grid_height{0x59};
+    static constexpr Field<uint32_t> lists{0x5C};
+};
+
+// 8-byte list header of placements.
+struct StagePlacementList {
+    static constexpr uint32_t kSize = 8;
+    static constexpr Field<int16_t> count{0x0};
+    static constexpr Field<uint32_t> placements{0x4};
+};
+
+// The first 12 bytes come from the ROM; `data` is filled by resolution.
+struct StagePlacement {
+    static constexpr uint32_t kSize = 16;
+    static constexpr uint32_t kRomSize = 12;
+    static constexpr uint16_t kNone = 0xFFFF;      // kind code of no placement
+    static constexpr uint32_t kIdIgnoredBits = 0xFC00;  // ignored when ids are matched
+    static constexpr Field<uint32_t> id{0x0};      // ObjId form: kind code in the high half
+    static constexpr Field<uint16_t> kind{0x0};    // the kind code, kNone for no placement
+    static constexpr Field<float> x{0x4}, y{0x8};
+    static constexpr Field<uint32_t> data{0xC};    // the kind's data
+    static constexpr uint32_t kKindDataRoutine = 0x80051194;  // (kind code): its data, 0 none
+};
+
 // The head read from the ROM (280 bytes at +4) and the object placements.
 struct StageDesc {
     static constexpr uint32_t kSize = 2708;
@@ -36,33 +63,9 @@ struct StageDesc {
     static constexpr Field<uint32_t> list_header{0x128};  // -> own `header`
     static constexpr uint32_t kHeader = 0x12C;             // StagePlacementList
     static constexpr uint32_t kPlacements = 0x134;         // StagePlacement[150]
-};
-
-// Offsets of the head as the ROM (and a head freed from the heap) holds it,
-// from the head's own start (StageDesc + 4).
-struct StageDescHead {
-    static constexpr Field<uint8_t> grid_width{0x58}, grid_height{0x59};
-    static constexpr Field<uint32_t> lists{0x5C};
-};
-
-// 8-byte list header of placements.
-struct StagePlacementList {
-    static constexpr uint32_t kSize = 8;
-    static constexpr Field<int16_t> count{0x0};
-    static constexpr Field<uint32_t> placements{0x4};
-};
-
-// The first 12 bytes come from the ROM; `data` is filled by resolution.
-struct StagePlacement {
-    static constexpr uint32_t kSize = 16;
-    static constexpr uint32_t kRomSize = 12;
-    static constexpr uint16_t kNone = 0xFFFF;      // kind code of no placement
-    static constexpr uint32_t kIdIgnoredBits = 0xFC00;  // ignored when ids are matched
-    static constexpr Field<uint32_t> id{0x0};      // ObjId form: kind code in the high half
-    static constexpr Field<uint16_t> kind{0x0};    // the kind code, kNone for no placement
-    static constexpr Field<float> x{0x4}, y{0x8};
-    static constexpr Field<uint32_t> data{0xC};    // the kind's data
-    static constexpr uint32_t kKindDataRoutine = 0x80051194;  // (kind code): its data, 0 none
+    static constexpr Embedded<StageDescHead> head{kHead};
+    static constexpr Embedded<StagePlacementList> header{kHeader};
+    static constexpr ArrayField<StagePlacement, kMaxPlacements, StagePlacement::kSize> placements{kPlacements};
 };
 
 // An entry of the descriptor table (indexed by descriptor code).

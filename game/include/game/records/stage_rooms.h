@@ -24,6 +24,13 @@ struct StageRoomSet {
     static constexpr Field<uint32_t> destination{0x80};   // RoomDestination in use, 0 none
 };
 
+// The objects collected from the current room for an arriving object: a
+// count and the objects after it.
+struct CollectedObjects {
+    static constexpr Field<int16_t> count{0x0};
+    static constexpr ArrayField<uint32_t, StageRoom::kCapacity> objects{0x4};
+};
+
 // Where to go (24 bytes).
 struct RoomDestination {
     static constexpr uint32_t kSize = 24;

@@ -89,12 +89,12 @@ struct VerticalAxis {
     uint32_t mask;
     int32_t left, start;
 
-    VerticalAxis(Frame& f, uint32_t w)
+    VerticalAxis(const Frame& f, uint32_t w)
         : mask(f.get(w, Vertical::mask)), left(f.get(w, Vertical::rows_left)), start(f.get(w, Vertical::row)) {}
     bool solid(uint8_t* rdram, uint32_t code, int32_t dir, int32_t k) const {
         return (shape_row(rdram, code, start + dir * k) & mask) != 0;
     }
-    void enter(Frame& f, uint32_t w, uint32_t, int32_t dir) {
+    void enter(const Frame& f, uint32_t w, uint32_t, int32_t dir) {
         start = dir > 0 ? 0 : 15;
         f.set(w, Vertical::row, start);
         f.set(w, Vertical::rows_left, 16);
@@ -105,11 +105,11 @@ struct HorizontalAxis {
     uint32_t row_bits;
     int32_t left, start;
 
-    HorizontalAxis(Frame& f, uint32_t w)
+    HorizontalAxis(const Frame& f, uint32_t w)
         : row_bits(f.get(w, Horizontal::row_bits)), left(f.get(w, Horizontal::columns_left)),
           start(f.get(w, Horizontal::bit_index)) {}
     bool solid(uint8_t*, uint32_t, int32_t dir, int32_t k) const { return horizontal_pixel(row_bits, dir, start + k); }
-    void enter(Frame& f, uint32_t w, uint32_t code, int32_t) {
+    void enter(const Frame& f, uint32_t w, uint32_t code, int32_t) {
         row_bits = shape_row(f.rdram, code, f.get(w, Horizontal::row));
         start = 0;
         f.set(w, Horizontal::row_bits, row_bits);
@@ -128,7 +128,7 @@ struct Reach {
 };
 
 template <class Axis>
-Reach reach_next(Frame& f, uint32_t o, uint32_t i, uint32_t w, int32_t depth, const CounterRule& rule) {
+Reach reach_next(const Frame& f, uint32_t o, uint32_t i, uint32_t w, int32_t depth, const CounterRule& rule) {
     uint8_t* rdram = f.rdram;
     uint32_t code = f.get(w, ProbeWalk::code);
     Axis axis(f, w);

@@ -1,5 +1,8 @@
 // Stage descriptors on the real heap and pointer lists, with the ROM reader
 // faked over a ROM image placed in console memory.
+#include <utility>
+#include <vector>
+
 #include "stage_fixture.h"
 
 namespace game_stage_test {

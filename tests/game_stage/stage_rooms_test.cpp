@@ -1,5 +1,4 @@
 // Stage rooms, the destination in use and the return points.
-#include <string>
 #include <vector>
 
 #include "game/records/camera.h"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "boot/main_loop.h"
+#include "boot/main_loop.h"  // for the stage-start test
+#include "game/records/game_globals.h"
 #include "zadove_test/harness.h"
 
 namespace boot_test {
@@ -33,7 +34,7 @@ void reset_os();
 void log_call(const std::string& name, std::initializer_list<uint32_t> args = {});
 std::vector<std::string> logged();
 
-constexpr uint32_t G = game::boot::kGameGlobals;
+constexpr uint32_t G = game::GameGlobals::kAddress;
 
 class BootTest : public zadove::test::TranslatedTest {
 protected:

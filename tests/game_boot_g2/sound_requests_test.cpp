@@ -5,13 +5,12 @@
 namespace g2_test {
 namespace {
 
-namespace S = game::sysio::sound;
 
 class SoundRequestTest : public G2Test {
 protected:
-    int16_t pan_x() { return mem().read<int16_t>(S::kArgs + S::kPanX); }
-    int16_t pan_y() { return mem().read<int16_t>(S::kArgs + S::kPanY); }
-    int32_t word(uint32_t field) { return mem().read<int32_t>(S::kArgs + field); }
+    int16_t pan_x() { return mem().read<int16_t>(game::SoundArgs::kAddress + (game::SoundArgs::pan_pair.offset + game::SoundPanPair::x.offset)); }
+    int16_t pan_y() { return mem().read<int16_t>(game::SoundArgs::kAddress + (game::SoundArgs::pan_pair.offset + game::SoundPanPair::y.offset)); }
+    int32_t word(uint32_t field) { return mem().read<int32_t>(game::SoundArgs::kAddress + field); }
 };
 
 TEST_F(SoundRequestTest, PanMappingScalesAndClamps) {
@@ -41,24 +40,24 @@ TEST_F(SoundRequestTest, ColumnTestedWrappersPassTheHalfwordColumnOrNothing) {
         uint32_t target;
         bool has_record;
     };
-    const Wrapper wrappers[] = {{func_80067838, S::kTableStart, true},
-                                {func_80067878, S::kTableStop, false},
-                                {func_800678F0, S::kTableUpdate, true},
-                                {func_80067930, S::kTableQuery, false}};
+    const Wrapper wrappers[] = {{func_80067838, game::function_address<&func_80015E74>, true},
+                                {func_80067878, game::function_address<&func_80011990>, false},
+                                {func_800678F0, game::function_address<&func_8001759C>, true},
+                                {func_80067930, game::function_address<&func_80011928>, false}};
     for (const Wrapper& w : wrappers) {
         SCOPED_TRACE(testing::Message() << std::hex << w.target);
-        FakeFunction layer(w.target);
+        FakeFunction& layer = replace(w.target, "sound layer");
         layer.returns(1);
         for (uint32_t bad : {0xFFFFFFFFu, 10u, 0x8000u}) {
-            EXPECT_EQ(caller.call(w.fn, 7u, bad, S::kArgs), 0u);
+            EXPECT_EQ(caller.call(w.fn, 7u, bad, game::SoundArgs::kAddress), 0u);
         }
         EXPECT_EQ(layer.call_count(), 0u);
-        EXPECT_EQ(caller.call(w.fn, 118u, 0x10005u, S::kArgs), 1u);
+        EXPECT_EQ(caller.call(w.fn, 118u, 0x10005u, game::SoundArgs::kAddress), 1u);
         ASSERT_EQ(layer.call_count(), 1u);
         EXPECT_EQ(layer.last_call().arg(0), 118u);
         EXPECT_EQ(layer.last_call().arg(1), 5u);
         if (w.has_record) {
-            EXPECT_EQ(layer.last_call().arg(2), S::kArgs);
+            EXPECT_EQ(layer.last_call().arg(2), game::SoundArgs::kAddress);
         }
     }
 }
@@ -72,27 +71,27 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
         int nargs;
     };
     const Case cases[] = {
-        {func_800677F8, S::kEvent, {49, 0}, {49, 0}, 1},
-        {func_80067818, S::kEffect, {618, S::kArgs}, {618, S::kArgs}, 2},
-        {func_800678B0, S::kStopAllButRow21, {}, {}, 0},
-        {func_800678D0, S::kStopAll, {}, {}, 0},
-        {func_80067970, S::kPause, {}, {}, 0},
-        {func_80067990, S::kResume, {}, {}, 0},
-        {func_800679B0, S::kScene, {0x1234, 0}, {0x1234, 0}, 1},
-        {func_800679D0, S::kMusicMode, {2, 0}, {2, 0}, 1},
-        {func_800679F0, S::kMusicStep, {3, 0}, {3, 0}, 1},
-        {func_80067A10, S::kMusicPort, {}, {}, 0},
-        {func_80067A30, S::kSetWord, {0x12345678, 0}, {0x12345678, 0}, 1},
-        {func_80067AAC, S::kTick, {}, {}, 0},
+        {func_800677F8, game::function_address<&func_80010A74>, {49, 0}, {49, 0}, 1},
+        {func_80067818, game::function_address<&func_80011D1C>, {618, game::SoundArgs::kAddress}, {618, game::SoundArgs::kAddress}, 2},
+        {func_800678B0, game::function_address<&func_80011C64>, {}, {}, 0},
+        {func_800678D0, game::function_address<&func_80011C3C>, {}, {}, 0},
+        {func_80067970, game::function_address<&func_80010640>, {}, {}, 0},
+        {func_80067990, game::function_address<&func_80010688>, {}, {}, 0},
+        {func_800679B0, game::function_address<&func_80010730>, {0x1234, 0}, {0x1234, 0}, 1},
+        {func_800679D0, game::function_address<&func_800106CC>, {2, 0}, {2, 0}, 1},
+        {func_800679F0, game::function_address<&func_800186E0>, {3, 0}, {3, 0}, 1},
+        {func_80067A10, game::function_address<&func_80018E68>, {}, {}, 0},
+        {func_80067A30, game::function_address<&func_80018EE8>, {0x12345678, 0}, {0x12345678, 0}, 1},
+        {func_80067AAC, game::function_address<&func_80010558>, {}, {}, 0},
         // Halfword arguments arrive sign-extended from their low 16 bits.
-        {func_80067A50, S::kSetFactor, {0x1FFFF, 0}, {0xFFFFFFFF, 0}, 1},
-        {func_80067A78, S::kSetHalfPair, {0x28000, 0x30007}, {0xFFFF8000, 7}, 2},
-        {func_80067ACC, S::kLevelLoop, {1, 0xF00D2}, {1, 0xD2}, 2},
-        {func_80067AF4, S::kSetHalf, {0xFFFE, 0}, {0xFFFFFFFE, 0}, 1},
+        {func_80067A50, game::function_address<&func_80018C98>, {0x1FFFF, 0}, {0xFFFFFFFF, 0}, 1},
+        {func_80067A78, game::function_address<&func_80018EBC>, {0x28000, 0x30007}, {0xFFFF8000, 7}, 2},
+        {func_80067ACC, game::function_address<&func_80018CB0>, {1, 0xF00D2}, {1, 0xD2}, 2},
+        {func_80067AF4, game::function_address<&func_80018C80>, {0xFFFE, 0}, {0xFFFFFFFE, 0}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.target);
-        FakeFunction layer(c.target);
+        FakeFunction& layer = replace(c.target, "sound layer");
         layer.returns(static_cast<gpr>(-1));
         EXPECT_EQ(static_cast<int32_t>(caller.call(c.fn, c.in[0], c.in[1])), -1);
         ASSERT_EQ(layer.call_count(), 1u);
@@ -101,31 +100,31 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
 }
 
 TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
-    for (uint32_t f = 0; f < 28; f += 4) mem().write<uint32_t>(S::kArgs + f, 0xEEEEEEEE);
+    for (uint32_t f = 0; f < 28; f += 4) mem().write<uint32_t>(game::SoundArgs::kAddress + f, 0xEEEEEEEE);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80067DD8, 11, 22, 33, 640, -320)),
-              S::kArgs);
+              game::SoundArgs::kAddress);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
-    EXPECT_EQ(word(S::kWord1), 11);
-    EXPECT_EQ(word(S::kWord5), 22);
-    EXPECT_EQ(word(S::kWord6), 33);
-    EXPECT_EQ(static_cast<uint32_t>(word(S::kWord2)), 0xEEEEEEEEu);
-    EXPECT_EQ(static_cast<uint32_t>(word(S::kWord3)), 0xEEEEEEEEu);
-    EXPECT_EQ(static_cast<uint32_t>(word(S::kWord4)), 0xEEEEEEEEu);
+    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 11);
+    EXPECT_EQ(word(game::SoundArgs::param.offset), 22);
+    EXPECT_EQ(word(game::SoundArgs::index.offset), 33);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::variant.offset)), 0xEEEEEEEEu);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::sub_variant.offset)), 0xEEEEEEEEu);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::level.offset)), 0xEEEEEEEEu);
 
     // Without pan the previous position pair stays.
     caller.call(func_80067E68, 44);
     caller.call(func_80067D48, 55, 66);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
-    EXPECT_EQ(word(S::kWord4), 44);
-    EXPECT_EQ(word(S::kWord5), 55);
-    EXPECT_EQ(word(S::kWord6), 66);
+    EXPECT_EQ(word(game::SoundArgs::level.offset), 44);
+    EXPECT_EQ(word(game::SoundArgs::param.offset), 55);
+    EXPECT_EQ(word(game::SoundArgs::index.offset), 66);
 
     // The swapped pair: a to word 2, b to word 1; one-coordinate forms use y 60.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80067F58, 7, 8, 25)), S::kArgs);
-    EXPECT_EQ(word(S::kWord1), 8);
-    EXPECT_EQ(word(S::kWord2), 7);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80067F58, 7, 8, 25)), game::SoundArgs::kAddress);
+    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 8);
+    EXPECT_EQ(word(game::SoundArgs::variant.offset), 7);
     EXPECT_EQ(pan_x(), 10);
     EXPECT_EQ(pan_y(), 24);
 
@@ -133,37 +132,38 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
         zadove_func_ptr fn;
         uint32_t field;
     };
-    for (Single s : {Single{func_80067BF8, S::kWord1}, Single{func_80067C30, S::kWord2},
-                     Single{func_80067CAC, S::kWord3}, Single{func_80067D5C, S::kWord5}}) {
+    for (Single s : {Single{func_80067BF8, game::SoundArgs::object_class.offset}, Single{func_80067C30, game::SoundArgs::variant.offset},
+                     Single{func_80067CAC, game::SoundArgs::sub_variant.offset}, Single{func_80067D5C, game::SoundArgs::param.offset}}) {
         caller.call(s.fn, 99, -3, 0);
         EXPECT_EQ(word(s.field), 99);
         EXPECT_EQ(pan_x(), -1);
         EXPECT_EQ(pan_y(), 0);
     }
     caller.call(func_80067CE4, 1, 2, 0, 0);
-    EXPECT_EQ(word(S::kWord1), 1);
-    EXPECT_EQ(word(S::kWord3), 2);
+    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 1);
+    EXPECT_EQ(word(game::SoundArgs::sub_variant.offset), 2);
     caller.call(func_80067D94, 3, 4, 0, 0);
-    EXPECT_EQ(word(S::kWord1), 3);
-    EXPECT_EQ(word(S::kWord5), 4);
+    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 3);
+    EXPECT_EQ(word(game::SoundArgs::param.offset), 4);
     caller.call(func_80067ED8, 5, 6, 641);
-    EXPECT_EQ(word(S::kWord1), 5);
-    EXPECT_EQ(word(S::kWord2), 6);
+    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 5);
+    EXPECT_EQ(word(game::SoundArgs::variant.offset), 6);
     EXPECT_EQ(pan_x(), 255);
     EXPECT_EQ(pan_y(), 24);
 }
 
 TEST_F(SoundRequestTest, FirstFreeColumnStartsTheSoundThere) {
-    FakeFunction query(S::kTableQuery), start(S::kTableStart);
+    FakeFunction& query = replace<func_80011928>("table query");
+    FakeFunction& start = replace<func_80015E74>("table start");
     query.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 < 3 ? 1 : 0; });
-    EXPECT_EQ(caller.call(func_80067F78, 40, S::kArgs), 3u);
+    EXPECT_EQ(caller.call(func_80067F78, 40, game::SoundArgs::kAddress), 3u);
     ASSERT_EQ(start.call_count(), 1u);
     EXPECT_EQ(start.last_call().arg(0), 40u);
     EXPECT_EQ(start.last_call().arg(1), 3u);
-    EXPECT_EQ(start.last_call().arg(2), S::kArgs);
+    EXPECT_EQ(start.last_call().arg(2), game::SoundArgs::kAddress);
 
     query.returns(1).does(nullptr);
-    EXPECT_EQ(caller.call(func_80067F78, 40, S::kArgs), 10u);
+    EXPECT_EQ(caller.call(func_80067F78, 40, game::SoundArgs::kAddress), 10u);
     EXPECT_EQ(start.call_count(), 1u);
 }
 
@@ -172,9 +172,9 @@ TEST_F(SoundRequestTest, CounterRunsOneToFour) {
         int32_t before, after;
     };
     for (Case c : {Case{4, 1}, Case{1, 2}, Case{3, 4}, Case{0, 1}, Case{-5, -4}}) {
-        mem().write<int32_t>(S::kCounter, c.before);
+        mem().write<int32_t>(game::SoundRequests::counter.addr, c.before);
         EXPECT_EQ(caller.call(func_80067B3C), 1u);
-        EXPECT_EQ(mem().read<int32_t>(S::kCounter), c.after) << c.before;
+        EXPECT_EQ(mem().read<int32_t>(game::SoundRequests::counter.addr), c.after) << c.before;
     }
 }
 

@@ -33,7 +33,6 @@ struct StageTriggers {
     static constexpr Global<uint8_t> pause{0x800F8DFC};
     static constexpr Global<uint8_t> bit_index{0x800F8DFD};   // bit (mod 32) of done_bits
     static constexpr Global<uint32_t> done_bits{0x800F8E5C};
-    static constexpr Global<uint32_t> progress{0x800F89D0};   // the third trigger waits for it to stay below 29
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@ namespace game {
 
 // All positions are f32 world units (one unit is one screen pixel at the
 // view record's depth origin). The record's address is the word
-// CameraGlobals::camera_record.
+// GameGlobals::camera.
 struct CameraRecord {
     static constexpr uint32_t kSize = 0x100;
     // Bytes the save copies: the five vectors top_left..centre.
@@ -50,10 +50,8 @@ struct CameraRecord {
     static constexpr Field<int32_t> stage_camera_word{0xFC};
 };
 
-// GameGlobals words of the camera (GameGlobals at 0x800F7EA0).
+// Routines a camera record names (the current record is GameGlobals::camera).
 struct CameraGlobals {
-    static constexpr Global<uint32_t> camera_record{0x800F8318};  // GameGlobals +0x478: the current CameraRecord
-    static constexpr uint32_t kRecords = 0x800F831C;              // GameGlobals +0x47C: CameraRecord[], one per play index
     static constexpr uint32_t kDefaultFollow = 0x80065284;        // the idle follow handler
     static constexpr uint32_t kShakeHandler = 0x8006920C;
 };

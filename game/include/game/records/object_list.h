@@ -31,12 +31,10 @@ struct ObjListIterator {
     static constexpr Global<uint32_t> next{0x800DB320};  // next slot index
 };
 
-// The word `list` (GameGlobals +0xA68) names entry [play index] of the
+// GameGlobals::service_registry names entry [play index] of the
 // table of lists behind it; only entry 0 is set up, with 50 slots. The
 // current stage installs its routines in the slots.
 struct ServiceRegistry {
-    static constexpr Global<uint32_t> list{0x800F8908};
-    static constexpr uint32_t kLists = 0x800F890C;  // ObjList table, 20 bytes per play index
     static constexpr GlobalArray<uint32_t, 50> slots{0x800DB328};
     static constexpr uint32_t kEffectSlot = 4;     // (10-word effect block)
     static constexpr uint32_t kPlaceSlot = 5;      // (kind code, 3-float position, 0)

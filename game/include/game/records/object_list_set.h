@@ -12,7 +12,6 @@ namespace game {
 // category groups are indexed by the play index (GameGlobals +0x3EC); only
 // entry 0 is set up.
 struct ObjListSet {
-    static constexpr uint32_t kAddress = 0x800F87F8;
     static constexpr uint32_t kCategoryCount = 4;
     static constexpr uint32_t kCategoryGroupSize = 80;  // play-index stride of the category lists
     // Slots of the current list: the player's, then two preferred and the

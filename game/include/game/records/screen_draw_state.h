@@ -8,8 +8,7 @@
 namespace game {
 
 struct ScreenDrawState {
-    // The record is named by this word (GameGlobals +0x13B8).
-    static constexpr uint32_t kPointerWord = 0x800F9258;
+    // The current record is named by GameGlobals::screen_draw_state.
     static constexpr Field<uint32_t> frame_hook{0x04};  // called by the object pass when non-zero
     static constexpr Field<uint32_t> word_34{0x34};     // cleared at reset
     static constexpr Field<uint32_t> pass_hook{0x38};   // called by the object pass when non-zero

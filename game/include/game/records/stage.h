@@ -29,8 +29,11 @@ struct StageDesc {
         y_max{0x058};
     static constexpr Field<uint8_t> grid_width{0x05C}, grid_height{0x05D};  // lists: width x height
     static constexpr Field<uint32_t> lists{0x060};  // address of the address of the first list header
+    static constexpr Field<uint32_t> sound_scene{0x104};      // 70 keeps the scene playing, 36 calls the scene hook
+    static constexpr Field<uint32_t> table_sound_row{0x108};  // row of the stage's table sound, 0 none
     static constexpr Field<uint32_t> flags{0x10C};
     static constexpr Field<int16_t> stage_number{0x114};
+    static constexpr Field<uint32_t> sound_event{0x118};  // sound event at the stage start, 0 none
     static constexpr ArrayField<float, 2> start{0x11C};  // chosen for this entry into the stage
     static constexpr Field<float> start_copy{0x124};
     static constexpr Field<uint32_t> list_header{0x128};  // -> own `header`
@@ -80,9 +83,8 @@ struct StageEntry {
     static constexpr Field<float> x{0x8}, y{0xC};
 };
 
-// GameGlobals +0x57C.
+// GameGlobals::stage_descs.
 struct StageDescSet {
-    static constexpr uint32_t kAddress = 0x800F841C;
     static constexpr uint32_t kSize = 0x38;
     static constexpr uint32_t kSlotCount = 11;
     static constexpr uint32_t kDefaultTable = 0x800A78A0;
@@ -104,19 +106,12 @@ struct StageStart {
     static constexpr int32_t kMaxRepeat = 255;
     static constexpr uint8_t kKeepStateCode = 0x4F;
 
-    static constexpr Global<uint8_t> requested_code{0x800F7EA1};  // GameGlobals +1
-    static constexpr Global<uint8_t> game_mode{0x800F7EA2};       // +2: 5, 7, 8 enter through a StageEntry
     // Request value bytes: 0x800F841D + code, with the exceptions below.
     static constexpr uint32_t kRequestBytes = 0x800F841D;
     static constexpr Global<uint8_t> request_6{0x800F8433}, request_19{0x800F842F}, request_20{0x800F8430},
         request_21{0x800F8432}, request_22{0x800F8431};
-    static constexpr Global<int32_t> last_stage{0x800F8454};            // +0x5B4
-    static constexpr GlobalArray<uint32_t, 5> stage_words{0x800F8458};  // +0x5B8; the last four are tested
-    static constexpr GlobalArray<uint8_t, 96> stage_records{0x800F846C};  // +0x5CC: four 24-byte records
     static constexpr uint32_t kStageRecordSize = 24;
     static constexpr uint32_t kStageRecordByte = 4;  // the byte the stage's row fills
-    static constexpr Global<uint32_t> pending_entry{0x800F84CC};  // +0x62C: StageEntry, 0 none
-    static constexpr Global<int32_t> repeat_count{0x800F84D0};    // +0x630
 };
 
 // Game data by stage number.

@@ -44,8 +44,6 @@ struct ReturnPoint {
 };
 
 struct StageRooms {
-    static constexpr Global<uint32_t> room_set{0x800F8770};  // GameGlobals +0x8D0: the current StageRoomSet
-    static constexpr uint32_t kSets = 0x800F8774;            // StageRoomSet per play index
     static constexpr uint32_t kClearBytes = 136;              // the holder word and the first set
     static constexpr uint32_t kRoomSlots = 0x800F80A8;        // slot arrays, 80 bytes per room
     static constexpr uint32_t kRoomSlotStride = 80;

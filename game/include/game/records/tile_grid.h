@@ -49,10 +49,10 @@ struct TileCode {
     static constexpr uint16_t kAnimated = 0x8000;
 };
 
-// The collision code's cache of the map object and the pick-up count.
+// The collision code's cache of the map object (the pick-up count is
+// GameGlobals::tallies[kTallyPickups]).
 struct TileMapGlobals {
     static constexpr Global<uint32_t> map_view{0x800A60D0};   // GameObject of the map, 0 not cached
-    static constexpr Global<int32_t> pickups{0x800F895C};     // GameGlobals +0xABC
     static constexpr uint32_t kSourceFile = 0x800B1040;       // file name of the tile grid's checks
 };
 

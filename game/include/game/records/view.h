@@ -9,7 +9,6 @@ namespace game {
 
 struct ViewRecord {
     static constexpr uint32_t kSize = 128;
-    static constexpr uint32_t kAddress = 0x800F8298;  // GameGlobals +0x3F8; the block holds one record
     // flags
     static constexpr uint16_t kZooming = 1;
     static constexpr uint16_t kZoomUp = 2;  // zoom toward larger z
@@ -39,10 +38,6 @@ struct ViewRecord {
 };
 
 // GameGlobals word of the view (GameGlobals at 0x800F7EA0).
-struct ViewGlobals {
-    static constexpr Global<uint32_t> view_record{0x800F8294};  // GameGlobals +0x3F4: the current ViewRecord
-};
-
 // Game data of the view routines.
 struct ViewData {
     static constexpr Global<float> initial_tan_half_fov{0x800B1078};

@@ -4,10 +4,17 @@
 #include "../didurarizod/console_threads.h"
 #include "didurarizod/audio_input.h"
 #include "didurarizod/events.h"
-#include "fixture.h"
+#include "didurarizod/message_queues.h"
+#include "didurarizod/threads.h"
+#include "game/function.h"
+#include "game/os.h"
+#include "game/sections.h"
+#include "zadove_test/harness.h"
+#include "game/records/irq_manager.h"
+#include "game/records/pad.h"
 #include "zadove/overlays.h"
 
-namespace g2_test {
+namespace bringup_test {
 namespace {
 
 
@@ -67,4 +74,4 @@ TEST_F(BringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEndsBoth) 
 }
 
 }  // namespace
-}  // namespace g2_test
+}  // namespace bringup_test

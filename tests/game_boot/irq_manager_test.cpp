@@ -1,9 +1,9 @@
 // The interrupt manager's client list, its fan-out, the retrace timing and
 // the reset path, run on the calling thread over real console queues.
 #include "didurarizod/timers.h"
-#include "fixture.h"
+#include "calling_thread_fixture.h"
 
-namespace g2_test {
+namespace calling_thread_test {
 namespace {
 
 
@@ -12,10 +12,10 @@ constexpr uint32_t kClientA = 0x80300000, kClientB = 0x80300010, kClientC = 0x80
 constexpr uint32_t kQueueA = 0x80300100, kQueueB = 0x80300140, kQueueC = 0x80300180;
 constexpr uint32_t kBuffers = 0x80301000;
 
-class IrqManagerTest : public G2Test {
+class IrqManagerTest : public CallingThreadTest {
 protected:
     void SetUp() override {
-        G2Test::SetUp();
+        CallingThreadTest::SetUp();
         mem().write<int16_t>(game::IrqMgr::retrace_msg.at(kMgr), 1);
         mem().write<int16_t>(game::IrqMgr::pre_reset_msg.at(kMgr), 4);
         mem().write<int16_t>(game::IrqMgr::reset_msg.at(kMgr), 3);
@@ -142,4 +142,4 @@ TEST_F(IrqManagerTest, WaitForKindDropsOtherKinds) {
 }
 
 }  // namespace
-}  // namespace g2_test
+}  // namespace calling_thread_test

@@ -17,13 +17,13 @@
 #include "zadove/version.h"
 #include "zadove/zadove.h"
 #include "zadove_test/files.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
-using zadove::test::TranslatedTest;
+using zadove::test::GameTest;
 
 std::vector<uint8_t> be_words(const std::vector<uint32_t>& words) {
     std::vector<uint8_t> out;
@@ -37,7 +37,7 @@ std::vector<uint8_t> be_words(const std::vector<uint32_t>& words) {
 // Decompressor
 // ---------------------------------------------------------------------------
 
-class DecompressTest : public TranslatedTest {
+class DecompressTest : public GameTest {
 protected:
     static constexpr uint32_t kBody = 0x80200000;
     static constexpr uint32_t kDest = 0x80300000;
@@ -89,7 +89,7 @@ TEST_F(DecompressTest, LongestReferenceReachesBack4096Bytes) {
 // Relocation
 // ---------------------------------------------------------------------------
 
-class RelocationTest : public TranslatedTest, public ::testing::WithParamInterface<uint32_t> {};
+class RelocationTest : public GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
 constexpr uint32_t kLink = 0x80400000;
 constexpr uint32_t kText = 0x40, kData = 0x20, kRodata = 0x10;
@@ -139,13 +139,12 @@ INSTANTIATE_TEST_SUITE_P(TwoBases, RelocationTest, ::testing::Values(0x80250000u
 // DMA manager steps on the caller's thread
 // ---------------------------------------------------------------------------
 
-class DmaStepTest : public TranslatedTest {
+class DmaStepTest : public GameTest {
 protected:
     static constexpr uint32_t kReq = 0x80180000;
     static constexpr uint32_t kDest = 0x80190000;
     static constexpr uint32_t kFile = 0x20000;
     void SetUp() override {
-        TranslatedTest::SetUp();
         rom_.assign(0x40000, 0);
         for (size_t i = 0; i < rom_.size(); i++) rom_[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
         didurarizod::dequeue_external_messages(rdram());
@@ -223,13 +222,12 @@ TEST_F(DmaStepTest, LongReadsGoInPiecesWithOneCompletionToTheCaller) {
 // EEPROM manager handlers
 // ---------------------------------------------------------------------------
 
-class EepromHandlerTest : public TranslatedTest {
+class EepromHandlerTest : public GameTest {
 protected:
     static constexpr uint32_t kMgr = 0x80180000;
     static constexpr uint32_t kShadow = 0x80190000;
     static constexpr uint32_t kBuffer = 0x801A0000;
     void SetUp() override {
-        TranslatedTest::SetUp();
         zadove::register_config_path(dir_.path());
         zadove::set_save_type(zadove::SaveType::Eeprom16k);
         zadove::set_current_game_id(u8"eeprom_game");
@@ -237,8 +235,8 @@ protected:
         mem().write<uint16_t>(game::GameEeprom::block_counts.addr + 4, 256);
         caller.call(eepmgr_Setup, kMgr, game::PadMgr::kAddress, 2u, kShadow);
         // Registered once the fixture has cleared the function map.
-        lock_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_8007CDA0>, "serial lock");
-        unlock_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_8007CDCC>, "serial unlock");
+        lock_ptr_ = &replace<func_8007CDA0>("serial lock");
+        unlock_ptr_ = &replace<func_8007CDCC>("serial unlock");
     }
     void TearDown() override {
         while (zadove::saving_thread_pass()) {
@@ -250,7 +248,8 @@ protected:
         return v;
     }
     zadove::test::TempDir dir_;
-    std::unique_ptr<FakeFunction> lock_ptr_, unlock_ptr_;
+    FakeFunction* lock_ptr_ = nullptr;
+    FakeFunction* unlock_ptr_ = nullptr;
     FakeFunction& lock() { return *lock_ptr_; }
     FakeFunction& unlock() { return *unlock_ptr_; }
 };
@@ -298,7 +297,7 @@ TEST_F(EepromHandlerTest, UnknownTypeFailsBothHandlers) {
 // Save data helpers
 // ---------------------------------------------------------------------------
 
-class SaveHelperTest : public TranslatedTest {};
+class SaveHelperTest : public GameTest {};
 
 TEST_F(SaveHelperTest, ChecksumRotatesWithinSixteenBits) {
     constexpr uint32_t kCopy = 0x80200000;
@@ -312,7 +311,7 @@ TEST_F(SaveHelperTest, ChecksumRotatesWithinSixteenBits) {
 }
 
 TEST_F(SaveHelperTest, SoundOptionCallsTheModeWrapperAndKeepsTheLowBits) {
-    FakeFunction mode(game::function_address<&func_800679D0>, "sound mode");
+    FakeFunction& mode = replace<func_800679D0>("sound mode");
     mem().write_words(game::SaveTables::sound_options.addr, {0x11, 0x22, 0x33, 0x44});
     mem().write<uint8_t>(game::SaveArea::sound_option.at(game::SaveArea::kAddress), 0xFF);
     caller.call(func_800694BC, 2u);

@@ -1,12 +1,12 @@
 // Sound request wrappers: what reaches the sound layer, the column check,
 // the pan mapping and the shared argument block.
-#include "fixture.h"
+#include "calling_thread_fixture.h"
 
-namespace g2_test {
+namespace calling_thread_test {
 namespace {
 
 
-class SoundRequestTest : public G2Test {
+class SoundRequestTest : public CallingThreadTest {
 protected:
     int16_t pan_x() { return mem().read<int16_t>(game::SoundArgs::kAddress + (game::SoundArgs::pan_pair.offset + game::SoundPanPair::x.offset)); }
     int16_t pan_y() { return mem().read<int16_t>(game::SoundArgs::kAddress + (game::SoundArgs::pan_pair.offset + game::SoundPanPair::y.offset)); }
@@ -179,4 +179,4 @@ TEST_F(SoundRequestTest, CounterRunsOneToFour) {
 }
 
 }  // namespace
-}  // namespace g2_test
+}  // namespace calling_thread_test

@@ -2,9 +2,9 @@
 // read cycle through the OS layer's controller bridge, the rumble motors
 // and the pad accessors.
 #include "didurarizod/audio_input.h"
-#include "fixture.h"
+#include "calling_thread_fixture.h"
 
-namespace g2_test {
+namespace calling_thread_test {
 namespace {
 
 
@@ -21,10 +21,10 @@ struct Port {
 Port ports[4];
 std::vector<std::pair<int, bool>> rumbles;
 
-class PadManagerTest : public G2Test {
+class PadManagerTest : public CallingThreadTest {
 protected:
     void SetUp() override {
-        G2Test::SetUp();
+        CallingThreadTest::SetUp();
         for (Port& p : ports) p = Port{};
         rumbles.clear();
         didurarizod::input::callbacks_t cb{};
@@ -55,7 +55,7 @@ protected:
         EXPECT_EQ(mem().read<int32_t>(game::PadMgr::si_lock.at(kMgr) + 8), 1) << "SI lock held";
         EXPECT_EQ(mem().read<int32_t>(game::PadMgr::record_lock.at(kMgr) + 8), 1) << "record lock held";
         didurarizod::input::set_callbacks({});
-        G2Test::TearDown();
+        CallingThreadTest::TearDown();
     }
 
     uint32_t rec(uint32_t port) { return game::PadMgr::states.at(kMgr) + game::PadState::kSize * port; }
@@ -352,4 +352,4 @@ TEST_F(PadManagerTest, Accessors) {
 }
 
 }  // namespace
-}  // namespace g2_test
+}  // namespace calling_thread_test

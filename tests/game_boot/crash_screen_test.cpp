@@ -8,15 +8,13 @@
 #include "game/records/overlay_registry.h"
 #include "game/records/pad.h"
 #include "game/sections.h"
-#include "printf_data.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
 ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
 
 using zadove::test::MemoryWatch;
-using zadove::test::TranslatedTest;
 
 constexpr uint32_t kFb = 0x80300000;
 constexpr uint16_t kFbWidth = 64;
@@ -24,13 +22,10 @@ constexpr uint16_t kBackground = 0xAAAA;
 constexpr uint16_t kText = 0x1234;
 constexpr uint32_t kStrings = 0x800B0000;
 
-class CrashScreenTest : public TranslatedTest {
+class CrashScreenTest : public zadove::test::GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        game_boot_g6_test::place_printf_data(mem());
+        zadove::test::place_printf_tables(mem());
         caller.call(Fault_SetFramebuffer, kFb, kFbWidth, 16u);
         for (uint32_t i = 0; i < kFbWidth * 64u; i++) mem().write<uint16_t>(kFb + 2 * i, kBackground);
         mem().write<uint16_t>(game::CrashScreen::text_colour.addr, kText);
@@ -244,7 +239,7 @@ struct Poll {
     uint16_t pressed, held;
 };
 
-class ComboTest : public TranslatedTest {
+class ComboTest : public zadove::test::GameTest {
 protected:
     // Runs polls; true when the last one asked for the time test.
     bool run(const std::vector<Poll>& polls) {

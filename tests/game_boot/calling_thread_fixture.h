@@ -1,4 +1,4 @@
-// The main section callable by address, and the calling test thread taken
+// The game fixture with the calling test thread taken
 // as the running console thread, so queue calls work without a scheduler.
 #pragma once
 
@@ -18,12 +18,12 @@
 #include "game/records/sound_args.h"
 #include "zadove_test/game_fixture.h"
 
-namespace g2_test {
+namespace calling_thread_test {
 
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 
-class G2Test : public zadove::test::GameTest {
+class CallingThreadTest : public zadove::test::GameTest {
 protected:
     void SetUp() override { didurarizod::set_entrypoint_thread(); }
     void TearDown() override {
@@ -45,4 +45,4 @@ protected:
     }
 };
 
-}  // namespace g2_test
+}  // namespace calling_thread_test

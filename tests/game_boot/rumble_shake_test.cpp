@@ -1,12 +1,12 @@
 // The rumble pulse per controller, the camera shake handler and the
 // rotating block toggle.
-#include "fixture.h"
+#include "calling_thread_fixture.h"
 
-namespace g2_test {
+namespace calling_thread_test {
 namespace {
 
 
-class RumbleTest : public G2Test {
+class RumbleTest : public CallingThreadTest {
 protected:
     void set(uint32_t port, uint8_t strength, uint8_t hold, uint8_t decay) {
         mem().write<uint8_t>(game::Rumble::strength.addr + port, strength);
@@ -91,10 +91,10 @@ TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
 constexpr uint32_t kCam = 0x80350000;
 constexpr float kRow1[8] = {0.5f, -0.5f, 1.0f, -1.0f, 0.25f, -0.25f, 2.0f, -2.0f};
 
-class ShakeTest : public G2Test {
+class ShakeTest : public CallingThreadTest {
 protected:
     void SetUp() override {
-        G2Test::SetUp();
+        CallingThreadTest::SetUp();
         for (int i = 0; i < 8; i++) mem().write<float>(game::CameraShake::kTable + game::CameraShake::kRowSize + 4 * i, kRow1[i]);
         mem().write<uint8_t>(game::CameraRecord::shake_row.at(kCam), 1);
         mem().write<float>(kCam + game::CameraRecord::top_left[1].offset, 10.0f);
@@ -161,10 +161,10 @@ constexpr uint32_t kProbeSet = 0x80362000;
 constexpr uint32_t kHeader = 0x80363000;
 constexpr uint32_t kBase = 0x4000;
 
-class RotatingBlockTest : public G2Test {
+class RotatingBlockTest : public CallingThreadTest {
 protected:
     void SetUp() override {
-        G2Test::SetUp();
+        CallingThreadTest::SetUp();
         mem().write<uint32_t>((game::GameGlobals::camera.at(game::GameGlobals::kAddress)), kCam);
         mem().write<uint8_t>(game::CameraRecord::landed.at(kCam), 1);
         mem().write<uint32_t>(kObj + 0x168u, kKind);
@@ -236,4 +236,4 @@ TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
 }
 
 }  // namespace
-}  // namespace g2_test
+}  // namespace calling_thread_test

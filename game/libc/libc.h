@@ -1,3 +1,0 @@
-#pragma once
-#include "game/function.h"
-#include "game/os.h"

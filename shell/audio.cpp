@@ -45,8 +45,20 @@ void open_audio_device(uint32_t rate) {
     SDL_PauseAudioDevice(g_audio_device, game_pause::is_paused() ? 1 : 0);
 }
 
+// SDL takes the rate as a positive int, and no output device or resampler
+// here does anything useful above this; a game that asks for more (a ROM of
+// random bytes does) keeps the device it has.
+constexpr uint32_t kMaxAudioRate = 384000;
+
 void audio_set_frequency(uint32_t rate) {
     if (rate == 0) return;
+    if (rate > kMaxAudioRate) {
+        std::lock_guard<std::mutex> lock(g_audio_mutex);
+        std::fprintf(stderr, "[AUDIO] refused a rate of %u Hz (at most %u); the output stays at %u Hz\n", rate,
+                     kMaxAudioRate, g_audio_freq);
+        std::fflush(stderr);
+        return;
+    }
     std::fprintf(stderr, "[AUDIO] set_frequency %u Hz\n", rate);
     std::fflush(stderr);
     open_audio_device(rate);

@@ -1,3 +1,4 @@
+#include "safe_file/safe_file.h"
 #include "launcher.h"
 
 #include <SDL2/SDL.h>
@@ -172,30 +173,8 @@ bool settings_save(const std::filesystem::path& path, const TavikSettings* setti
     std::lock_guard<std::mutex> lock(settings_write_mutex);
     const std::string text = settings_text(settings != nullptr ? *settings : g_settings);
 
-    const std::string temp = path.string() + ".temp";
-    const std::string backup = path.string() + ".bak";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
+    if (!safe_file::write(path, text)) {
         std::fprintf(stderr, "[settings] could not write %s\n", path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-              fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    // The previous file stays as the backup; the main file is replaced in
-    // one rename, so it exists at every moment.
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::filesystem::remove(backup, ec);
-        std::filesystem::create_hard_link(path, backup, ec);
-        if (ec) std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
         return false;
     }
     return true;

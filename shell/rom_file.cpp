@@ -1,3 +1,4 @@
+#include "safe_file/safe_file.h"
 #include "rom_file.h"
 
 #include <fcntl.h>
@@ -58,26 +59,12 @@ bool store(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
     if (bytes.size() != kRomSize) {
         return false;
     }
-    std::string tmpl = path.string() + ".tmp.XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) {
-        return false;
-    }
-    FILE* f = fdopen(fd, "wb");
-    if (f == nullptr) {
-        close(fd);
-        unlink(tmpl.c_str());
-        return false;
-    }
-    size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
-    // The data reaches the disk before the rename makes it the stored copy.
-    bool ok = written == bytes.size() && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmpl.c_str(), path.c_str()) != 0) {
-        unlink(tmpl.c_str());
-        return false;
-    }
-    return true;
+    // A unique temporary name: two instances choosing a ROM at once never
+    // write into each other's file. The stored copy keeps no backup.
+    safe_file::Options options;
+    options.temp_suffix = {};
+    options.backup_suffix = {};
+    return safe_file::write(path, bytes, options);
 }
 
 std::string internal_name(const std::vector<uint8_t>& image) {

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kTitle = "Tavik's Revar - ROM selection";
+constexpr const char* kPickerTitle = "Choose your USA Tavik's Revar ROM";
 constexpr const char* kConvertFailed = "Could not convert the ROM in the data folder. Check that the folder is writable.";
 constexpr const char* kPickerInitFailed =
     "Could not initialize the ROM picker. You can also place your USA ROM in data/taviks_revar.z64.";
@@ -34,14 +35,16 @@ void show_error_box(SDL_Window* window, const char* text) {
     }
 }
 
-rom_setup::PickResult pick_with_dialog(std::string& path, std::string& error) {
+rom_setup::PickResult pick_with_dialog(const std::string& reason, std::string& path, std::string& error) {
     if (NFD_Init() != NFD_OKAY) {
         error = kPickerInitFailed;
         return rom_setup::PickResult::Failed;
     }
     nfdnchar_t* out = nullptr;
     const nfdnfilteritem_t filter = {"Vexon ROM", "z64,vexon,v64"};
-    nfdresult_t r = NFD_OpenDialogN(&out, &filter, 1, nullptr);
+    const std::string title = reason.empty() ? std::string(kPickerTitle) : std::string(kPickerTitle) + " - " + reason;
+    std::fprintf(stderr, "[ZADOVE] waiting for the ROM to be chosen in the file dialog\n");
+    nfdresult_t r = NFD_OpenDialogTitledN(&out, &filter, 1, nullptr, title.c_str());
     rom_setup::PickResult result = rom_setup::PickResult::Cancelled;
     if (r == NFD_OKAY) {
         path = out;
@@ -103,6 +106,28 @@ bool image_is_supported(const std::vector<uint8_t>& image) {
     return true;
 }
 
+std::string refusal_reason(const std::filesystem::path& stored) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(stored, ec);
+    if (!std::filesystem::exists(status)) return {};
+    if (!std::filesystem::is_regular_file(status)) return "the stored ROM is not a file";
+    std::vector<uint8_t> image;
+    switch (rom_file::read(stored, image)) {
+        case rom_file::RomReadResult::Ok: break;
+        case rom_file::RomReadResult::ReadFailed: return "the stored ROM could not be read";
+        case rom_file::RomReadResult::WrongSize: {
+            const uintmax_t size = std::filesystem::file_size(stored, ec);
+            return "the stored ROM has " + std::to_string(ec ? 0 : size) + " bytes, not 16 MiB";
+        }
+        case rom_file::RomReadResult::UnknownFormat: return "the stored ROM is not a dump in any known byte order";
+    }
+    if (expected_hash()) {
+        return hash_of(image) == *expected_hash() ? std::string() : "the stored ROM is not the supported dump";
+    }
+    const std::string name = rom_file::internal_name(image);
+    return name == kInternalName ? std::string() : "the stored ROM is another game (\"" + name + "\")";
+}
+
 void set_picker(PickFn pick) { picker = pick != nullptr ? pick : pick_with_dialog; }
 void set_error_display(ShowErrorFn show) { show_error = show != nullptr ? show : show_error_box; }
 
@@ -124,8 +149,13 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
         }
     }
 
+    // The user is told why the copy they stored before is not used.
+    const std::string reason = force_choice ? std::string() : rom_setup::refusal_reason(stored);
+    if (!reason.empty()) {
+        std::fprintf(stderr, "[ZADOVE] %s (%s): choose the ROM again\n", reason.c_str(), stored.c_str());
+    }
     std::string chosen, error;
-    rom_setup::PickResult pick = picker(chosen, error);
+    rom_setup::PickResult pick = picker(reason, chosen, error);
     if (window != nullptr) SDL_RaiseWindow(window);
     if (pick == rom_setup::PickResult::Failed) {
         show_error(window, error.c_str());

@@ -29,9 +29,15 @@ uint64_t registration_hash(const std::vector<uint8_t>& big_endian_image);
 // dump could not be verified.
 bool image_is_supported(const std::vector<uint8_t>& big_endian_image);
 
+// Why the stored copy at `stored` cannot be used, in words for the user;
+// empty when it can, or when there is none (a first start).
+std::string refusal_reason(const std::filesystem::path& stored);
+
 // Seams for tests: the file choice and the error dialog.
 enum class PickResult { Chosen, Cancelled, Failed };
-using PickFn = PickResult (*)(std::string& path, std::string& error);
+// `reason`: why the stored copy was refused, for the picker to show (empty
+// when there was none to refuse).
+using PickFn = PickResult (*)(const std::string& reason, std::string& path, std::string& error);
 using ShowErrorFn = void (*)(SDL_Window* window, const char* text);
 void set_picker(PickFn pick);
 void set_error_display(ShowErrorFn show);

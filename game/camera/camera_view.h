@@ -1,69 +1,48 @@
-// The 2D camera record, the view record's fields, the screen draw state, and
-// the routines of the camera, projection and view-test stretch.
+// What the drawing and collision code (and their tests) still read of the
+// camera stretch by the old names; every name is the record field it stands
+// for. Goes away once those folders read the records themselves.
 #pragma once
 
 #include "game/function.h"
-#include <cstdint>
-
-#include "zadove/translated.h"
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
+#include "game/records/object_list_set.h"
+#include "game/records/screen_draw_state.h"
+#include "game/records/stage.h"
+#include "game/records/view.h"
 
 namespace game::coll_camera {
 
-constexpr uint32_t kCameraPtr = 0x800F8318;    // word: the current CameraRecord
-constexpr uint32_t kCameraRecords = 0x800F831C; // 256-byte records
-constexpr uint32_t kCameraIndex = 0x800F828C;   // which record is created
-constexpr uint32_t kCameraSize = 0x100;
-constexpr uint32_t kViewPtr = 0x800F8294;       // word: the ViewRecord
-constexpr uint32_t kStagePtr = 0x800F843C;      // word: the current StageRecord
-constexpr uint32_t kChangeFlag = 0x800D8150;    // u8: the object set changed
-constexpr uint32_t kCurrentList = 0x800F8810;   // word: the current object list
-constexpr uint32_t kDirectionBits = 0x800A6140; // u8[4]: +x, -x, +y, -y bits
-constexpr uint32_t kDefaultFollow = 0x80065284;
+constexpr uint32_t kCameraPtr = GameGlobals::camera.at(GameGlobals::kAddress);
+constexpr uint32_t kViewPtr = GameGlobals::view.at(GameGlobals::kAddress);
+constexpr uint32_t kStagePtr = StageDescSet::current.at(GameGlobals::stage_descs.at(GameGlobals::kAddress));
+constexpr uint32_t kChangeFlag = ObjectRun::change_flag.addr;
 
 namespace cam {
-constexpr uint32_t kX = 0x00, kY = 0x04, kZ = 0x08;
-constexpr uint32_t kBottomLeft = 0x0C, kTopRight = 0x18, kBottomRight = 0x24;
-constexpr uint32_t kCentre = 0x30, kPrevCentre = 0x3C, kSaved = 0x48, kSavedCentre = 0x78;
-constexpr uint32_t kStart = 0x84;
-constexpr uint32_t kHalfW = 0x90, kHalfH = 0x94;
-constexpr uint32_t kScreenW = 0x9C, kScreenH = 0xA0;
-constexpr uint32_t kMode = 0xA8, kDirection = 0xA9;
-constexpr uint32_t kSpeed = 0xAC;
-constexpr uint32_t kMovedX = 0xB8, kMovedY = 0xBC;
-constexpr uint32_t kStage = 0xD8;
-constexpr uint32_t kTargetPos = 0xDC, kTarget = 0xE8;
-constexpr uint32_t kFollow = 0xEC, kSecond = 0xF4;
+constexpr uint32_t kScreenW = CameraRecord::screen_width.offset, kScreenH = CameraRecord::screen_height.offset;
+constexpr uint32_t kStage = CameraRecord::stage_desc.offset;
 }  // namespace cam
 
 namespace view {
-constexpr uint32_t kScale = 0x04, kOrigin = 0x10, kOffsetX = 0x14, kOffsetY = 0x18;
-constexpr uint32_t kDepthSpan = 0x5C;
+constexpr uint32_t kScale = ViewRecord::tan_half_fov.offset, kOrigin = ViewRecord::eye[2].offset;
+constexpr uint32_t kOffsetX = ViewRecord::last_eye[0].offset, kOffsetY = ViewRecord::last_eye[1].offset;
+constexpr uint32_t kDepthSpan = ViewRecord::zoom_target.offset;
 }  // namespace view
 
 namespace stage {
-constexpr uint32_t kXMin = 0x44, kXMax = 0x48, kZMin = 0x4C, kZMax = 0x50, kYMin = 0x54, kYMax = 0x58;
-constexpr uint32_t kFlags = 0x10C;
-constexpr uint32_t kStartPos = 0x11C;
+constexpr uint32_t kFlags = StageDesc::flags.offset;
 }  // namespace stage
 
-// ScreenDrawState, the record that the word kDrawStatePtr names.
 namespace draw_state {
-constexpr uint32_t kPtr = 0x800F9258;
-constexpr uint32_t kOverlayRoutine = 0x58, kOverlayOn = 0x5C, kOverlayLevel = 0x5D;
-constexpr uint32_t kOverlayX = 0x60, kOverlayY = 0xC0;
-constexpr uint32_t kSlots = 0x120;
-constexpr int kSlotCount = 3;
-constexpr uint32_t kColours = 0x800DB3F0, kSpareColour = 0x800DB438;
-constexpr int kOverlayVertices = 24;
-constexpr uint32_t kVertexOffset = 512;
+constexpr uint32_t kPtr = GameGlobals::screen_draw_state.at(GameGlobals::kAddress);
+constexpr uint32_t kOverlayRoutine = ScreenDrawState::overlay_routine.offset;
+constexpr uint32_t kOverlayOn = ScreenDrawState::overlay_on.offset, kOverlayLevel = ScreenDrawState::overlay_level.offset;
+constexpr uint32_t kOverlayX = ScreenDrawState::overlay_x.offset, kOverlayY = ScreenDrawState::overlay_y.offset;
+constexpr uint32_t kSlots = ScreenDrawState::slots.offset;
+constexpr int kSlotCount = ScreenDrawState::kSlotCount;
+constexpr uint32_t kColours = ScreenDrawState::kColours, kSpareColour = ScreenDrawState::kSpareColour;
+constexpr int kOverlayVertices = ScreenDrawState::kOverlayVertices;
+constexpr uint32_t kVertexOffset = ScreenDrawState::kVertexOffset;
 }  // namespace draw_state
 
 }  // namespace game::coll_camera
-
-// Screen draw state.
-
-// Camera record.
-
-// Projection and view tests.
-
-// Record blocks loaded by id.

@@ -8,26 +8,14 @@
 // start, at a cell with no solid neighbour, or when the output is full.
 // The walk visits the cells 4-connected to the start cell.
 #include "game/function.h"
-#include "collision/cell_scans.h"
-#include "gfx/mesh_draw.h"
+#include "game/records/cell_scans.h"
+#include "game/records/game_object.h"
+#include "game/records/object_kind_desc.h"
 
+using namespace game;
+
+namespace game::collision {
 namespace {
-
-using game::collision::mesh::main_offset;
-
-constexpr uint32_t kKindValue = 0x8004921C;
-constexpr uint32_t kMirrorFlag = 0x80049018;
-constexpr uint32_t kDirX = 0x800A60E0;  // 9 words
-constexpr uint32_t kDirY = 0x800A6104;  // 9 words
-constexpr uint16_t kSolid = 1;
-constexpr int kMaxPoints = 255;
-// Work record words of the object tracer: its two output byte arrays.
-constexpr uint32_t kWorkOutX = 0x0, kWorkOutY = 0x4;
-constexpr uint32_t kObjDesc = 0x168, kObjWork = 0x1F4;
-// Region walk: a 4 KB stack of 20-byte entries.
-constexpr uint32_t kStackBytes = 4096;
-constexpr uint32_t kEntrySize = 20;
-constexpr uint32_t kGridCells = 0x4;
 
 struct Map {
     uint32_t cells, props;
@@ -35,7 +23,7 @@ struct Map {
     bool solid(uint8_t* rdram, int x, int y) const {
         if (x < 0 || y < 0 || x >= cols || y >= rows) return false;
         const uint8_t v = rd<uint8_t>(rdram, cells + static_cast<uint32_t>(y * cols + x));
-        return (rd<uint16_t>(rdram, props + 2u * v) & kSolid) != 0;
+        return (rd<uint16_t>(rdram, props + 2u * v) & CellGrid::kSolid) != 0;
     }
 };
 
@@ -63,13 +51,13 @@ int trace(uint8_t* rdram, const Map& m, bool mirror, uint32_t out_x, uint32_t ou
     while (n < capacity) {
         bool moved = false;
         for (int k = 0; k < 8; k++) {
-            const int d = ((dir + 5) + k) & 7;
-            const int nx = x + rd<int32_t>(rdram, kDirX + 4u * static_cast<uint32_t>(d));
-            const int ny = y + rd<int32_t>(rdram, kDirY + 4u * static_cast<uint32_t>(d));
+            const uint32_t d = static_cast<uint32_t>(((dir + 5) + k) & 7);
+            const int nx = x + CellScanData::direction_x.get(rdram, d);
+            const int ny = y + CellScanData::direction_y.get(rdram, d);
             if (m.solid(rdram, nx, ny)) {
                 x = nx;
                 y = ny;
-                dir = d;
+                dir = static_cast<int>(d);
                 moved = true;
                 break;
             }
@@ -80,28 +68,30 @@ int trace(uint8_t* rdram, const Map& m, bool mirror, uint32_t out_x, uint32_t ou
     return n;
 }
 
-int kind_value(uint8_t* rdram, zadove_context* ctx, uint32_t o, int key) {
-    return static_cast<int16_t>(game::call_addr(rdram, ctx, kKindValue, o, key));
-}
+int kind_value(const Frame& f, uint32_t o, int key) { return static_cast<int16_t>(f.call<func_8004921C>(o, key)); }
 
 }  // namespace
+}  // namespace game::collision
+
+using namespace game::collision;
 
 GAME_FUNC(0x80055D6C, 0xA4) {
     Frame f(rdram, ctx);
-    const Map m{f.arg_u32(0), f.arg_u32(1),
-                rd<int16_t>(rdram, f.arg_u32(2)), rd<int16_t>(rdram, f.arg_u32(2) + 2)};
+    const uint32_t grid = f.arg_u32(2);
+    const Map m{f.arg_u32(0), f.arg_u32(1), f.get(grid, CellGrid::columns), f.get(grid, CellGrid::rows)};
     uint32_t out = f.arg_u32(3);
     for (int y = 0; y < m.rows; y++) {
         int k = 0;
         for (int x = 0; x < m.cols; x++) k += m.solid(rdram, x, y) ? 1 : 0;
-        if (k != 0) wr<uint8_t>(rdram, out++, static_cast<uint8_t>(k));
+        if (k != 0) f.wr<uint8_t>(out++, static_cast<uint8_t>(k));
     }
 }
 
 GAME_FUNC(0x80055A38, 0x30) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(5);
-    for (int i = 0; i < 5; i++) wr<uint32_t>(rdram, rec + 4u * static_cast<uint32_t>(i), f.arg_u32(i));
+    for (uint32_t i = 0; i < CellScanEntry::words.count; i++)
+        f.set(rec, CellScanEntry::words[i], f.arg_u32(static_cast<int>(i)));
 }
 
 // func_8005558C(object): traces the kind's cell map into the byte arrays
@@ -109,71 +99,73 @@ GAME_FUNC(0x80055A38, 0x30) {
 GAME_FUNC(0x8005558C, 0x4AC) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t desc = rd<uint32_t>(rdram, o + kObjDesc);
-    const uint32_t work = rd<uint32_t>(rdram, o + kObjWork);
-    const Map m{rd<uint32_t>(rdram, desc + 0x80), rd<uint32_t>(rdram, desc + 0x88), kind_value(rdram, ctx, o, 0),
-                kind_value(rdram, ctx, o, 1)};
+    const uint32_t desc = f.get(o, GameObject::kind_desc);
+    const uint32_t work = f.get(o, GameObject::work);
+    const Map m{f.get(desc, ObjKindDesc::images), f.get(desc, ObjKindDesc::image_data), kind_value(f, o, 0),
+                kind_value(f, o, 1)};
     const bool mirror = f.call<func_80049018>(o) != 0;
-    f.ret(trace(rdram, m, mirror, rd<uint32_t>(rdram, work + kWorkOutX), rd<uint32_t>(rdram, work + kWorkOutY),
-                    kMaxPoints));
+    f.ret(trace(rdram, m, mirror, f.get(work, CellTraceWork::out_x), f.get(work, CellTraceWork::out_y),
+                CellScanData::kMaxPoints));
 }
 
 // func_80055E10(object, x bytes, y bytes, capacity): the second map of the
-// kind (words +0x84, +0x8C, columns s16 +0x96; rows from the kind's table).
+// kind (its cells, properties and columns; rows from the kind's table).
 GAME_FUNC(0x80055E10, 0x5C8) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t out_x = f.arg_u32(1), out_y = f.arg_u32(2);
     const int capacity = f.arg_s32(3);
-    const uint32_t desc = rd<uint32_t>(rdram, o + kObjDesc);
-    const Map m{rd<uint32_t>(rdram, desc + 0x84), rd<uint32_t>(rdram, desc + 0x8C), rd<int16_t>(rdram, desc + 0x96),
-                kind_value(rdram, ctx, o, 1)};
+    const uint32_t desc = f.get(o, GameObject::kind_desc);
+    const Map m{f.get(desc, ObjKindDesc::image_record), f.get(desc, ObjKindDesc::second_cell_props),
+                f.get(desc, ObjKindDesc::second_cell_columns), kind_value(f, o, 1)};
     const bool mirror = f.call<func_80049018>(o) != 0;
-    f.ret(trace(rdram, m, mirror, out_x, out_y, capacity < kMaxPoints ? capacity : kMaxPoints));
+    f.ret(trace(rdram, m, mirror, out_x, out_y,
+                capacity < CellScanData::kMaxPoints ? capacity : CellScanData::kMaxPoints));
 }
 
-// func_80055A68(grid {s16 columns, s16 rows, u32 cells}, table, start cell
-// index, output): output byte 1 for each cell of the start's region; r2 =
-// cells visited.
+// func_80055A68(grid, table, start cell index, output): output byte 1 for
+// each cell of the start's region; r2 = cells visited.
 GAME_FUNC(0x80055A68, 0x304) {
     Frame f(rdram, ctx);
     const uint32_t grid = f.arg_u32(0);
-    const Map m{rd<uint32_t>(rdram, grid + kGridCells), f.arg_u32(1), rd<int16_t>(rdram, grid),
-                rd<int16_t>(rdram, grid + 2)};
+    const Map m{f.get(grid, CellGrid::cells), f.arg_u32(1), f.get(grid, CellGrid::columns),
+                f.get(grid, CellGrid::rows)};
     const int start = f.arg_s32(2);
     const uint32_t out = f.arg_u32(3);
     f.ret(0);
     if (m.cols <= 0 || start < 0 || start >= m.cols * m.rows) return;
     if (!m.solid(rdram, start % m.cols, start / m.cols)) return;
-    for (int i = 0; i < m.cols * m.rows; i++) wr<uint8_t>(rdram, out + static_cast<uint32_t>(i), 0);
-    ZadoveStackFrame frame(ctx, kStackBytes + 0x20);
-    const uint32_t base = frame.addr(0x20);
-    const uint32_t capacity = kStackBytes / kEntrySize;
+    for (int i = 0; i < m.cols * m.rows; i++) f.wr<uint8_t>(out + static_cast<uint32_t>(i), 0);
+    // The work stack starts 0x20 bytes into the frame, as the game's does.
+    constexpr uint32_t kStackStart = 0x20;
+    ZadoveStackFrame frame(ctx, CellScanEntry::kStackBytes + kStackStart);
+    const uint32_t base = frame.addr(kStackStart);
+    const uint32_t capacity = CellScanEntry::kStackBytes / CellScanEntry::kSize;
     uint32_t depth = 0;
     int visited = 0;
     auto push = [&](int x, int y) {
         if (depth >= capacity) return;  // a full stack leaves the rest of the region unvisited
-        f.call<func_80055A38>(x, y, 0, 0, 0, base + kEntrySize * depth);
+        f.call<func_80055A38>(x, y, 0, 0, 0, base + CellScanEntry::kSize * depth);
         depth++;
     };
-    wr<uint8_t>(rdram, out + static_cast<uint32_t>(start), 1);
+    f.wr<uint8_t>(out + static_cast<uint32_t>(start), 1);
     visited++;
     push(start % m.cols, start / m.cols);
     constexpr int kStep[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     while (depth > 0) {
         depth--;
-        const int x = rd<int32_t>(rdram, base + kEntrySize * depth);
-        const int y = rd<int32_t>(rdram, base + kEntrySize * depth + 4);
+        const uint32_t entry = base + CellScanEntry::kSize * depth;
+        const int x = static_cast<int32_t>(f.get(entry, CellScanEntry::words[0]));
+        const int y = static_cast<int32_t>(f.get(entry, CellScanEntry::words[1]));
         for (const auto& s : kStep) {
             const int nx = x + s[0], ny = y + s[1];
             if (!m.solid(rdram, nx, ny)) continue;
             const uint32_t at = out + static_cast<uint32_t>(ny * m.cols + nx);
-            if (rd<uint8_t>(rdram, at) != 0) continue;
-            wr<uint8_t>(rdram, at, 1);
+            if (f.rd<uint8_t>(at) != 0) continue;
+            f.wr<uint8_t>(at, 1);
             visited++;
             push(nx, ny);
         }
     }
     f.ret(visited);
 }
-

@@ -1,28 +1,20 @@
 // Companion objects created next to an object, parking and resuming of a
 // parent or of two linked objects, and fade-level display colours.
 #include "game/function.h"
-#include "gfx/mesh_draw.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/probes.h"
+#include "game/records/screen_draw_state.h"
+#include "game/records/spawner_work.h"
+#include "game/records/stage.h"
 
+using namespace game;
+
+namespace game::collision {
 namespace {
 
-using namespace game::collision::mesh;
-
-constexpr uint32_t kInstanceMask = 0x3FF;
-constexpr uint16_t kClassMask = 0xFC00;
-constexpr uint8_t kAttachOffset = 0;
-constexpr uint8_t kAttachOwnCopy = 1;
-constexpr uint32_t kAboveOffset = 0x800B0B50;  // f32 added to z of a child made above its parent
-constexpr uint32_t kBelowOffset = 0x800B0B4C;  // f32 taken off z of an object made below
-constexpr uint32_t kStageDescWord = 0x800F843C;
-constexpr uint32_t kStageFlags = 0x10C;
-constexpr uint32_t kFadeColourBits = 0x18000000;
-constexpr uint32_t kIdleRoutine = 0x80056450;
-constexpr uint32_t kLinkIdleRoutine = 0x80055464;
-constexpr uint32_t kDefaultMotion = 0x800483B8;
-// Work record of an object holding two links.
-constexpr uint32_t kLinkA = 0xC, kLinkB = 0x10, kSavedA = 0x4, kSavedB = 0x8;
-constexpr uint32_t kWorkWord18 = 0x18;
-
+// Kinds these spawners make.
 constexpr uint16_t kKindMarkerA = 0x404C, kKindMarkerB = 0x404E, kKindMarkerC = 0x405E;
 constexpr uint16_t kKindOverlayChild = 0x405F;
 constexpr uint16_t kKindModeChild = 0x44DA;
@@ -32,48 +24,53 @@ constexpr uint16_t kKindBelow = 0x4058;
 
 // The common creation step: a free instance number goes into the low ten
 // bits of the new object's id.
-uint32_t create(uint8_t* rdram, zadove_context* ctx, uint32_t kind, uint32_t x, uint32_t y, uint32_t z) {
-    const uint32_t n = U32(game::call<func_80047090>(rdram, ctx, kind));
-    const uint32_t o = U32(game::call<func_8004613C>(rdram, ctx, kind << 16, x, y, z));
+uint32_t create(const Frame& f, uint32_t kind, uint32_t x, uint32_t y, uint32_t z) {
+    const uint32_t n = U32(f.call<func_80047090>(kind));
+    const uint32_t o = U32(f.call<func_8004613C>(kind << 16, x, y, z));
     if (o == 0) return 0;
-    const uint16_t id = rd<uint16_t>(rdram, o + obj::kIdLow);
-    wr<uint16_t>(rdram, o + obj::kIdLow, static_cast<uint16_t>((id & kClassMask) | (n & kInstanceMask)));
+    const uint16_t id = f.get(o, GameObject::id_low);
+    f.set(o, GameObject::id_low, (id & ObjId::kClassMask) | (n & ObjId::kInstanceMask));
     return o;
 }
 
-uint32_t create_attached(uint8_t* rdram, zadove_context* ctx, uint32_t parent, uint32_t kind) {
-    const uint32_t c = create(rdram, ctx, kind, 0, 0, 0);
+uint32_t create_attached(const Frame& f, uint32_t parent, uint32_t kind) {
+    const uint32_t c = create(f, kind, 0, 0, 0);
     if (c == 0) return 0;
-    game::call<func_80047F9C>(rdram, ctx, parent, c);
-    wr<uint8_t>(rdram, c + obj::kAttachMode, kAttachOffset);
+    f.call<func_80047F9C>(parent, c);
+    f.set(c, GameObject::attach_mode, GameObject::kAttachOffset);
     return c;
 }
 
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 world_position(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
-    ZadoveStackFrame frame(ctx, 0x20);
+// A new object of the kind at the parent's world position, its z moved by
+// `dz`.
+uint32_t create_at(const Frame& f, uint32_t parent, uint32_t kind, float dz) {
+    ZadoveStackFrame frame(f.ctx, 0x20);
     const uint32_t out = frame.addr(0x10);
-    game::call_addr(rdram, ctx, neighbour::kWorldPos, out, o);
-    return {rd<float>(rdram, out), rd<float>(rdram, out + 4), rd<float>(rdram, out + 8)};
+    f.call<func_80047AB8>(out, parent);
+    const float z = f.get(out, WorldPosition::z) + dz;
+    return create(f, kind, f.rd<uint32_t>(WorldPosition::x.at(out)), f.rd<uint32_t>(WorldPosition::y.at(out)),
+                  zadove_float_to_bits(z));
 }
 
-bool draw_flag(uint8_t* rdram, zadove_context* ctx) {
-    return (U32(game::call_addr(rdram, ctx, neighbour::kDrawFlag)) & 0xFF) != 0;
-}
+bool draw_flag(const Frame& f) { return (U32(f.call<func_80058958>()) & 0xFF) != 0; }
+
+// Parks an object: its state routine becomes one that does nothing.
+void park(const Frame& f, uint32_t o, uint32_t idle) { f.set(o, GameObject::state_routine, idle); }
 
 }  // namespace
+}  // namespace game::collision
 
+using namespace game::collision;
+
+// The idle routines of a parked parent and of parked links.
 GAME_FUNC(0x80056450, 0x8) {}
 GAME_FUNC(0x80055464, 0x8) {}
 
 GAME_FUNC(0x800575B4, 0x8C) {
     Frame f(rdram, ctx);
-    const uint32_t c = create_attached(rdram, ctx, f.arg_u32(0), f.arg_u32(1));
+    const uint32_t c = create_attached(f, f.arg_u32(0), f.arg_u32(1));
     if (c != 0) f.call<func_8005FDC4>(c);
-    f.ret(static_cast<int32_t>(c));
+    f.ret(c);
 }
 
 GAME_FUNC(0x800576CC, 0x20) {
@@ -93,48 +90,41 @@ GAME_FUNC(0x80057640, 0x8C) {
     Frame f(rdram, ctx);
     const uint32_t parent = f.arg_u32(0);
     const uint32_t mode = f.arg_u32(1);
-    if (!draw_flag(rdram, ctx)) {
-        f.ret(0);
-        return;
-    }
+    if (!draw_flag(f)) return f.ret(0);
     const uint32_t c = U32(f.call<func_800575B4>(parent, kKindOverlayChild));
-    if (c != 0 && mode >= 1 && mode <= 3) wr<uint32_t>(rdram, c + obj::kWork, mode);
-    f.ret(static_cast<int32_t>(c));
+    if (c != 0 && mode >= 1 && mode <= 3) f.set(c, GameObject::work, mode);
+    f.ret(c);
 }
 
 GAME_FUNC(0x80055370, 0x84) {
     Frame f(rdram, ctx);
-    f.ret(static_cast<int32_t>(create_attached(rdram, ctx, f.arg_u32(0), f.arg_u32(1))));
+    f.ret(create_attached(f, f.arg_u32(0), f.arg_u32(1)));
 }
 
 // The game attaches without checking the creation; an exhausted pool
 // gives 0 here instead of attaching a null object.
 GAME_FUNC(0x800563D8, 0x78) {
     Frame f(rdram, ctx);
-    f.ret(static_cast<int32_t>(create_attached(rdram, ctx, f.arg_u32(0), f.arg_u32(1))));
+    f.ret(create_attached(f, f.arg_u32(0), f.arg_u32(1)));
 }
 
 GAME_FUNC(0x80056458, 0x2C) {
     Frame f(rdram, ctx);
     const uint8_t mode = static_cast<uint8_t>(f.arg_u32(1));
     const uint32_t c = U32(f.call<func_800563D8>(f.arg_u32(0), kKindModeChild));
-    if (c != 0) wr<uint8_t>(rdram, c + obj::kMode, mode);
-    f.ret(static_cast<int32_t>(c));
+    if (c != 0) f.set(c, GameObject::mode, mode);
+    f.ret(c);
 }
 
 GAME_FUNC(0x800578D4, 0xA4) {
     Frame f(rdram, ctx);
     const uint32_t parent = f.arg_u32(0);
-    const uint32_t kind = f.arg_u32(1);
-    const Vec3 p = world_position(rdram, ctx, parent);
-    const float z = p.z + rd<float>(rdram, kAboveOffset);
-    const uint32_t c = create(rdram, ctx, kind, zadove_float_to_bits(p.x), zadove_float_to_bits(p.y),
-                              zadove_float_to_bits(z));
+    const uint32_t c = create_at(f, parent, f.arg_u32(1), f.get(ChildSpawnerData::above_offset));
     if (c != 0) {
         f.call<func_80047F9C>(parent, c);
-        wr<uint8_t>(rdram, c + obj::kAttachMode, kAttachOwnCopy);
+        f.set(c, GameObject::attach_mode, GameObject::kAttachFree);
     }
-    f.ret(static_cast<int32_t>(c));
+    f.ret(c);
 }
 
 GAME_FUNC(0x80057978, 0x28) {
@@ -144,14 +134,9 @@ GAME_FUNC(0x80057978, 0x28) {
 
 GAME_FUNC(0x80053C4C, 0x8C) {
     Frame f(rdram, ctx);
-    const uint32_t parent = f.arg_u32(0);
-    const uint32_t kind = f.arg_u32(1);
-    const Vec3 p = world_position(rdram, ctx, parent);
-    const float z = p.z - rd<float>(rdram, kBelowOffset);
-    const uint32_t o = create(rdram, ctx, kind, zadove_float_to_bits(p.x), zadove_float_to_bits(p.y),
-                              zadove_float_to_bits(z));
+    const uint32_t o = create_at(f, f.arg_u32(0), f.arg_u32(1), -f.get(ChildSpawnerData::below_offset));
     if (o != 0) f.call<func_80044194>(o);
-    f.ret(static_cast<int32_t>(o));
+    f.ret(o);
 }
 
 GAME_FUNC(0x80053CD8, 0x20) {
@@ -163,11 +148,11 @@ GAME_FUNC(0x800553F4, 0x70) {
     Frame f(rdram, ctx);
     const uint32_t src = f.arg_u32(0);
     const uint32_t kind = f.arg_u32(1);
-    const uint32_t o = create(rdram, ctx, kind, rd<uint32_t>(rdram, src + obj::kSourceArgs),
-                              rd<uint32_t>(rdram, src + obj::kSourceArgs + 4),
-                              rd<uint32_t>(rdram, src + obj::kSourceArgs + 8));
+    const uint32_t o = create(f, kind, f.rd<uint32_t>(GameObject::world_pos.at(src, 0)),
+                              f.rd<uint32_t>(GameObject::world_pos.at(src, 1)),
+                              f.rd<uint32_t>(GameObject::world_pos.at(src, 2)));
     if (o != 0) f.call<func_80044194>(o);
-    f.ret(static_cast<int32_t>(o));
+    f.ret(o);
 }
 
 GAME_FUNC(0x8005546C, 0x40) {
@@ -176,7 +161,7 @@ GAME_FUNC(0x8005546C, 0x40) {
     const uint32_t kind = f.arg_u32(1);
     const uint32_t c = U32(f.call<func_80055370>(object, kKindLink));
     const uint32_t o = U32(f.call<func_800553F4>(object, kind));
-    if (c != 0) wr<uint32_t>(rdram, c + obj::kWork, o);
+    if (c != 0) f.set(c, GameObject::work, o);
 }
 
 GAME_FUNC(0x800554AC, 0x48) {
@@ -185,32 +170,32 @@ GAME_FUNC(0x800554AC, 0x48) {
     const int16_t value = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t c = U32(f.call<func_80055370>(object, kKindLink));
     if (c != 0) {
-        wr<uint32_t>(rdram, c + obj::kWork, object);
-        wr<int32_t>(rdram, c + obj::kValue1E0, value);
+        f.set(c, GameObject::work, object);
+        f.set(c, GameObject::kind_word, value);
     } else {
-        wr<int16_t>(rdram, object + obj::kFrame, value);
-        wr<uint8_t>(rdram, object + obj::kParked, 0);
+        f.set(object, GameObject::frame_id, value);
+        f.set(object, GameObject::hidden, 0);
     }
 }
 
 GAME_FUNC(0x800564D0, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t child = f.arg_u32(0);
-    const uint32_t p = rd<uint32_t>(rdram, child + obj::kParent);
-    wr<uint32_t>(rdram, rd<uint32_t>(rdram, child + obj::kWork), rd<uint32_t>(rdram, p + obj::kStateRoutine));
-    wr<uint32_t>(rdram, p + obj::kStateRoutine, kIdleRoutine);
-    wr<uint8_t>(rdram, p + obj::kParked, 1);
-    wr<uint32_t>(rdram, p + obj::kMotionRoutine, 0);
+    const uint32_t p = f.get(child, GameObject::parent);
+    f.set(f.get(child, GameObject::work), ParkingWork::saved_state, f.get(p, GameObject::state_routine));
+    park(f, p, function_address<func_80056450>);
+    f.set(p, GameObject::hidden, 1);
+    f.set(p, GameObject::motion_routine, 0);
     f.call<func_8005FE48>(p);
 }
 
 GAME_FUNC(0x80056484, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t child = f.arg_u32(0);
-    const uint32_t p = rd<uint32_t>(rdram, child + obj::kParent);
-    wr<uint8_t>(rdram, p + obj::kParked, 0);
-    wr<uint32_t>(rdram, p + obj::kMotionRoutine, kDefaultMotion);
-    wr<uint32_t>(rdram, p + obj::kStateRoutine, rd<uint32_t>(rdram, rd<uint32_t>(rdram, child + obj::kWork)));
+    const uint32_t p = f.get(child, GameObject::parent);
+    f.set(p, GameObject::hidden, 0);
+    f.set(p, GameObject::motion_routine, function_address<func_800483B8>);
+    f.set(p, GameObject::state_routine, f.get(f.get(child, GameObject::work), ParkingWork::saved_state));
     f.call<func_8005FCA8>(p);
     f.call<func_8005FC0C>(p);
 }
@@ -218,40 +203,38 @@ GAME_FUNC(0x80056484, 0x4C) {
 GAME_FUNC(0x800554F4, 0x98) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    const uint32_t work = rd<uint32_t>(rdram, object + obj::kWork);
-    const uint32_t a = rd<uint32_t>(rdram, work + kLinkA);
-    const uint32_t b = rd<uint32_t>(rdram, work + kLinkB);
-    wr<uint32_t>(rdram, work + kSavedA, rd<uint32_t>(rdram, a + obj::kStateRoutine));
-    wr<uint32_t>(rdram, work + kSavedB, rd<uint32_t>(rdram, b + obj::kStateRoutine));
-    wr<uint32_t>(rdram, a + obj::kStateRoutine, kLinkIdleRoutine);
-    wr<uint32_t>(rdram, b + obj::kStateRoutine, kLinkIdleRoutine);
-    if (rd<uint32_t>(rdram, a + obj::kProbes) != 0) f.call<func_8005FD1C>(a);
+    const uint32_t work = f.get(object, GameObject::work);
+    const uint32_t a = f.get(work, ParkingWork::link_a);
+    const uint32_t b = f.get(work, ParkingWork::link_b);
+    f.set(work, ParkingWork::saved_state_a, f.get(a, GameObject::state_routine));
+    f.set(work, ParkingWork::saved_state_b, f.get(b, GameObject::state_routine));
+    park(f, a, function_address<func_80055464>);
+    park(f, b, function_address<func_80055464>);
+    if (f.get(a, GameObject::probe_set) != 0) f.call<func_8005FD1C>(a);
     if (b != a) {
-        wr<uint8_t>(rdram, b + obj::kParked, 1);
-        if (rd<uint32_t>(rdram, b + obj::kProbes) != 0) {
-            f.call<func_8005FD1C>(b);
-        }
+        f.set(b, GameObject::hidden, 1);
+        if (f.get(b, GameObject::probe_set) != 0) f.call<func_8005FD1C>(b);
     }
 }
 
 GAME_FUNC(0x8005772C, 0x28) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    if (object == 0 || rd<uint8_t>(rdram, object + obj::kMode) == 0) return;
-    wr<uint32_t>(rdram, rd<uint32_t>(rdram, object + obj::kWork) + kWorkWord18, f.arg_u32(1));
+    if (object == 0 || f.get(object, GameObject::mode) == 0) return;
+    f.set(f.get(object, GameObject::work), ParkingWork::word, f.arg_u32(1));
 }
 
 GAME_FUNC(0x80057754, 0x84) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    if (!draw_flag(rdram, ctx)) return;
-    const uint32_t stage = rd<uint32_t>(rdram, kStageDescWord);
-    if ((rd<uint32_t>(rdram, stage + kStageFlags) & kFadeColourBits) == 0) return;
-    const uint32_t g = rd<uint32_t>(rdram, object + obj::kGfx);
-    const uint8_t fade = rd<uint8_t>(rdram, rd<uint32_t>(rdram, kDrawStateWord) + kDrawStateFade);
+    if (!draw_flag(f)) return;
+    const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
+    if ((f.get(stage, StageDesc::flags) & StageDesc::kFadeColourBits) == 0) return;
+    const uint32_t g = f.get(object, GameObject::gfx);
+    const uint32_t draw_state = f.get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
+    const uint8_t fade = f.get(draw_state, ScreenDrawState::overlay_level);
     for (uint32_t i = 0; i < 3; i++) {
-        wr<uint8_t>(rdram, g + gfx::kPrimColour + i, rd<uint8_t>(rdram, g + gfx::kBaseColour + i));
-        wr<uint8_t>(rdram, g + gfx::kEnvColour + i, fade);
+        f.set(g, ObjGfx::prim_colour[i], f.get(g, ObjGfx::base_colour[i]));
+        f.set(g, ObjGfx::env_colour[i], fade);
     }
 }
-

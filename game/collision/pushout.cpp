@@ -3,34 +3,31 @@
 // solid, and give the distance to the first empty pixel. Also the tile
 // angle call that the layered downward push-out uses.
 #include "game/function.h"
-#include "collision/probes.h"
-#include "objects/object_utils.h"
-#include "objects/objects.h"
+#include "collision/probe_access.h"
 
+using namespace game;
 using namespace game::collision;
 
+namespace game::collision {
 namespace {
 
 constexpr int32_t kMaxDepth = 17;  // at most 16 tiles beyond the first
 constexpr int32_t kDeepRun = 8;    // longer runs give the fixed value
 constexpr int32_t kTileSize = 16;
 
+using Vertical = ProbeWalk::Vertical;
+using Horizontal = ProbeWalk::Horizontal;
+
 // Bitmap row of a code's shape. Codes without a shape (0, 0xFFFF, low byte
 // 0x80 or more) have no shape-table entry and count as empty.
 uint32_t shape_row(uint8_t* rdram, uint32_t code, int32_t row) {
     if (no_tile(code) || (code & 0xFF) >= 0x80) return 0;
-    uint32_t bitmap = rd<uint32_t>(rdram, data::kShapeTable + 4 * (code & 0xFF));
+    const uint32_t bitmap = rd<uint32_t>(rdram, ProbeData::kShapes + 4 * (code & 0xFF));
     return rd<uint16_t>(rdram, bitmap + 2 * static_cast<uint32_t>(row & 15));
 }
 uint32_t shape(uint32_t code) { return code & 0x3F; }
 bool solid_at(uint8_t* rdram, uint32_t code, int32_t xi, int32_t yi) {
     return ((shape_row(rdram, code, yi & 15) << (xi & 15)) & 0x8000) != 0;
-}
-
-uint32_t probe_set_of(uint8_t* rdram, uint32_t o) { return rd<uint32_t>(rdram, o + obj::kProbeSet); }
-uint32_t header_of_object(uint8_t* rdram, uint32_t o) { return rd<uint32_t>(rdram, probe_set_of(rdram, o)); }
-uint32_t entry_of(uint8_t* rdram, uint32_t o, uint32_t i) {
-    return rd<uint32_t>(rdram, header_of_object(rdram, o) + hdr::kEntries) + entry::kSize * i;
 }
 
 uint16_t lookup(uint8_t* rdram, zadove_context* ctx, float x, float y, uint32_t o, uint32_t scratch) {
@@ -43,19 +40,20 @@ struct Point {
     int32_t xi, yi;
 };
 Point probe_point(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t i, uint32_t pos) {
-    uint32_t ps = probe_set_of(rdram, o);
-    uint32_t header = rd<uint32_t>(rdram, ps);
+    const uint32_t ps = probe_set_of(rdram, o);
     Point p;
-    p.x = game::call_f<func_80049864>(rdram, ctx, ps, i, o, rd<uint32_t>(rdram, pos));
-    p.y = rd<float>(rdram, pos + 4) + rd<float>(rdram, rd<uint32_t>(rdram, header + hdr::kYOffsets) + 4 * i);
+    p.x = game::call_f<func_80049864>(rdram, ctx, ps, i, o, rd<uint32_t>(rdram, WorldPosition::x.at(pos)));
+    p.y = WorldPosition::y.get(rdram, pos) +
+          rd<float>(rdram, probe_value_at(rdram, header_of(rdram, ps), ProbeHeader::y_offsets, i));
     p.xi = static_cast<int32_t>(p.x);
     p.yi = static_cast<int32_t>(p.y);
     return p;
 }
 
-int16_t call_counter(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr counter, uint32_t o, uint32_t i,
-                     uint32_t w, int32_t depth) {
-    return static_cast<int16_t>(zadove_call(rdram, ctx, counter, o, i, w, depth));
+// Counters: (object, probe index, walk, depth) -> solid pixels.
+template <auto Counter>
+int16_t count(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t i, uint32_t w, int32_t depth) {
+    return static_cast<int16_t>(game::call<Counter>(rdram, ctx, o, i, w, depth));
 }
 
 // ---- vertical walks ----
@@ -63,12 +61,12 @@ int16_t call_counter(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr counte
 enum class NextTile { Any, KindBit0NotShape4, KindBit0NotShape3, KindBit1 };
 
 bool accepted(uint32_t code, NextTile rule) {
-    uint8_t kind = kind_byte(code);
+    const uint8_t kind = kind_byte(code);
     switch (rule) {
         case NextTile::Any: return true;
-        case NextTile::KindBit0NotShape4: return (kind & 1) && shape(code) != 4;
-        case NextTile::KindBit0NotShape3: return (kind & 1) && shape(code) != 3;
-        case NextTile::KindBit1: return (kind & 2) != 0;
+        case NextTile::KindBit0NotShape4: return (kind & TileCode::kSolidUp) && shape(code) != 4;
+        case NextTile::KindBit0NotShape3: return (kind & TileCode::kSolidUp) && shape(code) != 3;
+        case NextTile::KindBit1: return (kind & TileCode::kSolidDown) != 0;
     }
     return false;
 }
@@ -77,24 +75,25 @@ struct VerticalRule {
     int32_t dir;           // +1 up (larger y), -1 down
     bool kind_per_pixel;   // upward: kind bit 0 before every pixel
     NextTile next;
-    zadove_func_ptr self;
 };
 
+template <auto Self>
 void vertical_counter(uint8_t* rdram, zadove_context* ctx, const VerticalRule& rule) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), w = U32(ctx->r6);
-    int32_t depth = S32(ctx->r7);
-    uint32_t code = rd<uint16_t>(rdram, w + walk::kCode);
-    uint32_t mask = rd<uint16_t>(rdram, w + walk::kMask);
-    int32_t rows_left = rd<int16_t>(rdram, w + walk::kRowsLeft);
-    int32_t row = rd<int16_t>(rdram, w + walk::kCurRow);
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
+    const int32_t depth = f.arg_s32(3);
+    uint32_t code = f.get(w, ProbeWalk::code);
+    const uint32_t mask = f.get(w, Vertical::mask);
+    const int32_t rows_left = f.get(w, Vertical::rows_left);
+    int32_t row = f.get(w, Vertical::row);
     auto pixel = [&](int32_t r) { return (shape_row(rdram, code, r) & mask) != 0; };
-    auto done = [&](int32_t k) { game::ret(ctx, static_cast<int16_t>(k)); };
+    auto done = [&](int32_t k) { f.ret(static_cast<int16_t>(k)); };
 
     int32_t k = 0;
     if (rows_left >= 1) {
         if (!pixel(row)) return done(0);
         for (;;) {
-            if (rule.kind_per_pixel && !(kind_byte(code) & 1)) return done(k);
+            if (rule.kind_per_pixel && !(kind_byte(code) & TileCode::kSolidUp)) return done(k);
             k++;
             if (k >= rows_left) break;
             if (!pixel(row + rule.dir * k)) return done(k);
@@ -102,55 +101,55 @@ void vertical_counter(uint8_t* rdram, zadove_context* ctx, const VerticalRule& r
     }
     if (depth >= kMaxDepth) return done(k);
 
-    float y = rd<float>(rdram, w + walk::kY) + static_cast<float>(rule.dir * kTileSize);
-    wr<float>(rdram, w + walk::kY, y);
-    code = layer_code(lookup(rdram, ctx, rd<float>(rdram, w + walk::kX), y, o, rd<uint32_t>(rdram, w + walk::kScratch)));
-    wr<uint16_t>(rdram, w + walk::kCode, static_cast<uint16_t>(code));
+    const float y = f.get(w, ProbeWalk::y) + static_cast<float>(rule.dir * kTileSize);
+    f.set(w, ProbeWalk::y, y);
+    code = layer_code(lookup(rdram, ctx, f.get(w, ProbeWalk::x), y, o, f.get(w, ProbeWalk::scratch)));
+    f.set(w, ProbeWalk::code, code);
     if (no_tile(code) || is_slope(code) || !accepted(code, rule.next)) return done(k);
     row = rule.dir > 0 ? 0 : 15;
-    wr<int16_t>(rdram, w + walk::kCurRow, static_cast<int16_t>(row));
-    wr<int16_t>(rdram, w + walk::kRowsLeft, 16);
+    f.set(w, Vertical::row, row);
+    f.set(w, Vertical::rows_left, 16);
     if (!pixel(row)) return done(k);
-    wr<uint16_t>(rdram, entry_of(rdram, o, i) + entry::kCode, static_cast<uint16_t>(code));
-    done(k + call_counter(rdram, ctx, rule.self, o, i, w, depth + 1));
+    f.set(entry_of(rdram, o, i), ProbeEntry::code, code);
+    done(k + count<Self>(rdram, ctx, o, i, w, depth + 1));
 }
 
 void fill_vertical_walk(uint8_t* rdram, uint32_t w, uint32_t code, const Point& p, int32_t rows_left, uint32_t scratch) {
-    wr<uint16_t>(rdram, w + walk::kCode, static_cast<uint16_t>(code));
-    wr<uint16_t>(rdram, w + walk::kMask, static_cast<uint16_t>(0x8000u >> (p.xi & 15)));
-    wr<int16_t>(rdram, w + walk::kRowsLeft, static_cast<int16_t>(rows_left));
-    wr<float>(rdram, w + walk::kX, p.x);
-    wr<float>(rdram, w + walk::kY, p.y);
-    wr<int16_t>(rdram, w + walk::kCurRow, static_cast<int16_t>(p.yi & 15));
-    wr<uint32_t>(rdram, w + walk::kScratch, scratch);
+    ProbeWalk::code.set(rdram, w, code);
+    Vertical::mask.set(rdram, w, 0x8000u >> (p.xi & 15));
+    Vertical::rows_left.set(rdram, w, rows_left);
+    ProbeWalk::x.set(rdram, w, p.x);
+    ProbeWalk::y.set(rdram, w, p.y);
+    Vertical::row.set(rdram, w, p.yi & 15);
+    ProbeWalk::scratch.set(rdram, w, scratch);
 }
 
 struct VerticalDriver {
     int32_t dir;
     bool entry_kind_bit0;
-    zadove_func_ptr counter;
-    uint32_t deep_value;
+    Global<float> deep_value;  // the push-out of a run longer than kDeepRun
 };
 
+template <auto Counter>
 void vertical_driver(uint8_t* rdram, zadove_context* ctx, const VerticalDriver& d) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), pos = U32(ctx->r6);
-    Point p = probe_point(rdram, ctx, o, i, pos);
-    uint32_t e = entry_of(rdram, o, i);
-    uint32_t code = rd<uint16_t>(rdram, e + entry::kCode);
-    ctx->f0.fl = 0.0f;
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), pos = f.arg_u32(2);
+    const Point p = probe_point(rdram, ctx, o, i, pos);
+    const uint32_t e = entry_of(rdram, o, i);
+    const uint32_t code = f.get(e, ProbeEntry::code);
+    f.ret_f(0.0f);
     if (!solid_at(rdram, code, p.xi, p.yi)) return;
-    if (d.entry_kind_bit0 && !(kind_byte(code) & 1)) return;
-    ZadoveStackFrame frame(ctx, walk::kSize);
-    int32_t row = p.yi & 15;
-    fill_vertical_walk(rdram, frame.addr(), code, p, d.dir > 0 ? 16 - row : row + 1, e + entry::kScratch);
-    int16_t k = call_counter(rdram, ctx, d.counter, o, i, frame.addr(), 1);
+    if (d.entry_kind_bit0 && !(kind_byte(code) & TileCode::kSolidUp)) return;
+    ZadoveStackFrame frame(ctx, ProbeWalk::kSize);
+    const int32_t row = p.yi & 15;
+    fill_vertical_walk(rdram, frame.addr(), code, p, d.dir > 0 ? 16 - row : row + 1, ProbeEntry::scratch.at(e));
+    const int16_t k = count<Counter>(rdram, ctx, o, i, frame.addr(), 1);
     if (k > kDeepRun) {
-        wr<uint16_t>(rdram, e + entry::kCode, static_cast<uint16_t>(code));
-        ctx->f0.fl = rd<float>(rdram, d.deep_value) - (rd<float>(rdram, pos + 4) - rd<float>(rdram, o + obj::kStoredY));
-        return;
+        f.set(e, ProbeEntry::code, code);
+        return f.ret_f(f.get(d.deep_value) - (f.get(pos, WorldPosition::y) - f.get(o, GameObject::world_pos[1])));
     }
-    wr<uint8_t>(rdram, e + entry::kValid, 1);
-    ctx->f0.fl = static_cast<float>(d.dir * k) - (p.y - static_cast<float>(p.yi));
+    f.set(e, ProbeEntry::valid, 1);
+    f.ret_f(static_cast<float>(d.dir * k) - (p.y - static_cast<float>(p.yi)));
 }
 
 // ---- horizontal walks ----
@@ -158,20 +157,21 @@ void vertical_driver(uint8_t* rdram, zadove_context* ctx, const VerticalDriver& 
 struct HorizontalRule {
     int32_t dir;  // +1 right, -1 left
     NextTile next;
-    zadove_func_ptr self;
 };
 
 bool horizontal_pixel(uint32_t row_bits, int32_t dir, int32_t index) {
     return dir > 0 ? ((row_bits << index) & 0x8000) != 0 : ((row_bits >> index) & 1) != 0;
 }
 
+template <auto Self>
 void horizontal_counter(uint8_t* rdram, zadove_context* ctx, const HorizontalRule& rule) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), w = U32(ctx->r6);
-    int32_t depth = S32(ctx->r7);
-    uint32_t row_bits = rd<uint16_t>(rdram, w + walk::kRowBits);
-    int32_t cols_left = rd<int16_t>(rdram, w + walk::kColsLeft);
-    int32_t index = rd<int16_t>(rdram, w + walk::kBitIndex);
-    auto done = [&](int32_t k) { game::ret(ctx, static_cast<int16_t>(k)); };
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
+    const int32_t depth = f.arg_s32(3);
+    uint32_t row_bits = f.get(w, Horizontal::row_bits);
+    const int32_t cols_left = f.get(w, Horizontal::columns_left);
+    const int32_t index = f.get(w, Horizontal::bit_index);
+    auto done = [&](int32_t k) { f.ret(static_cast<int16_t>(k)); };
 
     int32_t k = 0;
     if (cols_left >= 1) {
@@ -184,180 +184,181 @@ void horizontal_counter(uint8_t* rdram, zadove_context* ctx, const HorizontalRul
     }
     if (depth >= kMaxDepth) return done(k);
 
-    float x = rd<float>(rdram, w + walk::kX) + static_cast<float>(rule.dir * kTileSize);
-    wr<float>(rdram, w + walk::kX, x);
-    uint32_t code =
-        layer_code(lookup(rdram, ctx, x, rd<float>(rdram, w + walk::kY), o, rd<uint32_t>(rdram, w + walk::kScratch)));
-    wr<uint16_t>(rdram, w + walk::kCode, static_cast<uint16_t>(code));
+    const float x = f.get(w, ProbeWalk::x) + static_cast<float>(rule.dir * kTileSize);
+    f.set(w, ProbeWalk::x, x);
+    const uint32_t code = layer_code(lookup(rdram, ctx, x, f.get(w, ProbeWalk::y), o, f.get(w, ProbeWalk::scratch)));
+    f.set(w, ProbeWalk::code, code);
     if (no_tile(code) || is_slope(code) || !accepted(code, rule.next)) return done(k);
-    row_bits = shape_row(rdram, code, rd<int16_t>(rdram, w + walk::kRow));
-    wr<uint16_t>(rdram, w + walk::kRowBits, static_cast<uint16_t>(row_bits));
-    wr<int16_t>(rdram, w + walk::kBitIndex, 0);
-    wr<int16_t>(rdram, w + walk::kColsLeft, 16);
+    row_bits = shape_row(rdram, code, f.get(w, Horizontal::row));
+    f.set(w, Horizontal::row_bits, row_bits);
+    f.set(w, Horizontal::bit_index, 0);
+    f.set(w, Horizontal::columns_left, 16);
     if (!horizontal_pixel(row_bits, rule.dir, 0)) return done(k);
-    wr<uint16_t>(rdram, entry_of(rdram, o, i) + entry::kCode, static_cast<uint16_t>(code));
-    done(k + call_counter(rdram, ctx, rule.self, o, i, w, depth + 1));
+    f.set(entry_of(rdram, o, i), ProbeEntry::code, code);
+    done(k + count<Self>(rdram, ctx, o, i, w, depth + 1));
 }
 
 struct HorizontalDriver {
     int32_t dir;
     NextTile entry_test;  // Any: no test at the probe point
     bool valid_when_solid;
-    zadove_func_ptr counter;
-    uint32_t deep_value;
+    Global<float> deep_value;
 };
 
+template <auto Counter>
 void horizontal_driver(uint8_t* rdram, zadove_context* ctx, const HorizontalDriver& d) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), pos = U32(ctx->r6);
-    Point p = probe_point(rdram, ctx, o, i, pos);
-    uint32_t e = entry_of(rdram, o, i);
-    uint32_t code = rd<uint16_t>(rdram, e + entry::kCode);
-    ctx->f0.fl = 0.0f;
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), pos = f.arg_u32(2);
+    const Point p = probe_point(rdram, ctx, o, i, pos);
+    const uint32_t e = entry_of(rdram, o, i);
+    const uint32_t code = f.get(e, ProbeEntry::code);
+    f.ret_f(0.0f);
     if (!accepted(code, d.entry_test)) return;
-    int32_t col = p.xi & 15;
-    int32_t index = d.dir > 0 ? col : 15 - col;
-    uint32_t row_bits = shape_row(rdram, code, p.yi & 15);
+    const int32_t col = p.xi & 15;
+    const int32_t index = d.dir > 0 ? col : 15 - col;
+    const uint32_t row_bits = shape_row(rdram, code, p.yi & 15);
     if (!horizontal_pixel(row_bits, d.dir, index)) return;
-    if (d.valid_when_solid) wr<uint8_t>(rdram, e + entry::kValid, 1);
+    if (d.valid_when_solid) f.set(e, ProbeEntry::valid, 1);
 
-    ZadoveStackFrame frame(ctx, walk::kSize);
-    uint32_t w = frame.addr();
-    wr<uint16_t>(rdram, w + walk::kCode, static_cast<uint16_t>(code));
-    wr<uint16_t>(rdram, w + walk::kRowBits, static_cast<uint16_t>(row_bits));
-    wr<int16_t>(rdram, w + walk::kRow, static_cast<int16_t>(p.yi & 15));
-    wr<int16_t>(rdram, w + walk::kColsLeft, static_cast<int16_t>(d.dir > 0 ? 16 - col : col + 1));
-    wr<float>(rdram, w + walk::kX, p.x);
-    wr<float>(rdram, w + walk::kY, p.y);
-    wr<int16_t>(rdram, w + walk::kBitIndex, static_cast<int16_t>(index));
-    wr<uint32_t>(rdram, w + walk::kScratch, e + entry::kScratch);
-    int16_t k = call_counter(rdram, ctx, d.counter, o, i, w, 1);
+    ZadoveStackFrame frame(ctx, ProbeWalk::kSize);
+    const uint32_t w = frame.addr();
+    f.set(w, ProbeWalk::code, code);
+    f.set(w, Horizontal::row_bits, row_bits);
+    f.set(w, Horizontal::row, p.yi & 15);
+    f.set(w, Horizontal::columns_left, d.dir > 0 ? 16 - col : col + 1);
+    f.set(w, ProbeWalk::x, p.x);
+    f.set(w, ProbeWalk::y, p.y);
+    f.set(w, Horizontal::bit_index, index);
+    f.set(w, ProbeWalk::scratch, ProbeEntry::scratch.at(e));
+    const int16_t k = count<Counter>(rdram, ctx, o, i, w, 1);
     if (k > kDeepRun) {
-        wr<uint16_t>(rdram, e + entry::kCode, static_cast<uint16_t>(code));
-        ctx->f0.fl = rd<float>(rdram, d.deep_value) - (rd<float>(rdram, pos) - rd<float>(rdram, o + obj::kStoredX));
-        return;
+        f.set(e, ProbeEntry::code, code);
+        return f.ret_f(f.get(d.deep_value) - (f.get(pos, WorldPosition::x) - f.get(o, GameObject::world_pos[0])));
     }
-    wr<uint8_t>(rdram, e + entry::kValid, 1);
-    ctx->f0.fl = static_cast<float>(d.dir * k) - (p.x - static_cast<float>(p.xi));
+    f.set(e, ProbeEntry::valid, 1);
+    f.ret_f(static_cast<float>(d.dir * k) - (p.x - static_cast<float>(p.xi)));
 }
 
 // ---- edge tests ----
 
-void edge_test(uint8_t* rdram, zadove_context* ctx, uint32_t open_shape, uint32_t low, uint32_t high, float result) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), pos = U32(ctx->r7);
-    float q = zadove_bits_to_float(U32(ctx->r6));
-    uint32_t e = entry_of(rdram, o, i);
-    uint32_t code = rd<uint16_t>(rdram, e + entry::kCode);
-    ctx->f0.fl = 0.0f;
-    if (!(kind_byte(code) & 1) || shape(code) == open_shape) return;
-    Point p = probe_point(rdram, ctx, o, i, pos);
-    if (!solid_at(rdram, code, p.xi, p.yi)) {
-        ctx->f0.fl = 0.0f;
-        return;
-    }
-    wr<uint8_t>(rdram, e + entry::kValid, 1);
-    if (rd<float>(rdram, low) <= q && q <= rd<float>(rdram, high)) {
-        ctx->f0.fl = result;
-        return;
-    }
-    float x2 = p.x - q;
-    uint32_t code2 = lookup(rdram, ctx, x2, p.y, o, e + entry::kScratch);
-    uint8_t kind2 = kind_byte(code2);
-    bool usable = !no_tile(code2) && !(kind2 >= 0x38 && kind2 <= 0x47) && (kind2 & 1) && shape(code2) != open_shape;
-    ctx->f0.fl = usable && solid_at(rdram, code2, static_cast<int32_t>(x2), p.yi) ? result : 0.0f;
+struct EdgeTest {
+    uint32_t open_shape;
+    Global<float> low, high;  // the shifts that count as touching the edge at once
+    float result;
+};
+
+void edge_test(uint8_t* rdram, zadove_context* ctx, const EdgeTest& t) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), pos = f.arg_u32(3);
+    const float q = f.arg_word_f(2);
+    const uint32_t e = entry_of(rdram, o, i);
+    const uint32_t code = f.get(e, ProbeEntry::code);
+    f.ret_f(0.0f);
+    if (!(kind_byte(code) & TileCode::kSolidUp) || shape(code) == t.open_shape) return;
+    const Point p = probe_point(rdram, ctx, o, i, pos);
+    if (!solid_at(rdram, code, p.xi, p.yi)) return f.ret_f(0.0f);
+    f.set(e, ProbeEntry::valid, 1);
+    if (f.get(t.low) <= q && q <= f.get(t.high)) return f.ret_f(t.result);
+    const float x2 = p.x - q;
+    const uint32_t code2 = lookup(rdram, ctx, x2, p.y, o, ProbeEntry::scratch.at(e));
+    const bool usable = !no_tile(code2) && !is_slope(code2) && (kind_byte(code2) & TileCode::kSolidUp) &&
+                        shape(code2) != t.open_shape;
+    f.ret_f(usable && solid_at(rdram, code2, static_cast<int32_t>(x2), p.yi) ? t.result : 0.0f);
 }
 
 // ---- wrappers ----
 
-uint32_t wrapper_entry(uint8_t* rdram, zadove_context* ctx) { return entry_of(rdram, U32(ctx->r4), U32(ctx->r5)); }
+// (object, i, f32 bias bits or the entry, position): the driver's push-out
+// stored in the probe's entry, with the bias added where there is one.
+enum class Axis { Vertical, Horizontal };
 
-void vertical_wrapper(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr driver, bool with_base) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), pos = U32(ctx->r7);
-    uint32_t e = with_base ? entry_of(rdram, o, i) : U32(ctx->r6);
-    float base = with_base ? zadove_bits_to_float(U32(ctx->r6)) : 0.0f;
-    wr<float>(rdram, e + entry::kPushX, 0.0f);
-    float y = zadove_call_f(rdram, ctx, driver, o, i, pos);
-    wr<float>(rdram, e + entry::kPushY, with_base ? base + y : y);
+template <auto Driver>
+void wrapper(uint8_t* rdram, zadove_context* ctx, Axis axis, bool with_base) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), pos = f.arg_u32(3);
+    const uint32_t e = with_base ? entry_of(rdram, o, i) : f.arg_u32(2);
+    const float base = with_base ? f.arg_word_f(2) : 0.0f;
+    const Field<float> along = axis == Axis::Vertical ? ProbeEntry::push_y : ProbeEntry::push_x;
+    const Field<float> across = axis == Axis::Vertical ? ProbeEntry::push_x : ProbeEntry::push_y;
+    if (axis == Axis::Vertical) f.set(e, across, 0.0f);
+    const float v = f.call_f<Driver>(o, i, pos);
+    f.set(e, along, with_base ? base + v : v);
+    if (axis == Axis::Horizontal) f.set(e, across, 0.0f);
 }
 
-void horizontal_wrapper(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr driver, bool with_base) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), pos = U32(ctx->r7);
-    uint32_t e = with_base ? entry_of(rdram, o, i) : U32(ctx->r6);
-    float base = with_base ? zadove_bits_to_float(U32(ctx->r6)) : 0.0f;
-    float x = zadove_call_f(rdram, ctx, driver, o, i, pos);
-    wr<float>(rdram, e + entry::kPushX, with_base ? base + x : x);
-    wr<float>(rdram, e + entry::kPushY, 0.0f);
-}
-
-void edge_wrapper(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr test) {
-    uint32_t o = U32(ctx->r4), i = U32(ctx->r5), q = U32(ctx->r6), pos = U32(ctx->r7);
-    uint32_t e = wrapper_entry(rdram, ctx);
+template <auto Test>
+void edge_wrapper(uint8_t* rdram, zadove_context* ctx) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), q = f.arg_u32(2), pos = f.arg_u32(3);
+    const uint32_t e = entry_of(rdram, o, i);
     ctx->f12.fl = zadove_bits_to_float(q);
-    float x = zadove_call_f(rdram, ctx, test, o, i, q, pos);
-    wr<float>(rdram, e + entry::kPushX, x);
-    wr<float>(rdram, e + entry::kPushY, 0.0f);
+    const float x = f.call_f<Test>(o, i, q, pos);
+    f.set(e, ProbeEntry::push_x, x);
+    f.set(e, ProbeEntry::push_y, 0.0f);
 }
 
 }  // namespace
+}  // namespace game::collision
 
 // Counters: (object, probe index, walk, depth) -> r2 = solid pixels.
 GAME_FUNC(0x8004AD9C, 0x1F0) {
-    vertical_counter(rdram, ctx, {+1, true, NextTile::Any, func_8004AD9C});
+    vertical_counter<func_8004AD9C>(rdram, ctx, {+1, true, NextTile::Any});
 }
 GAME_FUNC(0x8004B79C, 0x278) {
-    vertical_counter(rdram, ctx, {-1, false, NextTile::KindBit1, func_8004B79C});
+    vertical_counter<func_8004B79C>(rdram, ctx, {-1, false, NextTile::KindBit1});
 }
 GAME_FUNC(0x8004BBD4, 0x1D0) {
-    horizontal_counter(rdram, ctx, {+1, NextTile::KindBit0NotShape4, func_8004BBD4});
+    horizontal_counter<func_8004BBD4>(rdram, ctx, {+1, NextTile::KindBit0NotShape4});
 }
 GAME_FUNC(0x8004BF6C, 0x1D0) {
-    horizontal_counter(rdram, ctx, {-1, NextTile::KindBit0NotShape3, func_8004BF6C});
+    horizontal_counter<func_8004BF6C>(rdram, ctx, {-1, NextTile::KindBit0NotShape3});
 }
 GAME_FUNC(0x8004C318, 0x1B8) {
-    horizontal_counter(rdram, ctx, {+1, NextTile::Any, func_8004C318});
+    horizontal_counter<func_8004C318>(rdram, ctx, {+1, NextTile::Any});
 }
 GAME_FUNC(0x8004C67C, 0x1B8) {
-    horizontal_counter(rdram, ctx, {-1, NextTile::Any, func_8004C67C});
+    horizontal_counter<func_8004C67C>(rdram, ctx, {-1, NextTile::Any});
 }
 
 // Drivers: (object, probe index, probing position) -> f0 = push-out.
 GAME_FUNC(0x8004AF8C, 0x1C8) {
-    vertical_driver(rdram, ctx, {+1, true, func_8004AD9C, data::kDeepUp});
+    vertical_driver<func_8004AD9C>(rdram, ctx, {+1, true, ProbeData::deep_up});
 }
 GAME_FUNC(0x8004BA14, 0x1C0) {
-    vertical_driver(rdram, ctx, {-1, false, func_8004B79C, data::kDeepDown});
+    vertical_driver<func_8004B79C>(rdram, ctx, {-1, false, ProbeData::deep_down});
 }
 GAME_FUNC(0x8004BDA4, 0x1C8) {
-    horizontal_driver(rdram, ctx, {+1, NextTile::KindBit0NotShape4, false, func_8004BBD4, data::kDeepRight});
+    horizontal_driver<func_8004BBD4>(rdram, ctx, {+1, NextTile::KindBit0NotShape4, false, ProbeData::deep_right});
 }
 GAME_FUNC(0x8004C13C, 0x1DC) {
-    horizontal_driver(rdram, ctx, {-1, NextTile::KindBit0NotShape3, false, func_8004BF6C, data::kDeepLeft});
+    horizontal_driver<func_8004BF6C>(rdram, ctx, {-1, NextTile::KindBit0NotShape3, false, ProbeData::deep_left});
 }
 GAME_FUNC(0x8004C4D0, 0x1AC) {
-    horizontal_driver(rdram, ctx, {+1, NextTile::Any, true, func_8004C318, data::kDeepRightAny});
+    horizontal_driver<func_8004C318>(rdram, ctx, {+1, NextTile::Any, true, ProbeData::deep_right_any});
 }
 GAME_FUNC(0x8004C834, 0x1C0) {
-    horizontal_driver(rdram, ctx, {-1, NextTile::Any, true, func_8004C67C, data::kDeepLeftAny});
+    horizontal_driver<func_8004C67C>(rdram, ctx, {-1, NextTile::Any, true, ProbeData::deep_left_any});
 }
 
 // Edge tests: (object, probe index, f32 shift, position) -> f0 = 1.0 / -1.0 / 0.0.
 GAME_FUNC(0x8004C9F4, 0x234) {
-    edge_test(rdram, ctx, 4, data::kEdgeRightLow, data::kEdgeRightHigh, 1.0f);
+    edge_test(rdram, ctx, {4, ProbeData::edge_right_low, ProbeData::edge_right_high, 1.0f});
 }
 GAME_FUNC(0x8004CC28, 0x240) {
-    edge_test(rdram, ctx, 3, data::kEdgeLeftLow, data::kEdgeLeftHigh, -1.0f);
+    edge_test(rdram, ctx, {3, ProbeData::edge_left_low, ProbeData::edge_left_high, -1.0f});
 }
 
 // Wrappers storing a result in a probe entry.
-GAME_FUNC(0x8004CE68, 0x5C) { vertical_wrapper(rdram, ctx, func_8004AF8C, true); }
-GAME_FUNC(0x8004CEC4, 0x34) { vertical_wrapper(rdram, ctx, func_8004AF8C, false); }
-GAME_FUNC(0x8004CEF8, 0x5C) { vertical_wrapper(rdram, ctx, func_8004B3F8, true); }
-GAME_FUNC(0x8004CF54, 0x34) { vertical_wrapper(rdram, ctx, func_8004BA14, false); }
-GAME_FUNC(0x8004CF88, 0x5C) { horizontal_wrapper(rdram, ctx, func_8004BDA4, true); }
-GAME_FUNC(0x8004D06C, 0x5C) { horizontal_wrapper(rdram, ctx, func_8004C13C, true); }
-GAME_FUNC(0x8004D038, 0x34) { horizontal_wrapper(rdram, ctx, func_8004C4D0, false); }
-GAME_FUNC(0x8004D11C, 0x34) { horizontal_wrapper(rdram, ctx, func_8004C834, false); }
-GAME_FUNC(0x8004CFE4, 0x54) { edge_wrapper(rdram, ctx, func_8004C9F4); }
-GAME_FUNC(0x8004D0C8, 0x54) { edge_wrapper(rdram, ctx, func_8004CC28); }
+GAME_FUNC(0x8004CE68, 0x5C) { wrapper<func_8004AF8C>(rdram, ctx, Axis::Vertical, true); }
+GAME_FUNC(0x8004CEC4, 0x34) { wrapper<func_8004AF8C>(rdram, ctx, Axis::Vertical, false); }
+GAME_FUNC(0x8004CEF8, 0x5C) { wrapper<func_8004B3F8>(rdram, ctx, Axis::Vertical, true); }
+GAME_FUNC(0x8004CF54, 0x34) { wrapper<func_8004BA14>(rdram, ctx, Axis::Vertical, false); }
+GAME_FUNC(0x8004CF88, 0x5C) { wrapper<func_8004BDA4>(rdram, ctx, Axis::Horizontal, true); }
+GAME_FUNC(0x8004D06C, 0x5C) { wrapper<func_8004C13C>(rdram, ctx, Axis::Horizontal, true); }
+GAME_FUNC(0x8004D038, 0x34) { wrapper<func_8004C4D0>(rdram, ctx, Axis::Horizontal, false); }
+GAME_FUNC(0x8004D11C, 0x34) { wrapper<func_8004C834>(rdram, ctx, Axis::Horizontal, false); }
+GAME_FUNC(0x8004CFE4, 0x54) { edge_wrapper<func_8004C9F4>(rdram, ctx); }
+GAME_FUNC(0x8004D0C8, 0x54) { edge_wrapper<func_8004CC28>(rdram, ctx); }
 
 // ---- layered downward push-out ----
 
@@ -365,12 +366,12 @@ GAME_FUNC(0x8004D0C8, 0x54) { edge_wrapper(rdram, ctx, func_8004CC28); }
 // on the kind bits of the stacked tiles.
 GAME_FUNC(0x8004B154, 0x2A4) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
-    int32_t depth = f.arg_s32(3);
-    uint32_t code = rd<uint16_t>(rdram, w + walk::kCode);
-    uint32_t mask = rd<uint16_t>(rdram, w + walk::kMask);
-    int32_t rows_left = rd<int16_t>(rdram, w + walk::kRowsLeft);
-    int32_t row = rd<int16_t>(rdram, w + walk::kCurRow);
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
+    const int32_t depth = f.arg_s32(3);
+    uint32_t code = f.get(w, ProbeWalk::code);
+    const uint32_t mask = f.get(w, Vertical::mask);
+    const int32_t rows_left = f.get(w, Vertical::rows_left);
+    const int32_t row = f.get(w, Vertical::row);
     auto pixel = [&](uint32_t c, int32_t r) { return (shape_row(rdram, c, r) & mask) != 0; };
     auto done = [&](int32_t k) { f.ret(static_cast<int16_t>(k)); };
 
@@ -385,31 +386,31 @@ GAME_FUNC(0x8004B154, 0x2A4) {
     }
     if (depth >= kMaxDepth) return done(k);
 
-    uint32_t here = code;
-    float y = rd<float>(rdram, w + walk::kY) - static_cast<float>(kTileSize);
-    wr<float>(rdram, w + walk::kY, y);
-    uint32_t raw = lookup(rdram, ctx, rd<float>(rdram, w + walk::kX), y, o, rd<uint32_t>(rdram, w + walk::kScratch));
+    const uint32_t here = code;
+    const float y = f.get(w, ProbeWalk::y) - static_cast<float>(kTileSize);
+    f.set(w, ProbeWalk::y, y);
+    const uint32_t raw = lookup(rdram, ctx, f.get(w, ProbeWalk::x), y, o, f.get(w, ProbeWalk::scratch));
     code = layer_code(raw);
-    wr<uint16_t>(rdram, w + walk::kCode, static_cast<uint16_t>(code));
-    if (no_tile(code) || is_slope(code) || !(kind_byte(code) & 2)) return done(k);
-    wr<int16_t>(rdram, w + walk::kCurRow, 15);
-    wr<int16_t>(rdram, w + walk::kRowsLeft, 16);
+    f.set(w, ProbeWalk::code, code);
+    if (no_tile(code) || is_slope(code) || !(kind_byte(code) & TileCode::kSolidDown)) return done(k);
+    f.set(w, Vertical::row, 15);
+    f.set(w, Vertical::rows_left, 16);
     if (!pixel(code, 15)) return done(k);
-    uint32_t e = entry_of(rdram, o, i);
-    wr<uint16_t>(rdram, e + entry::kCode, static_cast<uint16_t>(code));
-    int16_t total = static_cast<int16_t>(k + call_counter(rdram, ctx, func_8004B154, o, i, w, depth + 1));
+    const uint32_t e = entry_of(rdram, o, i);
+    f.set(e, ProbeEntry::code, code);
+    const int16_t total = static_cast<int16_t>(k + count<func_8004B154>(rdram, ctx, o, i, w, depth + 1));
 
-    uint8_t h = kind_byte(here), r = kind_byte(raw);
-    if (h & 2) {
-        if ((r & 1) && total > 18) {
-            wr<uint16_t>(rdram, w + walk::kCode, static_cast<uint16_t>(here));
-            wr<uint16_t>(rdram, e + entry::kCode, static_cast<uint16_t>(here));
+    const uint8_t h = kind_byte(here), r = kind_byte(raw);
+    if (h & TileCode::kSolidDown) {
+        if ((r & TileCode::kSolidUp) && total > 18) {
+            f.set(w, ProbeWalk::code, here);
+            f.set(e, ProbeEntry::code, here);
             return done(k);
         }
         return done(total);
     }
-    if (!(h & 1) && (h & 4) && total > 18) {
-        wr<uint16_t>(rdram, e + entry::kCode, 0);
+    if (!(h & TileCode::kSolidUp) && (h & 4) && total > 18) {
+        f.set(e, ProbeEntry::code, 0);
         return done(0);
     }
     done(total);
@@ -419,70 +420,65 @@ GAME_FUNC(0x8004B154, 0x2A4) {
 // limited by the tile's slope when falling onto a tile solid only from below.
 GAME_FUNC(0x8004B3F8, 0x3A4) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), i = f.arg_u32(1), pos = f.arg_u32(2);
-    Point p = probe_point(rdram, ctx, o, i, pos);
-    uint32_t e = entry_of(rdram, o, i);
-    uint32_t saved = rd<uint16_t>(rdram, e + entry::kCode);
-    ctx->f0.fl = 0.0f;
+    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), pos = f.arg_u32(2);
+    const Point p = probe_point(rdram, ctx, o, i, pos);
+    const uint32_t e = entry_of(rdram, o, i);
+    const uint32_t saved = f.get(e, ProbeEntry::code);
+    f.ret_f(0.0f);
     if (!solid_at(rdram, saved, p.xi, p.yi)) return;
-    ZadoveStackFrame frame(ctx, walk::kSize);
-    uint32_t w = frame.addr();
-    fill_vertical_walk(rdram, w, saved, p, (p.yi & 15) + 1, e + entry::kScratch);
-    int16_t k = call_counter(rdram, ctx, func_8004B154, o, i, w, 1);
-    int16_t d = static_cast<int16_t>(-k);
-    float frac = p.y - static_cast<float>(p.yi);
-    float base = static_cast<float>(d) - frac;
-    ctx->f0.fl = 0.0f;
+    ZadoveStackFrame frame(ctx, ProbeWalk::kSize);
+    const uint32_t w = frame.addr();
+    fill_vertical_walk(rdram, w, saved, p, (p.yi & 15) + 1, ProbeEntry::scratch.at(e));
+    const int16_t k = count<func_8004B154>(rdram, ctx, o, i, w, 1);
+    const int16_t d = static_cast<int16_t>(-k);
+    const float frac = p.y - static_cast<float>(p.yi);
+    const float base = static_cast<float>(d) - frac;
+    f.ret_f(0.0f);
     if (d == 0) return;
-    uint32_t walked = rd<uint16_t>(rdram, w + walk::kCode);
-    uint8_t kind = kind_byte(walked);
-    if ((kind & 1) || !(kind & 3)) {
-        wr<uint8_t>(rdram, e + entry::kValid, 1);
+    const uint32_t walked = f.get(w, ProbeWalk::code);
+    const uint8_t kind = kind_byte(walked);
+    constexpr uint8_t kEitherWay = TileCode::kSolidUp | TileCode::kSolidDown;
+    if ((kind & TileCode::kSolidUp) || !(kind & kEitherWay)) {
+        f.set(e, ProbeEntry::valid, 1);
         if (k > kDeepRun) {
-            wr<uint16_t>(rdram, e + entry::kCode, static_cast<uint16_t>(saved));
-            ctx->f0.fl = -1.0f - frac;
+            f.set(e, ProbeEntry::code, saved);
+            f.ret_f(-1.0f - frac);
         } else {
-            ctx->f0.fl = base;
+            f.ret_f(base);
         }
         return;
     }
-    float dy = rd<float>(rdram, pos + 4) - rd<float>(rdram, o + obj::kStoredY);
+    const float dy = f.get(pos, WorldPosition::y) - f.get(o, GameObject::world_pos[1]);
     if (dy < 0.0f) {
-        float angle = f.call_f<func_8004A97C>(walked, 0);
-        float dx = rd<float>(rdram, pos) - rd<float>(rdram, o + obj::kStoredX);
-        float s = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kSinDeg), angle);
-        float c = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kCosDeg), angle);
-        float lim = (s / c) * -dx;
+        const float angle = f.call_f<func_8004A97C>(walked, 0);
+        const float dx = f.get(pos, WorldPosition::x) - f.get(o, GameObject::world_pos[0]);
+        const float s = f.call_f<func_80066DE4>(angle);
+        const float c = f.call_f<func_80066E88>(angle);
+        const float lim = (s / c) * -dx;
         float result = 0.0f;
         if ((angle > 0.0f && dx > 0.0f) || (angle < 0.0f && dx < 0.0f)) result = base > lim ? base : lim;
-        ctx->f0.fl = result;
-        return;
+        return f.ret_f(result);
     }
-    uint8_t sk = kind_byte(saved);
-    if (!(sk & 3) && (sk & 4) && (walked == saved || k > kDeepRun)) {
-        ctx->f0.fl = 0.0f;
-        return;
-    }
-    wr<uint8_t>(rdram, e + entry::kValid, 1);
-    ctx->f0.fl = base;
+    const uint8_t sk = kind_byte(saved);
+    if (!(sk & kEitherWay) && (sk & 4) && (walked == saved || k > kDeepRun)) return f.ret_f(0.0f);
+    f.set(e, ProbeEntry::valid, 1);
+    f.ret_f(base);
 }
 
 // ---- tile angles ----
 
-GAME_FUNC(0x8004A924, 0xC) { ctx->f0.fl = 0.0f; }
-GAME_FUNC(0x8004A930, 0x10) { ctx->f0.fl = 180.0f; }
-GAME_FUNC(0x8004A940, 0x10) { ctx->f0.fl = -90.0f; }
-GAME_FUNC(0x8004A950, 0x10) { ctx->f0.fl = 90.0f; }
+GAME_FUNC(0x8004A924, 0xC) { game::ret_f(ctx, 0.0f); }
+GAME_FUNC(0x8004A930, 0x10) { game::ret_f(ctx, 180.0f); }
+GAME_FUNC(0x8004A940, 0x10) { game::ret_f(ctx, -90.0f); }
+GAME_FUNC(0x8004A950, 0x10) { game::ret_f(ctx, 90.0f); }
 GAME_FUNC(0x8004A960, 0x1C) {
     Frame f(rdram, ctx);
-    ctx->f0.fl = rd<float>(rdram, data::kAngleValues + 4 * (f.arg_u32(0) & 0x3F));
+    f.ret_f(ProbeData::angles.get(rdram, f.arg_u32(0) & 0x3F));
 }
 
 // func_8004A97C(code, row): the angle routine of slot [row][low byte >> 6].
 GAME_FUNC(0x8004A97C, 0x48) {
     Frame f(rdram, ctx);
-    uint32_t code = f.arg_u32(0) & 0xFFFF, row = f.arg_u32(1);
-    uint32_t routine = rd<uint32_t>(rdram, data::kAngleRoutines + 16 * row + 4 * ((code & 0xFF) >> 6));
-    f.call_addr(routine, code);
+    const uint32_t code = f.arg_u32(0) & 0xFFFF, row = f.arg_u32(1);
+    f.call_addr(ProbeData::angle_routines.get(rdram, 4 * row + ((code & 0xFF) >> 6)), code);
 }
-

@@ -3,86 +3,97 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "boot/system_io.h"
-#include "collision/probes.h"
-#include "objects/object_utils.h"
+#include "collision/probe_access.h"
+#include "game/records/object_list.h"
+#include "game/records/object_work.h"
+#include "game/records/screen_draw_state.h"
 
+using namespace game;
 using namespace game::collision;
 
+namespace game::collision {
 namespace {
 
-constexpr uint32_t kClasses = 17;
-constexpr uint8_t kMediumClass = 0x10;
-constexpr uint32_t kRegistrySlots = 0x10;  // ObjList: slot array
-constexpr uint32_t kSplashHeight = 0x40000000;  // 2.0f
+constexpr float kSplashHeight = 2.0f;
 constexpr float kSplashPerSpeed = 2.5f, kSplashMin = 5.0f, kSplashMax = 20.0f;
 constexpr int16_t kTallFrom = 48;  // taller objects use the deeper sounds
 constexpr uint32_t kSoundEnterSmall = 45, kSoundLeaveSmall = 46, kSoundEnterTall = 47, kSoundLeaveTall = 48;
 constexpr uint8_t kEffectFrames = 5;
 
-void scale(uint8_t* rdram, uint32_t addr, float by) { wr<float>(rdram, addr, rd<float>(rdram, addr) * by); }
+// Entry [row][class] of a surface table of f32.
+float surface_value(uint8_t* rdram, uint32_t table, uint32_t row, uint32_t c) {
+    return rd<float>(rdram, table + 4 * (row * ProbeData::kClasses + c));
+}
+
+void scale(uint8_t* rdram, uint32_t o, Field<float> factor, float by) {
+    factor.set(rdram, o, factor.get(rdram, o) * by);
+}
+
+// The service slot's routine of the current registry list, 0 when none.
+uint32_t service(uint8_t* rdram, uint32_t slot) {
+    const uint32_t list = GameGlobals::service_registry.get(rdram, GameGlobals::kAddress);
+    const uint32_t slots = list != 0 ? ObjList::slots.get(rdram, list) : 0;
+    return slots != 0 ? rd<uint32_t>(rdram, slots + 4 * slot) : 0;
+}
 
 }  // namespace
+}  // namespace game::collision
 
 // func_8004A9C4(object, probe set, code, mode 0/1): multiplies the movement
 // factors and adds the slope drift of the tile's class.
 GAME_FUNC(0x8004A9C4, 0x19C) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), ps = f.arg_u32(1), code = f.arg_u32(2) & 0xFFFF, mode = f.arg_u32(3);
+    const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1), code = f.arg_u32(2) & 0xFFFF, mode = f.arg_u32(3);
     if (no_tile(code) || is_slope(code)) return;
-    uint32_t c = kind_byte(code) >> 3;
-    uint32_t medium = rd<uint8_t>(rdram, ps + set::kInMedium) != 0 ? 1 : 0;
-    float g = rd<float>(rdram, o + obj::kGroundAngle);
+    const uint32_t c = kind_byte(code) >> 3;
+    const uint32_t medium = f.get(ps, ObjProbeSet::in_medium) != 0 ? 1 : 0;
+    const float g = f.get(o, GameObject::ground_angle);
     float s = 1.0f;
     uint32_t row = 1;
-    if (g > rd<float>(rdram, data::kFlatHigh) || g < rd<float>(rdram, data::kFlatLow)) {
-        s = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kSinDeg), g);
+    if (g > f.get(ProbeData::flat_high) || g < f.get(ProbeData::flat_low)) {
+        s = f.call_f<func_80066DE4>(g);
         row = 0;
     }
-    uint32_t cell = 4 * ((mode * 2 + medium) * kClasses + c);
-    float move = rd<float>(rdram, data::kMoveTable + cell);
-    scale(rdram, o + obj::kSpeedFactor, rd<float>(rdram, data::kSpeedTable + cell));
-    scale(rdram, o + obj::kMoveFactorA, move);
-    scale(rdram, o + obj::kMoveFactorB, move);
-    float drift = rd<float>(rdram, data::kDriftTable + 4 * (row * kClasses + c));
-    wr<float>(rdram, o + obj::kDriftX, rd<float>(rdram, o + obj::kDriftX) + drift * s);
+    const uint32_t by_medium = mode * 2 + medium;
+    const float move = surface_value(rdram, ProbeData::kMovements, by_medium, c);
+    scale(rdram, o, GameObject::velocity_factor[0], surface_value(rdram, ProbeData::kSpeeds, by_medium, c));
+    scale(rdram, o, GameObject::velocity_factor[1], move);
+    scale(rdram, o, GameObject::velocity_factor[2], move);
+    const float drift = surface_value(rdram, ProbeData::kDrifts, row, c);
+    f.set(o, GameObject::displacement[0], f.get(o, GameObject::displacement[0]) + drift * s);
 }
 
 // func_8004AB60(probe set, object, code): tracks the medium byte; on a
 // change, the splash, then (not for the player) the enter or leave sound.
 GAME_FUNC(0x8004AB60, 0x23C) {
     Frame f(rdram, ctx);
-    uint32_t ps = f.arg_u32(0), o = f.arg_u32(1), code = f.arg_u32(2) & 0xFFFF;
-    uint8_t on = kind_class(code) == kMediumClass ? 1 : 0;
-    uint8_t old = rd<uint8_t>(rdram, ps + set::kInMedium);
-    wr<uint8_t>(rdram, ps + set::kInMediumBefore, old);
-    wr<uint8_t>(rdram, ps + set::kInMedium, on);
-    if (on == old || (rd<uint32_t>(rdram, ps + set::kContact) & set::kNoSplashContacts)) return;
+    const uint32_t ps = f.arg_u32(0), o = f.arg_u32(1), code = f.arg_u32(2) & 0xFFFF;
+    const uint8_t on = kind_class(code) == TileCode::kMediumClass ? 1 : 0;
+    const uint8_t old = f.get(ps, ObjProbeSet::in_medium);
+    f.set(ps, ObjProbeSet::in_medium_before, old);
+    f.set(ps, ObjProbeSet::in_medium, on);
+    if (on == old || (f.get(ps, ObjProbeSet::contact) & ObjProbeSet::kFloorContact)) return;
 
-    uint32_t draw_state = rd<uint32_t>(rdram, data::kDrawStateWord);
-    uint32_t splasher = draw_state != 0 ? rd<uint32_t>(rdram, draw_state) : 0;
+    const uint32_t draw_state = f.get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
+    const uint32_t splasher = draw_state != 0 ? f.get(draw_state, ScreenDrawState::splash_object) : 0;
     if (splasher != 0) {
-        uint32_t work = rd<uint32_t>(rdram, splasher + obj::kWork);
-        float size = kSplashPerSpeed * std::fabs(rd<float>(rdram, o + obj::kSpeedY));
+        const uint32_t work = f.get(splasher, GameObject::work);
+        float size = kSplashPerSpeed * std::fabs(f.get(o, GameObject::velocity[1]));
         size = size < kSplashMin ? kSplashMin : (size > kSplashMax ? kSplashMax : size);
-        f.call_addr(rd<uint32_t>(rdram, work + data::kWorkSplashRoutine),
-                         rd<uint32_t>(rdram, work + data::kWorkSplashArg), rd<uint32_t>(rdram, o + obj::kStoredX),
-                         kSplashHeight, zadove_float_to_bits(size));
+        f.call_addr(f.get(work, ObjWork::splash_routine), f.get(work, ObjWork::splash_argument),
+                    f.rd<uint32_t>(GameObject::world_pos.at(o)), zadove_float_to_bits(kSplashHeight),
+                    zadove_float_to_bits(size));
     }
-    if (rd<uint16_t>(rdram, o + obj::kKind) == obj::kPlayerKind) return;
+    if (f.get(o, GameObject::kind_code) == ObjId::kPlayerKind) return;
 
-    uint32_t pan = U32(f.call<func_80067BBC>(rd<uint32_t>(rdram, o + obj::kScreenX),
-                                   rd<uint32_t>(rdram, o + obj::kScreenY)));
-    bool tall = rd<int16_t>(rdram, o + obj::kHeight) >= kTallFrom;
+    const uint32_t pan = U32(f.call<func_80067BBC>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const bool tall = f.get(o, GameObject::width) >= kTallFrom;
     if (on) {
         f.call<func_80011D1C>(tall ? kSoundEnterTall : kSoundEnterSmall, pan);
-        wr<uint8_t>(rdram, ps + set::kEffectCounter, kEffectFrames);
-        uint32_t registry = rd<uint32_t>(rdram, data::kServiceRegistryWord);
-        uint32_t slots = registry != 0 ? rd<uint32_t>(rdram, registry + kRegistrySlots) : 0;
-        uint32_t hook = slots != 0 ? rd<uint32_t>(rdram, slots + data::kSplashHookSlot) : 0;
-        if (hook != 0) f.call_addr(hook, o + obj::kStoredX, o + obj::kScale, 2);
+        f.set(ps, ObjProbeSet::effect_counter, kEffectFrames);
+        const uint32_t hook = service(rdram, ServiceRegistry::kSplashSlot);
+        if (hook != 0) f.call_addr(hook, GameObject::world_pos.at(o), GameObject::local_scale.at(o), 2);
     } else {
         f.call<func_80011D1C>(tall ? kSoundLeaveTall : kSoundLeaveSmall, pan);
     }
 }
-

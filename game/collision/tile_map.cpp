@@ -4,15 +4,12 @@
 // probes of an object.
 #include "game/function.h"
 #include <algorithm>
-#include <initializer_list>
 
-#include "collision/contacts.h"
+#include "collision/probe_access.h"
+#include "game/records/layer_canvas.h"
 
-using namespace game::contacts;
-
+namespace game::collision {
 namespace {
-
-void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
 
 uint16_t read_cell(uint8_t* rdram, zadove_context* ctx, int16_t col, int16_t row) {
     return static_cast<uint16_t>(game::call<func_8006ABF0>(rdram, ctx, col, row));
@@ -21,59 +18,64 @@ uint16_t read_cell(uint8_t* rdram, zadove_context* ctx, int16_t col, int16_t row
 uint8_t layer_of(uint8_t* rdram, uint32_t o) {
     // An object without a probe set sees every layer.
     const uint32_t s = probe_set_of(rdram, o);
-    return s != 0 ? rd<uint8_t>(rdram, s + set::kLayer) : 0;
+    return s != 0 ? ObjProbeSet::layer.get(rdram, s) : ObjProbeSet::kEveryLayer;
 }
 
 // Puts the pick-up object coded in the tile's low bits into its collected
 // state; false when that object no longer exists.
 bool collect(uint8_t* rdram, zadove_context* ctx, uint16_t code) {
-    const uint32_t id = tile::kPickupIdBase | (code & tile::kInstanceBits);
-    const uint32_t pickup = U32(game::call<func_80046DEC>(rdram, ctx, id));
-    if (pickup == 0) return false;
-    game::call<func_8006F324>(rdram, ctx, pickup);
+    const uint32_t id = TileCode::kPickupIdBase | (code & TileCode::kInstanceBits);
+    const uint32_t found = U32(game::call<func_80046DEC>(rdram, ctx, id));
+    if (found == 0) return false;
+    game::call<func_8006F324>(rdram, ctx, found);
     return true;
 }
 
 void count_pickup(uint8_t* rdram) {
-    wr<int32_t>(rdram, map::kPickupCount, rd<int32_t>(rdram, map::kPickupCount) + 1);
+    const auto pickups = GameGlobals::tallies[GameGlobals::kTallyPickups];
+    pickups.set(rdram, GameGlobals::kAddress, pickups.get(rdram, GameGlobals::kAddress) + 1);
 }
 
 }  // namespace
 
-bool contacts_map_ready(uint8_t* rdram, zadove_context* ctx) {
-    if (rd<uint32_t>(rdram, map::kCache) == 0 && game::call<func_80052CDC>(rdram, ctx) == 0) return false;
+bool map_ready(uint8_t* rdram, zadove_context* ctx) {
+    if (TileMapGlobals::map_view.get(rdram) == 0 && game::call<func_80052CDC>(rdram, ctx) == 0) return false;
     // Each link may be missing while a stage loads: that reads as no map.
-    uint32_t p = rd<uint32_t>(rdram, map::kCache);
-    for (uint32_t off : {obj::kGfx, map::kLayerHolder, map::kTileLayer, map::kTileArray}) {
-        if (p == 0) return false;
-        p = rd<uint32_t>(rdram, p + off);
-    }
-    return p != 0;
+    const uint32_t map = TileMapGlobals::map_view.get(rdram);
+    const uint32_t gfx = map != 0 ? GameObject::gfx.get(rdram, map) : 0;
+    const uint32_t layer = gfx != 0 ? LayerGfx::holder.get(rdram, gfx) : 0;
+    const uint32_t tiles = layer != 0 ? MapLayer::tile_map.get(rdram, layer) : 0;
+    return tiles != 0 && TileMap::tiles.get(rdram, tiles) != 0;
 }
+
+}  // namespace game::collision
+
+using namespace game;
+using namespace game::collision;
 
 // func_80052CD0(): forget the cached map object.
 GAME_FUNC(0x80052CD0, 0xC) {
-    wr<uint32_t>(rdram, map::kCache, 0);
+    Frame f(rdram, ctx);
+    f.set(TileMapGlobals::map_view, 0u);
 }
 
 // func_80052CDC(): cache the map object of the current list when it is ready.
 GAME_FUNC(0x80052CDC, 0x40) {
-    uint32_t p = rd<uint32_t>(rdram, map::kCurrentList);
-    if (p != 0) p = rd<uint32_t>(rdram, p + map::kListSlots);
-    if (p != 0) p = rd<uint32_t>(rdram, p + map::kMapSlotWord);
-    if (p == 0 || rd<uint8_t>(rdram, p + obj::kMode) == 0) return ret(ctx, 0);
-    wr<uint32_t>(rdram, map::kCache, p);
-    ret(ctx, 1);
+    Frame f(rdram, ctx);
+    const uint32_t map = map_object(rdram);
+    if (map == 0 || f.get(map, GameObject::mode) == 0) return f.ret(0);
+    f.set(TileMapGlobals::map_view, map);
+    f.ret(1);
 }
 
 // func_80053924(x, y): the unfiltered tile at a point.
 GAME_FUNC(0x80053924, 0xFC) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), y = f.arg_f(1);
-    if (!contacts_map_ready(rdram, ctx)) return ret(ctx, tile::kNone);
+    if (!map_ready(rdram, ctx)) return f.ret(TileCode::kNone);
     const int16_t col = cell_of(x), row = cell_of(y);
-    if (row < 0 || col < 0) return ret(ctx, tile::kNone);
-    ret(ctx, read_cell(rdram, ctx, col, row));
+    if (row < 0 || col < 0) return f.ret(TileCode::kNone);
+    f.ret(read_cell(rdram, ctx, col, row));
 }
 
 // func_800534C0(x, y, -, object, &pair): the tile the object sees at a point;
@@ -82,21 +84,21 @@ GAME_FUNC(0x800534C0, 0x1D0) {
     Frame f(rdram, ctx);
     const float x = f.arg_f(0), y = f.arg_f(1);
     const uint32_t o = f.arg_u32(3), pair = f.arg_u32(4);
-    wrf(rdram, pair, 0.0f);
-    wrf(rdram, pair + 4, 0.0f);
-    if (!contacts_map_ready(rdram, ctx)) return ret(ctx, tile::kNone);
+    f.wr<float>(pair, 0.0f);
+    f.wr<float>(pair + 4, 0.0f);
+    if (!map_ready(rdram, ctx)) return f.ret(TileCode::kNone);
     const int16_t col = cell_of(x), row = cell_of(y);
-    if (row < 0 || col < 0) return ret(ctx, tile::kNone);
+    if (row < 0 || col < 0) return f.ret(TileCode::kNone);
     const uint16_t code = read_cell(rdram, ctx, col, row);
-    if (code == tile::kNone) return ret(ctx, code);
-    if (!tile::layer_sees(code, layer_of(rdram, o))) return ret(ctx, 0);
-    if (!tile::pickup(code)) return ret(ctx, code);
-    const uint16_t kind = static_cast<uint16_t>(rd<uint32_t>(rdram, o + obj::kId) >> 16);
-    if ((kind == kPlayerKind || kind == kPartnerKind) && collect(rdram, ctx, code)) {
-        f.call<func_8006B1C8>(col, row, code & tile::kClassBits);
+    if (code == TileCode::kNone) return f.ret(code);
+    if (!layer_sees(code, layer_of(rdram, o))) return f.ret(0);
+    if (!pickup(code)) return f.ret(code);
+    const uint16_t kind = f.get(o, GameObject::kind_code);
+    if ((kind == ObjId::kPlayerKind || kind == ObjId::kPartnerKind) && collect(rdram, ctx, code)) {
+        f.call<func_8006B1C8>(col, row, code & TileCode::kClassBits);
         count_pickup(rdram);
     }
-    ret(ctx, 0);
+    f.ret(0);
 }
 
 // func_800538BC(x, y, code): writes a tile at a point; the write itself
@@ -105,7 +107,7 @@ GAME_FUNC(0x800538BC, 0x68) {
     Frame f(rdram, ctx);
     const int16_t col = cell_of(f.arg_f(0)), row = cell_of(f.arg_f(1));
     const uint16_t code = static_cast<uint16_t>(f.arg_u32(2));
-    ret(ctx, S32(f.call<func_8006B1C8>(col, row, code)));
+    f.ret(f.call<func_8006B1C8>(col, row, code));
 }
 
 // func_80053690(-, pickup): marks the pick-up object's cell with its
@@ -113,16 +115,17 @@ GAME_FUNC(0x800538BC, 0x68) {
 GAME_FUNC(0x80053690, 0x100) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(1);
-    if (!contacts_map_ready(rdram, ctx)) return ret(ctx, 0);
-    const int16_t col = cell_of(rdf(rdram, o + obj::kPosX)), row = cell_of(rdf(rdram, o + obj::kPosY));
-    if (col < 0 || row < 0) return ret(ctx, 0);
+    if (!map_ready(rdram, ctx)) return f.ret(0);
+    const int16_t col = cell_of(f.get(o, GameObject::local_pos[0])), row = cell_of(f.get(o, GameObject::local_pos[1]));
+    if (col < 0 || row < 0) return f.ret(0);
     const uint16_t old = read_cell(rdram, ctx, col, row);
-    if (old == tile::kNone) return ret(ctx, 0);
-    const uint32_t id = rd<uint32_t>(rdram, o + obj::kId);
-    if (id & tile::kWideInstance) return ret(ctx, 0);  // six bits hold the instance
-    const uint16_t code = static_cast<uint16_t>((old & tile::kClassBits) | tile::kPickup | (id & tile::kInstanceBits));
+    if (old == TileCode::kNone) return f.ret(0);
+    const uint32_t id = f.get(o, GameObject::id);
+    if (id & TileCode::kWideInstance) return f.ret(0);  // six bits hold the instance
+    const uint16_t code =
+        static_cast<uint16_t>((old & TileCode::kClassBits) | TileCode::kPickup | (id & TileCode::kInstanceBits));
     f.call<func_8006B1C8>(col, row, code);
-    ret(ctx, 1);
+    f.ret(1);
 }
 
 // func_80053790(x, y, buffer, n): the column of n tiles from the point down.
@@ -131,15 +134,17 @@ GAME_FUNC(0x80053790, 0x12C) {
     const float x = f.arg_f(0), y = f.arg_f(1);
     const uint32_t buf = f.arg_u32(2);
     const int32_t n = f.arg_s32(3);
-    for (int32_t i = 0; i < n; i++) wr<uint16_t>(rdram, buf + 2u * static_cast<uint32_t>(i), 0);
-    if (n <= 0 || !contacts_map_ready(rdram, ctx)) return;
+    for (int32_t i = 0; i < n; i++) f.wr<uint16_t>(buf + 2u * static_cast<uint32_t>(i), 0);
+    if (n <= 0 || !map_ready(rdram, ctx)) return;
     f.call<func_8006AFA0>(buf, cell_of(x), cell_of(y), 1, n);
 }
 
+namespace game::collision {
 namespace {
 constexpr uint32_t kMaxLookups = 19;
 constexpr int32_t kBufferCells = 1024;
 }  // namespace
+}  // namespace game::collision
 
 // func_80052D1C(entries, count, xoffs, yoffs, object, &world): the tiles of
 // all probes from one rectangular copy of the map.
@@ -149,24 +154,23 @@ GAME_FUNC(0x80052D1C, 0x7A4) {
     const int32_t count = f.arg_s32(1);
     const uint32_t o = f.arg_u32(4), world = f.arg_u32(5);
     for (int32_t i = 0; i < count; i++) {
-        const uint32_t e = entries + entry::kSize * static_cast<uint32_t>(i);
-        wr<uint8_t>(rdram, e + entry::kWasValid, rd<uint8_t>(rdram, e + entry::kValid));
-        wr<uint8_t>(rdram, e + entry::kValid, 0);
-        wrf(rdram, e + entry::kPushX, 0.0f);
-        wrf(rdram, e + entry::kPushY, 0.0f);
-        wr<uint16_t>(rdram, e + entry::kTile, tile::kNone);
+        const uint32_t e = entries + ProbeEntry::kSize * static_cast<uint32_t>(i);
+        f.set(e, ProbeEntry::valid_before, f.get(e, ProbeEntry::valid));
+        f.set(e, ProbeEntry::valid, 0);
+        f.set(e, ProbeEntry::push_x, 0.0f);
+        f.set(e, ProbeEntry::push_y, 0.0f);
+        f.set(e, ProbeEntry::code, TileCode::kNone);
     }
     const uint32_t n = count >= 20 ? kMaxLookups : static_cast<uint32_t>(count < 0 ? 0 : count);
-    if (!contacts_map_ready(rdram, ctx)) return ret(ctx, 0);
+    if (!map_ready(rdram, ctx)) return f.ret(0);
 
-    const uint32_t factor_addr = f.call<func_80049018>(o) != 0 ? data::kMirrorFactor
-                                                                                    : data::kPlainFactor;
-    const float factor = rdf(rdram, factor_addr);
-    const float x = rdf(rdram, world), y = rdf(rdram, world + 4);
+    const float factor =
+        f.call<func_80049018>(o) != 0 ? f.get(ProbeData::mirror_factor) : f.get(ProbeData::plain_factor);
+    const float x = f.rd<float>(world), y = f.rd<float>(world + 4);
     int16_t cols[20], rows[20];
     auto place = [&](uint32_t i) {
-        cols[i] = cell_of(x + rdf(rdram, xoffs + 4 * i) * factor);
-        rows[i] = cell_of(y + rdf(rdram, yoffs + 4 * i));
+        cols[i] = cell_of(x + f.rd<float>(xoffs + 4 * i) * factor);
+        rows[i] = cell_of(y + f.rd<float>(yoffs + 4 * i));
     };
     place(0);
     int16_t c0 = cols[0], c1 = cols[0], r0 = rows[0], r1 = rows[0];
@@ -180,36 +184,35 @@ GAME_FUNC(0x80052D1C, 0x7A4) {
     const int32_t width = c1 - c0 + 1, height = r1 - r0 + 1;
     // The copy lives in this frame; a wider spread would overrun it, so such
     // a lookup is refused like one leaving the map.
-    if (width * height > kBufferCells) return ret(ctx, 0);
+    if (width * height > kBufferCells) return f.ret(0);
     ZadoveStackFrame frame(ctx, 2 * kBufferCells);
     const uint32_t buf = frame.addr(0);
-    if (f.call<func_8006AFA0>(buf, c0, r0, width, height) == 0) return ret(ctx, 0);
+    if (f.call<func_8006AFA0>(buf, c0, r0, width, height) == 0) return f.ret(0);
 
-    const uint8_t mode = rd<uint8_t>(rdram, o + obj::kMode);
-    const bool layered = mode == kModeHop || mode == kModeLayered;
+    const uint8_t mode = f.get(o, GameObject::mode);
+    const bool layered = mode == GameObject::kModeHop || mode == GameObject::kModeLayered;
     const uint8_t layer = layer_of(rdram, o);
     for (uint32_t i = 0; i < n; i++) {
         const uint32_t cell = buf + 2u * static_cast<uint32_t>((rows[i] - r0) * width + (cols[i] - c0));
-        uint16_t code = rd<uint16_t>(rdram, cell);
+        uint16_t code = f.rd<uint16_t>(cell);
         if (!layered) {
-            if (tile::pickup(code)) code &= tile::kClassBits;
-        } else if (!tile::layer_sees(code, layer)) {
-            code = tile::kNone;
+            if (pickup(code)) code &= TileCode::kClassBits;
+        } else if (!layer_sees(code, layer)) {
+            code = TileCode::kNone;
         } else {
-            if (tile::pickup(code)) {
+            if (pickup(code)) {
                 if (collect(rdram, ctx, code)) {
-                    code &= tile::kClassBits;
+                    code &= TileCode::kClassBits;
                     f.call<func_8006B1C8>(cols[i], rows[i], code);
-                    wr<uint16_t>(rdram, cell, code);  // later probes on this cell see it collected
+                    f.wr<uint16_t>(cell, code);  // later probes on this cell see it collected
                     count_pickup(rdram);
                 } else {
                     code = 0;
                 }
             }
-            if (tile::second_layer(code)) code &= tile::kSecondLayerBits;
+            if (second_layer(code)) code &= TileCode::kSecondLayerBits;
         }
-        wr<uint16_t>(rdram, entries + entry::kSize * i + entry::kTile, code);
+        f.set(entries + ProbeEntry::kSize * i, ProbeEntry::code, code);
     }
-    ret(ctx, 1);
+    f.ret(1);
 }
-

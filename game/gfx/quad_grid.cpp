@@ -1,9 +1,7 @@
 // Vertices of a flat grid of textured quads centred on the origin, and the
 // allocator of the 68-byte resource records.
 #include "game/function.h"
-#include "collision/contacts.h"
-
-using namespace game::contacts;
+#include "game/records/probes.h"
 
 namespace {
 // F3DEX vertex.
@@ -58,8 +56,8 @@ GAME_FUNC(0x80053A20, 0x22C) {
 // without it.
 GAME_FUNC(0x8004ED70, 0x44) {
     Frame f(rdram, ctx);
-    const uint32_t block = U32(f.call_addr(call::kHeapAlloc, kRecordBytes));
-    if (block == 0) return f.hung_up(data::kRecordFile, kNoRecordLine);
+    const uint32_t block = U32(f.call<func_80064DD0>(kRecordBytes));
+    if (block == 0) return f.hung_up(game::ContactData::kSourceFile, kNoRecordLine);
     f.ret(static_cast<int32_t>(block));
 }
 

@@ -1,22 +1,17 @@
 // Object trees: attaching and detaching children, and the world position,
 // angle and scale of an object from its local ones and its parent's.
 #include "game/function.h"
-#include "objects/objects.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_list.h"
+#include "objects/object_core.h"
 
+using namespace game;
+using namespace game::objects;
+
+namespace game::objects {
 namespace {
 
-using namespace game::objects;
-using namespace game::objects::obj;
-namespace L = game::objects::list;
-
-void ret(zadove_context* ctx, uint32_t v) { game::ret(ctx, static_cast<int32_t>(v)); }
-float f32(uint8_t* rdram, uint32_t a) { return rd<float>(rdram, a); }
-void set_f32(uint8_t* rdram, uint32_t a, float v) { wr<float>(rdram, a, v); }
-
-struct Stop {
-    uint32_t file;
-    int line;
-};
 constexpr Stop kParentFull{0x800B07A0, 2406};
 constexpr Stop kHasParent{0x800B07B0, 2416};
 constexpr Stop kNoFreeChildSlot{0x800B07C0, 2432};
@@ -25,138 +20,148 @@ constexpr Stop kAdoptHasParent{0x800B07E0, 2498};
 constexpr Stop kDetachNoParent{0x800B07F0, 2546};
 constexpr Stop kNoRoutine{0x800B0820, 3006};
 constexpr Stop kMirrorNull{0x800B0860, 3561};
-void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { game::hung_up(rdram, ctx, s.file, s.line); }
-
-constexpr uint32_t kRemoveFromParent = 0x80048060;
-constexpr uint32_t kDetachToList = 0x8004816C;
-constexpr uint8_t kDrawNone = 7;
 
 struct Vec3 {
     float x, y, z;
 };
 
-Vec3 vec_at(uint8_t* rdram, uint32_t a) { return {f32(rdram, a), f32(rdram, a + 4), f32(rdram, a + 8)}; }
-void store_vec(uint8_t* rdram, uint32_t a, Vec3 v) {
-    set_f32(rdram, a, v.x);
-    set_f32(rdram, a + 4, v.y);
-    set_f32(rdram, a + 8, v.z);
+template <uint32_t N>
+Vec3 vec_at(const Frame& f, uint32_t o, ArrayField<float, N> field) {
+    return {f.get(o, field[0]), f.get(o, field[1]), f.get(o, field[2])};
 }
-void copy_vec(uint8_t* rdram, uint32_t to, uint32_t from) {
-    for (uint32_t i = 0; i < 12; i += 4) wr<uint32_t>(rdram, to + i, rd<uint32_t>(rdram, from + i));
+template <uint32_t N>
+void store_vec(const Frame& f, uint32_t o, ArrayField<float, N> field, Vec3 v) {
+    f.set(o, field[0], v.x);
+    f.set(o, field[1], v.y);
+    f.set(o, field[2], v.z);
+}
+// Word for word, as the game copies its vectors.
+void copy_vec(const Frame& f, uint32_t o, ArrayField<float, 3> to, ArrayField<float, 3> from) {
+    for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(to.at(o, i), f.rd<uint32_t>(from.at(o, i)));
 }
 
-bool mirrored(uint8_t* rdram, zadove_context* ctx, uint32_t o) { return game::call<func_80049018>(rdram, ctx, o) != 0; }
+bool mirrored(const Frame& f, uint32_t o) { return f.call<func_80049018>(o) != 0; }
 
 // R(a, g): turns (x, y) by -a * g degrees with the game's sine and cosine.
-void rotate(uint8_t* rdram, zadove_context* ctx, float angle, float sign, float& x, float& y) {
+void rotate(const Frame& f, float angle, float sign, float& x, float& y) {
     const float t = -angle * sign;
-    const float c = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kCosDeg), t);
-    const float s = zadove_call_f(rdram, ctx, LOOKUP_FUNC(neighbour::kSinDeg), t);
+    const float c = f.call_f<func_80066E88>(t);
+    const float s = f.call_f<func_80066DE4>(t);
     const float rx = x * c - y * s;
     const float ry = x * s + y * c;
     x = rx;
     y = ry;
 }
 
-bool follows_rotation(uint8_t mode) { return mode == kAttachRotate || mode == kAttachRotateNoMirror; }
+bool follows_rotation(uint8_t mode) {
+    return mode == GameObject::kAttachRotate || mode == GameObject::kAttachRotateNoMirror;
+}
 
-Vec3 pivot_position(uint8_t* rdram, zadove_context* ctx, uint32_t o);
+Vec3 pivot_position(const Frame& f, uint32_t o);
 
 // The parent's sign: mirrored parents turn mode-2 children the other way.
-float parent_sign(uint8_t* rdram, zadove_context* ctx, uint32_t parent, uint8_t mode) {
-    return mode == kAttachRotate && mirrored(rdram, ctx, parent) ? -1.0f : 1.0f;
+float parent_sign(const Frame& f, uint32_t parent, uint8_t mode) {
+    return mode == GameObject::kAttachRotate && mirrored(f, parent) ? -1.0f : 1.0f;
 }
 
 // Position of a rotating child: the parent's pivot position plus the local
 // offset turned by the parent's angle; depth is never turned.
-Vec3 rotated_from_parent(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t parent, uint8_t mode) {
-    const Vec3 q = pivot_position(rdram, ctx, parent);
-    const Vec3 local = vec_at(rdram, o + kLocalPos);
+Vec3 rotated_from_parent(const Frame& f, uint32_t o, uint32_t parent, uint8_t mode) {
+    const Vec3 q = pivot_position(f, parent);
+    const Vec3 local = vec_at(f, o, GameObject::local_pos);
     float x = local.x, y = local.y;
-    rotate(rdram, ctx, f32(rdram, parent + kWorldAngle), parent_sign(rdram, ctx, parent, mode), x, y);
+    rotate(f, f.get(parent, GameObject::world_rot[2]), parent_sign(f, parent, mode), x, y);
     return {q.x + x, q.y + y, q.z + local.z};
 }
 
-Vec3 pivot_position(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
-    const float g = mirrored(rdram, ctx, o) ? -1.0f : 1.0f;
-    const float px = f32(rdram, o + kPivot), py = f32(rdram, o + kPivot + 4);
+Vec3 pivot_position(const Frame& f, uint32_t o) {
+    const float g = mirrored(f, o) ? -1.0f : 1.0f;
+    const float px = f.get(o, GameObject::pivot[0]), py = f.get(o, GameObject::pivot[1]);
     float rx = px, ry = py;
-    rotate(rdram, ctx, f32(rdram, o + kWorldAngle), g, rx, ry);
-    const uint32_t parent = rd<uint32_t>(rdram, o + kParent);
-    const uint8_t mode = rd<uint8_t>(rdram, o + kAttachMode);
-    Vec3 base = vec_at(rdram, o + kLocalPos);
-    if (parent != 0 && mode == kAttachOffset) {
-        const Vec3 p = pivot_position(rdram, ctx, parent);
+    rotate(f, f.get(o, GameObject::world_rot[2]), g, rx, ry);
+    const uint32_t parent = f.get(o, GameObject::parent);
+    const uint8_t mode = f.get(o, GameObject::attach_mode);
+    Vec3 base = vec_at(f, o, GameObject::local_pos);
+    if (parent != 0 && mode == GameObject::kAttachOffset) {
+        const Vec3 p = pivot_position(f, parent);
         base = {p.x + base.x, p.y + base.y, p.z + base.z};
     } else if (parent != 0 && follows_rotation(mode)) {
-        base = rotated_from_parent(rdram, ctx, o, parent, mode);
+        base = rotated_from_parent(f, o, parent, mode);
     }
     return {base.x + (px - rx), base.y + (py - ry), base.z};
 }
 
-Vec3 world_position(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
-    const uint32_t parent = rd<uint32_t>(rdram, o + kParent);
-    const uint8_t mode = rd<uint8_t>(rdram, o + kAttachMode);
-    const Vec3 local = vec_at(rdram, o + kLocalPos);
-    if (parent != 0 && mode == kAttachOffset) {
-        const Vec3 w = world_position(rdram, ctx, parent);
+Vec3 world_position(const Frame& f, uint32_t o) {
+    const uint32_t parent = f.get(o, GameObject::parent);
+    const uint8_t mode = f.get(o, GameObject::attach_mode);
+    const Vec3 local = vec_at(f, o, GameObject::local_pos);
+    if (parent != 0 && mode == GameObject::kAttachOffset) {
+        const Vec3 w = world_position(f, parent);
         return {w.x + local.x, w.y + local.y, w.z + local.z};
     }
-    if (parent != 0 && follows_rotation(mode)) return rotated_from_parent(rdram, ctx, o, parent, mode);
+    if (parent != 0 && follows_rotation(mode)) return rotated_from_parent(f, o, parent, mode);
     return local;
 }
 
+// The result vector of the position routines: three floats.
+void store_result(const Frame& f, uint32_t out, Vec3 v) {
+    f.wr<float>(out, v.x);
+    f.wr<float>(out + 4, v.y);
+    f.wr<float>(out + 8, v.z);
+}
+
 }  // namespace
+}  // namespace game::objects
 
 GAME_FUNC(0x80047E70, 0x40) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    wr<int16_t>(rdram, o + kSlot, L::kNone);
-    wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
-    wr<uint32_t>(rdram, o + kParent, 0);
-    wr<int16_t>(rdram, o + kChildCount, 0);
-    call_at(rdram, ctx, neighbour::kFill16, o + kChildren, 4 * kMaxChildren, 0);
+    f.set(o, GameObject::slot, ObjList::kNone);
+    f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
+    f.set(o, GameObject::parent, 0);
+    f.set(o, GameObject::child_count, 0);
+    f.call<func_80065728>(GameObject::children.at(o), 4 * GameObject::kMaxChildren, 0);
 }
 
 GAME_FUNC(0x80047F9C, 0xC4) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t c = f.arg_u32(1);
-    const int16_t count = rd<int16_t>(rdram, p + kChildCount);
-    if (count >= kMaxChildren) return stop(rdram, ctx, kParentFull);
-    if (rd<uint32_t>(rdram, c + kParent) != 0) return stop(rdram, ctx, kHasParent);
+    const int16_t count = f.get(p, GameObject::child_count);
+    if (count >= GameObject::kMaxChildren) stop(f, kParentFull);
+    if (f.get(c, GameObject::parent) != 0) stop(f, kHasParent);
     int slot = -1;
-    for (int i = 0; i < kMaxChildren && slot < 0; i++) {
-        if (rd<uint32_t>(rdram, p + kChildren + 4u * i) == 0) slot = i;
+    for (int i = 0; i < GameObject::kMaxChildren && slot < 0; i++) {
+        if (f.get(p, GameObject::children[i]) == 0) slot = i;
     }
-    if (slot < 0) return stop(rdram, ctx, kNoFreeChildSlot);
-    wr<uint32_t>(rdram, p + kChildren + 4u * slot, c);
-    wr<uint8_t>(rdram, c + kAttachMode, kAttachOffset);
-    wr<int16_t>(rdram, c + kSlot, static_cast<int16_t>(slot));
-    wr<uint32_t>(rdram, c + kParent, p);
-    wr<int16_t>(rdram, p + kChildCount, static_cast<int16_t>(count + 1));
+    if (slot < 0) stop(f, kNoFreeChildSlot);
+    f.set(p, GameObject::children[slot], c);
+    f.set(c, GameObject::attach_mode, GameObject::kAttachOffset);
+    f.set(c, GameObject::slot, static_cast<int16_t>(slot));
+    f.set(c, GameObject::parent, p);
+    f.set(p, GameObject::child_count, static_cast<int16_t>(count + 1));
 }
 
 // Off the parent, staying where it was in the world.
 GAME_FUNC(0x80048060, 0x88) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t p = rd<uint32_t>(rdram, o + kParent);
-    if (p == 0) return stop(rdram, ctx, kRemoveNoParent);
-    copy_vec(rdram, o + kLocalPos, o + kWorldPos);
-    wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
-    const int16_t slot = rd<int16_t>(rdram, o + kSlot);
-    if (slot >= 0 && slot < kMaxChildren) wr<uint32_t>(rdram, p + kChildren + 4u * slot, 0);
-    wr<int16_t>(rdram, o + kSlot, L::kNone);
-    wr<int16_t>(rdram, p + kChildCount, static_cast<int16_t>(rd<int16_t>(rdram, p + kChildCount) - 1));
-    wr<uint32_t>(rdram, o + kParent, 0);
+    const uint32_t p = f.get(o, GameObject::parent);
+    if (p == 0) stop(f, kRemoveNoParent);
+    copy_vec(f, o, GameObject::local_pos, GameObject::world_pos);
+    f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
+    const int16_t slot = f.get(o, GameObject::slot);
+    if (slot >= 0 && slot < GameObject::kMaxChildren) f.set(p, GameObject::children[slot], 0);
+    f.set(o, GameObject::slot, ObjList::kNone);
+    f.set(p, GameObject::child_count, static_cast<int16_t>(f.get(p, GameObject::child_count) - 1));
+    f.set(o, GameObject::parent, 0);
 }
 
 GAME_FUNC(0x80048114, 0x58) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t c = f.arg_u32(1);
-    if (rd<uint32_t>(rdram, c + kParent) != 0) return stop(rdram, ctx, kAdoptHasParent);
+    if (f.get(c, GameObject::parent) != 0) stop(f, kAdoptHasParent);
     f.call<func_800444D0>(c);
     f.call<func_80047F9C>(p, c);
 }
@@ -164,7 +169,7 @@ GAME_FUNC(0x80048114, 0x58) {
 GAME_FUNC(0x8004816C, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, o + kParent) == 0) return stop(rdram, ctx, kDetachNoParent);
+    if (f.get(o, GameObject::parent) == 0) stop(f, kDetachNoParent);
     f.call<func_80048060>(o);
     f.call<func_800443EC>(o);
 }
@@ -173,11 +178,11 @@ GAME_FUNC(0x80047EB0, 0x84) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t o = f.arg_u32(1);
-    if (rd<int16_t>(rdram, p + kChildCount) == 0) return ret(ctx, 0);
-    for (int i = 0; i < kMaxChildren; i++) {
-        if (rd<uint32_t>(rdram, p + kChildren + 4u * i) == o) return ret(ctx, 1);
+    if (f.get(p, GameObject::child_count) == 0) return f.ret(0);
+    for (int i = 0; i < GameObject::kMaxChildren; i++) {
+        if (f.get(p, GameObject::children[i]) == o) return f.ret(1);
     }
-    ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x80047F34, 0x68) {
@@ -185,54 +190,56 @@ GAME_FUNC(0x80047F34, 0x68) {
     const uint32_t slots = f.arg_u32(0);
     const uint32_t id = f.arg_u32(1);
     const uint32_t routine = f.arg_u32(2);
-    for (int i = 0; i < kMaxChildren; i++) {
+    for (int i = 0; i < GameObject::kMaxChildren; i++) {
         const uint32_t slot = slots + 4u * i;
-        const uint32_t c = rd<uint32_t>(rdram, slot);
-        if (c > L::kVacated && rd<uint32_t>(rdram, c + kId) == id) {
-            return ret(ctx, U32(call_at(rdram, ctx, routine, c, slot)));
-        }
+        const uint32_t c = f.rd<uint32_t>(slot);
+        if (c > ObjList::kVacated && f.get(c, GameObject::id) == id) return f.ret(f.call_addr(routine, c, slot));
     }
-    ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x800480E8, 0x2C) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_80047F34>(f.arg_u32(0), f.arg_u32(1), kRemoveFromParent));
+    f.ret(f.call<func_80047F34>(f.arg_u32(0), f.arg_u32(1), function_address<func_80048060>));
 }
 
 GAME_FUNC(0x800481B4, 0x2C) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_80047F34>(f.arg_u32(0), f.arg_u32(1), kDetachToList));
+    f.ret(f.call<func_80047F34>(f.arg_u32(0), f.arg_u32(1), function_address<func_8004816C>));
 }
 
 GAME_FUNC(0x800481E0, 0x34) {
     Frame f(rdram, ctx);
-    f.call<func_80057F74>(f.arg_u32(0), static_cast<int16_t>(f.arg_u32(1)), kDetachToList, 0);
+    f.call<func_80057F74>(f.arg_u32(0), static_cast<int16_t>(f.arg_u32(1)), function_address<func_8004816C>, 0);
 }
 
 // Mirror flag: bit 0 of the display record's per-pose word.
 GAME_FUNC(0x80049018, 0x90) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (o == 0) return stop(rdram, ctx, kMirrorNull);
-    if (rd<uint8_t>(rdram, o + kDrawType) == kDrawNone) return ret(ctx, 0);
-    const uint32_t gfx = rd<uint32_t>(rdram, o + kGfx);
-    if (gfx == 0) return ret(ctx, 0);
-    const uint32_t table = rd<uint32_t>(rdram, gfx);
-    if (table == 0) return ret(ctx, 0);
-    ret(ctx, rd<uint32_t>(rdram, table + 4 * rd<uint32_t>(rdram, o + kPose)) & 1);
+    if (o == 0) stop(f, kMirrorNull);
+    if (f.get(o, GameObject::draw_type) == GameObject::kDrawOwnRoutine) return f.ret(0);
+    const uint32_t gfx = f.get(o, GameObject::gfx);
+    if (gfx == 0) return f.ret(0);
+    const uint32_t table = f.get(gfx, ObjGfx::frame_flags);
+    if (table == 0) return f.ret(0);
+    f.ret(f.rd<uint32_t>(table + 4u * static_cast<uint32_t>(f.get(o, GameObject::pose))) & ObjGfx::kMirrorX);
 }
 
 GAME_FUNC(0x80047648, 0x470) {
     Frame f(rdram, ctx);
-    const uint32_t out = f.arg_u32(0);
-    store_vec(rdram, out, pivot_position(rdram, ctx, f.arg_u32(1)));
+    // The result address is read before the sine and cosine calls reuse
+    // the argument registers.
+    const uint32_t out = f.arg_u32(0), o = f.arg_u32(1);
+    store_result(f, out, pivot_position(f, o));
 }
 
 GAME_FUNC(0x80047AB8, 0x180) {
     Frame f(rdram, ctx);
-    const uint32_t out = f.arg_u32(0);
-    store_vec(rdram, out, world_position(rdram, ctx, f.arg_u32(1)));
+    // The result address is read before the sine and cosine calls reuse
+    // the argument registers.
+    const uint32_t out = f.arg_u32(0), o = f.arg_u32(1);
+    store_result(f, out, world_position(f, o));
 }
 
 // Per-frame world transform; parents are updated before their children.
@@ -240,33 +247,31 @@ GAME_FUNC(0x80047C38, 0x238) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (o == 0) return;
-    copy_vec(rdram, o + kPrevWorldPos, o + kWorldPos);
-    const uint32_t p = rd<uint32_t>(rdram, o + kParent);
-    const uint8_t mode = rd<uint8_t>(rdram, o + kAttachMode);
-    copy_vec(rdram, o + kWorldRot, o + kLocalRot);
-    copy_vec(rdram, o + kWorldScale, o + kLocalScale);
-    if (p != 0 && mode == kAttachOffset) {
-        const Vec3 w = vec_at(rdram, p + kWorldPos);
-        const Vec3 l = vec_at(rdram, o + kLocalPos);
-        store_vec(rdram, o + kWorldPos, {w.x + l.x, w.y + l.y, w.z + l.z});
+    copy_vec(f, o, GameObject::prev_world_pos, GameObject::world_pos);
+    const uint32_t p = f.get(o, GameObject::parent);
+    const uint8_t mode = f.get(o, GameObject::attach_mode);
+    copy_vec(f, o, GameObject::world_rot, GameObject::local_rot);
+    copy_vec(f, o, GameObject::world_scale, GameObject::local_scale);
+    if (p != 0 && mode == GameObject::kAttachOffset) {
+        const Vec3 w = vec_at(f, p, GameObject::world_pos);
+        const Vec3 l = vec_at(f, o, GameObject::local_pos);
+        store_vec(f, o, GameObject::world_pos, {w.x + l.x, w.y + l.y, w.z + l.z});
     } else if (p != 0 && follows_rotation(mode)) {
-        store_vec(rdram, o + kWorldPos, rotated_from_parent(rdram, ctx, o, p, mode));
-        float h = parent_sign(rdram, ctx, p, mode);
-        if (mode == kAttachRotate && mirrored(rdram, ctx, o)) h = -h;
-        set_f32(rdram, o + kWorldAngle, h * f32(rdram, p + kWorldAngle) + f32(rdram, o + kLocalAngle));
+        store_vec(f, o, GameObject::world_pos, rotated_from_parent(f, o, p, mode));
+        float h = parent_sign(f, p, mode);
+        if (mode == GameObject::kAttachRotate && mirrored(f, o)) h = -h;
+        f.set(o, GameObject::world_rot[2], h * f.get(p, GameObject::world_rot[2]) + f.get(o, GameObject::local_rot[2]));
     } else {
-        copy_vec(rdram, o + kWorldPos, o + kLocalPos);
+        copy_vec(f, o, GameObject::world_pos, GameObject::local_pos);
     }
 }
 
 GAME_FUNC(0x80048968, 0x54) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t routine = rd<uint32_t>(rdram, o + kRoutine);
-    if (routine == 0) return stop(rdram, ctx, kNoRoutine);
-    call_at(rdram, ctx, routine, o);
+    const uint32_t routine = f.get(o, GameObject::state_routine);
+    if (routine == 0) stop(f, kNoRoutine);
+    f.call_addr(routine, o);
     f.call<func_80047C38>(o);
-    call_at(rdram, ctx, neighbour::kStoreScreenPos, o);
+    f.call<func_800474B0>(o);
 }
-
-using game::objects::main_offset;

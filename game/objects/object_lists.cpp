@@ -4,28 +4,21 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "objects/objects.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/object_core_routines.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/records/screen_draw_state.h"
+#include "objects/object_core.h"
 
+using namespace game;
+using namespace game::objects;
+
+namespace game::objects {
 namespace {
 
-using namespace game::objects;
-using namespace game::objects::obj;
-namespace L = game::objects::list;
-namespace S = game::objects::set;
-
-void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
-int16_t s16_at(uint8_t* rdram, uint32_t a) { return rd<int16_t>(rdram, a); }
-void set_s16(uint8_t* rdram, uint32_t a, int v) { wr<int16_t>(rdram, a, static_cast<int16_t>(v)); }
-uint32_t current_list(uint8_t* rdram) { return rd<uint32_t>(rdram, S::kCurrentListWord); }
-uint32_t slots_of(uint8_t* rdram, uint32_t l) { return rd<uint32_t>(rdram, l + L::kSlots); }
-int16_t count_of(uint8_t* rdram, uint32_t l) { return s16_at(rdram, l + L::kCount); }
-void set_changed(uint8_t* rdram) { wr<uint8_t>(rdram, S::kChangeFlag, 1); }
-
 // File-name strings of the object manager's checks, one per check.
-struct Stop {
-    uint32_t file;
-    int line;
-};
 constexpr Stop kBadMagic{0x800B0340, 274};
 constexpr Stop kFixedSlotTaken{0x800B0350, 528};
 constexpr Stop kFixedSlotRange{0x800B0360, 539};
@@ -56,70 +49,81 @@ constexpr Stop kPhaseNoList{0x800B05D8, 1623};
 constexpr Stop kParkNull{0x800B05E8, 1719};
 constexpr Stop kParkVacated{0x800B05F8, 1726};
 
-void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { game::hung_up(rdram, ctx, s.file, s.line); }
+// Lists of the one object list set.
+constexpr uint32_t kPendingList = ObjListSet::pending.at(ObjListSet::kAddress);
+constexpr uint32_t kDetachedList = ObjListSet::detached.at(ObjListSet::kAddress);
+constexpr uint32_t kReleasedList = ObjListSet::released.at(ObjListSet::kAddress);
+constexpr uint32_t kParkedList = ObjListSet::parked.at(ObjListSet::kAddress);
 
-// Routines handed to the walkers by console address.
-constexpr uint32_t kPreOrder = 0x80043E10;
-constexpr uint32_t kPostOrder = 0x80043E88;
-constexpr uint32_t kRunObject = 0x80048968;
-constexpr uint32_t kUpdateTransform = 0x80047C38;
-constexpr uint32_t kCountdown = 0x80044800;
-constexpr uint32_t kMovePending = 0x800442F0;
-
-constexpr int kFirstOrdinarySlot = 8;
-constexpr int kLastOrdinarySlot = 123;
-constexpr int kPlayerSlot = 5;
+uint32_t current_list(const Frame& f) { return f.get(ObjListSet::kAddress, ObjListSet::current); }
+uint32_t slots_of(const Frame& f, uint32_t l) { return f.get(l, ObjList::slots); }
+int16_t count_of(const Frame& f, uint32_t l) { return f.get(l, ObjList::count); }
+void add_count(const Frame& f, uint32_t l, int d) { f.set(l, ObjList::count, count_of(f, l) + d); }
+void set_changed(const Frame& f) { f.set(ObjectRun::change_flag, 1); }
+int32_t play_index(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::play_index); }
 
 // Walks every tree of a list with one of the two tree walks.
-void each_tree(uint8_t* rdram, zadove_context* ctx, uint32_t l, uint32_t walk, uint32_t routine) {
-    game::call<func_80057F74>(rdram, ctx, slots_of(rdram, l), count_of(rdram, l), walk, routine);
+void each_tree(const Frame& f, uint32_t l, uint32_t walk, uint32_t routine) {
+    f.call<func_80057F74>(slots_of(f, l), count_of(f, l), walk, routine);
 }
 
 // The tree walks visit the 20 child slots until the child count is seen.
 template <class F>
-void each_child(uint8_t* rdram, uint32_t o, F&& f) {
-    int left = s16_at(rdram, o + kChildCount);
-    for (int i = 0; i < kMaxChildren && left > 0; i++) {
-        const uint32_t c = rd<uint32_t>(rdram, o + kChildren + 4u * i);
+void each_child(const Frame& f, uint32_t o, F&& visit) {
+    int left = f.get(o, GameObject::child_count);
+    for (int i = 0; i < GameObject::kMaxChildren && left > 0; i++) {
+        const uint32_t c = f.get(o, GameObject::children[i]);
         if (c == 0) continue;
         left--;
-        f(c);
+        visit(c);
     }
 }
 
+// Stores at index = count over whatever the slot held before (the draw list
+// is rebuilt over last frame's entries); a full list takes no more.
+void append_tree(const Frame& f, uint32_t l, uint32_t o) {
+    const int16_t n = count_of(f, l);
+    if (n < f.get(l, ObjList::capacity)) {
+        f.wr<uint32_t>(slots_of(f, l) + 4u * n, o);
+        f.set(l, ObjList::count, n + 1);
+    }
+    each_child(f, o, [&](uint32_t c) { append_tree(f, l, c); });
+}
+
 }  // namespace
+}  // namespace game::objects
 
 GAME_FUNC(0x80043830, 0x6C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!is_segment_clean(o)) return ret(ctx, 0);
-    if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kBadMagic);
-    ret(ctx, rd<uint8_t>(rdram, o + kListState) == kListNone ? 1 : 0);
+    if (!is_segment_clean(o)) return f.ret(0);
+    if (f.get(o, GameObject::magic) != GameObject::kMagic) stop(f, kBadMagic);
+    f.ret(f.get(o, GameObject::list_state) == GameObject::kListNone ? 1 : 0);
 }
 
 // Slot of an object in the current list, chosen from its identifier.
 GAME_FUNC(0x80043A88, 0x184) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t id = rd<uint32_t>(rdram, o + kId);
-    const uint32_t slots = slots_of(rdram, current_list(rdram));
-    auto slot = [&](int i) { return rd<uint32_t>(rdram, slots + 4u * i); };
-    if ((id >> 16) == kPlayerKind) {
-        if (slot(kPlayerSlot) == L::kVacated) set_changed(rdram);
-        return ret(ctx, kPlayerSlot);
+    const uint32_t id = f.get(o, GameObject::id);
+    const uint32_t slots = slots_of(f, current_list(f));
+    auto slot = [&](int i) { return f.rd<uint32_t>(slots + 4u * i); };
+    if ((id >> 16) == ObjId::kPlayerKind) {
+        if (slot(ObjListSet::kPlayerSlot) == ObjList::kVacated) set_changed(f);
+        return f.ret(ObjListSet::kPlayerSlot);
     }
-    if ((id >> 30) == 2) {
-        if (((id >> 8) & 0xFF) > 1) return stop(rdram, ctx, kFixedSlotRange);
+    if ((id >> ObjId::kGroupShift) == ObjId::kGroupFixedSlot) {
+        if (((id >> 8) & 0xFF) > 1) stop(f, kFixedSlotRange);
         const int s = static_cast<int>(id & 0xFF);
-        if (slot(s) > L::kVacated) return stop(rdram, ctx, kFixedSlotTaken);
-        return ret(ctx, s);
+        if (slot(s) > ObjList::kVacated) stop(f, kFixedSlotTaken);
+        return f.ret(s);
     }
-    if (slot(6) == 0) return ret(ctx, 6);
-    if (slot(7) == 0) return ret(ctx, 7);
-    for (int i = kFirstOrdinarySlot; i <= kLastOrdinarySlot; i++) {
-        if (slot(i) == 0) return ret(ctx, i);
+    if (slot(ObjListSet::kFirstFreeSlot) == ObjList::kEmpty) return f.ret(ObjListSet::kFirstFreeSlot);
+    if (slot(ObjListSet::kSecondFreeSlot) == ObjList::kEmpty) return f.ret(ObjListSet::kSecondFreeSlot);
+    for (int i = ObjListSet::kFirstOrdinarySlot; i <= ObjListSet::kLastOrdinarySlot; i++) {
+        if (slot(i) == ObjList::kEmpty) return f.ret(i);
     }
-    ret(ctx, L::kNone);
+    f.ret(ObjList::kNone);
 }
 
 GAME_FUNC(0x80043C0C, 0x88) {
@@ -127,34 +131,34 @@ GAME_FUNC(0x80043C0C, 0x88) {
     const uint32_t l = f.arg_u32(0);
     const int16_t s = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t o = f.arg_u32(2);
-    if (f.call<func_80043830>(o) != 1) return stop(rdram, ctx, kPutListed);
-    if (f.call<func_80057B28>(l, s, o) == 0) return stop(rdram, ctx, kPutRefused);
-    set_s16(rdram, o + kSlot, s);
-    wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
-    ret(ctx, 1);
+    if (f.call<func_80043830>(o) != 1) stop(f, kPutListed);
+    if (f.call<func_80057B28>(l, s, o) == 0) stop(f, kPutRefused);
+    f.set(o, GameObject::slot, s);
+    f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
+    f.ret(1);
 }
 
 GAME_FUNC(0x80043D34, 0xA0) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t o = f.arg_u32(1);
-    if (!is_segment_clean(o) || l == current_list(rdram) || s16_at(rdram, o + kSlot) != L::kNone) return ret(ctx, 0);
+    if (!is_segment_clean(o) || l == current_list(f) || f.get(o, GameObject::slot) != ObjList::kNone) return f.ret(0);
     const int16_t s = static_cast<int16_t>(f.call<func_80057C08>(l, o));
-    if (s == L::kNone) return stop(rdram, ctx, kRingFull);
-    set_s16(rdram, o + kSlot, s);
-    wr<uint8_t>(rdram, o + kAttachMode, kAttachFree);
-    ret(ctx, 1);
+    if (s == ObjList::kNone) stop(f, kRingFull);
+    f.set(o, GameObject::slot, s);
+    f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
+    f.ret(1);
 }
 
 GAME_FUNC(0x80043C94, 0x78) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!is_segment_clean(o)) return stop(rdram, ctx, kEndBadAddress);
-    if (s16_at(rdram, o + kSlot) == L::kNone) return stop(rdram, ctx, kEndUnlisted);
-    set_s16(rdram, o + kSlot, L::kNone);
-    wr<uint8_t>(rdram, o + kListState, kListNone);
-    set_changed(rdram);
-    ret(ctx, 1);
+    if (!is_segment_clean(o)) stop(f, kEndBadAddress);
+    if (f.get(o, GameObject::slot) == ObjList::kNone) stop(f, kEndUnlisted);
+    f.set(o, GameObject::slot, ObjList::kNone);
+    f.set(o, GameObject::list_state, GameObject::kListNone);
+    set_changed(f);
+    f.ret(1);
 }
 
 GAME_FUNC(0x80043D0C, 0x28) {
@@ -168,54 +172,54 @@ GAME_FUNC(0x80043DD4, 0x3C) {
     Frame f(rdram, ctx);
     const uint32_t item = U32(f.call<func_80057C9C>(f.arg_u32(0)));
     if (item != 0) f.call<func_80043C94>(item);
-    ret(ctx, static_cast<int32_t>(item));
+    f.ret(item);
 }
 
 GAME_FUNC(0x800440E4, 0xB0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!is_segment_clean(o)) return stop(rdram, ctx, kEnterAddress);
-    if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kEnterMagic);
+    if (!is_segment_clean(o)) stop(f, kEnterAddress);
+    if (f.get(o, GameObject::magic) != GameObject::kMagic) stop(f, kEnterMagic);
     f.call<func_8005FDC4>(o);
     const int16_t s = static_cast<int16_t>(f.call<func_80043A88>(o));
-    f.call<func_80043C0C>(current_list(rdram), s, o);
-    wr<uint8_t>(rdram, o + kListState, kListCurrent);
+    f.call<func_80043C0C>(current_list(f), s, o);
+    f.set(o, GameObject::list_state, GameObject::kListCurrent);
 }
 
 GAME_FUNC(0x80044214, 0x3C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<func_800440E4>(o);
-    f.call<func_80043E10>(o, kRunObject);
+    f.call<func_80043E10>(o, function_address<func_80048968>);
 }
 
 GAME_FUNC(0x80044194, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<func_80043830>(o) != 1) return stop(rdram, ctx, kPendingListed);
-    if (f.call<func_80043D34>(S::kPendingList, o) == 0) return stop(rdram, ctx, kPendingFull);
-    wr<uint8_t>(rdram, o + kMode, 0);
-    wr<uint8_t>(rdram, o + kListState, kListPending);
-    ret(ctx, 1);
+    if (f.call<func_80043830>(o) != 1) stop(f, kPendingListed);
+    if (f.call<func_80043D34>(kPendingList, o) == 0) stop(f, kPendingFull);
+    f.set(o, GameObject::mode, 0);
+    f.set(o, GameObject::list_state, GameObject::kListPending);
+    f.ret(1);
 }
 
 GAME_FUNC(0x800443EC, 0x70) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call<func_80043830>(o) != 1) return stop(rdram, ctx, kDetachedListed);
-    if (f.call<func_80043D34>(S::kDetachedList, o) == 0) return stop(rdram, ctx, kDetachedFull);
-    wr<uint8_t>(rdram, o + kListState, kListDetached);
-    ret(ctx, 1);
+    if (f.call<func_80043830>(o) != 1) stop(f, kDetachedListed);
+    if (f.call<func_80043D34>(kDetachedList, o) == 0) stop(f, kDetachedFull);
+    f.set(o, GameObject::list_state, GameObject::kListDetached);
+    f.ret(1);
 }
 
 GAME_FUNC(0x800444D0, 0xAC) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const int16_t s = s16_at(rdram, o + kSlot);
-    if (s == L::kNone) return stop(rdram, ctx, kLeaveUnlisted);
-    if (rd<uint8_t>(rdram, o + kListState) != kListCurrent) return stop(rdram, ctx, kLeaveNotCurrent);
-    if (rd<uint32_t>(rdram, o + kParent) != 0) return stop(rdram, ctx, kLeaveHasParent);
-    wr<uint32_t>(rdram, slots_of(rdram, current_list(rdram)) + 4u * s, L::kVacated);
+    const int16_t s = f.get(o, GameObject::slot);
+    if (s == ObjList::kNone) stop(f, kLeaveUnlisted);
+    if (f.get(o, GameObject::list_state) != GameObject::kListCurrent) stop(f, kLeaveNotCurrent);
+    if (f.get(o, GameObject::parent) != 0) stop(f, kLeaveHasParent);
+    f.wr<uint32_t>(slots_of(f, current_list(f)) + 4u * s, ObjList::kVacated);
     f.call<func_80043C94>(o);
 }
 
@@ -226,34 +230,34 @@ GAME_FUNC(0x8004457C, 0x28) {
     f.call<func_800444D0>(o);
 }
 
-// Phase 1: objects whose identifier's top bits are 01 leave the pending list.
+// Phase 1: objects of kind group 1 leave the pending list.
 GAME_FUNC(0x800442F0, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if ((rd<uint32_t>(rdram, o + kId) >> 30) != 1) return;
-    f.call<func_80043D0C>(S::kPendingList, s16_at(rdram, o + kSlot));
-    set_s16(rdram, S::kPendingList + L::kCount, count_of(rdram, S::kPendingList) - 1);
+    if ((f.get(o, GameObject::id) >> ObjId::kGroupShift) != ObjId::kGroupScreenCulled) return;
+    f.call<func_80043D0C>(kPendingList, f.get(o, GameObject::slot));
+    add_count(f, kPendingList, -1);
     f.call<func_80044214>(o);
 }
 
 GAME_FUNC(0x80044D2C, 0x94) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (o == 0) return stop(rdram, ctx, kParkNull);
-    if (o == L::kVacated) return stop(rdram, ctx, kParkVacated);
+    if (o == 0) stop(f, kParkNull);
+    if (o == ObjList::kVacated) stop(f, kParkVacated);
     f.call<func_8004627C>(o);
-    if (s16_at(rdram, o + kSlot) != L::kNone) f.call<func_8004457C>(o);
-    f.call<func_80043D34>(S::kParkedList, o);
+    if (f.get(o, GameObject::slot) != ObjList::kNone) f.call<func_8004457C>(o);
+    f.call<func_80043D34>(kParkedList, o);
 }
 
 GAME_FUNC(0x80044DC0, 0x40) {
     Frame f(rdram, ctx);
-    const uint32_t o = U32(f.call<func_80057D1C>(S::kParkedList));
-    if (o == 0) return ret(ctx, 0);
+    const uint32_t o = U32(f.call<func_80057D1C>(kParkedList));
+    if (o == 0) return f.ret(0);
     f.call<func_80043C94>(o);
     f.call<func_800462E0>(o);
     f.call<func_800440E4>(o);
-    ret(ctx, static_cast<int32_t>(o));
+    f.ret(o);
 }
 
 GAME_FUNC(0x80044E00, 0x38) {
@@ -267,9 +271,9 @@ GAME_FUNC(0x80043E10, 0x78) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t routine = f.arg_u32(1);
-    if (!is_segment_clean(o)) return stop(rdram, ctx, kPreOrderAddress);
-    call_at(rdram, ctx, routine, o);
-    each_child(rdram, o, [&](uint32_t c) { f.call<func_80043E10>(c, routine); });
+    if (!is_segment_clean(o)) stop(f, kPreOrderAddress);
+    f.call_addr(routine, o);
+    each_child(f, o, [&](uint32_t c) { f.call<func_80043E10>(c, routine); });
 }
 
 // Post-order walk: children's subtrees, then the object.
@@ -277,49 +281,52 @@ GAME_FUNC(0x80043E88, 0x78) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t routine = f.arg_u32(1);
-    if (!is_segment_clean(o)) return stop(rdram, ctx, kPostOrderAddress);
-    each_child(rdram, o, [&](uint32_t c) { f.call<func_80043E88>(c, routine); });
-    call_at(rdram, ctx, routine, o);
+    if (!is_segment_clean(o)) stop(f, kPostOrderAddress);
+    each_child(f, o, [&](uint32_t c) { f.call<func_80043E88>(c, routine); });
+    f.call_addr(routine, o);
 }
 
 GAME_FUNC(0x80044CA0, 0x8C) {
-    const int16_t play = rd<int16_t>(rdram, globals::kPlayIndex);
-    for (uint32_t k = 0; k < 4; k++) {
-        wr<uint32_t>(rdram, S::kCategoryHeadWords + 4 * k, S::kCategoryLists + 80u * play + L::kHeaderSize * k);
+    Frame f(rdram, ctx);
+    const uint32_t groups = ObjListSet::category_lists.at(ObjListSet::kAddress) +
+                            ObjListSet::kCategoryGroupSize * static_cast<uint32_t>(play_index(f));
+    for (uint32_t k = 0; k < ObjListSet::kCategoryCount; k++) {
+        f.set(ObjListSet::kAddress, ObjListSet::category_heads[k], groups + ObjList::kSize * k);
     }
 }
 
 GAME_FUNC(0x80044E38, 0x1AC) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    const int16_t play = rd<int16_t>(rdram, globals::kPlayIndex);
-    auto init = [&](uint32_t off, uint32_t slots, int16_t capacity) {
-        f.call<func_80058110>(s + off, slots, capacity);
-    };
-    init(S::kFreeRecords, S::kFreeSlots, S::kMainRecordCount);
-    wr<uint32_t>(rdram, s + S::kFreeRecords + L::kCounter, S::kInUseCounter);
-    init(S::kCurrentTable, S::kCurrentSlots, S::kListSlots);
-    wr<uint32_t>(rdram, s + S::kCurrent, s + S::kCurrentTable + L::kHeaderSize * play);
-    wr<uint32_t>(rdram, s + S::kPlayer, U32(f.call<func_80047058>()));
-    for (uint32_t k = 0; k < 4; k++) init(S::kCategoryTable + L::kHeaderSize * k, S::kCategorySlots + 600 * k, S::kListSlots);
+    const uint32_t play = static_cast<uint32_t>(play_index(f));
+    auto init = [&](uint32_t list, uint32_t slots, int16_t capacity) { f.call<func_80058110>(list, slots, capacity); };
+    init(ObjListSet::free_records.at(s), ObjListSlots::free_records.addr, static_cast<int16_t>(ObjectRecords::kCount));
+    f.set(ObjListSet::free_records.at(s), ObjList::counter, ObjectRecords::in_use.addr);
+    init(ObjListSet::current_lists.at(s), ObjListSlots::current.addr, ObjListSlots::kCapacity);
+    f.set(s, ObjListSet::current, ObjListSet::current_lists.at(s) + ObjList::kSize * play);
+    f.set(s, ObjListSet::player, U32(f.call<func_80047058>()));
+    for (uint32_t k = 0; k < ObjListSet::kCategoryCount; k++) {
+        init(ObjListSet::category_lists.at(s, k), ObjListSlots::categories.at(ObjListSlots::kCapacity * k),
+             ObjListSlots::kCapacity);
+    }
     f.call<func_80044CA0>();
-    init(S::kPending, S::kPendingSlots, S::kListSlots);
-    init(S::kDetached, S::kDetachedSlots, S::kListSlots);
-    init(S::kReleased, S::kReleasedSlots, S::kListSlots);
-    init(S::kDraw, S::kDrawSlots, S::kListSlots);
-    init(S::kPoolTable, S::kPoolSlots, S::kListSlots);
-    wr<uint32_t>(rdram, s + S::kPools, s + S::kPoolTable + L::kHeaderSize * play);
-    init(S::kParked, S::kParkedSlots, S::kParkedCapacity);
+    init(ObjListSet::pending.at(s), ObjListSlots::pending.addr, ObjListSlots::kCapacity);
+    init(ObjListSet::detached.at(s), ObjListSlots::detached.addr, ObjListSlots::kCapacity);
+    init(ObjListSet::released.at(s), ObjListSlots::released.addr, ObjListSlots::kCapacity);
+    init(ObjListSet::draw.at(s), ObjListSlots::draw.addr, ObjListSlots::kCapacity);
+    init(ObjListSet::pool_registries.at(s), ObjListSlots::pool_registry.addr, ObjListSlots::kCapacity);
+    f.set(s, ObjListSet::pools, ObjListSet::pool_registries.at(s) + ObjList::kSize * play);
+    init(ObjListSet::parked.at(s), ObjListSlots::parked.addr, ObjListSlots::kParkedCapacity);
 }
 
 GAME_FUNC(0x80044C58, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, s + S::kPlayer) == 0) {
+    if (f.get(s, ObjListSet::player) == 0) {
         const uint32_t player = U32(f.call<func_8004700C>());
-        if (player != 0) wr<uint32_t>(rdram, s + S::kPlayer, player);
+        if (player != 0) f.set(s, ObjListSet::player, player);
     }
-    f.call<func_8004393C>(s + S::kFreeRecords);
+    f.call<func_8004393C>(ObjListSet::free_records.at(s));
 }
 
 // Released-list countdown of one object; at the end of its three frames the
@@ -327,37 +334,36 @@ GAME_FUNC(0x80044C58, 0x48) {
 GAME_FUNC(0x80044800, 0x8C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (!is_segment_clean(o)) return stop(rdram, ctx, kCountdownAddress);
-    const uint8_t frames = rd<uint8_t>(rdram, o + kReleaseFrames);
-    wr<uint8_t>(rdram, o + kReleaseFrames, static_cast<uint8_t>(frames - 1));
+    if (!is_segment_clean(o)) stop(f, kCountdownAddress);
+    const uint8_t frames = f.get(o, GameObject::release_frames);
+    f.set(o, GameObject::release_frames, static_cast<uint8_t>(frames - 1));
     if (frames != 1) return;
-    const uint32_t head = U32(f.call<func_80057C9C>(S::kReleasedList));
-    if (head == 0) return stop(rdram, ctx, kReleasedEmpty);
-    wr<uint8_t>(rdram, head + kListState, kListNone);
-    call_at(rdram, ctx, neighbour::kReleaseSubtree, head);
+    const uint32_t head = U32(f.call<func_80057C9C>(kReleasedList));
+    if (head == 0) stop(f, kReleasedEmpty);
+    f.set(head, GameObject::list_state, GameObject::kListNone);
+    f.call<func_80048BA0>(head);
 }
 
 GAME_FUNC(0x8004488C, 0x30) {
     Frame f(rdram, ctx);
-    f.call<func_80058000>(S::kReleasedList, kCountdown, f.arg_u32(0));
+    f.call<func_80058000>(kReleasedList, function_address<func_80044800>, f.arg_u32(0));
 }
 
 GAME_FUNC(0x80044250, 0x90) {
     Frame f(rdram, ctx);
-    (void)f.arg_u32(0);
-    while (count_of(rdram, S::kPendingList) != 0) {
-        const uint32_t o = U32(f.call<func_80043DD4>(S::kPendingList));
-        if (o == 0) return stop(rdram, ctx, kPendingEmpty);
+    while (count_of(f, kPendingList) != 0) {
+        const uint32_t o = U32(f.call<func_80043DD4>(kPendingList));
+        if (o == 0) stop(f, kPendingEmpty);
         f.call<func_80044214>(o);
     }
-    if (count_of(rdram, S::kPendingList) != 0) stop(rdram, ctx, kPendingLeft);
+    if (count_of(f, kPendingList) != 0) stop(f, kPendingLeft);
 }
 
 GAME_FUNC(0x8004445C, 0x74) {
     Frame f(rdram, ctx);
-    while (count_of(rdram, S::kDetachedList) != 0) {
-        const uint32_t o = U32(f.call<func_80043DD4>(S::kDetachedList));
-        if (o == 0) return stop(rdram, ctx, kDetachedEmpty);
+    while (count_of(f, kDetachedList) != 0) {
+        const uint32_t o = U32(f.call<func_80043DD4>(kDetachedList));
+        if (o == 0) stop(f, kDetachedEmpty);
         f.call<func_800440E4>(o);
     }
 }
@@ -365,8 +371,8 @@ GAME_FUNC(0x8004445C, 0x74) {
 GAME_FUNC(0x80044A54, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, s + S::kCurrent) == 0) return stop(rdram, ctx, kRunNoList);
-    call_at(rdram, ctx, rd<uint32_t>(rdram, s + S::kPassRoutine), s);
+    if (f.get(s, ObjListSet::current) == 0) stop(f, kRunNoList);
+    f.call_addr(f.get(s, ObjListSet::pass_routine), s);
     f.call<func_8004488C>(s);
     f.call<func_80044250>(s);
     f.call<func_8004445C>(s);
@@ -375,109 +381,100 @@ GAME_FUNC(0x80044A54, 0x74) {
 
 GAME_FUNC(0x8004434C, 0xA0) {
     Frame f(rdram, ctx);
-    const uint32_t pending = S::kPendingList;
-    const int16_t capacity = s16_at(rdram, pending + L::kCapacity);
+    const int16_t capacity = f.get(kPendingList, ObjList::capacity);
     for (int i = 0; i < capacity; i++) {
-        const uint32_t o = rd<uint32_t>(rdram, slots_of(rdram, pending) + 4u * i);
-        if (o <= L::kVacated || (rd<uint32_t>(rdram, o + kId) >> 30) != 2) continue;
-        f.call<func_80043D0C>(pending, i);
-        set_s16(rdram, pending + L::kCount, count_of(rdram, pending) - 1);
+        const uint32_t o = f.rd<uint32_t>(slots_of(f, kPendingList) + 4u * i);
+        if (o <= ObjList::kVacated || (f.get(o, GameObject::id) >> ObjId::kGroupShift) != ObjId::kGroupFixedSlot) {
+            continue;
+        }
+        f.call<func_80043D0C>(kPendingList, i);
+        add_count(f, kPendingList, -1);
         f.call<func_80044214>(o);
-        return ret(ctx, static_cast<int32_t>(o));
+        return f.ret(o);
     }
-    ret(ctx, 0);
+    f.ret(0);
 }
 
 GAME_FUNC(0x80044AC8, 0x24) {
     Frame f(rdram, ctx);
-    ret(ctx, f.call<func_8004434C>(f.arg_u32(0)) == 0 ? 1 : 0);
+    f.ret(f.call<func_8004434C>(f.arg_u32(0)) == 0 ? 1 : 0);
 }
 
 GAME_FUNC(0x80044AEC, 0x94) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    for (uint32_t hook : {globals::kPhaseHookA, globals::kPhaseHookB}) {
-        const uint32_t routine = rd<uint32_t>(rdram, globals::kBase + hook);
-        if (routine != 0) call_at(rdram, ctx, routine);
+    for (auto hook : {GameGlobals::phase_hook, GameGlobals::creation_hook}) {
+        const uint32_t routine = f.get(GameGlobals::kAddress, hook);
+        if (routine != 0) f.call_addr(routine);
     }
-    while (count_of(rdram, S::kPendingList) != 0) {
-        const int16_t before = count_of(rdram, S::kPendingList);
-        f.call<func_80057EB0>(S::kPendingList, kMovePending);
+    while (count_of(f, kPendingList) != 0) {
+        const int16_t before = count_of(f, kPendingList);
+        f.call<func_80057EB0>(kPendingList, function_address<func_800442F0>);
         // Objects this phase does not take would keep the loop going for ever.
-        if (count_of(rdram, S::kPendingList) == before) break;
+        if (count_of(f, kPendingList) == before) break;
     }
     f.call<func_8004445C>(s);
-    ret(ctx, 1);
+    f.ret(1);
 }
 
 GAME_FUNC(0x800442E0, 0x10) {
-    set_s16(rdram, S::kPendingList + L::kRead, 0);
-    set_s16(rdram, S::kPendingList + L::kWrite, 0);
+    Frame f(rdram, ctx);
+    f.set(kPendingList, ObjList::read, 0);
+    f.set(kPendingList, ObjList::write, 0);
 }
 
 GAME_FUNC(0x80044B80, 0xD8) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, s + S::kCurrent) == 0) return stop(rdram, ctx, kPhaseNoList);
-    call_at(rdram, ctx, rd<uint32_t>(rdram, s + S::kPassRoutine), s);
-    const uint32_t phase = rd<uint32_t>(rdram, S::kPhase);
-    const uint32_t result = U32(call_at(rdram, ctx, rd<uint32_t>(rdram, S::kPhaseHandlers + 4 * phase), s));
-    wr<uint32_t>(rdram, S::kPhaseResult, result);
+    if (f.get(s, ObjListSet::current) == 0) stop(f, kPhaseNoList);
+    f.call_addr(f.get(s, ObjListSet::pass_routine), s);
+    const uint32_t phase = f.get(ObjectRun::phase);
+    const uint32_t result = U32(f.call_addr(ObjectRun::phase_handlers.get(rdram, phase), s));
+    f.set(ObjectRun::phase_result, result);
     f.call<func_800451F0>(s);
-    if (result == 0) return ret(ctx, 0);
+    if (result == 0) return f.ret(0);
     if (phase + 1 > 1) {
-        wr<uint32_t>(rdram, S::kPhase, 0);
+        f.set(ObjectRun::phase, 0);
         f.call<func_800442E0>(s);
-        return ret(ctx, 1);
+        return f.ret(1);
     }
-    wr<uint32_t>(rdram, S::kPhase, phase + 1);
-    ret(ctx, 0);
+    f.set(ObjectRun::phase, phase + 1);
+    f.ret(0);
 }
 
 // The object pass of one frame.
 GAME_FUNC(0x800448BC, 0x198) {
-    const uint32_t s = U32(ctx->r4);
-    const uint32_t f = rd<uint8_t>(rdram, globals::kBase + globals::kPassSelect) != 0 ? 1 : 0;
-    const uint32_t r = rd<uint32_t>(rdram, globals::kDrawState);
-    const uint32_t cur = rd<uint32_t>(rdram, s + S::kCurrent);
-    const bool player = rd<uint32_t>(rdram, s + S::kPlayer) != 0;
-    auto hook = [&](uint32_t off, auto... args) {
-        const uint32_t routine = rd<uint32_t>(rdram, r + off);
-        if (routine != 0) call_at(rdram, ctx, routine, args...);
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    const uint32_t pair = f.get(GameGlobals::kAddress, GameGlobals::freeze_level) != 0 ? 1 : 0;
+    const uint32_t r = f.get(GameGlobals::kAddress, GameGlobals::screen_draw_state);
+    const uint32_t cur = f.get(s, ObjListSet::current);
+    const bool player = f.get(s, ObjListSet::player) != 0;
+    auto hook = [&](Field<uint32_t> field, auto... args) {
+        const uint32_t routine = f.get(r, field);
+        if (routine != 0) f.call_addr(routine, args...);
     };
-    constexpr uint32_t kBeforeRun = 0x58, kViewUpdate = 0x4, kListHook = 0x38;
+    constexpr uint32_t kPreOrder = function_address<func_80043E10>;
+    constexpr uint32_t kPostOrder = function_address<func_80043E88>;
 
-    game::call<func_80057F24>(rdram, ctx, cur);
-    each_tree(rdram, ctx, cur, kPostOrder, neighbour::kSaveVelocity);
+    f.call<func_80057F24>(cur);
+    each_tree(f, cur, kPostOrder, function_address<func_80048EDC>);
     for (uint32_t k : {0u, 2u}) {
-        const uint32_t l = rd<uint32_t>(rdram, S::kCategoryHeadWords + 4 * k);
-        call_at(rdram, ctx, k == 0 ? neighbour::kContactPass : neighbour::kCarrierPass, slots_of(rdram, l),
-                count_of(rdram, l));
+        const uint32_t l = f.get(ObjListSet::kAddress, ObjListSet::category_heads[k]);
+        f.call_addr(k == 0 ? ObjectCoreRoutines::kContactPass : ObjectCoreRoutines::kCarrierPass, slots_of(f, l),
+                    count_of(f, l));
     }
     if (player) {
-        hook(kBeforeRun, 0);
-        hook(kViewUpdate);
-        hook(kListHook, cur);
+        hook(ScreenDrawState::overlay_routine, 0);
+        hook(ScreenDrawState::view_update);
+        hook(ScreenDrawState::list_hook, cur);
     }
-    each_tree(rdram, ctx, cur, kPreOrder, rd<uint32_t>(rdram, S::kParentFirstRoutines + 4 * f));
-    if (player) hook(kBeforeRun, 1);
-    each_tree(rdram, ctx, cur, kPreOrder, kUpdateTransform);
-    each_tree(rdram, ctx, cur, kPreOrder, neighbour::kStoreScreenPos);
-    each_tree(rdram, ctx, cur, kPostOrder, rd<uint32_t>(rdram, S::kChildrenFirstRoutines + 4 * f));
+    each_tree(f, cur, kPreOrder, ObjectRun::parent_first_routines.get(rdram, pair));
+    if (player) hook(ScreenDrawState::overlay_routine, 1);
+    each_tree(f, cur, kPreOrder, function_address<func_80047C38>);
+    each_tree(f, cur, kPreOrder, function_address<func_800474B0>);
+    each_tree(f, cur, kPostOrder, ObjectRun::children_first_routines.get(rdram, pair));
 }
-
-namespace {
-// Stores at index = count over whatever the slot held before (the draw list
-// is rebuilt over last frame's entries); a full list takes no more.
-void append_tree(uint8_t* rdram, uint32_t l, uint32_t o) {
-    const int16_t n = count_of(rdram, l);
-    if (n < s16_at(rdram, l + L::kCapacity)) {
-        wr<uint32_t>(rdram, slots_of(rdram, l) + 4u * n, o);
-        set_s16(rdram, l + L::kCount, n + 1);
-    }
-    each_child(rdram, o, [&](uint32_t c) { append_tree(rdram, l, c); });
-}
-}  // namespace
 
 // Appends the items of an array, each followed by its descendants.
 GAME_FUNC(0x80045144, 0xAC) {
@@ -486,26 +483,26 @@ GAME_FUNC(0x80045144, 0xAC) {
     const uint32_t slots = f.arg_u32(1);
     int n = static_cast<int16_t>(f.arg_u32(2));
     for (uint32_t p = slots; n > 0; p += 4) {
-        const uint32_t v = rd<uint32_t>(rdram, p);
-        if (v == 0) continue;
+        const uint32_t v = f.rd<uint32_t>(p);
+        if (v == ObjList::kEmpty) continue;
         n--;
-        if (v != L::kVacated) append_tree(rdram, l, v);
+        if (v != ObjList::kVacated) append_tree(f, l, v);
     }
 }
 
-// Shell sort of the draw list: the front group before the last-drawn group
-// (+0x31 == 1), deeper first, ties by record address.
+// Shell sort of the draw list: the front group before the last-drawn group,
+// deeper first, ties by record address.
 GAME_FUNC(0x80044FE4, 0x160) {
     Frame f(rdram, ctx);
     const uint32_t a = f.arg_u32(0);
     const int32_t n = f.arg_s32(1);
-    auto at = [&](int i) { return rd<uint32_t>(rdram, a + 4u * i); };
+    auto at = [&](int i) { return f.rd<uint32_t>(a + 4u * i); };
     auto must_follow = [&](uint32_t x, uint32_t v) {
-        const bool gx = rd<uint8_t>(rdram, x + kDrawGroup) == 1;
-        const bool gv = rd<uint8_t>(rdram, v + kDrawGroup) == 1;
+        const bool gx = f.get(x, GameObject::draw_group) == GameObject::kDrawLast;
+        const bool gv = f.get(v, GameObject::draw_group) == GameObject::kDrawLast;
         if (gx != gv) return gx;
-        const float dx = rd<float>(rdram, x + kDrawDepth);
-        const float dv = rd<float>(rdram, v + kDrawDepth);
+        const float dx = f.get(x, GameObject::world_pos[2]);
+        const float dv = f.get(v, GameObject::world_pos[2]);
         if (dx != dv) return dx < dv;
         return x > v;
     };
@@ -520,10 +517,10 @@ GAME_FUNC(0x80044FE4, 0x160) {
             const uint32_t v = at(i);
             int j = i;
             while (j >= g && must_follow(at(j - g), v)) {
-                wr<uint32_t>(rdram, a + 4u * j, at(j - g));
+                f.wr<uint32_t>(a + 4u * j, at(j - g));
                 j -= g;
             }
-            wr<uint32_t>(rdram, a + 4u * j, v);
+            f.wr<uint32_t>(a + 4u * j, v);
         }
     }
 }
@@ -531,15 +528,15 @@ GAME_FUNC(0x80044FE4, 0x160) {
 GAME_FUNC(0x800451F0, 0x60) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
-    const uint32_t cur = rd<uint32_t>(rdram, s + S::kCurrent);
-    if (rd<uint8_t>(rdram, S::kChangeFlag) != 0) {
-        const uint32_t draw = s + S::kDraw;
-        set_s16(rdram, draw + L::kCount, 0);
-        f.call<func_80045144>(draw, slots_of(rdram, cur), count_of(rdram, cur));
-        f.call<func_80044FE4>(slots_of(rdram, draw), count_of(rdram, draw));
-        wr<uint8_t>(rdram, S::kChangeFlag, 0);
+    const uint32_t cur = f.get(s, ObjListSet::current);
+    if (f.get(ObjectRun::change_flag) != 0) {
+        const uint32_t draw = ObjListSet::draw.at(s);
+        f.set(draw, ObjList::count, 0);
+        f.call<func_80045144>(draw, slots_of(f, cur), count_of(f, cur));
+        f.call<func_80044FE4>(slots_of(f, draw), count_of(f, draw));
+        f.set(ObjectRun::change_flag, 0);
     }
-    ret(ctx, static_cast<int32_t>(cur));
+    f.ret(cur);
 }
 
 // Empties a list: kept objects stay, the others leave and are released.
@@ -547,20 +544,20 @@ GAME_FUNC(0x80043F00, 0x114) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     const uint32_t mode = f.arg_u32(1);
-    int n = count_of(rdram, l);
-    const int16_t capacity = s16_at(rdram, l + L::kCapacity);
+    int n = count_of(f, l);
+    const int16_t capacity = f.get(l, ObjList::capacity);
     for (int i = 0; n > 0 && i < capacity; i++) {
-        const uint32_t v = rd<uint32_t>(rdram, slots_of(rdram, l) + 4u * i);
-        if (v == 0) continue;
+        const uint32_t v = f.rd<uint32_t>(slots_of(f, l) + 4u * i);
+        if (v == ObjList::kEmpty) continue;
         n--;
-        if (v == L::kVacated) continue;
-        if (!is_segment_clean(v)) return stop(rdram, ctx, kEmptyBadItem);
+        if (v == ObjList::kVacated) continue;
+        if (!is_segment_clean(v)) stop(f, kEmptyBadItem);
         if (mode == 1) f.call<func_800461F4>(v, 0);
-        if (rd<uint8_t>(rdram, v + kStateByte) == 1) continue;
+        if (f.get(v, GameObject::kept) == 1) continue;
         f.call<func_80043D0C>(l, i);
-        set_s16(rdram, l + L::kCount, count_of(rdram, l) - 1);
-        if (rd<uint8_t>(rdram, v + kMode) != kModeReleased) call_at(rdram, ctx, neighbour::kWriteBackRefsEnd, v);
-        call_at(rdram, ctx, neighbour::kReleaseSubtree, v);
+        add_count(f, l, -1);
+        if (f.get(v, GameObject::mode) != GameObject::kModeReleased) f.call<func_80048CF8>(v);
+        f.call<func_80048BA0>(v);
     }
 }
 
@@ -568,19 +565,17 @@ GAME_FUNC(0x80044014, 0x38) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
     f.call<func_80043F00>(l, f.arg_u32(1));
-    if (count_of(rdram, l) == 0) f.call<func_80057B14>(l);
+    if (count_of(f, l) == 0) f.call<func_80057B14>(l);
 }
 
 GAME_FUNC(0x8004404C, 0x98) {
     Frame f(rdram, ctx);
     const uint32_t s = f.arg_u32(0);
     const uint32_t mode = f.arg_u32(1);
-    f.call<func_80044014>(s + S::kPending, mode);
-    f.call<func_80044014>(s + S::kDetached, mode);
-    f.call<func_80044014>(rd<uint32_t>(rdram, s + S::kCurrent), mode);
-    for (int i = 0; i < 3; i++) f.call<func_80044014>(s + S::kReleased, mode);
-    wr<uint32_t>(rdram, S::kTeardownFlag, 0);
-    f.call<func_8004389C>(s + S::kFreeRecords);
+    f.call<func_80044014>(ObjListSet::pending.at(s), mode);
+    f.call<func_80044014>(ObjListSet::detached.at(s), mode);
+    f.call<func_80044014>(f.get(s, ObjListSet::current), mode);
+    for (int i = 0; i < 3; i++) f.call<func_80044014>(ObjListSet::released.at(s), mode);
+    f.set(GameGlobals::kAddress, GameGlobals::restore_position, 0);
+    f.call<func_8004389C>(ObjListSet::free_records.at(s));
 }
-
-using game::objects::main_offset;

@@ -2,31 +2,20 @@
 // pools of 640-byte elements, creation for a kind, work memory, the default
 // release hook and destruction into the released list.
 #include "game/function.h"
-#include "objects/objects.h"
+#include "game/records/game_object.h"
+#include "game/records/object_core_routines.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/records/object_pool.h"
+#include "objects/object_core.h"
 
+using namespace game;
+using namespace game::objects;
+
+namespace game::objects {
 namespace {
 
-using namespace game::objects;
-using namespace game::objects::obj;
-namespace L = game::objects::list;
-namespace S = game::objects::set;
-namespace P = game::objects::pool;
-
-void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
-int16_t s16_at(uint8_t* rdram, uint32_t a) { return rd<int16_t>(rdram, a); }
-void set_s16(uint8_t* rdram, uint32_t a, int v) { wr<int16_t>(rdram, a, static_cast<int16_t>(v)); }
-void add_s16(uint8_t* rdram, uint32_t a, int d) { set_s16(rdram, a, s16_at(rdram, a) + d); }
-uint32_t record(int i) { return S::kMainRecords + kRecordSize * static_cast<uint32_t>(i); }
-uint32_t free_list() { return S::kListSet + S::kFreeRecords; }
-uint32_t in_use_counter(uint8_t* rdram) { return rd<uint32_t>(rdram, free_list() + L::kCounter); }
-void zero(uint8_t* rdram, uint32_t a, uint32_t bytes) {
-    for (uint32_t o = 0; o < bytes; o += 4) wr<uint32_t>(rdram, a + o, 0);
-}
-
-struct Stop {
-    uint32_t file;
-    int line;
-};
 constexpr Stop kDestroyNull{0x800B04B0, 1236};
 constexpr Stop kDestroyAddress{0x800B04C0, 1245};
 constexpr Stop kDestroyMagic{0x800B04D0, 1254};
@@ -39,34 +28,53 @@ constexpr Stop kReleasedFull{0x800B0530, 1344};
 // The work-memory and state-byte checks belong to a source file whose name
 // string lies among the object core's strings; its exact address is not
 // known, so they share this one. The lines are the game's.
-constexpr uint32_t kRecordFile = 0x800B0610;
+constexpr uint32_t kRecordFile = 0x800B0610u;
 constexpr Stop kWorkReleaseNone{kRecordFile, 540};
 constexpr Stop kWorkAddress{kRecordFile, 582};
 constexpr Stop kWorkTaken{kRecordFile, 591};
 constexpr Stop kStateOfFreeRecord{kRecordFile, 0};
 
-void stop(uint8_t* rdram, zadove_context* ctx, Stop s) { game::hung_up(rdram, ctx, s.file, s.line); }
+uint32_t main_record(int i) { return ObjectRecords::kAddress + GameObject::kSize * static_cast<uint32_t>(i); }
+uint32_t free_list() { return ObjListSet::free_records.at(ObjListSet::kAddress); }
+uint32_t pool_registry(const Frame& f) { return f.get(ObjListSet::kAddress, ObjListSet::pools); }
+uint32_t element(uint32_t storage, int i) { return storage + ObjPoolElement::kSize * static_cast<uint32_t>(i); }
 
-constexpr uint32_t kIsFreeRecord = 0x80043A14;
-constexpr uint32_t kMoveToReleased = 0x80044658;
-constexpr uint32_t kKindKeep = 0x94;  // ObjKindDesc u8
-constexpr uint16_t kNoKind = 0xFFFF;
+void add_s16(const Frame& f, uint32_t a, int d) { f.wr<int16_t>(a, f.rd<int16_t>(a) + d); }
+void add_count(const Frame& f, uint32_t l, int d) { f.set(l, ObjList::count, f.get(l, ObjList::count) + d); }
+uint32_t in_use_counter(const Frame& f) { return f.get(free_list(), ObjList::counter); }
+void zero(const Frame& f, uint32_t a, uint32_t bytes) {
+    for (uint32_t o = 0; o < bytes; o += 4) f.wr<uint32_t>(a + o, 0);
+}
 
-void set_subtree_state(uint8_t* rdram, uint32_t o, uint8_t value) {
-    wr<uint8_t>(rdram, o + kStateByte, value);
-    int left = s16_at(rdram, o + kChildCount);
-    for (int i = 0; i < kMaxChildren && left > 0; i++) {
-        const uint32_t c = rd<uint32_t>(rdram, o + kChildren + 4u * i);
+void set_subtree_state(const Frame& f, uint32_t o, uint8_t value) {
+    f.set(o, GameObject::kept, value);
+    int left = f.get(o, GameObject::child_count);
+    for (int i = 0; i < GameObject::kMaxChildren && left > 0; i++) {
+        const uint32_t c = f.get(o, GameObject::children[i]);
         if (c == 0) continue;
         left--;
-        set_subtree_state(rdram, c, value);
+        set_subtree_state(f, c, value);
     }
 }
 
-uint32_t element(uint32_t storage, int i) { return storage + P::kElementSize * static_cast<uint32_t>(i); }
-uint32_t pool_registry(uint8_t* rdram) { return rd<uint32_t>(rdram, S::kPoolRegistryWord); }
+void check_usable(const Frame& f, uint32_t o, Stop null, Stop address, Stop magic) {
+    if (o == 0) stop(f, null);
+    if (!is_segment_clean(o)) stop(f, address);
+    if (f.get(o, GameObject::magic) != GameObject::kMagic) stop(f, magic);
+}
+
+template <class F>
+void each_live_element(const Frame& f, uint32_t p, F&& visit) {
+    const int32_t count = f.get(p, ObjPool::count);
+    const uint32_t storage = f.get(p, ObjPool::storage);
+    for (int i = 0; i < count; i++) {
+        const uint32_t o = ObjPoolElement::object.at(element(storage, i));
+        if (f.get(o, GameObject::owner) != GameObject::kOwnerFreeElement) visit(o);
+    }
+}
 
 }  // namespace
+}  // namespace game::objects
 
 // ---------------------------------------------------------------------------
 // Main records
@@ -75,49 +83,49 @@ uint32_t pool_registry(uint8_t* rdram) { return rd<uint32_t>(rdram, S::kPoolRegi
 GAME_FUNC(0x8004393C, 0xB8) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
-    const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
-    for (int i = 0; i < S::kMainRecordCount; i++) {
-        if (rd<uint32_t>(rdram, slots + 4u * i) != 0) continue;
-        f.call<func_80057B28>(l, i, record(i));
-        wr<uint8_t>(rdram, record(i) + kRecordState, kRecordFree);
+    const uint32_t slots = f.get(l, ObjList::slots);
+    for (int i = 0; i < static_cast<int>(ObjectRecords::kCount); i++) {
+        if (f.rd<uint32_t>(slots + 4u * i) != ObjList::kEmpty) continue;
+        f.call<func_80057B28>(l, i, main_record(i));
+        f.set(main_record(i), GameObject::record_state, GameObject::kRecordFree);
     }
 }
 
 GAME_FUNC(0x8004389C, 0xA0) {
     Frame f(rdram, ctx);
     const uint32_t l = f.arg_u32(0);
-    const uint32_t slots = rd<uint32_t>(rdram, l + L::kSlots);
-    for (int i = 0; i < S::kMainRecordCount; i++) {
-        const uint32_t r = rd<uint32_t>(rdram, slots + 4u * i);
-        if (r <= L::kVacated || rd<uint8_t>(rdram, r + kRecordState) != kRecordFree) continue;
+    const uint32_t slots = f.get(l, ObjList::slots);
+    for (int i = 0; i < static_cast<int>(ObjectRecords::kCount); i++) {
+        const uint32_t r = f.rd<uint32_t>(slots + 4u * i);
+        if (r <= ObjList::kVacated || f.get(r, GameObject::record_state) != GameObject::kRecordFree) continue;
         f.call<func_80057BAC>(l, i);
-        add_s16(rdram, l + L::kCount, -1);
-        if (s16_at(rdram, l + L::kCount) == 0) {
-            const uint32_t counter = rd<uint32_t>(rdram, l + L::kCounter);
-            if (counter != 0) set_s16(rdram, counter, 0);
+        add_count(f, l, -1);
+        if (f.get(l, ObjList::count) == 0) {
+            const uint32_t counter = f.get(l, ObjList::counter);
+            if (counter != 0) f.wr<int16_t>(counter, 0);
         }
     }
 }
 
 GAME_FUNC(0x80043A14, 0x10) {
     Frame f(rdram, ctx);
-    ret(ctx, rd<uint8_t>(rdram, f.arg_u32(0) + kRecordState) == kRecordFree ? 1 : 0);
+    f.ret(f.get(f.arg_u32(0), GameObject::record_state) == GameObject::kRecordFree ? 1 : 0);
 }
 
 GAME_FUNC(0x80043A24, 0x64) {
     Frame f(rdram, ctx);
-    const uint32_t r = U32(f.call<func_80057A28>(free_list(), kIsFreeRecord, 0));
-    if (r == 0) return ret(ctx, 0);
+    const uint32_t r = U32(f.call<func_80057A28>(free_list(), function_address<func_80043A14>, 0));
+    if (r == 0) return f.ret(0);
     f.call<func_80045C44>(r);
-    wr<uint8_t>(rdram, r + kRecordState, kRecordMainInUse);
-    add_s16(rdram, in_use_counter(rdram), 1);
-    ret(ctx, static_cast<int32_t>(r));
+    f.set(r, GameObject::record_state, GameObject::kRecordMainInUse);
+    add_s16(f, in_use_counter(f), 1);
+    f.ret(r);
 }
 
 GAME_FUNC(0x800439F4, 0x20) {
     Frame f(rdram, ctx);
-    wr<uint8_t>(rdram, f.arg_u32(0) + kRecordState, kRecordFree);
-    add_s16(rdram, in_use_counter(rdram), -1);
+    f.set(f.arg_u32(0), GameObject::record_state, GameObject::kRecordFree);
+    add_s16(f, in_use_counter(f), -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -127,44 +135,40 @@ GAME_FUNC(0x800439F4, 0x20) {
 GAME_FUNC(0x800445A4, 0xB4) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (o == 0) return stop(rdram, ctx, kDestroyNull);
-    if (!is_segment_clean(o)) return stop(rdram, ctx, kDestroyAddress);
-    if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kDestroyMagic);
-    call_at(rdram, ctx, neighbour::kWriteBackRefs, o);
-    if (s16_at(rdram, o + kSlot) == 0) {
-        call_at(rdram, ctx, neighbour::kReleaseSubtree, o);
+    check_usable(f, o, kDestroyNull, kDestroyAddress, kDestroyMagic);
+    f.call<func_80048CC0>(o);
+    if (f.get(o, GameObject::slot) == 0) {
+        f.call<func_80048BA0>(o);
     } else {
         f.call<func_800447C8>(o);
     }
-    ret(ctx, 1);
+    f.ret(1);
 }
 
 GAME_FUNC(0x800447C8, 0x38) {
     Frame f(rdram, ctx);
-    f.call<func_80043E88>(f.arg_u32(0), kMoveToReleased);
+    f.call<func_80043E88>(f.arg_u32(0), function_address<func_80044658>);
 }
 
 GAME_FUNC(0x80044658, 0x170) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (o == 0) return stop(rdram, ctx, kReleaseNull);
-    if (!is_segment_clean(o)) return stop(rdram, ctx, kReleaseAddress);
-    if (rd<uint32_t>(rdram, o + kMagic) != kMagicValue) return stop(rdram, ctx, kReleaseMagic);
-    const uint8_t state = rd<uint8_t>(rdram, o + kListState);
-    if (state == kListPending) return stop(rdram, ctx, kReleasePending);
-    if (state == kListReleased) return stop(rdram, ctx, kReleaseTwice);
-    if (rd<uint8_t>(rdram, o + kStateByte) == 1) return ret(ctx, 0);
-    if (rd<uint32_t>(rdram, o + kParent) != 0) {
+    check_usable(f, o, kReleaseNull, kReleaseAddress, kReleaseMagic);
+    const uint8_t state = f.get(o, GameObject::list_state);
+    if (state == GameObject::kListPending) stop(f, kReleasePending);
+    if (state == GameObject::kListReleased) stop(f, kReleaseTwice);
+    if (f.get(o, GameObject::kept) == 1) return f.ret(0);
+    if (f.get(o, GameObject::parent) != 0) {
         f.call<func_80048060>(o);
-    } else if (s16_at(rdram, o + kSlot) != L::kNone) {
+    } else if (f.get(o, GameObject::slot) != ObjList::kNone) {
         f.call<func_8004457C>(o);
     }
     f.call<func_8005FE48>(o);
-    if (f.call<func_80043D34>(S::kReleasedList, o) == 0) return stop(rdram, ctx, kReleasedFull);
-    wr<uint8_t>(rdram, o + kMode, kModeReleased);
-    wr<uint8_t>(rdram, o + kReleaseFrames, 3);
-    wr<uint8_t>(rdram, o + kListState, kListReleased);
-    ret(ctx, 1);
+    if (f.call<func_80043D34>(ObjListSet::released.at(ObjListSet::kAddress), o) == 0) stop(f, kReleasedFull);
+    f.set(o, GameObject::mode, GameObject::kModeReleased);
+    f.set(o, GameObject::release_frames, 3);
+    f.set(o, GameObject::list_state, GameObject::kListReleased);
+    f.ret(1);
 }
 
 // ---------------------------------------------------------------------------
@@ -172,40 +176,40 @@ GAME_FUNC(0x80044658, 0x170) {
 // ---------------------------------------------------------------------------
 
 // Work memory: the inline area for up to 48 bytes, else a back-end heap
-// block. Both are zeroed and stored at +0x1F4 (callers that store the result
-// themselves store the same value).
+// block. Both are zeroed and stored as the object's work (callers that store
+// the result themselves store the same value).
 GAME_FUNC(0x80045A34, 0x1A4) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t size = f.arg_u32(1);
-    if ((o & 0xFF000000u) != 0x80000000u) return stop(rdram, ctx, kWorkAddress);
-    if (rd<uint32_t>(rdram, o + kWork) != 0) return stop(rdram, ctx, kWorkTaken);
+    if ((o & 0xFF000000u) != 0x80000000u) stop(f, kWorkAddress);
+    if (f.get(o, GameObject::work) != 0) stop(f, kWorkTaken);
     uint32_t work;
-    if (size <= kInlineWorkSize) {
-        work = o + kInlineWork;
-        zero(rdram, work, kInlineWorkSize);
-        wr<uint8_t>(rdram, o + kWorkInline, 1);
+    if (size <= GameObject::kInlineWorkSize) {
+        work = GameObject::inline_work.at(o);
+        zero(f, work, GameObject::kInlineWorkSize);
+        f.set(o, GameObject::work_is_inline, 1);
     } else {
-        wr<uint8_t>(rdram, o + kWorkInline, 0);
+        f.set(o, GameObject::work_is_inline, 0);
         work = U32(f.call<func_80064DD0>(size));
-        if (work == 0) return ret(ctx, 0);
-        for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, work + i, 0);
+        if (work == 0) return f.ret(0);
+        for (uint32_t i = 0; i < size; i++) f.wr<uint8_t>(work + i, 0);
     }
-    wr<uint32_t>(rdram, o + kWork, work);
-    ret(ctx, static_cast<int32_t>(work));
+    f.set(o, GameObject::work, work);
+    f.ret(work);
 }
 
 // Work-memory release: the owner's release routine sees the record first.
 GAME_FUNC(0x8004597C, 0xB8) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t work = rd<uint32_t>(rdram, o + kWork);
-    if (work == 0) return stop(rdram, ctx, kWorkReleaseNone);
-    const uint32_t release = rd<uint32_t>(rdram, o + kWorkRelease);
-    if (release != 0) call_at(rdram, ctx, release, work);
-    if (rd<uint8_t>(rdram, o + kWorkInline) == 0) f.call<func_80064E84>(work);
-    wr<uint32_t>(rdram, o + kWork, 0);
-    wr<uint8_t>(rdram, o + kWorkInline, 0);
+    const uint32_t work = f.get(o, GameObject::work);
+    if (work == 0) stop(f, kWorkReleaseNone);
+    const uint32_t release = f.get(o, GameObject::work_release);
+    if (release != 0) f.call_addr(release, work);
+    if (f.get(o, GameObject::work_is_inline) == 0) f.call<func_80064E84>(work);
+    f.set(o, GameObject::work, 0);
+    f.set(o, GameObject::work_is_inline, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -216,14 +220,14 @@ GAME_FUNC(0x8004597C, 0xB8) {
 GAME_FUNC(0x80045C44, 0x68) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint8_t owner = rd<uint8_t>(rdram, o + kOwner);
-    zero(rdram, o, kRecordSize);
-    wr<uint8_t>(rdram, o + kOwner, owner);
-    wr<uint32_t>(rdram, o + kMagic, kMagicValue);
+    const uint8_t owner = f.get(o, GameObject::owner);
+    zero(f, o, GameObject::kSize);
+    f.set(o, GameObject::owner, owner);
+    f.set(o, GameObject::magic, GameObject::kMagic);
     f.call<func_80047E70>(o);
     for (uint32_t i = 0; i < 3; i++) {
-        wr<float>(rdram, o + kLocalScale + 4 * i, 1.0f);
-        wr<float>(rdram, o + kWorldScale + 4 * i, 1.0f);
+        f.set(o, GameObject::local_scale[i], 1.0f);
+        f.set(o, GameObject::world_scale[i], 1.0f);
     }
 }
 
@@ -235,28 +239,30 @@ GAME_FUNC(0x80045CAC, 0x368) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t id = f.arg_u32(1);
-    const uint32_t pos[3] = {f.arg_u32(2), f.arg_u32(3), rd<uint32_t>(rdram, U32(ctx->r29) + 16)};
+    const uint32_t pos[3] = {f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
     const uint16_t kind = static_cast<uint16_t>(id >> 16);
-    if (kind == kNoKind) return ret(ctx, 0);
-    const uint32_t slot = U32(call_at(rdram, ctx, neighbour::kKindSlot, kind));
-    if (slot == 0) return ret(ctx, 0);
-    const uint32_t desc = rd<uint32_t>(rdram, slot);
-    if (desc == 0) return ret(ctx, 0);
+    if (kind == ObjKindDesc::kNoKind) return f.ret(0);
+    const uint32_t slot = U32(f.call_addr(ObjectCoreRoutines::kKindSlot, kind));
+    if (slot == 0) return f.ret(0);
+    const uint32_t desc = f.rd<uint32_t>(slot);
+    if (desc == 0) return f.ret(0);
 
-    wr<uint32_t>(rdram, o + kId, id);
-    wr<uint32_t>(rdram, o + kKindDesc, desc);
+    f.set(o, GameObject::id, id);
+    f.set(o, GameObject::kind_desc, desc);
+    // Position words are copied as they are, not as numbers.
     for (uint32_t i = 0; i < 3; i++) {
-        wr<uint32_t>(rdram, o + kLocalPos + 4 * i, pos[i]);
-        wr<uint32_t>(rdram, o + kWorldPos + 4 * i, pos[i]);
-        wr<uint32_t>(rdram, o + kPrevWorldPos + 4 * i, pos[i]);
+        f.wr<uint32_t>(GameObject::local_pos.at(o, i), pos[i]);
+        f.wr<uint32_t>(GameObject::world_pos.at(o, i), pos[i]);
+        f.wr<uint32_t>(GameObject::prev_world_pos.at(o, i), pos[i]);
     }
-    wr<uint32_t>(rdram, o + kRoutine, rd<uint32_t>(rdram, desc + kind::kEntry));
-    wr<uint32_t>(rdram, o + kReleaseHook,
-                 rd<uint32_t>(rdram, S::kReleaseHookEnabled) != 0 ? 0x80045BD8u : neighbour::kIdleRoutine);
-    wr<uint8_t>(rdram, o + kDrawType, rd<uint8_t>(rdram, desc + kind::kDrawType));
-    if (call_at(rdram, ctx, neighbour::kGfxCreate, o) == 0) return ret(ctx, 0);
-    if (call_at(rdram, ctx, neighbour::kProbesCreate, o) == 0) return ret(ctx, 0);
-    ret(ctx, 1);
+    f.set(o, GameObject::state_routine, f.get(desc, ObjKindDesc::entry));
+    f.set(o, GameObject::removal_routine, f.get(ObjectRecords::default_release_hook) != 0
+                                              ? function_address<func_80045BD8>
+                                              : function_address<func_80065284>);
+    f.set(o, GameObject::draw_type, f.get(desc, ObjKindDesc::draw_type));
+    if (f.call_addr(ObjectCoreRoutines::kGfxCreate, o) == 0) return f.ret(0);
+    if (f.call_addr(ObjectCoreRoutines::kProbesCreate, o) == 0) return f.ret(0);
+    f.ret(1);
 }
 
 // Frees what a record holds (display record, probe set, work memory, the
@@ -265,32 +271,32 @@ GAME_FUNC(0x80045CAC, 0x368) {
 GAME_FUNC(0x80046014, 0x128) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, o + kGfx) != 0) call_at(rdram, ctx, neighbour::kGfxTeardown, o);
-    if (rd<uint32_t>(rdram, o + kProbes) != 0) call_at(rdram, ctx, neighbour::kProbesRelease, o);
-    if (rd<uint32_t>(rdram, o + kWork) != 0) f.call<func_8004597C>(o);
-    if (rd<uint16_t>(rdram, o + kKindCode) == kPlayerKind && rd<uint32_t>(rdram, S::kPlayerWord) == o) {
-        wr<uint32_t>(rdram, S::kPlayerWord, 0);
+    if (f.get(o, GameObject::gfx) != 0) f.call_addr(ObjectCoreRoutines::kGfxTeardown, o);
+    if (f.get(o, GameObject::probe_set) != 0) f.call_addr(ObjectCoreRoutines::kProbesRelease, o);
+    if (f.get(o, GameObject::work) != 0) f.call<func_8004597C>(o);
+    if (f.get(o, GameObject::kind_code) == ObjId::kPlayerKind && f.get(ObjListSet::kAddress, ObjListSet::player) == o) {
+        f.set(ObjListSet::kAddress, ObjListSet::player, 0);
     }
-    const uint8_t owner = rd<uint8_t>(rdram, o + kOwner);
-    if (owner == 0) {
+    const uint8_t owner = f.get(o, GameObject::owner);
+    if (owner == GameObject::kOwnerMain) {
         f.call<func_800439F4>(o);
-    } else if (owner != kOwnerFreeElement) {
-        const uint32_t p = rd<uint32_t>(rdram, o - P::kObjectOffset);
-        wr<uint8_t>(rdram, o + kOwner, kOwnerFreeElement);
-        wr<uint8_t>(rdram, o + kRecordState, kRecordFree);
-        add_s16(rdram, p + P::kInUse, -1);
+    } else if (owner != GameObject::kOwnerFreeElement) {
+        const uint32_t p = f.get(o - ObjPoolElement::object.offset, ObjPoolElement::pool);
+        f.set(o, GameObject::owner, GameObject::kOwnerFreeElement);
+        f.set(o, GameObject::record_state, GameObject::kRecordFree);
+        f.set(p, ObjPool::in_use, f.get(p, ObjPool::in_use) - 1);
     }
 }
 
-// The default release hook (+0x2C).
+// The default release hook (the object's removal routine).
 GAME_FUNC(0x80045BD8, 0x6C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (rd<uint8_t>(rdram, o + kStateByte) != 1) {
+    if (f.get(o, GameObject::kept) != 1) {
         f.call<func_80046014>(o);
-        wr<uint8_t>(rdram, S::kChangeFlag, 1);
+        f.set(ObjectRun::change_flag, 1);
     }
-    ret(ctx, 0);
+    f.ret(0);
 }
 
 // Creates an object in a main record; a1-a3 and the stack word go to the
@@ -299,33 +305,35 @@ GAME_FUNC(0x8004613C, 0xB8) {
     Frame f(rdram, ctx);
     const uint32_t id = f.arg_u32(0);
     const uint32_t x = f.arg_u32(1), y = f.arg_u32(2), z = f.arg_u32(3);
-    if ((id >> 16) == kNoKind) return ret(ctx, 0);
+    if ((id >> 16) == ObjKindDesc::kNoKind) return f.ret(0);
     const uint32_t o = U32(f.call<func_80043A24>());
-    if (o == 0) return ret(ctx, 0);
+    if (o == 0) return f.ret(0);
     if (f.call<func_80045CAC>(o, id, x, y, z) == 0) {
         f.call<func_80046014>(o);
-        return ret(ctx, 0);
+        return f.ret(0);
     }
-    ret(ctx, static_cast<int32_t>(o));
+    f.ret(o);
 }
 
 GAME_FUNC(0x800461F4, 0x88) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint8_t value = static_cast<uint8_t>(f.arg_u32(1));
-    if (rd<uint8_t>(rdram, o + kRecordState) == kRecordFree) return stop(rdram, ctx, kStateOfFreeRecord);
-    wr<uint8_t>(rdram, o + kStateByte, value);
-    const uint32_t desc = rd<uint32_t>(rdram, o + kKindDesc);
-    if (desc != 0) wr<uint8_t>(rdram, desc + kKindKeep, value);
+    if (f.get(o, GameObject::record_state) == GameObject::kRecordFree) stop(f, kStateOfFreeRecord);
+    f.set(o, GameObject::kept, value);
+    const uint32_t desc = f.get(o, GameObject::kind_desc);
+    if (desc != 0) f.set(desc, ObjKindDesc::kept, value);
 }
 
 GAME_FUNC(0x8004627C, 0x64) {
     Frame f(rdram, ctx);
-    set_subtree_state(rdram, f.arg_u32(0), 1); }
+    set_subtree_state(f, f.arg_u32(0), 1);
+}
 
 GAME_FUNC(0x800462E0, 0x280) {
     Frame f(rdram, ctx);
-    set_subtree_state(rdram, f.arg_u32(0), 0); }
+    set_subtree_state(f, f.arg_u32(0), 0);
+}
 
 // ---------------------------------------------------------------------------
 // Object pools
@@ -334,15 +342,15 @@ GAME_FUNC(0x800462E0, 0x280) {
 // Drops pools that no longer hold an object in use from the registry.
 GAME_FUNC(0x80046560, 0x11C) {
     Frame f(rdram, ctx);
-    const uint32_t reg = pool_registry(rdram);
-    const int16_t capacity = s16_at(rdram, reg + L::kCapacity);
-    const uint32_t slots = rd<uint32_t>(rdram, reg + L::kSlots);
+    const uint32_t reg = pool_registry(f);
+    const int16_t capacity = f.get(reg, ObjList::capacity);
+    const uint32_t slots = f.get(reg, ObjList::slots);
     for (int i = 0; i < capacity; i++) {
-        const uint32_t p = rd<uint32_t>(rdram, slots + 4u * i);
-        if (p <= L::kVacated || s16_at(rdram, p + P::kInUse) != 0) continue;
+        const uint32_t p = f.rd<uint32_t>(slots + 4u * i);
+        if (p <= ObjList::kVacated || f.get(p, ObjPool::in_use) != 0) continue;
         f.call<func_80057BAC>(reg, i);
-        add_s16(rdram, reg + L::kCount, -1);
-        set_s16(rdram, p + P::kNumber, 0);
+        add_count(f, reg, -1);
+        f.set(p, ObjPool::number, 0);
     }
 }
 
@@ -354,48 +362,34 @@ GAME_FUNC(0x8004667C, 0xB4) {
     const uint32_t p = f.arg_u32(0);
     const uint32_t storage = f.arg_u32(1);
     const int32_t count = f.arg_s32(2);
-    const uint32_t reg = pool_registry(rdram);
-    if (static_cast<int16_t>(f.call<func_80057AC0>(reg, p)) != L::kNone) return;
+    const uint32_t reg = pool_registry(f);
+    if (static_cast<int16_t>(f.call<func_80057AC0>(reg, p)) != ObjList::kNone) return;
     const int16_t slot = static_cast<int16_t>(f.call<func_800579E4>(reg));
-    zero(rdram, p, P::kHeaderSize);
-    zero(rdram, storage, P::kElementSize * static_cast<uint32_t>(count));
-    wr<int32_t>(rdram, p + P::kCount, count);
-    wr<uint32_t>(rdram, p + P::kStorage, storage);
+    zero(f, p, ObjPool::kSize);
+    zero(f, storage, ObjPoolElement::kSize * static_cast<uint32_t>(count));
+    f.set(p, ObjPool::count, count);
+    f.set(p, ObjPool::storage, storage);
     for (int i = 0; i < count; i++) {
         const uint32_t e = element(storage, i);
-        wr<uint32_t>(rdram, e, p);
-        wr<uint8_t>(rdram, e + P::kObjectOffset + kOwner, kOwnerFreeElement);
-        wr<uint8_t>(rdram, e + P::kObjectOffset + kRecordState, kRecordFree);
+        f.set(e, ObjPoolElement::pool, p);
+        f.set(ObjPoolElement::object.at(e), GameObject::owner, GameObject::kOwnerFreeElement);
+        f.set(ObjPoolElement::object.at(e), GameObject::record_state, GameObject::kRecordFree);
     }
-    if (slot != L::kNone && f.call<func_80057B28>(reg, slot, p) != 0) {
-        set_s16(rdram, p + P::kNumber, slot + 1);
-    }
+    if (slot != ObjList::kNone && f.call<func_80057B28>(reg, slot, p) != 0) f.set(p, ObjPool::number, slot + 1);
 }
-
-namespace {
-template <class F>
-void each_live_element(uint8_t* rdram, uint32_t p, F&& f) {
-    const int32_t count = rd<int32_t>(rdram, p + P::kCount);
-    const uint32_t storage = rd<uint32_t>(rdram, p + P::kStorage);
-    for (int i = 0; i < count; i++) {
-        const uint32_t o = element(storage, i) + P::kObjectOffset;
-        if (rd<uint8_t>(rdram, o + kOwner) != kOwnerFreeElement) f(o);
-    }
-}
-}  // namespace
 
 // Keeps every object of the pool through the emptying of the lists.
 GAME_FUNC(0x80046730, 0x60) {
     Frame f(rdram, ctx);
-    each_live_element(rdram, f.arg_u32(0), [&](uint32_t o) { set_subtree_state(rdram, o, 1); });
+    each_live_element(f, f.arg_u32(0), [&](uint32_t o) { set_subtree_state(f, o, 1); });
 }
 
 // Destroys every live top-level object of the pool that is not already on
 // its way out.
 GAME_FUNC(0x80046790, 0x74) {
     Frame f(rdram, ctx);
-    each_live_element(rdram, f.arg_u32(0), [&](uint32_t o) {
-        if (rd<uint32_t>(rdram, o + kParent) != 0 || rd<uint8_t>(rdram, o + kListState) == kListReleased) return;
+    each_live_element(f, f.arg_u32(0), [&](uint32_t o) {
+        if (f.get(o, GameObject::parent) != 0 || f.get(o, GameObject::list_state) == GameObject::kListReleased) return;
         f.call<func_800445A4>(o);
     });
 }
@@ -406,29 +400,26 @@ GAME_FUNC(0x80046804, 0x454) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
     const uint32_t id = f.arg_u32(1);
-    const uint32_t x = f.arg_u32(2), y = f.arg_u32(3);
-    const uint32_t z = rd<uint32_t>(rdram, U32(ctx->r29) + 16);
-    if ((id >> 16) == kNoKind) return ret(ctx, 0);
+    const uint32_t x = f.arg_u32(2), y = f.arg_u32(3), z = f.arg_u32(4);
+    if ((id >> 16) == ObjKindDesc::kNoKind) return f.ret(0);
     uint32_t o = 0;
-    const int32_t count = rd<int32_t>(rdram, p + P::kCount);
-    const uint32_t storage = rd<uint32_t>(rdram, p + P::kStorage);
+    const int32_t count = f.get(p, ObjPool::count);
+    const uint32_t storage = f.get(p, ObjPool::storage);
     for (int i = 0; i < count && o == 0; i++) {
-        const uint32_t e = element(storage, i) + P::kObjectOffset;
-        if (rd<uint8_t>(rdram, e + kOwner) == kOwnerFreeElement) o = e;
+        const uint32_t e = ObjPoolElement::object.at(element(storage, i));
+        if (f.get(e, GameObject::owner) == GameObject::kOwnerFreeElement) o = e;
     }
-    if (o == 0) return ret(ctx, 0);
-    int16_t number = s16_at(rdram, p + P::kNumber);
-    wr<uint32_t>(rdram, o - P::kObjectOffset, p);
-    wr<uint8_t>(rdram, o + kOwner, static_cast<uint8_t>(number > 0 && number < 255 ? number : 254));
+    if (o == 0) return f.ret(0);
+    const int16_t number = f.get(p, ObjPool::number);
+    f.set(o - ObjPoolElement::object.offset, ObjPoolElement::pool, p);
+    f.set(o, GameObject::owner, static_cast<uint8_t>(number > 0 && number < 255 ? number : 254));
     f.call<func_80045C44>(o);
-    wr<uint8_t>(rdram, o + kRecordState, kRecordPoolInUse);
-    add_s16(rdram, p + P::kInUse, 1);
+    f.set(o, GameObject::record_state, GameObject::kRecordPoolInUse);
+    f.set(p, ObjPool::in_use, f.get(p, ObjPool::in_use) + 1);
     if (f.call<func_80045CAC>(o, id, x, y, z) == 0) {
         f.call<func_80046014>(o);
-        return ret(ctx, 0);
+        return f.ret(0);
     }
-    wr<uint8_t>(rdram, S::kChangeFlag, 1);
-    ret(ctx, static_cast<int32_t>(o));
+    f.set(ObjectRun::change_flag, 1);
+    f.ret(o);
 }
-
-using game::objects::main_offset;

@@ -1,89 +1,82 @@
 // The calls of an object's own routines with their guards, the default
 // motion step and motion helpers, and frame sequences.
 #include "game/function.h"
-#include "objects/object_utils.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_core_routines.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/object_math.h"
+#include "game/records/probes.h"
+#include "game/records/step_block.h"
+#include "objects/object_core.h"
 
-using namespace game::objutil;
+using namespace game;
+using namespace game::objects;
 
-
+namespace game::objects {
 namespace {
 
-constexpr uint32_t kProbeHandler = 0x8004A028;  // the probe header's per-frame handler
-constexpr uint32_t kWalkPostOrder = 0x80043E88;
-constexpr uint32_t kRemoveRoutine = 0x80048B5C;
-constexpr uint32_t kKindValue = 0x8005B238;    // per-kind resource value
-constexpr uint32_t kMirrorBytes = 0x800A05C0;  // u8[2] by mirror bit
+constexpr Stop kNoState{0x800B0830, 3066};
+constexpr Stop kNoStateOverride{0x800B0840, 3096};
+constexpr Stop kNoRemoval{0x800B0850, 3141};
+constexpr Stop kCopyNoDest{0x800B0800, 2761};
+constexpr Stop kCopyNoSource{0x800B0810, 2768};
+constexpr Stop kDrawType{0x800B0870, 3630};
 
-constexpr uint32_t kFileNoState = 0x800B0830;
-constexpr uint32_t kFileNoStateOverride = 0x800B0840;
-constexpr uint32_t kFileNoRemoval = 0x800B0850;
-constexpr uint32_t kFileCopyNoDest = 0x800B0800;
-constexpr uint32_t kFileCopyNoSource = 0x800B0810;
-constexpr uint32_t kFileDrawType = 0x800B0870;
-
+// The 112-byte motion record is plain memory to these routines.
 constexpr uint32_t kMotionRecordSize = 112;
 constexpr uint32_t kMotionRecordLastWord = 0x6C;
-constexpr uint32_t kProbeBlockFlags = 0x08;   // ObjProbeSet word
-constexpr uint32_t kKindTypeRecord = 0x48;    // in the kind descriptor
-constexpr uint32_t kDrawRecordA = 0x20;
-constexpr uint32_t kDrawRecordB = 0x18;
-constexpr uint32_t kDrawRecordC = 0x1C;
 
-// FrameSeqTable.
-constexpr uint32_t kSeqCount = 0x0;
-constexpr uint32_t kSeqTicksPerEntry = 0x4;
-constexpr uint32_t kSeqValues = 0xC;
-
-constexpr uint32_t kStepForward = 0x80048690;
-constexpr uint32_t kStepBackward = 0x80048720;
-constexpr uint32_t kStepPingPong = 0x800487A4;
-constexpr uint32_t kStepClock = 0x80048874;
-constexpr uint8_t kForward = 1;
-constexpr uint8_t kBackward = 2;
-
-bool frozen(uint8_t* rdram, uint32_t o) { return rd<uint8_t>(rdram, o + obj::kRunLevel) < rd<uint8_t>(rdram, kFreezeLevel); }
-
-// An unset routine word has nothing to run: it reads as "no override".
-gpr call_override(uint8_t* rdram, zadove_context* ctx, uint32_t o) {
-    uint32_t routine = rd<uint32_t>(rdram, o + obj::kOverride);
-    if (routine == 0) return 0;
-    return game::call_addr(rdram, ctx, routine, o);
+bool frozen(const Frame& f, uint32_t o) {
+    return f.get(o, GameObject::run_level) < f.get(GameGlobals::kAddress, GameGlobals::freeze_level);
 }
 
-uint32_t seq_table(uint8_t* rdram, uint32_t o) { return rd<uint32_t>(rdram, o + obj::kSeqTable); }
-uint32_t seq_count(uint8_t* rdram, uint32_t o) { return rd<uint32_t>(rdram, seq_table(rdram, o) + kSeqCount); }
-uint32_t seq_ticks(uint8_t* rdram, uint32_t o) { return rd<uint32_t>(rdram, seq_table(rdram, o) + kSeqTicksPerEntry); }
+// An unset routine word has nothing to run: it reads as "no override".
+gpr call_override(const Frame& f, uint32_t o) {
+    const uint32_t routine = f.get(o, GameObject::override_routine);
+    if (routine == 0) return 0;
+    return f.call_addr(routine, o);
+}
 
-// One tick; true when the entry's time is up (ticks restart).
-bool seq_tick(uint8_t* rdram, uint32_t o) {
-    uint32_t ticks = rd<uint32_t>(rdram, o + obj::kSeqTicks) + 1;
-    if (ticks < seq_ticks(rdram, o)) {
-        wr<uint32_t>(rdram, o + obj::kSeqTicks, ticks);
+// The object's own step block and the chain it plays.
+uint32_t steps(uint32_t o) { return GameObject::step_block.at(o); }
+uint32_t chain(const Frame& f, uint32_t o) { return f.get(steps(o), ObjStepBlock::chain); }
+uint32_t chain_length(const Frame& f, uint32_t o) { return f.get(chain(f, o), StepChain::step_count); }
+uint32_t chain_ticks(const Frame& f, uint32_t o) { return f.get(chain(f, o), StepChain::ticks_per_step); }
+int32_t step_of(const Frame& f, uint32_t o) { return f.get(steps(o), ObjStepBlock::step); }
+void set_step(const Frame& f, uint32_t o, int32_t step) { f.set(steps(o), ObjStepBlock::step, step); }
+
+// One tick; true when the step's time is up (ticks restart).
+bool tick(const Frame& f, uint32_t o) {
+    const uint32_t ticks = f.get(steps(o), ObjStepBlock::tick) + 1;
+    if (ticks < chain_ticks(f, o)) {
+        f.set(steps(o), ObjStepBlock::tick, ticks);
         return false;
     }
-    wr<uint32_t>(rdram, o + obj::kSeqTicks, 0);
+    f.set(steps(o), ObjStepBlock::tick, 0);
     return true;
 }
 
-uint32_t step_forward(uint8_t* rdram, uint32_t o) {
-    if (!seq_tick(rdram, o)) return 0;
-    int32_t index = rd<int32_t>(rdram, o + obj::kSeqIndex) + 1;
-    if ((uint32_t)index >= seq_count(rdram, o)) {
-        wr<int32_t>(rdram, o + obj::kSeqIndex, 0);
+uint32_t step_forward(const Frame& f, uint32_t o) {
+    if (!tick(f, o)) return 0;
+    const int32_t index = step_of(f, o) + 1;
+    if (static_cast<uint32_t>(index) >= chain_length(f, o)) {
+        set_step(f, o, 0);
         return 1;
     }
-    wr<int32_t>(rdram, o + obj::kSeqIndex, index);
+    set_step(f, o, index);
     return 0;
 }
 
-uint32_t step_backward(uint8_t* rdram, uint32_t o) {
-    if (!seq_tick(rdram, o)) return 0;
-    int32_t index = rd<int32_t>(rdram, o + obj::kSeqIndex);
+uint32_t step_backward(const Frame& f, uint32_t o) {
+    if (!tick(f, o)) return 0;
+    const int32_t index = step_of(f, o);
     if (index == 0) {
-        wr<int32_t>(rdram, o + obj::kSeqIndex, (int32_t)seq_count(rdram, o) - 1);
+        set_step(f, o, static_cast<int32_t>(chain_length(f, o)) - 1);
         return 2;
     }
-    wr<int32_t>(rdram, o + obj::kSeqIndex, index - 1);
+    set_step(f, o, index - 1);
     return 0;
 }
 
@@ -98,26 +91,29 @@ uint32_t remu(uint32_t a, uint32_t b, uint32_t vram) {
     return a % b;
 }
 
-void seq_start(uint8_t* rdram, zadove_context* ctx, int32_t index, uint32_t step) {
-    uint32_t o = U32(ctx->r4);
-    wr<int32_t>(rdram, o + obj::kSeqIndex, index);
-    wr<uint32_t>(rdram, o + obj::kSeqStep, step);
-    game::ret(ctx, 1);
+void start_steps(const Frame& f, uint32_t o, int32_t index, uint32_t routine) {
+    set_step(f, o, index);
+    f.set(steps(o), ObjStepBlock::routine, routine);
+    f.ret(1);
 }
 
 // Half a size, scaled, less the half: how far a scaled edge moves.
-float scaled_edge(uint8_t* rdram, uint32_t size, uint32_t scale) {
-    int32_t half = rd<int16_t>(rdram, size) / 2;
-    return (float)half * rd<float>(rdram, scale) - (float)half;
+float scaled_edge(const Frame& f, uint32_t size, uint32_t scale) {
+    const int32_t half = f.rd<int16_t>(size) / 2;
+    return static_cast<float>(half) * f.rd<float>(scale) - static_cast<float>(half);
 }
 
-void shift_position(uint8_t* rdram, zadove_context* ctx, uint32_t component, float sign) {
-    uint32_t pos = U32(ctx->r4) + 4 * component;
-    float d = scaled_edge(rdram, U32(ctx->r5) + 2 * component, U32(ctx->r6) + 4 * component);
-    wr<float>(rdram, pos, rd<float>(rdram, pos) + sign * d);
+// (position, sizes, scales): component `Axis` of the position moves by the
+// scaled edge of that axis.
+template <uint32_t Axis, int Sign>
+void shift_position(const Frame& f) {
+    const uint32_t pos = f.arg_u32(0) + 4 * Axis;
+    const float d = scaled_edge(f, f.arg_u32(1) + 2 * Axis, f.arg_u32(2) + 4 * Axis);
+    f.wr<float>(pos, f.rd<float>(pos) + static_cast<float>(Sign) * d);
 }
 
 }  // namespace
+}  // namespace game::objects
 
 // ---------------------------------------------------------------------------
 // Routine calls
@@ -126,77 +122,66 @@ void shift_position(uint8_t* rdram, zadove_context* ctx, uint32_t component, flo
 // func_800489BC(object): 1 when its run level is below the freeze level.
 GAME_FUNC(0x800489BC, 0x14) {
     Frame f(rdram, ctx);
-    f.ret(frozen(rdram, f.arg_u32(0)) ? 1 : 0); }
+    f.ret(frozen(f, f.arg_u32(0)) ? 1 : 0);
+}
 
 // func_800489D0(object): 1 when frozen, else the parent's override with
 // (parent, object), 0 without a parent.
 GAME_FUNC(0x800489D0, 0x60) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    if (frozen(rdram, o)) {
-        f.ret(1);
-        return;
-    }
-    uint32_t parent = rd<uint32_t>(rdram, o + obj::kParent);
-    uint32_t routine = parent != 0 ? rd<uint32_t>(rdram, parent + obj::kOverride) : 0;
+    const uint32_t o = f.arg_u32(0);
+    if (frozen(f, o)) return f.ret(1);
+    const uint32_t parent = f.get(o, GameObject::parent);
+    const uint32_t routine = parent != 0 ? f.get(parent, GameObject::override_routine) : 0;
     f.ret(routine != 0 ? f.call_addr(routine, parent, o) : 0);
 }
 
 // func_80048A30(object): the probe handler, then the state routine.
 GAME_FUNC(0x80048A30, 0x54) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, o + obj::kState) == 0) {
-        f.hung_up(kFileNoState, 3066);
-        return;
-    }
+    const uint32_t o = f.arg_u32(0);
+    if (f.get(o, GameObject::state_routine) == 0) stop(f, kNoState);
     f.call<func_8004A028>(o);
-    f.call_addr(rd<uint32_t>(rdram, o + obj::kState), o);
+    f.call_addr(f.get(o, GameObject::state_routine), o);
 }
 
 // func_80048A84(object): the state step unless the override takes the frame.
 GAME_FUNC(0x80048A84, 0x5C) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, o + obj::kState) == 0) {
-        f.hung_up(kFileNoStateOverride, 3096);
-        return;
-    }
-    if (call_override(rdram, ctx, o) == 0) f.call<func_80048A30>(o);
+    const uint32_t o = f.arg_u32(0);
+    if (f.get(o, GameObject::state_routine) == 0) stop(f, kNoStateOverride);
+    if (call_override(f, o) == 0) f.call<func_80048A30>(o);
 }
 
 // func_80048AE0(object): the motion routine, unless frozen or unset.
 GAME_FUNC(0x80048AE0, 0x44) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    if (frozen(rdram, o)) return;
-    uint32_t motion = rd<uint32_t>(rdram, o + obj::kMotion);
+    const uint32_t o = f.arg_u32(0);
+    if (frozen(f, o)) return;
+    const uint32_t motion = f.get(o, GameObject::motion_routine);
     if (motion != 0) f.call_addr(motion, o);
 }
 
 // func_80048B24(object): the motion step unless the override takes it.
 GAME_FUNC(0x80048B24, 0x38) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    if (call_override(rdram, ctx, o) == 0) f.call<func_80048AE0>(o);
+    const uint32_t o = f.arg_u32(0);
+    if (call_override(f, o) == 0) f.call<func_80048AE0>(o);
 }
 
 // func_80048B5C(object): the removal routine's result.
 GAME_FUNC(0x80048B5C, 0x44) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    uint32_t removal = rd<uint32_t>(rdram, o + obj::kRemoval);
-    if (removal == 0) {
-        f.hung_up(kFileNoRemoval, 3141);
-        return;
-    }
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t removal = f.get(o, GameObject::removal_routine);
+    if (removal == 0) stop(f, kNoRemoval);
     f.ret(f.call_addr(removal, o));
 }
 
 // func_80048BA0(object): removal routines of the subtree, children first.
 GAME_FUNC(0x80048BA0, 0x38) {
     Frame f(rdram, ctx);
-    f.call<func_80043E88>(f.arg_u32(0), kRemoveRoutine);
+    f.call<func_80043E88>(f.arg_u32(0), function_address<func_80048B5C>);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,101 +191,104 @@ GAME_FUNC(0x80048BA0, 0x38) {
 // func_800483B8(object): the default motion step.
 GAME_FUNC(0x800483B8, 0xD8) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    float step = rd<float>(rdram, o + obj::kVelocity) * rd<float>(rdram, o + obj::kMultX) + rd<float>(rdram, o + obj::kExtraX);
-    uint32_t probe = rd<uint32_t>(rdram, o + obj::kProbeSet);
+    const uint32_t o = f.arg_u32(0);
+    float step = f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) +
+                 f.get(o, GameObject::displacement[0]);
+    const uint32_t probe = f.get(o, GameObject::probe_set);
     bool blocked = false;
     if (probe != 0) {
-        // Bits 4-7 block moving left, bits 0-3 moving right.
-        uint32_t flags = rd<uint32_t>(rdram, probe + kProbeBlockFlags);
-        blocked = (step < 0.0f && (flags & 0xF0) != 0) || (step > 0.0f && (flags & 0x0F) != 0);
+        // Side contacts block: bits 4-7 moving left, bits 0-3 moving right.
+        const uint32_t contact = f.get(probe, ObjProbeSet::contact);
+        blocked = (step < 0.0f && (contact & ObjProbeSet::kSideAContact) != 0) ||
+                  (step > 0.0f && (contact & ObjProbeSet::kSideBContact) != 0);
     }
     if (blocked) {
         step = 0.0f;
     } else {
-        wr<float>(rdram, o + obj::kLocalX, rd<float>(rdram, o + obj::kLocalX) + step);
+        f.set(o, GameObject::local_pos[0], f.get(o, GameObject::local_pos[0]) + step);
     }
-    float dy = rd<float>(rdram, o + obj::kVelocity + 4) * rd<float>(rdram, o + obj::kMultY) + rd<float>(rdram, o + obj::kExtraY);
-    wr<float>(rdram, o + obj::kLocalY, rd<float>(rdram, o + obj::kLocalY) + dy);
-    wr<float>(rdram, o + obj::kLocalZ, rd<float>(rdram, o + obj::kLocalZ) + rd<float>(rdram, o + obj::kVelocity + 8));
-    wr<float>(rdram, o + obj::kLastStepX, step);
-    wr<float>(rdram, o + obj::kMultX, 1.0f);
-    wr<float>(rdram, o + obj::kMultY, 1.0f);
-    wr<float>(rdram, o + obj::kMultZ, 1.0f);
-    wr<float>(rdram, o + obj::kExtraX, 0.0f);
-    wr<float>(rdram, o + obj::kExtraY, 0.0f);
+    const float dy = f.get(o, GameObject::velocity[1]) * f.get(o, GameObject::velocity_factor[1]) +
+                     f.get(o, GameObject::displacement[1]);
+    f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + dy);
+    f.set(o, GameObject::local_pos[2], f.get(o, GameObject::local_pos[2]) + f.get(o, GameObject::velocity[2]));
+    f.set(o, GameObject::last_step_x, step);
+    for (uint32_t i = 0; i < 3; i++) f.set(o, GameObject::velocity_factor[i], 1.0f);
+    for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::displacement[i], 0.0f);
 }
 
 // func_80048490(object, descriptor of 11 words): the motion parameters.
 GAME_FUNC(0x80048490, 0x5C) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), d = f.arg_u32(1);
-    wr<uint32_t>(rdram, o + obj::kPoseA, rd<uint32_t>(rdram, d));
-    wr<uint32_t>(rdram, o + obj::kPose, rd<uint32_t>(rdram, d + 4));
-    for (uint32_t i = 0; i < 4; i++) wr<uint32_t>(rdram, o + obj::kMotionParamsA + 4 * i, rd<uint32_t>(rdram, d + 8 + 4 * i));
-    for (uint32_t i = 0; i < 5; i++)
-        wr<uint32_t>(rdram, o + obj::kMotionParamsB + 4 * i, rd<uint32_t>(rdram, d + 24 + 4 * i));
+    const uint32_t o = f.arg_u32(0), d = f.arg_u32(1);
+    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(d));
+    f.set(o, GameObject::pose, f.rd<int32_t>(d + 4));
+    // Words 2-10 land word for word from the target velocity on.
+    for (uint32_t i = 0; i < 9; i++) {
+        f.wr<uint32_t>(GameObject::target_velocity.at(o) + 4 * i, f.rd<uint32_t>(d + 8 + 4 * i));
+    }
 }
 
 // func_800484EC(destination, source): copies a 112-byte motion record.
 GAME_FUNC(0x800484EC, 0x5C) {
     Frame f(rdram, ctx);
-    uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
-    if (dst == 0) {
-        f.hung_up(kFileCopyNoDest, 2761);
-        return;
-    }
-    if (src == 0) {
-        f.hung_up(kFileCopyNoSource, 2768);
-        return;
-    }
+    const uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
+    if (dst == 0) stop(f, kCopyNoDest);
+    if (src == 0) stop(f, kCopyNoSource);
     f.call<func_80065528>(dst, src, kMotionRecordSize);
 }
 
 // func_80048348(record): clears a 112-byte motion record.
 GAME_FUNC(0x80048348, 0x30) {
     Frame f(rdram, ctx);
-    uint32_t rec = f.arg_u32(0);
+    const uint32_t rec = f.arg_u32(0);
     f.call<func_80065728>(rec, kMotionRecordSize, 0);
-    wr<uint32_t>(rdram, rec + kMotionRecordLastWord, 0);
+    f.wr<uint32_t>(rec + kMotionRecordLastWord, 0);
 }
 
 // func_80048548(object): 1 when the object moves.
 GAME_FUNC(0x80048548, 0x70) {
     Frame f(rdram, ctx);
-    uint32_t v = f.arg_u32(0) + obj::kVelocity;
-    f.ret(rd<float>(rdram, v) != 0.0f || rd<float>(rdram, v + 4) != 0.0f || rd<float>(rdram, v + 8) != 0.0f ? 1 : 0);
+    const uint32_t o = f.arg_u32(0);
+    const bool moves = f.get(o, GameObject::velocity[0]) != 0.0f || f.get(o, GameObject::velocity[1]) != 0.0f ||
+                       f.get(o, GameObject::velocity[2]) != 0.0f;
+    f.ret(moves ? 1 : 0);
 }
 
 // func_80048EDC(object): saves the velocity.
 GAME_FUNC(0x80048EDC, 0x20) {
     Frame f(rdram, ctx);
-    f.call<func_80048320>(f.arg_u32(0) + obj::kVelocity);
+    f.call<func_80048320>(GameObject::velocity.at(f.arg_u32(0)));
 }
 
 // func_80048320(6-word vector): words 0-2 into words 3-5.
 GAME_FUNC(0x80048320, 0x28) {
     Frame f(rdram, ctx);
-    uint32_t v = f.arg_u32(0);
+    const uint32_t v = f.arg_u32(0);
     if (v == 0) return;
-    for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, v + 12 + 4 * i, rd<uint32_t>(rdram, v + 4 * i));
+    for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(v + 12 + 4 * i, f.rd<uint32_t>(v + 4 * i));
 }
 
 // func_80048378(3-float vector): zeros become +0.0.
 GAME_FUNC(0x80048378, 0x40) {
     Frame f(rdram, ctx);
-    uint32_t v = f.arg_u32(0);
-    for (uint32_t i = 0; i < 3; i++)
-        if (rd<float>(rdram, v + 4 * i) == 0.0f) wr<float>(rdram, v + 4 * i, 0.0f);
+    const uint32_t v = f.arg_u32(0);
+    for (uint32_t i = 0; i < 3; i++) {
+        if (f.rd<float>(v + 4 * i) == 0.0f) f.wr<float>(v + 4 * i, 0.0f);
+    }
 }
 
 // func_80048F84(base, component): moves component i toward its target by
 // its step; 1 when it arrived on this call.
 GAME_FUNC(0x80048F84, 0x94) {
     Frame f(rdram, ctx);
-    uint32_t i = f.arg_u32(1);
-    uint32_t cur = f.arg_u32(0) + 4 * i, tgt = cur + 0x18, stp = cur + 0x24;
-    float value = rd<float>(rdram, cur), target = rd<float>(rdram, tgt), step = rd<float>(rdram, stp);
+    const uint32_t i = f.arg_u32(1);
+    // The base is a velocity: the targets lie 0x18 bytes and the steps 0x24
+    // bytes beyond it, as in the object.
+    const uint32_t cur = f.arg_u32(0) + 4 * i;
+    const uint32_t tgt = cur + (GameObject::target_velocity.offset - GameObject::velocity.offset);
+    const uint32_t stp = cur + (GameObject::velocity_step.offset - GameObject::velocity.offset);
+    float value = f.rd<float>(cur);
+    const float target = f.rd<float>(tgt), step = f.rd<float>(stp);
     f.ret(0);
     if (value == target) return;
     bool arrived;
@@ -311,131 +299,154 @@ GAME_FUNC(0x80048F84, 0x94) {
         value -= step;
         arrived = value <= target;
     }
-    wr<float>(rdram, cur, arrived ? target : value);
+    f.wr<float>(cur, arrived ? target : value);
     f.ret(arrived ? 1 : 0);
 }
 
 // func_800490A8(s16 size pointer, f32 scale pointer): half * scale - half.
 GAME_FUNC(0x800490A8, 0x30) {
     Frame f(rdram, ctx);
-    ctx->f0.fl = scaled_edge(rdram, f.arg_u32(0), f.arg_u32(1));
+    f.ret_f(scaled_edge(f, f.arg_u32(0), f.arg_u32(1)));
 }
 
 // Position shifts by a scaled edge: x plus, x minus, y plus, y minus.
-GAME_FUNC(0x800490D8, 0x38) { shift_position(rdram, ctx, 0, 1.0f); }
-GAME_FUNC(0x80049110, 0x38) { shift_position(rdram, ctx, 0, -1.0f); }
-GAME_FUNC(0x80049148, 0x38) { shift_position(rdram, ctx, 1, 1.0f); }
-GAME_FUNC(0x80049180, 0x38) { shift_position(rdram, ctx, 1, -1.0f); }
+GAME_FUNC(0x800490D8, 0x38) {
+    Frame f(rdram, ctx);
+    shift_position<0, 1>(f);
+}
+GAME_FUNC(0x80049110, 0x38) {
+    Frame f(rdram, ctx);
+    shift_position<0, -1>(f);
+}
+GAME_FUNC(0x80049148, 0x38) {
+    Frame f(rdram, ctx);
+    shift_position<1, 1>(f);
+}
+GAME_FUNC(0x80049180, 0x38) {
+    Frame f(rdram, ctx);
+    shift_position<1, -1>(f);
+}
 
 // func_8004921C(object, key): the kind's resource value for the object's
 // draw type.
 GAME_FUNC(0x8004921C, 0x30) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), key = f.arg_u32(1);
-    uint32_t record = rd<uint32_t>(rdram, o + obj::kKindProfile) + kKindTypeRecord;
-    f.ret(f.call_addr(kKindValue, record, (uint32_t)rd<uint8_t>(rdram, o + obj::kDrawType), key, o));
+    const uint32_t o = f.arg_u32(0), key = f.arg_u32(1);
+    const uint32_t record = ObjKindDesc::type_record.at(f.get(o, GameObject::kind_desc));
+    f.ret(f.call_addr(ObjectCoreRoutines::kKindValue, record, static_cast<uint32_t>(f.get(o, GameObject::draw_type)),
+                      key, o));
 }
 
 // func_8004924C(object): pixel size from the kind's image size and the scale.
 GAME_FUNC(0x8004924C, 0x74) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    int16_t w = (int16_t)f.call<func_8004921C>(o, 0);
-    wr<int16_t>(rdram, o + obj::kWidth, (int16_t)(int32_t)((float)w * rd<float>(rdram, o + obj::kScaleX)));
-    int16_t h = (int16_t)f.call<func_8004921C>(o, 1);
-    wr<int16_t>(rdram, o + obj::kHeight, (int16_t)(int32_t)((float)h * rd<float>(rdram, o + obj::kScaleY)));
+    const uint32_t o = f.arg_u32(0);
+    const int16_t w = static_cast<int16_t>(f.call<func_8004921C>(o, 0));
+    f.set(o, GameObject::width,
+          static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(w) * f.get(o, GameObject::local_scale[0]))));
+    const int16_t h = static_cast<int16_t>(f.call<func_8004921C>(o, 1));
+    f.set(o, GameObject::height,
+          static_cast<int16_t>(static_cast<int32_t>(static_cast<float>(h) * f.get(o, GameObject::local_scale[1]))));
 }
 
-// func_800491B8(object, a, b, c): three words of a type 1 or 3 draw record.
+// func_800491B8(object, a, b, c): three words of a type 1 or 3 display
+// record: its adjustment routine and the two factors it reads.
 GAME_FUNC(0x800491B8, 0x64) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    uint8_t type = rd<uint8_t>(rdram, o + obj::kDrawType);
-    if (type != 1 && type != 3) {
-        f.hung_up(kFileDrawType, 3630);
-        return;
-    }
-    uint32_t draw = rd<uint32_t>(rdram, o + obj::kDrawRecord);
-    wr<uint32_t>(rdram, draw + kDrawRecordB, f.arg_u32(2));
-    wr<uint32_t>(rdram, draw + kDrawRecordC, f.arg_u32(3));
-    wr<uint32_t>(rdram, draw + kDrawRecordA, f.arg_u32(1));
+    const uint32_t o = f.arg_u32(0);
+    const uint8_t type = f.get(o, GameObject::draw_type);
+    if (type != 1 && type != 3) stop(f, kDrawType);
+    const uint32_t draw = f.get(o, GameObject::gfx);
+    f.wr<uint32_t>(ObjGfx::adjust_factors.at(draw, 0), f.arg_u32(2));
+    f.wr<uint32_t>(ObjGfx::adjust_factors.at(draw, 1), f.arg_u32(3));
+    f.set(draw, ObjGfx::adjust, f.arg_u32(1));
 }
 
 // func_80049830(object): the byte for the current pose's mirror bit.
 GAME_FUNC(0x80049830, 0x34) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    uint32_t poses = rd<uint32_t>(rdram, rd<uint32_t>(rdram, o + obj::kDrawRecord));
-    uint32_t mirror = rd<uint32_t>(rdram, poses + 4 * rd<uint32_t>(rdram, o + obj::kPose)) & 1;
-    f.ret(rd<uint8_t>(rdram, kMirrorBytes + mirror));
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t poses = f.get(f.get(o, GameObject::gfx), ObjGfx::frame_flags);
+    const uint32_t mirror = f.rd<uint32_t>(poses + 4u * static_cast<uint32_t>(f.get(o, GameObject::pose))) & 1;
+    f.ret(ObjectScreenData::mirror_bytes.get(rdram, mirror));
 }
 
 // ---------------------------------------------------------------------------
 // Frame sequences
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80048680, 0x10) { seq_start(rdram, ctx, 0, 0); }
-GAME_FUNC(0x800486F4, 0x18) { seq_start(rdram, ctx, 0, kStepForward); }
+GAME_FUNC(0x80048680, 0x10) {
+    Frame f(rdram, ctx);
+    start_steps(f, f.arg_u32(0), 0, 0);
+}
+GAME_FUNC(0x800486F4, 0x18) {
+    Frame f(rdram, ctx);
+    start_steps(f, f.arg_u32(0), 0, function_address<func_80048690>);
+}
 
 // func_8004870C(object): forward from the current index.
 GAME_FUNC(0x8004870C, 0x14) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    seq_start(rdram, ctx, rd<int32_t>(rdram, o + obj::kSeqIndex), kStepForward);
+    const uint32_t o = f.arg_u32(0);
+    start_steps(f, o, step_of(f, o), function_address<func_80048690>);
 }
 
 GAME_FUNC(0x80048780, 0x24) {
     Frame f(rdram, ctx);
-    seq_start(rdram, ctx, (int32_t)seq_count(rdram, f.arg_u32(0)) - 1, kStepBackward);
+    const uint32_t o = f.arg_u32(0);
+    start_steps(f, o, static_cast<int32_t>(chain_length(f, o)) - 1, function_address<func_80048720>);
 }
 
 GAME_FUNC(0x8004884C, 0x28) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    wr<uint8_t>(rdram, o + obj::kSeqDirection, kForward);
-    wr<int32_t>(rdram, o + obj::kSeqPrevIndex, -1);
-    seq_start(rdram, ctx, 0, kStepPingPong);
+    const uint32_t o = f.arg_u32(0);
+    f.set(steps(o), ObjStepBlock::counter, ObjStepBlock::kForward);
+    f.set(steps(o), ObjStepBlock::prev_step, -1);
+    start_steps(f, o, 0, function_address<func_800487A4>);
 }
 
 // func_800488F8(object): locked to the frame clock, so every object on one
-// table shows the same frame.
+// chain shows the same step.
 GAME_FUNC(0x800488F8, 0x54) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    uint32_t clock = rd<uint32_t>(rdram, kFrameClock);
-    uint32_t frames = divu(clock, seq_ticks(rdram, o), 0x800488F8);
-    seq_start(rdram, ctx, (int32_t)remu(frames, seq_count(rdram, o), 0x800488F8), kStepClock);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t clock = static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::frame_counter));
+    const uint32_t frames = divu(clock, chain_ticks(f, o), 0x800488F8);
+    start_steps(f, o, static_cast<int32_t>(remu(frames, chain_length(f, o), 0x800488F8)),
+                function_address<func_80048874>);
 }
 
 // func_80048690(object): forward step; 1 when a lap ended.
 GAME_FUNC(0x80048690, 0x64) {
     Frame f(rdram, ctx);
-    f.ret(step_forward(rdram, f.arg_u32(0))); }
+    f.ret(step_forward(f, f.arg_u32(0)));
+}
 
 // func_80048720(object): backward step; 2 when it wrapped to the end.
 GAME_FUNC(0x80048720, 0x60) {
     Frame f(rdram, ctx);
-    f.ret(step_backward(rdram, f.arg_u32(0))); }
+    f.ret(step_backward(f, f.arg_u32(0)));
+}
 
 // func_800487A4(object): ping-pong step; the end entries are not repeated.
 GAME_FUNC(0x800487A4, 0xA8) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    int32_t before = rd<int32_t>(rdram, o + obj::kSeqIndex);
-    wr<int32_t>(rdram, o + obj::kSeqPrevIndex, before);
+    const uint32_t o = f.arg_u32(0);
+    const int32_t before = step_of(f, o);
+    f.set(steps(o), ObjStepBlock::prev_step, before);
     f.ret(0);
-    switch (rd<uint8_t>(rdram, o + obj::kSeqDirection)) {
-        case kForward:
-            if (step_forward(rdram, o) == 1) {
-                wr<uint8_t>(rdram, o + obj::kSeqDirection, kBackward);
-                wr<int32_t>(rdram, o + obj::kSeqIndex, before - 1);
+    switch (f.get(steps(o), ObjStepBlock::counter)) {
+        case ObjStepBlock::kForward:
+            if (step_forward(f, o) == 1) {
+                f.set(steps(o), ObjStepBlock::counter, ObjStepBlock::kBackward);
+                set_step(f, o, before - 1);
                 f.ret(2);
             }
             break;
-        case kBackward:
-            if (step_backward(rdram, o) == 2) {
-                wr<uint8_t>(rdram, o + obj::kSeqDirection, kForward);
-                wr<int32_t>(rdram, o + obj::kSeqIndex, before + 1);
+        case ObjStepBlock::kBackward:
+            if (step_backward(f, o) == 2) {
+                f.set(steps(o), ObjStepBlock::counter, ObjStepBlock::kForward);
+                set_step(f, o, before + 1);
                 f.ret(1);
             }
             break;
@@ -447,20 +458,20 @@ GAME_FUNC(0x800487A4, 0xA8) {
 // func_80048874(object): clock-locked step; 1 when it shows entry 0 anew.
 GAME_FUNC(0x80048874, 0x84) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    uint32_t clock = rd<uint32_t>(rdram, kFrameClock), ticks = seq_ticks(rdram, o);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t clock = static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::frame_counter));
+    const uint32_t ticks = chain_ticks(f, o);
     f.ret(0);
     if (remu(clock, ticks, 0x80048874) != 0) return;
-    uint32_t index = remu(clock / ticks, seq_count(rdram, o), 0x80048874);
-    wr<int32_t>(rdram, o + obj::kSeqIndex, (int32_t)index);
+    const uint32_t index = remu(clock / ticks, chain_length(f, o), 0x80048874);
+    set_step(f, o, static_cast<int32_t>(index));
     f.ret(index == 0 ? 1 : 0);
 }
 
 // func_8004894C(object): the current frame value.
 GAME_FUNC(0x8004894C, 0x1C) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    uint32_t values = rd<uint32_t>(rdram, seq_table(rdram, o) + kSeqValues);
-    f.ret((int32_t)rd<int16_t>(rdram, values + 2 * rd<uint32_t>(rdram, o + obj::kSeqIndex)));
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t values = f.get(chain(f, o), StepChain::pose_numbers);
+    f.ret(static_cast<int32_t>(f.rd<int16_t>(values + 2u * static_cast<uint32_t>(step_of(f, o)))));
 }
-

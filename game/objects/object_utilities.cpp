@@ -1,17 +1,18 @@
 // Checked memory fill and copy, vector copies, countdown counters, a byte
 // comparison and an insertion sort.
 #include "game/function.h"
-#include "objects/object_utils.h"
+#include "objects/object_core.h"
 
-using namespace game::objutil;
+using namespace game::objects;
 
+namespace game::objects {
 namespace {
 
 // Source files and lines the checked routines stop with.
-constexpr uint32_t kFileCopyHalf = 0x800B0DAC;
-constexpr uint32_t kFileCopyByte = 0x800B0DB8;
-constexpr uint32_t kFileFillHalf = 0x800B0DC4;
-constexpr uint32_t kFileFillByte = 0x800B0DD0;
+constexpr Stop kCopyHalf{0x800B0DAC, 456};
+constexpr Stop kCopyByte{0x800B0DB8, 484};
+constexpr Stop kFillHalf{0x800B0DC4, 583};
+constexpr Stop kFillByte{0x800B0DD0, 612};
 
 // Bits 24-27: addresses at or above 16 MiB in their segment, i.e. ROM
 // references rather than RAM.
@@ -25,15 +26,16 @@ bool size_allowed(int32_t size, int32_t unit, uint32_t vram) {
     return size % unit == 0;
 }
 
-bool copy_allowed(uint32_t dst, uint32_t src, int32_t size, int32_t unit, uint32_t vram = 0x800654B4) {
+bool copy_allowed(uint32_t dst, uint32_t src, int32_t size, int32_t unit, uint32_t vram = 0x800654B4u) {
     return dst != 0 && src != 0 && size_allowed(size, unit, vram) && (src & kSegmentBits) == 0;
 }
 
-bool fill_allowed(uint32_t dst, int32_t size, int32_t unit, uint32_t vram = 0x800656BC) {
+bool fill_allowed(uint32_t dst, int32_t size, int32_t unit, uint32_t vram = 0x800656BCu) {
     return size_allowed(size, unit, vram) && dst != 0 && (dst & kSegmentBits) == 0;
 }
 
 }  // namespace
+}  // namespace game::objects
 
 // func_800654B4(destination, source, size, unit): 1 when the copy is allowed.
 GAME_FUNC(0x800654B4, 0x74) {
@@ -52,11 +54,8 @@ GAME_FUNC(0x80065528, 0xCC) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
     int32_t size = f.arg_s32(2);
-    if (!copy_allowed(dst, src, size, 2)) {
-        f.hung_up(kFileCopyHalf, 456);
-        return;
-    }
-    for (int32_t i = 0; i < size / 2; i++) wr<uint16_t>(rdram, dst + 2 * i, rd<uint16_t>(rdram, src + 2 * i));
+    if (!copy_allowed(dst, src, size, 2)) stop(f, kCopyHalf);
+    for (int32_t i = 0; i < size / 2; i++) f.wr<uint16_t>(dst + 2 * i, f.rd<uint16_t>(src + 2 * i));
 }
 
 // func_800655F4(destination, source, size): copies size bytes.
@@ -64,11 +63,8 @@ GAME_FUNC(0x800655F4, 0xC8) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
     int32_t size = f.arg_s32(2);
-    if (!copy_allowed(dst, src, size, 1)) {
-        f.hung_up(kFileCopyByte, 484);
-        return;
-    }
-    for (int32_t i = 0; i < size; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
+    if (!copy_allowed(dst, src, size, 1)) stop(f, kCopyByte);
+    for (int32_t i = 0; i < size; i++) f.wr<uint8_t>(dst + i, f.rd<uint8_t>(src + i));
 }
 
 // func_80065728(destination, size, s16 value): stores the halfword size / 2 times.
@@ -77,11 +73,8 @@ GAME_FUNC(0x80065728, 0xA4) {
     uint32_t dst = f.arg_u32(0);
     int32_t size = f.arg_s32(1);
     uint16_t value = (uint16_t)f.arg_u32(2);
-    if (!fill_allowed(dst, size, 2)) {
-        f.hung_up(kFileFillHalf, 583);
-        return;
-    }
-    for (int32_t i = 0; i < size / 2; i++) wr<uint16_t>(rdram, dst + 2 * i, value);
+    if (!fill_allowed(dst, size, 2)) stop(f, kFillHalf);
+    for (int32_t i = 0; i < size / 2; i++) f.wr<uint16_t>(dst + 2 * i, value);
 }
 
 // func_800657CC(destination, size, u8 value): stores the byte size times.
@@ -90,25 +83,22 @@ GAME_FUNC(0x800657CC, 0xA0) {
     uint32_t dst = f.arg_u32(0);
     int32_t size = f.arg_s32(1);
     uint8_t value = (uint8_t)f.arg_u32(2);
-    if (!fill_allowed(dst, size, 1)) {
-        f.hung_up(kFileFillByte, 612);
-        return;
-    }
-    for (int32_t i = 0; i < size; i++) wr<uint8_t>(rdram, dst + i, value);
+    if (!fill_allowed(dst, size, 1)) stop(f, kFillByte);
+    for (int32_t i = 0; i < size; i++) f.wr<uint8_t>(dst + i, value);
 }
 
 // func_80065490(destination, source): copies a 3-word vector.
 GAME_FUNC(0x80065490, 0x24) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
-    for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, dst + 4 * i, rd<uint32_t>(rdram, src + 4 * i));
+    for (uint32_t i = 0; i < 3; i++) f.wr<uint32_t>(dst + 4 * i, f.rd<uint32_t>(src + 4 * i));
 }
 
 // func_80065474(destination, source): copies two words.
 GAME_FUNC(0x80065474, 0x1C) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
-    for (uint32_t i = 0; i < 2; i++) wr<uint32_t>(rdram, dst + 4 * i, rd<uint32_t>(rdram, src + 4 * i));
+    for (uint32_t i = 0; i < 2; i++) f.wr<uint32_t>(dst + 4 * i, f.rd<uint32_t>(src + 4 * i));
 }
 
 // func_800652B4(a, b, count): 1 when the count bytes at a and b are equal.
@@ -118,7 +108,7 @@ GAME_FUNC(0x800652B4, 0x54) {
     int32_t count = f.arg_s32(2);
     f.ret(1);
     for (int32_t i = 0; i < count; i++) {
-        if (rd<uint8_t>(rdram, a + i) != rd<uint8_t>(rdram, b + i)) {
+        if (f.rd<uint8_t>(a + i) != f.rd<uint8_t>(b + i)) {
             f.ret(0);
             return;
         }
@@ -131,13 +121,13 @@ GAME_FUNC(0x80065200, 0x84) {
     uint32_t array = f.arg_u32(0);
     int32_t count = f.arg_s32(1);
     for (int32_t i = 1; i < count; i++) {
-        uint16_t value = rd<uint16_t>(rdram, array + 2 * i);
+        uint16_t value = f.rd<uint16_t>(array + 2 * i);
         int32_t j = i - 1;
-        while (j >= 0 && rd<uint16_t>(rdram, array + 2 * j) > value) {
-            wr<uint16_t>(rdram, array + 2 * (j + 1), rd<uint16_t>(rdram, array + 2 * j));
+        while (j >= 0 && f.rd<uint16_t>(array + 2 * j) > value) {
+            f.wr<uint16_t>(array + 2 * (j + 1), f.rd<uint16_t>(array + 2 * j));
             j--;
         }
-        wr<uint16_t>(rdram, array + 2 * (j + 1), value);
+        f.wr<uint16_t>(array + 2 * (j + 1), value);
     }
 }
 
@@ -148,13 +138,13 @@ GAME_FUNC(0x800651B0, 0x50) {
     uint32_t counter = f.arg_u32(0);
     int16_t reload = (int16_t)f.arg_u32(1);
     bool one_shot = f.arg_u32(2) != 0;
-    int16_t value = (int16_t)(rd<int16_t>(rdram, counter) - 1);
+    int16_t value = (int16_t)(f.rd<int16_t>(counter) - 1);
     if (value >= 0) {
-        wr<int16_t>(rdram, counter, value);
+        f.wr<int16_t>(counter, value);
         f.ret(0);
         return;
     }
-    wr<int16_t>(rdram, counter, one_shot ? 0 : (int16_t)(reload - 1));
+    f.wr<int16_t>(counter, one_shot ? 0 : (int16_t)(reload - 1));
     f.ret(1);
 }
 
@@ -163,14 +153,14 @@ GAME_FUNC(0x800651B0, 0x50) {
 GAME_FUNC(0x8006528C, 0x28) {
     Frame f(rdram, ctx);
     uint32_t counter = f.arg_u32(0);
-    int32_t value = rd<int32_t>(rdram, counter);
+    int32_t value = f.rd<int32_t>(counter);
     if (value == 0) {
-        wr<int32_t>(rdram, counter, f.arg_s32(1));
+        f.wr<int32_t>(counter, f.arg_s32(1));
         f.ret(0);
         return;
     }
     value = (int32_t)((uint32_t)value - 1);
-    wr<int32_t>(rdram, counter, value);
+    f.wr<int32_t>(counter, value);
     f.ret(value <= 0 ? 1 : 0);
 }
 

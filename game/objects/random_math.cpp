@@ -1,25 +1,14 @@
 // The game's random generators, rounding and absolute-value helpers, and
 // its angle maths in float degrees over the console's 16-bit sine table.
+#include <cmath>
+
 #include "game/function.h"
-#include "objects/object_utils.h"
+#include "game/records/object_math.h"
 
-using namespace game::objutil;
+using namespace game;
 
-
+namespace game::objects {
 namespace {
-
-constexpr uint32_t kRandomState1 = 0x800A65C8;
-constexpr uint32_t kRandomState2 = 0x800A65CC;
-constexpr uint32_t kAtanTable = 0x800A65D0;  // u16 x 1025: angle of tan = i / 1024
-constexpr uint32_t kAtanTableLast = 1024;
-
-constexpr uint32_t kSinFactor = 0x800B0F04;  // degrees to 16-bit angle
-constexpr uint32_t kSinScale = 0x800B0F08;   // table value to float
-constexpr uint32_t kCosFactor = 0x800B0F0C;
-constexpr uint32_t kCosScale = 0x800B0F10;
-constexpr uint32_t kRoundBiasPositive = 0x800B0ECC;
-constexpr uint32_t kRoundBiasNegative = 0x800B0ED0;
-constexpr uint32_t kStepThreshold = 0x800B0F14;
 
 int32_t round_away(float x, float bias_pos, float bias_neg) {
     if (x > 0.0f) return (int32_t)(x + bias_pos);
@@ -28,22 +17,22 @@ int32_t round_away(float x, float bias_pos, float bias_neg) {
 }
 
 // Degrees wrapped into (0, 360], then to the table angle.
-float table_trig(uint8_t* rdram, zadove_context* ctx, float deg, zadove_func_ptr fn, uint32_t factor,
-                 uint32_t scale) {
+template <auto Trig>
+float table_trig(const Frame& f, float deg, Global<float> factor, Global<float> scale) {
     while (deg <= 0.0f) deg += 360.0f;
     while (deg > 360.0f) deg -= 360.0f;
-    uint16_t angle = (uint16_t)(int32_t)(deg * rd<float>(rdram, factor));
-    int16_t value = (int16_t)zadove_call(rdram, ctx, fn, (uint32_t)angle);
-    return (float)value * rd<float>(rdram, scale);
+    const uint16_t angle = static_cast<uint16_t>(static_cast<int32_t>(deg * f.get(factor)));
+    const int16_t value = static_cast<int16_t>(f.call<Trig>(static_cast<uint32_t>(angle)));
+    return static_cast<float>(value) * f.get(scale);
 }
 
 uint16_t atan_lookup(uint8_t* rdram, float num, float den) {
     if (den != 0.0f) {
         // Unsigned, so that a negative quotient falls back to entry 0 too.
-        uint32_t index = (uint32_t)(int32_t)(num / den * 1024.0f + 0.5f);
-        if (index <= kAtanTableLast) return rd<uint16_t>(rdram, kAtanTable + 2 * index);
+        const uint32_t index = static_cast<uint32_t>(static_cast<int32_t>(num / den * 1024.0f + 0.5f));
+        if (index < ObjectMathData::atan_table.count) return ObjectMathData::atan_table.get(rdram, index);
     }
-    return rd<uint16_t>(rdram, kAtanTable);
+    return ObjectMathData::atan_table.get(rdram, 0);
 }
 
 // Angle of the vector (x, y) counter-clockwise from +x, 65536 per turn: the
@@ -67,6 +56,9 @@ uint16_t atan_octants(uint8_t* rdram, float x, float y) {
 }
 
 }  // namespace
+}  // namespace game::objects
+
+using namespace game::objects;
 
 // ---------------------------------------------------------------------------
 // Random numbers
@@ -75,26 +67,29 @@ uint16_t atan_octants(uint8_t* rdram, float x, float y) {
 // func_800653CC(seed): seeds the first generator.
 GAME_FUNC(0x800653CC, 0xC) {
     Frame f(rdram, ctx);
-    wr<uint32_t>(rdram, kRandomState1, f.arg_u32(0)); }
+    f.set(RandomState::first, f.arg_u32(0));
+}
 
 // func_800653D8(): next value 0..32767 of the first generator.
 GAME_FUNC(0x800653D8, 0x30) {
     Frame f(rdram, ctx);
-    uint32_t state = rd<uint32_t>(rdram, kRandomState1) * 1103515245u + 12345u;
-    wr<uint32_t>(rdram, kRandomState1, state);
+    const uint32_t state = f.get(RandomState::first) * 1103515245u + 12345u;
+    f.set(RandomState::first, state);
     f.ret((state >> 16) & 0x7FFF);
 }
 
 // func_80065408(seed): seeds the second generator.
 GAME_FUNC(0x80065408, 0xC) {
     Frame f(rdram, ctx);
-    wr<uint32_t>(rdram, kRandomState2, f.arg_u32(0)); }
+    f.set(RandomState::second, f.arg_u32(0));
+}
 
 // func_80065414(): next double in [0, 1) of the second generator.
 GAME_FUNC(0x80065414, 0x60) {
-    uint32_t state = rd<uint32_t>(rdram, kRandomState2) * 1566083941u + 1u;
-    wr<uint32_t>(rdram, kRandomState2, state);
-    ctx->f0.d = (double)state * (1.0 / 4294967296.0);
+    Frame f(rdram, ctx);
+    const uint32_t state = f.get(RandomState::second) * 1566083941u + 1u;
+    f.set(RandomState::second, state);
+    f.ret_d(static_cast<double>(state) * (1.0 / 4294967296.0));
 }
 
 // ---------------------------------------------------------------------------
@@ -110,7 +105,7 @@ GAME_FUNC(0x8006586C, 0x6C) {
 // func_800658D8(f32): the same with the game's own biases.
 GAME_FUNC(0x800658D8, 0x64) {
     Frame f(rdram, ctx);
-    f.ret(round_away(f.arg_f(0), rd<float>(rdram, kRoundBiasPositive), rd<float>(rdram, kRoundBiasNegative)));
+    f.ret(round_away(f.arg_f(0), f.get(ObjectMathData::round_bias_positive), f.get(ObjectMathData::round_bias_negative)));
 }
 
 // func_8006593C(s32): absolute value.
@@ -123,7 +118,7 @@ GAME_FUNC(0x8006593C, 0x18) {
 // func_80065954(f32): absolute value, the sign bit cleared.
 GAME_FUNC(0x80065954, 0x30) {
     Frame f(rdram, ctx);
-    ctx->f0.fl = zadove_bits_to_float(zadove_float_to_bits(f.arg_f(0)) & 0x7FFFFFFFu);
+    f.ret_f(zadove_bits_to_float(zadove_float_to_bits(f.arg_f(0)) & 0x7FFFFFFFu));
 }
 
 // func_80065368(f32): thousandths, toward zero.
@@ -137,15 +132,15 @@ GAME_FUNC(0x80065388, 0x44) {
     Frame f(rdram, ctx);
     int32_t a = (int32_t)(f.arg_f(0) * 1000.0f);
     int32_t b = (int32_t)(f.arg_f(1) * 1000.0f);
-    ctx->f0.fl = (float)(int32_t)((uint32_t)a + (uint32_t)b) / 1000.0f;
+    f.ret_f((float)(int32_t)((uint32_t)a + (uint32_t)b) / 1000.0f);
 }
 
 // func_80065ABC(f32 a, f32 b, limit as f32 bits): min(a + b, limit).
 GAME_FUNC(0x80065ABC, 0x30) {
     Frame f(rdram, ctx);
     float sum = f.arg_f(0) + f.arg_f(1);
-    float limit = zadove_bits_to_float(f.arg_u32(2));
-    ctx->f0.fl = sum > limit ? limit : sum;
+    float limit = f.arg_word_f(2);
+    f.ret_f(sum > limit ? limit : sum);
 }
 
 // func_80065308(f32 x, s32 n): x squared n - 1 times.
@@ -153,7 +148,7 @@ GAME_FUNC(0x80065308, 0x60) {
     Frame f(rdram, ctx);
     float x = f.arg_f(0);
     for (int32_t i = 1; i < f.arg_s32(1); i++) x *= x;
-    ctx->f0.fl = x;
+    f.ret_f(x);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,19 +161,19 @@ GAME_FUNC(0x800659EC, 0x68) {
     float a = f.arg_f(0);
     while (a >= 180.0f) a -= 360.0f;
     while (a < -180.0f) a += 360.0f;
-    ctx->f0.fl = a;
+    f.ret_f(a);
 }
 
 // func_80066DE4(f32 degrees): sine.
 GAME_FUNC(0x80066DE4, 0xA4) {
     Frame f(rdram, ctx);
-    ctx->f0.fl = table_trig(rdram, ctx, f.arg_f(0), sins, kSinFactor, kSinScale);
+    f.ret_f(table_trig<sins>(f, f.arg_f(0), ObjectMathData::sin_factor, ObjectMathData::sin_scale));
 }
 
 // func_80066E88(f32 degrees): cosine.
 GAME_FUNC(0x80066E88, 0xA4) {
     Frame f(rdram, ctx);
-    ctx->f0.fl = table_trig(rdram, ctx, f.arg_f(0), coss, kCosFactor, kCosScale);
+    f.ret_f(table_trig<coss>(f, f.arg_f(0), ObjectMathData::cos_factor, ObjectMathData::cos_scale));
 }
 
 // func_80066F2C(f32 num, f32 den): the table angle of num / den (0..1).
@@ -197,7 +192,7 @@ GAME_FUNC(0x80066FA0, 0x174) {
 GAME_FUNC(0x80067114, 0x5C) {
     Frame f(rdram, ctx);
     uint16_t a = atan_octants(rdram, f.arg_f(0), f.arg_f(1));
-    ctx->f0.fl = ((float)(a >> 8) + (float)(a & 0xFF) / 256.0f) * 1.40625f;
+    f.ret_f(((float)(a >> 8) + (float)(a & 0xFF) / 256.0f) * 1.40625f);
 }
 
 // func_80066894(key pointer, previous key pointer): moves the previous key
@@ -205,8 +200,8 @@ GAME_FUNC(0x80067114, 0x5C) {
 GAME_FUNC(0x80066894, 0x98) {
     Frame f(rdram, ctx);
     uint32_t key = f.arg_u32(0), prev = f.arg_u32(1);
-    float k = rd<float>(rdram, key), p = rd<float>(rdram, prev);
-    if (std::fabs(k - p) > 180.0f) wr<float>(rdram, prev, k > 0.0f ? p + 360.0f : p - 360.0f);
+    float k = f.rd<float>(key), p = f.rd<float>(prev);
+    if (std::fabs(k - p) > 180.0f) f.wr<float>(prev, k > 0.0f ? p + 360.0f : p - 360.0f);
 }
 
 // func_80067170(angle pointer, target, step as f32 bits): steps an angle in
@@ -214,11 +209,11 @@ GAME_FUNC(0x80066894, 0x98) {
 GAME_FUNC(0x80067170, 0x398) {
     Frame f(rdram, ctx);
     uint32_t ptr = f.arg_u32(0);
-    float target = zadove_bits_to_float(f.arg_u32(1));
-    float step = zadove_bits_to_float(f.arg_u32(2));
-    float angle = rd<float>(rdram, ptr);
+    float target = f.arg_word_f(1);
+    float step = f.arg_word_f(2);
+    float angle = f.rd<float>(ptr);
     float diff = target - angle;
-    if (diff < rd<float>(rdram, kStepThreshold)) {
+    if (diff < f.get(ObjectMathData::step_threshold)) {
         if (diff >= -180.0f) {
             angle -= step;
             if (angle < target) angle = target;
@@ -235,7 +230,7 @@ GAME_FUNC(0x80067170, 0x398) {
             if (angle < 0.0f) angle += 360.0f;
         }
     }
-    wr<float>(rdram, ptr, angle);
+    f.wr<float>(ptr, angle);
 }
 
 // func_80065A54(result x, result y, centre x, centre y, radius, angle): the
@@ -243,13 +238,13 @@ GAME_FUNC(0x80067170, 0x398) {
 GAME_FUNC(0x80065A54, 0x68) {
     Frame f(rdram, ctx);
     uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1);
-    float cx = zadove_bits_to_float(f.arg_u32(2)), cy = zadove_bits_to_float(f.arg_u32(3));
-    float radius = zadove_bits_to_float(f.arg_u32(4));
-    float angle = zadove_bits_to_float(f.arg_u32(5));
+    float cx = f.arg_word_f(2), cy = f.arg_word_f(3);
+    float radius = f.arg_word_f(4);
+    float angle = f.arg_word_f(5);
     float c = f.call_f<func_80066E88>(angle);
     float s = f.call_f<func_80066DE4>(angle);
-    wr<float>(rdram, rx, radius * c + cx);
-    wr<float>(rdram, ry, radius * s + cy);
+    f.wr<float>(rx, radius * c + cx);
+    f.wr<float>(ry, radius * s + cy);
 }
 
 // func_80065984(result x, result y, centre x, centre y, radius x, radius y,
@@ -257,13 +252,13 @@ GAME_FUNC(0x80065A54, 0x68) {
 GAME_FUNC(0x80065984, 0x68) {
     Frame f(rdram, ctx);
     uint32_t rx = f.arg_u32(0), ry = f.arg_u32(1);
-    float cx = zadove_bits_to_float(f.arg_u32(2)), cy = zadove_bits_to_float(f.arg_u32(3));
-    float radius_x = zadove_bits_to_float(f.arg_u32(4));
-    float radius_y = zadove_bits_to_float(f.arg_u32(5));
-    float angle = zadove_bits_to_float(f.arg_u32(6));
+    float cx = f.arg_word_f(2), cy = f.arg_word_f(3);
+    float radius_x = f.arg_word_f(4);
+    float radius_y = f.arg_word_f(5);
+    float angle = f.arg_word_f(6);
     float c = f.call_f<func_80066E88>(angle);
     float s = f.call_f<func_80066DE4>(angle);
-    wr<float>(rdram, rx, radius_x * c + cx);
-    wr<float>(rdram, ry, radius_y * s + cy);
+    f.wr<float>(rx, radius_x * c + cx);
+    f.wr<float>(ry, radius_y * s + cy);
 }
 

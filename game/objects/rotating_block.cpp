@@ -1,8 +1,16 @@
 // A block that turns through four positions, one per call: each position
 // has its display frame and its pair of edge words in the probe header.
 #include "game/function.h"
-#include "boot/system_io.h"
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/object_core_routines.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/probes.h"
 
+using namespace game;
+
+namespace game::objects {
 namespace {
 
 struct Turn {
@@ -18,31 +26,34 @@ constexpr Turn kTurns[4] = {
     {1, 0, 0x2422, 0x2444},
 };
 
+constexpr int32_t kScreenWidth = 320, kScreenHeight = 240;
+constexpr uint32_t kTurnSound = 618;
+
 }  // namespace
+}  // namespace game::objects
+
+using namespace game::objects;
 
 GAME_FUNC(0x800692D4, 0x1E8) {
     Frame f(rdram, ctx);
-    using namespace game::sysio;
-    using namespace game::sysio::block;
-    uint32_t obj = f.arg_u32(0);
+    const uint32_t o = f.arg_u32(0);
     f.ret(0);
     // It only turns while the camera allows it and the block is on screen.
-    uint32_t cam = rd<uint32_t>(rdram, camera::kRecordPtr);
-    if (rd<uint8_t>(rdram, cam + camera::kFlag) == 0) return;
-    int32_t x = rd<int32_t>(rdram, obj + kScreenX), y = rd<int32_t>(rdram, obj + kScreenY);
-    if (x < 0 || x > kScreenW || y < 0 || y > kScreenH) return;
-    int32_t s = rd<int32_t>(rdram, obj + kState);
+    const uint32_t cam = f.get(GameGlobals::kAddress, GameGlobals::camera);
+    if (f.get(cam, CameraRecord::landed) == 0) return;
+    const int32_t x = f.get(o, GameObject::screen_x), y = f.get(o, GameObject::screen_y);
+    if (x < 0 || x > kScreenWidth || y < 0 || y > kScreenHeight) return;
+    const int32_t s = f.get(o, GameObject::variant);
     if (s < 0 || s > 3) return;
 
     const Turn& t = kTurns[s];
-    wr<int32_t>(rdram, obj + kState, t.next);
-    uint32_t base = rd<uint32_t>(rdram, rd<uint32_t>(rdram, obj + kKindRecord) + kFrameBase);
-    f.call_addr(kSetSelector, obj, base + t.frame_offset);
-    uint32_t header = rd<uint32_t>(rdram, rd<uint32_t>(rdram, obj + kProbeSet) + kProbeHeader);
-    wr<uint16_t>(rdram, header + kEdgeA, t.edge_a);
-    wr<uint16_t>(rdram, header + kEdgeB, t.edge_b);
-    uint32_t args = U32(f.call<func_80067BBC>(x, y));
-    f.call<func_80067818>(kSound, args);
+    f.set(o, GameObject::variant, t.next);
+    const uint32_t base = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data);
+    f.call_addr(ObjectCoreRoutines::kSetFrameBase, o, base + t.frame_offset);
+    const uint32_t header = f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
+    f.set(header, ProbeHeader::edge_a, static_cast<int16_t>(t.edge_a));
+    f.set(header, ProbeHeader::edge_b, static_cast<int16_t>(t.edge_b));
+    const uint32_t args = U32(f.call<func_80067BBC>(x, y));
+    f.call<func_80067818>(kTurnSound, args);
     f.ret(1);
 }
-

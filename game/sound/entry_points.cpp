@@ -4,31 +4,28 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "game/sections.h"
-#include "sound/sound_layer.h"
+#include "game/records/music_slot.h"
+#include "game/records/sfx_table.h"
+#include "game/records/sound_args.h"
+#include "game/records/sound_commands.h"
+#include "game/records/sound_globals.h"
 
+namespace game::sound {
 namespace {
 
-using namespace game::sound;
-namespace ms = game::sound::music_slot;
-
-template <class... Args>
-gpr call(uint8_t* rdram, zadove_context* ctx, uint32_t address, Args... args) {
-    return game::call_addr(rdram, ctx, address, args...);
-}
-
-uint32_t handle(uint8_t* rdram, uint32_t slot_word) { return rd<uint32_t>(rdram, slot_word); }
+// A music handle: the MusicSlot it names, 0 none.
+uint32_t handle(uint8_t* rdram, Global<uint32_t> music) { return music.get(rdram); }
 
 void set_start_mode(uint8_t* rdram, int32_t mode) {
-    uint32_t main = handle(rdram, kMainMusic);
-    if (main != 0) wr<int32_t>(rdram, main + ms::kStartMode, mode);
+    uint32_t main = handle(rdram, SoundLayer::main_music);
+    if (main != 0) MusicSlot::start_mode.set(rdram, main, mode);
 }
 
 void play(uint8_t* rdram, zadove_context* ctx, int32_t piece, int32_t fade = 0) {
     game::call<func_80011600>(rdram, ctx, piece, fade);
 }
 
-void game_sound(uint8_t* rdram, zadove_context* ctx, int32_t sound) { call(rdram, ctx, addr::kGameSound, sound, 0); }
+void game_sound(uint8_t* rdram, zadove_context* ctx, int32_t sound) { call<func_80011D1C>(rdram, ctx, sound, 0); }
 
 void event(uint8_t* rdram, zadove_context* ctx, int32_t number) { game::call<func_80010A74>(rdram, ctx, number); }
 
@@ -38,13 +35,13 @@ bool busy(uint8_t* rdram, zadove_context* ctx, int32_t row) {
     return static_cast<int32_t>(game::call<func_80011928>(rdram, ctx, row, 0)) == 1;
 }
 
-void start_row(uint8_t* rdram, zadove_context* ctx, int32_t row) { call(rdram, ctx, addr::kTableSoundStart, row, 0, 0); }
+void start_row(uint8_t* rdram, zadove_context* ctx, int32_t row) { call<func_80015E74>(rdram, ctx, row, 0, 0); }
 void stop_row(uint8_t* rdram, zadove_context* ctx, int32_t row) { game::call<func_80011990>(rdram, ctx, row, 0); }
 
 // A short cut-away: loops are silenced, the held sounds go after five frames.
 void cut(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
-    wr<uint8_t>(rdram, kLoopsSuppressed, 1);
-    wr<int16_t>(rdram, kHeldCountdown, 5);
+    SoundLayer::loops_suppressed.set(rdram, 1);
+    SoundLayer::held_countdown.set(rdram, 5);
     play(rdram, ctx, piece);
     game::call<func_80011C3C>(rdram, ctx);
 }
@@ -53,12 +50,12 @@ void cut(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
 // loop suppression, which differs between the event groups.
 void finale(uint8_t* rdram, zadove_context* ctx, int32_t piece, int32_t sound, bool dim_first) {
     if (dim_first) {
-        if (rd<uint8_t>(rdram, kDimmed) != 0) event(rdram, ctx, 21);
-        wr<uint8_t>(rdram, kLoopsSuppressed, 1);
-        wr<int16_t>(rdram, kEventWord, 0);
+        if (SoundLayer::dimmed.get(rdram) != 0) event(rdram, ctx, 21);
+        SoundLayer::loops_suppressed.set(rdram, 1);
+        SoundLayer::mode_word.set(rdram, 0);
     } else {
-        wr<uint8_t>(rdram, kLoopsSuppressed, 1);
-        if (rd<uint8_t>(rdram, kDimmed) != 0) event(rdram, ctx, 21);
+        SoundLayer::loops_suppressed.set(rdram, 1);
+        if (SoundLayer::dimmed.get(rdram) != 0) event(rdram, ctx, 21);
     }
     game::call<func_8001168C>(rdram, ctx);
     play(rdram, ctx, piece);
@@ -84,10 +81,10 @@ void second(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
 }
 
 void switch_to(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
-    uint32_t main = handle(rdram, kMainMusic);
-    if (main != 0) call(rdram, ctx, addr::kMusicStop, main, 0);
+    uint32_t main = handle(rdram, SoundLayer::main_music);
+    if (main != 0) call<func_8001A900>(rdram, ctx, main, 0);
     game::call<func_80011400>(rdram, ctx, 60);
-    wr<uint32_t>(rdram, kMainMusic, static_cast<uint32_t>(call(rdram, ctx, addr::kMusicStartQueued, piece, 0, 0)));
+    SoundLayer::main_music.set(rdram, static_cast<uint32_t>(call<func_8001A850>(rdram, ctx, piece, 0, 0)));
 }
 
 void stop_main_then_jingle(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
@@ -97,9 +94,9 @@ void stop_main_then_jingle(uint8_t* rdram, zadove_context* ctx, int32_t piece) {
 }
 
 bool main_piece_is(uint8_t* rdram, std::initializer_list<int16_t> pieces) {
-    uint32_t main = handle(rdram, kMainMusic);
+    uint32_t main = handle(rdram, SoundLayer::main_music);
     if (main == 0) return false;
-    int16_t piece = rd<int16_t>(rdram, main + ms::kPiece);
+    int16_t piece = MusicSlot::sequence.get(rdram, main);
     for (int16_t p : pieces) {
         if (p == piece) return true;
     }
@@ -107,7 +104,7 @@ bool main_piece_is(uint8_t* rdram, std::initializer_list<int16_t> pieces) {
 }
 
 void cue(uint8_t* rdram, zadove_context* ctx, int32_t effect) {
-    call(rdram, ctx, addr::kEffectCue, effect, 0, 2, 63, 1.0f);
+    call<func_8001B7B0>(rdram, ctx, effect, 0, 2, 63, 1.0f);
 }
 
 // Scene code -> music piece, for codes 1..68.
@@ -118,10 +115,12 @@ constexpr int8_t kScenePieces[68] = {
 };
 
 constexpr int32_t kEventCount = 50;
-constexpr uint32_t kEventJump = 0x80010A9C;
-constexpr uint32_t kEventJumpTable = 0x800A1E10;
 
 }  // namespace
+}  // namespace game::sound
+
+using namespace game;
+using namespace game::sound;
 
 // ---------------------------------------------------------------------------
 // Start-up and tick
@@ -129,8 +128,8 @@ constexpr uint32_t kEventJumpTable = 0x800A1E10;
 
 GAME_FUNC(0x80010520, 0x38) {
     Frame f(rdram, ctx);
-    call(rdram, ctx, addr::kDriverStartUp);
-    call(rdram, ctx, addr::kMusicStartUp);
+    f.call<func_80007B8C>();
+    f.call<func_80018F90>();
     f.call<func_80011360>();
     f.call<func_80011A1C>();
 }
@@ -138,33 +137,39 @@ GAME_FUNC(0x80010520, 0x38) {
 // Engines first, then the processor turns their records into driver
 // commands; nothing is flushed while a driver reset is in progress.
 GAME_FUNC(0x80018FF8, 0x48) {
-    call(rdram, ctx, addr::kMusicStep);
-    call(rdram, ctx, addr::kEffectStep);
-    call(rdram, ctx, addr::kProcessor);
-    if (rd<uint8_t>(rdram, kResetPending) == 0) call(rdram, ctx, addr::kRingFlush);
+    Frame f(rdram, ctx);
+    f.call<func_8001A028>();
+    f.call<func_8001B004>();
+    f.call<func_80019184>();
+    if (SoundCommands::reset_pending.get(rdram) == 0) f.call<func_8000A3E8>();
 }
 
 GAME_FUNC(0x80010558, 0xE8) {
     Frame f(rdram, ctx);
     f.call<func_80018FF8>();
 
-    int16_t countdown = rd<int16_t>(rdram, kHeldCountdown);
+    int16_t countdown = SoundLayer::held_countdown.get(rdram);
     if (countdown >= 0) {
         if (countdown == 0) stop_held(rdram, ctx);
-        wr<int16_t>(rdram, kHeldCountdown, countdown - 1);
+        SoundLayer::held_countdown.set(rdram, countdown - 1);
     }
 
     constexpr int32_t kRow = 118;
-    int16_t pending = rd<int16_t>(rdram, kRow118Pending);
+    int16_t pending = SoundLayer::row118_pending.get(rdram);
     bool row_busy = busy(rdram, ctx, kRow);
-    if (pending == kNoPending) {
-        if (row_busy) call(rdram, ctx, addr::kEffectVolume, rd<uint32_t>(rdram, sfx_entry(kRow, 0)), 0.0f, 60);
+    if (pending == SoundLayer::kNoPending) {
+        if (row_busy) f.call<func_8001BC68>(SfxTable::entry(kRow, 0).get(rdram), 0.0f, 60);
         return;
     }
+    // The pending value goes as the x of a request record on the stack.
     ZadoveStackFrame frame(ctx, 8);
-    wr<int16_t>(rdram, frame.addr(0), pending);
-    call(rdram, ctx, row_busy ? addr::kTableSoundUpdate : addr::kTableSoundStart, kRow, 0, frame.addr(0));
-    wr<int16_t>(rdram, kRow118Pending, kNoPending);
+    SoundPanPair::x.set(rdram, SoundArgs::pan_pair.at(frame.addr(0)), pending);
+    if (row_busy) {
+        f.call<func_8001759C>(kRow, 0, frame.addr(0));
+    } else {
+        f.call<func_80015E74>(kRow, 0, frame.addr(0));
+    }
+    SoundLayer::row118_pending.set(rdram, SoundLayer::kNoPending);
 }
 
 // ---------------------------------------------------------------------------
@@ -173,35 +178,42 @@ GAME_FUNC(0x80010558, 0xE8) {
 
 GAME_FUNC(0x80010640, 0x48) {
     Frame f(rdram, ctx);
-    if (rd<uint8_t>(rdram, kPaused) != 0) return;
-    wr<uint8_t>(rdram, kPaused, 1);
-    call(rdram, ctx, addr::kEffectPause, 1);
+    if (SoundLayer::paused.get(rdram) != 0) return;
+    SoundLayer::paused.set(rdram, 1);
+    f.call<func_8001B960>(1);
     f.call<func_80011A74>();
     f.call<func_80011540>();
 }
 
 GAME_FUNC(0x80010688, 0x44) {
     Frame f(rdram, ctx);
-    if (rd<uint8_t>(rdram, kPaused) == 0) return;
-    wr<uint8_t>(rdram, kPaused, 0);
-    call(rdram, ctx, addr::kEffectPause, 0);
+    if (SoundLayer::paused.get(rdram) == 0) return;
+    SoundLayer::paused.set(rdram, 0);
+    f.call<func_8001B960>(0);
     f.call<func_80011AAC>();
     f.call<func_80011540>();
 }
 
-GAME_FUNC(0x80011A74, 0x38) { cue(rdram, ctx, 84); }
-GAME_FUNC(0x80011AAC, 0x38) { cue(rdram, ctx, 96); }
+GAME_FUNC(0x80011A74, 0x38) {
+    Frame f(rdram, ctx);
+    cue(rdram, ctx, 84);
+}
+GAME_FUNC(0x80011AAC, 0x38) {
+    Frame f(rdram, ctx);
+    cue(rdram, ctx, 96);
+}
 
 GAME_FUNC(0x80011540, 0xC0) {
+    Frame f(rdram, ctx);
     float volume = 1.0f;
-    if (rd<uint8_t>(rdram, kPaused) != 0) {
+    if (SoundLayer::paused.get(rdram) != 0) {
         volume = 0.5f;
-    } else if (rd<uint8_t>(rdram, kDimmed) != 0) {
+    } else if (SoundLayer::dimmed.get(rdram) != 0) {
         volume = 0.6f;
     }
-    for (uint32_t word : {kMainMusic, kSecondMusic}) {
+    for (Global<uint32_t> word : {SoundLayer::main_music, SoundLayer::second_music}) {
         uint32_t slot = handle(rdram, word);
-        if (slot != 0) call(rdram, ctx, addr::kMusicVolume, slot, volume, 0);
+        if (slot != 0) f.call<func_8001ADC4>(slot, volume, 0);
     }
 }
 
@@ -209,7 +221,7 @@ GAME_FUNC(0x800106CC, 0x64) {
     Frame f(rdram, ctx);
     static constexpr int32_t kModes[3] = {0, 3, 1};
     uint32_t option = f.arg_u32(0);
-    if (option < 3) call(rdram, ctx, addr::kOutputModeRecord, kModes[option]);
+    if (option < 3) f.call<func_80019128>(kModes[option]);
 }
 
 // ---------------------------------------------------------------------------
@@ -217,9 +229,10 @@ GAME_FUNC(0x800106CC, 0x64) {
 // ---------------------------------------------------------------------------
 
 GAME_FUNC(0x80011360, 0x1C) {
-    wr<uint32_t>(rdram, kMainMusic, 0);
-    wr<uint32_t>(rdram, kSecondMusic, 0);
-    wr<uint32_t>(rdram, kThirdMusic, 0);
+    Frame f(rdram, ctx);
+    SoundLayer::main_music.set(rdram, 0);
+    SoundLayer::second_music.set(rdram, 0);
+    SoundLayer::third_music.set(rdram, 0);
 }
 
 GAME_FUNC(0x80011600, 0x8C) {
@@ -228,50 +241,52 @@ GAME_FUNC(0x80011600, 0x8C) {
     int32_t fade = static_cast<int16_t>(f.arg_u32(1));
     if (piece < 0) return;
     f.call<func_8001137C>(fade);
-    uint32_t main = static_cast<uint32_t>(call(rdram, ctx, addr::kMusicStartQueued, piece, 0, 0));
-    wr<uint32_t>(rdram, kMainMusic, main);
+    uint32_t main = static_cast<uint32_t>(f.call<func_8001A850>(piece, 0, 0));
+    SoundLayer::main_music.set(rdram, main);
     f.call<func_80011540>();
-    call(rdram, ctx, addr::kMusicEnableMask, main, 0);
-    call(rdram, ctx, addr::kMusicMode, rd<int32_t>(rdram, kLastMusicMode));
-    call(rdram, ctx, addr::kVariantChoice, 2);
+    f.call<func_8001AE64>(main, 0);
+    f.call<func_800186E0>(SoundLayer::last_music_mode.get(rdram));
+    f.call<func_80018B78>(2);
 }
 
+namespace game::sound {
 namespace {
-void stop_music(uint8_t* rdram, zadove_context* ctx, uint32_t word, int32_t fade) {
+void stop_music(uint8_t* rdram, zadove_context* ctx, Global<uint32_t> word, int32_t fade) {
     uint32_t slot = handle(rdram, word);
-    if (slot != 0) call(rdram, ctx, addr::kMusicStop, slot, fade);
-    wr<uint32_t>(rdram, word, 0);
+    if (slot != 0) call<func_8001A900>(rdram, ctx, slot, fade);
+    word.set(rdram, 0);
 }
-void start_now(uint8_t* rdram, zadove_context* ctx, uint32_t word, int32_t piece, int32_t arg) {
-    uint32_t slot = static_cast<uint32_t>(call(rdram, ctx, addr::kMusicStartNow, piece, arg, 1));
-    wr<uint32_t>(rdram, word, slot);
-    call(rdram, ctx, addr::kMusicEnableMask, slot, 0);
+void start_now(uint8_t* rdram, zadove_context* ctx, Global<uint32_t> word, int32_t piece, int32_t arg) {
+    uint32_t slot = static_cast<uint32_t>(call<func_8001A7A0>(rdram, ctx, piece, arg, 1));
+    word.set(rdram, slot);
+    call<func_8001AE64>(rdram, ctx, slot, 0);
 }
 }  // namespace
+}  // namespace game::sound
 
 GAME_FUNC(0x8001137C, 0x34) {
     Frame f(rdram, ctx);
-    stop_music(rdram, ctx, kMainMusic, static_cast<int16_t>(f.arg_u32(0)));
+    stop_music(rdram, ctx, SoundLayer::main_music, static_cast<int16_t>(f.arg_u32(0)));
 }
 GAME_FUNC(0x80011400, 0x34) {
     Frame f(rdram, ctx);
-    stop_music(rdram, ctx, kSecondMusic, static_cast<int16_t>(f.arg_u32(0)));
+    stop_music(rdram, ctx, SoundLayer::second_music, static_cast<int16_t>(f.arg_u32(0)));
 }
 GAME_FUNC(0x800113B0, 0x50) {
     Frame f(rdram, ctx);
-    start_now(rdram, ctx, kSecondMusic, static_cast<int16_t>(f.arg_u32(0)), static_cast<int16_t>(f.arg_u32(1)));
+    start_now(rdram, ctx, SoundLayer::second_music, static_cast<int16_t>(f.arg_u32(0)), static_cast<int16_t>(f.arg_u32(1)));
 }
 GAME_FUNC(0x80011434, 0x50) {
     Frame f(rdram, ctx);
-    start_now(rdram, ctx, kThirdMusic, static_cast<int16_t>(f.arg_u32(0)), static_cast<int16_t>(f.arg_u32(1)));
+    start_now(rdram, ctx, SoundLayer::third_music, static_cast<int16_t>(f.arg_u32(0)), static_cast<int16_t>(f.arg_u32(1)));
 }
 
 GAME_FUNC(0x8001168C, 0x38) {
     Frame f(rdram, ctx);
     f.call<func_8001137C>(0);
     f.call<func_80011400>(0);
-    uint32_t third = handle(rdram, kThirdMusic);
-    if (third != 0) call(rdram, ctx, addr::kMusicStop, third, 0);
+    uint32_t third = handle(rdram, SoundLayer::third_music);
+    if (third != 0) f.call<func_8001A900>(third, 0);
 }
 
 GAME_FUNC(0x800109DC, 0x54) {
@@ -282,26 +297,28 @@ GAME_FUNC(0x800109DC, 0x54) {
 GAME_FUNC(0x80011484, 0x64) {
     Frame f(rdram, ctx);
     if (f.call<func_800109DC>() != 1) return;
-    if (rd<uint8_t>(rdram, kInterrupting) == 0) {
-        wr<int16_t>(rdram, kSavedPiece, rd<int16_t>(rdram, handle(rdram, kMainMusic) + ms::kPiece));
+    if (SoundLayer::interrupting.get(rdram) == 0) {
+        SoundLayer::saved_piece.set(rdram, MusicSlot::sequence.get(rdram, handle(rdram, SoundLayer::main_music)));
     }
-    wr<uint8_t>(rdram, kInterrupting, 1);
+    SoundLayer::interrupting.set(rdram, 1);
     play(rdram, ctx, 20);
 }
 
 GAME_FUNC(0x800114E8, 0x58) {
-    if (rd<uint8_t>(rdram, kInterrupting) == 0) return;
-    wr<uint8_t>(rdram, kInterrupting, 0);
-    if (main_piece_is(rdram, {20})) play(rdram, ctx, rd<int16_t>(rdram, kSavedPiece));
+    Frame f(rdram, ctx);
+    if (SoundLayer::interrupting.get(rdram) == 0) return;
+    SoundLayer::interrupting.set(rdram, 0);
+    if (main_piece_is(rdram, {20})) play(rdram, ctx, SoundLayer::saved_piece.get(rdram));
 }
 
 GAME_FUNC(0x800116C4, 0x25C) {
     Frame f(rdram, ctx);
-    int16_t code = rd<int16_t>(rdram, kSceneCode);
+    int16_t code = SoundLayer::scene_code.get(rdram);
     f.ret((code <= 0 || code > 68) ? static_cast<gpr>(-1) : static_cast<gpr>(kScenePieces[code - 1]));
 }
 
 GAME_FUNC(0x80010A30, 0x44) {
+    Frame f(rdram, ctx);
     for (int i = 0; i < 10; i++) game_sound(rdram, ctx, 215);
 }
 
@@ -312,49 +329,52 @@ GAME_FUNC(0x80010A30, 0x44) {
 GAME_FUNC(0x80011928, 0x68) {
     Frame f(rdram, ctx);
     uint32_t row = f.arg_u32(0), column = f.arg_u32(1);
-    if (row >= kSfxRows || column >= kSfxColumns) {
+    if (row >= SfxTable::kRows || column >= SfxTable::kColumns) {
         f.ret(-1);
         return;
     }
-    f.ret(rd<uint32_t>(rdram, sfx_entry(row, column)) != 0 ? 1 : 0);
+    f.ret(SfxTable::entry(row, column).get(rdram) != 0 ? 1 : 0);
 }
 
+namespace game::sound {
 namespace {
 void stop_entry(uint8_t* rdram, zadove_context* ctx, uint32_t row, uint32_t column) {
-    uint32_t entry = sfx_entry(row, column);
-    uint32_t slot = rd<uint32_t>(rdram, entry);
-    if (slot != 0) call(rdram, ctx, addr::kEffectStop, slot);
-    wr<uint32_t>(rdram, entry, 0);
+    const Global<uint32_t> entry = SfxTable::entry(row, column);
+    const uint32_t slot = entry.get(rdram);
+    if (slot != 0) call<func_8001B8FC>(rdram, ctx, slot);
+    entry.set(rdram, 0);
 }
 }  // namespace
+}  // namespace game::sound
 
 // The column is bounded as well as the row: past column 9 of row 118 the
 // write would land beyond the table.
 GAME_FUNC(0x80011990, 0x8C) {
     Frame f(rdram, ctx);
     uint32_t row = f.arg_u32(0), column = f.arg_u32(1);
-    if (row >= kSfxRows || column >= kSfxColumns) return;
+    if (row >= SfxTable::kRows || column >= SfxTable::kColumns) return;
     stop_entry(rdram, ctx, row, column);
     // Row 50's sound comes with a companion in row 28.
     if (row == 50) stop_entry(rdram, ctx, 28, 0);
 }
 
 GAME_FUNC(0x80011A1C, 0x58) {
-    for (uint32_t i = 0; i < kSfxRows * kSfxColumns; i++) wr<uint32_t>(rdram, kSfxTable + 4 * i, 0);
+    Frame f(rdram, ctx);
+    for (uint32_t i = 0; i < SfxTable::entries.count; i++) SfxTable::entries.set(rdram, i, 0);
 }
 
 GAME_FUNC(0x80011C3C, 0x28) {
     Frame f(rdram, ctx);
-    call(rdram, ctx, addr::kEffectStopAll);
+    f.call<func_8001AF80>();
     f.call<func_80011A1C>();
 }
 
 // Row 21 is spared: it keeps playing across scene changes.
 GAME_FUNC(0x80011C64, 0x8C) {
     Frame f(rdram, ctx);
-    for (uint32_t row = 0; row < kSfxRows; row++) {
+    for (uint32_t row = 0; row < SfxTable::kRows; row++) {
         if (row == 21) continue;
-        for (uint32_t column = 0; column < kSfxColumns; column++) f.call<func_80011990>(row, column);
+        for (uint32_t column = 0; column < SfxTable::kColumns; column++) f.call<func_80011990>(row, column);
     }
 }
 
@@ -366,7 +386,7 @@ GAME_FUNC(0x80018CB0, 0x1B8) {
     Frame f(rdram, ctx);
     uint32_t mode = f.arg_u32(0);
     int16_t level = static_cast<int16_t>(f.arg_u32(1));
-    if (rd<uint8_t>(rdram, kLoopsSuppressed) != 0) {
+    if (SoundLayer::loops_suppressed.get(rdram) != 0) {
         for (int32_t row = 111; row <= 114; row++) stop_row(rdram, ctx, row);
         return;
     }
@@ -393,24 +413,24 @@ GAME_FUNC(0x80018CB0, 0x1B8) {
 
 GAME_FUNC(0x80018C80, 0x18) {
     Frame f(rdram, ctx);
-    wr<int16_t>(rdram, kScene50Select, f.arg_u32(0)); }
+    SoundLayer::scene50_select.set(rdram, f.arg_u32(0)); }
 GAME_FUNC(0x80018C98, 0x18) {
     Frame f(rdram, ctx);
-    wr<uint8_t>(rdram, kCatalogueFlag, f.arg_u32(0)); }
+    SoundLayer::pitch_shift.set(rdram, f.arg_u32(0)); }
 GAME_FUNC(0x80018EBC, 0x2C) {
     Frame f(rdram, ctx);
-    wr<int16_t>(rdram, kStoredA, f.arg_u32(0));
-    wr<int16_t>(rdram, kStoredB, f.arg_u32(1));
+    SoundLayer::stored_a.set(rdram, f.arg_u32(0));
+    SoundLayer::stored_b.set(rdram, f.arg_u32(1));
 }
 GAME_FUNC(0x80018EE8, 0xC) {
     Frame f(rdram, ctx);
-    wr<uint32_t>(rdram, kChannelFlags, f.arg_u32(0)); }
+    SoundLayer::channel_flags.set(rdram, f.arg_u32(0)); }
 
 GAME_FUNC(0x80018EF4, 0x9C) {
     Frame f(rdram, ctx);
     // Mask bit i is set when flag bit kFlagBit[i] is clear.
     static constexpr int kFlagBit[8] = {1, 7, 0, 3, 2, 4, 6, 5};
-    uint8_t flags = rd<uint32_t>(rdram, kChannelFlags) & 0xFF;
+    uint8_t flags = SoundLayer::channel_flags.get(rdram) & 0xFF;
     uint32_t mask = 0;
     for (int i = 0; i < 8; i++) {
         if ((flags & (1u << kFlagBit[i])) == 0) mask |= 1u << i;
@@ -420,13 +440,13 @@ GAME_FUNC(0x80018EF4, 0x9C) {
 
 GAME_FUNC(0x80018E68, 0x54) {
     Frame f(rdram, ctx);
-    uint32_t main = handle(rdram, kMainMusic);
+    uint32_t main = handle(rdram, SoundLayer::main_music);
     if (main == 0) {
         f.ret(-1);
         return;
     }
-    int32_t player = rd<int16_t>(rdram, main + ms::kPlayer);
-    int8_t port = static_cast<int8_t>(call(rdram, ctx, addr::kChannelPort, player, 15, 0));
+    int32_t player = MusicSlot::player.get(rdram, main);
+    int8_t port = static_cast<int8_t>(f.call<func_8000A9CC>(player, 15, 0));
     f.ret(static_cast<int64_t>(port == -1 ? 1 : port));
 }
 
@@ -441,31 +461,31 @@ GAME_FUNC(0x8001AF14, 0x6C) { (void)rdram, (void)ctx; }
 GAME_FUNC(0x80010730, 0x2AC) {
     Frame f(rdram, ctx);
     int16_t code = static_cast<int16_t>(f.arg_u32(0));
-    wr<uint8_t>(rdram, kEventFlag, 0);
-    wr<uint8_t>(rdram, kCatalogueFlag, 0);
-    wr<uint8_t>(rdram, kLoopsSuppressed, 0);
-    wr<int16_t>(rdram, kEventWord, 0);
+    SoundLayer::reverb_zone.set(rdram, 0);
+    SoundLayer::pitch_shift.set(rdram, 0);
+    SoundLayer::loops_suppressed.set(rdram, 0);
+    SoundLayer::mode_word.set(rdram, 0);
 
-    if (rd<uint8_t>(rdram, kPaused) != 0) f.call<func_80010688>();
-    if (rd<uint8_t>(rdram, kInterrupting) != 0) f.call<func_800114E8>();
-    if (rd<uint8_t>(rdram, kDimmed) != 0) event(rdram, ctx, 21);
-    if (rd<int32_t>(rdram, kLastMusicMode) == 3) call(rdram, ctx, addr::kMusicMode, 1);
+    if (SoundLayer::paused.get(rdram) != 0) f.call<func_80010688>();
+    if (SoundLayer::interrupting.get(rdram) != 0) f.call<func_800114E8>();
+    if (SoundLayer::dimmed.get(rdram) != 0) event(rdram, ctx, 21);
+    if (SoundLayer::last_music_mode.get(rdram) == 3) f.call<func_800186E0>(1);
 
     if (code == 0) {
         stop_held(rdram, ctx);
         return;
     }
     if (code == 69) {
-        call(rdram, ctx, addr::kMusicStartUp);
+        f.call<func_80018F90>();
         f.call<func_80011360>();
         f.call<func_80011A1C>();
         return;
     }
 
     int16_t config = (code == 37 || code == 39) ? 2 : code == 49 ? 4 : 0;
-    wr<int16_t>(rdram, kSceneConfig, config);
+    SoundLayer::scene_config.set(rdram, config);
     f.call<func_80011C3C>();
-    wr<int16_t>(rdram, kSceneCode, code);
+    SoundLayer::scene_code.set(rdram, code);
 
     int32_t piece;
     if (code == 36) {
@@ -481,23 +501,23 @@ GAME_FUNC(0x80010730, 0x2AC) {
     }
 
     if (config != 0) {
-        call(rdram, ctx, addr::kConfigSwitch, config);
+        f.call<func_80019040>(config);
         f.call<func_80011A1C>();
         f.call<func_80011360>();
     }
     f.call<func_80011400>(0);
     play(rdram, ctx, piece, 120);
 
-    uint32_t main = handle(rdram, kMainMusic);
+    uint32_t main = handle(rdram, SoundLayer::main_music);
     if (main == 0) return;
-    wr<int16_t>(rdram, main + ms::kStartDelay, 20);
+    MusicSlot::start_delay.set(rdram, main, 20);
     if (code == 36) {
-        call(rdram, ctx, addr::kMusicEnableMask, main, static_cast<uint32_t>(f.call<func_80018EF4>()));
+        f.call<func_8001AE64>(main, static_cast<uint32_t>(f.call<func_80018EF4>()));
     } else if (code == 50) {
-        int16_t select = rd<int16_t>(rdram, kScene50Select);
+        int16_t select = SoundLayer::scene50_select.get(rdram);
         if (select != 1) {
             uint32_t mask = select == 2 ? 0x0008 : select == 3 ? 0x000C : 0x000E;
-            call(rdram, ctx, addr::kMusicEnableMask, main, mask);
+            f.call<func_8001AE64>(main, mask);
         }
     }
 }
@@ -505,7 +525,8 @@ GAME_FUNC(0x80010730, 0x2AC) {
 GAME_FUNC(0x80010A74, 0x8EC) {
     Frame f(rdram, ctx);
     uint32_t number = f.arg_u32(0);
-    if (number >= static_cast<uint32_t>(kEventCount)) switch_error(__func__, kEventJump, kEventJumpTable);
+    // Past the last event the game's dispatch (at 0x80010A9C, table 0x800A1E10) jumps nowhere.
+    if (number >= static_cast<uint32_t>(kEventCount)) switch_error(__func__, 0x80010A9C, 0x800A1E10);
     switch (number) {
         case 1:
             cut(rdram, ctx, 26);
@@ -524,7 +545,7 @@ GAME_FUNC(0x80010A74, 0x8EC) {
         case 11: {
             second(rdram, ctx, 12);
             uint32_t mask = static_cast<uint32_t>(f.call<func_80018EF4>()) | 0x0100;
-            call(rdram, ctx, addr::kMusicEnableMask, handle(rdram, kSecondMusic), mask);
+            f.call<func_8001AE64>(handle(rdram, SoundLayer::second_music), mask);
             break;
         }
         case 12: second(rdram, ctx, 57); break;
@@ -536,8 +557,8 @@ GAME_FUNC(0x80010A74, 0x8EC) {
             cut(rdram, ctx, 27);
             game_sound(rdram, ctx, 83);
             break;
-        case 15: wr<uint8_t>(rdram, kEventFlag, 1); break;
-        case 16: wr<uint8_t>(rdram, kEventFlag, 0); break;
+        case 15: SoundLayer::reverb_zone.set(rdram, 1); break;
+        case 16: SoundLayer::reverb_zone.set(rdram, 0); break;
         case 17: finale(rdram, ctx, 48, 203, false); break;
         case 18:
             f.call<func_800114E8>();
@@ -545,11 +566,11 @@ GAME_FUNC(0x80010A74, 0x8EC) {
             break;
         case 19: return_jingle(rdram, ctx, 32); break;
         case 20:
-            wr<uint8_t>(rdram, kDimmed, 1);
+            SoundLayer::dimmed.set(rdram, 1);
             f.call<func_80011540>();
             break;
         case 21:
-            wr<uint8_t>(rdram, kDimmed, 0);
+            SoundLayer::dimmed.set(rdram, 0);
             f.call<func_80011540>();
             f.call<func_80018CB0>(0, 0);
             break;
@@ -567,8 +588,8 @@ GAME_FUNC(0x80010A74, 0x8EC) {
         case 30: play(rdram, ctx, 44); break;
         case 31: play(rdram, ctx, 37, 120); break;
         case 32: {
-            uint32_t main = handle(rdram, kMainMusic);
-            if (main != 0) call(rdram, ctx, addr::kMusicVolume, main, 0.7f, 0);
+            uint32_t main = handle(rdram, SoundLayer::main_music);
+            if (main != 0) f.call<func_8001ADC4>(main, 0.7f, 0);
             stop_held(rdram, ctx);
             break;
         }
@@ -584,11 +605,11 @@ GAME_FUNC(0x80010A74, 0x8EC) {
         case 37: stop_main_then_jingle(rdram, ctx, 49); break;
         case 39:
             if (!busy(rdram, ctx, 109)) start_row(rdram, ctx, 109);
-            call(rdram, ctx, addr::kEffectVolume, rd<uint32_t>(rdram, sfx_entry(109, 0)), 1.0f, 120);
+            f.call<func_8001BC68>(SfxTable::entry(109, 0).get(rdram), 1.0f, 120);
             break;
         case 40:
             if (busy(rdram, ctx, 109)) {
-                call(rdram, ctx, addr::kEffectVolume, rd<uint32_t>(rdram, sfx_entry(109, 0)), 0.0f, 120);
+                f.call<func_8001BC68>(SfxTable::entry(109, 0).get(rdram), 0.0f, 120);
             }
             break;
         case 41: second(rdram, ctx, 15); break;

@@ -6,74 +6,77 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "game/sections.h"
-#include "sound/effect_engine.h"
+#include "game/records/music_slot.h"
+#include "game/records/sequence_player.h"
+#include "game/records/sound_commands.h"
+#include "game/records/sound_globals.h"
+#include "sound/driver_players.h"
+#include "sound/ramps.h"
 
+namespace game::sound {
 namespace {
 
-using namespace game::sound::s2;
-namespace M = game::sound::s2::music;
+using M = MusicSlot;
+using Q = MusicRequest;
 
-int32_t state_of(uint8_t* rdram, uint32_t s) { return rd<int32_t>(rdram, s + M::kState); }
-void set_state(uint8_t* rdram, uint32_t s, int32_t v) { wr<int32_t>(rdram, s + M::kState, v); }
-int player_of(uint8_t* rdram, uint32_t s) { return rd<int16_t>(rdram, s + M::kPlayer); }
-uint32_t owner(uint8_t* rdram, int p) { return rd<uint32_t>(rdram, M::kOwners + 4 * static_cast<uint32_t>(p)); }
-void set_owner(uint8_t* rdram, int p, uint32_t s) { wr<uint32_t>(rdram, M::kOwners + 4 * static_cast<uint32_t>(p), s); }
-uint32_t current(uint8_t* rdram) { return rd<uint32_t>(rdram, M::kCurrent); }
-void set_current(uint8_t* rdram, uint32_t s) { wr<uint32_t>(rdram, M::kCurrent, s); }
+// The scene whose piece has variants to choose from.
+constexpr int16_t kVariantScene = 15;
+
+bool live(int32_t s) { return s == M::kPlaying || s == M::kStopping || s == M::kLive5; }
+
+int32_t state_of(uint8_t* rdram, uint32_t s) { return M::state.get(rdram, s); }
+void set_state(uint8_t* rdram, uint32_t s, int32_t v) { M::state.set(rdram, s, v); }
+int player_of(uint8_t* rdram, uint32_t s) { return M::player.get(rdram, s); }
+uint32_t owner(uint8_t* rdram, int p) { return MusicControl::player_owners.get(rdram, static_cast<uint32_t>(p)); }
+void set_owner(uint8_t* rdram, int p, uint32_t s) { MusicControl::player_owners.set(rdram, static_cast<uint32_t>(p), s); }
+uint32_t current(uint8_t* rdram) { return MusicControl::current.get(rdram); }
+void set_current(uint8_t* rdram, uint32_t s) { MusicControl::current.set(rdram, s); }
 
 int other_player(int p) { return p == 0 || p == 1 ? 1 - p : -1; }
 uint32_t owner_of_other(uint8_t* rdram, uint32_t s) {
-    int o = other_player(player_of(rdram, s));
+    const int o = other_player(player_of(rdram, s));
     return o < 0 ? 0 : owner(rdram, o);
 }
-bool enabled(uint8_t* rdram, int p) {
-    if (p < 0 || p > 2) return false;
-    return (rd<uint32_t>(rdram, M::player_rec(p)) & 0x80000000u) != 0;
-}
+bool enabled(uint8_t* rdram, int p) { return p >= 0 && player_enabled(rdram, static_cast<uint32_t>(p)); }
 
 // Only the slot that owns the entry may clear it: a newer piece may have
 // been given the player while the old one was still fading out.
 void release_player(uint8_t* rdram, uint32_t s) {
-    int p = player_of(rdram, s);
+    const int p = player_of(rdram, s);
     if ((p == 0 || p == 1) && owner(rdram, p) == s) set_owner(rdram, p, 0);
 }
 
-void drop_records(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
-    game::call<func_80019BE0>(rdram, ctx, s);
-}
-void stop_player(uint8_t* rdram, zadove_context* ctx, int p, int fade) {
-    game::call<func_80019D78>(rdram, ctx, p, fade);
-}
+void drop_records(uint8_t* rdram, zadove_context* ctx, uint32_t s) { call<func_80019BE0>(rdram, ctx, s); }
+void stop_player(uint8_t* rdram, zadove_context* ctx, int p, int fade) { call<func_80019D78>(rdram, ctx, p, fade); }
 uint32_t make_record(uint8_t* rdram, zadove_context* ctx, uint32_t s, int32_t type) {
-    uint32_t r = static_cast<uint32_t>(game::call<func_8001AB9C>(rdram, ctx, s));
-    if (r != 0) wr<int32_t>(rdram, r + cmd::kType, type);
+    const uint32_t r = static_cast<uint32_t>(call<func_8001AB9C>(rdram, ctx, s));
+    if (r != 0) SoundCmdRecord::type.set(rdram, r, type);
     return r;
 }
 
 void free_all(uint8_t* rdram, zadove_context* ctx) {
-    for (int i = 0; i < M::kCount; i++)
-        if (state_of(rdram, M::at(i)) != M::kFree) drop_records(rdram, ctx, M::at(i));
-    for (int i = 0; i < M::kCount; i++) set_state(rdram, M::at(i), M::kFree);
+    for (uint32_t i = 0; i < MusicControl::slots.count; i++)
+        if (state_of(rdram, MusicControl::slots.at(i)) != M::kFree) drop_records(rdram, ctx, MusicControl::slots.at(i));
+    for (uint32_t i = 0; i < MusicControl::slots.count; i++) set_state(rdram, MusicControl::slots.at(i), M::kFree);
     set_current(rdram, 0);
     set_owner(rdram, 0, 0);
     set_owner(rdram, 1, 0);
-    for (int i = 0; i < M::kNodeCount; i++) wr<uint8_t>(rdram, M::kNodes + M::kNodeSize * i + M::kNodeInUse, 0);
-    wr<uint32_t>(rdram, M::kNewest, 0);
+    for (uint32_t i = 0; i < MusicControl::requests.count; i++) Q::in_use.set(rdram, MusicControl::requests.at(i), 0);
+    MusicControl::newest_request.set(rdram, 0);
 }
 
 uint32_t allocate(uint8_t* rdram, int16_t seq) {
-    for (int i = 0; i < M::kCount; i++) {
-        uint32_t s = M::at(i);
+    for (uint32_t i = 0; i < MusicControl::slots.count; i++) {
+        const uint32_t s = MusicControl::slots.at(i);
         if (state_of(rdram, s) != M::kFree) continue;
-        wr<int16_t>(rdram, s + M::kSeq, seq);
-        wr<int16_t>(rdram, s + M::kArg, 0);
-        wr<int16_t>(rdram, s + M::kDelay, 0);
-        wr<uint16_t>(rdram, s + M::kEnableWanted, 0);
-        wr<uint16_t>(rdram, s + M::kChVolWanted, 0);
-        wr<float>(rdram, s + M::kVolume + slot::kTarget, 1.0f);
-        wr<float>(rdram, s + M::kChVol + slot::kTarget, 1.0f);
-        wr<float>(rdram, s + M::kParam + slot::kTarget, 0.0f);
+        M::sequence.set(rdram, s, seq);
+        M::start_arg.set(rdram, s, 0);
+        M::start_delay.set(rdram, s, 0);
+        M::enable_mask_wanted.set(rdram, s, 0);
+        M::volume_mask_wanted.set(rdram, s, 0);
+        RampTriple::target.set(rdram, M::volume.at(s), 1.0f);
+        RampTriple::target.set(rdram, M::channel_volume.at(s), 1.0f);
+        RampTriple::target.set(rdram, M::player_param.at(s), 0.0f);
         return s;
     }
     return 0;
@@ -86,68 +89,66 @@ void assign_player(uint8_t* rdram, uint32_t s) {
     } else if (owner(rdram, 1) == 0) {
         p = 1;
     } else {
-        uint32_t c = current(rdram);
+        const uint32_t c = current(rdram);
         p = c == 0 ? 0 : other_player(player_of(rdram, c));
         if (p < 0) p = 0;
     }
     set_owner(rdram, p, s);
-    wr<int16_t>(rdram, s + M::kPlayer, static_cast<int16_t>(p));
+    M::player.set(rdram, s, static_cast<int16_t>(p));
 }
 
-uint32_t node_at(int i) { return M::kNodes + M::kNodeSize * static_cast<uint32_t>(i); }
-
 void push_request(uint8_t* rdram, uint32_t s) {
-    for (int i = 0; i < M::kNodeCount; i++) {
-        uint32_t n = node_at(i);
-        if (rd<uint8_t>(rdram, n + M::kNodeInUse) != 0) continue;
-        uint32_t newest = rd<uint32_t>(rdram, M::kNewest);
-        wr<uint8_t>(rdram, n + M::kNodeInUse, 1);
-        wr<uint32_t>(rdram, n + M::kNodeSlot, s);
-        wr<uint32_t>(rdram, n + M::kNodeNewer, 0);
-        wr<uint32_t>(rdram, n + M::kNodeOlder, newest);
-        if (newest != 0) wr<uint32_t>(rdram, newest + M::kNodeNewer, n);
-        wr<uint32_t>(rdram, M::kNewest, n);
+    for (uint32_t i = 0; i < MusicControl::requests.count; i++) {
+        const uint32_t n = MusicControl::requests.at(i);
+        if (Q::in_use.get(rdram, n) != 0) continue;
+        const uint32_t newest = MusicControl::newest_request.get(rdram);
+        Q::in_use.set(rdram, n, 1);
+        Q::slot.set(rdram, n, s);
+        Q::newer.set(rdram, n, 0);
+        Q::older.set(rdram, n, newest);
+        if (newest != 0) Q::newer.set(rdram, newest, n);
+        MusicControl::newest_request.set(rdram, n);
         return;
     }
 }
 
 void remove_request(uint8_t* rdram, uint32_t s) {
-    for (int i = 0; i < M::kNodeCount; i++) {
-        uint32_t n = node_at(i);
-        if (rd<uint8_t>(rdram, n + M::kNodeInUse) == 0 || rd<uint32_t>(rdram, n + M::kNodeSlot) != s) continue;
-        uint32_t newer = rd<uint32_t>(rdram, n + M::kNodeNewer);
-        uint32_t older = rd<uint32_t>(rdram, n + M::kNodeOlder);
+    for (uint32_t i = 0; i < MusicControl::requests.count; i++) {
+        const uint32_t n = MusicControl::requests.at(i);
+        if (Q::in_use.get(rdram, n) == 0 || Q::slot.get(rdram, n) != s) continue;
+        const uint32_t newer = Q::newer.get(rdram, n);
+        const uint32_t older = Q::older.get(rdram, n);
         if (newer != 0)
-            wr<uint32_t>(rdram, newer + M::kNodeOlder, older);
+            Q::older.set(rdram, newer, older);
         else
-            wr<uint32_t>(rdram, M::kNewest, older);
-        if (older != 0) wr<uint32_t>(rdram, older + M::kNodeNewer, newer);
-        wr<uint8_t>(rdram, n + M::kNodeInUse, 0);
+            MusicControl::newest_request.set(rdram, older);
+        if (older != 0) Q::newer.set(rdram, older, newer);
+        Q::in_use.set(rdram, n, 0);
         return;
     }
 }
 
 bool newest_is(uint8_t* rdram, uint32_t s) {
-    uint32_t n = rd<uint32_t>(rdram, M::kNewest);
-    return n != 0 && rd<uint32_t>(rdram, n + M::kNodeSlot) == s;
+    const uint32_t n = MusicControl::newest_request.get(rdram);
+    return n != 0 && Q::slot.get(rdram, n) == s;
 }
 
 void start_now(uint8_t* rdram, zadove_context* ctx, uint32_t s, int16_t arg, int32_t mode) {
     set_state(rdram, s, M::kPending);
-    wr<int32_t>(rdram, s + M::kKeep, 0);
-    wr<int16_t>(rdram, s + M::kArg, arg);
-    wr<int32_t>(rdram, s + M::kMode, mode);
-    uint32_t c = current(rdram);
-    uint32_t o = c == 0 ? 0 : owner_of_other(rdram, c);
+    M::keep.set(rdram, s, 0);
+    M::start_arg.set(rdram, s, arg);
+    M::start_mode.set(rdram, s, mode);
+    const uint32_t c = current(rdram);
+    const uint32_t o = c == 0 ? 0 : owner_of_other(rdram, c);
     auto stop_keep = [&](uint32_t x) {
         if (x == 0) return;
-        wr<int32_t>(rdram, x + M::kKeep, 1);
+        M::keep.set(rdram, x, 1);
         stop_player(rdram, ctx, player_of(rdram, x), 0);
     };
-    if (mode == 0) {
+    if (mode == M::kExclusive) {
         stop_keep(c);
         if (o != c) stop_keep(o);
-    } else if (mode == 1) {
+    } else if (mode == M::kTakeFree) {
         stop_keep(o);
     }
     assign_player(rdram, s);
@@ -155,8 +156,8 @@ void start_now(uint8_t* rdram, zadove_context* ctx, uint32_t s, int16_t arg, int
 
 void start_queued(uint8_t* rdram, uint32_t s, int16_t arg, int32_t mode) {
     set_state(rdram, s, M::kQueued);
-    wr<int16_t>(rdram, s + M::kArg, arg);
-    wr<int32_t>(rdram, s + M::kMode, mode);
+    M::start_arg.set(rdram, s, arg);
+    M::start_mode.set(rdram, s, mode);
     push_request(rdram, s);
 }
 
@@ -169,7 +170,7 @@ void cancel(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
 }
 
 void stop(uint8_t* rdram, zadove_context* ctx, uint32_t s, int fade) {
-    int32_t st = state_of(rdram, s);
+    const int32_t st = state_of(rdram, s);
     if (st == M::kPlaying || st == M::kStarting || st == M::kLive5) {
         stop_player(rdram, ctx, player_of(rdram, s), fade);
         set_state(rdram, s, M::kStopping);
@@ -181,7 +182,7 @@ void stop(uint8_t* rdram, zadove_context* ctx, uint32_t s, int fade) {
 
 // A live slot gives up its player at once before it starts again.
 void release_for_restart(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
-    if (!M::live(state_of(rdram, s))) return;
+    if (!live(state_of(rdram, s))) return;
     stop_player(rdram, ctx, player_of(rdram, s), 0);
     release_player(rdram, s);
     set_current(rdram, owner_of_other(rdram, s));
@@ -189,7 +190,7 @@ void release_for_restart(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
 
 void end_slot(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
     release_player(rdram, s);
-    if (rd<int32_t>(rdram, s + M::kKeep) == 0) {
+    if (M::keep.get(rdram, s) == 0) {
         set_state(rdram, s, M::kFree);
         drop_records(rdram, ctx, s);
     } else {
@@ -198,61 +199,66 @@ void end_slot(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
 }
 
 void update(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
-    if (!M::live(state_of(rdram, s))) return;
-    int p = player_of(rdram, s);
+    if (!live(state_of(rdram, s))) return;
+    const int p = player_of(rdram, s);
     if (p < 0 || p > 2) return;
-    uint32_t pr = M::player_rec(p);
+    // The channels that take no new notes are the ones the slot sees enabled.
     uint16_t seen = 0;
     for (uint32_t n = 0; n < 16; n++) {
-        uint32_t ch = rd<uint32_t>(rdram, pr + kPlayerChannels + 4 * n);
-        if (ch != 0 && (rd<uint32_t>(rdram, ch) & M::kChannelCmd08Flag) != 0) seen |= static_cast<uint16_t>(1u << n);
+        const uint32_t ch = player_channel(rdram, static_cast<uint32_t>(p), n);
+        if (ch != 0 && (SeqChannel::flags.get(rdram, ch) & SeqChannel::kNoNewNotes) != 0)
+            seen |= static_cast<uint16_t>(1u << n);
     }
-    wr<uint16_t>(rdram, s + M::kEnableSeen, seen);
-    if (seen != rd<uint16_t>(rdram, s + M::kEnableWanted)) {
-        uint32_t r = make_record(rdram, ctx, s, cmd::kChannelFlags);
-        if (r != 0) wr<uint32_t>(rdram, r + cmd::kMask, s + M::kEnableWanted);
+    M::enable_mask_seen.set(rdram, s, seen);
+    if (seen != M::enable_mask_wanted.get(rdram, s)) {
+        const uint32_t r = make_record(rdram, ctx, s, SoundCmdRecord::kTypeChannelFlags);
+        if (r != 0) SoundCmdRecord::mask_addr.set(rdram, r, M::enable_mask_wanted.at(s));
     }
-    auto cur = [&](uint32_t t) { return rd<float>(rdram, s + t + slot::kCur); };
-    auto target = [&](uint32_t t) { return rd<float>(rdram, s + t + slot::kTarget); };
-    if (std::fabs(target(M::kVolume) - cur(M::kVolume)) > M::kVolumeTolerance) {
-        uint32_t r = make_record(rdram, ctx, s, cmd::kPlayerVolume);
-        if (r != 0) ramp_into(rdram, r, s + M::kVolume);
+    auto cur = [&](Embedded<RampTriple> t) { return RampTriple::current.get(rdram, t.at(s)); };
+    auto target = [&](Embedded<RampTriple> t) { return RampTriple::target.get(rdram, t.at(s)); };
+    if (std::fabs(target(M::volume) - cur(M::volume)) > kVolumeTolerance) {
+        const uint32_t r = make_record(rdram, ctx, s, SoundCmdRecord::kTypePlayerVolume);
+        if (r != 0) ramp_into(rdram, r, M::volume.at(s));
     }
-    if (target(M::kParam) != cur(M::kParam)) {
-        uint32_t r = make_record(rdram, ctx, s, cmd::kPlayerParam);
-        if (r != 0) ramp_into(rdram, r, s + M::kParam);
+    if (target(M::player_param) != cur(M::player_param)) {
+        const uint32_t r = make_record(rdram, ctx, s, SoundCmdRecord::kTypePlayerParam);
+        if (r != 0) ramp_into(rdram, r, M::player_param.at(s));
     }
-    uint16_t wanted = rd<uint16_t>(rdram, s + M::kChVolWanted);
-    if (wanted != rd<uint16_t>(rdram, s + M::kChVolApplied) || target(M::kChVol) != cur(M::kChVol)) {
-        uint32_t r = make_record(rdram, ctx, s, cmd::kChannelVolume);
+    const uint16_t wanted = M::volume_mask_wanted.get(rdram, s);
+    if (wanted != M::volume_mask_applied.get(rdram, s) || target(M::channel_volume) != cur(M::channel_volume)) {
+        const uint32_t r = make_record(rdram, ctx, s, SoundCmdRecord::kTypeFrequency);
         // With no record free the change is retried next frame.
         if (r != 0) {
-            wr<uint32_t>(rdram, r + cmd::kMask, s + M::kChVolWanted);
-            ramp_into(rdram, r, s + M::kChVol);
-            wr<uint16_t>(rdram, s + M::kChVolApplied, wanted);
+            SoundCmdRecord::mask_addr.set(rdram, r, M::volume_mask_wanted.at(s));
+            ramp_into(rdram, r, M::channel_volume.at(s));
+            M::volume_mask_applied.set(rdram, s, wanted);
         }
     }
 }
 
 void step_slot(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
     update(rdram, ctx, s);
-    int p = player_of(rdram, s);
+    const int p = player_of(rdram, s);
     switch (state_of(rdram, s)) {
         case M::kPending: {
-            int16_t delay = rd<int16_t>(rdram, s + M::kDelay);
+            const int16_t delay = M::start_delay.get(rdram, s);
             if (delay > 0) {
-                wr<int16_t>(rdram, s + M::kDelay, static_cast<int16_t>(delay - 1));
+                M::start_delay.set(rdram, s, static_cast<int16_t>(delay - 1));
                 break;
             }
             if (enabled(rdram, p)) break;
-            game::call_addr(rdram, ctx, cmd::kStartSequence, p, static_cast<int32_t>(rd<int16_t>(rdram, s + M::kSeq)),
-                             static_cast<int32_t>(rd<int16_t>(rdram, s + M::kArg)));
-            for (uint32_t t : {M::kVolume, M::kChVol, M::kParam}) {
-                wr<float>(rdram, s + t + slot::kCur, t == M::kParam ? 0.0f : 1.0f);
-                wr<int16_t>(rdram, s + t + slot::kFrames, 0);
+            call<func_80019D30>(rdram, ctx, p, static_cast<int32_t>(M::sequence.get(rdram, s)),
+                                static_cast<int32_t>(M::start_arg.get(rdram, s)));
+            const struct {
+                Embedded<RampTriple> triple;
+                float value;
+            } resets[] = {{M::volume, 1.0f}, {M::channel_volume, 1.0f}, {M::player_param, 0.0f}};
+            for (const auto& r : resets) {
+                RampTriple::current.set(rdram, r.triple.at(s), r.value);
+                RampTriple::frames_left.set(rdram, r.triple.at(s), 0);
             }
-            wr<uint16_t>(rdram, s + M::kEnableSeen, 0);
-            wr<uint16_t>(rdram, s + M::kChVolApplied, 0);
+            M::enable_mask_seen.set(rdram, s, 0);
+            M::volume_mask_applied.set(rdram, s, 0);
             set_state(rdram, s, M::kStarting);
             break;
         }
@@ -267,21 +273,21 @@ void step_slot(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
             break;
         case M::kQueued: {
             if (!newest_is(rdram, s)) break;
-            int32_t mode = rd<int32_t>(rdram, s + M::kMode);
-            int free_players = (owner(rdram, 0) == 0) + (owner(rdram, 1) == 0);
-            if (mode == 0 && free_players < 2) break;
-            if (mode == 1 && free_players < 1) break;
+            const int32_t mode = M::start_mode.get(rdram, s);
+            const int free_players = (owner(rdram, 0) == 0) + (owner(rdram, 1) == 0);
+            if (mode == M::kExclusive && free_players < 2) break;
+            if (mode == M::kTakeFree && free_players < 1) break;
             assign_player(rdram, s);
             remove_request(rdram, s);
             set_state(rdram, s, M::kPending);
-            wr<int32_t>(rdram, s + M::kKeep, 0);
+            M::keep.set(rdram, s, 0);
             break;
         }
         case M::kPlaying:
             if (enabled(rdram, p)) {
-                if (rd<int32_t>(rdram, s + M::kMode) == 0 && enabled(rdram, other_player(p))) {
+                if (M::start_mode.get(rdram, s) == M::kExclusive && enabled(rdram, other_player(p))) {
                     release_for_restart(rdram, ctx, s);
-                    start_queued(rdram, s, 0, 0);
+                    start_queued(rdram, s, 0, M::kExclusive);
                 }
             } else {
                 end_slot(rdram, ctx, s);
@@ -293,17 +299,10 @@ void step_slot(uint8_t* rdram, zadove_context* ctx, uint32_t s) {
     }
 }
 
-uint32_t slot_arg(zadove_context* ctx) { return static_cast<uint32_t>(ctx->r4); }
-
-void set_triple(uint8_t* rdram, uint32_t s, uint32_t t, float target, int16_t frames) {
-    wr<float>(rdram, s + t + slot::kTarget, target);
-    wr<int16_t>(rdram, s + t + slot::kFrames, frames);
-}
-
-void set_mask_bit(uint8_t* rdram, uint32_t s, uint32_t field, int channel, bool on) {
-    uint16_t m = rd<uint16_t>(rdram, s + field);
-    uint16_t bit = static_cast<uint16_t>(1u << (channel & 15));
-    wr<uint16_t>(rdram, s + field, static_cast<uint16_t>(on ? (m | bit) : (m & ~bit)));
+void set_mask_bit(uint8_t* rdram, uint32_t s, Field<uint16_t> field, int channel, bool on) {
+    const uint16_t m = field.get(rdram, s);
+    const uint16_t bit = static_cast<uint16_t>(1u << (channel & 15));
+    field.set(rdram, s, static_cast<uint16_t>(on ? (m | bit) : (m & ~bit)));
 }
 
 bool has_alternatives(int seq) {
@@ -317,10 +316,10 @@ bool has_alternatives(int seq) {
 }
 
 void choose_variant(uint8_t* rdram, int32_t variant) {
-    if (rd<int16_t>(rdram, M::kSceneCode) != M::kVariantScene) return;
-    if (variant > 0) wr<int32_t>(rdram, M::kVariant, variant);
+    if (SoundLayer::scene_code.get(rdram) != kVariantScene) return;
+    if (variant > 0) SoundLayer::last_music_variant.set(rdram, variant);
     uint16_t base;
-    switch (rd<int32_t>(rdram, M::kVariant)) {
+    switch (SoundLayer::last_music_variant.get(rdram)) {
         case 2: base = 0x0008; break;
         case 3: base = 0x0028; break;
         case 4: base = 0x0063; break;
@@ -328,26 +327,26 @@ void choose_variant(uint8_t* rdram, int32_t variant) {
         case 6: base = 0x003C; break;
         default: base = 0x004B; break;
     }
-    uint32_t h = rd<uint32_t>(rdram, M::kHandle);
+    const uint32_t h = SoundLayer::main_music.get(rdram);
     if (h == 0) return;
-    int32_t mode = rd<int32_t>(rdram, M::kModeWord);
+    const int32_t mode = SoundLayer::last_music_mode.get(rdram);
     if (mode >= 0 && mode <= 2)
-        wr<uint16_t>(rdram, h + M::kEnableWanted, static_cast<uint16_t>(base | 0x7800));
+        M::enable_mask_wanted.set(rdram, h, static_cast<uint16_t>(base | 0x7800));
     else if (mode == 3)
-        wr<uint16_t>(rdram, h + M::kEnableWanted, 0x47FF);
+        M::enable_mask_wanted.set(rdram, h, 0x47FF);
 }
 
 void music_mode(uint8_t* rdram, int32_t mode) {
-    uint32_t h = rd<uint32_t>(rdram, M::kHandle);
+    const uint32_t h = SoundLayer::main_music.get(rdram);
     if (h == 0) return;
-    wr<int32_t>(rdram, M::kModeWord, mode);
-    int seq = rd<int16_t>(rdram, h + M::kSeq);
+    SoundLayer::last_music_mode.set(rdram, mode);
+    const int seq = M::sequence.get(rdram, h);
     if (!has_alternatives(seq)) return;
     const bool single = seq == 14 || seq == 37 || seq == 53;
-    auto enable = [&](uint16_t m) { wr<uint16_t>(rdram, h + M::kEnableWanted, m); };
+    auto enable = [&](uint16_t m) { M::enable_mask_wanted.set(rdram, h, m); };
     if (mode == 0 || mode == 1) {
-        set_triple(rdram, h, M::kChVol, 1.0f, 60);
-        set_triple(rdram, h, M::kParam, 0.0f, 60);
+        ramp_to(rdram, M::channel_volume.at(h), 1.0f, 60);
+        ramp_to(rdram, M::player_param.at(h), 0.0f, 60);
         if (single)
             enable(0x4000);
         else if (seq == 36)
@@ -355,8 +354,8 @@ void music_mode(uint8_t* rdram, int32_t mode) {
         else
             enable(0x7800);
     } else if (mode == 2) {
-        set_triple(rdram, h, M::kParam, -60.0f, 60);
-        set_triple(rdram, h, M::kChVol, zadove_bits_to_float(0x3F2B851Fu), 60);
+        ramp_to(rdram, M::player_param.at(h), -60.0f, 60);
+        ramp_to(rdram, M::channel_volume.at(h), zadove_bits_to_float(0x3F2B851Fu), 60);
         int chvol = -1;
         switch (seq) {
             case 1: case 45: chvol = 0x0002; break;
@@ -382,60 +381,89 @@ void music_mode(uint8_t* rdram, int32_t mode) {
             choose_variant(rdram, -1);
         else
             enable(0x7800);
-        if (chvol >= 0) wr<uint16_t>(rdram, h + M::kChVolWanted, static_cast<uint16_t>(chvol));
+        if (chvol >= 0) M::volume_mask_wanted.set(rdram, h, static_cast<uint16_t>(chvol));
     } else if (mode == 3) {
-        set_triple(rdram, h, M::kChVol, 1.0f, 60);
-        set_triple(rdram, h, M::kParam, 0.0f, 60);
+        ramp_to(rdram, M::channel_volume.at(h), 1.0f, 60);
+        ramp_to(rdram, M::player_param.at(h), 0.0f, 60);
         enable(single ? 0 : 0x47FF);
     }
 }
 
-}  // namespace
+// (slot, value, frames) of a ramp setter; no slot sets nothing.
+void set_ramp(const Frame& f, Embedded<RampTriple> triple, float value) {
+    const uint32_t s = f.arg_u32(0);
+    if (s != 0) ramp_to(f.rdram, triple.at(s), value, static_cast<int16_t>(f.arg_u32(2)));
+}
 
+// (slot, bits) of a mask setter.
+void set_mask(const Frame& f, Field<uint16_t> mask) {
+    const uint32_t s = f.arg_u32(0);
+    if (s != 0) mask.set(f.rdram, s, static_cast<uint16_t>(f.arg_u32(1)));
+}
+
+// (slot, channel, on) of a mask-bit setter.
+void set_bit(const Frame& f, Field<uint16_t> mask) {
+    const uint32_t s = f.arg_u32(0);
+    if (s != 0) set_mask_bit(f.rdram, s, mask, static_cast<int>(f.arg_u32(1)), f.arg_u32(2) != 0);
+}
+
+}  // namespace
+}  // namespace game::sound
+
+using namespace game;
+using namespace game::sound;
 
 GAME_FUNC(0x80018F90, 0xB0) {
     Frame f(rdram, ctx);
     f.call<func_80019160>();
-    f.call_addr(cmd::kResumeAll);
+    f.call<func_800190D0>();
     for (int p = 0; p < 3; p++) stop_player(rdram, ctx, p, 0);
     free_all(rdram, ctx);
     f.call<func_8001AF80>();
 }
 
-GAME_FUNC(0x80019F90, 0x98) { free_all(rdram, ctx); }
+GAME_FUNC(0x80019F90, 0x98) {
+    Frame f(rdram, ctx);
+    free_all(rdram, ctx);
+}
 
 GAME_FUNC(0x8001A028, 0x34C) {
-    for (int i = 0; i < M::kCount; i++) step_slot(rdram, ctx, M::at(i));
+    Frame f(rdram, ctx);
+    for (uint32_t i = 0; i < MusicControl::slots.count; i++) step_slot(rdram, ctx, MusicControl::slots.at(i));
 }
 
 GAME_FUNC(0x8001A374, 0xF8) {
     Frame f(rdram, ctx);
-    f.ret(static_cast<int32_t>(allocate(rdram, static_cast<int16_t>(f.arg_u32(0)))));
+    f.ret(allocate(rdram, static_cast<int16_t>(f.arg_u32(0))));
 }
 
-GAME_FUNC(0x8001A46C, 0x158) { assign_player(rdram, slot_arg(ctx)); }
+GAME_FUNC(0x8001A46C, 0x158) {
+    Frame f(rdram, ctx);
+    assign_player(rdram, f.arg_u32(0));
+}
 
 GAME_FUNC(0x8001A5C4, 0x1DC) {
     Frame f(rdram, ctx);
-    f.ret(other_player(static_cast<int16_t>(f.arg_u32(0)))); }
+    f.ret(other_player(static_cast<int16_t>(f.arg_u32(0))));
+}
 
 GAME_FUNC(0x8001A7A0, 0x50) {
     Frame f(rdram, ctx);
-    uint32_t s = allocate(rdram, static_cast<int16_t>(f.arg_u32(0)));
+    const uint32_t s = allocate(rdram, static_cast<int16_t>(f.arg_u32(0)));
     if (s != 0) start_now(rdram, ctx, s, static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
-    f.ret(static_cast<int32_t>(s));
+    f.ret(s);
 }
 
 GAME_FUNC(0x8001A850, 0x50) {
     Frame f(rdram, ctx);
-    uint32_t s = allocate(rdram, static_cast<int16_t>(f.arg_u32(0)));
+    const uint32_t s = allocate(rdram, static_cast<int16_t>(f.arg_u32(0)));
     if (s != 0) start_queued(rdram, s, static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
-    f.ret(static_cast<int32_t>(s));
+    f.ret(s);
 }
 
 GAME_FUNC(0x8001A7F0, 0x60) {
     Frame f(rdram, ctx);
-    uint32_t s = slot_arg(ctx);
+    const uint32_t s = f.arg_u32(0);
     if (s == 0) return;
     release_for_restart(rdram, ctx, s);
     start_now(rdram, ctx, s, static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
@@ -443,7 +471,7 @@ GAME_FUNC(0x8001A7F0, 0x60) {
 
 GAME_FUNC(0x8001A8A0, 0x60) {
     Frame f(rdram, ctx);
-    uint32_t s = slot_arg(ctx);
+    const uint32_t s = f.arg_u32(0);
     if (s == 0) return;
     release_for_restart(rdram, ctx, s);
     start_queued(rdram, s, static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
@@ -451,73 +479,72 @@ GAME_FUNC(0x8001A8A0, 0x60) {
 
 GAME_FUNC(0x8001A900, 0x7C) {
     Frame f(rdram, ctx);
-    if (slot_arg(ctx) != 0) stop(rdram, ctx, slot_arg(ctx), f.arg_s32(1));
+    const uint32_t s = f.arg_u32(0);
+    if (s != 0) stop(rdram, ctx, s, f.arg_s32(1));
 }
 
 GAME_FUNC(0x8001A97C, 0x34) {
     Frame f(rdram, ctx);
-    uint32_t s = slot_arg(ctx);
+    const uint32_t s = f.arg_u32(0);
     if (s == 0) return;
-    wr<int32_t>(rdram, s + M::kKeep, 1);
+    f.set(s, MusicSlot::keep, 1);
     stop(rdram, ctx, s, f.arg_s32(1));
 }
 
-GAME_FUNC(0x8001A9B0, 0x58) { cancel(rdram, ctx, slot_arg(ctx)); }
+GAME_FUNC(0x8001A9B0, 0x58) {
+    Frame f(rdram, ctx);
+    cancel(rdram, ctx, f.arg_u32(0));
+}
 
 GAME_FUNC(0x8001AA4C, 0x38) {
     Frame f(rdram, ctx);
-    start_queued(rdram, slot_arg(ctx), static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
+    start_queued(rdram, f.arg_u32(0), static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
 }
 
 GAME_FUNC(0x8001AA84, 0x118) {
     Frame f(rdram, ctx);
-    start_now(rdram, ctx, slot_arg(ctx), static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
+    start_now(rdram, ctx, f.arg_u32(0), static_cast<int16_t>(f.arg_u32(1)), f.arg_s32(2));
 }
 
-GAME_FUNC(0x8001ABE0, 0x1E4) { update(rdram, ctx, slot_arg(ctx)); }
+GAME_FUNC(0x8001ABE0, 0x1E4) {
+    Frame f(rdram, ctx);
+    update(rdram, ctx, f.arg_u32(0));
+}
 
 GAME_FUNC(0x8001ADC4, 0x24) {
     Frame f(rdram, ctx);
-    if (slot_arg(ctx) != 0)
-        set_triple(rdram, slot_arg(ctx), M::kVolume, zadove_bits_to_float(f.arg_u32(1)),
-                   static_cast<int16_t>(f.arg_u32(2)));
+    set_ramp(f, MusicSlot::volume, zadove_bits_to_float(f.arg_u32(1)));
 }
 GAME_FUNC(0x8001ADE8, 0x34) {
     Frame f(rdram, ctx);
-    if (slot_arg(ctx) != 0)
-        set_triple(rdram, slot_arg(ctx), M::kParam, static_cast<float>(static_cast<int16_t>(f.arg_u32(1))),
-                   static_cast<int16_t>(f.arg_u32(2)));
+    set_ramp(f, MusicSlot::player_param, static_cast<float>(static_cast<int16_t>(f.arg_u32(1))));
 }
 GAME_FUNC(0x8001AEDC, 0xA4) {
     Frame f(rdram, ctx);
-    if (slot_arg(ctx) != 0)
-        set_triple(rdram, slot_arg(ctx), M::kChVol, zadove_bits_to_float(f.arg_u32(1)),
-                   static_cast<int16_t>(f.arg_u32(2)));
+    set_ramp(f, MusicSlot::channel_volume, zadove_bits_to_float(f.arg_u32(1)));
 }
 GAME_FUNC(0x8001AE64, 0x18) {
     Frame f(rdram, ctx);
-    if (slot_arg(ctx) != 0) wr<uint16_t>(rdram, slot_arg(ctx) + M::kEnableWanted, static_cast<uint16_t>(f.arg_u32(1)));
+    set_mask(f, MusicSlot::enable_mask_wanted);
 }
 GAME_FUNC(0x8001AE1C, 0x48) {
     Frame f(rdram, ctx);
-    if (slot_arg(ctx) != 0)
-        set_mask_bit(rdram, slot_arg(ctx), M::kEnableWanted, static_cast<int>(f.arg_u32(1)), f.arg_u32(2) != 0);
+    set_bit(f, MusicSlot::enable_mask_wanted);
 }
 GAME_FUNC(0x8001AEC4, 0x18) {
     Frame f(rdram, ctx);
-    if (slot_arg(ctx) != 0) wr<uint16_t>(rdram, slot_arg(ctx) + M::kChVolWanted, static_cast<uint16_t>(f.arg_u32(1)));
+    set_mask(f, MusicSlot::volume_mask_wanted);
 }
 GAME_FUNC(0x8001AE7C, 0x48) {
     Frame f(rdram, ctx);
-    if (slot_arg(ctx) != 0)
-        set_mask_bit(rdram, slot_arg(ctx), M::kChVolWanted, static_cast<int>(f.arg_u32(1)), f.arg_u32(2) != 0);
+    set_bit(f, MusicSlot::volume_mask_wanted);
 }
 
 GAME_FUNC(0x800186E0, 0x498) {
     Frame f(rdram, ctx);
-    music_mode(rdram, f.arg_s32(0)); }
+    music_mode(rdram, f.arg_s32(0));
+}
 GAME_FUNC(0x80018B78, 0x120) {
     Frame f(rdram, ctx);
-    choose_variant(rdram, f.arg_s32(0)); }
-
-
+    choose_variant(rdram, f.arg_s32(0));
+}

@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/sections.h"
-#include "sound/effect_engine.h"
+#include "game/records/audio_driver.h"
+#include "game/records/effect_slot.h"
+#include "game/records/music_slot.h"
+#include "game/records/sound_args.h"
+#include "game/records/sound_globals.h"
+#include "game/records/sound_scales.h"
+#include "sound/effect_adjustments.h"
 
+namespace game::sound {
 namespace {
-
-using namespace game::sound::s2;
 
 enum Mark : uint8_t { kR = 1, kU = 2, kC = 4 };
 
@@ -60,23 +64,20 @@ struct Ctx {
 
     // A request without a record reads its fields as zero rather than
     // dereferencing address 0.
-    int32_t field(uint32_t off) const { return args == 0 ? 0 : rd<int32_t>(rdram, args + off); }
-    int32_t p14() const { return field(args::kP14); }
-    uint32_t rnd() const { return rd<uint32_t>(rdram, glob::kRandom); }
+    int32_t field(Field<int32_t> word) const { return args == 0 ? 0 : word.get(rdram, args); }
+    int32_t p14() const { return field(SoundArgs::param); }
+    uint32_t rnd() const { return AudioDriverState::random_seed.get(rdram, AudioDriverState::kAddress); }
     bool even() const { return (rnd() & 1) == 0; }
-    bool flag(uint32_t a) const { return rd<uint8_t>(rdram, a) != 0; }
+    bool flag(Global<uint8_t> g) const { return g.get(rdram) != 0; }
+    // A constant of the game's data, at the address the entry names.
     double K(uint32_t a) const { return rd<double>(rdram, a); }
-    bool row29_playing() const {
-        return game::call_addr(rdram, ctx, near::kTableSoundPlaying, 29, 0) != 0;
-    }
+    bool row29_playing() const { return call<func_80011928>(rdram, ctx, 29, 0) != 0; }
     // Sequence of a music slot in use, -1 when the slot is empty.
-    int music_seq(uint32_t word) const {
-        uint32_t slot = rd<uint32_t>(rdram, word);
-        return slot == 0 ? -1 : rd<int16_t>(rdram, slot + glob::kMusicSlotSeq);
+    int music_seq(Global<uint32_t> music) const {
+        const uint32_t slot = music.get(rdram);
+        return slot == 0 ? -1 : MusicSlot::sequence.get(rdram, slot);
     }
-    void request(int id) const {
-        game::call<func_80011D1C>(rdram, ctx, id, args);
-    }
+    void request(int id) const { call<func_80011D1C>(rdram, ctx, id, args); }
 };
 
 float power(double base, int32_t p14) {
@@ -93,14 +94,14 @@ int pick(int32_t v, int first, const int (&table)[N]) {
 
 // The entries with a selector or a side action; false when the ID has none.
 bool special(const Ctx& c, int id, Request& r) {
-    const bool silenced = c.flag(glob::kSilencer);
+    const bool silenced = c.flag(SoundLayer::loops_suppressed);
     switch (id) {
         case 0: case 20: case 31: case 188: case 524: case 527: case 528: case 561:
         case 566: case 567: case 568: case 569: case 570: case 580: case 581: case 583:
         case 589: case 591: case 592: case 661:
             return true;
         case 1: {
-            int32_t v = c.field(args::kVariant);
+            int32_t v = c.field(SoundArgs::variant);
             static const int t[] = {0, 1, 2, 3, 122, 187, 216, 219, -2, 0, 503, 0};
             int n = v > 12 ? 0 : pick(v, 1, t);
             if (n == -2) n = c.even() ? 331 : 330;
@@ -109,7 +110,7 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         }
         case 2: {
-            int32_t v = c.field(args::kVariant);
+            int32_t v = c.field(SoundArgs::variant);
             static const int t[] = {8, 9, 10, 97, 123, 188, 217, 220, -1, 8, 504, 8};
             int n = pick(v, 1, t);
             if (n >= 0) r.set(n, 5, 3, kR);
@@ -117,7 +118,7 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         }
         case 3: {
-            int32_t v = c.field(args::kVariant);
+            int32_t v = c.field(SoundArgs::variant);
             static const int t[] = {4, 6, 7, 3, 122, 4, 218, 221, -1, 4, 4, 4};
             int n = pick(v, 1, t);
             if (n >= 0) r.set(n, 5, 5, kR);
@@ -125,13 +126,13 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         }
         case 4:
-            if (c.music_seq(glob::kMusicSlot1) == 12 || c.music_seq(glob::kMusicSlot2) == 12)
+            if (c.music_seq(SoundLayer::main_music) == 12 || c.music_seq(SoundLayer::second_music) == 12)
                 r.set(153, -1, 2, kR | kU | kC);
             else
                 r.set(375 + static_cast<int>(c.rnd() % 3), 4, 3, kR | kC);
             return true;
         case 7: case 8: {
-            int32_t v = c.field(args::kSubVariant);
+            int32_t v = c.field(SoundArgs::sub_variant);
             if (!silenced && v >= 0 && v <= 2) r.set((id == 7 ? 36 : 39) + v, 4, 3, kC);
             return true;
         }
@@ -143,14 +144,14 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         case 15: {
             static const int t[] = {394, 397, 398, 395, -1, -1, -1, -1, 396, 396};
-            int n = pick(rd<int16_t>(c.rdram, glob::kSelector15), 0, t);
+            int n = pick(SoundLayer::selector15.get(c.rdram), 0, t);
             if (n >= 0) r.set(n, 4, 3, kC);
             return true;
         }
         case 18: case 118: {
             static const int t18[] = {20, 382, 20, 383};
             static const int t118[] = {336, 331, 387, 331};
-            int32_t v = rd<int32_t>(c.rdram, glob::kSelector18);
+            int32_t v = SoundLayer::last_music_mode.get(c.rdram);
             int n = id == 18 ? pick(v, 0, t18) : pick(v, 0, t118);
             if (id == 118 && silenced) n = -1;
             if (n >= 0) r.set(n, 4, 3, kC);
@@ -213,11 +214,11 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         case 129:
             r.set(c.even() ? 374 : 358, 4, 5, kR | kC);
-            if (c.flag(glob::kSwitch129)) r.volume = static_cast<float>(c.K(0x800ADEB8));
+            if (c.flag(SoundLayer::switch_129)) r.volume = static_cast<float>(c.K(0x800ADEB8));
             return true;
         case 130:
             r.set(359, 4, 5, kR | kC);
-            if (c.flag(glob::kSwitch130)) r.volume = static_cast<float>(c.K(0x800ADEC8));
+            if (c.flag(SoundLayer::switch_130)) r.volume = static_cast<float>(c.K(0x800ADEC8));
             return true;
         case 151: case 152: case 153: case 154: case 155: case 156: {
             static const int t[] = {647, 646, 644, 648, 645, 649};
@@ -226,10 +227,10 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         }
         case 161:
-            game::call<func_800113B0>(c.rdram, c.ctx, 64, 0);
+            call<func_800113B0>(c.rdram, c.ctx, 64, 0);
             return true;
         case 165:
-            r.set(c.flag(glob::kSwitch165) ? 330 : 331, 4, 3, kR | kC);
+            r.set(c.flag(SoundLayer::switch_165) ? 330 : 331, 4, 3, kR | kC);
             return true;
         case 168: case 530:
             if (id == 168)
@@ -240,13 +241,13 @@ bool special(const Ctx& c, int id, Request& r) {
             return true;
         case 175:
             r.set(342, 4, 3, kR | kC);
-            if (c.flag(glob::kSwitch175)) r.volume = static_cast<float>(c.K(0x800AE040));
+            if (c.flag(SoundLayer::switch_175)) r.volume = static_cast<float>(c.K(0x800AE040));
             return true;
         case 176: case 183: case 651:
             if (!silenced) r.set(id == 176 ? 507 : id == 183 ? 510 : 523, -1, 4, kR);
             return true;
         case 178: {
-            int seq = c.music_seq(glob::kMusicSlot1);
+            int seq = c.music_seq(SoundLayer::main_music);
             if (seq == 37)
                 r.set(c.even() ? 652 : 593, 22, 4, kR);
             else if (seq >= 0)
@@ -255,22 +256,22 @@ bool special(const Ctx& c, int id, Request& r) {
         }
         case 180: {
             r.set(571, 22, 4, kR);
-            int seq = c.music_seq(glob::kMusicSlot1);
+            int seq = c.music_seq(SoundLayer::main_music);
             if (c.p14() == 3 && seq >= 0) {
                 if (seq == 53)
-                    game::call<func_8001137C>(c.rdram, c.ctx, 0);
+                    call<func_8001137C>(c.rdram, c.ctx, 0);
                 else
                     r.number = 656;
             }
             return true;
         }
         case 213: {
-            int32_t v = c.field(args::kIndex);
+            int32_t v = c.field(SoundArgs::index);
             if (v >= 2 && v <= 30) r.set(613 + v, -1, 0, 0);
             return true;
         }
         case 507:
-            game::call<func_80018CB0>(c.rdram, c.ctx, 1, 0);
+            call<func_80018CB0>(c.rdram, c.ctx, 1, 0);
             r.set(426, -1, 2, 0);
             return true;
         case 525:
@@ -278,8 +279,8 @@ bool special(const Ctx& c, int id, Request& r) {
             r.set(613, -1, 2, kU);
             return true;
         case 529:
-            if (rd<int16_t>(c.rdram, glob::kModeWord) == 2 && c.music_seq(glob::kMusicSlot1) == 14)
-                game::call<func_8001137C>(c.rdram, c.ctx, 0);
+            if (SoundLayer::mode_word.get(c.rdram) == 2 && c.music_seq(SoundLayer::main_music) == 14)
+                call<func_8001137C>(c.rdram, c.ctx, 0);
             r.set(143, 12, 4, kR);
             return true;
         case 553: case 554: {
@@ -296,7 +297,7 @@ bool special(const Ctx& c, int id, Request& r) {
         case 593: {
             static const int t[] = {322, 149, 322, 322, 322, 149, 149, 322, 322,
                                     322, 322, 322, 322, 322, 323, 323, 149};
-            int n = pick(c.field(args::kLevel), 0, t);
+            int n = pick(c.field(SoundArgs::level), 0, t);
             if (n >= 0) r.set(n, 24, 2, kU);
             return true;
         }
@@ -312,7 +313,7 @@ bool special(const Ctx& c, int id, Request& r) {
         }
         case 645:
             r.set(501, 14, 4, 0);
-            if (c.p14() == 2) r.number = c.flag(glob::kSwitch645) ? 529 : 530;
+            if (c.p14() == 2) r.number = c.flag(SoundLayer::switch_645) ? 529 : 530;
             return true;
         default:
             return false;
@@ -347,8 +348,8 @@ bool in_ranges(int32_t id) {
 // Pan from the horizontal position, attenuation from the distance off screen.
 void place(uint8_t* rdram, uint32_t pair, int16_t& pan, float& volume) {
     if (pair == 0) return;
-    int16_t x = rd<int16_t>(rdram, pair + args::kX);
-    int16_t y = rd<int16_t>(rdram, pair + args::kY);
+    const int16_t x = SoundPanPair::x.get(rdram, pair);
+    const int16_t y = SoundPanPair::y.get(rdram, pair);
     if (x < 0) {
         pan = 0;
         volume = static_cast<float>(volume / (1.0 + static_cast<double>(-x) / 40.0));
@@ -365,7 +366,10 @@ void place(uint8_t* rdram, uint32_t pair, int16_t& pan, float& volume) {
 }
 
 }  // namespace
+}  // namespace game::sound
 
+using namespace game;
+using namespace game::sound;
 
 GAME_FUNC(0x80011AE4, 0x238) {
     Frame f(rdram, ctx);
@@ -373,11 +377,11 @@ GAME_FUNC(0x80011AE4, 0x238) {
     uint32_t pan_addr = f.arg_u32(1);
     uint32_t vol_addr = f.arg_u32(2);
     if (pair == 0) return;
-    int16_t pan = rd<int16_t>(rdram, pan_addr);
-    float volume = rd<float>(rdram, vol_addr);
+    int16_t pan = f.rd<int16_t>(pan_addr);
+    float volume = f.rd<float>(vol_addr);
     place(rdram, pair, pan, volume);
-    wr<int16_t>(rdram, pan_addr, pan);
-    wr<float>(rdram, vol_addr, volume);
+    f.wr<int16_t>(pan_addr, pan);
+    f.wr<float>(vol_addr, volume);
 }
 
 GAME_FUNC(0x80011D1C, 0x4) {
@@ -388,31 +392,15 @@ GAME_FUNC(0x80011D1C, 0x4) {
     Request r;
     if (!special(c, id, r)) fixed(c, id, r);
     if (r.number == -1) return;
-    if (!(r.marks & kU)) place(rdram, c.args, r.pan, r.volume);
+    if (!(r.marks & kU)) place(rdram, SoundArgs::pan_pair.at(c.args), r.pan, r.volume);
     f.call<func_8001B7B0>(static_cast<int32_t>(r.number), static_cast<int32_t>(r.group),
                 static_cast<int32_t>(r.priority), static_cast<int32_t>(r.pan), r.volume);
     if (r.marks & kR)
         r.freq = static_cast<float>(r.freq + static_cast<double>(8 - static_cast<int32_t>(c.rnd() % 16)) / 100.0);
-    if (r.marks & kC) {
-        if (c.flag(glob::kPitchShift)) r.freq = static_cast<float>(r.freq * c.K(k::kPitchShift));
-        if (c.args != 0) {
-            switch (rd<int32_t>(rdram, c.args + args::kClass)) {
-                case 2: case 128: r.freq = static_cast<float>(r.freq * c.K(k::kClass2)); break;
-                case 4: case 16: r.freq = static_cast<float>(r.freq * c.K(k::kClass4)); break;
-                case 32: r.freq = static_cast<float>(r.freq * c.K(k::kClass32)); break;
-                case 64: r.freq = static_cast<float>(r.freq * c.K(k::kClass64)); break;
-                default: break;
-            }
-        }
-    }
-    uint32_t slot = rd<uint32_t>(rdram, kLastSlot);
+    if (r.marks & kC) r.freq = class_scaled<SfxCatalogueScales>(rdram, c.args, r.freq);
+    const uint32_t slot = f.get(EffectEngine::last_slot);
     f.call<func_8001BCD0>(slot, zadove_float_to_bits(r.freq), 0);
-    if (!(r.marks & kU) && c.flag(glob::kReverbZone)) {
-        if (rd<int16_t>(rdram, glob::kSceneCode) == glob::kSceneNoReverb)
-            wr<uint8_t>(rdram, glob::kReverbZone, 0);
-        else
-            f.call<func_8001BCF4>(slot, 80, 0);
-    }
+    if (!(r.marks & kU)) zone_reverb(rdram, ctx, slot);
 }
 
 

@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "game/sections.h"
-#include "sound/effect_engine.h"
+#include "game/records/music_slot.h"
+#include "game/records/ramp_triple.h"
+#include "game/records/sfx_table.h"
+#include "game/records/sound_args.h"
+#include "game/records/sound_globals.h"
+#include "game/records/sound_scales.h"
+#include "sound/effect_adjustments.h"
 
+namespace game::sound {
 namespace {
-
-using namespace game::sound::s2;
-namespace T = game::sound::s2::table;
 
 enum Mark : uint8_t { kP = 1, kC = 2, kH = 4 };
 
@@ -33,13 +36,6 @@ constexpr Row kRows[] = {
 #include "table_sounds_rows.inc"
 };
 
-// The two routines read their own copies of the scale constants.
-struct Consts {
-    uint32_t pitch, class2, class4, class32, class64;
-};
-constexpr Consts kStartK{0x800AED28, 0x800AEDB0, 0x800AEDB8, 0x800AEDC8, 0x800AEDC0};
-constexpr Consts kUpdateK{0x800AF000, 0x800AF088, 0x800AF090, 0x800AF0A0, 0x800AF098};
-
 struct Params {
     int16_t number = -1, group = -1, priority = 0, pan = 63;
     float volume = 1.0f, freq = 1.0f;
@@ -58,31 +54,32 @@ struct Env {
     zadove_context* ctx;
     uint32_t args;
     bool update;
-    int32_t field(uint32_t off) const { return args == 0 ? 0 : rd<int32_t>(rdram, args + off); }
-    double p14() const { return static_cast<double>(field(args::kP14)); }
+    int32_t field(Field<int32_t> word) const { return args == 0 ? 0 : word.get(rdram, args); }
+    double p14() const { return static_cast<double>(field(SoundArgs::param)); }
+    // A constant of the game's data, at the address the row names.
     double K(uint32_t a) const { return rd<double>(rdram, a); }
-    bool row29() const { return game::call<func_80011928>(rdram, ctx, 29, 0) == 1; }
-    uint32_t music() const { return rd<uint32_t>(rdram, glob::kMusicSlot1); }
+    bool row29() const { return call<func_80011928>(rdram, ctx, 29, 0) == 1; }
+    uint32_t music() const { return SoundLayer::main_music.get(rdram); }
 };
 
 void level_action(const Env& e, bool row50) {
-    int32_t v = e.field(args::kP14);
-    uint32_t g_addr = row50 ? (e.update ? T::kLevel50Update : T::kLevel50Start)
-                            : (e.update ? T::kLevel55Update : T::kLevel55Start);
-    int g = std::abs(static_cast<int>(rd<int16_t>(e.rdram, g_addr)));
+    const int32_t v = e.field(SoundArgs::param);
+    const Global<int16_t> last = row50 ? (e.update ? SoundLayer::level50_update : SoundLayer::level50_start)
+                                       : (e.update ? SoundLayer::level55_update : SoundLayer::level55_start);
+    const int g = std::abs(static_cast<int>(last.get(e.rdram)));
     int a = std::abs(v);
     if (row50) {
         if (a < 60)
-            game::call<func_80011990>(e.rdram, e.ctx, 28, 0);
+            call<func_80011990>(e.rdram, e.ctx, 28, 0);
         else if (g < 60)
-            game::call<func_80015E74>(e.rdram, e.ctx, 28, 0, e.args);
+            call<func_80015E74>(e.rdram, e.ctx, 28, 0, e.args);
     } else {
         if (a < 60)
-            game::call_addr(e.rdram, e.ctx, T::kSoundEvent, 24);
+            call<func_80010A74>(e.rdram, e.ctx, 24);
         else if (a >= 120 && g < 120)
-            game::call<func_80011D1C>(e.rdram, e.ctx, 175, e.args);
+            call<func_80011D1C>(e.rdram, e.ctx, 175, e.args);
     }
-    wr<int16_t>(e.rdram, g_addr, static_cast<int16_t>(v));
+    last.set(e.rdram, static_cast<int16_t>(v));
 }
 
 void apply_fixed(const Env& e, const Row& r, Params& p) {
@@ -105,7 +102,7 @@ void apply_fixed(const Env& e, const Row& r, Params& p) {
         case Rule::kVolP14Over128PlusK: p.volume = static_cast<float>(p14 / 128.0 + e.K(kv)); break;
         case Rule::kVolP14Over256PlusK: p.volume = static_cast<float>(p14 / 256.0 + e.K(kv)); break;
         case Rule::kVolP14P18:
-            p.volume = static_cast<float>((p14 / 128.0) * (e.field(args::kIndex) / 512.0 + 0.75));
+            p.volume = static_cast<float>((p14 / 128.0) * (e.field(SoundArgs::index) / 512.0 + 0.75));
             break;
         case Rule::kRow86:
             p.volume = static_cast<float>(1.0 + (p14 / 128.0) * e.K(kv));
@@ -119,7 +116,7 @@ void apply_row(const Env& e, int row, Params& p) {
     switch (row) {
         case 38:
             p.set(191, -1, 4, kP);
-            if (rd<uint8_t>(e.rdram, glob::kSilencer) != 0) p.freq = 0.0f;
+            if (SoundLayer::loops_suppressed.get(e.rdram) != 0) p.freq = 0.0f;
             return;
         case 39:
             p.set(86, -1, 6, kP);
@@ -139,7 +136,7 @@ void apply_row(const Env& e, int row, Params& p) {
             return;
         case 93: {
             uint32_t m = e.music();
-            if (m != 0 && rd<int16_t>(e.rdram, m + glob::kMusicSlotSeq) == 55) return;
+            if (m != 0 && MusicSlot::sequence.get(e.rdram, m) == 55) return;
             p.set(310, -1, 2, kP);
             p.volume = static_cast<float>(e.p14() / 256.0 + e.K(e.update ? 0x800AEFF0 : 0x800AED18));
             return;
@@ -147,17 +144,17 @@ void apply_row(const Env& e, int row, Params& p) {
         case 106: {
             uint32_t m = e.music();
             if (m == 0) return;
-            p.set(rd<float>(e.rdram, m + 0x08) > e.K(0x800AED20) ? 526 : 655, 22, 2, 0);
+            p.set(RampTriple::current.get(e.rdram, MusicSlot::volume.at(m)) > e.K(0x800AED20) ? 526 : 655, 22, 2, 0);
             return;
         }
         case 107: case 108:
-            game::call<func_80011D1C>(e.rdram, e.ctx, row == 107 ? 658 : 659, 0);
+            call<func_80011D1C>(e.rdram, e.ctx, row == 107 ? 658 : 659, 0);
             return;
         case 117: {
             if (e.args == 0) return;
-            int x = rd<int16_t>(e.rdram, e.args + args::kX);
-            int w = rd<int16_t>(e.rdram, T::kPending118);
-            if (std::abs(64 - x) < 64 - w) wr<int16_t>(e.rdram, T::kPending118, static_cast<int16_t>(x));
+            const int x = SoundPanPair::x.get(e.rdram, SoundArgs::pan_pair.at(e.args));
+            const int w = SoundLayer::row118_pending.get(e.rdram);
+            if (std::abs(64 - x) < 64 - w) SoundLayer::row118_pending.set(e.rdram, static_cast<int16_t>(x));
             return;
         }
         case 118:
@@ -175,7 +172,7 @@ void apply_row(const Env& e, int row, Params& p) {
 void place(const Env& e, Params& p) {
     if (p.own_position) {
         if (e.args == 0) return;
-        int16_t x = rd<int16_t>(e.rdram, e.args + args::kX);
+        const int16_t x = SoundPanPair::x.get(e.rdram, SoundArgs::pan_pair.at(e.args));
         if (x < 0) {
             p.pan = 30;
             p.volume = static_cast<float>(p.volume / (1.0 + static_cast<double>(-x) / 60.0));
@@ -191,7 +188,7 @@ void place(const Env& e, Params& p) {
     ZadoveStackFrame frame(e.ctx, 8);
     wr<int16_t>(e.rdram, frame.addr(0), p.pan);
     wr<float>(e.rdram, frame.addr(4), p.volume);
-    game::call<func_80011AE4>(e.rdram, e.ctx, e.args, frame.addr(0), frame.addr(4));
+    call<func_80011AE4>(e.rdram, e.ctx, SoundArgs::pan_pair.at(e.args), frame.addr(0), frame.addr(4));
     p.pan = rd<int16_t>(e.rdram, frame.addr(0));
     p.volume = rd<float>(e.rdram, frame.addr(4));
 }
@@ -199,33 +196,29 @@ void place(const Env& e, Params& p) {
 void finish(const Env& e, const Params& p, uint32_t slot) {
     double f = p.freq;
     if ((p.marks & kH) && e.args != 0)
-        f = static_cast<float>(f - (rd<int16_t>(e.rdram, e.args + args::kY) - 64) / 800.0);
+        f = static_cast<float>(f - (SoundPanPair::y.get(e.rdram, SoundArgs::pan_pair.at(e.args)) - 64) / 800.0);
     if (p.marks & kC) {
-        const Consts& k = e.update ? kUpdateK : kStartK;
-        if (rd<uint8_t>(e.rdram, glob::kPitchShift) != 0) f = static_cast<float>(f * e.K(k.pitch));
-        if (e.args != 0) {
-            switch (rd<int32_t>(e.rdram, e.args + args::kClass)) {
-                case 2: case 128: f = static_cast<float>(f * e.K(k.class2)); break;
-                case 4: case 16: f = static_cast<float>(f * e.K(k.class4)); break;
-                case 32: f = static_cast<float>(f * e.K(k.class32)); break;
-                case 64: f = static_cast<float>(f * e.K(k.class64)); break;
-                default: break;
-            }
-        }
+        f = e.update ? class_scaled<TableSoundUpdateScales>(e.rdram, e.args, static_cast<float>(f))
+                     : class_scaled<TableSoundStartScales>(e.rdram, e.args, static_cast<float>(f));
     }
-    game::call<func_8001BCD0>(e.rdram, e.ctx, slot, zadove_float_to_bits(static_cast<float>(f)), 0);
-    if ((p.marks & kP) && rd<uint8_t>(e.rdram, glob::kReverbZone) != 0) {
-        if (rd<int16_t>(e.rdram, glob::kSceneCode) == glob::kSceneNoReverb)
-            wr<uint8_t>(e.rdram, glob::kReverbZone, 0);
-        else
-            game::call<func_8001BCF4>(e.rdram, e.ctx, slot, 80, 0);
-    }
+    call<func_8001BCD0>(e.rdram, e.ctx, slot, zadove_float_to_bits(static_cast<float>(f)), 0);
+    if (p.marks & kP) zone_reverb(e.rdram, e.ctx, slot);
 }
 
-bool valid(int row, int column) { return row >= 0 && row < T::kRows && column >= 0 && column < T::kColumns; }
+bool valid(int row, int column) {
+    return row >= 0 && row < static_cast<int>(SfxTable::kRows) && column >= 0 &&
+           column < static_cast<int>(SfxTable::kColumns);
+}
+
+Global<uint32_t> entry_of(int row, int column) {
+    return SfxTable::entry(static_cast<uint32_t>(row), static_cast<uint32_t>(column));
+}
 
 }  // namespace
+}  // namespace game::sound
 
+using namespace game;
+using namespace game::sound;
 
 GAME_FUNC(0x80015E74, 0x1728) {
     Frame f(rdram, ctx);
@@ -234,8 +227,8 @@ GAME_FUNC(0x80015E74, 0x1728) {
     Env e{rdram, ctx, f.arg_u32(2), false};
     // Out-of-range requests would index past the table.
     if (!valid(row, column)) return;
-    uint32_t entry = T::entry(row, column);
-    f.call<func_8001B8FC>(rd<uint32_t>(rdram, entry));
+    const Global<uint32_t> entry = entry_of(row, column);
+    f.call<func_8001B8FC>(f.get(entry));
     Params p;
     apply_row(e, row, p);
     if (p.number == -1) return;
@@ -243,7 +236,7 @@ GAME_FUNC(0x80015E74, 0x1728) {
     uint32_t slot = static_cast<uint32_t>(
         f.call<func_8001B84C>(static_cast<int32_t>(p.number), static_cast<int32_t>(p.group),
                     static_cast<int32_t>(p.priority), static_cast<int32_t>(p.pan), p.volume));
-    wr<uint32_t>(rdram, entry, slot);
+    f.set(entry, slot);
     finish(e, p, slot);
 }
 
@@ -253,13 +246,13 @@ GAME_FUNC(0x8001759C, 0x4) {
     int column = f.arg_s32(1);
     Env e{rdram, ctx, f.arg_u32(2), true};
     if (!valid(row, column)) return;
-    if (rd<uint8_t>(rdram, T::kPaused) != 0) return;
+    if (f.get(SoundLayer::paused) != 0) return;
     if (f.call<func_80011928>(row, column) != 1) return;
     Params p;
     apply_row(e, row, p);
     if (p.number == -1) return;
     place(e, p);
-    uint32_t slot = rd<uint32_t>(rdram, T::entry(row, column));
+    const uint32_t slot = f.get(entry_of(row, column));
     f.call<func_8001BC8C>(slot, static_cast<int32_t>(p.pan), 0);
     f.call<func_8001BC68>(slot, zadove_float_to_bits(p.volume), 0);
     finish(e, p, slot);

@@ -2,49 +2,53 @@
 // the ROM when a stage needs one, the start position chosen inside them,
 // kind data resolved for their placements, and release of those not kept.
 #include "game/function.h"
-#include "stage/stage.h"
 
+#include "game/records/game_globals.h"
+#include "game/records/object_list.h"
+#include "game/records/stage.h"
+#include "game/records/stage_rooms.h"
+
+using namespace game;
+
+namespace game::stage {
 namespace {
 
-using namespace game::stage_view;
-using namespace game::stage_view::desc;
+constexpr uint32_t kGlobals = GameGlobals::kAddress;
 
-void ret(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
-
-void clear(uint8_t* rdram, uint32_t addr, uint32_t size) {
-    for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, addr + i, 0);
+void clear(const Frame& f, uint32_t addr, uint32_t size) {
+    for (uint32_t i = 0; i < size; i++) f.wr<uint8_t>(addr + i, 0);
 }
-void copy_halves(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t size) {
-    for (uint32_t i = 0; i < size; i += 2) wr<uint16_t>(rdram, dst + i, rd<uint16_t>(rdram, src + i));
+void copy_halves(const Frame& f, uint32_t dst, uint32_t src, uint32_t size) {
+    for (uint32_t i = 0; i < size; i += 2) f.wr<uint16_t>(dst + i, f.rd<uint16_t>(src + i));
 }
 
-bool is_free(uint8_t* rdram, uint32_t rec) { return rd<uint8_t>(rdram, rec + kCode) == kFree; }
-uint32_t slot_record(uint8_t* rdram, uint32_t list, int i) {
-    return rd<uint32_t>(rdram, rd<uint32_t>(rdram, list + kListSlots) + 4u * static_cast<uint32_t>(i));
-}
+uint32_t registry() { return StageDescSet::registry.at(GameGlobals::stage_descs.at(kGlobals)); }
 
-bool entry_mode(uint8_t* rdram) {
-    const uint8_t m = rd<uint8_t>(rdram, kGameMode);
+bool is_free(const Frame& f, uint32_t rec) { return f.get(rec, StageDesc::code) == StageDesc::kFree; }
+uint32_t slot_record(const Frame& f, uint32_t list, uint32_t i) { return f.rd<uint32_t>(f.get(list, ObjList::slots) + 4 * i); }
+
+bool entry_mode(const Frame& f) {
+    const uint8_t m = f.get(kGlobals, GameGlobals::game_mode);
     return m == 5 || m == 7 || m == 8;
 }
 
-// The stage record's pending entry, when one is pending.
-uint32_t pending_entry(uint8_t* rdram) {
-    const uint32_t stage = rd<uint32_t>(rdram, kStageRecordPtr);
-    if (stage == 0 || rd<int16_t>(rdram, stage + kStagePending) != 1) return 0;
-    return rd<uint32_t>(rdram, stage + kStageEntry);
+// The room set's destination stands for the entry once it was applied.
+bool stage_pending(const Frame& f) {
+    const uint32_t set = f.get(kGlobals, GameGlobals::stage_room_set);
+    return set != 0 && f.get(set, StageRoomSet::applied) == 1;
 }
-bool stage_pending(uint8_t* rdram) {
-    const uint32_t stage = rd<uint32_t>(rdram, kStageRecordPtr);
-    return stage != 0 && rd<int16_t>(rdram, stage + kStagePending) == 1;
+uint32_t pending_entry(const Frame& f) {
+    if (!stage_pending(f)) return 0;
+    return f.get(f.get(kGlobals, GameGlobals::stage_room_set), StageRoomSet::destination);
 }
+uint32_t extra_entry(const Frame& f) { return f.get(kGlobals, GameGlobals::pending_entry); }
 
 // Reads size bytes of ROM through the game's segmented ROM reader.
-void rom_read(uint8_t* rdram, zadove_context* ctx, uint32_t dst, uint32_t rom, uint32_t size) {
-    game::call<func_800675D0>(rdram, ctx, dst, rom, size, kRomRead);
+void rom_read(const Frame& f, uint32_t dst, uint32_t rom, uint32_t size) {
+    f.call<func_800675D0>(dst, rom, size, function_address<func_8006758C>);
 }
 
-uint32_t first_header(uint8_t* rdram, uint32_t rec) { return rd<uint32_t>(rdram, rd<uint32_t>(rdram, rec + kListsPtr)); }
+uint32_t first_header(const Frame& f, uint32_t rec) { return f.rd<uint32_t>(f.get(rec, StageDesc::lists)); }
 
 // Keeps x of a placement's block corner to the left of it and y just below.
 float corner(float v, int32_t offset) {
@@ -52,17 +56,22 @@ float corner(float v, int32_t offset) {
     return c == 0 ? 0.0f : static_cast<float>(c + offset);
 }
 
+uint32_t placement(uint32_t placements, int32_t i) { return placements + StagePlacement::kSize * static_cast<uint32_t>(i); }
+
 }  // namespace
+}  // namespace game::stage
+
+using namespace game::stage;
 
 // func_8006D508(record): an empty, free descriptor with its own list header.
 GAME_FUNC(0x8006D508, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
-    clear(rdram, rec, kRecordSize);
-    wr<uint8_t>(rdram, rec + kCode, kFree);
-    wr<uint32_t>(rdram, rec + kListsPtr, rec + kHeaderPtr);
-    wr<uint32_t>(rdram, rec + kHeaderPtr, rec + kHeader);
-    wr<uint32_t>(rdram, rec + kHeader + 4, rec + kPlacements);
+    clear(f, rec, StageDesc::kSize);
+    f.set(rec, StageDesc::code, StageDesc::kFree);
+    f.set(rec, StageDesc::lists, StageDesc::list_header.at(rec));
+    f.set(rec, StageDesc::list_header, rec + StageDesc::kHeader);
+    f.set(rec + StageDesc::kHeader, StagePlacementList::placements, rec + StageDesc::kPlacements);
 }
 
 // func_8006DF14(set): the descriptor set at game start, every resident
@@ -70,74 +79,73 @@ GAME_FUNC(0x8006D508, 0x4C) {
 GAME_FUNC(0x8006DF14, 0xB0) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
-    clear(rdram, set, kSetSize);
-    wr<uint32_t>(rdram, set + kSetTable, kDefaultTable);
-    clear(rdram, kSlotArray, 4u * kSlots);
-    f.call<func_80058110>(set + kSetRegistry, kSlotArray, kSlots);
-    for (int i = 0; i < kSlots; i++) {
-        const uint32_t rec = kRecords + kRecordSize * static_cast<uint32_t>(i);
+    clear(f, set, StageDescSet::kSize);
+    f.set(set, StageDescSet::table, StageDescSet::kDefaultTable);
+    clear(f, StageDescSet::kSlots, 4 * StageDescSet::kSlotCount);
+    f.call<func_80058110>(StageDescSet::registry.at(set), StageDescSet::kSlots, StageDescSet::kSlotCount);
+    for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
+        const uint32_t rec = StageDescSet::kRecords + StageDesc::kSize * i;
         f.call<func_8006D508>(rec);
-        f.call<func_80057B28>(set + kSetRegistry, i, rec);
+        f.call<func_80057B28>(StageDescSet::registry.at(set), i, rec);
     }
 }
 
 // func_8006D360(): the highest slot holding a used record, or -1.
 GAME_FUNC(0x8006D360, 0xC0) {
-    int found = -1;
-    for (int i = 0; i < kSlots; i++) {
-        const uint32_t rec = slot_record(rdram, kRegistry, i);
-        if (rec != 0 && !is_free(rdram, rec)) found = i;
+    Frame f(rdram, ctx);
+    int32_t found = -1;
+    for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
+        const uint32_t rec = slot_record(f, registry(), i);
+        if (rec != 0 && !is_free(f, rec)) found = static_cast<int32_t>(i);
     }
-    ret(ctx, found);
+    f.ret(found);
 }
 
 // func_8006D420(): the slot after the highest used one.
 GAME_FUNC(0x8006D420, 0x4C) {
     Frame f(rdram, ctx);
-    ret(ctx, S32(f.call<func_8006D360>()) + 1);
+    f.ret(static_cast<int32_t>(f.call<func_8006D360>()) + 1);
 }
 
 // func_8006D554(): the record of that slot, 0 when every slot is used.
 GAME_FUNC(0x8006D554, 0x48) {
     Frame f(rdram, ctx);
-    const int32_t i = S32(f.call<func_8006D420>());
-    ret(ctx, i >= kSlots ? 0 : S32(slot_record(rdram, kRegistry, i)));
+    const int32_t i = static_cast<int32_t>(f.call<func_8006D420>());
+    f.ret(i >= static_cast<int32_t>(StageDescSet::kSlotCount) ? 0 : slot_record(f, registry(), static_cast<uint32_t>(i)));
 }
 
 // func_8006D59C(kind): a resident record for kind 1 while one is left, else
 // the spare (whose previous descriptor is lost).
 GAME_FUNC(0x8006D59C, 0x54) {
     Frame f(rdram, ctx);
-    if (static_cast<uint8_t>(f.arg_u32(0)) == kKindResident) {
-        const uint32_t rec = U32(f.call<func_8006D554>());
+    if (static_cast<uint8_t>(f.arg_u32(0)) == StageDescTableEntry::kResident) {
+        const uint32_t rec = static_cast<uint32_t>(f.call<func_8006D554>());
         if (rec != 0) {
-            wr<uint8_t>(rdram, rec + kKept, 1);
-            return ret(ctx, S32(rec));
+            f.set(rec, StageDesc::kept, 1);
+            return f.ret(rec);
         }
     }
-    f.call<func_8006D508>(kSpare);
-    ret(ctx, S32(kSpare));
+    f.call<func_8006D508>(StageDescSet::kSpare);
+    f.ret(StageDescSet::kSpare);
 }
 
 // func_8006D5F0(record): frees a used record that is not kept; r2 = 1 then.
 GAME_FUNC(0x8006D5F0, 0x40) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
-    if (is_free(rdram, rec) || rd<uint8_t>(rdram, rec + kKept) == 1) return ret(ctx, 0);
-    wr<uint8_t>(rdram, rec + kCode, kFree);
-    ret(ctx, 1);
+    if (is_free(f, rec) || f.get(rec, StageDesc::kept) == 1) return f.ret(0);
+    f.set(rec, StageDesc::code, StageDesc::kFree);
+    f.ret(1);
 }
 
 // func_8006D630(list): releases the records not kept; the slots keep them.
 GAME_FUNC(0x8006D630, 0x84) {
     Frame f(rdram, ctx);
     const uint32_t list = f.arg_u32(0);
-    for (int i = 0; i < kSlots; i++) {
-        const uint32_t rec = slot_record(rdram, list, i);
-        if (rec == 0 || is_free(rdram, rec)) continue;
-        if (f.call<func_8006D5F0>(rec) != 0) {
-            wr<int16_t>(rdram, list + kListCount, static_cast<int16_t>(rd<int16_t>(rdram, list + kListCount) - 1));
-        }
+    for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
+        const uint32_t rec = slot_record(f, list, i);
+        if (rec == 0 || is_free(f, rec)) continue;
+        if (f.call<func_8006D5F0>(rec) != 0) f.set(list, ObjList::count, f.get(list, ObjList::count) - 1);
     }
 }
 
@@ -146,15 +154,15 @@ GAME_FUNC(0x8006D630, 0x84) {
 GAME_FUNC(0x8006D6B4, 0x30) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
-    const uint32_t cur = rd<uint32_t>(rdram, set + kSetCurrent);
+    const uint32_t cur = f.get(set, StageDescSet::current);
     if (cur != 0) f.call<func_8006D5F0>(cur);
-    f.call<func_8006D630>(set + kSetRegistry);
+    f.call<func_8006D630>(StageDescSet::registry.at(set));
 }
 
 // func_8006D6E4(record, &code): the registry search's predicate.
 GAME_FUNC(0x8006D6E4, 0x14) {
     Frame f(rdram, ctx);
-    ret(ctx, rd<uint8_t>(rdram, f.arg_u32(0) + kCode) == rd<uint8_t>(rdram, f.arg_u32(1)) ? 1 : 0);
+    f.ret(f.get(f.arg_u32(0), StageDesc::code) == f.rd<uint8_t>(f.arg_u32(1)) ? 1 : 0);
 }
 
 // func_8006D6F8(code): the first registered record with the code, or 0.
@@ -162,26 +170,26 @@ GAME_FUNC(0x8006D6F8, 0x34) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     const uint32_t code = frame.addr(0);
-    wr<uint8_t>(rdram, code, static_cast<uint8_t>(f.arg_u32(0)));
-    f.call<func_80057A28>(kRegistry, 0x8006D6E4u, code);
+    f.wr<uint8_t>(code, static_cast<uint8_t>(f.arg_u32(0)));
+    f.call<func_80057A28>(registry(), function_address<func_8006D6E4>, code);
 }
 
 // func_8006D72C(code, mode): keeps (mode 1) or unkeeps the record with the code.
 GAME_FUNC(0x8006D72C, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t mode = f.arg_u32(1);
-    const uint32_t rec = U32(f.call<func_8006D6F8>(static_cast<uint8_t>(f.arg_u32(0))));
-    if (rec != 0) wr<uint8_t>(rdram, rec + kKept, mode == 1 ? 1 : 0);
+    const uint32_t rec = static_cast<uint32_t>(f.call<func_8006D6F8>(static_cast<uint8_t>(f.arg_u32(0))));
+    if (rec != 0) f.set(rec, StageDesc::kept, mode == 1 ? 1 : 0);
 }
 
 // func_8006D774(mode): keeps or unkeeps every used record.
 GAME_FUNC(0x8006D774, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t mode = f.arg_u32(0);
-    for (int i = 0; i < kSlots; i++) {
-        const uint32_t rec = slot_record(rdram, kRegistry, i);
-        if (rec == 0 || is_free(rdram, rec)) continue;
-        f.call<func_8006D72C>(rd<uint8_t>(rdram, rec + kCode), mode);
+    for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
+        const uint32_t rec = slot_record(f, registry(), i);
+        if (rec == 0 || is_free(f, rec)) continue;
+        f.call<func_8006D72C>(f.get(rec, StageDesc::code), mode);
     }
 }
 
@@ -189,16 +197,16 @@ GAME_FUNC(0x8006D774, 0x74) {
 GAME_FUNC(0x8006D7E8, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
-    uint8_t code = rd<uint8_t>(rdram, set + kSetCodes + rd<uint32_t>(rdram, kPlayIndex));
-    if (entry_mode(rdram)) {
-        const uint32_t extra = rd<uint32_t>(rdram, kExtraEntryPtr);
-        if (stage_pending(rdram)) {
-            code = rd<uint8_t>(rdram, pending_entry(rdram) + kEntryCode);
+    uint8_t code = f.get(set, StageDescSet::codes[f.get(kGlobals, GameGlobals::play_index)]);
+    if (entry_mode(f)) {
+        const uint32_t extra = extra_entry(f);
+        if (stage_pending(f)) {
+            code = f.get(pending_entry(f), StageEntry::code);
         } else if (extra != 0) {
-            code = rd<uint8_t>(rdram, extra + kEntryCode);
+            code = f.get(extra, StageEntry::code);
         }
     }
-    ret(ctx, code);
+    f.ret(code);
 }
 
 // func_8006D85C(record head, ROM address of the head): loads a descriptor
@@ -206,30 +214,33 @@ GAME_FUNC(0x8006D7E8, 0x74) {
 GAME_FUNC(0x8006D85C, 0x1B0) {
     Frame f(rdram, ctx);
     const uint32_t head = f.arg_u32(0), rom = f.arg_u32(1);
-    ZadoveStackFrame frame(ctx, kHeadSize + 16);
-    const uint32_t buf = frame.addr(0), word = frame.addr(kHeadSize), list = frame.addr(kHeadSize + 8);
-    rom_read(rdram, ctx, buf, rom, kHeadSize);
-    const uint32_t own_lists = rd<uint32_t>(rdram, head + kHeadLists);
-    copy_halves(rdram, head, buf, kHeadSize);
-    wr<uint32_t>(rdram, head + kHeadLists, own_lists);
-    rom_read(rdram, ctx, word, rd<uint32_t>(rdram, buf + kHeadLists), 4);
-    rom_read(rdram, ctx, list, rd<uint32_t>(rdram, word), 8);
-    const int16_t n = rd<int16_t>(rdram, list);
-    const uint32_t placements_rom = rd<uint32_t>(rdram, list + 4);
-    const uint32_t tmp = U32(f.call_addr(kHeapAlloc, kMaxPlacements * kRomPlacementSize));
-    if (tmp == 0) return f.hung_up(kFile, 406);
-    if (n >= kMaxPlacements) return f.hung_up(kFile, 416);
-    rom_read(rdram, ctx, tmp, placements_rom, static_cast<uint32_t>(n > 0 ? n : 0) * kRomPlacementSize);
-    const uint32_t header = rd<uint32_t>(rdram, own_lists);
-    const uint32_t placements = rd<uint32_t>(rdram, header + 4);
-    clear(rdram, placements, kMaxPlacements * kPlacementSize);
+    ZadoveStackFrame frame(ctx, StageDesc::kHeadSize + 16);
+    const uint32_t buf = frame.addr(0), word = frame.addr(StageDesc::kHeadSize),
+                   list = frame.addr(StageDesc::kHeadSize + 8);
+    rom_read(f, buf, rom, StageDesc::kHeadSize);
+    // The head keeps its own list pointer; the ROM's names the ROM's lists.
+    const uint32_t own_lists = f.get(head, StageDescHead::lists);
+    copy_halves(f, head, buf, StageDesc::kHeadSize);
+    f.set(head, StageDescHead::lists, own_lists);
+    rom_read(f, word, f.get(buf, StageDescHead::lists), 4);
+    rom_read(f, list, f.rd<uint32_t>(word), StagePlacementList::kSize);
+    const int16_t n = f.get(list, StagePlacementList::count);
+    const uint32_t placements_rom = f.get(list, StagePlacementList::placements);
+    const uint32_t tmp =
+        static_cast<uint32_t>(f.call<func_80064D1C>(StageDesc::kMaxPlacements * StagePlacement::kRomSize));
+    if (tmp == 0) f.hung_up(StageDescSet::kSourceFile, 406);
+    if (n >= static_cast<int32_t>(StageDesc::kMaxPlacements)) f.hung_up(StageDescSet::kSourceFile, 416);
+    rom_read(f, tmp, placements_rom, static_cast<uint32_t>(n > 0 ? n : 0) * StagePlacement::kRomSize);
+    const uint32_t header = f.rd<uint32_t>(own_lists);
+    const uint32_t placements = f.get(header, StagePlacementList::placements);
+    clear(f, placements, StageDesc::kMaxPlacements * StagePlacement::kSize);
     for (int32_t i = 0; i < n; i++) {
-        copy_halves(rdram, placements + kPlacementSize * static_cast<uint32_t>(i),
-                    tmp + kRomPlacementSize * static_cast<uint32_t>(i), kRomPlacementSize);
+        copy_halves(f, placement(placements, i), tmp + StagePlacement::kRomSize * static_cast<uint32_t>(i),
+                    StagePlacement::kRomSize);
     }
-    wr<int16_t>(rdram, header, n);
+    f.set(header, StagePlacementList::count, n);
     f.call<func_80064E84>(tmp);
-    ret(ctx, 1);
+    f.ret(1);
 }
 
 // func_8006DA0C(set, code): makes that descriptor current, loading it when
@@ -238,64 +249,63 @@ GAME_FUNC(0x8006DA0C, 0xE8) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint8_t code = static_cast<uint8_t>(f.arg_u32(1));
-    uint32_t rec = U32(f.call<func_8006D6F8>(code));
+    uint32_t rec = static_cast<uint32_t>(f.call<func_8006D6F8>(code));
     if (rec == 0) {
-        const uint32_t entry = rd<uint32_t>(rdram, set + kSetTable) + kTableEntrySize * code;
-        rec = U32(f.call<func_8006D59C>(rd<uint8_t>(rdram, entry)));
-        f.call<func_8006D85C>(rec + kHead, rd<uint32_t>(rdram, entry + 4));
-        if (entry_mode(rdram) && !stage_pending(rdram) && rd<uint32_t>(rdram, kExtraEntryPtr) != 0) {
-            return f.hung_up(kFile, 472);
-        }
-        wr<uint8_t>(rdram, rec + kCode, code);
+        const uint32_t entry = f.get(set, StageDescSet::table) + StageDescTableEntry::kSize * code;
+        rec = static_cast<uint32_t>(f.call<func_8006D59C>(f.get(entry, StageDescTableEntry::kind)));
+        f.call<func_8006D85C>(rec + StageDesc::kHead, f.get(entry, StageDescTableEntry::head));
+        if (entry_mode(f) && !stage_pending(f) && extra_entry(f) != 0) f.hung_up(StageDescSet::kSourceFile, 472);
+        f.set(rec, StageDesc::code, code);
     }
-    wr<uint32_t>(rdram, set + kSetCurrent, rec);
-    ret(ctx, 1);
+    f.set(set, StageDescSet::current, rec);
+    f.ret(1);
 }
 
 // func_8006DAF4(list header, placement id): the placement with that id, its
 // class bits (10-15) ignored.
 GAME_FUNC(0x8006DAF4, 0x144) {
     Frame f(rdram, ctx);
-    const uint32_t header = f.arg_u32(0), id = f.arg_u32(1) & ~kIdIgnoredBits;
-    const int16_t n = rd<int16_t>(rdram, header);
-    const uint32_t placements = rd<uint32_t>(rdram, header + 4);
+    const uint32_t header = f.arg_u32(0), id = f.arg_u32(1) & ~StagePlacement::kIdIgnoredBits;
+    const int16_t n = f.get(header, StagePlacementList::count);
+    const uint32_t placements = f.get(header, StagePlacementList::placements);
     for (int32_t i = 0; i < n; i++) {
-        const uint32_t p = placements + kPlacementSize * static_cast<uint32_t>(i);
-        if ((rd<uint32_t>(rdram, p) & ~kIdIgnoredBits) == id) return ret(ctx, S32(p));
+        const uint32_t p = placement(placements, i);
+        if ((f.get(p, StagePlacement::id) & ~StagePlacement::kIdIgnoredBits) == id) return f.ret(p);
     }
-    ret(ctx, 0);
+    f.ret(0);
 }
 
 // func_8006DC38(record, entry): the start position an entry names.
 GAME_FUNC(0x8006DC38, 0xFC) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0), entry = f.arg_u32(1);
-    wr<uint32_t>(rdram, rec + kStartCopy, rd<uint32_t>(rdram, rec + kStartValue));
-    const uint32_t id = rd<uint32_t>(rdram, entry + kEntryId);
-    if (id == 0xFFFFFFFFu) {
-        wr<uint32_t>(rdram, rec + kStart, rd<uint32_t>(rdram, entry + kEntryX));
-        wr<uint32_t>(rdram, rec + kStart + 4, rd<uint32_t>(rdram, entry + kEntryY));
+    f.wr<uint32_t>(StageDesc::start_copy.at(rec), f.rd<uint32_t>(StageDesc::start_value.at(rec)));
+    const uint32_t id = f.get(entry, StageEntry::placement);
+    if (id == StageEntry::kNoPlacement) {
+        f.wr<uint32_t>(StageDesc::start.at(rec, 0), f.rd<uint32_t>(StageEntry::x.at(entry)));
+        f.wr<uint32_t>(StageDesc::start.at(rec, 1), f.rd<uint32_t>(StageEntry::y.at(entry)));
         return;
     }
-    const uint32_t p = U32(f.call<func_8006DAF4>(first_header(rdram, rec), id));
-    if (p == 0) return f.hung_up(kFile, 574);
-    wr<float>(rdram, rec + kStart, corner(rd<float>(rdram, p + 4), -64));
-    wr<float>(rdram, rec + kStart + 4, corner(rd<float>(rdram, p + 8), 16));
+    const uint32_t p = static_cast<uint32_t>(f.call<func_8006DAF4>(first_header(f, rec), id));
+    if (p == 0) f.hung_up(StageDescSet::kSourceFile, 574);
+    f.set(rec, StageDesc::start[0], corner(f.get(p, StagePlacement::x), -64));
+    f.set(rec, StageDesc::start[1], corner(f.get(p, StagePlacement::y), 16));
 }
 
 // func_8006DD34(record): chooses the start position.
 GAME_FUNC(0x8006DD34, 0x98) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
-    wr<uint32_t>(rdram, rec + kStartCopy, rd<uint32_t>(rdram, rec + kStartValue));
+    f.wr<uint32_t>(StageDesc::start_copy.at(rec), f.rd<uint32_t>(StageDesc::start_value.at(rec)));
     uint32_t entry = 0;
-    if (entry_mode(rdram)) entry = stage_pending(rdram) ? pending_entry(rdram) : rd<uint32_t>(rdram, kExtraEntryPtr);
+    if (entry_mode(f)) entry = stage_pending(f) ? pending_entry(f) : extra_entry(f);
     if (entry != 0) {
         f.call<func_8006DC38>(rec, entry);
         return;
     }
-    wr<uint32_t>(rdram, rec + kStart, rd<uint32_t>(rdram, rec + kDefaultStart));
-    wr<uint32_t>(rdram, rec + kStart + 4, rd<uint32_t>(rdram, rec + kDefaultStart + 4));
+    for (uint32_t i = 0; i < 2; i++) {
+        f.wr<uint32_t>(StageDesc::start.at(rec, i), f.rd<uint32_t>(StageDesc::default_start.at(rec, i)));
+    }
 }
 
 // func_8006DDCC(set): selects and loads this entry's descriptor and start.
@@ -303,30 +313,30 @@ GAME_FUNC(0x8006DDCC, 0x58) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     const uint8_t code = static_cast<uint8_t>(f.call<func_8006D7E8>(set));
-    wr<uint8_t>(rdram, set + kSetCodes + rd<uint32_t>(rdram, kPlayIndexStore), code);
+    f.set(set, StageDescSet::codes[f.get(kGlobals, GameGlobals::next_play_index)], code);
     f.call<func_8006DA0C>(set, code);
-    f.call<func_8006DD34>(rd<uint32_t>(rdram, set + kSetCurrent));
-    const uint32_t stage = rd<uint32_t>(rdram, kStageRecordPtr);
-    if (stage != 0) wr<int16_t>(rdram, stage + kStagePending, 0);
+    f.call<func_8006DD34>(f.get(set, StageDescSet::current));
+    const uint32_t rooms = f.get(kGlobals, GameGlobals::stage_room_set);
+    if (rooms != 0) f.set(rooms, StageRoomSet::applied, 0);
 }
 
 // func_8006DE24(): the kind data of every placement of the current descriptor.
 GAME_FUNC(0x8006DE24, 0xF0) {
     Frame f(rdram, ctx);
-    const uint32_t rec = rd<uint32_t>(rdram, kCurrentWord);
-    const uint32_t lists = rd<uint8_t>(rdram, rec + kGridW) * rd<uint8_t>(rdram, rec + kGridH);
-    const uint32_t first = first_header(rdram, rec);
+    const uint32_t rec = f.get(GameGlobals::stage_descs.at(kGlobals), StageDescSet::current);
+    const uint32_t lists = f.get(rec, StageDesc::grid_width) * f.get(rec, StageDesc::grid_height);
+    const uint32_t first = first_header(f, rec);
     for (uint32_t l = 0; l < lists; l++) {
-        const uint32_t header = first + 8 * l;
-        const int16_t n = rd<int16_t>(rdram, header);
-        const uint32_t placements = rd<uint32_t>(rdram, header + 4);
+        const uint32_t header = first + StagePlacementList::kSize * l;
+        const int16_t n = f.get(header, StagePlacementList::count);
+        const uint32_t placements = f.get(header, StagePlacementList::placements);
         for (int32_t i = 0; i < n; i++) {
-            const uint32_t p = placements + kPlacementSize * static_cast<uint32_t>(i);
-            const uint16_t kind = rd<uint16_t>(rdram, p);
-            if (kind == 0xFFFF) continue;
-            const uint32_t data = U32(f.call_addr(kResourceData, kind));
-            if (data == 0) return f.hung_up(kFile, 693);
-            wr<uint32_t>(rdram, p + kPlacementData, data);
+            const uint32_t p = placement(placements, i);
+            const uint16_t kind = f.get(p, StagePlacement::kind);
+            if (kind == StagePlacement::kNone) continue;
+            const uint32_t data = static_cast<uint32_t>(f.call_addr(StagePlacement::kKindDataRoutine, kind));
+            if (data == 0) f.hung_up(StageDescSet::kSourceFile, 693);
+            f.set(p, StagePlacement::data, data);
         }
     }
 }
@@ -335,19 +345,19 @@ GAME_FUNC(0x8006DE24, 0xF0) {
 GAME_FUNC(0x8006D46C, 0x9C) {
     Frame f(rdram, ctx);
     const uint32_t head = f.arg_u32(0);
-    const uint32_t n = rd<uint8_t>(rdram, head + kHeadGridW) * rd<uint8_t>(rdram, head + kHeadGridH);
-    const uint32_t list = rd<uint32_t>(rdram, head + kHeadLists);
+    const uint32_t n = f.get(head, StageDescHead::grid_width) * f.get(head, StageDescHead::grid_height);
+    const uint32_t list = f.get(head, StageDescHead::lists);
     for (uint32_t i = 0; i < n; i++) {
-        const uint32_t e = rd<uint32_t>(rdram, list + 4 * i);
-        f.call<func_80064E84>(rd<uint32_t>(rdram, e + 4));
+        const uint32_t e = f.rd<uint32_t>(list + 4 * i);
+        f.call<func_80064E84>(f.get(e, StagePlacementList::placements));
         f.call<func_80064E84>(e);
     }
     f.call<func_80064E84>(list);
-    clear(rdram, head, kHeadSize);
+    clear(f, head, StageDesc::kHeadSize);
 }
 
 // func_8006D1C0(): forgets the extra stage entry.
 GAME_FUNC(0x8006D1C0, 0xC) {
-    wr<uint32_t>(rdram, kExtraEntryPtr, 0);
+    Frame f(rdram, ctx);
+    f.set(GameGlobals::kAddress, GameGlobals::pending_entry, 0);
 }
-

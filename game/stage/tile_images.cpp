@@ -1,42 +1,48 @@
 // Images assembled from small one-byte-per-pixel tile images: plain copies,
 // opaque overlays through a palette, composite tiles and grids of tiles.
 #include "game/function.h"
-#include "stage/stage.h"
 
+#include <cstring>
+
+#include "game/records/tile_grid.h"
+
+using namespace game;
+
+namespace game::stage {
 namespace {
-
-using namespace game::stage_view;
-using namespace game::stage_view::images;
 
 struct Size {
     int32_t w, h;
 };
-Size size_at(uint8_t* rdram, uint32_t rec) { return {rd<int16_t>(rdram, rec), rd<int16_t>(rdram, rec + 2)}; }
+Size size_at(const Frame& f, uint32_t rec) { return {f.get(rec, ImageSize::width), f.get(rec, ImageSize::height)}; }
 
 // Copies n bytes; word-aligned ends move whole words as the console's loop
 // does, anything else byte by byte with the same result.
-void copy_bytes(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
+void copy_bytes(const Frame& f, uint32_t dst, uint32_t src, uint32_t n) {
     if (((dst | src | n) & 3) == 0) {
-        std::memmove(zadove_mem::host(rdram, dst), zadove_mem::host(rdram, src), n);
+        std::memmove(zadove_mem::host(f.rdram, dst), zadove_mem::host(f.rdram, src), n);
         return;
     }
-    for (uint32_t i = 0; i < n; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
+    for (uint32_t i = 0; i < n; i++) f.wr<uint8_t>(dst + i, f.rd<uint8_t>(src + i));
 }
 
 }  // namespace
+}  // namespace game::stage
+
+using namespace game::stage;
 
 // func_8006BB04(dst, &dst stride, src, &size): copies whole 8-byte units of
 // each row from a packed source into rows of the destination.
 GAME_FUNC(0x8006BB04, 0xE8) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0), src = f.arg_u32(2);
-    const int32_t stride = rd<int16_t>(rdram, f.arg_u32(1)) / 4 * 4;
-    const Size sz = size_at(rdram, f.arg_u32(3));
+    const int32_t stride = f.get(f.arg_u32(1), ImageSize::width) / 4 * 4;
+    const Size sz = size_at(f, f.arg_u32(3));
     const int32_t units = sz.w / 8;
     if (units <= 0) return;
     const uint32_t row_bytes = 8u * static_cast<uint32_t>(units);
     for (int32_t r = 0; r < sz.h; r++) {
-        copy_bytes(rdram, dst, src, row_bytes);
+        copy_bytes(f, dst, src, row_bytes);
         src += row_bytes;
         dst += static_cast<uint32_t>(stride);
     }
@@ -47,11 +53,11 @@ GAME_FUNC(0x8006BB04, 0xE8) {
 GAME_FUNC(0x8006BBEC, 0x84) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0), src = f.arg_u32(1), palette = f.arg_u32(3);
-    const Size sz = size_at(rdram, f.arg_u32(2));
+    const Size sz = size_at(f, f.arg_u32(2));
     const int32_t n = sz.w * sz.h;
     for (int32_t i = 0; i < n; i++) {
-        const uint8_t p = rd<uint8_t>(rdram, src + i);
-        if (rd<uint16_t>(rdram, palette + 2u * p) & 1) wr<uint8_t>(rdram, dst + i, p);
+        const uint8_t p = f.rd<uint8_t>(src + i);
+        if (f.rd<uint16_t>(palette + 2u * p) & TileImages::kOpaque) f.wr<uint8_t>(dst + i, p);
     }
 }
 
@@ -61,21 +67,21 @@ GAME_FUNC(0x8006BC70, 0x134) {
     Frame f(rdram, ctx);
     uint32_t dst = f.arg_u32(0), entry = f.arg_u32(3);
     const uint32_t tiles = f.arg_u32(1), size_rec = f.arg_u32(2);
-    const int32_t count = S32(f.arg_u32(4));
+    const int32_t count = f.arg_s32(4);
     const uint32_t palette = f.arg_u32(5);
-    const Size sz = size_at(rdram, size_rec);
+    const Size sz = size_at(f, size_rec);
     const uint32_t size = static_cast<uint32_t>(static_cast<int16_t>(sz.w * sz.h));
     for (int32_t e = 0; e < count; e++) {
         // The tile width heads the size record, so it doubles as the packed
         // destination's stride.
-        f.call<func_8006BB04>(dst, size_rec, tiles + rd<uint16_t>(rdram, entry) * size, size_rec);
-        for (int k = 0; k < kMaxOverlays; k++) {
-            const uint16_t code = rd<uint16_t>(rdram, entry + 2u + 2u * k);
-            if (code == kOverlayEnd) break;
+        f.call<func_8006BB04>(dst, size_rec, tiles + f.get(entry, CompositeTile::base) * size, size_rec);
+        for (uint32_t k = 0; k < CompositeTile::kMaxOverlays; k++) {
+            const uint16_t code = f.get(entry, CompositeTile::overlays[k]);
+            if (code == CompositeTile::kOverlayEnd) break;
             f.call<func_8006BBEC>(dst, tiles + code * size, size_rec, palette);
         }
         dst += size;
-        entry += kEntrySize;
+        entry += CompositeTile::kSize;
     }
 }
 
@@ -85,7 +91,7 @@ GAME_FUNC(0x8006BDA4, 0x1AC) {
     Frame f(rdram, ctx);
     const uint32_t dst = f.arg_u32(0), dst_size = f.arg_u32(1), tile_size = f.arg_u32(2), tiles = f.arg_u32(3);
     uint32_t codes = f.arg_u32(4);
-    const Size d = size_at(rdram, dst_size), t = size_at(rdram, tile_size);
+    const Size d = size_at(f, dst_size), t = size_at(f, tile_size);
     if (t.w == 0 || t.h == 0) do_break(0x8006BE10);
     const int32_t columns = d.w / t.w, rows = d.h / t.h;
     const uint32_t size = static_cast<uint32_t>(static_cast<int16_t>(t.w * t.h));
@@ -93,9 +99,9 @@ GAME_FUNC(0x8006BDA4, 0x1AC) {
     for (int32_t r = 0; r < rows; r++) {
         uint32_t at = row_start;
         for (int32_t c = 0; c < columns; c++) {
-            const uint16_t code = rd<uint16_t>(rdram, codes);
+            const uint16_t code = f.rd<uint16_t>(codes);
             codes += 2;
-            if (code >= kCodeLimit) return f.hung_up(kFile, 1641);
+            if (code >= TileImages::kCodeLimit) f.hung_up(TileImages::kSourceFile, 1641);
             f.call<func_8006BB04>(at, dst_size, tiles + code * size, tile_size);
             at += static_cast<uint32_t>(t.w);
         }

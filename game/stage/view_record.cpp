@@ -4,53 +4,62 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "stage/stage.h"
-#include "boot/math_library.h"
+#include "game/records/game_globals.h"
+#include "game/records/stage.h"
+#include "game/records/view.h"
 
+using namespace game;
+
+namespace game::stage {
 namespace {
 
-using namespace game::stage_view;
-using namespace game::stage_view::view;
+uint32_t current_view(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::view); }
 
-float f32(uint8_t* rdram, uint32_t a) { return rd<float>(rdram, a); }
-void setf(uint8_t* rdram, uint32_t a, float v) { wr<float>(rdram, a, v); }
-uint32_t current_view(uint8_t* rdram) { return rd<uint32_t>(rdram, kCurrentPtr); }
-void copy3(uint8_t* rdram, uint32_t dst, uint32_t src) {
-    for (uint32_t i = 0; i < 3; i++) wr<uint32_t>(rdram, dst + 4 * i, rd<uint32_t>(rdram, src + 4 * i));
+// Copied as words, so that the bits arrive as they were.
+void copy3(const Frame& f, uint32_t dst, uint32_t src) {
+    for (uint32_t i = 0; i < 12; i += 4) f.wr<uint32_t>(dst + i, f.rd<uint32_t>(src + i));
 }
-float call_f(uint8_t* rdram, zadove_context* ctx, uint32_t addr, float a) {
-    return zadove_call_f(rdram, ctx, LOOKUP_FUNC(addr), a);
-}
-float call_f(uint8_t* rdram, zadove_context* ctx, uint32_t addr, float a, float b) {
-    return zadove_call_f(rdram, ctx, LOOKUP_FUNC(addr), a, b);
-}
+
+float sin_deg(const Frame& f, float a) { return f.call_f<func_80066DE4>(a); }
+float cos_deg(const Frame& f, float a) { return f.call_f<func_80066E88>(a); }
+float direction_angle(const Frame& f, float x, float y) { return f.call_f<func_80067114>(x, y); }
 
 // The pitch of the look direction, in degrees.
-float pitch_of(uint8_t* rdram, zadove_context* ctx, uint32_t vr) {
-    const float dx = f32(rdram, vr + kTarget) - f32(rdram, vr + kEye);
-    const float dy = f32(rdram, vr + kTarget + 4) - f32(rdram, vr + kEye + 4);
-    const float dz = f32(rdram, vr + kTarget + 8) - f32(rdram, vr + kEye + 8);
-    return call_f(rdram, ctx, kDirectionAngle, std::sqrt(dz * dz + dx * dx), dy);
+float pitch_of(const Frame& f, uint32_t vr) {
+    float d[3];
+    for (uint32_t i = 0; i < 3; i++) d[i] = f.get(vr, ViewRecord::target[i]) - f.get(vr, ViewRecord::eye[i]);
+    return direction_angle(f, std::sqrt(d[2] * d[2] + d[0] * d[0]), d[1]);
 }
 
-bool zoom_mode_acts(uint16_t flags, uint32_t mode) { return mode == 1 || (mode == 0 && !(flags & kLock)); }
+bool zoom_mode_acts(uint16_t flags, uint32_t mode) { return mode == 1 || (mode == 0 && !(flags & ViewRecord::kLock)); }
+
+uint16_t with_bit(uint16_t flags, uint16_t bit, bool on) {
+    return on ? static_cast<uint16_t>(flags | bit) : static_cast<uint16_t>(flags & ~bit);
+}
 
 }  // namespace
+}  // namespace game::stage
+
+using namespace game::stage;
 
 // func_8006C3C4(record): clears the per-step eye movement and rotation change.
 GAME_FUNC(0x8006C3C4, 0x2C) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
-    for (uint32_t i = 0; i < 6; i++) setf(rdram, vr + kMove + 4 * i, 0.0f);
+    for (uint32_t i = 0; i < 3; i++) {
+        f.set(vr, ViewRecord::eye_step[i], 0.0f);
+        f.set(vr, ViewRecord::rotation_step[i], 0.0f);
+    }
 }
 
 // func_8006CB3C(): resets the current record's zoom state.
 GAME_FUNC(0x8006CB3C, 0x3C) {
-    const uint32_t vr = current_view(rdram);
-    setf(rdram, vr + kZoomTarget, 500.0f);
-    setf(rdram, vr + kZoomSpeed, 1.0f);
-    wr<uint16_t>(rdram, vr + kFlags, 0);
-    wr<uint32_t>(rdram, vr + kSecond, 0);
+    Frame f(rdram, ctx);
+    const uint32_t vr = current_view(f);
+    f.set(vr, ViewRecord::zoom_target, 500.0f);
+    f.set(vr, ViewRecord::zoom_speed, 1.0f);
+    f.set(vr, ViewRecord::flags, 0);
+    f.set(vr, ViewRecord::second_object, 0);
 }
 
 // func_8006C380(record): field of view 40 degrees and its initial tangent.
@@ -58,23 +67,24 @@ GAME_FUNC(0x8006C380, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
     f.call<func_80065728>(vr, 8, 0);
-    setf(rdram, vr + kFov, 40.0f);
-    wr<uint32_t>(rdram, vr + kTanHalf, rd<uint32_t>(rdram, kInitialTanHalf));
+    f.set(vr, ViewRecord::field_of_view, 40.0f);
+    f.wr<uint32_t>(ViewRecord::tan_half_fov.at(vr), f.rd<uint32_t>(ViewData::initial_tan_half_fov.addr));
 }
 
 // func_8006C848(record): runs the view routine and notes whether the eye moved.
 GAME_FUNC(0x8006C848, 0xC8) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
-    const float x = f32(rdram, vr + kEye), y = f32(rdram, vr + kEye + 4), z = f32(rdram, vr + kEye + 8);
-    f.call_addr(rd<uint32_t>(rdram, vr + kRoutine), vr);
-    const float nx = f32(rdram, vr + kEye), ny = f32(rdram, vr + kEye + 4), nz = f32(rdram, vr + kEye + 8);
-    setf(rdram, vr + kLastEye, nx);
-    setf(rdram, vr + kLastEye + 4, ny);
-    setf(rdram, vr + kLastEye + 8, nz - 500.0f);
+    float before[3], after[3];
+    for (uint32_t i = 0; i < 3; i++) before[i] = f.get(vr, ViewRecord::eye[i]);
+    f.call_addr(f.get(vr, ViewRecord::routine), vr);
+    for (uint32_t i = 0; i < 3; i++) after[i] = f.get(vr, ViewRecord::eye[i]);
+    f.set(vr, ViewRecord::last_eye[0], after[0]);
+    f.set(vr, ViewRecord::last_eye[1], after[1]);
+    f.set(vr, ViewRecord::last_eye[2], after[2] - 500.0f);
     // != so that a NaN counts as a move.
-    const uint32_t moved = (nx != x || ny != y || nz != z) ? 1 : 0;
-    wr<uint32_t>(rdram, vr + kMoved, moved);
+    const uint32_t moved = (after[0] != before[0] || after[1] != before[1] || after[2] != before[2]) ? 1 : 0;
+    f.set(vr, ViewRecord::moved, moved);
     f.ret(moved);
 }
 
@@ -83,11 +93,11 @@ GAME_FUNC(0x8006C848, 0xC8) {
 GAME_FUNC(0x8006C910, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t vr = f.arg_u32(0);
-    setf(rdram, vr + kTarget + 8, 1.0f);
-    setf(rdram, vr + kUp + 4, 1.0f);
+    f.set(vr, ViewRecord::target[2], 1.0f);
+    f.set(vr, ViewRecord::up[1], 1.0f);
     f.call<func_8006C3C4>(vr);
     f.call<func_8006CB3C>();
-    wr<uint32_t>(rdram, vr + kRoutine, kStandardRoutine);
+    f.set(vr, ViewRecord::routine, function_address<func_8006C3F0>);
     f.call<func_8006C848>(vr);
 }
 
@@ -95,25 +105,26 @@ GAME_FUNC(0x8006C910, 0x4C) {
 GAME_FUNC(0x8006C95C, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t p = f.arg_u32(0);
+    // The records follow the pointer word.
     const uint32_t first = p + 4;
-    for (uint32_t i = 0; i < 4 + kRecordSize; i += 4) wr<uint32_t>(rdram, p + i, 0);
-    wr<uint32_t>(rdram, p, first + kRecordSize * rd<uint32_t>(rdram, kPlayIndex));
+    for (uint32_t i = 0; i < 4 + ViewRecord::kSize; i += 4) f.wr<uint32_t>(p + i, 0);
+    f.wr<uint32_t>(p, first + ViewRecord::kSize * f.get(GameGlobals::kAddress, GameGlobals::play_index));
     // The block holds one record.
     for (uint32_t i = 0; i < 1; i++) {
-        f.call<func_8006C380>(first + kRecordSize * i);
-        f.call<func_8006C910>(first + kRecordSize * i);
+        f.call<func_8006C380>(first + ViewRecord::kSize * i);
+        f.call<func_8006C910>(first + ViewRecord::kSize * i);
     }
 }
 
 // func_8006C77C(&current record pointer): loads the stage's view set-up.
 GAME_FUNC(0x8006C77C, 0xCC) {
     Frame f(rdram, ctx);
-    const uint32_t vr = rd<uint32_t>(rdram, f.arg_u32(0));
-    const uint32_t d = rd<uint32_t>(rdram, desc::kCurrentWord);
-    copy3(rdram, vr + kEye, d + kDescEye);
-    copy3(rdram, vr + kRotation, d + kDescRotation);
-    copy3(rdram, vr + kTarget, d + kDescTarget);
-    wr<uint32_t>(rdram, vr + kRoutine, rd<uint32_t>(rdram, d + kDescRoutine));
+    const uint32_t vr = f.rd<uint32_t>(f.arg_u32(0));
+    const uint32_t d = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
+    copy3(f, ViewRecord::eye.at(vr), StageDesc::eye.at(d));
+    copy3(f, ViewRecord::rotation.at(vr), StageDesc::rotation.at(d));
+    copy3(f, ViewRecord::target.at(vr), StageDesc::target.at(d));
+    f.set(vr, ViewRecord::routine, f.get(d, StageDesc::view_routine));
     f.call<func_8006C3C4>(vr);
     f.call<func_8006CB3C>();
 }
@@ -121,101 +132,92 @@ GAME_FUNC(0x8006C77C, 0xCC) {
 // func_8006C530(eye, target): stores both.
 GAME_FUNC(0x8006C530, 0x3C) {
     Frame f(rdram, ctx);
-    const uint32_t vr = current_view(rdram);
-    copy3(rdram, vr + kEye, f.arg_u32(0));
-    copy3(rdram, vr + kTarget, f.arg_u32(1));
+    const uint32_t vr = current_view(f);
+    copy3(f, ViewRecord::eye.at(vr), f.arg_u32(0));
+    copy3(f, ViewRecord::target.at(vr), f.arg_u32(1));
 }
 
 // func_8006C56C(eye, target, roll, field of view): the look set-up; the up
 // vector is the roll about the look direction.
 GAME_FUNC(0x8006C56C, 0x110) {
     Frame f(rdram, ctx);
-    const uint32_t vr = current_view(rdram);
-    const float roll = zadove_bits_to_float(f.arg_u32(2)), fov = zadove_bits_to_float(f.arg_u32(3));
-    copy3(rdram, vr + kEye, f.arg_u32(0));
-    copy3(rdram, vr + kTarget, f.arg_u32(1));
-    setf(rdram, vr + kFov, fov);
-    setf(rdram, vr + kTanHalf, f.call_f<Math_FTanF>(fov * 0.5f * f32(rdram, kDegToRad)));
-    const float pitch = pitch_of(rdram, ctx, vr);
-    const float sr = call_f(rdram, ctx, kSinDeg, roll), cr = call_f(rdram, ctx, kCosDeg, roll);
-    const float sp = call_f(rdram, ctx, kSinDeg, pitch), cp = call_f(rdram, ctx, kCosDeg, pitch);
-    setf(rdram, vr + kUp, sr * cp);
-    setf(rdram, vr + kUp + 4, cr);
-    setf(rdram, vr + kUp + 8, sr * sp);
+    const uint32_t vr = current_view(f);
+    const float roll = f.arg_word_f(2), fov = f.arg_word_f(3);
+    copy3(f, ViewRecord::eye.at(vr), f.arg_u32(0));
+    copy3(f, ViewRecord::target.at(vr), f.arg_u32(1));
+    f.set(vr, ViewRecord::field_of_view, fov);
+    f.set(vr, ViewRecord::tan_half_fov, f.call_f<Math_FTanF>(fov * 0.5f * f.get(ViewData::deg_to_rad)));
+    const float pitch = pitch_of(f, vr);
+    const float sr = sin_deg(f, roll), cr = cos_deg(f, roll);
+    const float sp = sin_deg(f, pitch), cp = cos_deg(f, pitch);
+    f.set(vr, ViewRecord::up[0], sr * cp);
+    f.set(vr, ViewRecord::up[1], cr);
+    f.set(vr, ViewRecord::up[2], sr * sp);
 }
 
 // func_8006C67C(&eye, &target, &roll, &field of view): reads the look back.
 GAME_FUNC(0x8006C67C, 0x100) {
     Frame f(rdram, ctx);
-    const uint32_t vr = current_view(rdram);
+    const uint32_t vr = current_view(f);
     const uint32_t out_roll = f.arg_u32(2), out_fov = f.arg_u32(3);
-    copy3(rdram, f.arg_u32(0), vr + kEye);
-    copy3(rdram, f.arg_u32(1), vr + kTarget);
-    wr<uint32_t>(rdram, out_fov, rd<uint32_t>(rdram, vr + kFov));
-    const float pitch = pitch_of(rdram, ctx, vr);
-    const float ux = f32(rdram, vr + kUp), uy = f32(rdram, vr + kUp + 4), uz = f32(rdram, vr + kUp + 8);
-    float roll = call_f(rdram, ctx, kDirectionAngle, uy, std::sqrt(uz * uz + ux * ux));
-    if (call_f(rdram, ctx, kSinDeg, pitch) * uz < 0.0f) roll = -roll;
-    setf(rdram, out_roll, roll);
+    copy3(f, f.arg_u32(0), ViewRecord::eye.at(vr));
+    copy3(f, f.arg_u32(1), ViewRecord::target.at(vr));
+    f.wr<uint32_t>(out_fov, f.rd<uint32_t>(ViewRecord::field_of_view.at(vr)));
+    const float pitch = pitch_of(f, vr);
+    const float ux = f.get(vr, ViewRecord::up[0]), uy = f.get(vr, ViewRecord::up[1]), uz = f.get(vr, ViewRecord::up[2]);
+    float roll = direction_angle(f, uy, std::sqrt(uz * uz + ux * ux));
+    if (sin_deg(f, pitch) * uz < 0.0f) roll = -roll;
+    f.wr<float>(out_roll, roll);
 }
 
 // func_8006C9DC(target as f12, mode): starts a zoom toward the target.
 GAME_FUNC(0x8006C9DC, 0x98) {
     Frame f(rdram, ctx);
-    const uint32_t vr = current_view(rdram);
+    const uint32_t vr = current_view(f);
     const float target = f.arg_f(0);
-    uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
+    const uint16_t flags = f.get(vr, ViewRecord::flags);
     if (!zoom_mode_acts(flags, f.arg_u32(1))) return;
-    if (static_cast<int32_t>(target) == static_cast<int32_t>(f32(rdram, vr + kZoomTarget))) return;
-    if (static_cast<int32_t>(f32(rdram, vr + kEyeZ)) < static_cast<int32_t>(target)) {
-        flags |= kZoomUp;
-    } else {
-        flags = static_cast<uint16_t>(flags & ~kZoomUp);
-    }
-    wr<uint16_t>(rdram, vr + kFlags, static_cast<uint16_t>(flags | kZooming));
-    setf(rdram, vr + kZoomTarget, target);
+    if (static_cast<int32_t>(target) == static_cast<int32_t>(f.get(vr, ViewRecord::zoom_target))) return;
+    const bool up = static_cast<int32_t>(f.get(vr, ViewRecord::eye[2])) < static_cast<int32_t>(target);
+    f.set(vr, ViewRecord::flags, with_bit(with_bit(flags, ViewRecord::kZoomUp, up), ViewRecord::kZooming, true));
+    f.set(vr, ViewRecord::zoom_target, target);
 }
 
 // func_8006CA74(speed as f12, mode): sets the zoom speed; mode 1 also turns
 // the direction to the speed's sign.
 GAME_FUNC(0x8006CA74, 0x6C) {
     Frame f(rdram, ctx);
-    const uint32_t vr = current_view(rdram);
+    const uint32_t vr = current_view(f);
     const float speed = f.arg_f(0);
     const uint32_t mode = f.arg_u32(1);
-    uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
+    const uint16_t flags = f.get(vr, ViewRecord::flags);
     if (!zoom_mode_acts(flags, mode)) return;
-    if (mode == 1) {
-        flags = speed >= 0.0f ? static_cast<uint16_t>(flags | kZoomUp) : static_cast<uint16_t>(flags & ~kZoomUp);
-        wr<uint16_t>(rdram, vr + kFlags, flags);
-    }
-    setf(rdram, vr + kZoomSpeed, speed);
+    if (mode == 1) f.set(vr, ViewRecord::flags, with_bit(flags, ViewRecord::kZoomUp, speed >= 0.0f));
+    f.set(vr, ViewRecord::zoom_speed, speed);
 }
 
 // func_8006CAE0(lock): sets or clears the lock; r2 = the flags.
 GAME_FUNC(0x8006CAE0, 0x2C) {
     Frame f(rdram, ctx);
-    const uint32_t vr = current_view(rdram);
-    uint16_t flags = rd<uint16_t>(rdram, vr + kFlags);
-    flags = f.arg_u32(0) != 0 ? static_cast<uint16_t>(flags | kLock) : static_cast<uint16_t>(flags & ~kLock);
-    wr<uint16_t>(rdram, vr + kFlags, flags);
+    const uint32_t vr = current_view(f);
+    const uint16_t flags = with_bit(f.get(vr, ViewRecord::flags), ViewRecord::kLock, f.arg_u32(0) != 0);
+    f.set(vr, ViewRecord::flags, flags);
     f.ret(flags);
 }
 
 // func_8006CB0C(object): the second object to keep in view.
 GAME_FUNC(0x8006CB0C, 0x10) {
     Frame f(rdram, ctx);
-    wr<uint32_t>(rdram, current_view(rdram) + kSecond, f.arg_u32(0));
+    f.set(current_view(f), ViewRecord::second_object, f.arg_u32(0));
 }
 
 // func_8006CB1C(distance as f12), func_8006CB2C(distance as f12): the
 // framing distance range.
 GAME_FUNC(0x8006CB1C, 0x10) {
     Frame f(rdram, ctx);
-    setf(rdram, current_view(rdram) + kNearest, f.arg_f(0));
+    f.set(current_view(f), ViewRecord::nearest, f.arg_f(0));
 }
 GAME_FUNC(0x8006CB2C, 0x10) {
     Frame f(rdram, ctx);
-    setf(rdram, current_view(rdram) + kFarthest, f.arg_f(0));
+    f.set(current_view(f), ViewRecord::farthest, f.arg_f(0));
 }
-

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "safe_file/safe_file.h"
 #include "zadove/version.h"
 
 namespace zadove::config {
@@ -19,23 +20,6 @@ fs::path with_suffix(const fs::path& path, const char* suffix) {
     fs::path result = path;
     result += suffix;
     return result;
-}
-
-bool write_all(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool read_one_json(const fs::path& path, json& out) {
@@ -73,33 +57,14 @@ fs::path get_path_to_config(bool is_mod_config) {
 }
 
 bool write_file_with_backup(const fs::path& path, const std::string& text) {
-    const fs::path temp = with_suffix(path, ".temp");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    // A full disk shows up at write, fsync or close; any of them failing
-    // means the new file is not whole and must not replace the old one.
-    bool good = write_all(fd, text);
-    good = (::fsync(fd) == 0) && good;
-    good = (::close(fd) == 0) && good;
-    std::error_code ec;
-    if (!good) {
-        if (fs::is_regular_file(fs::symlink_status(temp, ec))) {
-            fs::remove(temp, ec);
-        }
-        return false;
-    }
-    fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status)) {
-        if (!fs::copy_file(path, with_suffix(path, ".bak"), fs::copy_options::overwrite_existing, ec) || ec) {
-            return false;
-        }
-    }
-    // Renaming replaces the file in one step, so a crash never leaves a
-    // half-copied file in its place.
-    fs::rename(temp, path, ec);
-    return !ec;
+    // A main file that does not parse (truncated by a crash elsewhere) must
+    // not take the place of a backup that does.
+    safe_file::Options options;
+    options.is_sound = [](const fs::path& current) {
+        json ignored;
+        return read_one_json(current, ignored);
+    };
+    return safe_file::write(path, text, options);
 }
 
 bool dump_json(const json& document, std::string& out) {

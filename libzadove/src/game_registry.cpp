@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "didurarizod/error_handling.h"
+#include "safe_file/safe_file.h"
 #include "zadove/rom.h"
 #include "zadove/mod_facade.h"
 #include "zadove/zadove.h"
@@ -118,26 +119,9 @@ std::vector<uint8_t> read_file(const fs::path& path) {
 }
 
 bool write_file(const fs::path& path, std::span<const uint8_t> data) {
-    fs::path temp = path;
-    temp += ".temp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < data.size();) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    std::error_code ec;
-    if (ok) {
-        fs::rename(temp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(temp, ec);
-    return ok;
+    safe_file::Options options;
+    options.backup_suffix = {};
+    return safe_file::write(path, data, options);
 }
 
 RomCheckResult select_rom(const fs::path& rom_path, const std::u8string& game_id) {

@@ -64,10 +64,24 @@ ZipModFileHandle::ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError&
 
 ZipModFileHandle::~ZipModFileHandle() = default;
 
-std::vector<char> ZipModFileHandle::read_file(const std::string& filename, bool& exists) const {
+std::vector<char> ModFileHandle::read_file(const std::string& filename, bool& exists) const {
     std::vector<char> data;
-    exists = archive && archive->read(filename, data, kMaxModFileSize) == support_zip::ReadResult::Ok;
+    exists = read(filename, data) == ModFileRead::Ok;
     return data;
+}
+
+ModFileRead ZipModFileHandle::read(const std::string& filename, std::vector<char>& out) const {
+    out.clear();
+    if (!archive) return ModFileRead::Missing;
+    switch (archive->read(filename, out, kMaxModFileSize)) {
+        case support_zip::ReadResult::Ok: return ModFileRead::Ok;
+        case support_zip::ReadResult::Missing: break;
+        case support_zip::ReadResult::TooLarge: out.clear(); return ModFileRead::TooLarge;
+        case support_zip::ReadResult::Corrupt: out.clear(); return ModFileRead::Corrupt;
+        case support_zip::ReadResult::OutOfMemory: out.clear(); return ModFileRead::OutOfMemory;
+    }
+    out.clear();
+    return ModFileRead::Missing;
 }
 
 bool ZipModFileHandle::file_exists(const std::string& filename) const {
@@ -78,33 +92,28 @@ LooseModFileHandle::LooseModFileHandle(const fs::path& path, ModOpenError& error
     error = ModOpenError::Good;
 }
 
-std::vector<char> LooseModFileHandle::read_file(const std::string& filename, bool& exists) const {
-    exists = false;
-    std::vector<char> data;
+ModFileRead LooseModFileHandle::read(const std::string& filename, std::vector<char>& out) const {
+    out.clear();
     fs::path path = root_path / filename;
     std::error_code ec;
-    if (!fs::is_regular_file(fs::status(path, ec)) || ec) {
-        return data;
-    }
+    if (!fs::is_regular_file(fs::status(path, ec)) || ec) return ModFileRead::Missing;
     std::ifstream stream(path, std::ios::binary | std::ios::ate);
-    if (!stream.good()) {
-        return data;
-    }
+    if (!stream.good()) return ModFileRead::Unreadable;
     std::streamoff size = stream.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > kMaxModFileSize) {
-        return data;
-    }
+    if (size < 0) return ModFileRead::Unreadable;
+    if (static_cast<uint64_t>(size) > kMaxModFileSize) return ModFileRead::TooLarge;
     try {
-        data.resize(static_cast<size_t>(size));
+        out.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
-        return {};
+        out = {};
+        return ModFileRead::OutOfMemory;
     }
     stream.seekg(0);
-    if (size > 0 && !stream.read(data.data(), size)) {
-        return {};
+    if (size > 0 && !stream.read(out.data(), size)) {
+        out = {};
+        return ModFileRead::Unreadable;
     }
-    exists = true;
-    return data;
+    return ModFileRead::Ok;
 }
 
 bool LooseModFileHandle::file_exists(const std::string& filename) const {

@@ -223,9 +223,19 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
                                                 const std::vector<ModContentTypeId>& supported_content_types,
                                                 bool requires_manifest) {
     Config config;
-    bool exists = false;
-    std::vector<char> data = manifest.file_handle->read_file("mod.json", exists);
-    if (exists) {
+    std::vector<char> data;
+    const ModFileRead read = manifest.file_handle->read("mod.json", data);
+    // A manifest that is there but cannot be read is reported as what went
+    // wrong with it, never as a missing one.
+    if (read == ModFileRead::Corrupt) {
+        error_param = "mod.json";
+        return ModOpenError::InvalidZip;
+    }
+    if (read != ModFileRead::Ok && read != ModFileRead::Missing) {
+        error_param = "mod.json";
+        return ModOpenError::FileError;
+    }
+    if (read == ModFileRead::Ok) {
         ModOpenError result = parse_manifest(manifest, data, error_param, &config);
         if (result != ModOpenError::Good) {
             return result;
@@ -296,6 +306,7 @@ ModOpenError ModContext::open_mod_from_manifest(ModManifest& manifest, std::stri
     }
     parse_mod_config_storage(manifest.mod_id, config);
 
+    bool exists = false;
     std::vector<char> thumbnail = manifest.file_handle->read_file("thumb.dds", exists);
     if (!exists) {
         thumbnail = manifest.file_handle->read_file("thumb.png", exists);

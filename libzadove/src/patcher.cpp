@@ -10,6 +10,10 @@ namespace zadove::patcher {
 namespace {
 
 constexpr size_t kFooterSize = 12;
+// The largest image the console's cartridge domain can address: no patched
+// ROM can be bigger, so a header that says more is refused before anything
+// is reserved for it.
+constexpr uint64_t kMaxTargetSize = 0x0FC00000;
 constexpr uint8_t kMagic[4] = {'B', 'P', 'S', '1'};
 
 enum Action : uint64_t { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
@@ -87,12 +91,15 @@ bool do_target_read(std::span<const uint8_t> patch, size_t& pos, std::vector<uin
     return true;
 }
 
+// start = pos + offset, refused when it would not fit a signed 64-bit value.
+bool offset_position(int64_t pos, int64_t offset, int64_t& start) { return !__builtin_add_overflow(pos, offset, &start); }
+
 bool do_source_copy(std::span<const uint8_t> source, std::span<const uint8_t> patch, size_t& pos,
                     int64_t& source_pos, std::vector<uint8_t>& target, size_t length) {
     int64_t offset;
     if (!read_signed_number(patch, pos, offset)) return false;
-    int64_t start = source_pos + offset;
-    if (start < 0 || static_cast<uint64_t>(start) > source.size() ||
+    int64_t start;
+    if (!offset_position(source_pos, offset, start) || start < 0 || static_cast<uint64_t>(start) > source.size() ||
         length > source.size() - static_cast<uint64_t>(start)) {
         return false;
     }
@@ -105,8 +112,8 @@ bool do_target_copy(std::span<const uint8_t> patch, size_t& pos, int64_t& target
                     size_t length) {
     int64_t offset;
     if (!read_signed_number(patch, pos, offset)) return false;
-    int64_t start = target_pos + offset;
-    if (start < 0 || static_cast<uint64_t>(start) >= target.size()) return false;
+    int64_t start;
+    if (!offset_position(target_pos, offset, start) || start < 0 || static_cast<uint64_t>(start) >= target.size()) return false;
     // Byte by byte: the run may read bytes it has just written.
     size_t at = static_cast<size_t>(start);
     for (size_t i = 0; i < length; i++) target.push_back(target[at + i]);
@@ -116,6 +123,14 @@ bool do_target_copy(std::span<const uint8_t> patch, size_t& pos, int64_t& target
 
 PatchResult patch_rom(std::span<const uint8_t> rom, std::span<const uint8_t> patch, std::vector<uint8_t>& output) {
     if (patch.size() < 4 || !std::equal(kMagic, kMagic + 4, patch.begin())) return PatchResult::InvalidPatch;
+    // The patch's own checksum first: a damaged patch costs one pass over
+    // it, whatever its header claims.
+    if (patch.size() < 4 + kFooterSize) return PatchResult::InvalidPatch;
+    size_t crc_pos = patch.size() - 4;
+    uint32_t patch_crc;
+    if (!read_u32(patch, crc_pos, patch_crc) || calculate_crc32(patch.first(patch.size() - 4)) != patch_crc) {
+        return PatchResult::InvalidPatch;
+    }
     size_t pos = 4;
     uint64_t source_size, target_size, metadata_size;
     if (!read_number(patch, pos, source_size) || !read_number(patch, pos, target_size) ||
@@ -125,12 +140,13 @@ PatchResult patch_rom(std::span<const uint8_t> rom, std::span<const uint8_t> pat
     if (metadata_size >= patch.size() - pos) return PatchResult::InvalidPatch;
     pos += metadata_size;
     if (source_size != rom.size()) return PatchResult::WrongSource;
+    if (target_size > kMaxTargetSize) return PatchResult::InvalidPatch;
     // The footer must fit, and the header's target size is only a hint for
     // the reservation until the result is checked against it.
     if (patch.size() < kFooterSize || pos > patch.size() - kFooterSize) return PatchResult::InvalidPatch;
 
     std::vector<uint8_t> work;
-    work.reserve(static_cast<size_t>(std::min<uint64_t>(target_size, rom.size() + patch.size() * 64)));
+    work.reserve(static_cast<size_t>(target_size));
     int64_t source_pos = 0;
     int64_t target_pos = 0;
     while (pos < patch.size() - kFooterSize) {
@@ -150,14 +166,12 @@ PatchResult patch_rom(std::span<const uint8_t> rom, std::span<const uint8_t> pat
         if (!ok) return PatchResult::InvalidPatch;
     }
 
-    uint32_t source_crc, target_crc, patch_crc;
-    if (!read_u32(patch, pos, source_crc) || !read_u32(patch, pos, target_crc) || !read_u32(patch, pos, patch_crc) ||
-        pos != patch.size()) {
+    uint32_t source_crc, target_crc;
+    if (!read_u32(patch, pos, source_crc) || !read_u32(patch, pos, target_crc) || pos != patch.size() - 4) {
         return PatchResult::InvalidPatch;
     }
     // A patch is only applied to the source it was made for, and only a
     // result that is exactly the intended target is handed out.
-    if (calculate_crc32(patch.first(patch.size() - 4)) != patch_crc) return PatchResult::InvalidPatch;
     if (calculate_crc32(rom) != source_crc) return PatchResult::WrongSource;
     if (work.size() != target_size || calculate_crc32(work) != target_crc) return PatchResult::InvalidPatch;
 

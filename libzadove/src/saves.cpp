@@ -3,6 +3,8 @@
 // quiet for a moment, so a burst of EEPROM writes costs one file write.
 #include "zadove/saves.h"
 
+#include "safe_file/safe_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,12 +50,6 @@ SaveContext& save_context() {
     return context;
 }
 
-fs::path with_suffix(const fs::path& path, const char* suffix) {
-    fs::path p = path;
-    p += suffix;
-    return p;
-}
-
 bool in_bounds(uint32_t offset, uint32_t count, size_t size) {
     return static_cast<uint64_t>(offset) + count <= size;
 }
@@ -62,14 +58,6 @@ bool refuse(const char* what, uint32_t offset, uint32_t count, size_t size) {
     std::fprintf(stderr, "[WARN] Save %s of %u bytes at offset 0x%X is outside the %zu-byte save image; refused\n",
                  what, count, offset, size);
     return false;
-}
-
-// Flushes a file's data to disk; false when it cannot be opened or synced.
-bool sync_file(const fs::path& path, int flags = O_RDONLY) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
 }
 
 fs::path current_save_path() {
@@ -231,27 +219,19 @@ bool saving_thread_pass() {
 }
 
 std::ofstream open_output_file_with_backup(const fs::path& path, std::ios_base::openmode mode) {
-    return std::ofstream(with_suffix(path, ".temp"), mode | std::ios_base::out);
+    return std::ofstream(safe_file::temp_path(path), mode | std::ios_base::out);
 }
 
 bool finalize_output_file_with_backup(const fs::path& path) {
-    fs::path temp = with_suffix(path, ".temp");
-    fs::path backup = with_suffix(path, ".bak");
-    // The new data must be on disk before it replaces anything.
-    if (!sync_file(temp)) return false;
-
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    if (fs::status_known(status) && status.type() != fs::file_type::not_found) {
-        if (!fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec) || ec) return false;
-        if (!sync_file(backup)) return false;
-    }
-    // One rename: at every moment the main file is either the old or the
-    // new version, never a partial copy.
-    fs::rename(temp, path, ec);
-    if (ec) return false;
-    sync_file(path.has_parent_path() ? path.parent_path() : fs::path("."), O_RDONLY | O_DIRECTORY);
-    return true;
+    // A save image keeps its size, so a main file shorter or longer than
+    // the new one was cut by a crash and must not become the backup.
+    safe_file::Options options;
+    options.is_sound = [temp = safe_file::temp_path(path)](const fs::path& current) {
+        std::error_code ec;
+        const auto size = fs::file_size(current, ec);
+        return !ec && size == fs::file_size(temp, ec) && !ec;
+    };
+    return safe_file::commit(path, options);
 }
 
 std::ifstream open_input_file_with_backup(const fs::path& path, std::ios_base::openmode mode) {
@@ -261,7 +241,7 @@ std::ifstream open_input_file_with_backup(const fs::path& path, std::ios_base::o
 }
 
 std::ifstream open_input_backup_file(const fs::path& path, std::ios_base::openmode mode) {
-    return std::ifstream(with_suffix(path, ".bak"), mode | std::ios_base::in);
+    return std::ifstream(safe_file::with_suffix(path, ".bak"), mode | std::ios_base::in);
 }
 
 }  // namespace zadove

@@ -1,6 +1,8 @@
 #include "file_dialog.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <cctype>
 #include <cstring>
@@ -17,6 +19,42 @@ void set_error(const char* text) { last_error = text; }
 void drain_events() {
     while (gtk_events_pending()) gtk_main_iteration();
 }
+
+// While a dialog runs, nothing reads the program's own quit requests, so a
+// SIGTERM or SIGINT closes the dialog itself; once it is closed, the
+// program's handlers are put back and the signal is raised again for them.
+struct QuitSignals {
+    explicit QuitSignals(GtkWidget* dialog) {
+        for (size_t i = 0; i < 2; i++) {
+            sigaction(kSignals[i], nullptr, &previous[i]);
+            sources[i] = g_unix_signal_add(kSignals[i], i == 0 ? &QuitSignals::on_term : &QuitSignals::on_int, this);
+        }
+        this->dialog = dialog;
+    }
+    ~QuitSignals() {
+        for (size_t i = 0; i < 2; i++) {
+            g_source_remove(sources[i]);
+            sigaction(kSignals[i], &previous[i], nullptr);
+        }
+        if (received != 0) raise(received);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    static gboolean on_term(gpointer data) { return static_cast<QuitSignals*>(data)->close_for(SIGTERM); }
+    static gboolean on_int(gpointer data) { return static_cast<QuitSignals*>(data)->close_for(SIGINT); }
+    gboolean close_for(int signal) {
+        if (received == 0) received = signal;
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        return G_SOURCE_CONTINUE;
+    }
+
+    static constexpr int kSignals[2] = {SIGTERM, SIGINT};
+    struct sigaction previous[2];
+    guint sources[2];
+    GtkWidget* dialog = nullptr;
+    int received = 0;
+};
 
 // GTK's patterns are case-sensitive; dumps come with either case.
 std::string case_blind_pattern(const std::string& ext) {
@@ -88,7 +126,8 @@ nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const cha
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
 
     nfdresult_t result = NFD_CANCEL;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    QuitSignals quit_signals(dialog);
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT && quit_signals.received == 0) {
         gchar* name = gtk_file_chooser_get_filename(chooser);
         if (name != nullptr) {
             size_t n = std::strlen(name);
@@ -103,6 +142,7 @@ nfdresult_t run_dialog(GtkFileChooserAction action, const char* title, const cha
     }
     gtk_widget_destroy(dialog);
     drain_events();
+    if (quit_signals.received != 0) set_error("The dialog was closed by a request to quit.");
     return result;
 }
 
@@ -128,8 +168,13 @@ void NFD_ClearError(void) { last_error.clear(); }
 
 nfdresult_t NFD_OpenDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
                             const nfdnchar_t* default_path) {
-    return run_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, "Open File", "_Open", out_path, filters, count, default_path,
-                      nullptr);
+    return NFD_OpenDialogTitledN(out_path, filters, count, default_path, "Open File");
+}
+
+nfdresult_t NFD_OpenDialogTitledN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
+                                  const nfdnchar_t* default_path, const char* title) {
+    return run_dialog(GTK_FILE_CHOOSER_ACTION_OPEN, title != nullptr ? title : "Open File", "_Open", out_path,
+                      filters, count, default_path, nullptr);
 }
 
 nfdresult_t NFD_SaveDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "boot/main_loop.h"  // for the stage-start test
+#include "game/function.h"
+#include "game/os.h"
 #include "game/records/game_globals.h"
+#include "game/sections.h"
 #include "zadove_test/harness.h"
 
 namespace boot_test {

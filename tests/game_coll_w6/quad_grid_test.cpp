@@ -71,11 +71,11 @@ TEST_F(QuadGridTest, EmptyGridsWriteNothing) {
 }
 
 TEST_F(QuadGridTest, RecordAllocatorStopsWhenTheHeapIsFull) {
-    auto& alloc = fake(C::call::kHeapAlloc, "alloc").returns(0x80350010);
+    auto& alloc = fake(game::function_address<func_80064DD0>, "alloc").returns(0x80350010);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8004ED70)), 0x80350010u);
     EXPECT_EQ(alloc.last_call().arg(0), 68u);
     alloc.returns(0);
-    mem().write_string(C::data::kRecordFile, "record.c");
+    mem().write_string(game::ContactData::kSourceFile, "record.c");
     caller.expect_hungup();
     caller.call(func_8004ED70);
     ASSERT_NE(caller.hungup(), nullptr);

@@ -1,5 +1,5 @@
 // The game heap on its real arena.
-#include "fixture.h"
+#include "object_lists_fixture.h"
 
 namespace objects_test {
 namespace {

@@ -1,5 +1,9 @@
 // Fixed pointer lists and the category lists over them.
-#include "fixture.h"
+#include "object_lists_fixture.h"
+
+#include "game/records/game_globals.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
 
 namespace objects_test {
 namespace {
@@ -188,6 +192,23 @@ TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
     caller.call(func_8005FA48, p);
     EXPECT_EQ(slot(list(0), 0), p);
     EXPECT_EQ(slot(list(0), 1), r);
+}
+
+// The play index is the whole word GameGlobals +0x3EC: index 1 selects the
+// second group of category lists (80 bytes on) and the second service list.
+TEST_F(ListsTest, ThePlayIndexIsReadAsAWord) {
+    for (int32_t play : {0, 1}) {
+        put(game::GameGlobals::kAddress, game::GameGlobals::play_index, play);
+        caller.call(func_80044CA0);
+        const uint32_t groups = game::ObjListSet::category_lists.at(game::ObjListSet::kAddress) +
+                                game::ObjListSet::kCategoryGroupSize * static_cast<uint32_t>(play);
+        for (uint32_t k = 0; k < game::ObjListSet::kCategoryCount; k++) {
+            EXPECT_EQ(get(game::ObjListSet::kAddress, game::ObjListSet::category_heads[k]), groups + 20 * k)
+                << "play " << play << ", list " << k;
+        }
+        caller.call(func_80058160, kList);
+        EXPECT_EQ(get(kList, game::ServiceRegistry::current), game::ServiceRegistry::lists.at(kList, play)) << play;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <optional>
 #include <tuple>
 
-#include "fixture.h"
+#include "object_lists_fixture.h"
 
 namespace objects_test {
 namespace {

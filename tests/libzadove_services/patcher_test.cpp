@@ -1,6 +1,7 @@
 // BPS patches built by the test: actions, bounds, framing and checksums.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "zadove/patcher.h"
@@ -156,6 +157,16 @@ TEST(PatcherTest, BadPatchesAreRefusedAndTheOutputKept) {
         {"result shorter than the target size", PatchBuilder(8, 3).source_read(2).finish(kSource, good_target),
          PatchResult::InvalidPatch},
         {"result longer than the target size", PatchBuilder(8, 1).source_read(2).finish(kSource, good_target),
+         PatchResult::InvalidPatch},
+        // Refused from the header alone, before any of the 8 GiB is made.
+        {"target larger than a cartridge can be",
+         PatchBuilder(8, 8ull << 30).target_read({1}).target_copy((8ull << 30) - 1, 0).finish(kSource, {1}),
+         PatchResult::InvalidPatch},
+        {"source copy offset past the 64-bit range",
+         PatchBuilder(8, 4).source_copy(2, 0).source_copy(2, INT64_MAX).finish(kSource, Bytes(4)),
+         PatchResult::InvalidPatch},
+        {"target copy offset past the 64-bit range",
+         PatchBuilder(8, 4).target_read({1, 2}).target_copy(1, 1).target_copy(1, INT64_MAX).finish(kSource, Bytes(4)),
          PatchResult::InvalidPatch},
     };
     for (const auto& c : cases) {

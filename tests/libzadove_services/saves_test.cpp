@@ -118,6 +118,19 @@ TEST_F(SavesTest, UpdateReplacesTheFileAndKeepsThePreviousAsBackup) {
     EXPECT_FALSE(fs::exists(suffixed(save_path(), ".temp")));
 }
 
+// A main file cut short (by a crash of another program, a full disk) beside a
+// whole backup: the next save keeps the whole backup.
+TEST_F(SavesTest, AShortMainFileNeverReplacesAWholeBackup) {
+    std::vector<uint8_t> whole = pattern(kEeprom16kSize, 5);
+    write_bytes_file(suffixed(save_path(), ".bak"), whole);
+    write_bytes_file(save_path(), std::vector<uint8_t>(whole.begin(), whole.begin() + 100));
+    std::vector<uint8_t> next = pattern(kEeprom16kSize, 6);
+    set_image(next);
+    EXPECT_TRUE(zadove::saving_thread_pass());
+    EXPECT_EQ(read_bytes_file(save_path()), next);
+    EXPECT_EQ(read_bytes_file(suffixed(save_path(), ".bak")), whole);
+}
+
 TEST_F(SavesTest, AnUnwritableTemporaryFileIsReportedAndRetriedOnTheNextWrite) {
     std::vector<uint8_t> old_bytes = pattern(kEeprom16kSize, 6);
     write_bytes_file(save_path(), old_bytes);

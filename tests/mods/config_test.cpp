@@ -334,3 +334,21 @@ TEST(ConfigStorage, FailedWritesKeepThePreviousFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A "mods.json" cut short beside a good backup: the next write keeps the
+// good backup rather than making the broken file the backup.
+TEST(ConfigStorage, ABrokenMainFileNeverBecomesTheBackup) {
+    TempDir dir;
+    const std::filesystem::path main_file = dir.path() / "mods.json";
+    mods_test::write_file(main_file, "{\"enabled_mods\": [\"a\"");
+    mods_test::write_file(dir.path() / "mods.json.bak", "{\"enabled_mods\": [\"a\"]}");
+    ASSERT_TRUE(write_file_with_backup(main_file, "{\"enabled_mods\": [\"b\"]}"));
+    EXPECT_EQ(mods_test::read_file(main_file), "{\"enabled_mods\": [\"b\"]}");
+    EXPECT_EQ(mods_test::read_file(dir.path() / "mods.json.bak"), "{\"enabled_mods\": [\"a\"]}");
+    ASSERT_TRUE(write_file_with_backup(main_file, "{\"enabled_mods\": []}"));
+    EXPECT_EQ(mods_test::read_file(dir.path() / "mods.json.bak"), "{\"enabled_mods\": [\"b\"]}");
+}
+
+}  // namespace

@@ -94,6 +94,29 @@ TEST_F(ModContextTest, ContentTypesDecideRuntimeToggling) {
     EXPECT_TRUE(context.get_mod_thumbnail("plain").empty());
 }
 
+// A manifest that is there but damaged, or too large to read, is reported
+// as what it is, never as a missing one.
+TEST_F(ModContextTest, AManifestThatCannotBeReadIsNotAMissingOne) {
+    std::vector<uint8_t> damaged = mods_test::make_zip({{"mod.json", mods_test::manifest_json("damaged")}}, true);
+    damaged[30 + (damaged[26] | damaged[27] << 8) + (damaged[28] | damaged[29] << 8) + 2] ^= 0xFF;  // in the data
+    mods_test::write_file(mods_dir() / "damaged.qrm", std::string(damaged.begin(), damaged.end()));
+    fs::create_directories(mods_dir() / "huge_folder");
+    mods_test::write_file(mods_dir() / "huge_folder" / "mod.json", "{");
+    fs::resize_file(mods_dir() / "huge_folder" / "mod.json", zadove::mods::kMaxModFileSize + 1);  // sparse
+
+    testing::internal::CaptureStdout();
+    std::vector<ModOpenErrorDetails> errors = context.scan_mod_folder(mods_dir());
+    testing::internal::GetCapturedStdout();
+    std::map<std::string, std::pair<ModOpenError, std::string>> by_file;
+    for (const ModOpenErrorDetails& error : errors) {
+        by_file[error.mod_path.filename().string()] = {error.error, error.error_param};
+    }
+    using P = std::pair<ModOpenError, std::string>;
+    EXPECT_EQ(by_file["damaged.qrm"], P(ModOpenError::InvalidZip, "mod.json"));
+    EXPECT_EQ(by_file["huge_folder"], P(ModOpenError::FileError, "mod.json"));
+    EXPECT_EQ(by_file.size(), 2u);
+}
+
 TEST_F(ModContextTest, ScanReportsEveryFailureAndChangesNoFile) {
     add_zip_mod("good.qrm", "good");
     add_folder_mod("good_folder", "good_folder");

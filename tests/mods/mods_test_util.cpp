@@ -23,10 +23,14 @@ std::vector<uint8_t> make_zip(const std::map<std::string, std::string>& entries,
     }
     for (const auto& [name, contents] : entries) {
         // libzip copies the data when the archive is closed; keep it alive
-        // until then by copying it into the source now.
-        void* copy = std::malloc(contents.size() ? contents.size() : 1);
-        std::memcpy(copy, contents.data(), contents.size());
-        zip_source_t* data = zip_source_buffer(archive, copy, contents.size(), 1);
+        // until then by copying it into the source now. An empty entry has
+        // no buffer at all: libzip does not free one of length 0.
+        void* copy = nullptr;
+        if (!contents.empty()) {
+            copy = std::malloc(contents.size());
+            std::memcpy(copy, contents.data(), contents.size());
+        }
+        zip_source_t* data = zip_source_buffer(archive, copy, contents.size(), copy != nullptr ? 1 : 0);
         zip_int64_t index = zip_file_add(archive, name.c_str(), data, ZIP_FL_OVERWRITE);
         if (store) {
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);

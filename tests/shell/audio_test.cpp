@@ -105,6 +105,17 @@ TEST_F(AudioTest, FrequencyChangesReopenOnlyWhenTheRateDiffers) {
     EXPECT_EQ(audio_get_frames_remaining(), 0u);
 }
 
+TEST_F(AudioTest, ARateSdlCannotTakeKeepsThePreviousDevice) {
+    audio_set_frequency(32000);
+    const uint32_t device = g_audio_device;
+    ::testing::internal::CaptureStderr();
+    audio_set_frequency(3036492741u);  // what a ROM of random bytes asked for
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[AUDIO] refused a rate of 3036492741 Hz (at most 384000); the output stays at 32000 Hz\n");
+    EXPECT_EQ(g_audio_device, device);
+    EXPECT_EQ(g_audio_freq, 32000u);
+}
+
 TEST_F(AudioTest, VolumeIsClamped) {
     audio_set_volume(1.5f);
     EXPECT_EQ(audio_get_volume(), 1.0f);

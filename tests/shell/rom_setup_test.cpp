@@ -2,6 +2,8 @@
 // choices ensure_rom makes, on synthetic images in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +49,9 @@ protected:
         picked_path.clear();
         pick_calls = 0;
         next_pick = rom_setup::PickResult::Cancelled;
-        rom_setup::set_picker([](std::string& path, std::string& error) {
+        rom_setup::set_picker([](const std::string& reason, std::string& path, std::string& error) {
             pick_calls++;
+            pick_reason = reason;
             path = picked_path;
             error = "picker broke";
             return next_pick;
@@ -66,6 +69,7 @@ protected:
     static inline std::vector<std::string> shown;
     static inline std::string picked_path;
     static inline int pick_calls;
+    static inline std::string pick_reason;
     static inline rom_setup::PickResult next_pick;
 };
 
@@ -132,6 +136,39 @@ TEST_F(RomSetupTest, OversizedStoredCopyOpensTheDialogAndCancelSaysNothing) {
     EXPECT_FALSE(ensure_rom(dir, nullptr, false));
     EXPECT_EQ(pick_calls, 1);
     EXPECT_TRUE(shown.empty());
+}
+
+// A stored copy that is refused says why, on standard error and to the
+// picker; a first start (nothing stored) has nothing to say.
+TEST_F(RomSetupTest, ARefusedStoredCopySaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nothing stored", [] {}, ""},
+        {"empty", [this] { write_bytes_file(stored(), {}); }, "the stored ROM has 0 bytes, not 16 MiB"},
+        {"short", [this] { write_bytes_file(stored(), std::vector<uint8_t>(1000, 0x80)); },
+         "the stored ROM has 1000 bytes, not 16 MiB"},
+        {"a folder", [this] { fs::create_directories(stored()); }, "the stored ROM is not a file"},
+        {"another game", [this] { write_bytes_file(stored(), make_image("OTHER GAME")); },
+         "the stored ROM is another game (\"OTHER GAME\")"},
+    };
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all(stored(), ec);
+        c.place();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(ensure_rom(dir, nullptr, false)) << c.name;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pick_reason, c.reason) << c.name;
+        if (*c.reason != '\0') {
+            EXPECT_NE(err.find(std::string("[ZADOVE] ") + c.reason), std::string::npos) << c.name << ": " << err;
+        } else {
+            EXPECT_EQ(err.find("[ZADOVE]"), std::string::npos) << c.name << ": " << err;
+        }
+    }
 }
 
 TEST_F(RomSetupTest, ChoicesAndTheirMessages) {

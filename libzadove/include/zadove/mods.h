@@ -87,11 +87,24 @@ enum class DependencyStatus : uint32_t {
 
 // Read access to a package, a zip archive or a folder. Names are relative
 // to the package root with '/' separators.
+// What reading one file of a package found.
+enum class ModFileRead {
+    Ok,
+    Missing,      // no such file
+    TooLarge,     // larger than kMaxModFileSize
+    Corrupt,      // an archive entry whose sizes or data disagree with the archive
+    OutOfMemory,  // its buffer could not be allocated
+    Unreadable,   // the file is there but could not be read
+};
+
 class ModFileHandle {
 public:
     virtual ~ModFileHandle() = default;
-    virtual std::vector<char> read_file(const std::string& filename, bool& exists) const = 0;
+    // `out` holds the file's bytes on Ok, nothing otherwise.
+    virtual ModFileRead read(const std::string& filename, std::vector<char>& out) const = 0;
     virtual bool file_exists(const std::string& filename) const = 0;
+    // The bytes, and whether they were read (any failure counts as absent).
+    std::vector<char> read_file(const std::string& filename, bool& exists) const;
 };
 
 class ZipModFileHandle final : public ModFileHandle {
@@ -100,7 +113,7 @@ public:
     // The bytes must outlive the handle.
     ZipModFileHandle(std::span<const uint8_t> bytes, ModOpenError& error);
     ~ZipModFileHandle() override;
-    std::vector<char> read_file(const std::string& filename, bool& exists) const override;
+    ModFileRead read(const std::string& filename, std::vector<char>& out) const override;
     bool file_exists(const std::string& filename) const override;
 
 private:
@@ -110,7 +123,7 @@ private:
 class LooseModFileHandle final : public ModFileHandle {
 public:
     LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
-    std::vector<char> read_file(const std::string& filename, bool& exists) const override;
+    ModFileRead read(const std::string& filename, std::vector<char>& out) const override;
     bool file_exists(const std::string& filename) const override;
 
 private:

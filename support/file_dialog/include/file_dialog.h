@@ -28,6 +28,11 @@ void NFD_ClearError(void);
 // On NFD_OKAY *out_path holds a UTF-8 path to free with NFD_FreePathN.
 nfdresult_t NFD_OpenDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
                             const nfdnchar_t* default_path);
+// The same with a title of the caller's (what to choose and why).
+nfdresult_t NFD_OpenDialogTitledN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
+                                  const nfdnchar_t* default_path, const char* title);
+// A SIGTERM or SIGINT while a dialog is open closes it (NFD_CANCEL) and is
+// then passed on to the program's own handlers.
 nfdresult_t NFD_SaveDialogN(nfdnchar_t** out_path, const nfdnfilteritem_t* filters, nfdfiltersize_t count,
                             const nfdnchar_t* default_path, const nfdnchar_t* default_name);
 void NFD_FreePathN(nfdnchar_t* path);

@@ -9,7 +9,7 @@ namespace game {
 
 struct BackReferences {
     static constexpr Global<uint32_t> player_spawn_record{0x800D9A80};
-    // While StageRooms::return_recorded is set, restoring a back-reference
+    // While GameGlobals::restore_position is set, restoring a back-reference
     // also stores the object's world x, y into these words of the holder.
     static constexpr uint32_t kHolderX = 0x4, kHolderY = 0x8;
     static constexpr uint16_t kPlayerSpawnKind = 0x4001;       // first u16 of the player's spawn record
@@ -23,16 +23,12 @@ struct StageTriggers {
     static constexpr int32_t kAreaSoundA = 71, kAreaSoundB = 91;
     static constexpr Global<int16_t> sound_a{0x800A05A0}, sound_b{0x800A05A4};
     static constexpr Global<uint8_t> area_flag_a{0x800A05A8}, area_flag_b{0x800A05AC};
-    // Flag bytes of the four conditioned triggers, one word apart.
+    // Flag bytes of the four conditioned triggers, one word apart. The mode
+    // triggers' flags are GameGlobals::one_shot_flags; the condition reads
+    // GameGlobals::trigger_block, trigger_pause, trigger_bit_index (a bit of
+    // SaveArea::progress_flags) and, for the third, stage_counter.
     static constexpr GlobalArray<uint8_t, 4, 4> flags{0x800A05B0};
-    // GameGlobals bytes: flags of the three triggers of game mode 5.
-    static constexpr GlobalArray<uint8_t, 3> mode_flags{0x800F8E0D};
-    static constexpr uint8_t kModeTriggersOff = 5;  // GameGlobals +2: conditioned triggers off, mode triggers on
-    // The trigger condition's inputs (GameGlobals words).
-    static constexpr Global<uint32_t> block{0x800F8B88};      // non-zero blocks every trigger
-    static constexpr Global<uint8_t> pause{0x800F8DFC};
-    static constexpr Global<uint8_t> bit_index{0x800F8DFD};   // bit (mod 32) of done_bits
-    static constexpr Global<uint32_t> done_bits{0x800F8E5C};
+    static constexpr uint8_t kModeTriggersOff = 5;  // GameGlobals::game_mode: conditioned triggers off, mode triggers on
 };
 
 }  // namespace game

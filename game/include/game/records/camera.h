@@ -1,6 +1,6 @@
 // The 2D camera: the 256-byte record every projection, culling and screen
-// test reads, the GameGlobals words that name the current one, and the game
-// data the camera routines read.
+// test reads, the routines a camera is handed, and the game data the camera
+// routines read.
 #pragma once
 
 #include "game/record.h"
@@ -8,8 +8,8 @@
 namespace game {
 
 // All positions are f32 world units (one unit is one screen pixel at the
-// view record's depth origin). The record's address is the word
-// GameGlobals::camera.
+// view record's depth origin). The current record is GameGlobals::camera;
+// the records are GameGlobals::camera_records.
 struct CameraRecord {
     static constexpr uint32_t kSize = 0x100;
     // Bytes the save copies: the five vectors top_left..centre.
@@ -50,7 +50,7 @@ struct CameraRecord {
     static constexpr Field<int32_t> stage_camera_word{0xFC};
 };
 
-// Routines a camera record names (the current record is GameGlobals::camera).
+// Routines a camera is handed.
 struct CameraGlobals {
     static constexpr uint32_t kDefaultFollow = 0x80065284;        // the idle follow handler
     static constexpr uint32_t kShakeHandler = 0x8006920C;

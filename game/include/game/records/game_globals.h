@@ -112,6 +112,16 @@ struct GameGlobals {
     static constexpr Field<uint8_t> form_variant{0xB14};
     static constexpr Field<uint32_t> phase_hook{0xB24};
     static constexpr Field<int32_t> stage_counter{0xB30}, saved_stage_counter{0xBAC};
+    // The pick-up history beside stage_counter and its saved copy.
+    static constexpr ArrayField<uint8_t, 120> pickup_history{0xB34}, saved_pickup_history{0xBB0};
+    // Words of the per-play record that every stage reset clears (the
+    // hooks hold routines that kinds of the stage install).
+    static constexpr Field<int32_t> reaction_pending{0xB1C}, reaction_done{0xB20};
+    static constexpr Field<int32_t> stage_word_c78{0xC78};
+    static constexpr ArrayField<int32_t, 10> stage_marks{0xC7C};  // -1 after a reset
+    static constexpr Field<uint32_t> hook_e74{0xE74}, hook_e8c{0xE8C}, hook_ea4{0xEA4}, spawn_hook_40b8{0xEB4};
+    static constexpr uint32_t kInputBlockSize = 64;  // input_hook and the stick records, cleared at a stage start
+    static constexpr uint32_t kSlotMaskStageBits = 0xE00;  // bits 9-11 of slot_mask, cleared by a stage reset
     static constexpr Field<int32_t> streak_bonus_off{0xC28};
     static constexpr Field<int32_t> size_variant{0xCA4};
     static constexpr Field<uint32_t> trigger_block{0xCE8};

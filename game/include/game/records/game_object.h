@@ -25,6 +25,7 @@ struct ObjId {
     // taken.
     static constexpr uint16_t kFirstInstance = 512, kLastInstance = 1022, kNoInstance = 1023;
     static constexpr uint16_t kPlayerKind = 0x4001;
+    static constexpr uint16_t kPartnerKind = 0x4002;  // collects pick-up tiles as the player does
 };
 
 // 636 bytes. The 100 main records are a fixed array (ObjectRecords); pool
@@ -42,6 +43,10 @@ struct GameObject {
     static constexpr uint8_t kOwnerMain = 0, kOwnerFreeElement = 255;
     // mode: set when the object enters the released list.
     static constexpr uint8_t kModeReleased = 255;
+    // mode 103: hops, turns at walls, reads the map's layers and installs its
+    // own probe handlers (message kMessageOwnHandlers); 104: reads the layers.
+    static constexpr uint8_t kModeHop = 103, kModeLayered = 104;
+    static constexpr uint32_t kMessageOwnHandlers = 0x67;
     // attach_mode; any value above 3 behaves as free.
     static constexpr uint8_t kAttachOffset = 0, kAttachFree = 1, kAttachRotate = 2, kAttachRotateNoMirror = 3;
     // list_state

@@ -112,7 +112,6 @@ struct FrameBuild {
     static constexpr uint32_t kBuffersBytes = 0x336F0;
     static constexpr uint32_t kDefaultColour = 0x8010D964;  // four bytes R, G, B, A
     static constexpr uint32_t kBlendColour = 0x8010D968;
-    static constexpr uint32_t kViMode = 0x8010D970;
     static constexpr uint32_t kGraphicsTaskTemplate = 0x800A8490;  // 64-byte OSTask, game data
     static constexpr uint32_t kOutputBuffer = 0x801834C0, kOutputBufferEnd = 0x801934C0;
 

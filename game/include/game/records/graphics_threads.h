@@ -61,9 +61,8 @@ struct ViThread {
     static constexpr Global<int32_t> registered{0x800A8484};  // records registered in the pool
     static constexpr Global<int32_t> main_taken{0x800A8480};  // taken minus put back by thread 3
     static constexpr Global<int32_t> black{0x800A8488};       // non-zero blanks each shown frame
-    // Non-zero while the game resets: no frame is shown, no audio frame is
-    // built, the frame build submits only its marker.
-    static constexpr Global<int32_t> reset{0x800A84E0};
+    // While IrqGlobals::reset_state is non-zero no frame is shown, no audio
+    // frame is built and the frame build submits only its marker.
 };
 
 }  // namespace game

@@ -49,19 +49,12 @@ struct LayerGfx {
     static constexpr ArrayField<TileRunRequest, 2, TileRunRequest::kSize> requests{0x38};  // rows, columns
     static constexpr Embedded<TileRunQueue> queue{0x68};
     static constexpr Field<uint32_t> kind_desc{0x1AC};
-    static constexpr Field<uint32_t> holder{0x1B0};       // LayerHolder (kind descriptor +0x4C)
-    static constexpr Field<uint32_t> holder_word{0x1B4};  // the holder's pass_word
+    static constexpr Field<uint32_t> holder{0x1B0};       // MapLayer (kind descriptor +0x4C)
+    static constexpr Field<uint32_t> holder_word{0x1B4};  // the holder's word +0x1C, for the tile copier
     static constexpr Field<uint32_t> canvas{0x1B8};       // 0 = none
     static constexpr Field<uint32_t> image{0x1BC};        // BgLayer
     static constexpr Field<uint32_t> draw_routine{0x1C0};
     static constexpr uint32_t kPaintAndShow = 0x8005F5D0, kShowOnly = 0x8005F690;
-};
-
-// The record a layer's kind descriptor points at (+0x4C).
-struct LayerHolder {
-    static constexpr Field<uint32_t> tiles{0x0C};  // non-zero: the map is loaded, the tile-image base
-    static constexpr Field<uint32_t> pass_word{0x1C};
-    static constexpr Field<uint32_t> tile_layer{0x20};  // the tile map's layer record
 };
 
 // The canvas: a wrapped 8-bit image (w + 16 by h + 18) that follows the view.

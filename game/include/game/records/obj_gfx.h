@@ -20,6 +20,7 @@ struct ObjGfx {
     static constexpr ArrayField<uint8_t, 4> env_colour{0x11};
     static constexpr ArrayField<float, 2> adjust_factors{0x18};
     static constexpr Field<uint32_t> adjust{0x20};  // one-shot adjustment routine, 0 = none
+    static constexpr Field<uint8_t> field_pair{0x24};  // two 4-bit fields; the scaled starts set both to 1
     static constexpr Field<uint8_t> culled{0x25};
     static constexpr Field<int16_t> cull_w{0x26}, cull_h{0x28};  // half width and height
     static constexpr Field<int32_t> slot{0x2C};                  // draw-type record index, -1 = none

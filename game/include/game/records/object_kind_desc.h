@@ -37,8 +37,12 @@ struct ObjKindDesc {
     static constexpr Field<uint32_t> images{0x80};
     static constexpr Field<uint32_t> image_record{0x84};
     static constexpr Field<uint32_t> image_data{0x88};
+    // The second cell map a kind may trace (its cells are image_record's):
+    // the property table and the number of columns.
+    static constexpr Field<uint32_t> second_cell_props{0x8C};
     static constexpr Field<uint32_t> type_data_copy{0x90};  // copied from type_data + 0x24 for type 0
     static constexpr Field<uint8_t> kept{0x94};             // mirrors GameObject::kept of its object
+    static constexpr Field<int16_t> second_cell_columns{0x96};
 };
 
 // Game data: whether the kind's code is in an overlay, and then the

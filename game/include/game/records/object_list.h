@@ -31,14 +31,18 @@ struct ObjListIterator {
     static constexpr Global<uint32_t> next{0x800DB320};  // next slot index
 };
 
-// GameGlobals::service_registry names entry [play index] of the
-// table of lists behind it; only entry 0 is set up, with 50 slots. The
-// current stage installs its routines in the slots.
+// The record at GameGlobals +0xA68: `current` names entry [play index] of
+// the lists behind it; only entry 0 is set up, over 50 slots. The current
+// stage installs its routines in the slots.
 struct ServiceRegistry {
+    static constexpr Field<uint32_t> current{0x0};
+    static constexpr ArrayField<ObjList, 1, ObjList::kSize> lists{0x4};
     static constexpr GlobalArray<uint32_t, 50> slots{0x800DB328};
     static constexpr uint32_t kEffectSlot = 4;     // (10-word effect block)
     static constexpr uint32_t kPlaceSlot = 5;      // (kind code, 3-float position, 0)
     static constexpr uint32_t kStageHookSlot = 8;  // (16-byte trigger block) -> non-zero when taken
+    static constexpr uint32_t kLandingEffectSlot = 28;  // (x, y, z, speed, 1, object) dust of a landing
+    static constexpr uint32_t kSplashSlot = 39;         // (world position, scale, 2) on entering a medium
 };
 
 }  // namespace game

@@ -12,12 +12,14 @@ namespace game {
 // category groups are indexed by the play index (GameGlobals +0x3EC); only
 // entry 0 is set up.
 struct ObjListSet {
+    static constexpr uint32_t kAddress = 0x800F87F8;
     static constexpr uint32_t kCategoryCount = 4;
     static constexpr uint32_t kCategoryGroupSize = 80;  // play-index stride of the category lists
     // Slots of the current list: the player's, then two preferred and the
     // ordinary ones (a 119th ordinary object gets ObjList::kNone).
     static constexpr int16_t kPlayerSlot = 5, kFirstFreeSlot = 6, kSecondFreeSlot = 7;
     static constexpr int16_t kFirstOrdinarySlot = 8, kLastOrdinarySlot = 123;
+    static constexpr int16_t kMapSlot = 1;  // the stage's map object, whose tile layer the collision code reads
 
     static constexpr Field<uint32_t> pass_routine{0x00};  // the object pass, called with the set
     static constexpr Embedded<ObjList> free_records{0x04};

@@ -21,6 +21,10 @@ struct ObjWork {
     static constexpr Field<uint32_t> shared_state{0xC0};
     static constexpr ArrayField<uint32_t, 5> shared_state_args{0xC4};
     static constexpr Field<int32_t> shared_state_priority{0xD8};  // 0 = none
+    // The splash object's (ScreenDrawState::splash_object) splash routine
+    // and the argument it is called with ahead of position and size.
+    static constexpr Field<uint32_t> splash_argument{0x115C};
+    static constexpr Field<uint32_t> splash_routine{0x1160};
 };
 
 }  // namespace game

@@ -8,6 +8,13 @@
 
 namespace game {
 
+// The world position of an object as func_80047AB8 writes it into its
+// caller's frame; the probes and the collision steps are given it.
+struct WorldPosition {
+    static constexpr uint32_t kSize = 12;
+    static constexpr Field<float> x{0x0}, y{0x4}, z{0x8};
+};
+
 // 32 bytes; GameObject::probe_set holds its address.
 struct ObjProbeSet {
     static constexpr uint32_t kSize = 32;
@@ -142,6 +149,9 @@ struct ProbeData {
     static constexpr Global<float> mirror_factor{0x800A60D4}, plain_factor{0x800A60D8};
     // Per-kind resource records: 24 bytes from kind 0x4001.
     static constexpr uint32_t kKindRecords = 0x800DB450;
+    // The routine that gives a kind's probe points (word +0x14 of its
+    // resource record), called with the kind code.
+    static constexpr uint32_t kKindDataRoutine = 0x8005BDF8;
 };
 
 // Game data of the contact resolvers and collision steps.

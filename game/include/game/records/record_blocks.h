@@ -9,6 +9,8 @@ namespace game {
 struct RecordIdEntry {
     static constexpr uint32_t kSize = 12;
     static constexpr uint32_t kTable = 0x800A1090;
+    // The table search (id -> entry); an unknown id stops the game there.
+    static constexpr uint32_t kFindRoutine = 0x80050C8C;
     static constexpr Field<uint16_t> id{0x0};
     static constexpr Field<uint32_t> source{0x4};  // segmented ROM address
 };

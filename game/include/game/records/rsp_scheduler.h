@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/record.h"
+#include "game/records/os.h"
 
 namespace game {
 
@@ -12,15 +13,9 @@ struct SchedTask {
     static constexpr uint32_t kSize = 168;
     static constexpr uint32_t kRecords = 0x8010A7E8;
     static constexpr int kCount = 16;
-    // The OSTask part.
-    static constexpr uint32_t kTaskBytes = 64;
-    static constexpr Field<uint32_t> type{0x00};
+    static constexpr Embedded<OSTask> task{0x00};
+    // OSTask::type values; the scheduler adds two of its own.
     static constexpr uint32_t kTypeGraphics = 1, kTypeAudio = 2, kTypeRoutine = 4, kTypeMarker = 5;
-    static constexpr Field<uint32_t> flags{0x04};
-    static constexpr Field<uint32_t> ucode_boot_size{0x0C};
-    static constexpr Field<uint32_t> ucode{0x10}, ucode_data{0x18};
-    static constexpr Field<uint32_t> output_buff{0x28}, output_buff_end{0x2C};
-    static constexpr Field<uint32_t> data_ptr{0x30};  // the display list
     // The scheduler's words.
     static constexpr Field<uint32_t> done_queue{0x40};  // 0 = none
     static constexpr Field<uint32_t> done_msg{0x44};

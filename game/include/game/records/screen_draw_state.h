@@ -8,11 +8,16 @@
 namespace game {
 
 struct ScreenDrawState {
-    // The current record is named by GameGlobals::screen_draw_state.
-    static constexpr Field<uint32_t> frame_hook{0x04};  // called by the object pass when non-zero
-    static constexpr Field<uint32_t> word_34{0x34};     // cleared at reset
-    static constexpr Field<uint32_t> pass_hook{0x38};   // called by the object pass when non-zero
-    static constexpr ArrayField<float, 3> offset{0x3C};  // reset to 0.0
+    // The current one is named by GameGlobals::screen_draw_state (0x800F9258).
+    static constexpr uint32_t kSize = 300;
+    // Routines the object pass calls when non-zero: view_update once per
+    // frame, list_hook with the current list, overlay_routine before (0)
+    // and after (1) the objects run.
+    static constexpr Field<uint32_t> splash_object{0x00};  // the object that makes splashes, 0 = none
+    static constexpr Field<uint32_t> view_update{0x04};
+    static constexpr Field<uint32_t> word_34{0x34};    // cleared at reset
+    static constexpr Field<uint32_t> list_hook{0x38};  // cleared at reset
+    static constexpr ArrayField<float, 3> offset{0x3C};  // reset to 0.0; copied to each listed object
     static constexpr ArrayField<float, 3> scale{0x48};   // reset to 1.0
     static constexpr Field<uint32_t> overlay_routine{0x58};  // kOverlayRoutine while on, else 0
     static constexpr uint32_t kOverlayRoutine = 0x80058924;

@@ -19,11 +19,6 @@ struct ParkingWork {
 struct ChildSpawnerData {
     static constexpr Global<float> below_offset{0x800B0B4C};  // taken off z of an object made below
     static constexpr Global<float> above_offset{0x800B0B50};  // added to z of a child made above
-    static constexpr uint32_t kIdleRoutine = 0x80056450;       // parked parent's state routine
-    static constexpr uint32_t kLinkIdleRoutine = 0x80055464;   // parked link's state routine
-    static constexpr uint32_t kDefaultMotion = 0x800483B8;
-    static constexpr uint32_t kInstanceMask = 0x3FF;
-    static constexpr uint16_t kClassMask = 0xFC00;
 };
 
 }  // namespace game

@@ -62,8 +62,10 @@ struct StagePlacement {
     static constexpr uint16_t kNone = 0xFFFF;      // kind code of no placement
     static constexpr uint32_t kIdIgnoredBits = 0xFC00;  // ignored when ids are matched
     static constexpr Field<uint32_t> id{0x0};      // ObjId form: kind code in the high half
+    static constexpr Field<uint16_t> kind{0x0};    // the kind code, kNone for no placement
     static constexpr Field<float> x{0x4}, y{0x8};
     static constexpr Field<uint32_t> data{0xC};    // the kind's data
+    static constexpr uint32_t kKindDataRoutine = 0x80051194;  // (kind code): its data, 0 none
 };
 
 // An entry of the descriptor table (indexed by descriptor code).
@@ -83,8 +85,9 @@ struct StageEntry {
     static constexpr Field<float> x{0x8}, y{0xC};
 };
 
-// GameGlobals::stage_descs.
+// GameGlobals::stage_descs (+0x57C).
 struct StageDescSet {
+    static constexpr uint32_t kAddress = 0x800F841C;
     static constexpr uint32_t kSize = 0x38;
     static constexpr uint32_t kSlotCount = 11;
     static constexpr uint32_t kDefaultTable = 0x800A78A0;
@@ -92,24 +95,27 @@ struct StageDescSet {
     static constexpr uint32_t kRecords = 0x801011B8;  // StageDesc[11]
     static constexpr uint32_t kSpare = 0x801006F0;    // StageDesc
     static constexpr uint32_t kSourceFile = 0x800B1090;
+    // Indexes of request_values that codes 6 and 19-22 use in place of
+    // their own; codes past the array run on into the fields after it, as
+    // the game's do.
+    static constexpr uint32_t kRequestValueOf6 = 22, kRequestValueOf19 = 18, kRequestValueOf20 = 19,
+                              kRequestValueOf21 = 21, kRequestValueOf22 = 20;
 
+    // The value of the last state request, by request code.
+    static constexpr ArrayField<uint8_t, 23> request_values{0x01};
     static constexpr Field<uint32_t> table{0x18};
     static constexpr ArrayField<uint8_t, 4> codes{0x1C};  // descriptor code per play index
-    static constexpr Field<uint32_t> current{0x20};       // the current StageDesc (word 0x800F843C)
+    static constexpr Field<uint32_t> current{0x20};       // the current StageDesc
     static constexpr Embedded<ObjList> registry{0x24};
 };
 
-// GameGlobals words of the stage-start bookkeeping and the game-state
-// requests (GameGlobals at 0x800F7EA0).
+// The stage-start bookkeeping; its words are GameGlobals fields
+// (last_stage_number, stage_words, per_stage_records, pending_entry,
+// repeat_count, requested_mode) and the request bytes StageDescSet's.
 struct StageStart {
     static constexpr int32_t kReplayStage = 25;  // never becomes the last stage
     static constexpr int32_t kMaxRepeat = 255;
     static constexpr uint8_t kKeepStateCode = 0x4F;
-
-    // Request value bytes: 0x800F841D + code, with the exceptions below.
-    static constexpr uint32_t kRequestBytes = 0x800F841D;
-    static constexpr Global<uint8_t> request_6{0x800F8433}, request_19{0x800F842F}, request_20{0x800F8430},
-        request_21{0x800F8432}, request_22{0x800F8431};
     static constexpr uint32_t kStageRecordSize = 24;
     static constexpr uint32_t kStageRecordByte = 4;  // the byte the stage's row fills
 };

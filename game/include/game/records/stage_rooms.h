@@ -40,9 +40,14 @@ struct ReturnPoint {
     static constexpr Field<uint8_t> in_use{0x00};
     static constexpr ArrayField<float, 3> player_pos{0x04};
     static constexpr Embedded<RoomDestination> destination{0x10};
-    static constexpr Field<uint8_t> mode{0x24};  // GameGlobals mode byte +1 when recorded
+    // GameGlobals::requested_mode when recorded: the code of the state
+    // request in `destination`.
+    static constexpr Field<uint8_t> mode{0x24};
 };
 
+// The current set is GameGlobals::stage_room_set, the sets (one per play
+// index) GameGlobals::stage_room_sets; GameGlobals::restore_position becomes
+// 1 once a return point was recorded.
 struct StageRooms {
     static constexpr uint32_t kClearBytes = 136;              // the holder word and the first set
     static constexpr uint32_t kRoomSlots = 0x800F80A8;        // slot arrays, 80 bytes per room
@@ -51,7 +56,11 @@ struct StageRooms {
     static constexpr uint32_t kReturnPointList = 0x800E8238;  // ObjList, capacity 10
     static constexpr uint32_t kReturnPointSlots = 0x800F83E0;
     static constexpr uint32_t kReturnPoints = 0x800E8250;     // ReturnPoint[10]
-    static constexpr Global<uint32_t> return_recorded{0x800F8D4C};  // GameGlobals +0xEAC: 1 once a point was recorded
+    // Source-file names of the rooms' checks.
+    static constexpr uint32_t kFileNullObject = 0x800B0CA0, kFileBadObject = 0x800B0CB0,
+                              kFileHasParent = 0x800B0CC0, kFileNoRoom = 0x800B0CE0, kFileEmptyRoom = 0x800B0CF0;
+    // Run on a player brought back out of a room.
+    static constexpr uint32_t kResetModelAngles = 0x8002BEB0;
 };
 
 }  // namespace game

@@ -50,7 +50,7 @@ struct TileCode {
 };
 
 // The collision code's cache of the map object (the pick-up count is
-// GameGlobals::tallies[kTallyPickups]).
+// GameGlobals::tallies[GameGlobals::kTallyPickups]).
 struct TileMapGlobals {
     static constexpr Global<uint32_t> map_view{0x800A60D0};   // GameObject of the map, 0 not cached
     static constexpr uint32_t kSourceFile = 0x800B1040;       // file name of the tile grid's checks

@@ -8,6 +8,8 @@
 namespace game {
 
 struct ViewRecord {
+    // The records are GameGlobals::view_records (one), the current one
+    // GameGlobals::view.
     static constexpr uint32_t kSize = 128;
     // flags
     static constexpr uint16_t kZooming = 1;
@@ -37,7 +39,6 @@ struct ViewRecord {
     static constexpr Field<uint32_t> routine{0x78};  // view routine, called every step
 };
 
-// GameGlobals word of the view (GameGlobals at 0x800F7EA0).
 // Game data of the view routines.
 struct ViewData {
     static constexpr Global<float> initial_tan_half_fov{0x800B1078};
@@ -46,6 +47,9 @@ struct ViewData {
     static constexpr Global<float> follow_factor{0x800B1084};
     static constexpr Global<float> fit_sign{0x800B1088};
     static constexpr Global<float> fit_scale{0x800A7760};
+    // The shared state a player gets when the two-object framing loses it
+    // below the screen.
+    static constexpr uint32_t kFallSharedState = 0x8002FC7C;
 };
 
 // The projection builders' scratch matrices (64 bytes each) and far planes.

@@ -1,0 +1,159 @@
+// The camera record: creation, stage set-up, derivation, scroll steps and
+// the per-frame run of its handlers.
+#include "camera_fixture.h"
+#include "game/records/game_object.h"
+
+namespace game_camera_test {
+namespace {
+
+class CameraTest : public CameraViewTest {
+protected:
+    static constexpr uint32_t kHandler = 0x80300000, kSecond = 0x80300100;
+    static constexpr uint32_t kList = 0x80205000, kSlots = 0x80205100;
+
+    void SetUp() override {
+        mem().write_bytes(CameraData::direction_bits.addr, {1, 2, 4, 8});
+        put(CameraData::speed_high, 0.5f);   // speed above: moving
+        put(CameraData::speed_low, -0.5f);  // speed below: moving back
+    }
+    uint32_t create() {
+        put(G, GameGlobals::play_index, 1);
+        run(func_8005AA68, GameGlobals::camera.at(G));
+        return get(G, GameGlobals::camera);
+    }
+};
+
+TEST_F(CameraTest, CreationAndStageSetUpPlaceTheViewAtTheStart) {
+    replace<func_80065284>("default follow");
+    uint32_t c = create();
+    EXPECT_EQ(c, GameGlobals::camera_records.at(G, 1));
+    EXPECT_EQ(word(CameraRecord::follow.at(c)), game::function_address<func_80065284>);
+    EXPECT_EQ(word(CameraRecord::target.at(c)), 0u);
+
+    mem().write_words(StageDesc::start.at(kStage, 0), {fbits(100.0f), fbits(50.0f), fbits(7.0f)});
+    setf(CameraRecord::speed.at(c, 2), 3.0f);
+    run(func_8005A9BC, GameGlobals::camera.at(G), kStage);
+    EXPECT_EQ(word(CameraRecord::stage_desc.at(c)), kStage);
+    EXPECT_EQ(mem().read<int32_t>(CameraRecord::half_width.at(c)), 160);
+    EXPECT_EQ(mem().read<int32_t>(CameraRecord::half_height.at(c)), 120);
+    const float expect[5][3] = {{100, 50, 7}, {100, 289, 7}, {419, 50, 7}, {419, 289, 7}, {260, 170, 7}};
+    using Vector = ArrayField<float, 3>;
+    const Vector vectors[5] = {CameraRecord::top_left, CameraRecord::bottom_left, CameraRecord::top_right,
+                               CameraRecord::bottom_right, CameraRecord::centre};
+    const Vector saved[5] = {CameraRecord::saved_top_left, CameraRecord::saved_bottom_left,
+                             CameraRecord::saved_top_right, CameraRecord::saved_bottom_right,
+                             CameraRecord::saved_centre};
+    for (uint32_t k = 0; k < 5; k++)
+        for (uint32_t i = 0; i < 3; i++) {
+            EXPECT_FLOAT_EQ(getf(vectors[k].at(c, i)), expect[k][i]) << k << "," << i;
+            EXPECT_FLOAT_EQ(getf(saved[k].at(c, i)), expect[k][i]) << "saved " << k;
+        }
+    EXPECT_FLOAT_EQ(getf(CameraRecord::start.at(c, 0)), 100.0f);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::start.at(c, 2)), 7.0f) << "not overwritten by the saved copies";
+    EXPECT_FLOAT_EQ(getf(CameraRecord::speed.at(c, 2)), 0.0f);
+    EXPECT_EQ(run(func_8005A4AC, c), 1u) << "the centre moved from the origin";
+    run(func_8005A52C, c);
+    EXPECT_EQ(run(func_8005A4AC, c), 0u);
+}
+
+TEST_F(CameraTest, DerivationSnapsSpeedsInTheDeadZoneAndSetsDirectionBits) {
+    const uint32_t c = kCam;
+    setf(CameraRecord::screen_width.at(c), 320.0f);
+    setf(CameraRecord::screen_height.at(c), 240.0f);
+    struct Case {
+        float vx, vy;
+        uint8_t bits;
+        float sx, sy;
+    };
+    for (Case k : {Case{0.5f, -0.5f, 0, 0.0f, 0.0f}, Case{0.6f, -0.6f, 1 | 8, 0.6f, -0.6f},
+                   Case{-2.0f, 2.0f, 2 | 4, -2.0f, 2.0f}, Case{0.0f, 0.7f, 4, 0.0f, 0.7f}}) {
+        setf(CameraRecord::speed.at(c, 0), k.vx);
+        setf(CameraRecord::speed.at(c, 1), k.vy);
+        run(func_8005A52C, c);
+        EXPECT_EQ(mem().read<uint8_t>(CameraRecord::direction.at(c)), k.bits) << k.vx << "," << k.vy;
+        EXPECT_FLOAT_EQ(getf(CameraRecord::speed.at(c, 0)), k.sx);
+        EXPECT_FLOAT_EQ(getf(CameraRecord::speed.at(c, 1)), k.sy);
+    }
+    // Movement is measured against the saved centre.
+    setf(CameraRecord::saved_centre.at(c, 0), 100.0f);
+    setf(CameraRecord::saved_centre.at(c, 1), 200.0f);
+    setf(CameraRecord::top_left.at(c, 0), 5.0f);
+    run(func_8005A52C, c);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::moved_x.at(c)), 165.0f - 100.0f);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::moved_y.at(c)), 120.0f - 200.0f);
+}
+
+TEST_F(CameraTest, ScrollStepOutsideTheDeadZoneMovesTheCorner) {
+    const uint32_t c = kCam;
+    setf(CameraRecord::screen_width.at(c), 320.0f);
+    setf(CameraRecord::screen_height.at(c), 240.0f);
+    put(CameraData::step_high, 1.0f);
+    put(CameraData::step_low, -1.0f);
+    put(CameraData::step_low2, -1.0f);
+    setf(CameraRecord::top_left.at(c, 0), 10.0f);
+    setf(CameraRecord::speed.at(c, 2), 9.0f);
+    EXPECT_EQ(run(func_8005A71C, c, 3, fbits(0.5f), fbits(-1.0f)), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(CameraRecord::mode.at(c)), 3);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::speed.at(c, 2)), 0.0f);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::top_left.at(c, 0)), 10.0f);
+
+    EXPECT_EQ(run(func_8005A71C, c, 1, fbits(2.5f), fbits(0.5f)), 1u);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::top_left.at(c, 0)), 12.5f);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::top_left.at(c, 1)), 0.0f);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::speed.at(c, 0)), 2.5f);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::speed.at(c, 1)), 0.0f);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::top_right.at(c, 0)), 331.5f) << "derived after the move";
+    EXPECT_EQ(mem().read<uint8_t>(CameraRecord::direction.at(c)), 1);
+}
+
+TEST_F(CameraTest, PerFrameUpdateRunsTheHandlersAndFlagsChanges) {
+    const uint32_t c = kCam;
+    put(GameGlobals::play_lists.at(G), ObjListSet::current, kList);
+    put(kList, ObjList::slots, kSlots);
+    setf(ViewRecord::eye.at(kView, 2), 42.0f);
+    auto& follow = fake(kHandler, "follow");
+    mem().write<uint32_t>(CameraRecord::follow.at(c), kHandler);
+
+    // No map object: nothing runs.
+    EXPECT_EQ(run(func_8005A894, c), 0u);
+    EXPECT_EQ(follow.call_count(), 0u);
+
+    mem().write<uint32_t>(kSlots + 4, 0x80206000);
+    setf(CameraRecord::top_left.at(c, 0), 33.0f);
+    EXPECT_EQ(run(func_8005A894, c), 0u);
+    ASSERT_EQ(follow.call_count(), 1u);
+    EXPECT_EQ(follow.last_call().arg(0), c);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::centre.at(c, 2)), 42.0f);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::saved_top_left.at(c, 0)), 33.0f) << "saved before the handler";
+    EXPECT_EQ(get(ObjectRun::change_flag), 0) << "a handler returning 0 changes nothing";
+
+    auto& second = fake(kSecond, "second");
+    second.returns(4);
+    follow.returns(1);
+    mem().write<uint32_t>(CameraRecord::second.at(c), kSecond);
+    EXPECT_EQ(run(func_8005A894, c), 5u);
+    EXPECT_EQ(get(ObjectRun::change_flag), 1);
+    put(ObjectRun::change_flag, 0);
+    second.returns(0);
+    follow.returns(0);
+    EXPECT_EQ(run(func_8005A894, c), 0u);
+    EXPECT_EQ(get(ObjectRun::change_flag), 1) << "any second handler sets the flag";
+}
+
+TEST_F(CameraTest, TargetGoesToTheCurrentCamera) {
+    const uint32_t other = 0x80207000, target = 0x80208000;
+    mem().write_words(GameObject::local_pos.at(target), {fbits(1.0f), fbits(2.0f), fbits(3.0f)});
+    run(func_8005A994, other, target, kHandler);
+    EXPECT_EQ(word(CameraRecord::follow.at(other)), kHandler);
+    EXPECT_EQ(word(CameraRecord::target.at(other)), 0u);
+    EXPECT_EQ(word(CameraRecord::target.at(kCam)), target);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::target_pos.at(kCam, 2)), 3.0f);
+    run(func_8005A938, 0);
+    EXPECT_EQ(word(CameraRecord::target.at(kCam)), 0u);
+    EXPECT_FLOAT_EQ(getf(CameraRecord::target_pos.at(kCam, 2)), 3.0f) << "kept when the target is cleared";
+    run(func_8005A994, 0, target, 0x1234);  // no camera: nothing happens
+    EXPECT_EQ(word(CameraRecord::target.at(kCam)), 0u);
+}
+
+}  // namespace
+}  // namespace game_camera_test

@@ -1,0 +1,2 @@
+GAME_FUNC(0x80001abc, 0x40) {
+}

@@ -1,0 +1,47 @@
+# The list of game functions read off the definition lines: what it
+# declares, and the definition lines it refuses.
+cmake_minimum_required(VERSION 3.25)
+set(dir "${CMAKE_CURRENT_LIST_DIR}/generator")
+set(out "${WORK}/functions.h")
+function(run expect_ok sources)
+    string(REPLACE ";" "\n" text "${sources}")
+    file(WRITE "${WORK}/sources.txt" "${text}\n")
+    file(REMOVE "${out}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCES_LIST=${WORK}/sources.txt -DOUT=${out} -P ${SCRIPT}
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(expect_ok AND NOT rc EQUAL 0)
+        message(FATAL_ERROR "refused a good list: ${err}")
+    elseif(NOT expect_ok AND rc EQUAL 0)
+        message(FATAL_ERROR "accepted a bad list: ${sources}")
+    endif()
+    set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+run(TRUE "${dir}/good.cpp")
+file(READ "${out}" header)
+foreach(want
+        "#define GAME_NAME_0x80001000 func_80001000"
+        "extern \"C\" void func_80001000(uint8_t* rdram, zadove_context* ctx);"
+        "function_address<&func_80001000> = 0x80001000u;"
+        "function_address<&named_one> = 0x80001040u;"
+        "function_address<&entry_one> = 0x8E000010u;"
+        "extern \"C\" void routine_one(uint8_t* rdram, zadove_context* ctx);"
+        "function_address<&alias_one> = function_address<&named_one>;")
+    string(FIND "${header}" "${want}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "missing from the list: ${want}")
+    endif()
+endforeach()
+string(FIND "${header}" "function_address<&routine_one>" at)
+if(NOT at EQUAL -1)
+    message(FATAL_ERROR "a routine without an address was given one")
+endif()
+
+run(FALSE "${dir}/lower_case.cpp")
+if(NOT err MATCHES "upper[ \t\r\n]+case")
+    message(FATAL_ERROR "lower-case address refused without saying why: ${err}")
+endif()
+run(FALSE "${dir}/good.cpp;${dir}/twice.cpp")
+if(NOT err MATCHES "defined[ \t\r\n]+twice")
+    message(FATAL_ERROR "a second definition refused without saying why: ${err}")
+endif()

@@ -1,0 +1,212 @@
+// Object start-up helpers and the built-in display kinds.
+#include "kinds_fixture.h"
+
+namespace g4_test {
+namespace {
+
+using StartupTest = KindsTest;
+
+TEST_F(StartupTest, EntryRoutinesReturnTheirRegisteredInits) {
+    const struct {
+        zadove_func_ptr entry;
+        uint32_t init;
+        zadove_func_ptr init_fn;
+    } cases[] = {
+        {func_8006E300, 0x8006E310, func_8006E310}, {func_8006E3D0, 0x8006E3E0, func_8006E3E0},
+        {func_8006E49C, 0x8006E4AC, func_8006E4AC}, {func_8006E514, 0x8006E524, func_8006E524},
+        {func_8006E548, 0x8006E558, func_8006E558}, {func_8006E5DC, 0x8006E5EC, func_8006E5EC},
+        {func_8006E620, 0x8006E630, func_8006E630}, {func_8006E778, 0x8006E788, func_8006E788},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.entry, 0x40001234u), c.init);
+        EXPECT_EQ(get_function(static_cast<int32_t>(c.init)), c.init_fn);
+    }
+    MemoryWatch watch;
+    caller.call(func_8006E130, 7);
+    EXPECT_TRUE(watch.unchanged_outside_allowed());
+}
+
+TEST_F(StartupTest, ScaledStartUsesTheStagePositionAndTheDepthScale) {
+    mem().write<float>(kStage + K::kStageStartX, 12.5f);
+    mem().write<float>(kStage + K::kStageStartY, -4.0f);
+    const uint32_t o = object(0, 0x40000000);
+    mem().write<uint8_t>(gfx_of(o) + K::gfx::kFields, 0xA7);
+    mem().write<uint8_t>(o + KO::kHidden, 1);
+    // tan 0.5 gives a back-step of 240; floor(20.7) - 10 + 240 = 250.
+    set_view(0.5f, 10.0f);
+    mem().write<float>(o + KO::kWorldZ, 20.7f);
+    caller.call(func_8006E1B0, o, 0x80401000u);
+    const auto& c = gfx_update->last_call();
+    EXPECT_EQ(c.arg(0), gfx_of(o));
+    EXPECT_EQ(c.arg(1), fbits(12.5f));
+    EXPECT_EQ(c.arg(2), fbits(-4.0f));
+    EXPECT_EQ(c.arg(3), fbits(20.7f));
+    EXPECT_EQ(c.arg(4), fbits(240.0f / 250.0f));
+    EXPECT_EQ(c.arg(5), fbits(240.0f / 250.0f));
+    EXPECT_EQ(mem().read<uint8_t>(gfx_of(o) + K::gfx::kFields), 0x11u);
+    EXPECT_EQ(mem().read<uint8_t>(o + KO::kMode), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(o + KO::kHidden), 0u);
+    EXPECT_EQ(routine(o), 0x80401000u);
+    EXPECT_EQ(mem().read<uint8_t>(K::kObjSetChanged), 1u);
+
+    // A floored depth at the eye gives scale 1, whatever the field of view.
+    set_view(0.3f, 5.0f);
+    mem().write<float>(o + KO::kWorldZ, 5.9f);
+    caller.call(func_8006E1B0, o, 0x80401000u);
+    EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
+}
+
+TEST_F(StartupTest, SizedStartDividesTheSizeByTheLocalDepthScale) {
+    const uint32_t o = object(0, 0x40000000);
+    mem().write<float>(o + KO::kWorldZ, 10.0f);
+    mem().write<float>(o + KO::kLocalZ, 130.0f);  // scale 120 / 240 = 0.5
+    mem().write<float>(o + KO::kSizeX, 3.0f);
+    mem().write<float>(o + KO::kSizeY, 99.0f);
+    caller.call(func_8006E248, o, 0x80401000u);
+    EXPECT_EQ(mem().read<float>(o + KO::kSizeX), 6.0f);
+    EXPECT_EQ(mem().read<float>(o + KO::kSizeY), 6.0f);
+    EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
+}
+
+TEST_F(StartupTest, FollowerStepsOnlyWhileTheCameraMovesUnlessAskedAlways) {
+    const uint32_t o = object(0, 0x40000000);
+    const struct {
+        uint8_t always;
+        float a, b;
+        bool steps;
+    } cases[] = {{0, 0.0f, 0.0f, false}, {0, 2.0f, -2.0f, false}, {0, 0.0f, 1.5f, true},
+                 {1, 0.0f, 0.0f, true},  {2, 1.0f, 0.0f, true}};
+    for (const auto& c : cases) {
+        set_camera(c.always, c.a, c.b);
+        const size_t before = gfx_step->call_count();
+        mem().write<uint8_t>(o + KO::kHidden, 1);
+        caller.call(func_8006E344, o);
+        EXPECT_EQ(gfx_step->call_count() - before, c.steps ? 1u : 0u) << int(c.always) << " " << c.a << " " << c.b;
+        EXPECT_EQ(mem().read<uint8_t>(o + KO::kHidden), 0u);
+        if (c.steps) {
+            EXPECT_EQ(gfx_step->last_call().arg(0), gfx_of(o));
+            EXPECT_EQ(gfx_step->last_call().arg(1), fbits(c.a));
+            EXPECT_EQ(gfx_step->last_call().arg(2), fbits(c.b));
+        }
+    }
+}
+
+TEST_F(StartupTest, InitStartsWithUnitScaleAndTheFullStep) {
+    const uint32_t o = object(0, 0x40000000);
+    caller.call(func_8006E310, o);
+    EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
+    EXPECT_EQ(routine(o), 0x8006E2E0u);
+    set_camera(0, 0.0f, 0.0f);
+    frame(o);
+    EXPECT_EQ(gfx_step->call_count(), 1u);
+}
+
+using DisplayKindsTest = KindsTest;
+
+TEST_F(DisplayKindsTest, FollowerInitScalesBySpeedPairAndSetsBothFields) {
+    const uint32_t o = object(0, 0x40000000);
+    mem().write<float>(o + KO::kSpeed, 0.25f);
+    mem().write<float>(o + KO::kSpeedY, 4.0f);
+    mem().write<uint8_t>(gfx_of(o) + K::gfx::kFields, 0xF0);
+    caller.call(func_8006E3E0, o);
+    EXPECT_EQ(gfx_update->last_call().arg(4), fbits(0.25f));
+    EXPECT_EQ(gfx_update->last_call().arg(5), fbits(4.0f));
+    EXPECT_EQ(routine(o), K::kFollower);
+    EXPECT_EQ(mem().read<uint8_t>(gfx_of(o) + K::gfx::kFields), 0x11u);
+
+    mem().write<uint8_t>(gfx_of(o) + K::gfx::kFields, 0x5C);
+    mem().write<float>(o + KO::kWorldZ, 10.0f);
+    caller.call(func_8006E4AC, o);
+    EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
+    EXPECT_EQ(routine(o), 0x8006E444u);
+    EXPECT_EQ(mem().read<uint8_t>(gfx_of(o) + K::gfx::kFields), 0x5Cu);
+}
+
+TEST_F(DisplayKindsTest, StillKindStepsAlikeEitherWayAndCameraKindStillWhenNotAsked) {
+    const uint32_t o = object(0, 0x40000000);
+    for (uint8_t always : {0, 1}) {
+        set_camera(always, 3.0f, -1.0f);
+        caller.call(func_8006E444, o);
+        EXPECT_EQ(gfx_step->last_call().arg(1), fbits(3.0f));
+        EXPECT_EQ(gfx_step->last_call().arg(2), fbits(-1.0f));
+        caller.call(func_8006E57C, o);
+        EXPECT_EQ(gfx_step->last_call().arg(1), always == 1 ? fbits(3.0f) : 0u);
+        EXPECT_EQ(gfx_step->last_call().arg(2), always == 1 ? fbits(-1.0f) : 0u);
+    }
+    EXPECT_EQ(gfx_step->call_count(), 4u);
+    caller.call(func_8006E5EC, o);
+    EXPECT_EQ(routine(o), 0x8006E57Cu);
+    caller.call(func_8006E630, o);
+    EXPECT_EQ(routine(o), 0x8006E57Cu);
+    caller.call(func_8006E524, o);
+    EXPECT_EQ(routine(o), 0x8006E444u);
+}
+
+class StampTest : public KindsTest {
+protected:
+    static constexpr uint32_t kPad = 0x8010DEE0;
+    void SetUp() override {
+        KindsTest::SetUp();
+        add_entry.emplace(K::neighbour::kGfxAddEntry, "add entry", zadove::test::ReplacesTranslation);
+        mem().write<uint32_t>(K::kPadStatePtr, kPad);
+        o = object(0, 0x40000000);
+        caller.call(func_8006E788, o);
+    }
+    void press(bool on) { mem().write<uint16_t>(kPad + K::kPadPressed, on ? 0x8010 : 0x0010); }
+    std::optional<FakeFunction> add_entry;
+    uint32_t o = 0;
+};
+
+TEST_F(StampTest, EachNewPressStampsOnceOnTheFollowingFrame) {
+    EXPECT_EQ(routine(o), 0x8006E718u);
+    EXPECT_EQ(mem().read<int32_t>(o + KO::kCounter), 0);
+    mem().write<int16_t>(K::kStampColumn, 16);
+    mem().write<int16_t>(K::kStampRow, 40);
+    const bool pressed[] = {true, false, false, true, true};
+    for (bool p : pressed) {
+        press(p);
+        frame(o);  // waiting: sees the press
+        press(false);
+        frame(o);  // stamping, or still waiting
+    }
+    ASSERT_EQ(add_entry->call_count(), 3u);
+    const auto& c = add_entry->calls()[0];
+    EXPECT_EQ(c.arg(0), gfx_of(o));
+    EXPECT_EQ(c.arg(1), 16u);
+    EXPECT_EQ(c.arg(2), 40u);
+    EXPECT_EQ(c.arg(3), 2u);
+    EXPECT_EQ(c.arg(4), 2u);
+    EXPECT_EQ(c.arg(5), K::kStampData);
+    EXPECT_EQ(add_entry->calls()[2].arg(1), 80u);
+    EXPECT_EQ(routine(o), 0x8006E718u);
+    EXPECT_EQ(gfx_step->call_count(), 10u);
+}
+
+TEST_F(StampTest, RowWrapsAfterNineColumns) {
+    const struct {
+        int16_t column, row;
+        int16_t next_column, next_row;
+    } cases[] = {{272, 48, 16, 80}, {240, 48, 272, 48}, {16, -16, 48, -16}};
+    for (const auto& c : cases) {
+        mem().write<int16_t>(K::kStampColumn, c.column);
+        mem().write<int16_t>(K::kStampRow, c.row);
+        caller.call(func_8006E654, o);
+        EXPECT_EQ(add_entry->last_call().arg(1), static_cast<uint32_t>(int32_t{c.column}));
+        EXPECT_EQ(add_entry->last_call().arg(2), static_cast<uint32_t>(int32_t{c.row}));
+        EXPECT_EQ(mem().read<int16_t>(K::kStampColumn), c.next_column);
+        EXPECT_EQ(mem().read<int16_t>(K::kStampRow), c.next_row);
+    }
+}
+
+TEST_F(StampTest, CounterAbove255KeepsWaiting) {
+    mem().write<int32_t>(o + KO::kCounter, 256);
+    press(true);
+    frame(o);
+    EXPECT_EQ(routine(o), 0x8006E718u);
+    mem().write<int32_t>(o + KO::kCounter, -5);
+    frame(o);
+    EXPECT_EQ(routine(o), 0x8006E654u);
+}
+
+}  // namespace
+}  // namespace g4_test

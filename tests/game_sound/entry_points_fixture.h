@@ -1,0 +1,80 @@
+// The sound layer's entry points with every engine and driver routine they
+// call replaced, and the calls logged in order.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/function.h"
+#include "game/records/music_slot.h"
+#include "game/records/sfx_table.h"
+#include "game/records/sound_commands.h"
+#include "game/records/sound_globals.h"
+#include "zadove_test/game_fixture.h"
+
+namespace game_sound_test {
+
+using game::function_address;
+using zadove::test::FakeFunction;
+
+// The neighbours of the entry points.
+constexpr uint32_t kDriverStartUp = function_address<func_80007B8C>;
+constexpr uint32_t kRingFlush = function_address<func_8000A3E8>;
+constexpr uint32_t kChannelPort = function_address<func_8000A9CC>;
+constexpr uint32_t kTableSoundStart = function_address<func_80015E74>;
+constexpr uint32_t kTableSoundUpdate = function_address<func_8001759C>;
+constexpr uint32_t kGameSound = function_address<func_80011D1C>;
+constexpr uint32_t kMusicMode = function_address<func_800186E0>;
+constexpr uint32_t kVariantChoice = function_address<func_80018B78>;
+constexpr uint32_t kMusicStartUp = function_address<func_80018F90>;
+constexpr uint32_t kMusicStep = function_address<func_8001A028>;
+constexpr uint32_t kMusicStartNow = function_address<func_8001A7A0>;
+constexpr uint32_t kMusicStartQueued = function_address<func_8001A850>;
+constexpr uint32_t kMusicStop = function_address<func_8001A900>;
+constexpr uint32_t kMusicVolume = function_address<func_8001ADC4>;
+constexpr uint32_t kMusicEnableMask = function_address<func_8001AE64>;
+constexpr uint32_t kEffectStopAll = function_address<func_8001AF80>;
+constexpr uint32_t kEffectStep = function_address<func_8001B004>;
+constexpr uint32_t kEffectCue = function_address<func_8001B7B0>;
+constexpr uint32_t kEffectStop = function_address<func_8001B8FC>;
+constexpr uint32_t kEffectPause = function_address<func_8001B960>;
+constexpr uint32_t kEffectVolume = function_address<func_8001BC68>;
+constexpr uint32_t kProcessor = function_address<func_80019184>;
+constexpr uint32_t kOutputModeRecord = function_address<func_80019128>;
+constexpr uint32_t kConfigSwitch = function_address<func_80019040>;
+
+class EntryPointsTest : public zadove::test::GameTest {
+protected:
+    EntryPointsTest() {
+        // The tests watch the entry points' calls into the engines and the
+        // driver, so these stand in for them.
+        for (uint32_t a : kNeighbours) {
+            FakeFunction& f = replace(a);
+            f.does([this, a](uint8_t*, zadove_context*) { log.push_back(a); });
+            neighbours[a] = &f;
+        }
+    }
+    FakeFunction& neighbour(uint32_t a) { return *neighbours.at(a); }
+    size_t count(uint32_t a) const { return neighbours.at(a)->call_count(); }
+    // Index of the first logged call to a, or -1.
+    int first(uint32_t a) const {
+        for (size_t i = 0; i < log.size(); i++) {
+            if (log[i] == a) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void set_entry(uint32_t row, uint32_t column, uint32_t slot) { put(game::SfxTable::entry(row, column), slot); }
+    uint32_t entry(uint32_t row, uint32_t column) { return get(game::SfxTable::entry(row, column)); }
+
+    static constexpr uint32_t kNeighbours[] = {
+        kDriverStartUp,    kRingFlush,     kChannelPort,     kTableSoundStart, kTableSoundUpdate, kGameSound,
+        kMusicMode,        kVariantChoice, kMusicStartUp,    kMusicStep,       kMusicStartNow,    kMusicStartQueued,
+        kMusicStop,        kMusicVolume,   kMusicEnableMask, kEffectStopAll,   kEffectStep,       kEffectCue,
+        kEffectStop,       kEffectPause,   kEffectVolume,    kProcessor,       kOutputModeRecord, kConfigSwitch,
+    };
+    std::map<uint32_t, FakeFunction*> neighbours;
+    std::vector<uint32_t> log;
+};
+
+}  // namespace game_sound_test

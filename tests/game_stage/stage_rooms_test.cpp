@@ -1,0 +1,221 @@
+// Stage rooms, the destination in use and the return points.
+#include <string>
+#include <vector>
+
+#include "game/records/camera.h"
+#include "stage_fixture.h"
+
+namespace game_stage_test {
+namespace {
+
+constexpr uint32_t kHolder = GameGlobals::stage_room_set.at(G);
+constexpr uint32_t kSets = GameGlobals::stage_room_sets.at(G);
+constexpr uint32_t kPointList = StageRooms::kReturnPointList;
+constexpr uint32_t kPoints = StageRooms::kReturnPoints;
+constexpr uint32_t kDestInUse = StageRooms::kDestinationInUse;
+constexpr uint32_t kPlayer = 0x80100000;
+constexpr uint32_t kOther = 0x80101000;
+
+// The real pointer lists and memory fills; the object core's list moves and
+// the game-state request are fakes that record their calls.
+class StageRoomsTest : public StageTest {
+protected:
+    void SetUp() override {
+        keep = &replace<func_8004627C>();
+        off_list = &replace<func_8004457C>();
+        add = &replace<func_80043D34>();
+        empty = &replace<func_80043F00>();
+        ring_next = &replace<func_80057C9C>();
+        finish = &replace<func_80043C94>();
+        update = &replace<func_800471A0>();
+        player = &replace<func_80047058>();
+        request = &replace<func_8006E0FC>();
+        angles = &fake(StageRooms::kResetModelAngles);
+        put(G, GameGlobals::play_index, 1);
+        set = kSets + StageRoomSet::kSize;
+        put(set, StageRoomSet::current_room, 0x12345678);  // the second set's words survive the set-up
+        caller.call(func_8005D420, kHolder);
+    }
+    uint32_t room(int k) const { return StageRoomSet::rooms.at(set, static_cast<uint32_t>(k)); }
+    static uint32_t list_of(uint32_t room) { return StageRoom::list.at(room); }
+
+    FakeFunction *keep, *off_list, *add, *empty, *ring_next, *finish, *update, *player, *request, *angles;
+    uint32_t set = 0;
+};
+
+TEST_F(StageRoomsTest, PlaySetUpPicksTheSetAndItsLists) {
+    EXPECT_EQ(mem().read<uint32_t>(kHolder), set);
+    EXPECT_EQ(get(set, StageRoomSet::current_room), 0x12345678u);
+    for (int k = 0; k < 5; k++) {
+        EXPECT_EQ(get(list_of(room(k)), ObjList::capacity), 20);
+        EXPECT_EQ(get(list_of(room(k)), ObjList::slots), StageRooms::kRoomSlots + StageRooms::kRoomSlotStride * k);
+    }
+    EXPECT_EQ(get(kPointList, ObjList::count), 10);
+    EXPECT_EQ(mem().read<uint32_t>(StageRooms::kReturnPointSlots + 4 * 9), kPoints + 9 * ReturnPoint::kSize);
+}
+
+TEST_F(StageRoomsTest, PlayerMovedIntoRoomTwoKeepsOnlyThatRoom) {
+    put(set, StageRoomSet::current_room, 0);
+    put(kPlayer, GameObject::kind_code, ObjId::kPlayerKind);
+    put(kPlayer, GameObject::slot, 3);
+    put(kOther, GameObject::slot, GameObject::kNoSlot);
+    caller.call(func_8005D1C8, room(2), kPlayer);
+    caller.call(func_8005D1C8, room(4), kOther);
+    EXPECT_EQ(get(set, StageRoomSet::current_room), room(2));
+    EXPECT_EQ(keep->call_count(), 2u);
+    ASSERT_EQ(off_list->call_count(), 1u);
+    EXPECT_EQ(off_list->last_call().arg(0), kPlayer);
+    EXPECT_EQ(add->calls()[0].arg(0), list_of(room(2)));
+    EXPECT_EQ(add->calls()[0].arg(1), kPlayer);
+    caller.call(func_8005D160, kHolder);
+    std::vector<uint32_t> emptied;
+    for (const auto& c : empty->calls()) {
+        emptied.push_back(c.arg(0));
+        EXPECT_EQ(c.arg(1), 1u);
+    }
+    EXPECT_EQ(emptied, (std::vector<uint32_t>{list_of(room(0)), list_of(room(1)), list_of(room(3)), list_of(room(4))}));
+}
+
+TEST_F(StageRoomsTest, BadObjectsStopTheGame) {
+    struct Case {
+        uint32_t object, file;
+        int line;
+    };
+    put(kOther, GameObject::parent, kPlayer);
+    for (const Case& c : {Case{0, StageRooms::kFileNullObject, 66}, Case{1, StageRooms::kFileBadObject, 73},
+                          Case{kOther, StageRooms::kFileHasParent, 81}}) {
+        mem().write_string(c.file, "room" + std::to_string(c.line));
+        zadove::test::Caller local;
+        local.expect_hungup();
+        local.call(func_8005D1C8, room(0), c.object);
+        ASSERT_NE(local.hungup(), nullptr);
+        EXPECT_EQ(local.hungup()->line, c.line);
+        EXPECT_EQ(local.hungup()->file, "room" + std::to_string(c.line));
+    }
+    EXPECT_EQ(add->call_count(), 0u);
+}
+
+TEST_F(StageRoomsTest, CollectingTakesTheCurrentRoomsObjects) {
+    constexpr uint32_t kArriving = 0x80102000, kResult = 0x80103000;
+    put(set, StageRoomSet::current_room, room(1));
+    put(set, StageRoomSet::destination, kDestInUse);
+    put(kDestInUse, RoomDestination::id, 0x40770203);
+    put(kArriving, GameObject::id, 0x40770203);
+    put(kPlayer, GameObject::kind_code, ObjId::kPlayerKind);
+    std::vector<uint32_t> queue = {kOther, kPlayer};
+    ring_next->does([&queue](uint8_t*, zadove_context* ctx) {
+        ctx->r2 = queue.empty() ? 0 : static_cast<int32_t>(queue.front());
+        if (!queue.empty()) queue.erase(queue.begin());
+    });
+    caller.call(func_8005D730, kArriving, kResult);
+    EXPECT_EQ(mem().read<int16_t>(kResult), 2);
+    EXPECT_EQ(mem().read<uint32_t>(kResult + 4), kOther);
+    EXPECT_EQ(mem().read<uint32_t>(kResult + 8), kPlayer);
+    ASSERT_EQ(angles->call_count(), 1u);
+    EXPECT_EQ(angles->last_call().arg(0), kPlayer);
+    EXPECT_EQ(finish->call_count(), 2u);
+    EXPECT_EQ(update->call_count(), 2u);
+    // The empty room cleared the current-room word: the next take is 0 at once.
+    EXPECT_EQ(get(set, StageRoomSet::current_room), 0u);
+    const size_t asked = ring_next->call_count();
+    EXPECT_EQ(caller.call(func_8005D29C, set), 0);
+    EXPECT_EQ(ring_next->call_count(), asked);
+}
+
+TEST_F(StageRoomsTest, CollectingNeedsAMatchingDestination) {
+    put(set, StageRoomSet::current_room, room(1));
+    put(set, StageRoomSet::destination, kDestInUse);
+    put(kDestInUse, RoomDestination::id, 0x40770203);
+    put(kOther, GameObject::id, 0x40770204);
+    caller.call(func_8005D730, kOther, 0x80103000);
+    EXPECT_EQ(ring_next->call_count(), 0u);
+}
+
+TEST_F(StageRoomsTest, ApplyingADestination) {
+    constexpr uint32_t kDest = 0x80104000;
+    mem().write_bytes(kDest, {1, 2, 3, 4, 0x33, 0, 0, 0, 9, 9, 9, 9, 8, 8, 8, 8, 0, 0, 0, 0, 0x2A, 0, 0, 0});
+    caller.call(func_8005D320, kDest);
+    EXPECT_EQ(mem().read_bytes(kDestInUse, 24), mem().read_bytes(kDest, 24));
+    EXPECT_EQ(get(set, StageRoomSet::destination), kDestInUse);
+    EXPECT_EQ(get(set, StageRoomSet::applied), 1);
+    EXPECT_EQ(request->last_call().arg(0), 0u);
+    EXPECT_EQ(request->last_call().arg(1), 0x2Au);
+    EXPECT_EQ(request->last_call().arg(2), 0x33u);
+}
+
+TEST_F(StageRoomsTest, ReApplyingNeedsAnOccupiedRoom) {
+    mem().write_string(StageRooms::kFileNoRoom, "noroom");
+    mem().write_string(StageRooms::kFileEmptyRoom, "emptyroom");
+    put(kSets, StageRoomSet::current_room, 0);
+    caller.expect_hungup();
+    caller.call(func_8005D388);
+    ASSERT_NE(caller.hungup(), nullptr);
+    EXPECT_EQ(caller.hungup()->line, 180);
+
+    zadove::test::Caller second;
+    put(kSets, StageRoomSet::current_room, 0x80105000);
+    second.expect_hungup();
+    second.call(func_8005D388);
+    ASSERT_NE(second.hungup(), nullptr);
+    EXPECT_EQ(second.hungup()->line, 188);
+
+    zadove::test::Caller third;
+    put(list_of(0x80105000), ObjList::count, 1);
+    put(kSets, StageRoomSet::destination, 0x80104000);
+    put(0x80104000, RoomDestination::code, 7);
+    third.call(func_8005D388);
+    EXPECT_EQ(request->last_call().arg(1), 7u);
+}
+
+TEST_F(StageRoomsTest, ReturnPointsAreTakenAndGivenBackNewestFirst) {
+    std::vector<uint32_t> taken;
+    for (int i = 0; i < 10; i++) {
+        const uint32_t p = static_cast<uint32_t>(caller.call(func_8005D5A8));
+        ASSERT_EQ(p, kPoints + ReturnPoint::kSize * i);
+        EXPECT_EQ(get(p, ReturnPoint::in_use), 1);
+        taken.push_back(p);
+    }
+    EXPECT_EQ(caller.call(func_8005D5A8), 0);  // at most ten
+    for (int i = 9; i >= 0; i--) {
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D608)), taken[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(get(taken[static_cast<size_t>(i)], ReturnPoint::in_use), 0);
+    }
+    EXPECT_EQ(caller.call(func_8005D608), 0);
+    // Given back and free for the next take.
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints + ReturnPoint::kSize);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D608)), kPoints + ReturnPoint::kSize);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints + ReturnPoint::kSize);
+}
+
+TEST_F(StageRoomsTest, RecordingAndReturningToAPoint) {
+    constexpr uint32_t kCamera = 0x80106000;
+    player->returns(static_cast<int32_t>(kPlayer));
+    record<GameObject>(kPlayer).set(GameObject::world_pos, {10.0f, 20.0f, 30.0f});
+    put(GameGlobals::stage_descs.at(G), StageDescSet::codes[1], 0x17);
+    put(G, GameGlobals::camera, kCamera);
+    record<CameraRecord>(kCamera).set(CameraRecord::top_left, {100.0f, 200.0f});
+    put(G, GameGlobals::requested_mode, 0x05);
+    caller.call(func_8005D64C);
+    const uint32_t p = kPoints;
+    const auto dest = record<ReturnPoint>(p).part(ReturnPoint::destination);
+    EXPECT_EQ(get(p, ReturnPoint::in_use), 1);
+    EXPECT_EQ(get(p, ReturnPoint::player_pos[0]), 10.0f);
+    EXPECT_EQ(get(p, ReturnPoint::player_pos[2]), 30.0f);
+    EXPECT_EQ(dest.get(RoomDestination::id), 0xFFFFFFFFu);
+    EXPECT_EQ(dest.get(RoomDestination::value), 0x17);
+    EXPECT_EQ(dest.get(RoomDestination::camera_x), 100.0f);
+    EXPECT_EQ(dest.get(RoomDestination::camera_y), 200.0f);
+    EXPECT_EQ(get(p, ReturnPoint::mode), 0x05);
+    EXPECT_EQ(dest.get(RoomDestination::code), 0x05) << "the mode is the destination's request code";
+    EXPECT_EQ(get(G, GameGlobals::restore_position), 1u);
+
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D6F0)), p);
+    EXPECT_EQ(get(kDestInUse, RoomDestination::id), 0xFFFFFFFFu);
+    EXPECT_EQ(request->last_call().arg(1), 0x05u);
+    EXPECT_EQ(request->last_call().arg(2), 0x17u);
+    EXPECT_EQ(caller.call(func_8005D6F0), 0);
+}
+
+}  // namespace
+}  // namespace game_stage_test

@@ -40,11 +40,7 @@ void free_block(uint8_t* rdram, zadove_context* ctx, uint32_t block) { game::cal
 void draw_mesh(uint8_t* rdram, zadove_context* ctx, uint32_t mesh, uint32_t cur, uint32_t image, uint32_t palette,
                uint32_t prim) {
     DisplayList dl(rdram, cur);
-    dl.put(gbi::clear_geometry_mode(gbi::kGeometryModeAll));
-    dl.pipe_sync();
-    dl.put(gbi::other_mode_h(gbi::kOtherModeHAll, 0x0000AC80));
-    dl.other_mode_l(0x00504340);
-    dl.put(gbi::set_combine(0x121624, 0xFF2FFFFF));
+    begin_palette_mesh(dl, 0x00504340, gbi::set_combine(0x121624, 0xFF2FFFFF));
     dl.put(gbi::set_prim_color(prim));
     dl.put(gbi::set_geometry_mode(gbi::kShadeSmooth));
     dl.put(gbi::texture(0x8000, 0x0080, 0, 0, 1));

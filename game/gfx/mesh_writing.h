@@ -47,6 +47,16 @@ inline uint32_t rgba_at(uint8_t* rdram, uint32_t at) {
     return c;
 }
 
+// The start of a palette-textured mesh: no geometry modes, one cycle with
+// the palette on, then the mesh's render mode and combiner.
+inline void begin_palette_mesh(DisplayList& dl, uint32_t render_mode, Command combine) {
+    dl.put(gbi::clear_geometry_mode(gbi::kGeometryModeAll));
+    dl.pipe_sync();
+    dl.put(gbi::other_mode_h(gbi::kOtherModeHAll, 0x0000AC80));
+    dl.other_mode_l(render_mode);
+    dl.put(combine);
+}
+
 // LOADBLOCK's last 16-bit word for `texels` 8-bit texels; the microcode
 // loads at most 2048 words.
 inline uint32_t block_last_word(int32_t texels) {

@@ -118,11 +118,7 @@ GAME_FUNC(0x80054B28, 0x848) {
     const uint32_t rec = f.arg_u32(0);
     const uint32_t cur = f.arg_u32(1);
     DisplayList dl(rdram, cur);
-    dl.put(gbi::clear_geometry_mode(gbi::kGeometryModeAll));
-    dl.pipe_sync();
-    dl.put(gbi::other_mode_h(gbi::kOtherModeHAll, 0x0000AC80));
-    dl.other_mode_l(0x0F0A7008);
-    dl.put(gbi::set_combine(0xFFFFFF, 0xFFFCF279));
+    begin_palette_mesh(dl, 0x0F0A7008, gbi::set_combine(0xFFFFFF, 0xFFFCF279));
     dl.put(gbi::texture(0x8000, 0x0080, 0, 0, 1));
     dl.hand_over([&] { f.call<func_8007711C>(cur, 2, 1, f.get(rec, TileQuadMesh::palette)); });
 

@@ -163,6 +163,8 @@ struct MainLoop {
     static constexpr Global<int32_t> frame_request_state{0x800A851C};  // 1 requested, 2 answered
     static constexpr Global<uint8_t> state_started{0x800A8520};
     static constexpr Global<uint8_t> loop_started{0x800F9409};
+    // Source-file names of its fatal stops (text in game data).
+    static constexpr uint32_t kDeferredFile = 0x800B0E18, kImageFile = 0x800B0E0C;
 };
 
 }  // namespace game

@@ -25,7 +25,6 @@ protected:
 };
 
 TEST_F(CameraTest, CreationAndStageSetUpPlaceTheViewAtTheStart) {
-    replace<func_80065284>("default follow");
     uint32_t c = create();
     EXPECT_EQ(c, GameGlobals::camera_records.at(G, 1));
     EXPECT_EQ(get(c, CameraRecord::follow), game::function_address<func_80065284>);

@@ -90,7 +90,6 @@ struct StageEntry {
 
 // GameGlobals::stage_descs (+0x57C).
 struct StageDescSet {
-    static constexpr uint32_t kAddress = 0x800F841C;
     static constexpr uint32_t kSize = 0x38;
     static constexpr uint32_t kSlotCount = 11;
     static constexpr uint32_t kDefaultTable = 0x800A78A0;

@@ -1,6 +1,5 @@
 // The game fixture with a camera record, a view record and a stage
-// descriptor in place, float bits for arguments passed in integer words,
-// and calls whose result is a word or a float.
+// descriptor in place, and float bits for arguments passed in integer words.
 #pragma once
 
 #include "game/records/camera.h"
@@ -33,14 +32,6 @@ protected:
     }
 
     static uint32_t bits(float v) { return zadove_float_to_bits(v); }
-    template <class... A>
-    uint32_t run(zadove_func_ptr fn, A... a) {
-        return call_u32(fn, a...);
-    }
-    template <class... A>
-    float run_f(zadove_func_ptr fn, A... a) {
-        return caller.call_f(fn, a...);
-    }
 };
 
 }  // namespace game_camera_test

@@ -29,17 +29,17 @@ protected:
 };
 
 TEST_F(ProjectionTest, AtTheDepthOriginTheFactorIsOneAndTheMarginsAreTheOffsets) {
-    EXPECT_FLOAT_EQ(run_f(func_80058E08, 0.0f), -6.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(func_80058E08, 0.0f), -6.0f);
     EXPECT_FLOAT_EQ(caller.ctx()->f12.fl, 120.0f);
-    EXPECT_FLOAT_EQ(run_f(func_80058D94, 0.0f), -4.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(func_80058D94, 0.0f), -4.0f);
     EXPECT_FLOAT_EQ(caller.ctx()->f12.fl, 160.0f);
-    EXPECT_FLOAT_EQ(run_f(func_80058E70, 50.0f, 0.0f), 36.0f);
-    EXPECT_FLOAT_EQ(run_f(func_80058EEC, 50.0f, 0.0f), 24.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(func_80058E70, 50.0f, 0.0f), 36.0f);
+    EXPECT_FLOAT_EQ(caller.call_f(func_80058EEC, 50.0f, 0.0f), 24.0f);
 }
 
 TEST_F(ProjectionTest, ProjectionIntoPixelsHalvesAtTwiceTheDepth) {
     // z = 120 with scale 1: E = 240, k = 0.5; margins 156 and 114.
-    run(func_80058F68, out(0), out(1), bits(100.5f), bits(50.0f), bits(120.0f));
+    call_u32(func_80058F68, out(0), out(1), bits(100.5f), bits(50.0f), bits(120.0f));
     EXPECT_EQ(out_s(0), 123);  // (90.5 + 156) / 2 = 123.25
     EXPECT_EQ(out_s(1), 72);
     EXPECT_FLOAT_EQ(caller.ctx()->f0.fl, 72.0f);
@@ -47,7 +47,7 @@ TEST_F(ProjectionTest, ProjectionIntoPixelsHalvesAtTwiceTheDepth) {
     // Seen from the camera's own depth the same point is unscaled, and the
     // view record keeps its origin.
     put(kCam, CameraRecord::centre[2], 120.0f);
-    run(func_80059040, out(0), out(1), bits(100.5f), bits(50.0f), bits(120.0f));
+    call_u32(func_80059040, out(0), out(1), bits(100.5f), bits(50.0f), bits(120.0f));
     EXPECT_EQ(out_s(0), 86);  // 90.5 - 4
     EXPECT_EQ(out_s(1), 24);
     EXPECT_FLOAT_EQ(get(kView, ViewRecord::eye[2]), 0.0f);
@@ -56,12 +56,12 @@ TEST_F(ProjectionTest, ProjectionIntoPixelsHalvesAtTwiceTheDepth) {
 TEST_F(ProjectionTest, CameraRelativePositions) {
     put(kCam, CameraRecord::centre[2], 30.0f);
     mem().write_words(kIn, {bits(25.0f), bits(40.0f), bits(70.0f)});
-    run(func_80058CC0, kOut, kIn);
+    call_u32(func_80058CC0, kOut, kIn);
     EXPECT_FLOAT_EQ(out_f(0), 25.0f - 10.0f - 160.0f);
     EXPECT_FLOAT_EQ(out_f(1), 120.0f - 20.0f);
     EXPECT_FLOAT_EQ(out_f(2), 540.0f);
     mem().write<uint32_t>(out(2), 0xDEADBEEF);
-    run(func_80058D2C, kOut, kIn);
+    call_u32(func_80058D2C, kOut, kIn);
     EXPECT_FLOAT_EQ(out_f(0), 15.0f);
     EXPECT_FLOAT_EQ(out_f(1), 20.0f);
     EXPECT_EQ(mem().read<uint32_t>(out(2)), 0xDEADBEEFu) << "only x and y";
@@ -71,7 +71,7 @@ TEST_F(ProjectionTest, ViewRectangleAtADepth) {
     put(ViewTestData::projection_width, 2.0f);
     put(kCam, CameraRecord::centre[0], 100.0f);
     put(kCam, CameraRecord::centre[1], 50.0f);
-    run(func_800590A4, out(0), out(1), out(2), out(3), bits(0.0f));
+    call_u32(func_800590A4, out(0), out(1), out(2), out(3), bits(0.0f));
     EXPECT_FLOAT_EQ(out_f(0), 100.0f - 240.0f);
     EXPECT_FLOAT_EQ(out_f(1), 50.0f - 120.0f);
     EXPECT_FLOAT_EQ(out_f(2), 100.0f + 240.0f);
@@ -85,19 +85,19 @@ TEST_F(ProjectionTest, OnScreenBoundsAreStrict) {
     };
     for (Case c : {Case{-8, 100, 0}, Case{-7, 100, 1}, Case{328, 100, 0}, Case{327, 100, 1}, Case{100, -4, 0},
                    Case{100, 244, 0}, Case{100, 243, 1}}) {
-        EXPECT_EQ(run(func_800591EC, c.x, c.y, 8, 4), c.r) << c.x << "," << c.y;
+        EXPECT_EQ(call_u32(func_800591EC, c.x, c.y, 8, 4), c.r) << c.x << "," << c.y;
     }
     // Records whose id's top bits are 10 always pass.
     const uint32_t rec = 0x80204000;
     put(rec, GameObject::id, 0x80000000u);
     put(rec, GameObject::screen_x, -1000);
-    EXPECT_EQ(run(func_800592AC, rec), 1u);
+    EXPECT_EQ(call_u32(func_800592AC, rec), 1u);
     put(rec, GameObject::id, 0xC0000000u);
-    EXPECT_EQ(run(func_800592AC, rec), 0u);
+    EXPECT_EQ(call_u32(func_800592AC, rec), 0u);
     put(rec, GameObject::screen_x, -3);
     put(rec, GameObject::view_half_w, 4);
     put(rec, GameObject::view_half_h, 4);
-    EXPECT_EQ(run(func_800592AC, rec), 1u);
+    EXPECT_EQ(call_u32(func_800592AC, rec), 1u);
 }
 
 TEST_F(ProjectionTest, EdgeTestsTouchingTheBound) {
@@ -125,7 +125,7 @@ TEST_F(ProjectionTest, EdgeTestsTouchingTheBound) {
                    Case{func_800598F0, 49, 0, 0}, Case{func_800598F0, 271, 0, 0}, Case{func_80059A40, 0, 5, 1},
                    Case{func_80059A40, 0, 235, 1}, Case{func_80059A40, 0, 236, 0}}) {
         at(c.x, c.y);
-        EXPECT_EQ(run(c.fn, kIn, kSize), c.r) << c.x << "," << c.y;
+        EXPECT_EQ(call_u32(c.fn, kIn, kSize), c.r) << c.x << "," << c.y;
     }
 }
 
@@ -134,10 +134,10 @@ TEST_F(ProjectionTest, DepthTestsAgainstALimit) {
     mem().write_words(kIn, {0, 0, bits(30.0f)});
     mem().write_words(kOut, {0, 0, bits(20.0f)});
     // (30 + 20 - 100) + 500 = 450
-    EXPECT_EQ(run(func_80059300, kIn, kOut, bits(450.0f)), 1u);
-    EXPECT_EQ(run(func_80059300, kIn, kOut, bits(449.0f)), 0u);
-    EXPECT_EQ(run(func_8005934C, kIn, kOut, bits(450.0f)), 1u);
-    EXPECT_EQ(run(func_8005934C, kIn, kOut, bits(451.0f)), 0u);
+    EXPECT_EQ(call_u32(func_80059300, kIn, kOut, bits(450.0f)), 1u);
+    EXPECT_EQ(call_u32(func_80059300, kIn, kOut, bits(449.0f)), 0u);
+    EXPECT_EQ(call_u32(func_8005934C, kIn, kOut, bits(450.0f)), 1u);
+    EXPECT_EQ(call_u32(func_8005934C, kIn, kOut, bits(451.0f)), 0u);
 }
 
 TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
@@ -158,7 +158,7 @@ TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
     // cam.x 10: a step of -6 takes the left edge to 4 < 5; the right edge
     // 329 + 72 = 401 > 400.
     for (Case c : {Case{-6.0f, 1}, Case{-5.0f, 0}, Case{0.5f, 0}, Case{-0.5f, 0}, Case{72.0f, 1}, Case{71.0f, 0}}) {
-        EXPECT_EQ(run(func_80059BE8, kCam, bits(c.step)), c.r) << c.step;
+        EXPECT_EQ(call_u32(func_80059BE8, kCam, bits(c.step)), c.r) << c.step;
     }
     put(ViewTestData::step_z_low, -1.0f);
     put(ViewTestData::step_z_high, 1.0f);
@@ -166,7 +166,7 @@ TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
     put(kStage, StageDesc::z_max, 10.0f);
     put(kCam, CameraRecord::top_left[2], 0.0f);
     for (Case c : {Case{-11.0f, 1}, Case{-10.0f, 0}, Case{0.0f, 0}, Case{11.0f, 1}, Case{10.0f, 0}}) {
-        EXPECT_EQ(run(func_80059D60, kCam, bits(c.step)), c.r) << c.step;
+        EXPECT_EQ(call_u32(func_80059D60, kCam, bits(c.step)), c.r) << c.step;
     }
 }
 
@@ -177,14 +177,14 @@ TEST_F(ProjectionTest, TileStepStopsAtTheFirstBlockedPoint) {
     int n = 0;
     query.does([&](uint8_t*, zadove_context* ctx) { game::ret(ctx, ++n == 2 ? 0 : 1); });
     for (uint32_t i = 0; i < 4; i++) mem().write_words(kIn + 12 * i, {bits(10.0f * i), bits(5.0f), 0});
-    EXPECT_EQ(run(func_80059DEC, kIn, bits(0.5f), bits(0.5f)), 1u) << "a small step needs no query";
+    EXPECT_EQ(call_u32(func_80059DEC, kIn, bits(0.5f), bits(0.5f)), 1u) << "a small step needs no query";
     EXPECT_EQ(query.call_count(), 0u);
-    EXPECT_EQ(run(func_80059DEC, kIn, bits(2.0f), bits(-3.0f)), 0u);
+    EXPECT_EQ(call_u32(func_80059DEC, kIn, bits(2.0f), bits(-3.0f)), 0u);
     ASSERT_EQ(query.call_count(), 2u);
     EXPECT_FLOAT_EQ(query.calls()[1].f12, 12.0f);
     EXPECT_FLOAT_EQ(query.calls()[1].f14, 2.0f);
     n = -10;
-    EXPECT_EQ(run(func_80059DEC, kIn, bits(2.0f), bits(0.0f)), 1u);
+    EXPECT_EQ(call_u32(func_80059DEC, kIn, bits(2.0f), bits(0.0f)), 1u);
     EXPECT_EQ(query.call_count(), 6u);
 }
 

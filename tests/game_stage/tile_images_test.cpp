@@ -58,7 +58,8 @@ TEST_F(TileImagesTest, CompositesLayerOverlaysUntilTheEndMark) {
     size(kSize, w, h);
     // Entry 0: base 1 alone (the first slot ends the list); entry 1: base 2
     // with tile 3 over it, then the end mark; entry 2 is not built.
-    const uint16_t entries[3][5] = {{1, CompositeTile::kOverlayEnd, 3, 3, 3}, {2, 3, CompositeTile::kOverlayEnd, 0, 0}, {0, 0, 0, 0, 0}};
+    constexpr uint16_t kEnd = CompositeTile::kOverlayEnd;
+    const uint16_t entries[3][5] = {{1, kEnd, 3, 3, 3}, {2, 3, kEnd, 0, 0}, {0, 0, 0, 0, 0}};
     for (uint32_t e = 0; e < 3; e++) {
         record<CompositeTile>(kList + CompositeTile::kSize * e)
             .set(CompositeTile::base, entries[e][0])

@@ -45,7 +45,7 @@ struct StageDesc {
 
     static constexpr Field<uint8_t> kept{0x000};  // 1 keeps the record when the others are released
     static constexpr Field<uint8_t> code{0x001};
-    static constexpr uint32_t kHead = 0x004;
+    static constexpr Embedded<StageDescHead> head{0x004};  // the kHeadSize bytes read from the ROM
     // View set-up of the stage.
     static constexpr ArrayField<float, 3> eye{0x004}, rotation{0x010}, target{0x01C};
     static constexpr Field<uint32_t> view_routine{0x028};
@@ -64,11 +64,8 @@ struct StageDesc {
     static constexpr ArrayField<float, 2> start{0x11C};  // chosen for this entry into the stage
     static constexpr Field<float> start_copy{0x124};
     static constexpr Field<uint32_t> list_header{0x128};  // -> own `header`
-    static constexpr uint32_t kHeader = 0x12C;             // StagePlacementList
-    static constexpr uint32_t kPlacements = 0x134;         // StagePlacement[150]
-    static constexpr Embedded<StageDescHead> head{kHead};
-    static constexpr Embedded<StagePlacementList> header{kHeader};
-    static constexpr ArrayField<StagePlacement, kMaxPlacements, StagePlacement::kSize> placements{kPlacements};
+    static constexpr Embedded<StagePlacementList> header{0x12C};
+    static constexpr ArrayField<StagePlacement, kMaxPlacements, StagePlacement::kSize> placements{0x134};
 };
 
 // An entry of the descriptor table (indexed by descriptor code).

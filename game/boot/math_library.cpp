@@ -6,7 +6,6 @@
 
 #include "boot/math_library.h"
 #include "game/console_args.h"
-#include "gfx/gu.h"
 
 namespace {
 

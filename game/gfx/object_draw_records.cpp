@@ -9,7 +9,6 @@
 #include "gfx/object_draw_records.h"
 #include "game/fault.h"
 #include "game/sections.h"
-#include "gfx/gu.h"
 #include "objects/object_utils.h"
 
 using namespace game::draw_records;

@@ -4,7 +4,6 @@
 
 #include "boot/math_library.h"
 #include "entry_points.h"
-#include "gfx/gu.h"
 
 namespace {
 

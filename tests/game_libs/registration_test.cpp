@@ -3,7 +3,6 @@
 #include "boot/stack_check.h"
 #include "entry_points.h"
 #include "game/sections.h"
-#include "gfx/gu.h"
 #include "libc/libc.h"
 
 namespace {

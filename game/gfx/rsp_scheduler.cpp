@@ -16,10 +16,7 @@ namespace {
 
 constexpr int32_t kBlock = OSMesgQueue::kBlock, kNoBlock = OSMesgQueue::kNoBlock;
 
-uint64_t now(uint8_t* rdram, zadove_context* ctx) {
-    const uint32_t high = U32(game::call<osGetTime_zadove>(rdram, ctx));
-    return (static_cast<uint64_t>(high) << 32) | U32(ctx->r3);
-}
+uint64_t now(uint8_t* rdram, zadove_context* ctx) { return game::call_u64<osGetTime_zadove>(rdram, ctx); }
 
 void set_state(uint8_t* rdram, uint32_t task, int32_t state) { SchedTask::state.set(rdram, task, state); }
 int32_t state_of(uint8_t* rdram, uint32_t task) { return SchedTask::state.get(rdram, task); }

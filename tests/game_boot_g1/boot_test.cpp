@@ -1,5 +1,8 @@
 #include "../didurarizod/console_threads.h"
 #include "didurarizod/threads.h"
+#include "game/records/boot.h"
+#include "game/records/game_globals.h"
+#include "game/records/os.h"
 #include "os_stand_ins.h"
 
 namespace {
@@ -9,10 +12,9 @@ using boot_test::G;
 using boot_test::logged;
 using boot_test::os;
 using Strings = std::vector<std::string>;
-namespace gg = game::boot::gg;
 
-constexpr uint32_t kTvType = 0x80000300;
-constexpr uint32_t kMemSize = 0x80000318;
+constexpr uint32_t kTvType = game::OsGlobals::tv_type.addr;
+constexpr uint32_t kMemSize = game::OsGlobals::mem_size.addr;
 
 class BootPiecesTest : public BootTest {
 protected:
@@ -86,8 +88,8 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
     fake(0x80071D40, "post");
     fake(0x80280000, "phase", 1);
     mem().write<uint32_t>(0x800A6ECC, 0x80280000);
-    set_gw(gg::kFrameCounter, 5);
-    set_gw(gg::kNextPlaySlot, 2);
+    set_gw(game::GameGlobals::frame_counter.offset, 5);
+    set_gw(game::GameGlobals::next_play_index.offset, 2);
     mem().write<uint32_t>(0x800A6EB0, 0x80230000);
 
     caller.call(func_80068F10);
@@ -99,14 +101,14 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
                        "resources(800F84D4)", "loadq()", "camera(800F8318)", "lists(800F87F8)", "descs(800F841C)",
                        "listrec(800F8908)", "stagerec(800F8770)", "draw(800F7EA0)", "effects(800F8940)",
                        "pending()", "post()", "phase(800F7EA0)"}));
-    EXPECT_EQ(gb(gg::kFirstStart), 1);
-    EXPECT_EQ(gw(gg::kFrameCounter), 0u);
-    EXPECT_EQ(gw(gg::kNextPlaySlot), 0u);
-    EXPECT_EQ(gw(gg::kHandshake), 0x800685ACu);
+    EXPECT_EQ(gb(game::GameGlobals::first_start.offset), 1);
+    EXPECT_EQ(gw(game::GameGlobals::frame_counter.offset), 0u);
+    EXPECT_EQ(gw(game::GameGlobals::next_play_index.offset), 0u);
+    EXPECT_EQ(gw(game::GameGlobals::handshake.offset), 0x800685ACu);
     EXPECT_EQ(mem().read<uint32_t>(0x800A6EB0), 0u);
     // State 0 with value 0 was requested and its transition armed.
-    EXPECT_EQ(gw(gg::kStateRoutine), 0x80068C74u);
-    EXPECT_EQ(gw(gg::kFinish), 0x80065284u);
+    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80068C74u);
+    EXPECT_EQ(gw(game::GameGlobals::finish.offset), 0x80065284u);
     EXPECT_EQ(mem().read<uint32_t>(0x800A6ECC), 0x80068C00u);
     // Start-up words, draw-entry array and the queues.
     EXPECT_EQ(mem().read<uint32_t>(0x800FAFD8), 0u);
@@ -116,10 +118,10 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
     EXPECT_EQ(mem().read<int32_t>(0x801004C8 + didurarizod::mq::kCapacity), 1);
     EXPECT_EQ(mem().read<int32_t>(0x801004B0 + didurarizod::mq::kCapacity), 1);
     for (uint32_t i = 0; i < 10; i++) {
-        uint32_t q = G + gg::kSyncQueues + 24 * i;
+        uint32_t q = game::GameGlobals::sync_queues.at(G) + 24 * i;
         EXPECT_EQ(mem().read<int32_t>(q + didurarizod::mq::kCapacity), 10);
-        EXPECT_EQ(mem().read<uint32_t>(q + didurarizod::mq::kBuffer), G + gg::kSyncBuffers + 40 * i);
-        EXPECT_EQ(gb(gg::kSyncCounts + i), 0);
+        EXPECT_EQ(mem().read<uint32_t>(q + didurarizod::mq::kBuffer), game::GameGlobals::sync_slots.at(G) + 40 * i);
+        EXPECT_EQ(gb(game::GameGlobals::sync_counts.offset + i), 0);
     }
 }
 
@@ -127,8 +129,8 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
 // Bring-up on the OS layer's threads
 // ---------------------------------------------------------------------------
 
-constexpr uint32_t kIdleThread = 0x800FD038;
-constexpr uint32_t kMainThread = 0x800FD408;
+constexpr uint32_t kIdleThread = game::BootPlacements::kIdleThread;
+constexpr uint32_t kMainThread = game::BootPlacements::kMainThread;
 
 class BringUpTest : public didurarizod::test::ConsoleThreadTest {
 protected:

@@ -2,7 +2,10 @@
 
 #include "didurarizod/message_queues.h"
 #include "game/fault.h"
-#include "objects/objects.h"
+#include "game/records/game_globals.h"
+#include "game/records/irq_manager.h"
+#include "game/records/pad.h"
+#include "game/records/stage.h"
 #include "os_stand_ins.h"
 
 namespace {
@@ -12,18 +15,17 @@ using boot_test::G;
 using boot_test::logged;
 using zadove::test::FakeFunction;
 using Strings = std::vector<std::string>;
-namespace gg = game::boot::gg;
 
-constexpr uint32_t kPhaseStep = 0x800A6EC0;
-constexpr uint32_t kPhaseList = 0x800A6EC4;
-constexpr uint32_t kPhaseRoutine = 0x800A6ECC;
-constexpr uint32_t kStartedFresh = 0x800A8488;
-constexpr uint32_t kResetState = 0x800A84E0;
-constexpr uint32_t kCurrentDesc = 0x800F843C;
-constexpr uint32_t kImageBlock = 0x800A6EB0;
-constexpr uint32_t kPad = 0x8010DEE0;
+constexpr uint32_t kPhaseStep = game::MainLoop::phase_step.addr;
+constexpr uint32_t kPhaseList = game::MainLoop::phase_list.addr;
+constexpr uint32_t kPhaseRoutine = game::MainLoop::phase_routine.addr;
+constexpr uint32_t kStartedFresh = game::MainLoop::started_fresh.addr;
+constexpr uint32_t kResetState = game::IrqGlobals::reset_state.addr;
+constexpr uint32_t kCurrentDesc = game::StageDescSet::current.at(game::GameGlobals::stage_descs.at(G));
+constexpr uint32_t kImageBlock = game::MainLoop::image_block.addr;
+constexpr uint32_t kPad = game::Pads::game_records.addr;
 constexpr uint32_t kCamera = 0x80301000;
-constexpr uint32_t kView = 0x800F8298;
+constexpr uint32_t kView = game::GameGlobals::view_records.at(G);
 
 class MainLoopTest : public BootTest {};
 
@@ -45,7 +47,7 @@ TEST_F(MainLoopTest, DeferredCallsRunInOrderOnceAndTheTwentyFirstIsRefused) {
         want[i] = buf;
     }
     EXPECT_EQ(logged(), want);
-    EXPECT_EQ(mem().read<int16_t>(G + gg::kDeferredCount), 0);
+    EXPECT_EQ(mem().read<int16_t>(game::GameGlobals::deferred_count.at(G)), 0);
     caller.call(func_800684E8, G);
     EXPECT_EQ(logged().size(), 20u);
 }
@@ -61,25 +63,25 @@ TEST_F(MainLoopTest, ADeferredCallWithoutRoutineStopsTheGame) {
 
 TEST_F(MainLoopTest, SyncRingWrapsAndDrainsOnlyTheNewSlot) {
     caller.call(func_8006767C, G);
-    auto queue = [](uint32_t i) { return G + gg::kSyncQueues + 24 * i; };
+    auto queue = [](uint32_t i) { return game::GameGlobals::sync_queues.at(G) + 24 * i; };
     for (uint32_t i = 0; i < 3; i++) didurarizod::osSendMesg(rdram(), queue(0), 0x100 + i, 0);
     didurarizod::osSendMesg(rdram(), queue(1), 0x200, 0);
-    set_gb(gg::kSyncIndex, 9);
-    set_gb(gg::kSyncCounts + 0, 2);
-    set_gb(gg::kSyncCounts + 1, 1);
+    set_gb(game::GameGlobals::sync_index.offset, 9);
+    set_gb(game::GameGlobals::sync_counts.offset + 0, 2);
+    set_gb(game::GameGlobals::sync_counts.offset + 1, 1);
     caller.call(func_800675F0, G);
-    EXPECT_EQ(gb(gg::kSyncIndex), 0);
-    EXPECT_EQ(gb(gg::kSyncCounts + 0), 0);
-    EXPECT_EQ(gb(gg::kSyncCounts + 1), 1);
+    EXPECT_EQ(gb(game::GameGlobals::sync_index.offset), 0);
+    EXPECT_EQ(gb(game::GameGlobals::sync_counts.offset + 0), 0);
+    EXPECT_EQ(gb(game::GameGlobals::sync_counts.offset + 1), 1);
     // Two of slot 0's three messages were taken; slot 1 untouched.
     EXPECT_EQ(mem().read<int32_t>(queue(0) + 8), 1);
     EXPECT_EQ(mem().read<int32_t>(queue(1) + 8), 1);
     caller.call(func_800675F0, G);
-    EXPECT_EQ(gb(gg::kSyncIndex), 1);
+    EXPECT_EQ(gb(game::GameGlobals::sync_index.offset), 1);
     EXPECT_EQ(mem().read<int32_t>(queue(1) + 8), 0);
     // A slot with no count costs nothing.
     caller.call(func_800675F0, G);
-    EXPECT_EQ(gb(gg::kSyncIndex), 2);
+    EXPECT_EQ(gb(game::GameGlobals::sync_index.offset), 2);
 }
 
 TEST_F(MainLoopTest, ImageBufferIsAllocatedOnceAlignedAndFreedBack) {
@@ -87,7 +89,7 @@ TEST_F(MainLoopTest, ImageBufferIsAllocatedOnceAlignedAndFreedBack) {
     caller.call(func_800683A4);
     uint32_t block = mem().read<uint32_t>(kImageBlock);
     ASSERT_NE(block, 0u);
-    uint32_t image = gw(gg::kImage);
+    uint32_t image = gw(game::GameGlobals::image_buffer.offset);
     EXPECT_EQ(image % 64, 0u);
     EXPECT_GE(image, block);
     EXPECT_LE(image + 153600, block + 153664);
@@ -95,7 +97,7 @@ TEST_F(MainLoopTest, ImageBufferIsAllocatedOnceAlignedAndFreedBack) {
     EXPECT_EQ(mem().read<uint32_t>(kImageBlock), block);
     caller.call(func_80068438);
     EXPECT_EQ(mem().read<uint32_t>(kImageBlock), 0u);
-    EXPECT_EQ(gw(gg::kImage), 0u);
+    EXPECT_EQ(gw(game::GameGlobals::image_buffer.offset), 0u);
     // The freed block serves the next request again.
     caller.call(func_800683A4);
     EXPECT_EQ(mem().read<uint32_t>(kImageBlock), block);
@@ -128,18 +130,18 @@ protected:
 
 TEST_F(HandshakeTest, OnlyLaterFramesWaitForTheSchedulerAndRunTheDeferredCalls) {
     fake(0x80250000, "deferred", 1);
-    set_gw(gg::kImage, 0x80201000);
+    set_gw(game::GameGlobals::image_buffer.offset, 0x80201000);
     caller.call(func_80068470, 0x80250000u, 7u);
     caller.call(func_800685AC, G);
     EXPECT_EQ(logged(), Strings({"request()", "reply()"}));
-    EXPECT_EQ(gw(gg::kHandshake), 0x80068560u);
-    EXPECT_EQ(gw(gg::kImageCopy), 0x80201000u);
+    EXPECT_EQ(gw(game::GameGlobals::handshake.offset), 0x80068560u);
+    EXPECT_EQ(gw(game::GameGlobals::image_copy.offset), 0x80201000u);
     boot_test::reset_os();
-    set_gw(gg::kImage, 0x80202000);
-    caller.call_addr(gw(gg::kHandshake), G);
+    set_gw(game::GameGlobals::image_buffer.offset, 0x80202000);
+    caller.call_addr(gw(game::GameGlobals::handshake.offset), G);
     EXPECT_EQ(logged(), Strings({"frame-done()", "deferred(7)", "request()", "reply()"}));
-    EXPECT_EQ(gb(gg::kSyncIndex), 1);
-    EXPECT_EQ(gw(gg::kImageCopy), 0x80202000u);
+    EXPECT_EQ(gb(game::GameGlobals::sync_index.offset), 1);
+    EXPECT_EQ(gw(game::GameGlobals::image_copy.offset), 0x80202000u);
 }
 
 struct StopLoop {};
@@ -153,13 +155,13 @@ TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
     fake(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
         boot_test::log_call("sound-tick");
         // The second pass runs without a handshake, the third stops.
-        if (++passes == 1) wr<uint32_t>(rdram, G + gg::kHandshake, 0);
+        if (++passes == 1) wr<uint32_t>(rdram, game::GameGlobals::handshake.at(G), 0);
         if (passes == 3) game::hung_up(rdram, ctx, 0x800B0E18, 1);
     });
     fake(0x8005DB34, "flip");
-    set_gw(gg::kStateRoutine, 0x80260000);
-    set_gw(gg::kHandshake, 0x800685AC);
-    set_gb(gg::kInputHold, 2);
+    set_gw(game::GameGlobals::state_routine.offset, 0x80260000);
+    set_gw(game::GameGlobals::handshake.offset, 0x800685AC);
+    set_gb(game::GameGlobals::freeze_level.offset, 2);
     mem().write_string(0x800B0E18, "stop");
     caller.expect_hungup();
     caller.call(func_80068E24);
@@ -168,7 +170,7 @@ TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
     // handshake runs at all.
     EXPECT_EQ(logged(), Strings({"state(800F7EA0)", "rumble(1)", "sound-tick", "state(800F7EA0)", "rumble(1)",
                                  "sound-tick", "state(800F7EA0)", "rumble(1)", "sound-tick"}));
-    EXPECT_EQ(gw(gg::kFrameCounter), 3u);
+    EXPECT_EQ(gw(game::GameGlobals::frame_counter.offset), 3u);
     EXPECT_EQ(mem().read<uint8_t>(0x800F9409), 1);
 }
 
@@ -179,8 +181,8 @@ TEST_F(HandshakeTest, TheLoopCallsTheHandshakeAndFlipsTheDrawBuffer) {
         if (++passes == 3) game::hung_up(rdram, ctx, 0x800B0E18, 1);
     });
     fake(0x8005DB34, "flip");
-    set_gw(gg::kStateRoutine, 0x80260000);
-    set_gw(gg::kHandshake, 0x800685AC);
+    set_gw(game::GameGlobals::state_routine.offset, 0x80260000);
+    set_gw(game::GameGlobals::handshake.offset, 0x800685AC);
     mem().write_string(0x800B0E18, "stop");
     caller.expect_hungup();
     caller.call(func_80068E24);
@@ -215,32 +217,32 @@ protected:
 };
 
 TEST_F(TransitionTest, PhasesRunUntilTheListFinishesThenPlayBegins) {
-    set_gb(gg::kPlayedCode, 7);
-    set_gb(gg::kStageSetUp, 1);
+    set_gb(game::GameGlobals::game_mode.offset, 7);
+    set_gb(game::GameGlobals::stage_set_up.offset, 1);
     caller.call(func_80068CF8, 0x80270000u, 0x80270100u, 0x80270200u);
-    EXPECT_EQ(gw(gg::kStateRoutine), 0x80068C74u);
-    EXPECT_EQ(gw(gg::kPlayLists), 0x800448BCu);
+    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80068C74u);
+    EXPECT_EQ(gw(game::GameGlobals::play_lists.offset), 0x800448BCu);
     int passes = 0;
-    while (gw(gg::kStateRoutine) == 0x80068C74u && passes < 10) {
-        caller.call_addr(gw(gg::kStateRoutine), G);
+    while (gw(game::GameGlobals::state_routine.offset) == 0x80068C74u && passes < 10) {
+        caller.call_addr(gw(game::GameGlobals::state_routine.offset), G);
         passes++;
     }
     EXPECT_EQ(passes, 3);
     EXPECT_EQ(logged(), Strings({"frame-done()", "teardown(800F7EA0)", "phase0(800F7EA0)", "phase1", "phase1",
                                  "finish(800F7EA0)"}));
-    EXPECT_EQ(gw(gg::kStateRoutine), 0x80068D94u);
+    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80068D94u);
     EXPECT_EQ(mem().read<uint32_t>(kPhaseRoutine), 0x80068BC0u);
     EXPECT_EQ(mem().read<int32_t>(kPhaseStep), 0);
-    EXPECT_EQ(gw(gg::kHandshake), 0x800685ACu);
-    EXPECT_EQ(gb(gg::kTransitionEnd), 1);  // code 7
-    EXPECT_EQ(gb(gg::kStageSetUp), 0);
+    EXPECT_EQ(gw(game::GameGlobals::handshake.offset), 0x800685ACu);
+    EXPECT_EQ(gb(game::GameGlobals::transition_end.offset), 1);  // code 7
+    EXPECT_EQ(gb(game::GameGlobals::stage_set_up.offset), 0);
     EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 0u);
 }
 
 TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADescriptor) {
-    set_gw(gg::kTeardown, 0x80270000);
-    set_gb(gg::kFirstStart, 1);
-    set_gb(gg::kTransitionEnd, 1);
+    set_gw(game::GameGlobals::teardown.offset, 0x80270000);
+    set_gb(game::GameGlobals::first_start.offset, 1);
+    set_gb(game::GameGlobals::transition_end.offset, 1);
     fakes_.clear();
     fake(0x80069964, "load-save");
     fake(0x8006915C, "rumble-reset");
@@ -251,8 +253,8 @@ TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADe
     ASSERT_EQ(mem().read<uint32_t>(kCurrentDesc), 0u);
     caller.call(func_800689F0, G);
     EXPECT_EQ(logged(), Strings({"rumble-reset()", "load-save()", "teardown(800F7EA0)"}));
-    EXPECT_EQ(gb(gg::kFirstStart), 0);
-    EXPECT_EQ(gb(gg::kTransitionEnd), 0);
+    EXPECT_EQ(gb(game::GameGlobals::first_start.offset), 0);
+    EXPECT_EQ(gb(game::GameGlobals::transition_end.offset), 0);
     EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 1u);
     EXPECT_EQ(mem().read<uint8_t>(0x800A8520), 1);
 
@@ -262,10 +264,10 @@ TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADe
     mem().write<uint32_t>(kCurrentDesc, 0x80300000);
     mem().write<uint32_t>(0x80300000 + 0x108, 17);
     mem().write<uint32_t>(kStartedFresh, 0);
-    set_gb(gg::kStartFlag, 1);
+    set_gb(game::GameGlobals::start_flag.offset, 1);
     caller.call(func_800689F0, G);
     EXPECT_EQ(logged(), Strings({"rumble-reset()", "playing?(11,0)", "stop(11,0)", "teardown(800F7EA0)"}));
-    EXPECT_EQ(gb(gg::kStartFlag), 0);
+    EXPECT_EQ(gb(game::GameGlobals::start_flag.offset), 0);
     EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 0u);
 }
 
@@ -275,13 +277,13 @@ TEST_F(TransitionTest, PlaySlotSelectionPointsTheSlotAndIndexRecords) {
     // index records follow.
     caller.call(func_8006863C, 2);
     EXPECT_EQ(mem().read<uint32_t>(0x800F828C), 2u);
-    EXPECT_EQ(gw(gg::kView), 0x800F8298u + 256);
-    EXPECT_EQ(gw(gg::kCamera), G + 0x47C + 512);
-    EXPECT_EQ(gw(gg::kResourceSet), G + 0x638 + 1328);
+    EXPECT_EQ(gw(game::GameGlobals::view.offset), 0x800F8298u + 256);
+    EXPECT_EQ(gw(game::GameGlobals::camera.offset), G + 0x47C + 512);
+    EXPECT_EQ(gw(game::GameGlobals::resource_set.offset), G + 0x638 + 1328);
     EXPECT_EQ(gw(0x970), G + 0x974 + 40);
     EXPECT_EQ(mem().read<uint32_t>(0x800F887C), 0x800F8880u + 40);
-    EXPECT_EQ(gw(gg::kStageRecord), 0x800F8774u + 264);
-    EXPECT_EQ(gw(gg::kListRecords), 0x800F890Cu + 40);
+    EXPECT_EQ(gw(game::GameGlobals::stage_room_set.offset), 0x800F8774u + 264);
+    EXPECT_EQ(gw(game::GameGlobals::service_registry.offset), 0x800F890Cu + 40);
     EXPECT_EQ(gw(0x13B8), 0x800F925Cu + 600);
 }
 
@@ -324,10 +326,10 @@ class PlayTest : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        set_gw(gg::kCamera, kCamera);
-        set_gw(gg::kView, kView);
-        set_gw(gg::kInputRecord, kPad);
-        set_gw(gg::kAfterInput, 0x80065284);
+        set_gw(game::GameGlobals::camera.offset, kCamera);
+        set_gw(game::GameGlobals::view.offset, kView);
+        set_gw(game::GameGlobals::pad_state.offset, kPad);
+        set_gw(game::GameGlobals::after_input.offset, 0x80065284);
         fake(0x80064AA8, "input", 1);
         fake(0x8006C848, "view", 1, 1);
         fake(0x8005A894, "camera-update", 2);
@@ -355,8 +357,8 @@ TEST_F(PlayTest, ViewHoldSkipsOnlyTheViewUpdate) {
     } cases[] = {{0, 0, true}, {1, 0, true}, {0, 1, true}, {1, 1, false}};
     for (const auto& c : cases) {
         boot_test::reset_os();
-        set_gb(gg::kViewHold, c.hold);
-        set_gb(gg::kTransitionEnd, c.end);
+        set_gb(game::GameGlobals::view_hold.offset, c.hold);
+        set_gb(game::GameGlobals::transition_end.offset, c.end);
         caller.call(func_80068D94, G);
         Strings log = logged();
         bool viewed = std::find(log.begin(), log.end(), "view(800F8298)") != log.end();
@@ -369,7 +371,7 @@ TEST_F(PlayTest, InputHoldMasksButtonsAndStick) {
     mem().write<uint16_t>(kPad, 0xFFFF);
     mem().write<uint8_t>(kPad + 2, 0x40);
     mem().write<uint8_t>(kPad + 3, 0xC0);
-    set_gb(gg::kInputHold, 1);
+    set_gb(game::GameGlobals::freeze_level.offset, 1);
     caller.call(func_80068340, G);
     EXPECT_EQ(mem().read<uint16_t>(kPad), 0x30C0);
     EXPECT_EQ(mem().read<uint8_t>(kPad + 2), 0);
@@ -386,34 +388,34 @@ TEST_F(PlayTest, QuitCombinationFiresOnceInPlayStatesOnly) {
                  {6, 0, 0, false, 0},       {5, 1, 0, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        set_gb(gg::kPlayedCode, c.code);
-        set_gb(gg::kQuitBlock, c.block);
-        set_gb(gg::kRequestedCode, 0xEE);
-        set_gw(gg::kStateRoutine, 0x80068D94);
+        set_gb(game::GameGlobals::game_mode.offset, c.code);
+        set_gb(game::GameGlobals::quit_block.offset, c.block);
+        set_gb(game::GameGlobals::requested_mode.offset, 0xEE);
+        set_gw(game::GameGlobals::state_routine.offset, 0x80068D94);
         mem().write<uint32_t>(0x800F8E58, c.save_word);
         press(0x2000, 0x1000);
         EXPECT_EQ(caller.call(func_8006806C, G), c.fires ? 1u : 0u);
         if (c.fires) {
-            EXPECT_EQ(gb(gg::kQuitBlock), 1);
-            EXPECT_EQ(gb(gg::kRequestedCode), 0);
+            EXPECT_EQ(gb(game::GameGlobals::quit_block.offset), 1);
+            EXPECT_EQ(gb(game::GameGlobals::requested_mode.offset), 0);
             EXPECT_EQ(mem().read<uint8_t>(0x800F841D), c.value);
-            EXPECT_EQ(gw(gg::kStateRoutine), 0x80068C74u);
-            EXPECT_EQ(gw(gg::kStageNumber), 27u);
+            EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80068C74u);
+            EXPECT_EQ(gw(game::GameGlobals::last_stage_number.offset), 27u);
             EXPECT_EQ(mem().read<uint8_t>(0x800FAB20), 1);
             // Holding the buttons does not fire again.
             EXPECT_EQ(caller.call(func_8006806C, G), 0u);
         } else {
-            EXPECT_EQ(gb(gg::kRequestedCode), 0xEE);
+            EXPECT_EQ(gb(game::GameGlobals::requested_mode.offset), 0xEE);
         }
     }
     // Pressed without the held button does nothing.
-    set_gb(gg::kQuitBlock, 0);
+    set_gb(game::GameGlobals::quit_block.offset, 0);
     press(0, 0x1000);
     EXPECT_EQ(caller.call(func_8006806C, G), 0u);
 }
 
 TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
-    set_gb(gg::kPlayedCode, 5);
+    set_gb(game::GameGlobals::game_mode.offset, 5);
     press(0x2000, 0x1000);
     mem().write<int32_t>(kResetState, 2);
     fakes_.clear();
@@ -421,13 +423,13 @@ TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
     fake(0x800679B0, "scene", 1);
     fake(0x80071D6C, "poll", 0, static_cast<gpr>(-1));
     EXPECT_EQ(caller.call(func_8006806C, G), 1u);
-    EXPECT_EQ(gb(gg::kQuitBlock), 0);
-    EXPECT_EQ(gw(gg::kStateRoutine), 0x80067FF4u);
+    EXPECT_EQ(gb(game::GameGlobals::quit_block.offset), 0);
+    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80067FF4u);
     mem().write<uint32_t>(0x80000300, 1);
-    caller.call_addr(gw(gg::kStateRoutine), G);
+    caller.call_addr(gw(game::GameGlobals::state_routine.offset), G);
     EXPECT_EQ(logged(), Strings({"osViSetMode(800AAD00)", "osViBlack(1)", "stop-all()", "scene(0)", "poll()",
                                  "poll()"}));
-    EXPECT_EQ(gw(gg::kStateRoutine), 0x80067FF4u);
+    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80067FF4u);
 }
 
 TEST_F(PlayTest, PlayerCombinationNeedsAllFourButtonsAndAPlayer) {
@@ -463,13 +465,13 @@ TEST_F(PlayTest, TimedSoundCountsDownWithStartAndStopEvents) {
     // Input hold 2 halts it.
     boot_test::reset_os();
     mem().write<int32_t>(G + 0x14E8, 2);
-    set_gb(gg::kInputHold, 2);
+    set_gb(game::GameGlobals::freeze_level.offset, 2);
     caller.call(func_8006823C);
     EXPECT_TRUE(logged().empty());
     EXPECT_EQ(mem().read<int32_t>(G + 0x14E8), 2);
 
     // Stopping it at once.
-    set_gb(gg::kInputHold, 0);
+    set_gb(game::GameGlobals::freeze_level.offset, 0);
     caller.call(func_8006823C);
     boot_test::reset_os();
     caller.call(func_800682D4);

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "boot/main_loop.h"
+#include "game/function.h"
+#include "game/os.h"
+#include "game/records/game_globals.h"
+#include "game/sections.h"
 #include "zadove_test/harness.h"
 
 namespace boot_test {
@@ -33,7 +36,7 @@ void reset_os();
 void log_call(const std::string& name, std::initializer_list<uint32_t> args = {});
 std::vector<std::string> logged();
 
-constexpr uint32_t G = game::boot::kGameGlobals;
+constexpr uint32_t G = game::GameGlobals::kAddress;
 
 class BootTest : public zadove::test::TranslatedTest {
 protected:

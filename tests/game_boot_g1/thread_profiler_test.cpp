@@ -1,3 +1,4 @@
+#include "game/records/thread_profiler.h"
 #include "os_stand_ins.h"
 
 namespace {
@@ -5,9 +6,8 @@ namespace {
 using boot_test::BootTest;
 using boot_test::os;
 
-constexpr uint32_t kSlots = 0x8010E3A0;
-constexpr uint32_t kCurrent = 0x800A9A10;
-uint32_t slot(int n) { return kSlots + 56 * static_cast<uint32_t>(n); }
+constexpr uint32_t kCurrent = game::ThreadProfiler::current_slot.addr;
+uint32_t slot(int n) { return game::ThreadProfiler::slots.at(static_cast<uint32_t>(n)); }
 constexpr uint32_t kThreads = 0x80200000;
 uint32_t thread(int n) { return kThreads + 0x200 * static_cast<uint32_t>(n); }
 

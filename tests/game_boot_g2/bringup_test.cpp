@@ -4,15 +4,19 @@
 #include "../didurarizod/console_threads.h"
 #include "didurarizod/audio_input.h"
 #include "didurarizod/events.h"
-#include "fixture.h"
+#include "didurarizod/message_queues.h"
+#include "didurarizod/threads.h"
+#include "game/function.h"
+#include "game/os.h"
+#include "game/sections.h"
+#include "zadove_test/harness.h"
+#include "game/records/irq_manager.h"
+#include "game/records/pad.h"
 #include "zadove/overlays.h"
 
-namespace g2_test {
+namespace bringup_test {
 namespace {
 
-namespace I = game::sysio::irq;
-namespace M = game::sysio::padmgr;
-namespace P = game::sysio::pad;
 
 class BringUpTest : public didurarizod::test::ConsoleThreadTest {
 protected:
@@ -36,7 +40,7 @@ protected:
     void TearDown() override {
         ConsoleThreadTest::TearDown();
         didurarizod::input::set_callbacks({});
-        didurarizod::osSetEventMesg(rdram(), M::kEventSi, 0, 0);
+        didurarizod::osSetEventMesg(rdram(), 5u, 0, 0);
         didurarizod::test::drain_external_messages(rdram());
     }
 };
@@ -45,24 +49,24 @@ TEST_F(BringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEndsBoth) 
     constexpr uint32_t kIrqStackTop = 0x80500000;
     spawn_idle();
     uint32_t main_thread = spawn(3, 10, [&](uint8_t* rdram, zadove_context* ctx) {
-        zadove_call(rdram, ctx, func_800755E0, I::kManager, kIrqStackTop, 24, 1);
+        zadove_call(rdram, ctx, func_800755E0, game::IrqMgr::kAddress, kIrqStackTop, 24, 1);
         zadove_call(rdram, ctx, func_8007C540);
         // Both managers wait on their queues; the controller manager is the
         // interrupt manager's only client.
-        EXPECT_EQ(rd<uint32_t>(rdram, I::kManager + I::kFirstClient), M::kManager + M::kClient);
-        EXPECT_EQ(rd<uint8_t>(rdram, M::kManager + M::kConnected), 1u);
-        EXPECT_EQ(rd<uint8_t>(rdram, M::kManager + M::kCount), 4u);
+        EXPECT_EQ(rd<uint32_t>(rdram, game::IrqMgr::first_client.at(game::IrqMgr::kAddress)), game::PadMgr::kAddress + game::PadMgr::kIrqClient);
+        EXPECT_EQ(rd<uint8_t>(rdram, game::PadMgr::connected.at(game::PadMgr::kAddress)), 1u);
+        EXPECT_EQ(rd<uint8_t>(rdram, game::PadMgr::count.at(game::PadMgr::kAddress)), 4u);
 
-        zadove_call(rdram, ctx, osSendMesg_zadove, I::kManager + I::kQueue, I::kMsgRetrace, 1);
+        zadove_call(rdram, ctx, osSendMesg_zadove, game::IrqMgr::queue.at(game::IrqMgr::kAddress), game::IrqMgr::kMsgRetrace, 1);
         // Both higher-priority threads have run by the time the send returns.
-        EXPECT_EQ(rd<int32_t>(rdram, I::kRetraceCount), 1);
-        EXPECT_EQ(rd<uint16_t>(rdram, M::kManager + M::kStates + P::kButtons), 0x2000u);
+        EXPECT_EQ(rd<int32_t>(rdram, game::IrqGlobals::retrace_count.addr), 1);
+        EXPECT_EQ(rd<uint16_t>(rdram, game::PadMgr::states.at(game::PadMgr::kAddress) + game::PadState::buttons.offset), 0x2000u);
         zadove_call(rdram, ctx, func_8007C5EC);
-        EXPECT_EQ(rd<uint16_t>(rdram, P::kGameRecords + P::kPressed), 0x2000u);
+        EXPECT_EQ(rd<uint16_t>(rdram, game::PadState::pressed.at(game::Pads::game_records.addr)), 0x2000u);
 
-        zadove_call(rdram, ctx, osSendMesg_zadove, I::kManager + I::kQueue, I::kMsgResetTimer, 1);
-        EXPECT_EQ(rd<int32_t>(rdram, I::kResetState), 2);
-        EXPECT_EQ(rd<uint32_t>(rdram, I::kManager + I::kFirstClient), 0u) << "the controller manager left";
+        zadove_call(rdram, ctx, osSendMesg_zadove, game::IrqMgr::queue.at(game::IrqMgr::kAddress), game::IrqMgr::kMsgResetTimer, 1);
+        EXPECT_EQ(rd<int32_t>(rdram, game::IrqGlobals::reset_state.addr), 2);
+        EXPECT_EQ(rd<uint32_t>(rdram, game::IrqMgr::first_client.at(game::IrqMgr::kAddress)), 0u) << "the controller manager left";
         finish();
     });
     didurarizod::osStartThread(rdram(), main_thread);
@@ -70,4 +74,4 @@ TEST_F(BringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEndsBoth) 
 }
 
 }  // namespace
-}  // namespace g2_test
+}  // namespace bringup_test

@@ -4,7 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "boot/system_services.h"
+#include "game/os.h"
+#include "game/records/dma_manager.h"
+#include "game/records/eeprom_manager.h"
+#include "game/records/os.h"
+#include "game/records/pad.h"
+#include "game/records/save_data.h"
 #include "console_threads.h"
 #include "didurarizod/timers.h"
 #include "objects/objects.h"
@@ -16,7 +21,6 @@
 
 namespace {
 
-using namespace game::boot;
 using zadove::test::Caller;
 using zadove::test::FakeFunction;
 
@@ -55,7 +59,7 @@ TEST_F(ManagerThreadTest, SyncReadsOfPlainAndCompressedFilesAndAnOverlayLoad) {
     std::vector<uint8_t> rom(0x40000, 0);
     for (size_t i = 0; i < 0x1000; i++) rom[0x1000 + i] = static_cast<uint8_t>(i * 7);
     // Compressed file at 0x8000: one literal then fifteen 3-byte repeats.
-    std::vector<uint8_t> cmpr = be_words({dma::kCmprMagic, 0x40, 0, 0, 0, 0, 46, 32});
+    std::vector<uint8_t> cmpr = be_words({game::CmprHeader::kMagic, 0x40, 0, 0, 0, 0, 46, 32});
     cmpr.push_back(0x80), cmpr.push_back(0x00);
     cmpr.resize(cmpr.size() + 30, 0);
     cmpr.push_back(0x5A);
@@ -101,25 +105,25 @@ protected:
         zadove::register_config_path(dir_.path());
         zadove::set_save_type(zadove::SaveType::Eeprom16k);
         zadove::init_save_image();
-        mem().write<uint16_t>(eep::kBlockCountTable + 4, 256);
+        mem().write<uint16_t>(game::GameEeprom::block_counts.addr + 4, 256);
         // A slow clock keeps the 15 ms settling pauses short.
-        mem().write<uint64_t>(eep::kClockRate, 46875ull);
-        lock_ptr_ = std::make_unique<FakeFunction>(eep::kSerialLockTake, "serial lock");
-        unlock_ptr_ = std::make_unique<FakeFunction>(eep::kSerialLockRelease, "serial unlock");
-        sound_ptr_ = std::make_unique<FakeFunction>(save::kSoundModeWrapper, "sound mode");
+        mem().write<uint64_t>(game::OsGlobals::clock_rate.addr, 46875ull);
+        lock_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_8007CDA0>, "serial lock");
+        unlock_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_8007CDCC>, "serial unlock");
+        sound_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_800679D0>, "sound mode");
         // The serial lock hands the manager the controller manager's queue.
         lock_ptr_->does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + eep::kSerialQueue, 0x8010E000u);
+            wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + game::EepMgr::serial_queue.offset, 0x8010E000u);
         });
         unlock_ptr_->does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + eep::kSerialQueue, 0u);
+            wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + game::EepMgr::serial_queue.offset, 0u);
         });
         // Piece table: five pieces of 4, 6, 2, 2 and 2 bytes.
-        mem().write_words(save::kPieceTable, {0x80150000, 0, 4, 0x80150100, 0, 6, 0x80150200, 0, 2,
+        mem().write_words(game::SaveTables::kPieceTable, {0x80150000, 0, 4, 0x80150100, 0, 6, 0x80150200, 0, 2,
                                               0x80150300, 0, 2, 0x80150400, 0, 2});
         std::vector<uint8_t> defaults(2048);
         for (size_t i = 0; i < defaults.size(); i++) defaults[i] = static_cast<uint8_t>(0xA0 + i);
-        mem().write_bytes(save::kDefaultImage, defaults);
+        mem().write_bytes(game::SaveTables::kDefaultImage, defaults);
     }
     void TearDown() override {
         ManagerThreadTest::TearDown();
@@ -148,19 +152,19 @@ TEST_F(SaveThreadTest, BlankEepromGetsTheDefaultsThenASaveRewritesOnlyChangedBlo
         saved = eeprom();
         // Saving the same image again sends no block.
         size_t before = lock_ptr_->call_count();
-        EXPECT_EQ(c.call(func_80069A80, save::kImage), 0u);
+        EXPECT_EQ(c.call(func_80069A80, game::SaveImage::kAddress), 0u);
         EXPECT_EQ(lock_ptr_->call_count() - before, 0u);
         wr<uint8_t>(c.rdram(), 0x80150100 + 1, 0);
         load_result = static_cast<int32_t>(c.call(func_800697F0));
         // A damaged copy A in the manager's shadow falls back to copy B.
         wr<uint8_t>(c.rdram(), 0x80150100 + 1, 0);
-        wr<uint8_t>(c.rdram(), save::kShadow + 3, 0x01);
+        wr<uint8_t>(c.rdram(), game::GameEeprom::kShadow + 3, 0x01);
         reload_result = static_cast<int32_t>(c.call(func_800697F0));
     });
     // Start-up wrote the default payload with its trailer into both copies.
     std::vector<uint8_t> image = after_start;
     EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + 1018),
-              mem().read_bytes(save::kDefaultImage, 1018));
+              mem().read_bytes(game::SaveTables::kDefaultImage, 1018));
     EXPECT_EQ(sound_ptr_->call_count(), 1u);
     EXPECT_EQ(save_result, 0);
     EXPECT_EQ(load_result, 0);

@@ -1,7 +1,8 @@
 // Controller-pak page helpers over scripted pak transfers, the checksums,
 // the drive-ROM handle, the task copy and the OS accessors.
 #include "entry_points.h"
-#include "libc/libc.h"
+#include "game/function.h"
+#include "game/os.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 // osSyncPrintf's hand-over and the timer sleep.
 #include <memory>
 
-#include "boot/stack_check.h"
+#include "game/function.h"
+#include "game/os.h"
+#include "game/records/stack_check.h"
 #include "entry_points.h"
-#include "libc/libc.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 using zadove::test::TranslatedTest;
 
-constexpr uint32_t kHead = 0x800AA3A0, kTail = 0x800AA3A4;
+constexpr uint32_t kHead = game::StackCheck::list_head.addr, kTail = game::StackCheck::list_tail.addr;
 constexpr uint32_t kEntryA = 0x80150000, kEntryB = 0x80150020, kEntryC = 0x80150040;
 constexpr uint32_t kStack = 0x80160000;
 constexpr uint32_t kFill = 0xFEEDFACE;

@@ -163,6 +163,8 @@ struct MainLoop {
     // The frame handshake's state and the retraces per frame are the
     // graphics framework's: FrameBuild::graphics_state, retraces_per_frame.
     static constexpr Global<uint8_t> loop_started{0x800F9409};
+    // Source-file names of its fatal stops (text in game data).
+    static constexpr uint32_t kDeferredFile = 0x800B0E18, kImageFile = 0x800B0E0C;
 };
 
 }  // namespace game

@@ -29,8 +29,11 @@ struct StageDesc {
         y_max{0x058};
     static constexpr Field<uint8_t> grid_width{0x05C}, grid_height{0x05D};  // lists: width x height
     static constexpr Field<uint32_t> lists{0x060};  // address of the address of the first list header
+    static constexpr Field<uint32_t> sound_scene{0x104};      // 70 keeps the scene playing, 36 calls the scene hook
+    static constexpr Field<uint32_t> table_sound_row{0x108};  // row of the stage's table sound, 0 none
     static constexpr Field<uint32_t> flags{0x10C};
     static constexpr Field<int16_t> stage_number{0x114};
+    static constexpr Field<uint32_t> sound_event{0x118};  // sound event at the stage start, 0 none
     static constexpr ArrayField<float, 2> start{0x11C};  // chosen for this entry into the stage
     static constexpr Field<float> start_copy{0x124};
     static constexpr Field<uint32_t> list_header{0x128};  // -> own `header`

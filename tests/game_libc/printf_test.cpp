@@ -5,13 +5,11 @@
 #include <memory>
 #include <variant>
 
-#include "entry_points.h"
-#include "libc/libc.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
 using zadove::test::FakeFunction;
-using zadove::test::TranslatedTest;
 
 constexpr uint32_t kOutput = 0x80300000;
 constexpr uint32_t kOutputArg = 0x80310000;
@@ -24,13 +22,11 @@ Arg w(uint32_t v) { return v; }
 Arg ll(uint64_t v) { return v; }
 Arg d(double v) { return v; }
 
-class PrintfTest : public TranslatedTest {
+class PrintfTest : public zadove::test::GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::reset_entry_points();
-        game_libs_test::place_printf_data(mem());
-        out = std::make_unique<FakeFunction>(kOutput, "output");
+        zadove::test::place_printf_tables(mem());
+        out = &fake(kOutput, "output");
         out->does([this](uint8_t* rdram, zadove_context* ctx) {
             for (uint32_t i = 0; i < static_cast<uint32_t>(ctx->r6); i++) {
                 text += static_cast<char>(rd<uint8_t>(rdram, static_cast<uint32_t>(ctx->r5) + i));
@@ -58,7 +54,7 @@ protected:
         result = static_cast<int32_t>(caller.call(_Printf, kOutput, kOutputArg, kFormat, kArgs));
         return text;
     }
-    std::unique_ptr<FakeFunction> out;
+    FakeFunction* out = nullptr;
     std::string text;
     int pieces = 0;
     int fail_after = -1;

@@ -4,7 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "boot/system_services.h"
+#include "game/os.h"
+#include "game/records/dma_manager.h"
+#include "game/records/eeprom_manager.h"
+#include "game/records/os.h"
+#include "game/records/pad.h"
+#include "game/records/save_data.h"
 #include "didurarizod/message_queues.h"
 #include "objects/objects.h"
 #include "zadove/pi.h"
@@ -12,14 +17,13 @@
 #include "zadove/version.h"
 #include "zadove/zadove.h"
 #include "zadove_test/files.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-using namespace game::boot;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
-using zadove::test::TranslatedTest;
+using zadove::test::GameTest;
 
 std::vector<uint8_t> be_words(const std::vector<uint32_t>& words) {
     std::vector<uint8_t> out;
@@ -33,7 +37,7 @@ std::vector<uint8_t> be_words(const std::vector<uint32_t>& words) {
 // Decompressor
 // ---------------------------------------------------------------------------
 
-class DecompressTest : public TranslatedTest {
+class DecompressTest : public GameTest {
 protected:
     static constexpr uint32_t kBody = 0x80200000;
     static constexpr uint32_t kDest = 0x80300000;
@@ -85,7 +89,7 @@ TEST_F(DecompressTest, LongestReferenceReachesBack4096Bytes) {
 // Relocation
 // ---------------------------------------------------------------------------
 
-class RelocationTest : public TranslatedTest, public ::testing::WithParamInterface<uint32_t> {};
+class RelocationTest : public GameTest, public ::testing::WithParamInterface<uint32_t> {};
 
 constexpr uint32_t kLink = 0x80400000;
 constexpr uint32_t kText = 0x40, kData = 0x20, kRodata = 0x10;
@@ -135,18 +139,17 @@ INSTANTIATE_TEST_SUITE_P(TwoBases, RelocationTest, ::testing::Values(0x80250000u
 // DMA manager steps on the caller's thread
 // ---------------------------------------------------------------------------
 
-class DmaStepTest : public TranslatedTest {
+class DmaStepTest : public GameTest {
 protected:
     static constexpr uint32_t kReq = 0x80180000;
     static constexpr uint32_t kDest = 0x80190000;
     static constexpr uint32_t kFile = 0x20000;
     void SetUp() override {
-        TranslatedTest::SetUp();
         rom_.assign(0x40000, 0);
         for (size_t i = 0; i < rom_.size(); i++) rom_[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
         didurarizod::dequeue_external_messages(rdram());
-        caller.call(osCreateMesgQueue_zadove, dma::kPiQueue, dma::kPiSlots, dma::kQueueSlots);
-        caller.call(osCreateMesgQueue_zadove, dma::kRequestQueue, dma::kRequestSlots, dma::kQueueSlots);
+        caller.call(osCreateMesgQueue_zadove, game::DmaMgr::kPiQueue, game::DmaMgr::pi_slots.addr, game::DmaMgr::kQueueSlots);
+        caller.call(osCreateMesgQueue_zadove, game::DmaMgr::kRequestQueue, game::DmaMgr::request_slots.addr, game::DmaMgr::kQueueSlots);
     }
     void set_rom() { zadove::set_rom_contents(std::vector<uint8_t>(rom_)); }
     int32_t count(uint32_t queue) {
@@ -164,11 +167,11 @@ TEST_F(DmaStepTest, ShortFileIsCompleteAfterTheFirstRead) {
     set_rom();
     send(10);
     EXPECT_EQ(mem().read_bytes(kDest, 10), rom_at(kFile, 10));
-    EXPECT_EQ(count(dma::kPiQueue), 1);
-    EXPECT_EQ(count(dma::kRequestQueue), 1);
-    EXPECT_EQ(mem().read<uint32_t>(dma::kRequestSlots), kReq);
+    EXPECT_EQ(count(game::DmaMgr::kPiQueue), 1);
+    EXPECT_EQ(count(game::DmaMgr::kRequestQueue), 1);
+    EXPECT_EQ(mem().read<uint32_t>(game::DmaMgr::request_slots.addr), kReq);
     EXPECT_EQ(caller.call(func_8007DC5C, kReq), 0u);
-    EXPECT_EQ(count(dma::kPiQueue), 1) << "no second transfer";
+    EXPECT_EQ(count(game::DmaMgr::kPiQueue), 1) << "no second transfer";
 }
 
 TEST_F(DmaStepTest, PlainFileIsReadAgainWhole) {
@@ -178,23 +181,23 @@ TEST_F(DmaStepTest, PlainFileIsReadAgainWhole) {
     EXPECT_EQ(mem().read_bytes(kDest + 16, 84), std::vector<uint8_t>(84, 0));
     EXPECT_EQ(caller.call(func_8007DC5C, kReq), 1u);
     EXPECT_EQ(mem().read_bytes(kDest, 100), rom_at(kFile, 100));
-    EXPECT_EQ(count(dma::kPiQueue), 2);
-    EXPECT_EQ(count(dma::kRequestQueue), 2) << "queued again for its body completion";
+    EXPECT_EQ(count(game::DmaMgr::kPiQueue), 2);
+    EXPECT_EQ(count(game::DmaMgr::kRequestQueue), 2) << "queued again for its body completion";
     EXPECT_EQ(caller.call(func_8007DC5C, kReq), 0u);
 }
 
 TEST_F(DmaStepTest, CompressedBodyGoesToAHeapBlockOrTheRequestIsDropped) {
     caller.call(func_80064BAC);
     for (uint32_t body_len : {0x40u, 0x300000u}) {
-        std::vector<uint8_t> header = be_words({dma::kCmprMagic, body_len, 0, 0});
+        std::vector<uint8_t> header = be_words({game::CmprHeader::kMagic, body_len, 0, 0});
         std::copy(header.begin(), header.end(), rom_.begin() + kFile);
         set_rom();
         send(16 + body_len);
         uint32_t r = static_cast<uint32_t>(caller.call(func_8007DC5C, kReq));
-        EXPECT_EQ(mem().read<uint8_t>(kReq + dma::kCompressed), 1);
-        EXPECT_EQ(mem().read<uint32_t>(kReq + dma::kCurVrom), kFile + 16);
-        EXPECT_EQ(mem().read<uint32_t>(kReq + dma::kCurLen), body_len);
-        uint32_t work = mem().read<uint32_t>(kReq + dma::kCurAddr);
+        EXPECT_EQ(mem().read<uint8_t>(game::DmaRequest::compressed.at(kReq)), 1);
+        EXPECT_EQ(mem().read<uint32_t>(game::DmaRequest::cur_vrom.at(kReq)), kFile + 16);
+        EXPECT_EQ(mem().read<uint32_t>(game::DmaRequest::cur_len.at(kReq)), body_len);
+        uint32_t work = mem().read<uint32_t>(game::DmaRequest::cur_addr.at(kReq));
         if (body_len == 0x40) {
             EXPECT_EQ(r, 1u);
             ASSERT_NE(work, 0u);
@@ -219,22 +222,21 @@ TEST_F(DmaStepTest, LongReadsGoInPiecesWithOneCompletionToTheCaller) {
 // EEPROM manager handlers
 // ---------------------------------------------------------------------------
 
-class EepromHandlerTest : public TranslatedTest {
+class EepromHandlerTest : public GameTest {
 protected:
     static constexpr uint32_t kMgr = 0x80180000;
     static constexpr uint32_t kShadow = 0x80190000;
     static constexpr uint32_t kBuffer = 0x801A0000;
     void SetUp() override {
-        TranslatedTest::SetUp();
         zadove::register_config_path(dir_.path());
         zadove::set_save_type(zadove::SaveType::Eeprom16k);
         zadove::set_current_game_id(u8"eeprom_game");
         zadove::init_save_image();
-        mem().write<uint16_t>(eep::kBlockCountTable + 4, 256);
-        caller.call(eepmgr_Setup, kMgr, save::kPadMgr, 2u, kShadow);
+        mem().write<uint16_t>(game::GameEeprom::block_counts.addr + 4, 256);
+        caller.call(eepmgr_Setup, kMgr, game::PadMgr::kAddress, 2u, kShadow);
         // Registered once the fixture has cleared the function map.
-        lock_ptr_ = std::make_unique<FakeFunction>(eep::kSerialLockTake, "serial lock");
-        unlock_ptr_ = std::make_unique<FakeFunction>(eep::kSerialLockRelease, "serial unlock");
+        lock_ptr_ = &replace<func_8007CDA0>("serial lock");
+        unlock_ptr_ = &replace<func_8007CDCC>("serial unlock");
     }
     void TearDown() override {
         while (zadove::saving_thread_pass()) {
@@ -246,16 +248,17 @@ protected:
         return v;
     }
     zadove::test::TempDir dir_;
-    std::unique_ptr<FakeFunction> lock_ptr_, unlock_ptr_;
+    FakeFunction* lock_ptr_ = nullptr;
+    FakeFunction* unlock_ptr_ = nullptr;
     FakeFunction& lock() { return *lock_ptr_; }
     FakeFunction& unlock() { return *unlock_ptr_; }
 };
 
 TEST_F(EepromHandlerTest, SetupTakesTheBlockCountOfItsType) {
-    EXPECT_EQ(mem().read<uint16_t>(kMgr + eep::kBlockCount), 256);
-    EXPECT_EQ(mem().read<uint32_t>(kMgr + eep::kShadow), kShadow);
-    EXPECT_EQ(mem().read<uint32_t>(kMgr + eep::kOwner), save::kPadMgr);
-    EXPECT_EQ(mem().read<uint8_t>(kMgr + eep::kType), 2);
+    EXPECT_EQ(mem().read<uint16_t>(game::EepMgr::block_count.at(kMgr)), 256);
+    EXPECT_EQ(mem().read<uint32_t>(game::EepMgr::shadow.at(kMgr)), kShadow);
+    EXPECT_EQ(mem().read<uint32_t>(game::EepMgr::owner.at(kMgr)), game::PadMgr::kAddress);
+    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::type.at(kMgr)), 2);
 }
 
 TEST_F(EepromHandlerTest, WriteBeforeAnyReadFails) {
@@ -268,10 +271,10 @@ TEST_F(EepromHandlerTest, FirstReadFillsTheShadowLaterReadsComeFromIt) {
     zadove::save_write_ptr(saved.data(), 0, 2048);
     EXPECT_EQ(caller.call(eepmgr_HandleRead, kMgr, kBuffer), 0u);
     EXPECT_EQ(mem().read_bytes(kBuffer, 2048), saved);
-    EXPECT_EQ(mem().read<uint8_t>(kMgr + eep::kShadowValid), 1);
+    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::shadow_valid.at(kMgr)), 1);
     EXPECT_EQ(lock().call_count(), 256u) << "one locked read per block";
     EXPECT_EQ(unlock().call_count(), 256u);
-    EXPECT_EQ(mem().read<uint8_t>(kMgr + eep::kBusy), 0);
+    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::busy.at(kMgr)), 0);
 
     zadove::save_write_ptr(image(5).data(), 0, 2048);
     mem().write_bytes(kBuffer, std::vector<uint8_t>(2048, 0));
@@ -285,7 +288,7 @@ TEST_F(EepromHandlerTest, FirstReadFillsTheShadowLaterReadsComeFromIt) {
 }
 
 TEST_F(EepromHandlerTest, UnknownTypeFailsBothHandlers) {
-    mem().write<uint8_t>(kMgr + eep::kType, 0);
+    mem().write<uint8_t>(game::EepMgr::type.at(kMgr), 0);
     EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleRead, kMgr, kBuffer)), -1);
     EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleWrite, kMgr, kBuffer)), -1);
 }
@@ -294,7 +297,7 @@ TEST_F(EepromHandlerTest, UnknownTypeFailsBothHandlers) {
 // Save data helpers
 // ---------------------------------------------------------------------------
 
-class SaveHelperTest : public TranslatedTest {};
+class SaveHelperTest : public GameTest {};
 
 TEST_F(SaveHelperTest, ChecksumRotatesWithinSixteenBits) {
     constexpr uint32_t kCopy = 0x80200000;
@@ -308,11 +311,11 @@ TEST_F(SaveHelperTest, ChecksumRotatesWithinSixteenBits) {
 }
 
 TEST_F(SaveHelperTest, SoundOptionCallsTheModeWrapperAndKeepsTheLowBits) {
-    FakeFunction mode(save::kSoundModeWrapper, "sound mode");
-    mem().write_words(save::kSoundOptionTable, {0x11, 0x22, 0x33, 0x44});
-    mem().write<uint8_t>(save::kSoundOptionByte, 0xFF);
+    FakeFunction& mode = replace<func_800679D0>("sound mode");
+    mem().write_words(game::SaveTables::sound_options.addr, {0x11, 0x22, 0x33, 0x44});
+    mem().write<uint8_t>(game::SaveArea::sound_option.at(game::SaveArea::kAddress), 0xFF);
     caller.call(func_800694BC, 2u);
-    EXPECT_EQ(mem().read<uint8_t>(save::kSoundOptionByte), 0xBF);
+    EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::sound_option.at(game::SaveArea::kAddress)), 0xBF);
     ASSERT_EQ(mode.call_count(), 1u);
     EXPECT_EQ(mode.last_call().arg(0), 0x33u);
 }
@@ -321,13 +324,13 @@ TEST_F(SaveHelperTest, RecordsNarrowAndWidenSixElements) {
     constexpr uint32_t kHalves = 0x80200000, kOut = 0x80200100;
     for (uint32_t i = 0; i < 6; i++) mem().write<uint16_t>(kHalves + 2 * i, 0x1230 + i);
     MemoryWatch watch;
-    watch.allow(save::kSingleTable + 8 * 3, 6).allow(save::kTwoLevelTable + 40 * 2 + 8 * 4, 6);
+    watch.allow(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 8 * 3, 6).allow((game::SaveArea::kAddress + game::SaveArea::kTwoLevelTable) + 40 * 2 + 8 * 4, 6);
     caller.call(func_80069610, 3u, kHalves);
     caller.call(func_80069684, 2u, 4u, kHalves);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(mem().read<uint8_t>(save::kSingleTable + 24), 0x30);
+    EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 24), 0x30);
     EXPECT_EQ(mem().read<uint8_t>(0x800F8E58 + 0xFEA - 0xFB8 + 80 + 32 + 5), 0x35);
-    mem().write<uint8_t>(save::kSingleTable + 24, 0xF0);
+    mem().write<uint8_t>(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 24, 0xF0);
     caller.call(func_80069644, 3u, kOut);
     EXPECT_EQ(mem().read<uint16_t>(kOut), 0x00F0);
     EXPECT_EQ(mem().read<uint16_t>(kOut + 10), 0x0035);
@@ -346,13 +349,13 @@ TEST_F(SaveHelperTest, ProgressFlagAndQuery) {
     };
     for (const Case& c : {Case{0xFFFFFFFF, 0, 0x80FFFFFF}, Case{0xFFFFFFFF, 5, 0x00FFFFEF},
                           Case{0x00FFFFDF, 5, 0x00FFFFDF}, Case{0xFF000001, 0, 0x80000001}}) {
-        mem().write<uint32_t>(save::kProgressFlags, c.before);
+        mem().write<uint32_t>(game::SaveArea::progress_flags.at(game::SaveArea::kAddress), c.before);
         caller.call(func_80069728, c.n);
-        EXPECT_EQ(mem().read<uint32_t>(save::kProgressFlags), c.after) << std::hex << c.before << " n " << c.n;
+        EXPECT_EQ(mem().read<uint32_t>(game::SaveArea::progress_flags.at(game::SaveArea::kAddress)), c.after) << std::hex << c.before << " n " << c.n;
     }
     for (auto [word, expected] : {std::pair{0x0000FFFFu, 0u}, std::pair{0x00010000u, 1u}, std::pair{0x10000000u, 1u},
                                   std::pair{0xE000FFFFu, 0u}}) {
-        mem().write<uint32_t>(save::kSecondFlags, word);
+        mem().write<uint32_t>(game::SaveArea::second_flags.at(game::SaveArea::kAddress), word);
         EXPECT_EQ(caller.call(func_8006976C), expected) << std::hex << word;
     }
 }

@@ -2,22 +2,17 @@
 // alignments and lengths, the string routines and the division helpers.
 #include <cstring>
 
-#include "entry_points.h"
-#include "libc/libc.h"
+#include "game/records/division.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
 using zadove::test::MemoryWatch;
-using zadove::test::TranslatedTest;
 
 constexpr uint32_t kArea = 0x80100000;
 
-class MemoryTest : public TranslatedTest {
+class MemoryTest : public zadove::test::GameTest {
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::reset_entry_points();
-    }
     // A recognisable pattern over 256 bytes from kArea.
     std::vector<uint8_t> fill_pattern() {
         std::vector<uint8_t> bytes(256);

@@ -1,15 +1,12 @@
 // The library routines with console addresses are reachable through the
 // function lookup at those addresses.
-#include "boot/stack_check.h"
-#include "entry_points.h"
-#include "game/sections.h"
-#include "libc/libc.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-TEST(GameLibsRegistration, ConsoleAddressesFindTheirRoutines) {
-    zadove::test::ConsoleArena::get().clear();
-    zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress, game::kBootSize);
+class GameLibsRegistration : public zadove::test::GameTest {};
+
+TEST_F(GameLibsRegistration, ConsoleAddressesFindTheirRoutines) {
     const struct {
         uint32_t addr;
         zadove_func_ptr fn;

@@ -2,22 +2,26 @@
 // matrix conversions.
 #include <cmath>
 
-#include "boot/math_library.h"
-#include "entry_points.h"
+#include "game/records/math_constants.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-using zadove::test::TranslatedTest;
 
 const float kPi = 3.14159265f;
 
-class MathLibraryTest : public TranslatedTest {
+class MathLibraryTest : public zadove::test::GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::place_trig_constants(mem());
-        const float c[7] = {kPi / 2, -kPi / 2, -kPi / 2, kPi / 2, kPi, kPi, kPi / 2};
-        for (int i = 0; i < 7; i++) mem().write<float>(0x800B3180 + 4 * i, c[i]);
+        zadove::test::place_trig_constants(mem());
+        using game::MathConstants;
+        put(MathConstants::half_pi_fold, kPi / 2);
+        put(MathConstants::minus_half_pi_fold, -kPi / 2);
+        put(MathConstants::minus_half_pi_atan2, -kPi / 2);
+        put(MathConstants::half_pi_atan2, kPi / 2);
+        put(MathConstants::pi_atan2_neg_y, kPi);
+        put(MathConstants::pi_atan2_pos_y, kPi);
+        put(MathConstants::half_pi_acos, kPi / 2);
     }
 };
 

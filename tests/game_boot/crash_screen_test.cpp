@@ -3,16 +3,18 @@
 #include <array>
 
 #include "boot/fault.h"
+#include "game/records/fault.h"
+#include "game/records/os.h"
+#include "game/records/overlay_registry.h"
+#include "game/records/pad.h"
 #include "game/sections.h"
-#include "printf_data.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
 ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
 
 using zadove::test::MemoryWatch;
-using zadove::test::TranslatedTest;
 
 constexpr uint32_t kFb = 0x80300000;
 constexpr uint16_t kFbWidth = 64;
@@ -20,16 +22,13 @@ constexpr uint16_t kBackground = 0xAAAA;
 constexpr uint16_t kText = 0x1234;
 constexpr uint32_t kStrings = 0x800B0000;
 
-class CrashScreenTest : public TranslatedTest {
+class CrashScreenTest : public zadove::test::GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        game_boot_g6_test::place_printf_data(mem());
+        zadove::test::place_printf_tables(mem());
         caller.call(Fault_SetFramebuffer, kFb, kFbWidth, 16u);
         for (uint32_t i = 0; i < kFbWidth * 64u; i++) mem().write<uint16_t>(kFb + 2 * i, kBackground);
-        mem().write<uint16_t>(fault::kTextColour, kText);
+        mem().write<uint16_t>(game::CrashScreen::text_colour.addr, kText);
     }
 
     uint16_t px(uint32_t fb, uint32_t width, int x, int y) {
@@ -40,7 +39,7 @@ protected:
     // Places a glyph in the game's font layout: rows[r] bit 7 is the
     // leftmost pixel.
     void set_glyph(uint32_t code, const std::array<uint8_t, 8>& rows) {
-        uint32_t group = fault::kFont + (code / 8) * 64;
+        uint32_t group = game::CrashScreen::font.addr + (code / 8) * 64;
         uint32_t word = (code % 8) >= 4 ? 4 : 0;
         uint32_t k = code % 4;
         for (uint32_t r = 0; r < 8; r++) {
@@ -73,7 +72,7 @@ TEST_F(CrashScreenTest, DrawRecFillsExactlyTheRectangleAndNothingForEmptySizes) 
     for (int y = 0; y < 6; y++) {
         for (int x = 0; x < 10; x++) {
             bool inside = x >= 3 && x < 7 && y >= 2 && y < 4;
-            EXPECT_EQ(px(x, y), inside ? fault::kBoxPixel : kBackground) << x << "," << y;
+            EXPECT_EQ(px(x, y), inside ? game::CrashScreen::kBoxPixel : kBackground) << x << "," << y;
         }
     }
     MemoryWatch watch;
@@ -132,22 +131,22 @@ TEST_F(CrashScreenTest, PrintfTakesArgumentsFromTheStack) {
 
 TEST_F(CrashScreenTest, HungUpScreenDrawsItsBoxAndTextOnTheTopOfRamPicture) {
     // No framebuffer shown yet: the picture goes to the top of 8 MiB.
-    mem().write<uint32_t>(fault::kMemSize, 0x00800000u);
+    mem().write<uint32_t>(game::OsGlobals::mem_size.addr, 0x00800000u);
     caller.call(Fault_SetFramebuffer, 0u, 320u, 16u);
     mem().write_string(0x800B1A84, "%s%d");
     mem().write_string(kStrings, "A");
     set_glyph('A', kGlyphA);
     set_glyph('5', kSolid);
-    fault::draw_hungup_screen(rdram(), caller.ctx(), kStrings, 5);
+    game::boot::draw_hungup_screen(rdram(), caller.ctx(), kStrings, 5);
     uint32_t fb = 0x80800000u - 320 * 240 * 2;
-    EXPECT_EQ(mem().read<uint32_t>(fault::kFramebuffer), fb);
-    EXPECT_EQ(px(fb, 320, 22, 16), fault::kBoxPixel);
-    EXPECT_EQ(px(fb, 320, 297, 39), fault::kBoxPixel);
+    EXPECT_EQ(mem().read<uint32_t>(game::FaultMgrState::framebuffer.at(game::FaultMgrState::kAddress)), fb);
+    EXPECT_EQ(px(fb, 320, 22, 16), game::CrashScreen::kBoxPixel);
+    EXPECT_EQ(px(fb, 320, 297, 39), game::CrashScreen::kBoxPixel);
     EXPECT_EQ(px(fb, 320, 298, 39), 0);
     EXPECT_EQ(px(fb, 320, 21, 16), 0);
     EXPECT_EQ(px(fb, 320, 22, 40), 0);
     EXPECT_EQ(px(fb, 320, 30 + 3, 20), kText);  // top of the 'A'
-    EXPECT_EQ(px(fb, 320, 30, 20), fault::kBoxPixel);
+    EXPECT_EQ(px(fb, 320, 30, 20), game::CrashScreen::kBoxPixel);
     EXPECT_EQ(px(fb, 320, 36 + 7, 27), kText);  // the line's digit, one advance on
 }
 
@@ -158,46 +157,46 @@ TEST_F(CrashScreenTest, HungUpStillReportsToThePortFirst) {
     ASSERT_NE(caller.hungup(), nullptr);
     EXPECT_EQ(caller.hungup()->file, "eeprom.c");
     EXPECT_EQ(caller.hungup()->line, 88);
-    EXPECT_EQ(mem().read<int32_t>(fault::kCrashKind), 0);  // nothing after the report ran
+    EXPECT_EQ(mem().read<int32_t>(game::CrashScreen::crash_kind.addr), 0);  // nothing after the report ran
 }
 
 TEST_F(CrashScreenTest, RegistryPagePrintsNonEmptyEntriesFromRowFourAndStopsAfterRowTwentySeven) {
-    mem().write<uint16_t>(fault::kTextColour, 0);
+    mem().write<uint16_t>(game::CrashScreen::text_colour.addr, 0);
     set_glyph('#', kSolid);
     mem().write_string(0x800B17C0, "#");
     auto entry = [&](int i, uint32_t start) {
-        uint32_t e = fault::registry::kEntries + 16u * static_cast<uint32_t>(i);
-        mem().write<uint32_t>(e + fault::registry::kRam, 0x80400000u + 0x1000u * static_cast<uint32_t>(i));
-        mem().write<uint32_t>(e + fault::registry::kLinkStart, start);
-        mem().write<uint32_t>(e + fault::registry::kLinkEnd, start + 0x100);
+        uint32_t e = game::OvlRegistry::entries.addr + 16u * static_cast<uint32_t>(i);
+        mem().write<uint32_t>(game::OvlRegistryEntry::ram.at(e), 0x80400000u + 0x1000u * static_cast<uint32_t>(i));
+        mem().write<uint32_t>(game::OvlRegistryEntry::link_start.at(e), start);
+        mem().write<uint32_t>(game::OvlRegistryEntry::link_end.at(e), start + 0x100);
     };
     // The text rows are below the small framebuffer's 64 lines; give it room.
     caller.call(Fault_SetFramebuffer, kFb, kFbWidth, 16u);
     for (int i = 0; i < 3; i++) entry(i, i == 1 ? 0 : 0x80500000u);
-    mem().write<int32_t>(fault::registry::kCount, 3);
+    mem().write<int32_t>(game::OvlRegistry::count.addr, 3);
     EXPECT_EQ(caller.call(func_800708D4, 0), 3u);
-    EXPECT_EQ(px(32, 32), fault::kColourNormal);  // row 4
-    EXPECT_EQ(px(32, 40), fault::kColourNormal);  // row 5
+    EXPECT_EQ(px(32, 32), game::CrashScreen::kColourNormal);  // row 4
+    EXPECT_EQ(px(32, 40), game::CrashScreen::kColourNormal);  // row 5
     EXPECT_EQ(mem().read<uint16_t>(kFb + (48u * kFbWidth + 32) * 2), kBackground);
 
     for (int i = 0; i < 30; i++) entry(i, 0x80500000u);
-    mem().write<int32_t>(fault::registry::kCount, 30);
+    mem().write<int32_t>(game::OvlRegistry::count.addr, 30);
     EXPECT_EQ(caller.call(func_800708D4, 0), 24u);
     EXPECT_EQ(caller.call(func_800708D4, 24), 30u);
     EXPECT_EQ(caller.call(func_800708D4, 30), 30u);
 }
 
 TEST_F(CrashScreenTest, OverlayPageWithNoOverlaysShowsDeltaZeroAndEndsThePageRun) {
-    mem().write<int32_t>(fault::registry::kCount, 0);
-    mem().write<int32_t>(fault::kPageIndex, 5);
+    mem().write<int32_t>(game::OvlRegistry::count.addr, 0);
+    mem().write<int32_t>(game::CrashScreen::page_index.addr, 5);
     // Heading formats print the delta through the glyph of its digit.
     mem().write_string(0x800B17F8, "%d");
     set_glyph('0', kSolid);
     uint32_t t = 0x80200000;
-    mem().write<uint32_t>(t + fault::thread::kPc, 0x80401234u);
+    mem().write<uint32_t>(game::OSThread::pc.at(t), 0x80401234u);
     caller.call(func_80070988, t);
-    EXPECT_EQ(mem().read<int32_t>(fault::kPageIndex), 5);
-    EXPECT_EQ(mem().read<uint16_t>(fault::kTextColour), fault::kColourNormal);
+    EXPECT_EQ(mem().read<int32_t>(game::CrashScreen::page_index.addr), 5);
+    EXPECT_EQ(mem().read<uint16_t>(game::CrashScreen::text_colour.addr), game::CrashScreen::kColourNormal);
 }
 
 struct ThreadCase {
@@ -219,9 +218,9 @@ TEST_F(CrashScreenTest, FindFaultedThreadSkipsIdleAndFaultThreads) {
         SCOPED_TRACE(c.name);
         for (size_t i = 0; i < c.list.size(); i++) {
             uint32_t t = 0x80200000u + 0x200u * static_cast<uint32_t>(i);
-            mem().write<int32_t>(t + fault::thread::kPriority, c.list[i].first);
-            mem().write<uint16_t>(t + fault::thread::kFlags, c.list[i].second);
-            mem().write<uint32_t>(t + fault::thread::kNext, t + 0x200);
+            mem().write<int32_t>(game::OSThread::priority.at(t), c.list[i].first);
+            mem().write<uint16_t>(game::OSThread::flags.at(t), c.list[i].second);
+            mem().write<uint32_t>(game::OSThread::active_next.at(t), t + 0x200);
         }
         mem().write<uint32_t>(0x800AAC0C, 0x80200000u);
         uint32_t want = c.found < 0 ? 0 : 0x80200000u + 0x200u * static_cast<uint32_t>(c.found);
@@ -231,7 +230,7 @@ TEST_F(CrashScreenTest, FindFaultedThreadSkipsIdleAndFaultThreads) {
 
 // --- The unlock sequence ------------------------------------------------------
 
-namespace B = fault::button;
+using B = game::PadButton;
 constexpr uint16_t kOpen = B::kZ | B::kL | B::kR;
 constexpr uint16_t kClose = B::kL | B::kR | B::kStart;
 constexpr uint16_t kSteps[8] = {B::kDUp, B::kDDown, B::kDLeft, B::kDRight, B::kCUp, B::kCDown, B::kCLeft, B::kCRight};
@@ -240,13 +239,13 @@ struct Poll {
     uint16_t pressed, held;
 };
 
-class ComboTest : public TranslatedTest {
+class ComboTest : public zadove::test::GameTest {
 protected:
     // Runs polls; true when the last one asked for the time test.
     bool run(const std::vector<Poll>& polls) {
         bool timed = false;
         for (const Poll& p : polls) {
-            timed = fault::combo_step(rdram(), caller.ctx(), s, p.pressed, p.held) == fault::ComboPoll::kTimeTest;
+            timed = game::boot::combo_step(rdram(), caller.ctx(), s, p.pressed, p.held) == game::boot::ComboPoll::kTimeTest;
         }
         return timed;
     }
@@ -259,7 +258,7 @@ protected:
         for (uint16_t b : kSteps) p.insert(p.end(), {{b, b}, {0, 0}});
         return p;
     }
-    fault::ComboState s;
+    game::boot::ComboState s;
 };
 
 TEST_F(ComboTest, TheWholeSequenceAsksForTheTimeTestWithTheChordInEitherOrder) {

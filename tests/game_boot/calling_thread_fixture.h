@@ -1,38 +1,35 @@
-// The main section callable by address, and the calling test thread taken
+// The game fixture with the calling test thread taken
 // as the running console thread, so queue calls work without a scheduler.
 #pragma once
 
-#include <memory>
-#include <vector>
-
-#include "boot/system_io.h"
 #include "didurarizod/events.h"
+#include "game/os.h"
 #include "didurarizod/message_queues.h"
 #include "didurarizod/threads.h"
-#include "zadove_test/harness.h"
+#include "game/records/boot.h"
+#include "game/records/camera.h"
+#include "game/records/eeprom_manager.h"
+#include "game/records/fault.h"
+#include "game/records/game_globals.h"
+#include "game/records/irq_manager.h"
+#include "game/records/os.h"
+#include "game/records/pad.h"
+#include "game/records/rumble.h"
+#include "game/records/sound_args.h"
+#include "zadove_test/game_fixture.h"
 
-namespace g2_test {
+namespace calling_thread_test {
 
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 
-class G2Test : public zadove::test::TranslatedTest {
+class CallingThreadTest : public zadove::test::GameTest {
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        didurarizod::set_entrypoint_thread();
-    }
+    void SetUp() override { didurarizod::set_entrypoint_thread(); }
     void TearDown() override {
         // No event of one test may reach a queue of the next.
         didurarizod::osSetEventMesg(rdram(), 5, 0, 0);
         didurarizod::dequeue_external_messages(rdram());
-    }
-
-    FakeFunction& fake(uint32_t addr, const char* name = "") {
-        fakes_.push_back(std::make_unique<FakeFunction>(addr, name));
-        return *fakes_.back();
     }
 
     uint32_t make_queue(uint32_t queue, uint32_t buffer, int32_t capacity) {
@@ -46,9 +43,6 @@ protected:
         if (static_cast<int32_t>(caller.call(osRecvMesg_zadove, queue, kSlot, 0)) != 0) return -1;
         return mem().read<uint32_t>(kSlot);
     }
-
-private:
-    std::vector<std::unique_ptr<FakeFunction>> fakes_;
 };
 
-}  // namespace g2_test
+}  // namespace calling_thread_test

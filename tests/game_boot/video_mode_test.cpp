@@ -1,21 +1,21 @@
 // The video-mode record: initial values, the letterboxed window, the
 // feature bits and the inert editor.
-#include "boot/system_services.h"
-#include "zadove_test/harness.h"
+#include "game/records/video_mode.h"
+#include "game/function.h"
+#include "game/records/os.h"
+#include "zadove_test/game_fixture.h"
 
 ZADOVE_FUNC void func_8007EE28(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
 
-using zadove::test::TranslatedTest;
 
-constexpr uint32_t kState = 0x8010D970;
+constexpr uint32_t kState = game::ViModeState::kAddress;
 
-class VideoModeTest : public TranslatedTest {
+class VideoModeTest : public zadove::test::GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        mem().write<uint32_t>(0x80000300, 1);  // NTSC
+        put(game::OsGlobals::tv_type, 1);  // NTSC
         caller.call(ViMode_Init, kState);
     }
     int32_t field(uint32_t off) { return mem().read<int32_t>(kState + off); }

@@ -1,31 +1,27 @@
 // The rumble pulse per controller, the camera shake handler and the
 // rotating block toggle.
-#include "fixture.h"
+#include "calling_thread_fixture.h"
 
-namespace g2_test {
+namespace calling_thread_test {
 namespace {
 
-namespace R = game::sysio::rumble;
-namespace C = game::sysio::camera;
-namespace B = game::sysio::block;
-namespace M = game::sysio::padmgr;
 
-class RumbleTest : public G2Test {
+class RumbleTest : public CallingThreadTest {
 protected:
     void set(uint32_t port, uint8_t strength, uint8_t hold, uint8_t decay) {
-        mem().write<uint8_t>(R::kStrength + port, strength);
-        mem().write<uint8_t>(R::kHold + port, hold);
-        mem().write<uint8_t>(R::kDecay + port, decay);
+        mem().write<uint8_t>(game::Rumble::strength.addr + port, strength);
+        mem().write<uint8_t>(game::Rumble::hold.addr + port, hold);
+        mem().write<uint8_t>(game::Rumble::decay.addr + port, decay);
     }
     std::string motors(uint32_t port, int frames) {
         std::string s;
         for (int i = 0; i < frames; i++) {
             caller.call(func_80069030, 0);
-            s += mem().read<uint8_t>(R::kMotor + port) ? '1' : '0';
+            s += mem().read<uint8_t>(game::Rumble::motor.addr + port) ? '1' : '0';
         }
         return s;
     }
-    uint8_t strength(uint32_t port) { return mem().read<uint8_t>(R::kStrength + port); }
+    uint8_t strength(uint32_t port) { return mem().read<uint8_t>(game::Rumble::strength.addr + port); }
 };
 
 TEST_F(RumbleTest, StrengthIsTheDutyCycle) {
@@ -58,7 +54,7 @@ TEST_F(RumbleTest, HoldKeepsTheStrengthThenDecayWearsItDown) {
     EXPECT_EQ(strength(0), 0) << "a decay not below the strength ends it";
     set(1, 50, 0, 150);  // decay clamped to 100
     caller.call(func_80069030, 0);
-    EXPECT_EQ(mem().read<uint8_t>(R::kDecay + 1), 100);
+    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::decay.addr + 1), 100);
     EXPECT_EQ(strength(1), 0);
 }
 
@@ -67,27 +63,27 @@ TEST_F(RumbleTest, StopSilencesEveryMotorButTheStrengthStillDecays) {
     caller.call(func_80069030, 0);
     caller.call(func_80069030, 1);
     for (uint32_t i = 0; i < 4; i++) {
-        EXPECT_EQ(mem().read<uint8_t>(R::kMotor + i), 0u);
+        EXPECT_EQ(mem().read<uint8_t>(game::Rumble::motor.addr + i), 0u);
         EXPECT_EQ(strength(i), 80);
-        EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRequest + i), 0u);
+        EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + i), 0u);
     }
-    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRumbleCountdown), 240u);
+    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::rumble_countdown.at(game::PadMgr::kAddress)), 240u);
 }
 
 TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
     set(0, 100, 0, 0);
     set(2, 100, 0, 0);
     caller.call(func_80069030, 0);
-    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRequest + 0), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRequest + 1), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kRequest + 2), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 0), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 1), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 2), 1u);
 
     set(0, 77, 5, 9);
     caller.call(func_8006915C);
     EXPECT_EQ(strength(0), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(R::kHold), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(R::kDecay), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(M::kManager + M::kStopCountdown), 3u);
+    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::hold.addr), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::decay.addr), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::stop_countdown.at(game::PadMgr::kAddress)), 3u);
 }
 
 // ---------------------------------------------------------------------------
@@ -95,31 +91,31 @@ TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
 constexpr uint32_t kCam = 0x80350000;
 constexpr float kRow1[8] = {0.5f, -0.5f, 1.0f, -1.0f, 0.25f, -0.25f, 2.0f, -2.0f};
 
-class ShakeTest : public G2Test {
+class ShakeTest : public CallingThreadTest {
 protected:
     void SetUp() override {
-        G2Test::SetUp();
-        for (int i = 0; i < 8; i++) mem().write<float>(C::kShakeTable + C::kShakeRowSize + 4 * i, kRow1[i]);
-        mem().write<uint8_t>(kCam + C::kShakeRow, 1);
-        mem().write<float>(kCam + C::kHeight, 10.0f);
-        derived_ = &fake(C::kDerivedValues, "derived values");
+        CallingThreadTest::SetUp();
+        for (int i = 0; i < 8; i++) mem().write<float>(game::CameraShake::kTable + game::CameraShake::kRowSize + 4 * i, kRow1[i]);
+        mem().write<uint8_t>(game::CameraRecord::shake_row.at(kCam), 1);
+        mem().write<float>(kCam + game::CameraRecord::top_left[1].offset, 10.0f);
+        derived_ = &replace<func_8005A52C>("derived values");
     }
     float frame() { return caller.call_f(func_8006920C, kCam); }
-    float height() { return mem().read<float>(kCam + C::kHeight); }
+    float height() { return mem().read<float>(kCam + game::CameraRecord::top_left[1].offset); }
     FakeFunction* derived_ = nullptr;
 };
 
 TEST_F(ShakeTest, ShakeFramesCountDownThroughTheRow) {
-    mem().write<uint8_t>(kCam + C::kShakeLeft, 3);
+    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 3);
     EXPECT_EQ(frame(), -1.0f);
     EXPECT_EQ(height(), 9.0f);
-    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kShakeLeft), 2u);
-    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kTailLeft), 2u);
+    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::shake_left.at(kCam)), 2u);
+    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 2u);
     EXPECT_EQ(frame(), 1.0f);
     EXPECT_EQ(frame(), -0.5f);
     EXPECT_EQ(height(), 9.5f);
-    EXPECT_EQ(mem().read<float>(kCam + C::kShakeSum), -0.5f);
-    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kTailLeft), 0u);
+    EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
+    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 0u);
     EXPECT_EQ(frame(), 0.0f);
     EXPECT_EQ(height(), 9.5f);
     EXPECT_EQ(derived_->call_count(), 4u);
@@ -127,34 +123,34 @@ TEST_F(ShakeTest, ShakeFramesCountDownThroughTheRow) {
 }
 
 TEST_F(ShakeTest, TailFollowsTheLowBitsAndRunsOnItsOwn) {
-    mem().write<uint8_t>(kCam + C::kShakeLeft, 10);  // column 10 & 7 = 2
+    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 10);  // column 10 & 7 = 2
     EXPECT_EQ(frame(), 1.0f);
-    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kTailLeft), 1u);
-    mem().write<uint8_t>(kCam + C::kShakeLeft, 0);
-    mem().write<uint8_t>(kCam + C::kTailLeft, 6);
+    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 1u);
+    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 0);
+    mem().write<uint8_t>(game::CameraRecord::tail_left.at(kCam), 6);
     EXPECT_EQ(frame(), 2.0f);
-    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kTailLeft), 5u);
+    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 5u);
 }
 
 TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
-    mem().write<uint32_t>(kCam + C::kHandler, C::kIdleHandler);
-    mem().write<float>(kCam + C::kSavedPos + 0, 1.0f);
-    mem().write<float>(kCam + C::kSavedPos + 4, 20.0f);
-    mem().write<float>(kCam + C::kSavedPos + 8, 3.0f);
-    mem().write<float>(kCam + C::kMoveA, 7.0f);
-    mem().write<float>(kCam + C::kShakeSum, 7.0f);
-    mem().write<uint8_t>(kCam + C::kFlagNext, 1);
-    mem().write<uint8_t>(kCam + C::kShakeLeft, 1);
+    mem().write<uint32_t>(game::CameraRecord::follow.at(kCam), game::CameraGlobals::kDefaultFollow);
+    mem().write<float>(game::CameraRecord::start.at(kCam) + 0, 1.0f);
+    mem().write<float>(game::CameraRecord::start.at(kCam) + 4, 20.0f);
+    mem().write<float>(game::CameraRecord::start.at(kCam) + 8, 3.0f);
+    mem().write<float>(game::CameraRecord::speed.at(kCam), 7.0f);
+    mem().write<float>(kCam + game::CameraRecord::speed[1].offset, 7.0f);
+    mem().write<uint8_t>(game::CameraRecord::landed_next.at(kCam), 1);
+    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 1);
     EXPECT_EQ(frame(), -0.5f);
     EXPECT_EQ(mem().read<float>(kCam + 0), 1.0f);
     EXPECT_EQ(height(), 19.5f);
     EXPECT_EQ(mem().read<float>(kCam + 8), 3.0f);
-    EXPECT_EQ(mem().read<float>(kCam + C::kMoveA), 0.0f);
-    EXPECT_EQ(mem().read<float>(kCam + C::kShakeSum), -0.5f);
-    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kFlag), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kFlagNext), 0u);
+    EXPECT_EQ(mem().read<float>(game::CameraRecord::speed.at(kCam)), 0.0f);
+    EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
+    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed.at(kCam)), 1u);
+    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed_next.at(kCam)), 0u);
     frame();
-    EXPECT_EQ(mem().read<uint8_t>(kCam + C::kFlag), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed.at(kCam)), 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,25 +161,25 @@ constexpr uint32_t kProbeSet = 0x80362000;
 constexpr uint32_t kHeader = 0x80363000;
 constexpr uint32_t kBase = 0x4000;
 
-class RotatingBlockTest : public G2Test {
+class RotatingBlockTest : public CallingThreadTest {
 protected:
     void SetUp() override {
-        G2Test::SetUp();
-        mem().write<uint32_t>(C::kRecordPtr, kCam);
-        mem().write<uint8_t>(kCam + C::kFlag, 1);
-        mem().write<uint32_t>(kObj + B::kKindRecord, kKind);
-        mem().write<uint32_t>(kKind + B::kFrameBase, kBase);
-        mem().write<uint32_t>(kObj + B::kProbeSet, kProbeSet);
-        mem().write<uint32_t>(kProbeSet + B::kProbeHeader, kHeader);
+        CallingThreadTest::SetUp();
+        mem().write<uint32_t>((game::GameGlobals::camera.at(game::GameGlobals::kAddress)), kCam);
+        mem().write<uint8_t>(game::CameraRecord::landed.at(kCam), 1);
+        mem().write<uint32_t>(kObj + 0x168u, kKind);
+        mem().write<uint32_t>(kKind + 0x88u, kBase);
+        mem().write<uint32_t>(kObj + 0x174u, kProbeSet);
+        mem().write<uint32_t>(kProbeSet + 0x0u, kHeader);
         place(100, 50);
-        selector_ = &fake(B::kSetSelector, "display selector");
-        sound_ = &fake(game::sysio::sound::kEffect, "sound effect");
+        selector_ = &fake(game::UntranslatedRoutines::kBlockFrameSelect, "display selector");
+        sound_ = &replace<func_80011D1C>("sound effect");
     }
     void place(int32_t x, int32_t y) {
-        mem().write<int32_t>(kObj + B::kScreenX, x);
-        mem().write<int32_t>(kObj + B::kScreenY, y);
+        mem().write<int32_t>(kObj + 0x34u, x);
+        mem().write<int32_t>(kObj + 0x38u, y);
     }
-    int32_t state() { return mem().read<int32_t>(kObj + B::kState); }
+    int32_t state() { return mem().read<int32_t>(kObj + 0x1ECu); }
     FakeFunction* selector_ = nullptr;
     FakeFunction* sound_ = nullptr;
 };
@@ -203,14 +199,14 @@ TEST_F(RotatingBlockTest, FourTurnsComeBackToTheStart) {
         EXPECT_EQ(state(), s.state);
         EXPECT_EQ(selector_->last_call().arg(0), kObj);
         EXPECT_EQ(selector_->last_call().arg(1), s.selector);
-        EXPECT_EQ(mem().read<uint16_t>(kHeader + B::kEdgeA), s.a);
-        EXPECT_EQ(mem().read<uint16_t>(kHeader + B::kEdgeB), s.b);
+        EXPECT_EQ(mem().read<uint16_t>(kHeader + 0x18u), s.a);
+        EXPECT_EQ(mem().read<uint16_t>(kHeader + 0x1Au), s.b);
         EXPECT_EQ(sound_->last_call().arg(0), 618u);
-        EXPECT_EQ(sound_->last_call().arg(1), game::sysio::sound::kArgs);
+        EXPECT_EQ(sound_->last_call().arg(1), game::SoundArgs::kAddress);
     }
     EXPECT_EQ(sound_->call_count(), 4u);
-    EXPECT_EQ(mem().read<int16_t>(game::sysio::sound::kArgs), 40);
-    EXPECT_EQ(mem().read<int16_t>(game::sysio::sound::kArgs + 2), 20);
+    EXPECT_EQ(mem().read<int16_t>(game::SoundArgs::kAddress), 40);
+    EXPECT_EQ(mem().read<int16_t>(game::SoundPanPair::y.at(game::SoundArgs::kAddress)), 20);
 }
 
 TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
@@ -224,8 +220,8 @@ TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
                    Case{100, 100, -1, 1, 0}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " state " << c.state << " flag " << int(c.flag));
         place(c.x, c.y);
-        mem().write<int32_t>(kObj + B::kState, c.state);
-        mem().write<uint8_t>(kCam + C::kFlag, c.flag);
+        mem().write<int32_t>(kObj + 0x1ECu, c.state);
+        mem().write<uint8_t>(game::CameraRecord::landed.at(kCam), c.flag);
         size_t sounds = sound_->call_count();
         MemoryWatch watch;
         watch.allow(0x807F0000, 0x10000);
@@ -240,4 +236,4 @@ TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
 }
 
 }  // namespace
-}  // namespace g2_test
+}  // namespace calling_thread_test

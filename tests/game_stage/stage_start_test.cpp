@@ -9,8 +9,6 @@ constexpr uint32_t kDescs = GameGlobals::stage_descs.at(G);
 constexpr uint32_t kDesc = 0x80300000;
 constexpr uint32_t kCamera = 0x80301000;
 constexpr uint32_t kTemplate = StageData::kRecordTemplate;
-constexpr uint32_t kRows = StageData::kStageRows;        // four bytes per stage
-constexpr uint32_t kCameraWords = StageData::kCameraWords;  // a word per stage
 
 class StageStartTest : public StageTest {
 protected:
@@ -20,9 +18,9 @@ protected:
         put(G, GameGlobals::play_index, 2);
         for (uint32_t i = 0; i < StageData::kRecordTemplateSize; i += 4)
             mem().write<uint32_t>(kTemplate + i, 0xA0000000u + i);
-        for (uint32_t n = 0; n < 30; n++) {
-            mem().write<uint32_t>(kRows + 4 * n, 0x10203040u + n);
-            mem().write<uint32_t>(kCameraWords + 4 * n, 0xCA000000u + n);
+        for (uint32_t n = 0; n < StageData::kStageCount; n++) {
+            mem().write<uint32_t>(StageData::rows.at(n), 0x10203040u + n);
+            put(StageData::camera_words[n], 0xCA000000u + n);
         }
     }
 
@@ -67,7 +65,8 @@ TEST_F(StageStartTest, ANewStageResetsLoadsItsDefaultsAndBecomesTheLast) {
     for (uint32_t k = 0; k < 4; k++) {
         const uint32_t rec = GameGlobals::per_stage_records.at(G, k);
         EXPECT_EQ(mem().read<uint32_t>(rec), 0xA0000000u + StageStart::kStageRecordSize * k);
-        EXPECT_EQ(mem().read<uint8_t>(rec + StageStart::kStageRecordByte), mem().read<uint8_t>(kRows + 4 * 9 + k));
+        EXPECT_EQ(mem().read<uint8_t>(rec + StageStart::kStageRecordByte),
+                  record<StageRow>(StageData::rows.at(9)).get(StageRow::record_bytes, k));
     }
     EXPECT_EQ(get(G, GameGlobals::stage_words[0]), 0);
     EXPECT_EQ(get(G, GameGlobals::pending_entry), 0u);

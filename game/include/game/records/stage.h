@@ -119,12 +119,20 @@ struct StageStart {
     static constexpr uint32_t kStageRecordByte = 4;  // the byte the stage's row fills
 };
 
-// Game data by stage number.
+// A stage's row of the stage table: byte k goes to per-stage record k.
+struct StageRow {
+    static constexpr uint32_t kSize = 4;
+    static constexpr ArrayField<uint8_t, 4> record_bytes{0x0};
+};
+
+// Game data by stage number (0-25: the rows fill the table up to the camera
+// words).
 struct StageData {
-    static constexpr uint32_t kRecordTemplate = 0x800A7770;  // 0x60 bytes copied to stage_records
+    static constexpr uint32_t kStageCount = 26;
+    static constexpr uint32_t kRecordTemplate = 0x800A7770;  // 0x60 bytes copied to per_stage_records
     static constexpr uint32_t kRecordTemplateSize = 0x60;
-    static constexpr uint32_t kStageRows = 0x800A77D0;   // 4 bytes per stage: byte k to stage record k
-    static constexpr uint32_t kCameraWords = 0x800A7838;  // s32 per stage: its CameraRecord::stage_camera_word
+    static constexpr GlobalArray<StageRow, kStageCount, StageRow::kSize> rows{0x800A77D0};
+    static constexpr GlobalArray<int32_t, kStageCount> camera_words{0x800A7838};  // its CameraRecord::stage_camera_word
 };
 
 }  // namespace game

@@ -81,10 +81,10 @@ GAME_FUNC(0x8006DF14, 0xB0) {
     const uint32_t set = f.arg_u32(0);
     clear(f, set, StageDescSet::kSize);
     f.set(set, StageDescSet::table, StageDescSet::kDefaultTable);
-    clear(f, StageDescSet::kSlots, 4 * StageDescSet::kSlotCount);
-    f.call<func_80058110>(StageDescSet::registry.at(set), StageDescSet::kSlots, StageDescSet::kSlotCount);
+    clear(f, StageDescSet::slots.addr, sizeof(uint32_t) * StageDescSet::kSlotCount);
+    f.call<func_80058110>(StageDescSet::registry.at(set), StageDescSet::slots.addr, StageDescSet::kSlotCount);
     for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
-        const uint32_t rec = StageDescSet::kRecords + StageDesc::kSize * i;
+        const uint32_t rec = StageDescSet::records.at(i);
         f.call<func_8006D508>(rec);
         f.call<func_80057B28>(StageDescSet::registry.at(set), i, rec);
     }

@@ -20,7 +20,7 @@ uint32_t current_set(const Frame& f) { return f.get(kGlobals, GameGlobals::stage
 uint32_t room_of(uint32_t set, uint32_t k) { return StageRoomSet::rooms.at(set, k); }
 uint32_t room_list(uint32_t room) { return StageRoom::list.at(room); }
 int16_t cursor(const Frame& f) { return f.get(StageRooms::kReturnPointList, ObjList::write); }
-uint32_t point(uint32_t i) { return StageRooms::kReturnPoints + ReturnPoint::kSize * i; }
+uint32_t point(uint32_t i) { return StageRooms::return_points.at(i); }
 bool is_player(const Frame& f, uint32_t o) { return f.get(o, GameObject::kind_code) == ObjId::kPlayerKind; }
 
 }  // namespace
@@ -30,8 +30,8 @@ using namespace game::stage;
 
 GAME_FUNC(0x8005D518, 0x90) {
     Frame f(rdram, ctx);
-    f.call<func_80058110>(StageRooms::kReturnPointList, StageRooms::kReturnPointSlots, ReturnPoint::kCount);
-    f.call<func_80065728>(StageRooms::kReturnPoints, ReturnPoint::kSize * ReturnPoint::kCount, 0);
+    f.call<func_80058110>(StageRooms::kReturnPointList, StageRooms::return_point_slots.addr, ReturnPoint::kCount);
+    f.call<func_80065728>(StageRooms::return_points.addr, ReturnPoint::kSize * ReturnPoint::kCount, 0);
     for (uint32_t i = 0; i < ReturnPoint::kCount; i++) f.call<func_80057B28>(StageRooms::kReturnPointList, i, point(i));
 }
 
@@ -43,7 +43,7 @@ GAME_FUNC(0x8005D420, 0xF8) {
                          StageRoomSet::kSize * f.get(kGlobals, GameGlobals::play_index);
     f.wr<uint32_t>(holder, set);
     for (uint32_t k = 0; k < StageRoomSet::kRooms; k++) {
-        f.call<func_80058110>(room_list(room_of(set, k)), StageRooms::kRoomSlots + StageRooms::kRoomSlotStride * k,
+        f.call<func_80058110>(room_list(room_of(set, k)), StageRooms::room_slots.at(StageRoom::kCapacity * k),
                               StageRoom::kCapacity);
     }
     f.call<func_8005D518>();

@@ -61,7 +61,7 @@ protected:
             .set(StageDescTableEntry::kind, kind)
             .set(StageDescTableEntry::head, rom);
     }
-    static uint32_t desc(int i) { return StageDescSet::kRecords + StageDesc::kSize * static_cast<uint32_t>(i); }
+    static uint32_t desc(int i) { return StageDescSet::records.at(static_cast<uint32_t>(i)); }
     static uint32_t placement(uint32_t desc, uint32_t i) { return StageDesc::placements.at(desc, i); }
     uint32_t current() { return get(kDescs, StageDescSet::current); }
     uint32_t make_current(uint8_t code) {
@@ -73,11 +73,11 @@ protected:
 };
 
 TEST_F(StageDescTest, SetUpRegistersElevenFreeRecords) {
-    EXPECT_EQ(get(StageDescSet::registry.at(kDescs), ObjList::slots), StageDescSet::kSlots);
+    EXPECT_EQ(get(StageDescSet::registry.at(kDescs), ObjList::slots), StageDescSet::slots.addr);
     EXPECT_EQ(live(), 11);
     for (int i = 0; i < static_cast<int>(StageDescSet::kSlotCount); i++) {
         const uint32_t r = desc(i);
-        EXPECT_EQ(mem().read<uint32_t>(StageDescSet::kSlots + 4u * i), r);
+        EXPECT_EQ(get(StageDescSet::slots[static_cast<uint32_t>(i)]), r);
         EXPECT_EQ(get(r, StageDesc::code), StageDesc::kFree);
         EXPECT_EQ(get(r, StageDesc::lists), StageDesc::list_header.at(r));
         EXPECT_EQ(get(r, StageDesc::list_header), StageDesc::header.at(r));
@@ -160,7 +160,7 @@ TEST_F(StageDescTest, ReleaseFreesOnlyRecordsNotKept) {
     EXPECT_EQ(get(desc(1), StageDesc::code), 1);
     EXPECT_EQ(get(desc(2), StageDesc::code), StageDesc::kFree);
     EXPECT_EQ(live(), 9);
-    EXPECT_EQ(mem().read<uint32_t>(StageDescSet::kSlots), desc(0)) << "the slot keeps its record";
+    EXPECT_EQ(get(StageDescSet::slots[0]), desc(0)) << "the slot keeps its record";
     EXPECT_EQ(call_s32(func_8006D360), 1);
     // The next load takes the slot after the highest used one.
     rom_descriptor(0x9000, 1);

@@ -10,7 +10,6 @@ namespace {
 constexpr uint32_t kHolder = GameGlobals::stage_room_set.at(G);
 constexpr uint32_t kSets = GameGlobals::stage_room_sets.at(G);
 constexpr uint32_t kPointList = StageRooms::kReturnPointList;
-constexpr uint32_t kPoints = StageRooms::kReturnPoints;
 constexpr uint32_t kDestInUse = StageRooms::kDestinationInUse;
 constexpr uint32_t kPlayer = 0x80100000;
 constexpr uint32_t kOther = 0x80101000;
@@ -37,6 +36,7 @@ protected:
     }
     uint32_t room(int k) const { return StageRoomSet::rooms.at(set, static_cast<uint32_t>(k)); }
     static uint32_t list_of(uint32_t room) { return StageRoom::list.at(room); }
+    static uint32_t point(int i) { return StageRooms::return_points.at(static_cast<uint32_t>(i)); }
 
     FakeFunction *keep, *off_list, *add, *empty, *ring_next, *finish, *update, *player, *request, *angles;
     uint32_t set = 0;
@@ -47,11 +47,11 @@ TEST_F(StageRoomsTest, PlaySetUpPicksTheSetAndItsLists) {
     EXPECT_EQ(get(set, StageRoomSet::current_room), 0x12345678u);
     for (int k = 0; k < 5; k++) {
         EXPECT_EQ(get(list_of(room(k)), ObjList::capacity), 20);
-        EXPECT_EQ(get(list_of(room(k)), ObjList::slots), StageRooms::kRoomSlots + StageRooms::kRoomSlotStride * k);
+        EXPECT_EQ(get(list_of(room(k)), ObjList::slots), StageRooms::room_slots.at(StageRoom::kCapacity * k));
     }
     EXPECT_EQ(get(kPointList, ObjList::count), 10);
-    EXPECT_EQ(get(kPointList, ObjList::slots), StageRooms::kReturnPointSlots);
-    EXPECT_EQ(mem().read<uint32_t>(StageRooms::kReturnPointSlots + 4 * 9), kPoints + 9 * ReturnPoint::kSize);
+    EXPECT_EQ(get(kPointList, ObjList::slots), StageRooms::return_point_slots.addr);
+    EXPECT_EQ(get(StageRooms::return_point_slots[9]), StageRooms::return_points.at(9));
 }
 
 TEST_F(StageRoomsTest, PlayerMovedIntoRoomTwoKeepsOnlyThatRoom) {
@@ -161,7 +161,7 @@ TEST_F(StageRoomsTest, ReturnPointsAreTakenAndGivenBackNewestFirst) {
     std::vector<uint32_t> taken;
     for (int i = 0; i < 10; i++) {
         const uint32_t p = static_cast<uint32_t>(caller.call(func_8005D5A8));
-        ASSERT_EQ(p, kPoints + ReturnPoint::kSize * i);
+        ASSERT_EQ(p, point(i));
         EXPECT_EQ(get(p, ReturnPoint::in_use), 1);
         taken.push_back(p);
     }
@@ -172,10 +172,10 @@ TEST_F(StageRoomsTest, ReturnPointsAreTakenAndGivenBackNewestFirst) {
     }
     EXPECT_EQ(caller.call(func_8005D608), 0);
     // Given back and free for the next take.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints + ReturnPoint::kSize);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D608)), kPoints + ReturnPoint::kSize);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints + ReturnPoint::kSize);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(0));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(1));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D608)), point(1));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(1));
 }
 
 TEST_F(StageRoomsTest, RecordingAndReturningToAPoint) {
@@ -187,7 +187,7 @@ TEST_F(StageRoomsTest, RecordingAndReturningToAPoint) {
     record<CameraRecord>(kCamera).set(CameraRecord::top_left, {100.0f, 200.0f});
     put(G, GameGlobals::requested_mode, 0x05);
     caller.call(func_8005D64C);
-    const uint32_t p = kPoints;
+    const uint32_t p = point(0);
     const auto dest = record<ReturnPoint>(p).part(ReturnPoint::destination);
     EXPECT_EQ(get(p, ReturnPoint::in_use), 1);
     EXPECT_EQ(get(p, ReturnPoint::player_pos[0]), 10.0f);

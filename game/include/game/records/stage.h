@@ -90,8 +90,8 @@ struct StageDescSet {
     static constexpr uint32_t kSize = 0x38;
     static constexpr uint32_t kSlotCount = 11;
     static constexpr uint32_t kDefaultTable = 0x800A78A0;
-    static constexpr uint32_t kSlots = 0x80101188;   // the registry's slot array
-    static constexpr uint32_t kRecords = 0x801011B8;  // StageDesc[11]
+    static constexpr GlobalArray<uint32_t, kSlotCount> slots{0x80101188};  // the registry's slot array
+    static constexpr GlobalArray<StageDesc, kSlotCount, StageDesc::kSize> records{0x801011B8};
     static constexpr uint32_t kSpare = 0x801006F0;    // StageDesc
     static constexpr uint32_t kSourceFile = 0x800B1090;
     // Indexes of request_values that codes 6 and 19-22 use in place of

@@ -39,8 +39,8 @@ GAME_FUNC(0x8005D420, 0xF8) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0);
     f.call<func_80065728>(holder, StageRooms::kClearBytes, 0);
-    const uint32_t set = GameGlobals::stage_room_sets.at(kGlobals) +
-                         StageRoomSet::kSize * f.get(kGlobals, GameGlobals::play_index);
+    const uint32_t set =
+        GameGlobals::stage_room_sets.at(kGlobals, static_cast<uint32_t>(f.get(kGlobals, GameGlobals::play_index)));
     f.wr<uint32_t>(holder, set);
     for (uint32_t k = 0; k < StageRoomSet::kRooms; k++) {
         f.call<func_80058110>(room_list(room_of(set, k)), StageRooms::room_slots.at(StageRoom::kCapacity * k),

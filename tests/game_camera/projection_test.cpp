@@ -170,6 +170,27 @@ TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
     }
 }
 
+TEST_F(ProjectionTest, VerticalStepsUpToTheThirdThresholdAreTestedAgainstTheLowBound) {
+    // Above 1 and below 10: a step up, yet tested against the low bound;
+    // from 10 on against the high bound; below -1 against the low bound.
+    put(ViewTestData::below_margin, 0.0f);
+    put(ViewTestData::above_margin, 0.0f);
+    put(ViewTestData::step_y[0], 1.0f);
+    put(ViewTestData::step_y[1], -1.0f);
+    put(ViewTestData::step_y[2], 10.0f);
+    put(kStage, StageDesc::y_min, 26.0f);
+    put(kStage, StageDesc::y_max, 399.0f);
+    put(kCam, CameraRecord::bottom_left[1], 300.0f);
+    struct Case {
+        float step;
+        uint32_t r;
+    };
+    // cam.y 20: 20 + 5 = 25 lies below 26; 300 + 100 = 400 lies above 399.
+    for (Case c : {Case{-1.5f, 1}, Case{0.5f, 0}, Case{5.0f, 1}, Case{6.0f, 0}, Case{100.0f, 1}, Case{99.0f, 0}}) {
+        EXPECT_EQ(call_u32(func_80059CA4, kCam, bits(c.step)), c.r) << c.step;
+    }
+}
+
 TEST_F(ProjectionTest, TileStepStopsAtTheFirstBlockedPoint) {
     put(ViewTestData::tile_step_low, -1.0f);
     put(ViewTestData::tile_step_high, 1.0f);

@@ -188,6 +188,38 @@ TEST_F(ViewTest, ZoomStepRunsPastTheTargetBeforeSnapping) {
     EXPECT_EQ(flags(), ViewRecord::kZoomUp);
 }
 
+TEST_F(ViewTest, ZoomAndCreepRoutinesStepBeforeTheStandardRoutine) {
+    FakeFunction& player = replace<func_8004700C>("player");
+    const struct {
+        const char* what;
+        zadove_func_ptr routine;
+        uint8_t freeze;
+        uint32_t player;
+        float z, expect;
+    } cases[] = {
+        {"zoom", func_8006CF04, 0, 0, 508.0f, 512.0f},
+        {"zoom, frozen at level 1", func_8006CF04, 1, 0, 508.0f, 512.0f},
+        {"zoom, frozen at level 2", func_8006CF04, 2, 0, 508.0f, 511.0f},
+        {"creep", func_8006CF94, 0, kObjA, 400.0f, 402.0f},
+        {"creep, no player", func_8006CF94, 0, 0, 400.0f, 403.0f},
+        {"creep, frozen", func_8006CF94, 1, kObjA, 400.0f, 403.0f},
+        {"creep, at the limit", func_8006CF94, 0, kObjA, 300.0f, 303.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.returns(c.player);
+        put(G, GameGlobals::freeze_level, c.freeze);
+        put(kRec, ViewRecord::eye[2], c.z);
+        put(kRec, ViewRecord::eye_step[2], 3.0f);  // applied by the standard routine
+        put(kRec, ViewRecord::zoom_target, 510.0f);
+        put(kRec, ViewRecord::zoom_speed, 1.0f);
+        put(kRec, ViewRecord::flags, ViewRecord::kZooming | ViewRecord::kZoomUp);
+        caller.call(c.routine, kRec);
+        EXPECT_EQ(get(kRec, ViewRecord::eye[2]), c.expect);
+        EXPECT_EQ(get(kRec, ViewRecord::eye_step[2]), 0.0f);
+    }
+}
+
 TEST_F(ViewTest, FittingTwoObjects) {
     const struct {
         float ax, ay, bx, by, nearest, farthest, z, expect;

@@ -106,6 +106,20 @@ TEST_F(CameraTest, ScrollStepOutsideTheDeadZoneMovesTheCorner) {
     EXPECT_EQ(get(c, CameraRecord::direction), 1);
 }
 
+TEST_F(CameraTest, MovingTheCornerDerivesTheRest) {
+    const uint32_t c = kCam;
+    put(c, CameraRecord::screen_width, 320.0f);
+    put(c, CameraRecord::screen_height, 240.0f);
+    caller.call(func_8005A6E4, c, bits(10.0f), bits(20.0f), bits(-5.0f));
+    EXPECT_EQ(get(c, CameraRecord::top_left[0]), 10.0f);
+    EXPECT_EQ(get(c, CameraRecord::top_left[1]), 20.0f);
+    EXPECT_EQ(get(c, CameraRecord::top_left[2]), -5.0f);
+    EXPECT_FLOAT_EQ(get(c, CameraRecord::top_right[0]), 329.0f);
+    EXPECT_FLOAT_EQ(get(c, CameraRecord::bottom_left[1]), 259.0f);
+    EXPECT_FLOAT_EQ(get(c, CameraRecord::centre[0]), 170.0f);
+    EXPECT_FLOAT_EQ(get(c, CameraRecord::centre[1]), 140.0f);
+}
+
 TEST_F(CameraTest, PerFrameUpdateRunsTheHandlersAndFlagsChanges) {
     const uint32_t c = kCam;
     put(GameGlobals::play_lists.at(G), ObjListSet::current, kList);

@@ -67,6 +67,22 @@ TEST_F(ProjectionTest, CameraRelativePositions) {
     EXPECT_EQ(mem().read<uint32_t>(out(2)), 0xDEADBEEFu) << "only x and y";
 }
 
+TEST_F(ProjectionTest, VectorDifferenceAndCopies) {
+    mem().write_words(kIn, {bits(5.0f), bits(-2.0f), bits(100.0f)});
+    mem().write_words(kIn + 12, {bits(1.5f), bits(3.0f), bits(-20.0f)});
+    caller.call(func_80058D60, kOut, kIn, kIn + 12);
+    EXPECT_EQ(out_f(0), 3.5f);
+    EXPECT_EQ(out_f(1), -5.0f);
+    EXPECT_EQ(out_f(2), 120.0f);
+    mem().write<uint32_t>(out(3), 0xDEADBEEF);
+    for (zadove_func_ptr copy : {func_800591B4, func_800591D0}) {
+        mem().write_words(kOut, {0, 0, 0});
+        caller.call(copy, kOut, kIn);
+        EXPECT_EQ(mem().read_bytes(kOut, 12), mem().read_bytes(kIn, 12));
+        EXPECT_EQ(mem().read<uint32_t>(out(3)), 0xDEADBEEFu) << "three words only";
+    }
+}
+
 TEST_F(ProjectionTest, ViewRectangleAtADepth) {
     put(ViewTestData::projection_width, 2.0f);
     put(kCam, CameraRecord::centre[0], 100.0f);
@@ -98,6 +114,13 @@ TEST_F(ProjectionTest, OnScreenBoundsAreStrict) {
     put(rec, GameObject::view_half_w, 4);
     put(rec, GameObject::view_half_h, 4);
     EXPECT_EQ(call_u32(func_800592AC, rec), 1u);
+    // The object's own size is the margin of the other form.
+    put(rec, GameObject::screen_y, 100);
+    put(rec, GameObject::width, 4);
+    put(rec, GameObject::height, 4);
+    EXPECT_EQ(call_u32(func_80059278, rec), 1u);
+    put(rec, GameObject::width, 3);
+    EXPECT_EQ(call_u32(func_80059278, rec), 0u);
 }
 
 TEST_F(ProjectionTest, EdgeTestsTouchingTheBound) {

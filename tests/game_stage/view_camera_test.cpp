@@ -220,6 +220,36 @@ TEST_F(ViewTest, ZoomAndCreepRoutinesStepBeforeTheStandardRoutine) {
     }
 }
 
+TEST_F(ViewTest, SmallSettersOfTheViewRecord) {
+    view().set(ViewRecord::eye, {1.0f, 2.0f, 600.0f});
+    view().set(ViewRecord::eye_step, {4.0f, 5.0f, 6.0f});
+    view().set(ViewRecord::rotation_step, {7.0f, 8.0f, 9.0f});
+    caller.call(func_8006C3C4, kRec);
+    for (uint32_t i = 0; i < 3; i++) {
+        EXPECT_EQ(get(kRec, ViewRecord::eye_step[i]), 0.0f) << i;
+        EXPECT_EQ(get(kRec, ViewRecord::rotation_step[i]), 0.0f) << i;
+    }
+    EXPECT_EQ(get(kRec, ViewRecord::eye[2]), 600.0f) << "the eye stays";
+
+    caller.call(func_8006CB0C, kObjB);
+    EXPECT_EQ(get(kRec, ViewRecord::second_object), kObjB);
+    put(kRec, ViewRecord::zoom_target, 700.0f);
+    put(kRec, ViewRecord::zoom_speed, -3.0f);
+    put(kRec, ViewRecord::flags, ViewRecord::kZooming | ViewRecord::kLock);
+    caller.call(func_8006CB3C);
+    EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 500.0f);
+    EXPECT_EQ(get(kRec, ViewRecord::zoom_speed), 1.0f);
+    EXPECT_EQ(flags(), 0);
+    EXPECT_EQ(get(kRec, ViewRecord::second_object), 0u);
+}
+
+TEST_F(ViewTest, StandInsReturnNothing) {
+    for (zadove_func_ptr fn : {func_8006BF60, func_8006BF6C, func_8006C4C8}) EXPECT_EQ(call_u32(fn, 7u), 0u);
+    MemoryWatch watch;
+    caller.call(func_8006BF50, 0x1234u);
+    EXPECT_TRUE(watch.allow(0x80700000, 0x100000).unchanged_outside_allowed());
+}
+
 TEST_F(ViewTest, FittingTwoObjects) {
     const struct {
         float ax, ay, bx, by, nearest, farthest, z, expect;

@@ -131,6 +131,8 @@ TEST_F(StageStartTest, HighestSetPerStageWord) {
     }
     caller.call(func_8006D34C, 0x80200000u, 0x1234u);
     EXPECT_EQ(mem().read<uint32_t>(0x80200000), 0x1234u);
+    caller.call(func_8006D340, 0x80200000u);
+    EXPECT_EQ(mem().read<uint32_t>(0x80200000), 0xFFFFFFFFu) << "marked as used";
 }
 
 TEST_F(StageStartTest, RequestsWriteTheValueByteOfTheirCode) {

@@ -86,6 +86,8 @@ bool horizontal_pixel(uint32_t row_bits, int32_t dir, int32_t index) {
 // the k-th of them, and where the walk of the next tile starts.
 struct VerticalAxis {
     static constexpr Field<float> along = ProbeWalk::y;
+    static constexpr Field<float> position = WorldPosition::y, object_position = GameObject::world_pos[1];
+    static float fraction(const Point& p) { return p.y - static_cast<float>(p.yi); }
     uint32_t mask;
     int32_t left, start;
 
@@ -102,6 +104,8 @@ struct VerticalAxis {
 };
 struct HorizontalAxis {
     static constexpr Field<float> along = ProbeWalk::x;
+    static constexpr Field<float> position = WorldPosition::x, object_position = GameObject::world_pos[0];
+    static float fraction(const Point& p) { return p.x - static_cast<float>(p.xi); }
     uint32_t row_bits;
     int32_t left, start;
 
@@ -167,6 +171,21 @@ void counter(uint8_t* rdram, zadove_context* ctx, const CounterRule& rule) {
     f.ret(static_cast<int16_t>(r.on ? r.k + count<Self>(rdram, ctx, o, i, w, depth + 1) : r.k));
 }
 
+// What a driver gives for a walk of k solid pixels from the probe point p:
+// for a run longer than kDeepRun the fixed value less the probe's offset
+// from the object, the probe keeping its code; else the pixels less the
+// point's fraction, to be applied.
+template <class Axis>
+void give_push_out(const Frame& f, uint32_t o, uint32_t e, uint32_t pos, uint32_t code, const Point& p, int16_t k,
+                   int32_t dir, Global<float> deep_value) {
+    if (k > kDeepRun) {
+        f.set(e, ProbeEntry::code, code);
+        return f.ret_f(f.get(deep_value) - (f.get(pos, Axis::position) - f.get(o, Axis::object_position)));
+    }
+    f.set(e, ProbeEntry::valid, 1);
+    f.ret_f(static_cast<float>(dir * k) - Axis::fraction(p));
+}
+
 // ---- vertical walks ----
 
 void fill_vertical_walk(uint8_t* rdram, uint32_t w, uint32_t code, const Point& p, int32_t rows_left, uint32_t scratch) {
@@ -199,12 +218,7 @@ void vertical_driver(uint8_t* rdram, zadove_context* ctx, const VerticalDriver& 
     const int32_t row = p.yi & 15;
     fill_vertical_walk(rdram, frame.addr(), code, p, d.dir > 0 ? 16 - row : row + 1, ProbeEntry::scratch.at(e));
     const int16_t k = count<Counter>(rdram, ctx, o, i, frame.addr(), 1);
-    if (k > kDeepRun) {
-        f.set(e, ProbeEntry::code, code);
-        return f.ret_f(f.get(d.deep_value) - (f.get(pos, WorldPosition::y) - f.get(o, GameObject::world_pos[1])));
-    }
-    f.set(e, ProbeEntry::valid, 1);
-    f.ret_f(static_cast<float>(d.dir * k) - (p.y - static_cast<float>(p.yi)));
+    give_push_out<VerticalAxis>(f, o, e, pos, code, p, k, d.dir, d.deep_value);
 }
 
 // ---- horizontal walks ----
@@ -242,12 +256,7 @@ void horizontal_driver(uint8_t* rdram, zadove_context* ctx, const HorizontalDriv
     f.set(w, Horizontal::bit_index, index);
     f.set(w, ProbeWalk::scratch, ProbeEntry::scratch.at(e));
     const int16_t k = count<Counter>(rdram, ctx, o, i, w, 1);
-    if (k > kDeepRun) {
-        f.set(e, ProbeEntry::code, code);
-        return f.ret_f(f.get(d.deep_value) - (f.get(pos, WorldPosition::x) - f.get(o, GameObject::world_pos[0])));
-    }
-    f.set(e, ProbeEntry::valid, 1);
-    f.ret_f(static_cast<float>(d.dir * k) - (p.x - static_cast<float>(p.xi)));
+    give_push_out<HorizontalAxis>(f, o, e, pos, code, p, k, d.dir, d.deep_value);
 }
 
 // ---- edge tests ----

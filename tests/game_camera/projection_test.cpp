@@ -1,4 +1,6 @@
 // Projection at a depth, the view margins, on-screen, edge and step tests.
+#include <vector>
+
 #include "camera_fixture.h"
 #include "game/records/game_object.h"
 
@@ -164,24 +166,46 @@ TEST_F(ProjectionTest, DepthTestsAgainstALimit) {
 }
 
 TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
-    // Margins 0; x thresholds: above 1 is a step right (tested against the
-    // high bound, as the third threshold is 0), below -1 a step left.
+    // Margins 0; on each axis a step above the first threshold is a step
+    // toward the high bound, below the second one toward the low bound.
     put(ViewTestData::below_margin, 0.0f);
     put(ViewTestData::above_margin, 0.0f);
-    put(ViewTestData::step_x[0], 1.0f);
-    put(ViewTestData::step_x[1], -1.0f);
-    put(ViewTestData::step_x[2], 0.0f);
-    put(kStage, StageDesc::x_min, 5.0f);
-    put(kStage, StageDesc::x_max, 400.0f);
-    put(kCam, CameraRecord::top_right[0], 329.0f);
     struct Case {
         float step;
         uint32_t r;
     };
-    // cam.x 10: a step of -6 takes the left edge to 4 < 5; the right edge
-    // 329 + 72 = 401 > 400.
-    for (Case c : {Case{-6.0f, 1}, Case{-5.0f, 0}, Case{0.5f, 0}, Case{-0.5f, 0}, Case{72.0f, 1}, Case{71.0f, 0}}) {
-        EXPECT_EQ(call_u32(func_80059BE8, kCam, bits(c.step)), c.r) << c.step;
+    struct Axis {
+        const char* what;
+        zadove_func_ptr fn;
+        GlobalArray<float, 3> thresholds;
+        float third;
+        Field<float> low_bound, high_bound;
+        float low, high;
+        Field<float> high_edge;
+        float high_edge_at;
+        std::vector<Case> cases;
+    };
+    const Axis axes[] = {
+        // cam.x 10: a step of -6 takes the left edge to 4 < 5; the right
+        // edge 329 + 72 = 401 > 400. The third threshold 0 sends every step
+        // right to the high bound.
+        {"x", func_80059BE8, ViewTestData::step_x, 0.0f, StageDesc::x_min, StageDesc::x_max, 5.0f, 400.0f,
+         CameraRecord::top_right[0], 329.0f, {{-6.0f, 1}, {-5.0f, 0}, {0.5f, 0}, {-0.5f, 0}, {72.0f, 1}, {71.0f, 0}}},
+        // cam.y 20: up steps below the third threshold 10 are tested against
+        // the low bound (20 + 5 = 25 lies below 26), from 10 on against the
+        // high one (300 + 100 = 400 lies above 399).
+        {"y", func_80059CA4, ViewTestData::step_y, 10.0f, StageDesc::y_min, StageDesc::y_max, 26.0f, 399.0f,
+         CameraRecord::bottom_left[1], 300.0f, {{-1.5f, 1}, {0.5f, 0}, {5.0f, 1}, {6.0f, 0}, {100.0f, 1}, {99.0f, 0}}},
+    };
+    for (const Axis& a : axes) {
+        SCOPED_TRACE(a.what);
+        put(a.thresholds[0], 1.0f);
+        put(a.thresholds[1], -1.0f);
+        put(a.thresholds[2], a.third);
+        put(kStage, a.low_bound, a.low);
+        put(kStage, a.high_bound, a.high);
+        put(kCam, a.high_edge, a.high_edge_at);
+        for (Case c : a.cases) EXPECT_EQ(call_u32(a.fn, kCam, bits(c.step)), c.r) << c.step;
     }
     put(ViewTestData::step_z_low, -1.0f);
     put(ViewTestData::step_z_high, 1.0f);
@@ -190,27 +214,6 @@ TEST_F(ProjectionTest, StepAgainstTheScrollBounds) {
     put(kCam, CameraRecord::top_left[2], 0.0f);
     for (Case c : {Case{-11.0f, 1}, Case{-10.0f, 0}, Case{0.0f, 0}, Case{11.0f, 1}, Case{10.0f, 0}}) {
         EXPECT_EQ(call_u32(func_80059D60, kCam, bits(c.step)), c.r) << c.step;
-    }
-}
-
-TEST_F(ProjectionTest, VerticalStepsUpToTheThirdThresholdAreTestedAgainstTheLowBound) {
-    // Above 1 and below 10: a step up, yet tested against the low bound;
-    // from 10 on against the high bound; below -1 against the low bound.
-    put(ViewTestData::below_margin, 0.0f);
-    put(ViewTestData::above_margin, 0.0f);
-    put(ViewTestData::step_y[0], 1.0f);
-    put(ViewTestData::step_y[1], -1.0f);
-    put(ViewTestData::step_y[2], 10.0f);
-    put(kStage, StageDesc::y_min, 26.0f);
-    put(kStage, StageDesc::y_max, 399.0f);
-    put(kCam, CameraRecord::bottom_left[1], 300.0f);
-    struct Case {
-        float step;
-        uint32_t r;
-    };
-    // cam.y 20: 20 + 5 = 25 lies below 26; 300 + 100 = 400 lies above 399.
-    for (Case c : {Case{-1.5f, 1}, Case{0.5f, 0}, Case{5.0f, 1}, Case{6.0f, 0}, Case{100.0f, 1}, Case{99.0f, 0}}) {
-        EXPECT_EQ(call_u32(func_80059CA4, kCam, bits(c.step)), c.r) << c.step;
     }
 }
 

@@ -54,6 +54,16 @@ void carve(uint8_t* rdram, uint32_t child, uint32_t parent, uint32_t size) {
     make_pool(rdram, child, pool_alloc(rdram, parent, size), size);
 }
 
+// The parent pool of the driver, rewound, gives its first block to one
+// child and the next to the other.
+void split_pool(uint8_t* rdram, Embedded<AudioPool> parent, Embedded<AudioPool> first, int32_t first_size,
+                Embedded<AudioPool> second, int32_t second_size) {
+    const uint32_t p = parent.at(Driver::kAddress);
+    rewind(rdram, p);
+    carve(rdram, first.at(Driver::kAddress), p, static_cast<uint32_t>(first_size));
+    carve(rdram, second.at(Driver::kAddress), p, static_cast<uint32_t>(second_size));
+}
+
 // The three caches' halves (the persistent pool or the temporary pool of
 // each) are carved from one area, then handed to `finish` one by one.
 template <auto Finish>
@@ -123,24 +133,16 @@ GAME_FUNC(0x800037CC, 0x84) {
     Frame f(rdram, ctx);
     using game::WorkCacheSplit;
     uint32_t rec = f.arg_u32(0);
-    const uint32_t reset_pool = Driver::reset_pool.at(Driver::kAddress);
-    rewind(rdram, reset_pool);
-    carve(rdram, Driver::work_pool.at(Driver::kAddress), reset_pool,
-          static_cast<uint32_t>(f.get(rec, WorkCacheSplit::work_size)));
-    carve(rdram, Driver::cache_pool.at(Driver::kAddress), reset_pool,
-          static_cast<uint32_t>(f.get(rec, WorkCacheSplit::cache_size)));
+    split_pool(rdram, Driver::reset_pool, Driver::work_pool, f.get(rec, WorkCacheSplit::work_size), Driver::cache_pool,
+               f.get(rec, WorkCacheSplit::cache_size));
 }
 
 GAME_FUNC(0x80003850, 0x84) {
     Frame f(rdram, ctx);
     using game::AreaSplit;
     uint32_t rec = f.arg_u32(0);
-    const uint32_t cache_pool = Driver::cache_pool.at(Driver::kAddress);
-    rewind(rdram, cache_pool);
-    carve(rdram, Driver::persistent_area.at(Driver::kAddress), cache_pool,
-          static_cast<uint32_t>(f.get(rec, AreaSplit::persistent_size)));
-    carve(rdram, Driver::temporary_area.at(Driver::kAddress), cache_pool,
-          static_cast<uint32_t>(f.get(rec, AreaSplit::temporary_size)));
+    split_pool(rdram, Driver::cache_pool, Driver::persistent_area, f.get(rec, AreaSplit::persistent_size),
+               Driver::temporary_area, f.get(rec, AreaSplit::temporary_size));
 }
 
 GAME_FUNC(0x800038D4, 0xC4) {

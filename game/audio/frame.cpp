@@ -176,7 +176,9 @@ GAME_FUNC(0x80009930, 0x890) {
     f.set(game::AudioDriverGlobals::noise_read_ptr, 0x80009930 + (seed & 0xFFF0));
 
     fill_task(rdram, t, cmd_buffer, commands);
-    if (static_cast<int32_t>(commands) > f.get(game::AudioDriverGlobals::max_task_commands)) f.set(game::AudioDriverGlobals::max_task_commands, commands);
+    if (static_cast<int32_t>(commands) > f.get(game::AudioDriverGlobals::max_task_commands)) {
+        f.set(game::AudioDriverGlobals::max_task_commands, commands);
+    }
 
     if (n == 1) {
         f.ret(static_cast<int32_t>(t));

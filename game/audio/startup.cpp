@@ -61,7 +61,9 @@ GAME_FUNC(0x80007B8C, 0x548) {
     f.set(d, Driver::task_index, 0);
     f.set(d, Driver::output_index, 0);
     f.set(d, Driver::current_task, 0);
-    for (uint32_t i = 0; i < Driver::tasks.count; i++) f.set(game::AudioTask::task.at(Driver::tasks.at(d, i)), game::OSTask::data_size, 0);
+    for (uint32_t i = 0; i < Driver::tasks.count; i++) {
+        f.set(game::AudioTask::task.at(Driver::tasks.at(d, i)), game::OSTask::data_size, 0);
+    }
     f.set(d, Driver::output_mode, Driver::kOutputStereo);
     f.call<osCreateMesgQueue_zadove>(Driver::copy_queue.at(d), Driver::copy_message.at(d), 1);  // synchronous transfers
     f.call<osCreateMesgQueue_zadove>(Driver::sample_dma_queue.at(d), Driver::sample_dma_messages.at(d),

@@ -14,7 +14,7 @@ using Driver = AudioDriverState;
 
 constexpr uint32_t kNoBlock = 0;
 constexpr uint32_t kBlock = 1;
-constexpr uint32_t kStopTimerLimit = 16;
+constexpr uint32_t kStopTimerLimit = Driver::kStopTimerLimit;
 
 // Non-blocking receive: true when a message was taken.
 bool try_recv(uint8_t* rdram, zadove_context* ctx, uint32_t queue, uint32_t msg_addr) {

@@ -1,5 +1,6 @@
 // Envelopes, portamento and vibrato on their own state records.
 #include "fixture.h"
+#include "game/records/audio_data.h"
 
 namespace a5_test {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(Modulation, VibratoDepthZeroLeavesThePitch) {
 TEST_F(Modulation, VibratoFollowsTheChannelTargetsAndReadsTheWave) {
     const uint32_t n = note_at(0), wave = 0x80320400;
     mem().write<uint32_t>(n + note::kLayer, kLayer);
-    mem().write<uint32_t>(data::kVibratoWave, wave);
+    mem().write<uint32_t>(game::AudioData::vibrato_wave.addr, wave);
     mem().write<uint16_t>(kChannel + chan::kDepthStart, 0);
     mem().write<uint16_t>(kChannel + chan::kDepthTarget, 400);
     mem().write<uint16_t>(kChannel + chan::kDepthTime, 2);

@@ -1,5 +1,6 @@
 // The update of every note and the per-update synthesis record.
 #include "fixture.h"
+#include "game/records/note.h"
 
 namespace a5_test {
 namespace {
@@ -108,14 +109,20 @@ TEST_F(NoteUpdate, DecayKeepsAttributesAndSetsTheSustainLevel) {
     mem().write<float>(kLayer + layer::kNoteFreq, 1.5f);
     mem().write<uint8_t>(kLayer + layer::kNotePan, 0x30);
     mem().write<float>(n + note::kEnv + env::kLevel, 0.5f);
+    // The kept block has a gap after the stereo bits: frequency, velocity and
+    // filter start at +0x54, and the word at +0x50 is not the note's to write.
+    const uint32_t gap = game::Note::kept_stereo.offset + 1;
+    mem().write<uint32_t>(n + gap, 0xA5A5A5A5u);
     caller.call(func_8000BBF4, kLayer);
     EXPECT_EQ(mem().read<uint8_t>(n + note::kRelease), 1u);
     EXPECT_EQ(mem().read<uint8_t>(n + note::kPriority), 2u);
     EXPECT_EQ(mem().read<uint32_t>(n + note::kPrevLayer), kLayer);
     EXPECT_EQ(mem().read<uint32_t>(n + note::kLayer), kNone);
-    EXPECT_FLOAT_EQ(mem().read<float>(n + note::kAttrs + attr::kFreq), 1.5f);
-    EXPECT_EQ(mem().read<uint8_t>(n + note::kAttrs + attr::kPan), 0x30u);
-    EXPECT_EQ(mem().read<uint8_t>(n + note::kAttrs + attr::kGain), 9u);
+    EXPECT_FLOAT_EQ(game::Note::kept_frequency.get(rdram(), n), 1.5f);
+    EXPECT_EQ(game::Note::kept_frequency.offset, 0x54u);
+    EXPECT_EQ(game::Note::kept_pan.get(rdram(), n), 0x30u);
+    EXPECT_EQ(game::Note::kept_gain.get(rdram(), n), 9u);
+    EXPECT_EQ(mem().read<uint32_t>(n + gap), 0xA5A5A5A5u);
     EXPECT_FLOAT_EQ(mem().read<float>(n + note::kEnv + env::kFade), 0.125f);
     EXPECT_FLOAT_EQ(mem().read<float>(n + note::kEnv + env::kSustain), 0.25f);
     EXPECT_NE(mem().read<uint8_t>(n + note::kEnv + env::kFlags) & env::kDecayReq, 0);

@@ -1,70 +1,76 @@
 // The synthesis frame on small driver-state fixtures: update splitting,
 // ring bookkeeping, voice ordering and the exact command words.
-#include <memory>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "audio/synthesis.h"
-#include "zadove_test/harness.h"
+#include "game/records/audio_driver.h"
+#include "game/records/note.h"
+#include "game/records/reverb.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-using namespace game::audio::a3;
 using zadove::test::FakeFunction;
+using Driver = game::AudioDriverState;
+using Note = game::Note;
+using Params = game::VoiceSynthParams;
+using Reverb = game::SynthReverb;
+using Item = game::ReverbRingItem;
 
-constexpr uint32_t kState = drv::kState;
+constexpr uint32_t kState = Driver::kAddress;
+// The reverb stages of an update, not translated: stood in for by address.
+constexpr uint32_t kReverbInput = 0x80001470, kReverbFilter = 0x80000E24, kReverbOutput = 0x8000157C,
+                   kReverbFeed = 0x80000EF4;
+uint32_t note_harmonic(uint32_t note) { return Params::harmonic.at(Note::synth.at(note)); }
 constexpr uint32_t kParamsArray = 0x80200000;
 constexpr uint32_t kNotes = 0x80210000;
 constexpr uint32_t kList = 0x80300000;
 constexpr uint32_t kCount = 0x80308000;
 constexpr uint32_t kOut = 0x80310000;
 
-class SynthesisFrameTest : public zadove::test::TranslatedTest {
+class SynthesisFrameTest : public zadove::test::GameTest {
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
+    SynthesisFrameTest() {
         mem().write_bytes(kState, std::vector<uint8_t>(0x2A30, 0));
-        mem().write<uint32_t>(kState + drv::kUpdateParams, kParamsArray);
-        mem().write<uint32_t>(kState + drv::kNotes, kNotes);
-        advance = fake(neighbour::kAdvanceUpdate, "advance");
-        invalidate = fake(neighbour::kInvalidateDcache, "invalidate");
+        mem().write<uint32_t>(Driver::update_voice_params.at(kState), kParamsArray);
+        mem().write<uint32_t>(Driver::notes.at(kState), kNotes);
+        advance = &replace<func_8001012C>("advance");
+        invalidate = &replace<func_8000AC90>("invalidate");
+        fakes = {advance, invalidate};
         // Stages and voices each leave one marker command naming who wrote it.
-        stage(neighbour::kReverbInput, "in", 0, 2, 0x100);
-        stage(neighbour::kReverbFilter, "filter", 0, 2, 0x200);
-        stage(neighbour::kReverbOutput, "out", 0, 1, 0x300);
-        stage(neighbour::kReverbFeed, "feed", 0, 1, 0x400);
-        stage(neighbour::kVoice, "voice", 5, 0, 0x500);
+        stage(fake(kReverbInput, "in"), "in", 0, 2, 0x100);
+        stage(fake(kReverbFilter, "filter"), "filter", 0, 2, 0x200);
+        stage(fake(kReverbOutput, "out"), "out", 0, 1, 0x300);
+        stage(fake(kReverbFeed, "feed"), "feed", 0, 1, 0x400);
+        stage(replace<func_80001B28>("voice"), "voice", 5, 0, 0x500);
     }
 
-    FakeFunction* fake(uint32_t addr, std::string name) {
-        fakes.push_back(std::make_unique<FakeFunction>(addr, std::move(name)));
-        return fakes.back().get();
-    }
     // cmd_arg: where the command pointer is; who_arg: the unit or voice index.
-    void stage(uint32_t addr, const char* name, int cmd_arg, int who_arg, uint32_t tag) {
-        fake(addr, name)->does([this, name, cmd_arg, who_arg, tag](uint8_t* rdram, zadove_context* ctx) {
-            uint32_t cmd = zadove_arg(rdram, ctx, cmd_arg);
-            uint32_t who = zadove_arg(rdram, ctx, who_arg);
+    void stage(FakeFunction& fn, const char* name, int cmd_arg, int who_arg, uint32_t tag) {
+        fakes.push_back(&fn);
+        fn.does([this, name, cmd_arg, who_arg, tag](uint8_t* rdram, zadove_context* ctx) {
+            uint32_t cmd = game::arg_u32(rdram, ctx, cmd_arg);
+            uint32_t who = game::arg_u32(rdram, ctx, who_arg);
             log.push_back(std::string(name) + std::to_string(who));
             wr<uint32_t>(rdram, cmd, 0xFF000000u | tag | who);
             wr<uint32_t>(rdram, cmd + 4, 0);
-            ctx->r2 = static_cast<int32_t>(cmd + 8);
+            game::ret(ctx, cmd + 8);
         });
     }
 
     void set_updates(int16_t u, int16_t nominal, int16_t max, int16_t min) {
-        mem().write<int16_t>(kState + drv::kUpdatesPerFrame, u);
-        mem().write<int16_t>(kState + drv::kNominalSamples, nominal);
-        mem().write<int16_t>(kState + drv::kMaxSamples, max);
-        mem().write<int16_t>(kState + drv::kMinSamples, min);
+        mem().write<int16_t>(Driver::updates_per_frame.at(kState), u);
+        mem().write<int16_t>(Driver::samples_per_update.at(kState), nominal);
+        mem().write<int16_t>(Driver::max_samples_per_update.at(kState), max);
+        mem().write<int16_t>(Driver::min_samples_per_update.at(kState), min);
     }
-    uint32_t unit(int j) { return kState + drv::kReverbs + static_cast<uint32_t>(j) * drv::kReverbStride; }
+    uint32_t unit(int j) { return Driver::reverbs.at(kState, static_cast<uint32_t>(j)); }
     uint32_t params_at(int k, int n) {
-        return kParamsArray + static_cast<uint32_t>(k * mem().read<int32_t>(kState + drv::kVoiceCount) + n) * 32;
+        return kParamsArray + static_cast<uint32_t>(k * mem().read<int32_t>(Driver::note_count.at(kState)) + n) * 32;
     }
-    uint32_t note_at(int n) { return kNotes + static_cast<uint32_t>(n) * note::kStride; }
+    uint32_t note_at(int n) { return kNotes + static_cast<uint32_t>(n) * Note::kSize; }
     void voice(int k, int n, uint8_t flags, uint8_t reverb) {
         mem().write<uint8_t>(params_at(k, n), flags);
         mem().write<uint8_t>(params_at(k, n) + 1, static_cast<uint8_t>(reverb << 5));
@@ -75,7 +81,7 @@ protected:
         return w;
     }
 
-    std::vector<std::unique_ptr<FakeFunction>> fakes;
+    std::vector<FakeFunction*> fakes;
     FakeFunction* advance = nullptr;
     FakeFunction* invalidate = nullptr;
     std::vector<std::string> log;
@@ -131,7 +137,7 @@ TEST_F(SynthesisFrameTest, FrameSplitsIntoUpdatesAndCountsCommands) {
     };
     for (const Case& c : cases) {
         set_updates(c.u, 184, 192, 176);
-        mem().write<uint32_t>(kState + drv::kLastCodebook, 0x80123456);
+        mem().write<uint32_t>(Driver::last_codebook.at(kState), 0x80123456);
         const uint32_t end = static_cast<uint32_t>(caller.call(func_800007B0, kList, kCount, kOut, c.frames));
         std::vector<uint32_t> expect;
         uint32_t out = kOut;
@@ -142,7 +148,7 @@ TEST_F(SynthesisFrameTest, FrameSplitsIntoUpdatesAndCountsCommands) {
         }
         EXPECT_EQ(words(kList, end), expect) << c.frames;
         EXPECT_EQ(mem().read<int32_t>(kCount), static_cast<int32_t>(3 * c.counts.size()));
-        EXPECT_EQ(mem().read<uint32_t>(kState + drv::kLastCodebook), 0u);
+        EXPECT_EQ(mem().read<uint32_t>(Driver::last_codebook.at(kState)), 0u);
     }
     // Processing order: the advance gets the updates still to come.
     ASSERT_GE(advance->call_count(), 3u);
@@ -152,42 +158,42 @@ TEST_F(SynthesisFrameTest, FrameSplitsIntoUpdatesAndCountsCommands) {
 }
 
 TEST_F(SynthesisFrameTest, PostUpdateBookkeepingKeepsLiveVoicesAndDropsStoppedOnes) {
-    mem().write<int32_t>(kState + drv::kVoiceCount, 2);
-    mem().write<uint8_t>(note_at(0) + note::kParams, 0xC8);  // enabled + needs init
-    mem().write<uint8_t>(note_at(1) + note::kParams, 0x48);  // stopped
-    mem().write<uint8_t>(note_at(0) + note::kParamsByte6, 7);
-    mem().write<uint8_t>(note_at(1) + note::kParamsByte6, 7);
+    mem().write<int32_t>(Driver::note_count.at(kState), 2);
+    mem().write<uint8_t>(Note::synth.at(note_at(0)), 0xC8);  // enabled + needs init
+    mem().write<uint8_t>(Note::synth.at(note_at(1)), 0x48);  // stopped
+    mem().write<uint8_t>(note_harmonic(note_at(0)), 7);
+    mem().write<uint8_t>(note_harmonic(note_at(1)), 7);
     voice(1, 0, 0xC0, 0);
     voice(1, 1, 0xC0, 0);
     caller.call(func_80000724, 1);
-    EXPECT_EQ(mem().read<uint8_t>(note_at(0) + note::kParams), 0x88);
+    EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(note_at(0))), 0x88);
     EXPECT_EQ(mem().read<uint8_t>(params_at(1, 0)), 0xC0);
-    EXPECT_EQ(mem().read<uint8_t>(note_at(1) + note::kParams), 0x48);
+    EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(note_at(1))), 0x48);
     EXPECT_EQ(mem().read<uint8_t>(params_at(1, 1)), 0x40);
-    EXPECT_EQ(mem().read<uint8_t>(note_at(0) + note::kParamsByte6), 0);
-    EXPECT_EQ(mem().read<uint8_t>(note_at(1) + note::kParamsByte6), 0);
+    EXPECT_EQ(mem().read<uint8_t>(note_harmonic(note_at(0))), 0);
+    EXPECT_EQ(mem().read<uint8_t>(note_harmonic(note_at(1))), 0);
 }
 
 TEST_F(SynthesisFrameTest, RingPartsAndWrap) {
     const uint32_t u = unit(0);
-    mem().write<uint8_t>(u + reverb::kDownsampleRate, 2);
-    mem().write<uint8_t>(u + reverb::kFramesToIgnore, 1);  // no copy
-    mem().write<int32_t>(u + reverb::kRingLength, 200);
+    mem().write<uint8_t>(Reverb::downsample_rate.at(u), 2);
+    mem().write<uint8_t>(Reverb::frames_to_ignore.at(u), 1);  // no copy
+    mem().write<int32_t>(Reverb::ring_length.at(u), 200);
     struct Case {
         int32_t next, c;
         int16_t len_a, len_b;
         int32_t new_next;
     };
     for (Case t : {Case{10, 184, 184, 0, 102}, Case{108, 184, 184, 0, 0}, Case{150, 184, 100, 84, 42}}) {
-        mem().write<int32_t>(u + reverb::kNextPos, t.next);
+        mem().write<int32_t>(Reverb::next_pos.at(u), t.next);
         caller.call(func_80000470, t.c, 2, 0);
-        const uint32_t it = u + reverb::kItems + 2 * reverb::kItemSize;
-        EXPECT_EQ(mem().read<int16_t>(it + item::kSamples), t.c / 2);
-        EXPECT_EQ(mem().read<int16_t>(it + item::kFullSamples), t.c);
-        EXPECT_EQ(mem().read<int32_t>(it + item::kStart), t.next);
-        EXPECT_EQ(mem().read<int16_t>(it + item::kLengthA), t.len_a) << t.next;
-        EXPECT_EQ(mem().read<int16_t>(it + item::kLengthB), t.len_b) << t.next;
-        EXPECT_EQ(mem().read<int32_t>(u + reverb::kNextPos), t.new_next) << t.next;
+        const uint32_t it = Reverb::items.at(u, 2);
+        EXPECT_EQ(mem().read<int16_t>(Item::samples.at(it)), t.c / 2);
+        EXPECT_EQ(mem().read<int16_t>(Item::full_samples.at(it)), t.c);
+        EXPECT_EQ(mem().read<int32_t>(Item::start.at(it)), t.next);
+        EXPECT_EQ(mem().read<int16_t>(Item::length_a.at(it)), t.len_a) << t.next;
+        EXPECT_EQ(mem().read<int16_t>(Item::length_b.at(it)), t.len_b) << t.next;
+        EXPECT_EQ(mem().read<int32_t>(Reverb::next_pos.at(u)), t.new_next) << t.next;
     }
     EXPECT_EQ(invalidate->call_count(), 0u);
 }
@@ -195,22 +201,22 @@ TEST_F(SynthesisFrameTest, RingPartsAndWrap) {
 TEST_F(SynthesisFrameTest, RingCopyTakesEveryRateThSampleAcrossTheWrap) {
     const uint32_t u = unit(1);
     constexpr uint32_t kRingL = 0x80220000, kRingR = 0x80221000, kWetL = 0x80222000, kWetR = 0x80222340;
-    mem().write<uint8_t>(u + reverb::kDownsampleRate, 3);
-    mem().write<uint8_t>(u + reverb::kFrameHalf, 1);
-    mem().write<int32_t>(u + reverb::kRingLength, 8);
-    mem().write<uint32_t>(u + reverb::kRingLeft, kRingL);
-    mem().write<uint32_t>(u + reverb::kRingRight, kRingR);
-    const uint32_t it = u + reverb::kItems + (5 + 0) * reverb::kItemSize;  // half 1, update 0
-    mem().write<uint32_t>(it + item::kLeftBuf, kWetL);
-    mem().write<uint32_t>(it + item::kRightBuf, kWetR);
-    mem().write<int32_t>(it + item::kStart, 6);
-    mem().write<int16_t>(it + item::kLengthA, 4);  // ring positions 6, 7
-    mem().write<int16_t>(it + item::kLengthB, 6);  // then 0, 1, 2
+    mem().write<uint8_t>(Reverb::downsample_rate.at(u), 3);
+    mem().write<uint8_t>(Reverb::frame_half.at(u), 1);
+    mem().write<int32_t>(Reverb::ring_length.at(u), 8);
+    mem().write<uint32_t>(Reverb::ring_left.at(u), kRingL);
+    mem().write<uint32_t>(Reverb::ring_right.at(u), kRingR);
+    const uint32_t it = Reverb::items.at(u, 5 + 0);  // half 1, update 0
+    mem().write<uint32_t>(Item::left.at(it), kWetL);
+    mem().write<uint32_t>(Item::right.at(it), kWetR);
+    mem().write<int32_t>(Item::start.at(it), 6);
+    mem().write<int16_t>(Item::length_a.at(it), 4);  // ring positions 6, 7
+    mem().write<int16_t>(Item::length_b.at(it), 6);  // then 0, 1, 2
     for (int i = 0; i < 16; i++) {
         mem().write<int16_t>(kWetL + 2 * i, static_cast<int16_t>(100 + i));
         mem().write<int16_t>(kWetR + 2 * i, static_cast<int16_t>(-100 - i));
     }
-    mem().write<int32_t>(u + reverb::kNextPos, 1);
+    mem().write<int32_t>(Reverb::next_pos.at(u), 1);
     caller.call(func_80000470, 12, 0, 1);
     ASSERT_EQ(invalidate->call_count(), 1u);
     EXPECT_EQ(invalidate->last_call().arg(0), kWetL);
@@ -222,19 +228,19 @@ TEST_F(SynthesisFrameTest, RingCopyTakesEveryRateThSampleAcrossTheWrap) {
     }
     EXPECT_EQ(mem().read<int16_t>(kRingL + 2 * 3), 0) << "nothing past the copied part";
     // The same item then describes this update: 4 samples from position 1.
-    EXPECT_EQ(mem().read<int32_t>(it + item::kStart), 1);
-    EXPECT_EQ(mem().read<int16_t>(it + item::kLengthA), 8);
-    EXPECT_EQ(mem().read<int32_t>(u + reverb::kNextPos), 5);
+    EXPECT_EQ(mem().read<int32_t>(Item::start.at(it)), 1);
+    EXPECT_EQ(mem().read<int16_t>(Item::length_a.at(it)), 8);
+    EXPECT_EQ(mem().read<int32_t>(Reverb::next_pos.at(u)), 5);
 }
 
 TEST_F(SynthesisFrameTest, UpdateOrdersVoicesByReverbUnitAndRunsStages) {
-    mem().write<int8_t>(kState + drv::kReverbCount, 2);
-    mem().write<int32_t>(kState + drv::kVoiceCount, 6);
-    mem().write<uint8_t>(unit(0) + reverb::kInUse, 1);
-    mem().write<int8_t>(unit(0) + reverb::kFeedIndex, 1);
-    mem().write<uint32_t>(unit(0) + reverb::kFilterRight, 0x80230000);
-    mem().write<uint8_t>(unit(1) + reverb::kInUse, 0);  // unit 1: voices only, no stages
-    mem().write<int8_t>(unit(1) + reverb::kFeedIndex, -1);
+    mem().write<int8_t>(Driver::reverb_count.at(kState), 2);
+    mem().write<int32_t>(Driver::note_count.at(kState), 6);
+    mem().write<uint8_t>(Reverb::in_use.at(unit(0)), 1);
+    mem().write<int8_t>(Reverb::feed_index.at(unit(0)), 1);
+    mem().write<uint32_t>(Reverb::filters[1].at(unit(0)), 0x80230000);
+    mem().write<uint8_t>(Reverb::in_use.at(unit(1)), 0);  // unit 1: voices only, no stages
+    mem().write<int8_t>(Reverb::feed_index.at(unit(1)), -1);
     voice(1, 0, 0x80, 1);
     voice(1, 1, 0x80, 5);  // names no unit: after all units
     voice(1, 2, 0x80, 0);
@@ -251,7 +257,7 @@ TEST_F(SynthesisFrameTest, UpdateOrdersVoicesByReverbUnitAndRunsStages) {
     const auto& v = fakes[6]->calls()[0];
     EXPECT_EQ(v.arg(0), 2u);
     EXPECT_EQ(v.arg(1), params_at(1, 2));
-    EXPECT_EQ(v.arg(2), note_at(2) + note::kSynthState);
+    EXPECT_EQ(v.arg(2),Note::synth_state.at(note_at(2)));
     EXPECT_EQ(v.arg(3), kOut);
     EXPECT_EQ(v.arg(4), 160u);
     EXPECT_EQ(v.arg(6), 1u);
@@ -260,7 +266,7 @@ TEST_F(SynthesisFrameTest, UpdateOrdersVoicesByReverbUnitAndRunsStages) {
 }
 
 TEST_F(SynthesisFrameTest, NoReverbUnitsProcessVoicesInIndexOrderDryOnly) {
-    mem().write<int32_t>(kState + drv::kVoiceCount, 3);
+    mem().write<int32_t>(Driver::note_count.at(kState), 3);
     voice(0, 0, 0x80, 2);
     voice(0, 1, 0x80, 0);
     voice(0, 2, 0x80, 1);
@@ -270,29 +276,29 @@ TEST_F(SynthesisFrameTest, NoReverbUnitsProcessVoicesInIndexOrderDryOnly) {
 
 TEST_F(SynthesisFrameTest, FrameRunsRingBookkeepingForUnitsInUseAndStepsTheirCounters) {
     set_updates(2, 100, 200, 50);
-    mem().write<int8_t>(kState + drv::kReverbCount, 2);
-    mem().write<uint8_t>(unit(0) + reverb::kInUse, 1);
-    mem().write<uint8_t>(unit(0) + reverb::kDownsampleRate, 2);
-    mem().write<uint8_t>(unit(0) + reverb::kFramesToIgnore, 2);
-    mem().write<int32_t>(unit(0) + reverb::kRingLength, 1000);
-    mem().write<uint8_t>(unit(1) + reverb::kDownsampleRate, 1);
-    mem().write<int8_t>(unit(0) + reverb::kFeedIndex, -1);
-    mem().write<int8_t>(unit(1) + reverb::kFeedIndex, -1);
+    mem().write<int8_t>(Driver::reverb_count.at(kState), 2);
+    mem().write<uint8_t>(Reverb::in_use.at(unit(0)), 1);
+    mem().write<uint8_t>(Reverb::downsample_rate.at(unit(0)), 2);
+    mem().write<uint8_t>(Reverb::frames_to_ignore.at(unit(0)), 2);
+    mem().write<int32_t>(Reverb::ring_length.at(unit(0)), 1000);
+    mem().write<uint8_t>(Reverb::downsample_rate.at(unit(1)), 1);
+    mem().write<int8_t>(Reverb::feed_index.at(unit(0)), -1);
+    mem().write<int8_t>(Reverb::feed_index.at(unit(1)), -1);
     // The wet stages would name the saved buffers; here all items share one.
-    mem().write<uint32_t>(unit(0) + reverb::kRingLeft, 0x80240000);
-    mem().write<uint32_t>(unit(0) + reverb::kRingRight, 0x80241000);
-    for (uint32_t i = 0; i < 2 * reverb::kItemsPerBank; i++) {
-        mem().write<uint32_t>(unit(0) + reverb::kItems + i * reverb::kItemSize + item::kLeftBuf, 0x80242000);
-        mem().write<uint32_t>(unit(0) + reverb::kItems + i * reverb::kItemSize + item::kRightBuf, 0x80242340);
+    mem().write<uint32_t>(Reverb::ring_left.at(unit(0)), 0x80240000);
+    mem().write<uint32_t>(Reverb::ring_right.at(unit(0)), 0x80241000);
+    for (uint32_t i = 0; i < 2 * Reverb::kItemsPerBank; i++) {
+        mem().write<uint32_t>(Item::left.at(Reverb::items.at(unit(0), i)), 0x80242000);
+        mem().write<uint32_t>(Item::right.at(Reverb::items.at(unit(0), i)), 0x80242340);
     }
     for (int frame = 0; frame < 3; frame++) caller.call(func_800007B0, kList, kCount, kOut, 200);
     // Two frames ignored, the third copies both of its updates.
     EXPECT_EQ(invalidate->call_count(), 2u);
-    EXPECT_EQ(mem().read<uint8_t>(unit(0) + reverb::kFramesToIgnore), 0);
-    EXPECT_EQ(mem().read<uint8_t>(unit(0) + reverb::kFrameHalf), 1);
-    EXPECT_EQ(mem().read<uint8_t>(unit(1) + reverb::kFrameHalf), 1);
-    EXPECT_EQ(mem().read<int32_t>(unit(0) + reverb::kNextPos), 300) << "3 frames x 2 updates x 50";
-    EXPECT_EQ(mem().read<int32_t>(unit(1) + reverb::kNextPos), 0) << "unit not in use is left alone";
+    EXPECT_EQ(mem().read<uint8_t>(Reverb::frames_to_ignore.at(unit(0))), 0);
+    EXPECT_EQ(mem().read<uint8_t>(Reverb::frame_half.at(unit(0))), 1);
+    EXPECT_EQ(mem().read<uint8_t>(Reverb::frame_half.at(unit(1))), 1);
+    EXPECT_EQ(mem().read<int32_t>(Reverb::next_pos.at(unit(0))), 300) << "3 frames x 2 updates x 50";
+    EXPECT_EQ(mem().read<int32_t>(Reverb::next_pos.at(unit(1))), 0) << "unit not in use is left alone";
 }
 
 }  // namespace

@@ -1,27 +1,18 @@
 // Note playback on small fixtures in console memory.
-#include "audio/notes.h"
-#include "game/sections.h"
-#include "zadove_test/harness.h"
+#include "note_fixture.h"
 
+namespace audio_notes {
 namespace {
 
-using namespace game::audio::a5;
-using zadove::test::FakeFunction;
-
-class NotePlaybackTest : public zadove::test::TranslatedTest {
+class NotePlaybackTest : public zadove::test::GameTest {
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-    }
     static constexpr uint32_t kRec = 0x80300000;
 };
 
 TEST_F(NotePlaybackTest, PitchHalvesFromTwoAndCapsBothRanges) {
-    mem().write<float>(data::kPitchLimitLow, 1.99f);
-    mem().write<float>(data::kPitchHighAbove, 3.9f);
-    mem().write<float>(data::kPitchHighCap, 1.95f);
+    mem().write<float>(AudioData::pitch_low_cap.addr, 1.99f);
+    mem().write<float>(AudioData::pitch_high_above.addr, 3.9f);
+    mem().write<float>(AudioData::pitch_high_cap.addr, 1.95f);
     struct Case {
         float f;
         bool halved;
@@ -31,10 +22,10 @@ TEST_F(NotePlaybackTest, PitchHalvesFromTwoAndCapsBothRanges) {
     // console's halfword store does.
     for (Case c : {Case{1.0f, false, -32768}, Case{0.5f, false, 16384}, Case{2.0f, true, -32768},
                    Case{3.0f, true, 49152 - 65536}, Case{4.0f, true, static_cast<int16_t>(63897)}}) {
-        mem().write<uint8_t>(kRec + rec::kFlags1, c.halved ? 0 : 1);
+        mem().write<uint8_t>(Params::flags1.at(kRec), c.halved ? 0 : 1);
         caller.call(func_8000B164, kRec, c.f);
-        EXPECT_EQ(mem().read<uint8_t>(kRec + rec::kFlags1) & 1, c.halved ? 1 : 0) << c.f;
-        EXPECT_EQ(mem().read<int16_t>(kRec + rec::kPitch), c.pitch) << c.f;
+        EXPECT_EQ(mem().read<uint8_t>(Params::flags1.at(kRec)) & 1, c.halved ? 1 : 0) << c.f;
+        EXPECT_EQ(mem().read<int16_t>(Params::rate.at(kRec)), c.pitch) << c.f;
     }
 }
 
@@ -48,35 +39,36 @@ TEST_F(NotePlaybackTest, SoundEntryByKeyRange) {
 }
 
 TEST_F(NotePlaybackTest, BankLookupErrorCodes) {
-    FakeFunction loaded(neighbour::kBankLoaded, "bank loaded");
+    FakeFunction& loaded = replace<func_800066A8>("bank loaded");
     loaded.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 2 ? 0 : 1; });
     const uint32_t table = 0x80300200, ins = 0x80300300;
-    mem().write<uint32_t>(drv::kBankTable, table);
+    mem().write<uint32_t>(Driver::bank_info.at(kDriver), table);
     mem().write<uint8_t>(table + 12 + 0, 2);
     mem().write<uint32_t>(table + 12 + 4, ins);
     mem().write<uint32_t>(ins, 0x80301000);
     mem().write<uint32_t>(ins + 4, 0);
     EXPECT_EQ(caller.call(func_8000B808, 0xFF, 0), 0);
     EXPECT_EQ(caller.call(func_8000B808, 2, 0), 0);
-    EXPECT_EQ(mem().read<uint32_t>(drv::kErrorWord), 0x10000002u);
+    EXPECT_EQ(mem().read<uint32_t>(Driver::error_word.at(kDriver)), 0x10000002u);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000B808, 1, 0)), 0x80301000u);
     EXPECT_EQ(caller.call(func_8000B808, 1, 1), 0);
-    EXPECT_EQ(mem().read<uint32_t>(drv::kErrorWord), 0x1000101u);
+    EXPECT_EQ(mem().read<uint32_t>(Driver::error_word.at(kDriver)), 0x1000101u);
     EXPECT_EQ(caller.call(func_8000B808, 1, 2), 0);
-    EXPECT_EQ(mem().read<uint32_t>(drv::kErrorWord), 0x3000102u);
+    EXPECT_EQ(mem().read<uint32_t>(Driver::error_word.at(kDriver)), 0x3000102u);
 }
 
 TEST_F(NotePlaybackTest, DisableClearsPlayState) {
     const uint32_t n = 0x80300400;
-    mem().write<uint8_t>(n + note::kSynth, 0xE3);
-    mem().write<uint8_t>(n + note::kPriority, 5);
-    mem().write<uint8_t>(n + note::kEnv, 4);
+    mem().write<uint8_t>(Note::synth.at(n), 0xE3);
+    mem().write<uint8_t>(Note::priority.at(n), 5);
+    mem().write<uint8_t>(Note::envelope.at(n), 4);
     caller.call(func_8000B2D4, n);
-    EXPECT_EQ(mem().read<uint8_t>(n + note::kSynth), 0x03);
-    EXPECT_EQ(mem().read<uint8_t>(n + note::kPriority), 0);
-    EXPECT_EQ(mem().read<uint32_t>(n + note::kLayer), kNone);
-    EXPECT_EQ(mem().read<uint32_t>(n + note::kPrevLayer), kNone);
-    EXPECT_EQ(mem().read<uint8_t>(n + note::kEnv), 0);
+    EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(n)), 0x03);
+    EXPECT_EQ(mem().read<uint8_t>(Note::priority.at(n)), 0);
+    EXPECT_EQ(mem().read<uint32_t>(Note::layer.at(n)), Note::kNoLayer);
+    EXPECT_EQ(mem().read<uint32_t>(Note::prev_layer.at(n)), Note::kNoLayer);
+    EXPECT_EQ(mem().read<uint8_t>(Note::envelope.at(n)), 0);
 }
 
 }  // namespace
+}  // namespace audio_notes

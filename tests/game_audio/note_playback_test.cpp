@@ -40,7 +40,7 @@ TEST_F(NotePlaybackTest, SoundEntryByKeyRange) {
 
 TEST_F(NotePlaybackTest, BankLookupErrorCodes) {
     FakeFunction& loaded = replace<func_800066A8>("bank loaded");
-    loaded.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 2 ? 0 : 1; });
+    loaded.does([](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, game::arg_u32(rdram, ctx, 0) == 2 ? 0 : 1); });
     const uint32_t table = 0x80300200, ins = 0x80300300;
     mem().write<uint32_t>(Driver::bank_info.at(kDriver), table);
     mem().write<uint8_t>(table + 12 + 0, 2);

@@ -3,10 +3,10 @@
 #include "didurarizod/events.h"
 #include "didurarizod/message_queues.h"
 #include "didurarizod/threads.h"
-#include "fixture.h"
+#include "cache_fixture.h"
 #include "game/os.h"
 
-namespace a2_test {
+namespace audio_caches {
 namespace {
 
 constexpr uint32_t kSeqTable = 0x80480000;
@@ -21,56 +21,55 @@ constexpr uint32_t kRom = 0x80600000;  // the fake ROM: device address d lies at
 constexpr uint32_t kSeqTemp = 0x80400000;
 constexpr uint32_t kBankTemp = 0x80410000;
 constexpr uint32_t kSampleTemp = 0x80420000;
-constexpr uint32_t kResident = 0x80430000;
+constexpr uint32_t kResidentArea = 0x80430000;
 
 struct Entry {
     uint32_t addr, size;
     int8_t medium, policy;
 };
 
-class LoadingTest : public A2Test {
+class LoadingTest : public CacheFixture {
 protected:
     void SetUp() override {
-        A2Test::SetUp();
         didurarizod::set_entrypoint_thread();
-        make_cache(cache::kSequenceCache, 0x1000, kSeqTemp, 0x4000);
-        make_cache(cache::kBankCache, 0x1000, kBankTemp, 0x4000);
-        make_cache(cache::kSampleBankCache, 0x1000, kSampleTemp, 0x4000);
-        make_pool(resident::kPool, kResident, 0x1000);
-        mem().write<uint32_t>(kSequenceTablePtr, kSeqTable);
-        mem().write<uint32_t>(kBankTablePtr, kBankTable);
-        mem().write<uint32_t>(kSampleBankTablePtr, kSampleTable);
-        mem().write<uint32_t>(kSeqBankMapPtr, kMap);
-        mem().write<uint32_t>(kBankInfoPtr, kBankInfo);
-        mem().write<uint32_t>(kCartHandlePtr, kCart);
-        mem().write<uint32_t>(kDriveHandlePtr, kDrive);
-        mem().write<int16_t>(kPlayerCount, 3);
-        caller.call(osCreateMesgQueue_zadove, kCopyQueue, kCopyQueue + 0x18, 1);
+        make_cache(Driver::caches.at(kDriver, AssetTable::kSequences), 0x1000, kSeqTemp, 0x4000);
+        make_cache(Driver::caches.at(kDriver, AssetTable::kBanks), 0x1000, kBankTemp, 0x4000);
+        make_cache(Driver::caches.at(kDriver, AssetTable::kSampleBanks), 0x1000, kSampleTemp, 0x4000);
+        make_pool(Driver::resident_pool.at(kDriver), kResidentArea, 0x1000);
+        mem().write<uint32_t>(Driver::asset_tables.at(kDriver, AssetTable::kSequences), kSeqTable);
+        mem().write<uint32_t>(Driver::asset_tables.at(kDriver, AssetTable::kBanks), kBankTable);
+        mem().write<uint32_t>(Driver::asset_tables.at(kDriver, AssetTable::kSampleBanks), kSampleTable);
+        mem().write<uint32_t>(Driver::sequence_bank_map.at(kDriver), kMap);
+        mem().write<uint32_t>(Driver::bank_info.at(kDriver), kBankInfo);
+        mem().write<uint32_t>(Driver::cart_handle.at(kDriver), kCart);
+        mem().write<uint32_t>(Driver::drive_handle.at(kDriver), kDrive);
+        mem().write<int16_t>(Driver::player_count.at(kDriver), 3);
+        caller.call(osCreateMesgQueue_zadove, Driver::copy_queue.at(kDriver), Driver::copy_queue.at(kDriver) + 0x18, 1);
         caller.call(func_80007B74, kDmaRoutine);
-        invalidate_ = &fake(kInvalidateDcache, "invalidate");
-        relocate_ = &fake(kRelocateBank, "relocate bank");
+        invalidate_ = &replace(game::function_address<func_8000AC90>, "invalidate");
+        relocate_ = &replace(game::function_address<func_80008C3C>, "relocate bank");
         // The cartridge transfer: copies from the fake ROM and replies.
         fake(kDmaRoutine, "dma").does([this](uint8_t* rdram, zadove_context* ctx) {
-            uint32_t mesg = static_cast<uint32_t>(ctx->r5);
-            uint32_t ram = rd<uint32_t>(rdram, mesg + io::kRam);
-            uint32_t dev = rd<uint32_t>(rdram, mesg + io::kDevice);
-            uint32_t size = rd<uint32_t>(rdram, mesg + io::kSize);
+            uint32_t mesg = game::arg_u32(rdram, ctx, 1);
+            uint32_t ram = rd<uint32_t>(rdram, game::OSIoMesg::dram_addr.at(mesg));
+            uint32_t dev = rd<uint32_t>(rdram, game::OSIoMesg::dev_addr.at(mesg));
+            uint32_t size = rd<uint32_t>(rdram, game::OSIoMesg::size.at(mesg));
             sizes.push_back(size);
-            if (static_cast<uint32_t>(ctx->r4) == kCart) {
+            if (game::arg_u32(rdram, ctx, 0) == kCart) {
                 for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, ram + i, rd<uint8_t>(rdram, kRom + dev + i));
-                zadove_call(rdram, ctx, osSendMesg_zadove, rd<uint32_t>(rdram, mesg + io::kQueue), mesg, 0);
+                zadove_call(rdram, ctx, osSendMesg_zadove, rd<uint32_t>(rdram, game::OSIoMesg::reply_queue.at(mesg)), mesg, 0);
             }
-            ctx->r2 = 0;
+            game::ret(ctx, 0);
         });
     }
     void TearDown() override { didurarizod::dequeue_external_messages(rdram()); }
 
     void entry(uint32_t table, int id, Entry e) {
-        uint32_t a = table + table::kEntries + table::kEntrySize * static_cast<uint32_t>(id);
-        mem().write<uint32_t>(a + table::kAddr, e.addr);
-        mem().write<uint32_t>(a + table::kSize, e.size);
-        mem().write<int8_t>(a + table::kMedium, e.medium);
-        mem().write<int8_t>(a + table::kPolicy, e.policy);
+        uint32_t a = AssetTable::entries.at(table, static_cast<uint32_t>(id));
+        mem().write<uint32_t>(AssetEntry::addr.at(a), e.addr);
+        mem().write<uint32_t>(AssetEntry::size.at(a), e.size);
+        mem().write<int8_t>(AssetEntry::medium.at(a), e.medium);
+        mem().write<int8_t>(AssetEntry::policy.at(a), e.policy);
     }
     void rom_fill(uint32_t dev, uint32_t size, uint8_t seed) {
         for (uint32_t i = 0; i < size; i++) mem().write<uint8_t>(kRom + dev + i, static_cast<uint8_t>(seed + i));
@@ -87,8 +86,8 @@ protected:
         for (size_t i = 0; i < banks.size(); i++) mem().write<uint8_t>(kMap + offset + 1 + i, banks[i]);
     }
     void bank_info(int bank, uint8_t sb1, uint8_t sb2) {
-        mem().write<uint8_t>(kBankInfo + 12 * bank + bank_info::kSampleBank1, sb1);
-        mem().write<uint8_t>(kBankInfo + 12 * bank + bank_info::kSampleBank2, sb2);
+        mem().write<uint8_t>(BankInfo::sample_bank1.at(kBankInfo + 12 * bank), sb1);
+        mem().write<uint8_t>(BankInfo::sample_bank2.at(kBankInfo + 12 * bank), sb2);
     }
     uint32_t load(int32_t kind, int32_t id, uint32_t* flag) {
         constexpr uint32_t kFlag = 0x80700000;
@@ -111,10 +110,10 @@ TEST_F(LoadingTest, AliasesAreFollowedOneLevel) {
     entry(kSeqTable, 1, {2, 0, 2, 2});
     entry(kSeqTable, 3, {1, 0, 2, 2});
     entry(kSeqTable, 2, {0x40, 0x10, 2, 2});
-    EXPECT_EQ(caller.call(func_800073BC, kSequences, 3), 1);
-    EXPECT_EQ(caller.call(func_800073BC, kSequences, 1), 2);
-    EXPECT_EQ(caller.call(func_800073BC, kSequences, 2), 2);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000744C, kSampleBanks)), kSampleTable);
+    EXPECT_EQ(caller.call(func_800073BC, AssetTable::kSequences, 3), 1);
+    EXPECT_EQ(caller.call(func_800073BC, AssetTable::kSequences, 1), 2);
+    EXPECT_EQ(caller.call(func_800073BC, AssetTable::kSequences, 2), 2);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000744C, AssetTable::kSampleBanks)), kSampleTable);
     EXPECT_EQ(caller.call(func_8000744C, 3), 0);
 }
 
@@ -122,23 +121,23 @@ TEST_F(LoadingTest, LoadCopiesOnceThenFindsTheItemInMemory) {
     entry(kSeqTable, 4, {0x100, 0x3F4, 2, 2});
     rom_fill(0x100, 0x400, 7);
     uint32_t flag;
-    EXPECT_EQ(load(kSequences, 4, &flag), kSeqTemp);
+    EXPECT_EQ(load(AssetTable::kSequences, 4, &flag), kSeqTemp);
     EXPECT_EQ(flag, 1u);
     EXPECT_TRUE(same_as_rom(kSeqTemp, 0x100, 0x400));
     EXPECT_EQ(sizes, (std::vector<uint32_t>{0x400}));  // rounded up to 16: one piece
-    EXPECT_EQ(mem().read<uint8_t>(kSequenceStatus + 4), kLoaded);
-    EXPECT_EQ(mem().read<uint32_t>(kCart + io::kHandleXferMode), 2u);
-    EXPECT_EQ(mem().read<uint8_t>(kCopyIoMesg + io::kPriority), 1);
-    EXPECT_EQ(mem().read<uint32_t>(kCopyIoMesg + io::kQueue), kCopyQueue);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::sequence_status.at(kDriver) + 4), LoadStatus::kLoaded);
+    EXPECT_EQ(mem().read<uint32_t>(game::OSPiHandle::transfer_mode.at(kCart)), 2u);
+    EXPECT_EQ(mem().read<uint8_t>(game::OSIoMesg::priority.at(Driver::copy_io.at(kDriver))), 1);
+    EXPECT_EQ(mem().read<uint32_t>(game::OSIoMesg::reply_queue.at(Driver::copy_io.at(kDriver))), Driver::copy_queue.at(kDriver));
     ASSERT_EQ(invalidate().call_count(), 1u);
     EXPECT_EQ(invalidate().last_call().arg(0), kSeqTemp);
     EXPECT_EQ(invalidate().last_call().arg(1), 0x400u);
 
-    mem().write<uint8_t>(kSequenceStatus + 4, kEvictable);
-    EXPECT_EQ(load(kSequences, 4, &flag), kSeqTemp);
+    mem().write<uint8_t>(Driver::sequence_status.at(kDriver) + 4, LoadStatus::kEvictable);
+    EXPECT_EQ(load(AssetTable::kSequences, 4, &flag), kSeqTemp);
     EXPECT_EQ(flag, 0u);
     EXPECT_EQ(sizes.size(), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(kSequenceStatus + 4), kLoaded);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::sequence_status.at(kDriver) + 4), LoadStatus::kLoaded);
 }
 
 TEST_F(LoadingTest, PolicyChoosesTheCacheAndResidentItemsStayResident) {
@@ -146,26 +145,26 @@ TEST_F(LoadingTest, PolicyChoosesTheCacheAndResidentItemsStayResident) {
     entry(kBankTable, 2, {0x0, 0x20, 2, 1});
     entry(kBankTable, 3, {0x0, 0x20, 1, 3});  // medium 1 copies nothing, yet loads
     uint32_t flag;
-    EXPECT_EQ(load(kBanks, 1, &flag), kResident);
-    EXPECT_EQ(mem().read<uint8_t>(kBankStatus + 1), kResidentStatus);
-    EXPECT_EQ(load(kBanks, 1, &flag), kResident);
-    EXPECT_EQ(mem().read<uint8_t>(kBankStatus + 1), kResidentStatus);
+    EXPECT_EQ(load(AssetTable::kBanks, 1, &flag), kResidentArea);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 1), LoadStatus::kResident);
+    EXPECT_EQ(load(AssetTable::kBanks, 1, &flag), kResidentArea);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 1), LoadStatus::kResident);
     EXPECT_EQ(flag, 0u);
-    EXPECT_EQ(load(kBanks, 2, &flag), kBankTemp + 0x4000);  // the persistent pool follows the temporary one
+    EXPECT_EQ(load(AssetTable::kBanks, 2, &flag), kBankTemp + 0x4000);  // the persistent pool follows the temporary one
     EXPECT_EQ(sizes.size(), 2u);
-    EXPECT_EQ(load(kBanks, 3, &flag), kBankTemp + 0x4020);
-    EXPECT_EQ(mem().read<int32_t>(cache::kBankCache + cache::kPersistentCount), 2);
+    EXPECT_EQ(load(AssetTable::kBanks, 3, &flag), kBankTemp + 0x4020);
+    EXPECT_EQ(mem().read<int32_t>(AudioCache::persistent_count.at(Driver::caches.at(kDriver, AssetTable::kBanks))), 2);
     EXPECT_EQ(flag, 1u);
     EXPECT_EQ(sizes.size(), 2u);
-    EXPECT_EQ(mem().read<uint8_t>(kBankStatus + 3), kLoaded);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 3), LoadStatus::kLoaded);
 }
 
 TEST_F(LoadingTest, NoRoomLeavesTheStatus) {
     entry(kBankTable, 5, {0x0, 0x2000, 2, 1});
-    mem().write<uint8_t>(kBankStatus + 5, kNotLoaded);
+    mem().write<uint8_t>(Driver::bank_status.at(kDriver) + 5, LoadStatus::kNotLoaded);
     uint32_t flag;
-    EXPECT_EQ(load(kBanks, 5, &flag), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(kBankStatus + 5), kNotLoaded);
+    EXPECT_EQ(load(AssetTable::kBanks, 5, &flag), 0u);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 5), LoadStatus::kNotLoaded);
     EXPECT_TRUE(sizes.empty());
 }
 
@@ -185,17 +184,17 @@ TEST_F(LoadingTest, CopyIsCutIntoKilobytePieces) {
 }
 
 TEST_F(LoadingTest, RefusedRequestsStartNothingAndDoNotWait) {
-    mem().write<int32_t>(kStopTimer, 17);
-    EXPECT_EQ(caller.call(func_800077AC, kCopyIoMesg, 1, 0, 0u, 0x80440000u, 16, kCopyQueue, 2, 0u), -1);
+    mem().write<int32_t>(Driver::stop_timer.at(kDriver), 17);
+    EXPECT_EQ(caller.call(func_800077AC, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16, Driver::copy_queue.at(kDriver), 2, 0u), -1);
     caller.call(func_80007674, 0u, 0x80440000u, 0x800u, 2);  // would block for good if it waited
-    mem().write<int32_t>(kStopTimer, 16);
-    EXPECT_EQ(caller.call(func_800077AC, kCopyIoMesg, 1, 0, 0u, 0x80440000u, 16, kCopyQueue, 5, 0u), 0);
+    mem().write<int32_t>(Driver::stop_timer.at(kDriver), 16);
+    EXPECT_EQ(caller.call(func_800077AC, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16, Driver::copy_queue.at(kDriver), 5, 0u), 0);
     caller.call(func_80007674, 0u, 0x80440000u, 0x800u, 5);
     EXPECT_TRUE(sizes.empty());
     // The disk drive gets its request, but no reply is waited for.
     caller.call(func_80007674, 0u, 0x80440000u, 0x20u, 3);
     EXPECT_EQ(sizes, (std::vector<uint32_t>{0x20}));
-    EXPECT_EQ(mem().read<uint32_t>(kDrive + io::kHandleXferMode), 2u);
+    EXPECT_EQ(mem().read<uint32_t>(game::OSPiHandle::transfer_mode.at(kDrive)), 2u);
 }
 
 TEST_F(LoadingTest, UncopiedSampleBankGivesItsDeviceAddressToTheBank) {
@@ -207,7 +206,7 @@ TEST_F(LoadingTest, UncopiedSampleBankGivesItsDeviceAddressToTheBank) {
     rom_fill(0x6000, 0x40, 9);
     uint32_t relocation_words[6] = {};
     relocate().does([&](uint8_t* rdram, zadove_context* ctx) {
-        for (uint32_t i = 0; i < 6; i++) relocation_words[i] = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r6) + 4 * i);
+        for (uint32_t i = 0; i < 6; i++) relocation_words[i] = rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 2) + 4 * i);
     });
     uint32_t addr = static_cast<uint32_t>(caller.call(func_800070EC, 7));
     EXPECT_EQ(addr, kBankTemp);
@@ -217,18 +216,18 @@ TEST_F(LoadingTest, UncopiedSampleBankGivesItsDeviceAddressToTheBank) {
     EXPECT_EQ(relocate().last_call().arg(3), 0u);
     const uint32_t expected[6] = {0, 1, 0x5000, kSampleTemp, 2, 0};
     for (int i = 0; i < 6; i++) EXPECT_EQ(relocation_words[i], expected[i]) << i;
-    EXPECT_EQ(mem().read<uint8_t>(kSampleBankStatus + 0), kNotLoaded);
-    EXPECT_EQ(mem().read<uint8_t>(kSampleBankStatus + 1), kLoaded);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::sample_bank_status.at(kDriver) + 0), LoadStatus::kNotLoaded);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::sample_bank_status.at(kDriver) + 1), LoadStatus::kLoaded);
 
     // Loaded already: not relocated again.
-    mem().write<uint8_t>(kBankStatus + 7, kEvictable);
+    mem().write<uint8_t>(Driver::bank_status.at(kDriver) + 7, LoadStatus::kEvictable);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_800070EC, 7)), kBankTemp);
     EXPECT_EQ(relocate().call_count(), 1u);
 }
 
 TEST_F(LoadingTest, SequenceStartsWithItsBanksAndDefaultBank) {
-    FakeFunction& reset = fake(kResetPlayer, "reset player");
-    FakeFunction& skip = fake(kSkipAhead, "skip ahead");
+    FakeFunction& reset = replace(game::function_address<func_80010230>, "reset player");
+    FakeFunction& skip = replace(game::function_address<func_800101E0>, "skip ahead");
     entry(kSeqTable, 2, {0x300, 0x30, 2, 2});
     entry(kSeqTable, 6, {2, 0, 0, 0});  // alias of 2
     entry(kBankTable, 3, {0x400, 0x10, 1, 2});
@@ -237,31 +236,31 @@ TEST_F(LoadingTest, SequenceStartsWithItsBanksAndDefaultBank) {
     bank_info(5, 0xFF, 0xFF);
     bank_list(2, 0x10, {3, 5});
     uint32_t m = player(1);
-    mem().write<uint8_t>(m + kPlayerFlags, 0x40);
-    mem().write<uint8_t>(m + kPlayerSkipByte, 9);
-    mem().write<uint16_t>(m + kPlayerDelay, 9);
+    mem().write<uint8_t>(MusicPlayer::flags.at(m), 0x40);
+    mem().write<uint8_t>(ScriptState::depth.at(MusicPlayer::script.at(m)), 9);
+    mem().write<uint16_t>(MusicPlayer::delay.at(m), 9);
     caller.call(func_80006E5C, 1, 6, 0x1234);
-    EXPECT_EQ(mem().read<uint32_t>(m + kPlayerStartValue), 0x1234u);
+    EXPECT_EQ(mem().read<uint32_t>(MusicPlayer::skip_counter.at(m)), 0x1234u);
     EXPECT_EQ(disable_player().last_call().arg(0), m);
     EXPECT_EQ(reset.last_call().arg(0), m);
     EXPECT_EQ(skip.last_call().arg(0), m);
-    EXPECT_EQ(mem().read<uint8_t>(m + kPlayerSeqId), 2);
-    EXPECT_EQ(mem().read<uint8_t>(m + kPlayerBank), 5);
-    EXPECT_EQ(mem().read<uint8_t>(m + kPlayerFlags), 0x80);
-    EXPECT_EQ(mem().read<uint32_t>(m + kPlayerSeqData), kSeqTemp);
-    EXPECT_EQ(mem().read<uint32_t>(m + kPlayerScriptPos), kSeqTemp);
-    EXPECT_EQ(mem().read<uint8_t>(m + kPlayerSkipByte), 0);
-    EXPECT_EQ(mem().read<uint16_t>(m + kPlayerDelay), 0);
-    EXPECT_EQ(mem().read<uint8_t>(kBankStatus + 3), kLoaded);
-    EXPECT_EQ(mem().read<uint8_t>(kBankStatus + 5), kLoaded);
+    EXPECT_EQ(mem().read<uint8_t>(MusicPlayer::seq_id.at(m)), 2);
+    EXPECT_EQ(mem().read<uint8_t>(MusicPlayer::bank_id.at(m)), 5);
+    EXPECT_EQ(mem().read<uint8_t>(MusicPlayer::flags.at(m)), 0x80);
+    EXPECT_EQ(mem().read<uint32_t>(MusicPlayer::seq_data.at(m)), kSeqTemp);
+    EXPECT_EQ(mem().read<uint32_t>(ScriptState::position.at(MusicPlayer::script.at(m))), kSeqTemp);
+    EXPECT_EQ(mem().read<uint8_t>(ScriptState::depth.at(MusicPlayer::script.at(m))), 0);
+    EXPECT_EQ(mem().read<uint16_t>(MusicPlayer::delay.at(m)), 0);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 3), LoadStatus::kLoaded);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 5), LoadStatus::kLoaded);
     EXPECT_EQ(relocate().call_count(), 2u);
 
     // Empty list: default bank 0xFF. While stopping, nothing starts.
     bank_list(2, 0x20, {});
     caller.call(func_80006E0C, 0, 2, 0);
-    EXPECT_EQ(mem().read<uint8_t>(player(0) + kPlayerBank), 0xFF);
-    EXPECT_EQ(mem().read<uint32_t>(player(0) + kPlayerStartValue), 0u);
-    mem().write<int32_t>(kStopTimer, 1);
+    EXPECT_EQ(mem().read<uint8_t>(MusicPlayer::bank_id.at(player(0))), 0xFF);
+    EXPECT_EQ(mem().read<uint32_t>(MusicPlayer::skip_counter.at(player(0))), 0u);
+    mem().write<int32_t>(Driver::stop_timer.at(kDriver), 1);
     size_t resets = reset.call_count();
     caller.call(func_80006E0C, 2, 2, 0);
     EXPECT_EQ(reset.call_count(), resets);
@@ -273,21 +272,21 @@ TEST_F(LoadingTest, UnloadingForgetsAllButResidentBanks) {
     entry(kBankTable, 3, {0, 0x10, 1, 2});
     entry(kBankTable, 4, {0, 0x10, 1, 2});
     uint32_t flag;
-    load(kBanks, 3, &flag);
-    mem().write<uint8_t>(kBankStatus + 4, kResidentStatus);
+    load(AssetTable::kBanks, 3, &flag);
+    mem().write<uint8_t>(Driver::bank_status.at(kDriver) + 4, LoadStatus::kResident);
     caller.call(func_80006CA8, 9);
-    EXPECT_EQ(side_id(cache::kBankCache, 0), -1);
-    EXPECT_EQ(mem().read<uint8_t>(kBankStatus + 3), kNotLoaded);
-    EXPECT_EQ(mem().read<uint8_t>(kBankStatus + 4), kResidentStatus);
+    EXPECT_EQ(side_id(Driver::caches.at(kDriver, AssetTable::kBanks), 0), -1);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 3), LoadStatus::kNotLoaded);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::bank_status.at(kDriver) + 4), LoadStatus::kResident);
     ASSERT_EQ(discard_bank().call_count(), 1u);
     EXPECT_EQ(discard_bank().last_call().arg(0), 3u);
 }
 
 TEST_F(LoadingTest, OneSampleIsCopiedIntoTheSampleCache) {
-    FakeFunction& sample_cache = fake(kSampleCacheAlloc, "sample cache").returns(0x80450000);
+    FakeFunction& sample_cache = replace(game::function_address<func_8000576C>, "sample cache").returns(0x80450000);
     constexpr uint32_t r = 0x80460000;
-    mem().write<uint32_t>(r, 0x20000000u | sample::kRelocated | (2u << sample::kMediumShift) | 0x50);
-    mem().write<uint32_t>(r + sample::kData, 0x7000);
+    mem().write<uint32_t>(r, 0x20000000u | SampleRecord::kRelocated | (2u << SampleRecord::kMediumShift) | 0x50);
+    mem().write<uint32_t>(SampleRecord::data.at(r), 0x7000);
     rom_fill(0x7000, 0x60, 4);
     EXPECT_EQ(caller.call(func_80006960, r, 3), 0);
     EXPECT_EQ(sample_cache.last_call().arg(0), 0x50u);
@@ -295,19 +294,19 @@ TEST_F(LoadingTest, OneSampleIsCopiedIntoTheSampleCache) {
     EXPECT_EQ(sample_cache.last_call().arg(2), 0x7000u);
     EXPECT_EQ(sample_cache.last_call().arg(3), 2u);
     EXPECT_TRUE(same_as_rom(0x80450000, 0x7000, 0x50));
-    EXPECT_EQ(mem().read<uint32_t>(r), 0x20000000u | sample::kRelocated | 0x50);
-    EXPECT_EQ(mem().read<uint32_t>(r + sample::kData), 0x80450000u);
+    EXPECT_EQ(mem().read<uint32_t>(r), 0x20000000u | SampleRecord::kRelocated | 0x50);
+    EXPECT_EQ(mem().read<uint32_t>(SampleRecord::data.at(r)), 0x80450000u);
     // In memory now: nothing more to do.
     EXPECT_EQ(caller.call(func_80006960, r, 3), 0);
     EXPECT_EQ(sample_cache.call_count(), 1u);
 
-    mem().write<uint32_t>(r, sample::kRelocated | (2u << sample::kMediumShift) | 0x50);
+    mem().write<uint32_t>(r, SampleRecord::kRelocated | (2u << SampleRecord::kMediumShift) | 0x50);
     sample_cache.returns(0);
     EXPECT_EQ(static_cast<int32_t>(caller.call(func_80006960, r, 3)), -1);
 }
 
 TEST_F(LoadingTest, AsyncSampleBankRefusalStillReplies) {
-    FakeFunction& async = fake(kAsyncLoad, "async load").returns(0);
+    FakeFunction& async = replace(game::function_address<func_800078B4>, "async load").returns(0);
     constexpr uint32_t q = 0x80470000;
     caller.call(osCreateMesgQueue_zadove, q, q + 0x18, 1);
     entry(kSampleTable, 2, {1, 0, 0, 0});
@@ -321,4 +320,4 @@ TEST_F(LoadingTest, AsyncSampleBankRefusalStillReplies) {
 }
 
 }  // namespace
-}  // namespace a2_test
+}  // namespace audio_caches

@@ -44,7 +44,7 @@ protected:
         mem().write<uint32_t>(Driver::cart_handle.at(kDriver), kCart);
         mem().write<uint32_t>(Driver::drive_handle.at(kDriver), kDrive);
         mem().write<int16_t>(Driver::player_count.at(kDriver), 3);
-        caller.call(osCreateMesgQueue_zadove, Driver::copy_queue.at(kDriver), Driver::copy_queue.at(kDriver) + 0x18, 1);
+        caller.call(osCreateMesgQueue_zadove, Driver::copy_queue.at(kDriver), Driver::copy_message.at(kDriver), 1);
         caller.call(func_80007B74, kDmaRoutine);
         invalidate_ = &replace(game::function_address<func_8000AC90>, "invalidate");
         relocate_ = &replace(game::function_address<func_80008C3C>, "relocate bank");

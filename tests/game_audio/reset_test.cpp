@@ -1,10 +1,9 @@
 // The driver reset: the step machine's pacing, the rebuild's derived values,
 // the reverb units it builds and the filter helpers.
-#include <memory>
+#include "driver_fixture.h"
+#include "game/records/reverb.h"
 
-#include "fixture.h"
-
-namespace a1_test {
+namespace audio_driver {
 namespace {
 
 constexpr uint32_t kConfig = 0x80099164;
@@ -12,23 +11,23 @@ constexpr uint32_t kSettings = 0x80530000;
 constexpr uint32_t kHeapSize = 0x100000;
 constexpr uint32_t kBootSize = 0x10000;
 
-class ResetTest : public A1Test {
+class ResetTest : public DriverTest {
 protected:
     void SetUp() override {
-        A1Test::SetUp();
         for (uint32_t a : {0x8000DAE8u, 0x80005D78u, 0x800057BCu, 0x8000335Cu, 0x8000C7E0u, 0x8000BDF0u,
                            0x80002FF0u, 0x800104A4u, 0x80010300u, 0x80010230u, 0x800063A8u, 0x800080D4u,
                            0x800097F0u, 0x80003718u, 0x8000372Cu, 0x8000ACD0u}) {
-            neighbours_.push_back(std::make_unique<FakeFunction>(a));
+            // The reset's neighbours stand in: the test looks at the rebuild alone.
+            if (a == 0x800063A8u) fake(a); else replace(a);
         }
-        mem().write<uint32_t>(kAudioHeapSizeWord, kHeapSize);
+        mem().write<uint32_t>(game::AudioHeap::size.addr, kHeapSize);
         caller.call(func_8000376C, kBootSize);
-        mem().write<int32_t>(at(0x1E7C), 60);
+        mem().write<int32_t>(Driver::refresh_rate.at(kDriver), 60);
         mem().write<uint32_t>(0x800ABC00, zadove_float_to_bits(48.0f));
         mem().write<int16_t>(0x800AC3B2, 2);
-        mem().write<uint32_t>(at(0x1E78), zadove_float_to_bits(1.0f));
+        mem().write<uint32_t>(Driver::tempo_divisor.at(kDriver), zadove_float_to_bits(1.0f));
         write_config(32000, 1, 4, 0);
-        for (int i = 0; i < 3; i++) mem().write<uint32_t>(at(drv::kOutBuffers) + 4 * i, 0x80410000 + 0xB00 * i);
+        for (int i = 0; i < 3; i++) mem().write<uint32_t>(Driver::output_buffers.at(kDriver) + 4 * i, 0x80410000 + 0xB00 * i);
     }
     void write_config(uint32_t f, uint8_t m, uint8_t players, uint8_t reverbs) {
         mem().write<uint32_t>(kConfig + 0x0, f);
@@ -39,11 +38,9 @@ protected:
         mem().write<uint32_t>(kConfig + 0x8, kSettings);
         for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(kConfig + 0x10 + 4 * i, 0x1000);
     }
-    int16_t s16(uint32_t off) { return mem().read<int16_t>(at(off)); }
     float f32(uint32_t addr) { return zadove_bits_to_float(mem().read<uint32_t>(addr)); }
 
 private:
-    std::vector<std::unique_ptr<FakeFunction>> neighbours_;
 };
 
 TEST_F(ResetTest, RebuildDerivesTheFrameQuantities) {
@@ -54,28 +51,28 @@ TEST_F(ResetTest, RebuildDerivesTheFrameQuantities) {
     for (const Case& c : cases) {
         write_config(32000, c.m, 4, 0);
         caller.call(func_80004DD4);
-        EXPECT_EQ(s16(drv::kTargetFill), c.target);
-        EXPECT_EQ(s16(drv::kMinCount), c.min);
-        EXPECT_EQ(s16(drv::kMaxCount), c.max);
-        EXPECT_EQ(s16(0x1D88), c.updates);
-        EXPECT_EQ(s16(0x1D8A), 176);
-        EXPECT_EQ(s16(0x1D8C), 184);
-        EXPECT_EQ(s16(0x1D8E), 168);
-        EXPECT_EQ(f32(at(0x1D94)), 1.0f);
-        EXPECT_FLOAT_EQ(f32(at(0x1D98)), 1.0f / 3.0f);
-        EXPECT_EQ(s16(drv::kPlayerCount), 3);  // four asked, three exist
-        EXPECT_EQ(s16(0x1DB0), 72);            // 48 * 3 / 2 / 1.0
-        EXPECT_EQ(mem().read<int32_t>(at(0x1DA8)), 8 * 20 * c.updates + 480);
-        EXPECT_EQ(mem().read<int32_t>(at(drv::kNoteCount)), 8);
+        EXPECT_EQ(get(kDriver, Driver::target_samples), c.target);
+        EXPECT_EQ(get(kDriver, Driver::min_output_samples), c.min);
+        EXPECT_EQ(get(kDriver, Driver::max_output_samples), c.max);
+        EXPECT_EQ(get(kDriver, Driver::updates_per_frame), c.updates);
+        EXPECT_EQ(get(kDriver, Driver::samples_per_update), 176);
+        EXPECT_EQ(get(kDriver, Driver::max_samples_per_update), 184);
+        EXPECT_EQ(get(kDriver, Driver::min_samples_per_update), 168);
+        EXPECT_EQ(f32(Driver::resample_rate.at(kDriver)), 1.0f);
+        EXPECT_FLOAT_EQ(f32(Driver::inv_updates_per_frame.at(kDriver)), 1.0f / 3.0f);
+        EXPECT_EQ(get(kDriver, Driver::player_count), 3);  // four asked, three exist
+        EXPECT_EQ(get(kDriver, Driver::tempo_factor), 72);            // 48 * 3 / 2 / 1.0
+        EXPECT_EQ(mem().read<int32_t>(Driver::max_commands.at(kDriver)), 8 * 20 * c.updates + 480);
+        EXPECT_EQ(mem().read<int32_t>(Driver::note_count.at(kDriver)), 8);
         // Split records: the caches take their sums, the work pool the rest.
-        EXPECT_EQ(mem().read<uint32_t>(at(0x2930)), 0x4010u);
-        EXPECT_EQ(mem().read<uint32_t>(at(0x292C)), 0x8020u);
-        EXPECT_EQ(mem().read<uint32_t>(at(0x2920)), kHeapSize - kBootSize - 0x8020 - 256);
+        EXPECT_EQ(mem().read<uint32_t>(game::AreaSplit::persistent_size.at(Driver::area_split.at(kDriver))), 0x4010u);
+        EXPECT_EQ(mem().read<uint32_t>(game::WorkCacheSplit::cache_size.at(Driver::work_split.at(kDriver))), 0x8020u);
+        EXPECT_EQ(mem().read<uint32_t>(Driver::work_split.at(kDriver)), kHeapSize - kBootSize - 0x8020 - 256);
         // Command lists come from the work pool, seen uncached.
-        uint32_t work = mem().read<uint32_t>(at(drv::kWorkPool));
-        uint32_t list0 = mem().read<uint32_t>(at(drv::kCmdBuffers));
-        EXPECT_GE(list0, work + kUncachedOffset);
-        EXPECT_EQ(mem().read<uint32_t>(at(drv::kCmdBuffers) + 4) - list0,
+        uint32_t work = mem().read<uint32_t>(Driver::work_pool.at(kDriver));
+        uint32_t list0 = mem().read<uint32_t>(Driver::command_lists.at(kDriver));
+        EXPECT_GE(list0, work + game::AudioHeap::kUncachedOffset);
+        EXPECT_EQ(mem().read<uint32_t>(Driver::command_lists.at(kDriver) + 4) - list0,
                   static_cast<uint32_t>(8 * 20 * c.updates + 480) * 8);
     }
 }
@@ -91,8 +88,8 @@ TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
     for (uint32_t i = 0; i < 8; i++) mem().write<int16_t>(0x80097448 + 3 * 16 + 2 * i, static_cast<int16_t>(100 + i));
     caller.call(func_80004DD4);
 
-    uint32_t u0 = at(0x18), u1 = at(0x18 + 0x158);
-    EXPECT_EQ(mem().read<int8_t>(at(0x1)), 2);
+    uint32_t u0 = Driver::reverbs.at(kDriver, 0), u1 = Driver::reverbs.at(kDriver, 1);
+    EXPECT_EQ(mem().read<int8_t>(Driver::reverb_count.at(kDriver)), 2);
     EXPECT_EQ(mem().read_bytes(u0, 4), (std::vector<uint8_t>{1, 8, 2, 0}));
     EXPECT_EQ(mem().read<uint16_t>(u0 + 0x6), 320);
     EXPECT_EQ(mem().read<int32_t>(u0 + 0x1C), 320);
@@ -116,7 +113,7 @@ TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
     }
     uint32_t coeffs = mem().read<uint32_t>(u0 + 0x100);
     ASSERT_NE(coeffs, 0u);
-    EXPECT_EQ(mem().read<int16_t>(coeffs - kUncachedOffset + 14), 107);
+    EXPECT_EQ(mem().read<int16_t>(coeffs - game::AudioHeap::kUncachedOffset + 14), 107);
     EXPECT_EQ(mem().read<uint32_t>(u0 + 0x104), 0u);
 
     EXPECT_EQ(mem().read<uint16_t>(u1 + 0x6), 256);
@@ -129,37 +126,37 @@ TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
 TEST_F(ResetTest, AResetTakesItsFramesAndEndsRebuilt) {
     for (uint8_t m : {1, 2}) {
         write_config(32000, m, 2, 0);
-        mem().write<int16_t>(at(drv::kFrameMultiple), m);
-        mem().write<uint8_t>(at(drv::kResetState), 5);
+        mem().write<int16_t>(Driver::frame_multiple.at(kDriver), m);
+        mem().write<uint8_t>(Driver::reset_state.at(kDriver), 5);
         int calls = 0, synthesised = 0;
-        while (mem().read<uint8_t>(at(drv::kResetState)) != 0 && calls < 100) {
+        while (mem().read<uint8_t>(Driver::reset_state.at(kDriver)) != 0 && calls < 100) {
             synthesised += static_cast<int>(caller.call(func_80004AD8));
             calls++;
         }
         EXPECT_EQ(calls, m == 1 ? 29 : 17);
         EXPECT_EQ(calls - synthesised, 4 / m + 3);
-        for (int i = 0; i < 3; i++) EXPECT_EQ(s16(drv::kOutCounts + 2 * i), s16(drv::kMaxCount));
+        for (int i = 0; i < 3; i++) EXPECT_EQ(Driver::output_lengths.get(rdram(), kDriver, i), get(kDriver, Driver::max_output_samples));
     }
 }
 
 TEST_F(ResetTest, FadeAndReleaseOnTheWayDown) {
     constexpr uint32_t kNotes = 0x80540000;
-    mem().write<uint32_t>(at(drv::kNotes), kNotes);
-    mem().write<int32_t>(at(drv::kNoteCount), 2);
-    mem().write<uint32_t>(at(0x1D98), zadove_float_to_bits(0.5f));
+    mem().write<uint32_t>(Driver::notes.at(kDriver), kNotes);
+    mem().write<int32_t>(Driver::note_count.at(kDriver), 2);
+    mem().write<uint32_t>(Driver::inv_updates_per_frame.at(kDriver), zadove_float_to_bits(0.5f));
     mem().write<uint8_t>(kNotes + 0xB0, 0x80);
     mem().write<uint8_t>(kNotes + 0x60, 0x02);
     mem().write<uint8_t>(kNotes + 0xD0 + 0xB0, 0x80);  // envelope idle: left alone
-    mem().write<int16_t>(at(drv::kFrameMultiple), 1);
-    mem().write<int8_t>(at(0x1), 1);
-    mem().write<uint16_t>(at(0x18 + 0xC), 900);
-    mem().write<uint8_t>(at(drv::kResetState), 4);
-    mem().write<int32_t>(at(0x2A24), 1);
+    mem().write<int16_t>(Driver::frame_multiple.at(kDriver), 1);
+    mem().write<int8_t>(Driver::reverb_count.at(kDriver), 1);
+    mem().write<uint16_t>(game::SynthReverb::decay.at(Driver::reverbs.at(kDriver, 0)), 900);
+    mem().write<uint8_t>(Driver::reset_state.at(kDriver), 4);
+    mem().write<int32_t>(Driver::reset_frames_left.at(kDriver), 1);
     EXPECT_EQ(caller.call(func_80004AD8), 1u);
-    EXPECT_EQ(mem().read<uint16_t>(at(0x18 + 0xC)), 600);
+    EXPECT_EQ(mem().read<uint16_t>(game::SynthReverb::decay.at(Driver::reverbs.at(kDriver, 0))), 600);
     EXPECT_EQ(caller.call(func_80004AD8), 1u);  // frames done: notes released
-    EXPECT_EQ(mem().read<uint8_t>(at(drv::kResetState)), 3);
-    EXPECT_EQ(mem().read<int32_t>(at(0x2A24)), 16);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::reset_state.at(kDriver)), 3);
+    EXPECT_EQ(mem().read<int32_t>(Driver::reset_frames_left.at(kDriver)), 16);
     EXPECT_EQ(mem().read<uint8_t>(kNotes + 0x60), 0x12);
     EXPECT_EQ(f32(kNotes + 0x6C), 0.5f);
     EXPECT_EQ(mem().read<uint8_t>(kNotes + 0xD0 + 0x60), 0);
@@ -183,4 +180,4 @@ TEST_F(ResetTest, FilterHelpers) {
 }
 
 }  // namespace
-}  // namespace a1_test
+}  // namespace audio_driver

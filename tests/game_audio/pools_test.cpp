@@ -1,20 +1,20 @@
 // Pool allocation, pool making and the tree of pools carved out of the
 // audio heap.
-#include "fixture.h"
+#include "driver_fixture.h"
 
-namespace a1_test {
+namespace audio_driver {
 namespace {
 
 constexpr uint32_t kPool = 0x80500000;
 constexpr uint32_t kBase = 0x80510000;
 
-class PoolTest : public A1Test {
+class PoolTest : public DriverTest {
 protected:
-    uint32_t start() { return mem().read<uint32_t>(kPool + pool::kStart); }
-    uint32_t cur(uint32_t p = kPool) { return mem().read<uint32_t>(p + pool::kCur); }
-    int32_t size(uint32_t p = kPool) { return mem().read<int32_t>(p + pool::kSize); }
-    int32_t count(uint32_t p = kPool) { return mem().read<int32_t>(p + pool::kCount); }
-    uint32_t pstart(uint32_t p) { return mem().read<uint32_t>(p + pool::kStart); }
+    uint32_t start() { return mem().read<uint32_t>(AudioPool::start.at(kPool)); }
+    uint32_t cur(uint32_t p = kPool) { return mem().read<uint32_t>(AudioPool::cur.at(p)); }
+    int32_t size(uint32_t p = kPool) { return mem().read<int32_t>(AudioPool::size.at(p)); }
+    int32_t count(uint32_t p = kPool) { return mem().read<int32_t>(AudioPool::count.at(p)); }
+    uint32_t pstart(uint32_t p) { return mem().read<uint32_t>(AudioPool::start.at(p)); }
 };
 
 TEST_F(PoolTest, AllocationRoundsTo16AndFailsPastTheEnd) {
@@ -48,7 +48,7 @@ TEST_F(PoolTest, MakingOverAnUnalignedBaseStaysInsideTheBlock) {
 }
 
 TEST_F(PoolTest, ClearedAndCoprocessorVariants) {
-    FakeFunction& writeback = fake(neighbour::kWritebackDCache, "writeback");
+    FakeFunction& writeback = replace<func_8000ACD0>("writeback");
     caller.call(func_800036F0, kPool, kBase, 0x100u);
     for (uint32_t i = 0; i < 0x40; i++) mem().write<uint8_t>(kBase + i, 0xAA);
 
@@ -59,13 +59,13 @@ TEST_F(PoolTest, ClearedAndCoprocessorVariants) {
     for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(mem().read<uint8_t>(kBase + i), 0) << i;
     EXPECT_EQ(mem().read<uint8_t>(kBase + 16), 0xAA);
 
-    EXPECT_EQ(call32(func_800035F8, kPool, 0x10u), kBase + 0x10 + kUncachedOffset);
+    EXPECT_EQ(call32(func_800035F8, kPool, 0x10u), kBase + 0x10 + game::AudioHeap::kUncachedOffset);
     EXPECT_EQ(mem().read<uint8_t>(kBase + 0x10), 0xAA);
     ASSERT_EQ(writeback.call_count(), 1u);
     EXPECT_EQ(writeback.last_call().arg(0), kBase + 0x10);
     EXPECT_EQ(writeback.last_call().arg(1), 0x10u);
 
-    EXPECT_EQ(call32(func_800035B4, kPool, 0x14u), kBase + 0x20 + kUncachedOffset);
+    EXPECT_EQ(call32(func_800035B4, kPool, 0x14u), kBase + 0x20 + game::AudioHeap::kUncachedOffset);
     for (uint32_t i = 0x20; i < 0x40; i++) EXPECT_EQ(mem().read<uint8_t>(kBase + i), 0) << i;
     EXPECT_EQ(writeback.last_call().arg(1), 0x14u);
 
@@ -76,18 +76,18 @@ TEST_F(PoolTest, ClearedAndCoprocessorVariants) {
 }
 
 TEST_F(PoolTest, HeapSplitsIntoTheTreeOfPools) {
-    FakeFunction& empty_half = fake(neighbour::kEmptyPersistentHalf, "empty persistent half");
-    FakeFunction& init_half = fake(neighbour::kInitTemporaryHalf, "init temporary half");
-    mem().write<uint32_t>(kAudioHeapSizeWord, 0x10000);
-    mem().write<uint32_t>(at(drv::kSparePool), 0x80123450);
+    FakeFunction& empty_half = replace<func_80003718>("empty persistent half");
+    FakeFunction& init_half = replace<func_8000372C>("init temporary half");
+    mem().write<uint32_t>(game::AudioHeap::size.addr, 0x10000);
+    mem().write<uint32_t>(Driver::spare_pool.at(kDriver), 0x80123450);
     caller.call(func_8000376C, 0x2000u);
-    EXPECT_EQ(pstart(at(drv::kBootPool)), kAudioHeap);
-    EXPECT_EQ(size(at(drv::kBootPool)), 0x2000);
-    EXPECT_EQ(pstart(at(drv::kResetPool)), kAudioHeap + 0x2000);
-    EXPECT_EQ(size(at(drv::kResetPool)), 0xE000);
-    EXPECT_EQ(pstart(at(drv::kSparePool)), 0u);
+    EXPECT_EQ(pstart(Driver::boot_pool.at(kDriver)), game::AudioHeap::kAddress);
+    EXPECT_EQ(size(Driver::boot_pool.at(kDriver)), 0x2000);
+    EXPECT_EQ(pstart(Driver::reset_pool.at(kDriver)), game::AudioHeap::kAddress + 0x2000);
+    EXPECT_EQ(size(Driver::reset_pool.at(kDriver)), 0xE000);
+    EXPECT_EQ(pstart(Driver::spare_pool.at(kDriver)), 0u);
 
-    const uint32_t rec = at(drv::kSplitRecord);
+    const uint32_t rec = Driver::work_split.at(kDriver);
     mem().write<uint32_t>(rec + 0x0, 0x3000);   // work
     mem().write<uint32_t>(rec + 0xC, 0x8000);   // cache
     mem().write<uint32_t>(rec + 0x10, 0x5000);  // persistent
@@ -96,22 +96,22 @@ TEST_F(PoolTest, HeapSplitsIntoTheTreeOfPools) {
     for (int i = 0; i < 6; i++) mem().write<uint32_t>(rec + 0x18 + 4 * i, sizes[i]);
 
     // A leftover allocation from the previous configuration is rewound.
-    mem().write<uint32_t>(at(drv::kResetPool) + pool::kCur, kAudioHeap + 0x2100);
+    mem().write<uint32_t>(AudioPool::cur.at(Driver::reset_pool.at(kDriver)), game::AudioHeap::kAddress + 0x2100);
     caller.call(func_800037CC, rec);
     caller.call(func_80003850, rec + 0x10);
     caller.call(func_800038D4, rec + 0x18);
     caller.call(func_80003998, rec + 0x24);
 
-    const uint32_t reset = kAudioHeap + 0x2000;
-    EXPECT_EQ(pstart(at(drv::kWorkPool)), reset);
-    EXPECT_EQ(size(at(drv::kWorkPool)), 0x3000);
-    EXPECT_EQ(pstart(at(drv::kCachePool)), reset + 0x3000);
-    EXPECT_EQ(pstart(at(drv::kPersistentArea)), reset + 0x3000);
-    EXPECT_EQ(pstart(at(drv::kTemporaryArea)), reset + 0x8000);
+    const uint32_t reset = game::AudioHeap::kAddress + 0x2000;
+    EXPECT_EQ(pstart(Driver::work_pool.at(kDriver)), reset);
+    EXPECT_EQ(size(Driver::work_pool.at(kDriver)), 0x3000);
+    EXPECT_EQ(pstart(Driver::cache_pool.at(kDriver)), reset + 0x3000);
+    EXPECT_EQ(pstart(Driver::persistent_area.at(kDriver)), reset + 0x3000);
+    EXPECT_EQ(pstart(Driver::temporary_area.at(kDriver)), reset + 0x8000);
     uint32_t p = reset + 0x3000, t = reset + 0x8000;
     for (int i = 0; i < 3; i++) {
-        uint32_t pers = at(drv::kCaches[i]) + kCachePersistentPool;
-        uint32_t temp = at(drv::kCaches[i]) + kCacheTemporaryPool;
+        uint32_t pers = AudioCache::persistent_pool.at(Driver::caches.at(kDriver, i));
+        uint32_t temp = TemporaryCache::pool.at(AudioCache::temporary.at(Driver::caches.at(kDriver, i)));
         EXPECT_EQ(pstart(pers), p) << i;
         EXPECT_EQ(size(pers), static_cast<int32_t>(sizes[i])) << i;
         EXPECT_EQ(pstart(temp), t) << i;
@@ -123,9 +123,9 @@ TEST_F(PoolTest, HeapSplitsIntoTheTreeOfPools) {
         EXPECT_EQ(init_half.calls()[i].arg(0), temp);
     }
     // The splits keep the counts of the pools they rewind.
-    EXPECT_EQ(count(at(drv::kResetPool)), 2);
-    EXPECT_EQ(count(at(drv::kCachePool)), 2);
+    EXPECT_EQ(count(Driver::reset_pool.at(kDriver)), 2);
+    EXPECT_EQ(count(Driver::cache_pool.at(kDriver)), 2);
 }
 
 }  // namespace
-}  // namespace a1_test
+}  // namespace audio_driver

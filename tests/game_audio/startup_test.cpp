@@ -1,26 +1,24 @@
 // The driver start-up: memory cleared, queues and pools made, configuration
 // 0 built, asset tables fixed and the first frame primed.
-#include <memory>
+#include "driver_fixture.h"
 
-#include "fixture.h"
-
-namespace a1_test {
+namespace audio_driver {
 namespace {
 
 constexpr uint32_t kConfig = 0x80099164;
 constexpr uint32_t kBanks = 0x800B4360, kSequences = 0x800B4860, kSampleBanks = 0x800B4C80;
 
-class StartupTest : public A1Test {
+class StartupTest : public DriverTest {
 protected:
     void SetUp() override {
-        A1Test::SetUp();
         for (uint32_t a : {0x8000DAE8u, 0x80005D78u, 0x800057BCu, 0x8000335Cu, 0x8000C7E0u, 0x8000BDF0u,
                            0x80002FF0u, 0x800104A4u, 0x80010300u, 0x80010230u, 0x800063A8u, 0x800080D4u,
                            0x800097F0u, 0x80003718u, 0x8000372Cu, 0x8000ACD0u}) {
-            neighbours_.push_back(std::make_unique<FakeFunction>(a));
+            // The reset's neighbours stand in: the test looks at the rebuild alone.
+            if (a == 0x800063A8u) fake(a); else replace(a);
         }
-        mem().write<uint32_t>(kAudioHeapSizeWord, 0x80000);
-        mem().write<uint32_t>(kBootPoolSizeWord, 0x10000);
+        mem().write<uint32_t>(game::AudioHeap::size.addr, 0x80000);
+        mem().write<uint32_t>(game::AudioHeap::boot_pool_size.addr, 0x10000);
         mem().write<uint32_t>(0x800AC3BC, 0x1000);
         mem().write<uint32_t>(0x800ABC38, zadove_float_to_bits(1.0f));
         mem().write<uint32_t>(0x800ABC00, zadove_float_to_bits(48.0f));
@@ -49,28 +47,27 @@ protected:
     }
 
 private:
-    std::vector<std::unique_ptr<FakeFunction>> neighbours_;
 };
 
 TEST_F(StartupTest, BringsTheDriverUp) {
-    mem().write<uint32_t>(kAudioHeap + 0x40000, 0xFFFFFFFF);
+    mem().write<uint32_t>(game::AudioHeap::kAddress + 0x40000, 0xFFFFFFFF);
     mem().write<uint32_t>(kDriver + 0x57F4, 0xFFFFFFFF);
-    mem().write<uint32_t>(kPerCallRoutine + 4, 0x12345678);  // past the block and the routine word
-    mem().write<uint32_t>(kPerCallRoutine, 0x80123450);
+    mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr + 4, 0x12345678);  // past the block and the routine word
+    mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr, 0x80123450);
     caller.call(func_80007B8C);
 
-    EXPECT_EQ(mem().read<uint32_t>(kAudioHeap + 0x40000), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(game::AudioHeap::kAddress + 0x40000), 0u);
     EXPECT_EQ(mem().read<uint32_t>(kDriver + 0x57F4), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kPerCallRoutine), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kPerCallRoutine + 4), 0x12345678u);
-    EXPECT_EQ(mem().read<int32_t>(at(0x1E7C)), 60);
+    EXPECT_EQ(mem().read<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr + 4), 0x12345678u);
+    EXPECT_EQ(mem().read<int32_t>(Driver::refresh_rate.at(kDriver)), 60);
     // Configuration 0 is built at once.
-    EXPECT_EQ(mem().read<uint8_t>(at(drv::kResetState)), 0);
-    EXPECT_EQ(mem().read<int16_t>(at(drv::kTargetFill)), 544);
-    EXPECT_EQ(mem().read<int16_t>(at(drv::kPlayerCount)), 2);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::reset_state.at(kDriver)), 0);
+    EXPECT_EQ(mem().read<int16_t>(Driver::target_samples.at(kDriver)), 544);
+    EXPECT_EQ(mem().read<int16_t>(Driver::player_count.at(kDriver)), 2);
     for (uint32_t k = 0; k < 3; k++) {
-        EXPECT_EQ(mem().read<uint32_t>(at(drv::kOutBuffers) + 4 * k), kAudioHeap + 2816 * k);
-        EXPECT_EQ(mem().read<int16_t>(at(drv::kOutCounts) + 2 * k), 560);  // set to the maximum by the reset
+        EXPECT_EQ(mem().read<uint32_t>(Driver::output_buffers.at(kDriver) + 4 * k), game::AudioHeap::kAddress + 2816 * k);
+        EXPECT_EQ(mem().read<int16_t>(Driver::output_lengths.at(kDriver) + 2 * k), 560);  // set to the maximum by the reset
     }
     // Tables: only a cartridge entry with a size moves.
     EXPECT_EQ(mem().read<uint32_t>(kBanks + 4), 0xB58B0u);
@@ -79,27 +76,27 @@ TEST_F(StartupTest, BringsTheDriverUp) {
     EXPECT_EQ(mem().read<uint32_t>(kBanks + 48), 0u);
     EXPECT_EQ(mem().read<uint32_t>(kSequences + 4), 0x4F3930u);
     EXPECT_EQ(mem().read<uint32_t>(kSampleBanks + 4), 0xE1AD0u);
-    EXPECT_EQ(mem().read<int16_t>(at(0x1D74)), 7);
-    EXPECT_EQ(mem().read<uint32_t>(at(0x1D68)), kBanks);
-    uint32_t info = mem().read<uint32_t>(at(0x1D78));
-    EXPECT_EQ(info, kAudioHeap + 3 * 2816);
+    EXPECT_EQ(mem().read<int16_t>(Driver::sequence_count.at(kDriver)), 7);
+    EXPECT_EQ(mem().read<uint32_t>(Driver::asset_tables.at(kDriver, game::AssetTable::kBanks)), kBanks);
+    uint32_t info = mem().read<uint32_t>(Driver::bank_info.at(kDriver));
+    EXPECT_EQ(info, game::AudioHeap::kAddress + 3 * 2816);
     EXPECT_EQ(mem().read_bytes(info, 4), (std::vector<uint8_t>{0x0A, 0x05, 0x01, 0x02}));
     EXPECT_EQ(mem().read_bytes(info + 12, 4), (std::vector<uint8_t>{0x06, 0x00, 0x03, 0xFF}));
     // Resident pool after the bank information (36 bytes rounded to 48).
-    EXPECT_EQ(mem().read<uint32_t>(at(0x2268)), info + 48);
-    EXPECT_EQ(mem().read<int32_t>(at(0x2268 + 8)), 0x1000);
+    EXPECT_EQ(mem().read<uint32_t>(Driver::resident_pool.at(kDriver)), info + 48);
+    EXPECT_EQ(mem().read<int32_t>(AudioPool::size.at(Driver::resident_pool.at(kDriver))), 0x1000);
     // Queues: the frame may start, and the DMA queue holds 64.
-    EXPECT_EQ(take(mem().read<uint32_t>(at(drv::kFrameStartQueue))), 0);
-    for (uint32_t i = 0; i < 64; i++) ASSERT_TRUE(send(at(drv::kDmaQueue), i));
-    EXPECT_FALSE(send(at(drv::kDmaQueue), 64));
+    EXPECT_EQ(take(mem().read<uint32_t>(Driver::frame_start_queue.at(kDriver))), 0);
+    for (uint32_t i = 0; i < 64; i++) ASSERT_TRUE(send(Driver::sample_dma_queue.at(kDriver), i));
+    EXPECT_FALSE(send(Driver::sample_dma_queue.at(kDriver), 64));
 }
 
 TEST_F(StartupTest, AResidentPoolThatDoesNotFitIsEmpty) {
     mem().write<uint32_t>(0x800AC3BC, 0x20000);
     caller.call(func_80007B8C);
     EXPECT_EQ(mem().read<uint32_t>(0x800AC3BC), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(at(0x2268)), 0u);
-    EXPECT_EQ(mem().read<int32_t>(at(0x2268 + 8)), 0);
+    EXPECT_EQ(mem().read<uint32_t>(Driver::resident_pool.at(kDriver)), 0u);
+    EXPECT_EQ(mem().read<int32_t>(AudioPool::size.at(Driver::resident_pool.at(kDriver))), 0);
 }
 
 TEST_F(StartupTest, TableFixingKeepsTheMediumParameterAndBase) {
@@ -112,4 +109,4 @@ TEST_F(StartupTest, TableFixingKeepsTheMediumParameterAndBase) {
 }
 
 }  // namespace
-}  // namespace a1_test
+}  // namespace audio_driver

@@ -1,20 +1,20 @@
 // Envelope rate table, load status reset and the release of a bank's notes.
-#include "fixture.h"
+#include "driver_fixture.h"
 
-namespace a1_test {
+namespace audio_driver {
 namespace {
 
 constexpr uint32_t kTable = 0x80560000;
 constexpr uint32_t kNotes = 0x80570000;
 
-class EnvelopeReleaseTest : public A1Test {
+class EnvelopeReleaseTest : public DriverTest {
 protected:
     float rate(uint32_t i) { return zadove_bits_to_float(mem().read<uint32_t>(kTable + 4 * i)); }
 };
 
 TEST_F(EnvelopeReleaseTest, RateTableFallsFromFourTimesKToNone) {
-    mem().write<uint32_t>(at(0x1D9C), zadove_float_to_bits(1.0f / 768.0f));  // K = 1/3
-    mem().write<uint32_t>(at(0x2A28), kTable);
+    mem().write<uint32_t>(Driver::inv_updates_per_frame_256.at(kDriver), zadove_float_to_bits(1.0f / 768.0f));  // K = 1/3
+    mem().write<uint32_t>(Driver::envelope_rate_table.at(kDriver), kTable);
     mem().write<uint32_t>(0x800ABBE0, zadove_float_to_bits(0.33f));
     mem().write<uint32_t>(0x800ABBE4, zadove_float_to_bits(0.66f));
     mem().write<uint32_t>(kTable, 0xFFFFFFFF);
@@ -30,26 +30,26 @@ TEST_F(EnvelopeReleaseTest, RateTableFallsFromFourTimesKToNone) {
 }
 
 TEST_F(EnvelopeReleaseTest, OnlyPermanentLoadsSurviveTheReset) {
-    for (uint32_t a : {0x2950u, 0x2996u, 0x29DCu}) {
-        mem().write_bytes(at(a), {5, 2, 0, 1, 5});
-        mem().write<uint8_t>(at(a) + 69, 3);
+    for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver), Driver::sequence_status.at(kDriver)}) {
+        mem().write_bytes(a, {5, 2, 0, 1, 5});
+        mem().write<uint8_t>(a + 69, 3);
     }
-    mem().write<uint8_t>(at(0x29DC) + 70, 9);  // the reset state byte follows
+    mem().write<uint8_t>(Driver::sequence_status.at(kDriver) + 70, 9);  // the reset state byte follows
     caller.call(func_8000335C);
-    for (uint32_t a : {0x2950u, 0x2996u, 0x29DCu}) {
-        EXPECT_EQ(mem().read_bytes(at(a), 5), (std::vector<uint8_t>{5, 0, 0, 0, 5}));
-        EXPECT_EQ(mem().read<uint8_t>(at(a) + 69), 0);
+    for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver), Driver::sequence_status.at(kDriver)}) {
+        EXPECT_EQ(mem().read_bytes(a, 5), (std::vector<uint8_t>{5, 0, 0, 0, 5}));
+        EXPECT_EQ(mem().read<uint8_t>(a + 69), 0);
     }
-    EXPECT_EQ(mem().read<uint8_t>(at(0x29DC) + 70), 9);
+    EXPECT_EQ(mem().read<uint8_t>(Driver::sequence_status.at(kDriver) + 70), 9);
 }
 
 TEST_F(EnvelopeReleaseTest, ReleasingABankFreesItsNotes) {
-    FakeFunction& disable = fake(0x8000B2D4, "disable note");
-    FakeFunction& unlink = fake(0x8000C170, "unlink note");
-    FakeFunction& append = fake(0x8000DB94, "append note");
+    FakeFunction& disable = replace<func_8000B2D4>("disable note");
+    FakeFunction& unlink = replace<func_8000C170>("unlink note");
+    FakeFunction& append = replace<func_8000DB94>("append note");
     constexpr uint32_t kLayer0 = 0x80580000, kLayer2 = 0x80580100;
-    mem().write<uint32_t>(at(drv::kNotes), kNotes);
-    mem().write<int32_t>(at(drv::kNoteCount), 4);
+    mem().write<uint32_t>(Driver::notes.at(kDriver), kNotes);
+    mem().write<int32_t>(Driver::note_count.at(kDriver), 4);
     // note 0: bank 7, playing. note 1: bank 3. note 2: bank 7, free. note 3: bank 7, state set.
     const struct {
         uint8_t bank, priority, state;
@@ -76,10 +76,10 @@ TEST_F(EnvelopeReleaseTest, ReleasingABankFreesItsNotes) {
     for (uint32_t i = 0; i < 3; i++) {
         EXPECT_EQ(disable.calls()[i].arg(0), moved[i]);
         EXPECT_EQ(unlink.calls()[i].arg(0), moved[i]);
-        EXPECT_EQ(append.calls()[i].arg(0), at(0x4F3C));
+        EXPECT_EQ(append.calls()[i].arg(0), Driver::global_note_pool.at(kDriver));
         EXPECT_EQ(append.calls()[i].arg(1), moved[i]);
     }
 }
 
 }  // namespace
-}  // namespace a1_test
+}  // namespace audio_driver

@@ -1,6 +1,7 @@
 // The command ring: the sound layer posts 8-byte commands and flushes them
 // in batches; each audio frame runs every batch it received, in order.
 #include "game/function.h"
+#include "audio/flag_bits.h"
 #include "game/os.h"
 #include "game/records/audio_commands.h"
 #include "game/records/audio_driver.h"
@@ -17,9 +18,6 @@ constexpr uint32_t kNoBlock = 0;
 
 uint32_t ring_slot(uint32_t s) { return Driver::ring.at(Driver::kAddress, s & 0xFF); }
 uint32_t player_at(uint32_t index) { return Driver::players.at(Driver::kAddress, index); }
-void set_bits(uint8_t* rdram, uint32_t record, Field<uint8_t> field, uint8_t bits) {
-    field.set(rdram, record, field.get(rdram, record) | bits);
-}
 
 void post(uint8_t* rdram, uint32_t word, uint32_t value) {
     uint8_t pos = Driver::ring_write.get(rdram, Driver::kAddress);

@@ -1,6 +1,7 @@
 // Note allocation: note pools of four lists, handing notes to layers,
 // taking fading notes, stealing, and releasing a layer's note.
 #include "game/function.h"
+#include "audio/flag_bits.h"
 #include <initializer_list>
 
 #include "game/records/audio_driver.h"
@@ -19,9 +20,6 @@ constexpr Embedded<Node> kPoolLists[4] = {NotePool::free, NotePool::decaying, No
 
 constexpr uint32_t global_pool() { return Driver::global_note_pool.at(Driver::kAddress); }
 
-void set_bits(uint8_t* rdram, uint32_t record, Field<uint8_t> field, uint8_t bits) {
-    field.set(rdram, record, field.get(rdram, record) | bits);
-}
 
 void push_back(uint8_t* rdram, zadove_context* ctx, uint32_t head, uint32_t n) {
     game::call<func_8000DB94>(rdram, ctx, head, n);

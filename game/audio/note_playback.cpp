@@ -1,6 +1,7 @@
 // Note playback: one update of every note, the per-update synthesis record,
 // attaching notes to layers, player and channel volume, and the bank lookups.
 #include "game/function.h"
+#include "audio/flag_bits.h"
 #include "game/records/audio_banks.h"
 #include "game/records/audio_data.h"
 #include "game/records/audio_driver.h"
@@ -14,12 +15,6 @@ namespace {
 using Driver = AudioDriverState;
 using Params = VoiceSynthParams;
 
-void set_bits(uint8_t* rdram, uint32_t record, Field<uint8_t> field, uint8_t bits) {
-    field.set(rdram, record, field.get(rdram, record) | bits);
-}
-void clear_bits(uint8_t* rdram, uint32_t record, Field<uint8_t> field, uint8_t bits) {
-    field.set(rdram, record, field.get(rdram, record) & static_cast<uint8_t>(~bits));
-}
 void copy_bytes(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
     for (uint32_t i = 0; i < n; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
 }

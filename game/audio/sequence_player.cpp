@@ -2,6 +2,7 @@
 // six note layers, their set-up at driver reset, the free-layer list and the
 // per-update processing.
 #include "game/function.h"
+#include "audio/flag_bits.h"
 #include "game/records/audio_banks.h"
 #include "game/records/audio_caches.h"
 #include "game/records/audio_driver.h"
@@ -15,12 +16,6 @@ namespace {
 using Driver = AudioDriverState;
 using Node = AudioListNode;
 
-void set_bits(uint8_t* rdram, uint32_t record, Field<uint8_t> field, uint8_t bits) {
-    field.set(rdram, record, field.get(rdram, record) | bits);
-}
-void clear_bits(uint8_t* rdram, uint32_t record, Field<uint8_t> field, uint8_t bits) {
-    field.set(rdram, record, field.get(rdram, record) & static_cast<uint8_t>(~bits));
-}
 uint32_t channel_of(uint8_t* rdram, uint32_t p, int n) {
     return MusicPlayer::channels.get(rdram, p, static_cast<uint32_t>(n));
 }

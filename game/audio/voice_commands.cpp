@@ -2,6 +2,7 @@
 // resample, apply effect, gain and filter, then mix with ramped volumes and
 // the optional inter-aural delay. The voice's state carries over updates.
 #include "game/function.h"
+#include "audio/flag_bits.h"
 #include "game/records/audio_banks.h"
 #include "game/records/audio_data.h"
 #include "game/records/audio_driver.h"
@@ -41,10 +42,6 @@ uint32_t buffers(uint8_t* rdram, uint32_t st) { return State::buffers.get(rdram,
 // The note's own copy of its parameters, beside its synthesis state.
 uint32_t own_copy(uint32_t st) { return st - Note::synth_state.offset + Note::synth.offset; }
 
-template <class T>
-void set_bits(uint8_t* rdram, uint32_t record, Field<T> field, uint8_t set, uint8_t clr) {
-    field.set(rdram, record, static_cast<uint8_t>((field.get(rdram, record) & ~clr) | set));
-}
 
 int source_option(uint8_t flags1) { return (flags1 >> Params::kSourceShift) & 3; }
 bool synthetic(uint8_t flags1) { return (flags1 & Params::kSynthetic) != 0; }
@@ -71,7 +68,7 @@ GAME_FUNC(0x800009AC, 0x74) {
     for (int later = k + 1; later < u; later++) {
         const uint32_t e = base + static_cast<uint32_t>(later * voices + v) * Params::kSize;
         if (f.get(e, Params::flags) & Params::kNeedsInit) break;
-        set_bits(rdram, e, Params::flags, 0, Params::kEnabled);
+        clear_bits(rdram, e, Params::flags, Params::kEnabled);
     }
 }
 
@@ -263,7 +260,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
         f.set(st, State::prev_delay_right, 0);
         f.set(st, State::parts, 0);
         f.set(st, State::prev_send, f.get(p, Params::reverb_send));
-        set_bits(rdram, own_copy(st), Params::flags, 0, Params::kFinished);
+        clear_bits(rdram, own_copy(st), Params::flags, Params::kFinished);
         flags = kFlagInit;
     }
 
@@ -390,7 +387,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
 
                 if (finished) {
                     clear(rdram, cmd, Dmem::kDecoded + static_cast<uint32_t>(d), static_cast<uint32_t>((n - processed) * 2));
-                    set_bits(rdram, own_copy(st), Params::flags, Params::kFinished, 0);
+                    set_bits(rdram, own_copy(st), Params::flags, Params::kFinished);
                     f.call<func_800009AC>(k, voice);
                     break;
                 }
@@ -419,7 +416,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
     }
 
     if (f.get(p, Params::flags) & Params::kNeedsInit) {
-        set_bits(rdram, p, Params::flags, 0, Params::kNeedsInit);
+        clear_bits(rdram, p, Params::flags, Params::kNeedsInit);
         flags = kFlagInit;
     } else {
         flags = 0;

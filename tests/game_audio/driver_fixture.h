@@ -43,6 +43,16 @@ class DriverTest : public zadove::test::GameTest {
 protected:
     DriverTest() { didurarizod::set_entrypoint_thread(); }
 
+    // The routines the driver's rebuild calls (players, notes, caches, loads,
+    // cache write-back) stand in: a test of the rebuild looks at it alone.
+    void stand_in_for_the_rebuilds_neighbours() {
+        for (uint32_t a : {0x8000DAE8u, 0x80005D78u, 0x800057BCu, 0x8000335Cu, 0x8000C7E0u, 0x8000BDF0u, 0x80002FF0u,
+                           0x800104A4u, 0x80010300u, 0x80010230u, 0x800080D4u, 0x800097F0u, 0x80003718u, 0x8000372Cu,
+                           0x8000ACD0u}) {
+            replace(a);
+        }
+        fake(0x800063A8u);  // no translation yet
+    }
     // A result as the 32-bit console word it is.
     template <class... Args>
     uint32_t call32(zadove_func_ptr fn, Args... args) {

@@ -11,12 +11,7 @@ constexpr uint32_t kBanks = 0x800B4360, kSequences = 0x800B4860, kSampleBanks = 
 class StartupTest : public DriverTest {
 protected:
     void SetUp() override {
-        for (uint32_t a : {0x8000DAE8u, 0x80005D78u, 0x800057BCu, 0x8000335Cu, 0x8000C7E0u, 0x8000BDF0u,
-                           0x80002FF0u, 0x800104A4u, 0x80010300u, 0x80010230u, 0x800063A8u, 0x800080D4u,
-                           0x800097F0u, 0x80003718u, 0x8000372Cu, 0x8000ACD0u}) {
-            // The reset's neighbours stand in: the test looks at the rebuild alone.
-            if (a == 0x800063A8u) fake(a); else replace(a);
-        }
+        stand_in_for_the_rebuilds_neighbours();
         mem().write<uint32_t>(game::AudioHeap::size.addr, 0x80000);
         mem().write<uint32_t>(game::AudioHeap::boot_pool_size.addr, 0x10000);
         mem().write<uint32_t>(0x800AC3BC, 0x1000);

@@ -16,12 +16,23 @@
 #include "game/records/audio_task.h"
 #include "game/records/note.h"
 #include "game/records/os.h"
+#include "game/records/reverb.h"
 #include "game/records/sequence_player.h"
 #include "zadove_test/game_fixture.h"
 
 namespace audio_driver {
 
+using game::AudioConfig;
+using game::AudioData;
+using game::AudioHeap;
 using game::AudioCache;
+using game::Envelope;
+using game::ReverbRingItem;
+using game::SampleLoop;
+using game::SampleRecord;
+using game::Sound;
+using game::SynthReverb;
+using game::VoiceSynthParams;
 using game::AudioCmdEntry;
 using game::AudioPool;
 using game::MusicPlayer;

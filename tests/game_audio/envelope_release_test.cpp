@@ -56,11 +56,11 @@ TEST_F(EnvelopeReleaseTest, ReleasingABankFreesItsNotes) {
         uint32_t layer;
     } notes[] = {{7, 1, 0, kLayer0}, {3, 1, 0, kLayer0}, {7, 0, 0, kLayer2}, {7, 2, 1, kLayer2}};
     for (uint32_t i = 0; i < 4; i++) {
-        uint32_t n = kNotes + 0xD0 * i;
-        mem().write<uint8_t>(n + 0x33, notes[i].bank);
-        mem().write<uint8_t>(n + 0x30, notes[i].priority);
-        mem().write<uint8_t>(n + 0x34, notes[i].state);
-        mem().write<uint32_t>(n + 0x44, notes[i].layer);
+        uint32_t n = kNotes + Note::kSize * i;
+        mem().write<uint8_t>(Note::bank.at(n), notes[i].bank);
+        mem().write<uint8_t>(Note::priority.at(n), notes[i].priority);
+        mem().write<uint8_t>(Note::release_state.at(n), notes[i].state);
+        mem().write<uint32_t>(Note::layer.at(n), notes[i].layer);
     }
     mem().write<uint8_t>(kLayer0, 0x81);
     mem().write<uint8_t>(kLayer2, 0x81);
@@ -72,7 +72,7 @@ TEST_F(EnvelopeReleaseTest, ReleasingABankFreesItsNotes) {
     EXPECT_EQ(mem().read<uint8_t>(kLayer0), 0x41);
     EXPECT_EQ(mem().read<uint8_t>(kLayer2), 0x81);  // free and busy notes leave their layers
     ASSERT_EQ(disable.call_count(), 3u);
-    const uint32_t moved[] = {kNotes, kNotes + 0xD0 * 2, kNotes + 0xD0 * 3};
+    const uint32_t moved[] = {kNotes, kNotes + Note::kSize * 2, kNotes + Note::kSize * 3};
     for (uint32_t i = 0; i < 3; i++) {
         EXPECT_EQ(disable.calls()[i].arg(0), moved[i]);
         EXPECT_EQ(unlink.calls()[i].arg(0), moved[i]);

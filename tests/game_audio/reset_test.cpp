@@ -6,7 +6,7 @@
 namespace audio_driver {
 namespace {
 
-constexpr uint32_t kConfig = 0x80099164;
+constexpr uint32_t kConfig = AudioConfig::kTable;
 constexpr uint32_t kSettings = 0x80530000;
 constexpr uint32_t kHeapSize = 0x100000;
 constexpr uint32_t kBootSize = 0x10000;
@@ -18,20 +18,20 @@ protected:
         mem().write<uint32_t>(game::AudioHeap::size.addr, kHeapSize);
         caller.call(func_8000376C, kBootSize);
         mem().write<int32_t>(Driver::refresh_rate.at(kDriver), 60);
-        mem().write<uint32_t>(0x800ABC00, zadove_float_to_bits(48.0f));
-        mem().write<int16_t>(0x800AC3B2, 2);
+        mem().write<uint32_t>(AudioData::tempo_numerator.addr, zadove_float_to_bits(48.0f));
+        mem().write<int16_t>(AudioData::tempo_denominator.addr, 2);
         mem().write<uint32_t>(Driver::tempo_divisor.at(kDriver), zadove_float_to_bits(1.0f));
         write_config(32000, 1, 4, 0);
         for (int i = 0; i < 3; i++) mem().write<uint32_t>(Driver::output_buffers.at(kDriver) + 4 * i, 0x80410000 + 0xB00 * i);
     }
     void write_config(uint32_t f, uint8_t m, uint8_t players, uint8_t reverbs) {
-        mem().write<uint32_t>(kConfig + 0x0, f);
-        mem().write<uint8_t>(kConfig + 0x4, m);
-        mem().write<uint8_t>(kConfig + 0x5, 8);
-        mem().write<uint8_t>(kConfig + 0x6, players);
-        mem().write<uint8_t>(kConfig + 0x7, reverbs);
-        mem().write<uint32_t>(kConfig + 0x8, kSettings);
-        for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(kConfig + 0x10 + 4 * i, 0x1000);
+        mem().write<uint32_t>(AudioConfig::frequency.at(kConfig), f);
+        mem().write<uint8_t>(AudioConfig::frame_multiple.at(kConfig), m);
+        mem().write<uint8_t>(AudioConfig::notes.at(kConfig), 8);
+        mem().write<uint8_t>(AudioConfig::players.at(kConfig), players);
+        mem().write<uint8_t>(AudioConfig::reverbs.at(kConfig), reverbs);
+        mem().write<uint32_t>(AudioConfig::reverb_settings.at(kConfig), kSettings);
+        for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(AudioConfig::persistent_sizes.at(kConfig, i), 0x1000);
     }
     float f32(uint32_t addr) { return zadove_bits_to_float(mem().read<uint32_t>(addr)); }
 
@@ -80,42 +80,42 @@ TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
     const std::vector<uint8_t> s1 = {1, 4, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0};
     mem().write_bytes(kSettings, s0);
     mem().write_bytes(kSettings + 18, s1);
-    for (uint32_t i = 0; i < 8; i++) mem().write<int16_t>(0x80097448 + 3 * 16 + 2 * i, static_cast<int16_t>(100 + i));
+    for (uint32_t i = 0; i < 8; i++) mem().write<int16_t>(AudioData::kLowPassTable + 3 * 16 + 2 * i, static_cast<int16_t>(100 + i));
     caller.call(func_80004DD4);
 
     uint32_t u0 = Driver::reverbs.at(kDriver, 0), u1 = Driver::reverbs.at(kDriver, 1);
     EXPECT_EQ(mem().read<int8_t>(Driver::reverb_count.at(kDriver)), 2);
     EXPECT_EQ(mem().read_bytes(u0, 4), (std::vector<uint8_t>{1, 8, 2, 0}));
-    EXPECT_EQ(mem().read<uint16_t>(u0 + 0x6), 320);
-    EXPECT_EQ(mem().read<int32_t>(u0 + 0x1C), 320);
-    EXPECT_EQ(mem().read<uint16_t>(u0 + 0xC), 0x3000);
-    EXPECT_EQ(mem().read<uint16_t>(u0 + 0xE), 0x4000);
-    EXPECT_EQ(mem().read<int8_t>(u0 + 0x5), 1);
-    EXPECT_EQ(mem().read<uint16_t>(u0 + 0x8), 0x3333);
-    uint32_t left = mem().read<uint32_t>(u0 + 0x20);
-    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x24), left + 640);
-    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x118) & 0xFCFFFFFFu, 0x40000000u | 640);
-    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x11C), left);
-    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x12C), 320u);
-    EXPECT_EQ(mem().read<int32_t>(u0 + 0x130), 1);
-    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x110), u0 + 0x118);
-    EXPECT_EQ(f32(u0 + 0x114), 1.0f);
+    EXPECT_EQ(mem().read<uint16_t>(SynthReverb::window.at(u0)), 320);
+    EXPECT_EQ(mem().read<int32_t>(SynthReverb::ring_length.at(u0)), 320);
+    EXPECT_EQ(mem().read<uint16_t>(SynthReverb::decay.at(u0)), 0x3000);
+    EXPECT_EQ(mem().read<uint16_t>(SynthReverb::resample_rate.at(u0)), 0x4000);
+    EXPECT_EQ(mem().read<int8_t>(SynthReverb::feed_index.at(u0)), 1);
+    EXPECT_EQ(mem().read<uint16_t>(SynthReverb::feed_gain.at(u0)), 0x3333);
+    uint32_t left = mem().read<uint32_t>(SynthReverb::ring_left.at(u0));
+    EXPECT_EQ(mem().read<uint32_t>(SynthReverb::ring_right.at(u0)), left + 640);
+    EXPECT_EQ(mem().read<uint32_t>(SampleRecord::bits.at(SynthReverb::sample.at(u0))) & 0xFCFFFFFFu, 0x40000000u | 640);
+    EXPECT_EQ(mem().read<uint32_t>(SampleRecord::data.at(SynthReverb::sample.at(u0))), left);
+    EXPECT_EQ(mem().read<uint32_t>(SampleLoop::end.at(SynthReverb::loop.at(u0))), 320u);
+    EXPECT_EQ(mem().read<int32_t>(SampleLoop::count.at(SynthReverb::loop.at(u0))), 1);
+    EXPECT_EQ(mem().read<uint32_t>(Sound::sample.at(SynthReverb::sound.at(u0))), SampleRecord::bits.at(SynthReverb::sample.at(u0)));
+    EXPECT_EQ(f32(Sound::tuning.at(SynthReverb::sound.at(u0))), 1.0f);
     for (uint32_t i = 0; i < 3; i++) {
-        uint32_t b0 = mem().read<uint32_t>(u0 + 0x38 + 20 * i + 4);
+        uint32_t b0 = mem().read<uint32_t>(ReverbRingItem::left.at(SynthReverb::items.at(u0, i)));
         EXPECT_NE(b0, 0u);
-        EXPECT_EQ(mem().read<uint32_t>(u0 + 0x38 + 20 * i + 8), b0 + 416);
-        EXPECT_EQ(mem().read<uint32_t>(u0 + 0x9C + 20 * i + 4), b0 + 832);
+        EXPECT_EQ(mem().read<uint32_t>(ReverbRingItem::right.at(SynthReverb::items.at(u0, i))), b0 + 416);
+        EXPECT_EQ(mem().read<uint32_t>(ReverbRingItem::left.at(SynthReverb::items.at(u0, SynthReverb::kItemsPerBank + i))), b0 + 832);
     }
-    uint32_t coeffs = mem().read<uint32_t>(u0 + 0x100);
+    uint32_t coeffs = mem().read<uint32_t>(SynthReverb::filters.at(u0));
     ASSERT_NE(coeffs, 0u);
     EXPECT_EQ(mem().read<int16_t>(coeffs - game::AudioHeap::kUncachedOffset + 14), 107);
-    EXPECT_EQ(mem().read<uint32_t>(u0 + 0x104), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(SynthReverb::filters[1].at(u0)), 0u);
 
-    EXPECT_EQ(mem().read<uint16_t>(u1 + 0x6), 256);
-    EXPECT_EQ(mem().read<uint32_t>(u1 + 0x28), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(u1 + 0x38 + 4), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(u1 + 0x100), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(u1 + 0x108), 0u);
+    EXPECT_EQ(mem().read<uint16_t>(SynthReverb::window.at(u1)), 256);
+    EXPECT_EQ(mem().read<uint32_t>(SynthReverb::resampler_states.at(u1)), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(ReverbRingItem::left.at(SynthReverb::items.at(u1, 0))), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(SynthReverb::filters.at(u1)), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(SynthReverb::filter_states.at(u1)), 0u);
 }
 
 TEST_F(ResetTest, AResetTakesItsFramesAndEndsRebuilt) {
@@ -139,9 +139,9 @@ TEST_F(ResetTest, FadeAndReleaseOnTheWayDown) {
     mem().write<uint32_t>(Driver::notes.at(kDriver), kNotes);
     mem().write<int32_t>(Driver::note_count.at(kDriver), 2);
     mem().write<uint32_t>(Driver::inv_updates_per_frame.at(kDriver), zadove_float_to_bits(0.5f));
-    mem().write<uint8_t>(kNotes + 0xB0, 0x80);
-    mem().write<uint8_t>(kNotes + 0x60, 0x02);
-    mem().write<uint8_t>(kNotes + 0xD0 + 0xB0, 0x80);  // envelope idle: left alone
+    mem().write<uint8_t>(VoiceSynthParams::flags.at(Note::synth.at(kNotes)), 0x80);
+    mem().write<uint8_t>(Envelope::state.at(Note::envelope.at(kNotes)), 0x02);
+    mem().write<uint8_t>(VoiceSynthParams::flags.at(Note::synth.at(kNotes + Note::kSize)), 0x80);  // envelope idle: left alone
     mem().write<int16_t>(Driver::frame_multiple.at(kDriver), 1);
     mem().write<int8_t>(Driver::reverb_count.at(kDriver), 1);
     mem().write<uint16_t>(game::SynthReverb::decay.at(Driver::reverbs.at(kDriver, 0)), 900);
@@ -152,17 +152,17 @@ TEST_F(ResetTest, FadeAndReleaseOnTheWayDown) {
     EXPECT_EQ(caller.call(func_80004AD8), 1u);  // frames done: notes released
     EXPECT_EQ(mem().read<uint8_t>(Driver::reset_state.at(kDriver)), 3);
     EXPECT_EQ(mem().read<int32_t>(Driver::reset_frames_left.at(kDriver)), 16);
-    EXPECT_EQ(mem().read<uint8_t>(kNotes + 0x60), 0x12);
-    EXPECT_EQ(f32(kNotes + 0x6C), 0.5f);
-    EXPECT_EQ(mem().read<uint8_t>(kNotes + 0xD0 + 0x60), 0);
+    EXPECT_EQ(mem().read<uint8_t>(Envelope::state.at(Note::envelope.at(kNotes))), 0x12);
+    EXPECT_EQ(f32(Envelope::fade_rate.at(Note::envelope.at(kNotes))), 0.5f);
+    EXPECT_EQ(mem().read<uint8_t>(Envelope::state.at(Note::envelope.at(kNotes + Note::kSize))), 0);
 }
 
 TEST_F(ResetTest, FilterHelpers) {
     constexpr uint32_t kDst = 0x80550000;
     for (uint32_t i = 0; i < 8; i++) {
-        mem().write<int16_t>(0x80097448 + 16 * 2 + 2 * i, static_cast<int16_t>(10 * i + 1));
-        mem().write<int16_t>(0x80097638 + 16 * 3 + 2 * i, static_cast<int16_t>(-20 * static_cast<int>(i)));
-        mem().write<int16_t>(0x80097638 + 16 * 2 + 2 * i, static_cast<int16_t>(7));
+        mem().write<int16_t>(AudioData::kLowPassTable + 16 * 2 + 2 * i, static_cast<int16_t>(10 * i + 1));
+        mem().write<int16_t>(AudioData::kHighPassTable + 16 * 3 + 2 * i, static_cast<int16_t>(-20 * static_cast<int>(i)));
+        mem().write<int16_t>(AudioData::kHighPassTable + 16 * 2 + 2 * i, static_cast<int16_t>(7));
     }
     caller.call(func_80004774, kDst, 2u, 3u);
     for (int i = 0; i < 8; i++) EXPECT_EQ(mem().read<int16_t>(kDst + 2 * i), (10 * i + 1 - 20 * i) / 2) << i;

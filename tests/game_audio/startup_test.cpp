@@ -5,7 +5,7 @@
 namespace audio_driver {
 namespace {
 
-constexpr uint32_t kConfig = 0x80099164;
+constexpr uint32_t kConfig = AudioConfig::kTable;
 constexpr uint32_t kBanks = 0x800B4360, kSequences = 0x800B4860, kSampleBanks = 0x800B4C80;
 
 class StartupTest : public DriverTest {
@@ -14,15 +14,15 @@ protected:
         stand_in_for_the_rebuilds_neighbours();
         mem().write<uint32_t>(game::AudioHeap::size.addr, 0x80000);
         mem().write<uint32_t>(game::AudioHeap::boot_pool_size.addr, 0x10000);
-        mem().write<uint32_t>(0x800AC3BC, 0x1000);
-        mem().write<uint32_t>(0x800ABC38, zadove_float_to_bits(1.0f));
-        mem().write<uint32_t>(0x800ABC00, zadove_float_to_bits(48.0f));
-        mem().write<int16_t>(0x800AC3B2, 1);
+        mem().write<uint32_t>(AudioHeap::resident_pool_size.addr, 0x1000);
+        mem().write<uint32_t>(AudioData::tempo_divisor.addr, zadove_float_to_bits(1.0f));
+        mem().write<uint32_t>(AudioData::tempo_numerator.addr, zadove_float_to_bits(48.0f));
+        mem().write<int16_t>(AudioData::tempo_denominator.addr, 1);
         mem().write<uint32_t>(kConfig, 32000);
-        mem().write<uint8_t>(kConfig + 4, 1);
-        mem().write<uint8_t>(kConfig + 5, 4);
-        mem().write<uint8_t>(kConfig + 6, 2);
-        for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(kConfig + 0x10 + 4 * i, 0x800);
+        mem().write<uint8_t>(AudioConfig::frame_multiple.at(kConfig), 1);
+        mem().write<uint8_t>(AudioConfig::notes.at(kConfig), 4);
+        mem().write<uint8_t>(AudioConfig::players.at(kConfig), 2);
+        for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(AudioConfig::persistent_sizes.at(kConfig, i), 0x800);
         // Bank table: medium 2, medium 3, alias.
         mem().write<int16_t>(kBanks, 3);
         write_entry(kBanks, 0, 0x100, 0x40, 2, 0x0102, 0x0A05);
@@ -33,12 +33,13 @@ protected:
     }
     void write_entry(uint32_t t, uint32_t i, uint32_t addr, uint32_t size, int8_t medium, uint16_t samples,
                      uint16_t counts) {
-        uint32_t e = t + 16 + 16 * i;
-        mem().write<uint32_t>(e, addr);
-        mem().write<uint32_t>(e + 4, size);
-        mem().write<int8_t>(e + 8, medium);
-        mem().write<uint16_t>(e + 0xA, samples);
-        mem().write<uint16_t>(e + 0xC, counts);
+        using game::AssetEntry;
+        make<AssetEntry>(game::AssetTable::entries.at(t, i))
+            .set(AssetEntry::addr, addr)
+            .set(AssetEntry::size, size)
+            .set(AssetEntry::medium, medium)
+            .set(AssetEntry::sample_banks, samples)
+            .set(AssetEntry::instrument_counts, counts);
     }
 
 private:
@@ -46,13 +47,13 @@ private:
 
 TEST_F(StartupTest, BringsTheDriverUp) {
     mem().write<uint32_t>(game::AudioHeap::kAddress + 0x40000, 0xFFFFFFFF);
-    mem().write<uint32_t>(kDriver + 0x57F4, 0xFFFFFFFF);
+    mem().write<uint32_t>(kDriver + Driver::kSize - 4, 0xFFFFFFFF);
     mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr + 4, 0x12345678);  // past the block and the routine word
     mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr, 0x80123450);
     caller.call(func_80007B8C);
 
     EXPECT_EQ(mem().read<uint32_t>(game::AudioHeap::kAddress + 0x40000), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kDriver + 0x57F4), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(kDriver + Driver::kSize - 4), 0u);
     EXPECT_EQ(mem().read<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr), 0u);
     EXPECT_EQ(mem().read<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr + 4), 0x12345678u);
     EXPECT_EQ(mem().read<int32_t>(Driver::refresh_rate.at(kDriver)), 60);
@@ -87,9 +88,9 @@ TEST_F(StartupTest, BringsTheDriverUp) {
 }
 
 TEST_F(StartupTest, AResidentPoolThatDoesNotFitIsEmpty) {
-    mem().write<uint32_t>(0x800AC3BC, 0x20000);
+    mem().write<uint32_t>(AudioHeap::resident_pool_size.addr, 0x20000);
     caller.call(func_80007B8C);
-    EXPECT_EQ(mem().read<uint32_t>(0x800AC3BC), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(AudioHeap::resident_pool_size.addr), 0u);
     EXPECT_EQ(mem().read<uint32_t>(Driver::resident_pool.at(kDriver)), 0u);
     EXPECT_EQ(mem().read<int32_t>(AudioPool::size.at(Driver::resident_pool.at(kDriver))), 0);
 }

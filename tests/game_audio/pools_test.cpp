@@ -88,19 +88,23 @@ TEST_F(PoolTest, HeapSplitsIntoTheTreeOfPools) {
     EXPECT_EQ(pstart(Driver::spare_pool.at(kDriver)), 0u);
 
     const uint32_t rec = Driver::work_split.at(kDriver);
-    mem().write<uint32_t>(rec + 0x0, 0x3000);   // work
-    mem().write<uint32_t>(rec + 0xC, 0x8000);   // cache
-    mem().write<uint32_t>(rec + 0x10, 0x5000);  // persistent
-    mem().write<uint32_t>(rec + 0x14, 0x3000);  // temporary
-    const uint32_t sizes[6] = {0x1000, 0x2000, 0x800, 0x400, 0x1400, 0x200};
-    for (int i = 0; i < 6; i++) mem().write<uint32_t>(rec + 0x18 + 4 * i, sizes[i]);
+    const uint32_t areas = Driver::area_split.at(kDriver);
+    put(rec, game::WorkCacheSplit::work_size, 0x3000);
+    put(rec, game::WorkCacheSplit::cache_size, 0x8000);
+    put(areas, game::AreaSplit::persistent_size, 0x5000);
+    put(areas, game::AreaSplit::temporary_size, 0x3000);
+    const int32_t sizes[6] = {0x1000, 0x2000, 0x800, 0x400, 0x1400, 0x200};
+    for (uint32_t i = 0; i < 3; i++) {
+        Driver::persistent_cache_sizes.set(rdram(), kDriver, i, sizes[i]);
+        Driver::temporary_cache_sizes.set(rdram(), kDriver, i, sizes[3 + i]);
+    }
 
     // A leftover allocation from the previous configuration is rewound.
     mem().write<uint32_t>(AudioPool::cur.at(Driver::reset_pool.at(kDriver)), game::AudioHeap::kAddress + 0x2100);
     caller.call(func_800037CC, rec);
-    caller.call(func_80003850, rec + 0x10);
-    caller.call(func_800038D4, rec + 0x18);
-    caller.call(func_80003998, rec + 0x24);
+    caller.call(func_80003850, areas);
+    caller.call(func_800038D4, Driver::persistent_cache_sizes.at(kDriver));
+    caller.call(func_80003998, Driver::temporary_cache_sizes.at(kDriver));
 
     const uint32_t reset = game::AudioHeap::kAddress + 0x2000;
     EXPECT_EQ(pstart(Driver::work_pool.at(kDriver)), reset);

@@ -32,13 +32,13 @@ TEST_F(EnvelopeReleaseTest, RateTableFallsFromFourTimesKToNone) {
 TEST_F(EnvelopeReleaseTest, OnlyPermanentLoadsSurviveTheReset) {
     for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver), Driver::sequence_status.at(kDriver)}) {
         mem().write_bytes(a, {5, 2, 0, 1, 5});
-        mem().write<uint8_t>(a + 69, 3);
+        mem().write<uint8_t>(a + game::LoadStatus::kItems - 1, 3);
     }
     mem().write<uint8_t>(Driver::sequence_status.at(kDriver) + 70, 9);  // the reset state byte follows
     caller.call(func_8000335C);
     for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver), Driver::sequence_status.at(kDriver)}) {
         EXPECT_EQ(mem().read_bytes(a, 5), (std::vector<uint8_t>{5, 0, 0, 0, 5}));
-        EXPECT_EQ(mem().read<uint8_t>(a + 69), 0);
+        EXPECT_EQ(mem().read<uint8_t>(a + game::LoadStatus::kItems - 1), 0);
     }
     EXPECT_EQ(mem().read<uint8_t>(Driver::sequence_status.at(kDriver) + 70), 9);
 }

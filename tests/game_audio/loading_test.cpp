@@ -315,7 +315,7 @@ TEST_F(LoadingTest, AsyncSampleBankRefusalStillReplies) {
     EXPECT_EQ(async.last_call().arg(0), 2u);
     EXPECT_EQ(async.last_call().arg(1), 1u);
     EXPECT_EQ(async.last_call().arg(4), q);
-    EXPECT_EQ(mem().read<int32_t>(q + 8), 1);
+    EXPECT_EQ(mem().read<int32_t>(game::OSMesgQueue::valid_count.at(q)), 1);
     EXPECT_EQ(mem().read<uint32_t>(q + 0x18), 0u);
 }
 

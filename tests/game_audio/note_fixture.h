@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/records/audio_banks.h"
 #include "game/records/audio_data.h"
 #include "game/records/audio_driver.h"
 #include "game/records/audio_lists.h"

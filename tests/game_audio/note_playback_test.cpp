@@ -31,8 +31,8 @@ TEST_F(NotePlaybackTest, PitchHalvesFromTwoAndCapsBothRanges) {
 
 TEST_F(NotePlaybackTest, SoundEntryByKeyRange) {
     const uint32_t ins = 0x80300100;
-    mem().write<uint8_t>(ins + 1, 40);
-    mem().write<uint8_t>(ins + 2, 80);
+    mem().write<uint8_t>(game::Instrument::low_key.at(ins), 40);
+    mem().write<uint8_t>(game::Instrument::high_key.at(ins), 80);
     for (auto [key, off] : {std::pair{0u, 8u}, {39u, 8u}, {40u, 0x10u}, {80u, 0x10u}, {81u, 0x18u}}) {
         EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8000B7CC, ins, key)), ins + off) << key;
     }
@@ -43,8 +43,10 @@ TEST_F(NotePlaybackTest, BankLookupErrorCodes) {
     loaded.does([](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, game::arg_u32(rdram, ctx, 0) == 2 ? 0 : 1); });
     const uint32_t table = 0x80300200, ins = 0x80300300;
     mem().write<uint32_t>(Driver::bank_info.at(kDriver), table);
-    mem().write<uint8_t>(table + 12 + 0, 2);
-    mem().write<uint32_t>(table + 12 + 4, ins);
+    // Bank 1: two instruments in the list at ins, the second empty.
+    const uint32_t bank1 = table + game::BankInfo::kSize;
+    put(bank1, game::BankInfo::instrument_count, 2);
+    put(bank1, game::BankInfo::instruments, ins);
     mem().write<uint32_t>(ins, 0x80301000);
     mem().write<uint32_t>(ins + 4, 0);
     EXPECT_EQ(caller.call(func_8000B808, 0xFF, 0), 0);

@@ -66,12 +66,12 @@ TEST_F(StartupTest, BringsTheDriverUp) {
         EXPECT_EQ(mem().read<int16_t>(Driver::output_lengths.at(kDriver) + 2 * k), 560);  // set to the maximum by the reset
     }
     // Tables: only a cartridge entry with a size moves.
-    EXPECT_EQ(mem().read<uint32_t>(kBanks + 4), 0xB58B0u);
-    EXPECT_EQ(mem().read<uint32_t>(kBanks + 16), 0x100u + 0xB58B0);
-    EXPECT_EQ(mem().read<uint32_t>(kBanks + 32), 0x200u);
-    EXPECT_EQ(mem().read<uint32_t>(kBanks + 48), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kSequences + 4), 0x4F3930u);
-    EXPECT_EQ(mem().read<uint32_t>(kSampleBanks + 4), 0xE1AD0u);
+    EXPECT_EQ(get(kBanks, game::AssetTable::rom_base), 0xB58B0u);
+    EXPECT_EQ(get(game::AssetTable::entries.at(kBanks, 0), game::AssetEntry::addr), 0x100u + 0xB58B0);
+    EXPECT_EQ(get(game::AssetTable::entries.at(kBanks, 1), game::AssetEntry::addr), 0x200u);
+    EXPECT_EQ(get(game::AssetTable::entries.at(kBanks, 2), game::AssetEntry::addr), 0u);
+    EXPECT_EQ(get(kSequences, game::AssetTable::rom_base), 0x4F3930u);
+    EXPECT_EQ(get(kSampleBanks, game::AssetTable::rom_base), 0xE1AD0u);
     EXPECT_EQ(mem().read<int16_t>(Driver::sequence_count.at(kDriver)), 7);
     EXPECT_EQ(mem().read<uint32_t>(Driver::asset_tables.at(kDriver, game::AssetTable::kBanks)), kBanks);
     uint32_t info = mem().read<uint32_t>(Driver::bank_info.at(kDriver));
@@ -97,11 +97,11 @@ TEST_F(StartupTest, AResidentPoolThatDoesNotFitIsEmpty) {
 
 TEST_F(StartupTest, TableFixingKeepsTheMediumParameterAndBase) {
     caller.call(func_800067EC, kBanks, 0x1000u, 5u);
-    EXPECT_EQ(mem().read<int16_t>(kBanks + 2), 5);
-    EXPECT_EQ(mem().read<uint32_t>(kBanks + 4), 0x1000u);
-    EXPECT_EQ(mem().read<uint32_t>(kBanks + 16), 0x1100u);
-    EXPECT_EQ(mem().read<uint32_t>(kBanks + 32), 0x200u);
-    EXPECT_EQ(mem().read<uint32_t>(kBanks + 48), 0u);
+    EXPECT_EQ(get(kBanks, game::AssetTable::medium_param), 5);
+    EXPECT_EQ(get(kBanks, game::AssetTable::rom_base), 0x1000u);
+    EXPECT_EQ(get(game::AssetTable::entries.at(kBanks, 0), game::AssetEntry::addr), 0x1100u);
+    EXPECT_EQ(get(game::AssetTable::entries.at(kBanks, 1), game::AssetEntry::addr), 0x200u);
+    EXPECT_EQ(get(game::AssetTable::entries.at(kBanks, 2), game::AssetEntry::addr), 0u);
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(VoiceCommandsTest, SteadyDelayReloadsTheSavedTail) {
 }
 
 TEST_F(VoiceCommandsTest, SyntheticWaveRescalesItsPhaseAndRepeatsTheTable) {
-    mem().write<uint8_t>(kParams + 1, 0x02);
+    mem().write<uint8_t>(Params::flags1.at(kParams), 0x02);
     mem().write<uint8_t>(Params::harmonic.at(kParams), 1 << 2 | 0);
     mem().write<uint8_t>(game::AudioData::kWavePeriods + 0, 32);
     mem().write<uint8_t>(game::AudioData::kWavePeriods + 1, 64);
@@ -192,7 +192,7 @@ TEST_F(VoiceCommandsTest, SyntheticWaveRescalesItsPhaseAndRepeatsTheTable) {
 
 TEST_F(VoiceCommandsTest, TwoPartSampleJoinsBothHalvesAtTheInterleaveBuffer) {
     mem().write<uint32_t>(kSample, 0x10000000);  // 8-bit PCM
-    mem().write<uint8_t>(kParams + 1, 0x01);
+    mem().write<uint8_t>(Params::flags1.at(kParams), 0x01);
     const auto w = run_voice(15);  // 15 samples: parts of 14 and 16
     const std::vector<uint32_t> expect = {
         0x14020920, phys(kData & ~15u), 0x08000924, 0x05800020, 0x17000000, phys(kBuffers), 0x11000008, 0x05A003E0,

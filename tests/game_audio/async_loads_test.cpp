@@ -74,10 +74,8 @@ TEST_F(AsyncLoadsTest, ItemInMemoryAnswersAtOnce) {
 }
 
 TEST_F(AsyncLoadsTest, SequenceLoadsInPiecesAndReports) {
-    replace<func_800073F8>("find loaded");
     auto& alloc = replace<func_80003A5C>("cache alloc");
     alloc.returns(0x80350000);
-    replace<func_8000AC90>("invalidate");
     auto& dma = replace<func_800077AC>("dma request");
     // Sequence 3: 0x1801 bytes at device 0x4000, cartridge, temporary cache.
     const uint32_t e = AssetTable::entries.at(kSeqTable, 3);

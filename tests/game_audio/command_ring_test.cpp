@@ -20,7 +20,7 @@ protected:
             }
         }
     }
-    static uint32_t player(uint32_t i) { return Driver::players.at(kDriver) + MusicPlayer::kSize * i; }
+    static uint32_t player(uint32_t i) { return Driver::players.at(kDriver, i); }
     static uint32_t chan(uint32_t pl, uint32_t ch) { return kChannelBase + 0x1000 * pl + kChannelStride * ch; }
     static uint32_t cmd(uint8_t opcode, uint8_t pl, uint8_t ch, uint8_t arg) {
         return (uint32_t{opcode} << 24) | (uint32_t{pl} << 16) | (uint32_t{ch} << 8) | arg;
@@ -37,7 +37,7 @@ protected:
     }
     float f32(uint32_t addr) { return zadove_bits_to_float(mem().read<uint32_t>(addr)); }
     void set_f32(uint32_t addr, float v) { mem().write<uint32_t>(addr, zadove_float_to_bits(v)); }
-    uint32_t slot(uint32_t s) { return Driver::ring.at(kDriver) + 8 * s; }
+    uint32_t slot(uint32_t s) { return Driver::ring.at(kDriver, s); }
 };
 
 TEST_F(RingTest, SetUpMakesTheThreeQueues) {

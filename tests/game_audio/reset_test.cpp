@@ -79,7 +79,7 @@ TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
                                      0x01, 0, 0x33, 0x33, 0, 3, 0, 0};
     const std::vector<uint8_t> s1 = {1, 4, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0};
     mem().write_bytes(kSettings, s0);
-    mem().write_bytes(kSettings + 18, s1);
+    mem().write_bytes(kSettings + game::ReverbSettings::kSize, s1);
     for (uint32_t i = 0; i < 8; i++) mem().write<int16_t>(AudioData::kLowPassTable + 3 * 16 + 2 * i, static_cast<int16_t>(100 + i));
     caller.call(func_80004DD4);
 

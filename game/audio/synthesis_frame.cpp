@@ -91,8 +91,8 @@ GAME_FUNC(0x80000470, 0x2B4) {
         uint32_t m = 0;
         auto copy = [&](int32_t pos) {
             const uint32_t dst = static_cast<uint32_t>(pos) * 2;
-            wr<int16_t>(rdram, ring_l + dst, rd<int16_t>(rdram, left_src + m * 2));
-            wr<int16_t>(rdram, ring_r + dst, rd<int16_t>(rdram, right_src + m * 2));
+            f.wr<int16_t>(ring_l + dst, f.rd<int16_t>(left_src + m * 2));
+            f.wr<int16_t>(ring_r + dst, f.rd<int16_t>(right_src + m * 2));
             m += static_cast<uint32_t>(rate);
         };
         for (int32_t n = 0; n < count_a; n++) copy(start + n);

@@ -96,7 +96,9 @@ GAME_FUNC(0x800071C8, 0x1F4) {
     gpr dest = 0;
     switch (policy) {
         case AssetEntry::kPolicyResident: dest = f.call<func_80005698>(kind, id, size); break;
-        case AssetEntry::kPolicyPersistent: dest = f.call<func_80003A5C>(kind, size, AudioCache::kPersistent, id); break;
+        case AssetEntry::kPolicyPersistent:
+            dest = f.call<func_80003A5C>(kind, size, AudioCache::kPersistent, id);
+            break;
         case AssetEntry::kPolicyTemporary: dest = f.call<func_80003A5C>(kind, size, AudioCache::kTemporary, id); break;
         case AssetEntry::kPolicyEither:
         case AssetEntry::kPolicyNotCopied: dest = f.call<func_80003A5C>(kind, size, AudioCache::kEither, id); break;

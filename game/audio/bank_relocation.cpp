@@ -12,7 +12,9 @@ namespace {
 
 using Driver = AudioDriverState;
 
-void add_to(uint8_t* rdram, uint32_t addr, uint32_t base) { wr<uint32_t>(rdram, addr, rd<uint32_t>(rdram, addr) + base); }
+void add_to(uint8_t* rdram, uint32_t addr, uint32_t base) {
+    wr<uint32_t>(rdram, addr, rd<uint32_t>(rdram, addr) + base);
+}
 template <class T>
 void add_to(uint8_t* rdram, uint32_t record, Field<T> field, uint32_t base) {
     add_to(rdram, field.at(record), base);
@@ -24,15 +26,12 @@ uint32_t info_of(uint8_t* rdram, uint32_t bank) {
 
 uint32_t medium_of(uint32_t bits) { return (bits & SampleRecord::kMediumMask) >> SampleRecord::kMediumShift; }
 
-int32_t preload_count(uint8_t* rdram) { return Driver::preload_count.get(rdram, Driver::kAddress); }
-int32_t listed_count(uint8_t* rdram) { return Driver::preload_sample_count.get(rdram, Driver::kAddress); }
-void set_listed_count(uint8_t* rdram, int32_t n) { Driver::preload_sample_count.set(rdram, Driver::kAddress, n); }
 
 void append_preload(uint8_t* rdram, uint32_t record) {
     // The game's banks stay within the list's 768 slots; no bound is checked.
-    int32_t n = listed_count(rdram);
+    int32_t n = Driver::preload_sample_count.get(rdram, Driver::kAddress);
     Driver::preload_samples.set(rdram, Driver::kAddress, static_cast<uint32_t>(n), record);
-    set_listed_count(rdram, n + 1);
+    Driver::preload_sample_count.set(rdram, Driver::kAddress, n + 1);
 }
 
 void relocate_sound(uint8_t* rdram, zadove_context* ctx, uint32_t sound, uint32_t base, uint32_t record) {
@@ -49,9 +48,9 @@ void each_instrument_sound(uint8_t* rdram, uint32_t inst, Visit visit) {
 
 // Copies the gathered preload list: now (mode 0) or as background preloads (mode 1).
 void copy_preloads(uint8_t* rdram, zadove_context* ctx, int32_t mode, uint32_t record, bool were_running) {
-    int32_t n = listed_count(rdram);
+    int32_t n = Driver::preload_sample_count.get(rdram, Driver::kAddress);
     for (int32_t i = 0; i < n; i++) {
-        if (preload_count(rdram) >= SamplePreload::kCount) break;
+        if (Driver::preload_count.get(rdram, Driver::kAddress) >= SamplePreload::kCount) break;
         uint32_t s = Driver::preload_samples.get(rdram, Driver::kAddress, static_cast<uint32_t>(i));
         uint32_t bits = SampleRecord::bits.get(rdram, s);
         uint32_t size = bits & SampleRecord::kSizeMask;
@@ -80,7 +79,7 @@ void copy_preloads(uint8_t* rdram, zadove_context* ctx, int32_t mode, uint32_t r
         } else {
             uint32_t dest = static_cast<uint32_t>(game::call<func_8000571C>(rdram, ctx, size, bank, device, m));
             if (dest == 0) continue;
-            int32_t k = preload_count(rdram);
+            int32_t k = Driver::preload_count.get(rdram, Driver::kAddress);
             uint32_t p = Driver::preloads.at(Driver::kAddress, static_cast<uint32_t>(k));
             SamplePreload::check.set(rdram, p, size + device + m);
             SamplePreload::sample.set(rdram, p, s);
@@ -90,8 +89,8 @@ void copy_preloads(uint8_t* rdram, zadove_context* ctx, int32_t mode, uint32_t r
             Driver::preload_count.set(rdram, Driver::kAddress, k + 1);
         }
     }
-    set_listed_count(rdram, 0);
-    int32_t count = preload_count(rdram);
+    Driver::preload_sample_count.set(rdram, Driver::kAddress, 0);
+    int32_t count = Driver::preload_count.get(rdram, Driver::kAddress);
     if (count != 0 && !were_running) {
         // Later ones are started by the per-frame preload step.
         uint32_t p = Driver::preloads.at(Driver::kAddress, static_cast<uint32_t>(count - 1));
@@ -198,8 +197,8 @@ GAME_FUNC(0x80008C3C, 0x3BC) {
     uint32_t base = f.arg_u32(1);
     uint32_t record = f.arg_u32(2);
     int32_t mode = f.arg_s32(3);
-    bool running = preload_count(rdram) != 0;
-    set_listed_count(rdram, 0);
+    bool running = Driver::preload_count.get(rdram, Driver::kAddress) != 0;
+    Driver::preload_sample_count.set(rdram, Driver::kAddress, 0);
     f.call<func_80007490>(bank, base, record);
     copy_preloads(rdram, ctx, mode, record, running);
 }
@@ -220,8 +219,8 @@ GAME_FUNC(0x8000938C, 0x464) {
     uint32_t bank = f.arg_u32(0) & 0xFF;
     int32_t mode = f.arg_s32(1);
     uint32_t record = f.arg_u32(2);
-    bool running = preload_count(rdram) != 0;
-    set_listed_count(rdram, 0);
+    bool running = Driver::preload_count.get(rdram, Driver::kAddress) != 0;
+    Driver::preload_sample_count.set(rdram, Driver::kAddress, 0);
     uint32_t info = info_of(rdram, bank);
     uint32_t n = f.get(info, BankInfo::instrument_count);
     for (uint32_t i = 0; i < n; i++) {
@@ -260,7 +259,8 @@ GAME_FUNC(0x800097F0, 0x4) {
             if (id != game::LoadStatus::kNoItem) {
                 id = static_cast<uint32_t>(f.call<func_800073BC>(AssetTable::kSampleBanks, id));
                 uint32_t t = f.get(Driver::kAddress, Driver::asset_tables[AssetTable::kSampleBanks]);
-                medium = static_cast<uint32_t>(static_cast<int32_t>(f.get(AssetTable::entries.at(t, id), AssetEntry::medium)));
+                medium = static_cast<uint32_t>(
+                    static_cast<int32_t>(f.get(AssetTable::entries.at(t, id), AssetEntry::medium)));
             }
             RelocationRecord::ids.set(rdram, record, k, id);
             RelocationRecord::addrs.set(rdram, record, k, 0u);

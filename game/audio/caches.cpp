@@ -30,7 +30,9 @@ uint32_t status_of(int32_t kind) {
     }
 }
 
-uint8_t status(uint8_t* rdram, uint32_t table, int16_t id) { return rd<uint8_t>(rdram, table + static_cast<uint32_t>(id)); }
+uint8_t status(uint8_t* rdram, uint32_t table, int16_t id) {
+    return rd<uint8_t>(rdram, table + static_cast<uint32_t>(id));
+}
 void set_status(uint8_t* rdram, uint32_t table, int16_t id, uint8_t s) {
     wr<uint8_t>(rdram, table + static_cast<uint32_t>(id), s);
 }
@@ -39,7 +41,9 @@ uint32_t side_addr(uint32_t temp, int side) { return TemporaryCache::sides.at(te
 int16_t side_id(uint8_t* rdram, uint32_t temp, int side) { return CacheEntry::id.get(rdram, side_addr(temp, side)); }
 
 uint32_t player_at(int16_t n) { return Driver::players.at(Driver::kAddress, static_cast<uint32_t>(n)); }
-bool player_enabled(uint8_t* rdram, uint32_t p) { return (MusicPlayer::flags.get(rdram, p) & MusicPlayer::kEnabled) != 0; }
+bool player_enabled(uint8_t* rdram, uint32_t p) {
+    return (MusicPlayer::flags.get(rdram, p) & MusicPlayer::kEnabled) != 0;
+}
 
 bool player_plays(uint8_t* rdram, int32_t seq_id) {
     int16_t players = Driver::player_count.get(rdram, Driver::kAddress);
@@ -288,7 +292,8 @@ GAME_FUNC(0x80005640, 0x58) {
     f.ret(0);
     for (int32_t i = 0; i < count; i++) {
         uint32_t e = Driver::resident_entries.at(Driver::kAddress, static_cast<uint32_t>(i));
-        if (f.get(e, CacheEntry::kind) == kind && f.get(e, CacheEntry::id) == id) return f.ret(f.get(e, CacheEntry::addr));
+        if (f.get(e, CacheEntry::kind) == kind && f.get(e, CacheEntry::id) == id)
+            return f.ret(f.get(e, CacheEntry::addr));
     }
 }
 

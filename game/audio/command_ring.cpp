@@ -26,7 +26,8 @@ void post(uint8_t* rdram, uint32_t word, uint32_t value) {
     uint8_t next = static_cast<uint8_t>(pos + 1);
     // One slot stays free so a full ring never looks empty: the newest
     // entry is dropped and its slot reused by the next post.
-    if (next != Driver::ring_flushed.get(rdram, Driver::kAddress)) Driver::ring_write.set(rdram, Driver::kAddress, next);
+    if (next != Driver::ring_flushed.get(rdram, Driver::kAddress))
+        Driver::ring_write.set(rdram, Driver::kAddress, next);
 }
 
 struct Entry {
@@ -85,7 +86,8 @@ void player_command(uint8_t* rdram, const Entry& e) {
         } else {
             MusicPlayer::fade_state.set(rdram, p, MusicPlayer::kFading);
             MusicPlayer::fade_timer.set(rdram, p, static_cast<int16_t>(value));
-            MusicPlayer::volume_step.set(rdram, p, (saved - MusicPlayer::volume.get(rdram, p)) / static_cast<float>(value));
+            MusicPlayer::volume_step.set(rdram, p,
+                                         (saved - MusicPlayer::volume.get(rdram, p)) / static_cast<float>(value));
         }
         break;
     }

@@ -160,8 +160,8 @@ GAME_FUNC(0x80009930, 0x890) {
     {
         ZadoveStackFrame frame(ctx, 8);
         f.wr<uint32_t>(frame.addr(), 0);
-        uint32_t next = static_cast<uint32_t>(f.call<func_800007B0>(f.get(Driver::kAddress, Driver::command_write), frame.addr(),
-                                                               out_buffer, static_cast<uint32_t>(count)));
+        uint32_t next = static_cast<uint32_t>(f.call<func_800007B0>(
+            f.get(Driver::kAddress, Driver::command_write), frame.addr(), out_buffer, static_cast<uint32_t>(count)));
         f.set(Driver::kAddress, Driver::command_write, next);
         commands = f.rd<uint32_t>(frame.addr());
     }

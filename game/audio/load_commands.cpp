@@ -148,7 +148,8 @@ GAME_FUNC(0x80006CA8, 0xBC) {
     BankList list = bank_list(rdram, ctx, f.arg_s32(0));
     for (uint32_t i = 0; i < list.count; i++) {
         int32_t bank = resolve(rdram, ctx, AssetTable::kBanks, f.rd<uint8_t>(list.first + i));
-        if (Driver::bank_status.get(rdram, Driver::kAddress, static_cast<uint32_t>(bank)) == game::LoadStatus::kResident) {
+        if (Driver::bank_status.get(rdram, Driver::kAddress, static_cast<uint32_t>(bank)) ==
+            game::LoadStatus::kResident) {
             continue;
         }
         f.call<func_80006D64>(bank);

@@ -189,7 +189,8 @@ GAME_FUNC(0x8000B9C0, 0x234) {
                 const uint32_t p = f.get(c, SeqChannel::player);
                 if (p != 0 && (f.get(p, MusicPlayer::flags) & MusicPlayer::kMuted) &&
                     (f.get(c, SeqChannel::mute_behaviour) & SeqChannel::kMuteStopsSamples)) {
-                    set_bits(rdram, Note::synth.at(n), game::VoiceSynthParams::flags, game::VoiceSynthParams::kFinished);
+                    set_bits(rdram, Note::synth.at(n), game::VoiceSynthParams::flags,
+                             game::VoiceSynthParams::kFinished);
                 }
                 f.set(n, Note::priority, f.get(c, SeqChannel::release_priority));
             } else {
@@ -208,7 +209,8 @@ GAME_FUNC(0x8000B9C0, 0x234) {
             uint32_t index = f.get(SeqLayer::envelope.at(l), game::EnvelopeSettings::release_rate);
             if (index == 0 && c != 0) index = f.get(SeqChannel::envelope.at(c), game::EnvelopeSettings::release_rate);
             const uint32_t sustain = c != 0 ? f.get(SeqChannel::envelope.at(c), game::EnvelopeSettings::sustain) : 0;
-            f.set(e, Envelope::fade_rate, f.rd<float>(f.get(Driver::kAddress, Driver::envelope_rate_table) + 4 * index));
+            f.set(e, Envelope::fade_rate,
+                  f.rd<float>(f.get(Driver::kAddress, Driver::envelope_rate_table) + 4 * index));
             f.set(e, Envelope::sustain, static_cast<float>(sustain) * f.get(e, Envelope::level) / 256.0f);
             f.call<func_8000C170>(n);
             f.call<func_8000C130>(NotePool::decaying.at(owner_pool(rdram, n)), n);

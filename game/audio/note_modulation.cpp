@@ -165,7 +165,8 @@ GAME_FUNC(0x8000CBFC, 0x5C) {
 GAME_FUNC(0x8000CC58, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t v = f.arg_u32(0);
-    const uint32_t phase = f.get(v, Vibrato::phase) + static_cast<uint32_t>(static_cast<int32_t>(f.get(v, Vibrato::rate)));
+    const uint32_t phase =
+        f.get(v, Vibrato::phase) + static_cast<uint32_t>(static_cast<int32_t>(f.get(v, Vibrato::rate)));
     f.set(v, Vibrato::phase, phase);
     const int16_t sample = f.rd<int16_t>(f.get(v, Vibrato::wave) + 2 * ((phase >> 10) & 63));
     f.ret(static_cast<int8_t>(static_cast<uint16_t>(sample) >> 8));

@@ -122,7 +122,8 @@ GAME_FUNC(0x8000ADA0, 0x3C4) {
     const uint8_t stereo = f.get(a, NoteAttributes::stereo);
     const uint8_t mode = f.get(Driver::kAddress, Driver::output_mode);
     float left, right;
-    const bool known_mode = mode == Driver::kOutputStereo || mode == Driver::kOutputHeadphones || mode == Driver::kOutputMono;
+    const bool known_mode =
+        mode == Driver::kOutputStereo || mode == Driver::kOutputHeadphones || mode == Driver::kOutputMono;
     if ((f.get(synth, Params::flags) & Params::kStereoEffects) != 0 && known_mode) {
         if (mode == Driver::kOutputStereo) {
             f.set(r, Params::delay_left, 0);
@@ -191,8 +192,8 @@ GAME_FUNC(0x8000BC34, 0x104) {
     if (f.get(port, Portamento::mode) != 0 && extent > 0.0f) ratio *= 1.0f + extent;
     uint32_t h = 0;
     while (h < AudioData::harmonic_thresholds.count && !(ratio < AudioData::harmonic_thresholds.get(rdram, h))) h++;
-    const float scale =
-        h < AudioData::harmonic_scales.count ? AudioData::harmonic_scales.get(rdram, h) : f.get(AudioData::harmonic_scale_top);
+    const float scale = h < AudioData::harmonic_scales.count ? AudioData::harmonic_scales.get(rdram, h)
+                                                             : f.get(AudioData::harmonic_scale_top);
     f.set(l, SeqLayer::freq_ratio, freq * scale);
     f.set(n, Note::wave_id, static_cast<uint8_t>(id));
     f.set(n, Note::harmonic, static_cast<uint8_t>(h));
@@ -289,7 +290,8 @@ GAME_FUNC(0x8000C910, 0x1A8) {
     const uint8_t changes = f.get(c, SeqChannel::changes);
     if ((changes & SeqChannel::kVolumeChanged) || force) {
         const uint32_t p = f.get(c, SeqChannel::player);
-        float v = f.get(c, SeqChannel::volume) * f.get(c, SeqChannel::volume_scale) * f.get(p, MusicPlayer::applied_volume);
+        float v =
+            f.get(c, SeqChannel::volume) * f.get(c, SeqChannel::volume_scale) * f.get(p, MusicPlayer::applied_volume);
         if (player_mutes(rdram, c, SeqChannel::kMuteLowersVolume)) v *= f.get(p, MusicPlayer::mute_volume_scale);
         f.set(c, SeqChannel::applied_volume, v * v);
     }
@@ -308,7 +310,8 @@ GAME_FUNC(0x8000C910, 0x1A8) {
             f.set(l, SeqLayer::note_freq, f.get(l, SeqLayer::freq_ratio) * f.get(c, SeqChannel::freq_scale));
         }
         if ((changes & SeqChannel::kVolumeChanged) || force || all) {
-            f.set(l, SeqLayer::note_velocity, f.get(c, SeqChannel::applied_volume) * f.get(l, SeqLayer::random_velocity));
+            f.set(l, SeqLayer::note_velocity,
+                  f.get(c, SeqChannel::applied_volume) * f.get(l, SeqLayer::random_velocity));
         }
         if ((changes & SeqChannel::kPanChanged) || all) {
             const int32_t pan = (f.get(c, SeqChannel::weighted_pan) +
@@ -378,8 +381,9 @@ GAME_FUNC(0x8000B338, 0x494) {
     for (int32_t i = 0; i < count; i++) {
         const uint32_t n = base + Note::kSize * static_cast<uint32_t>(i);
         const uint32_t synth = Note::synth.at(n);
-        const uint32_t r = f.get(Driver::kAddress, Driver::update_voice_params) +
-                           Params::kSize * (f.get(Driver::kAddress, Driver::voice_param_index) + static_cast<uint32_t>(i));
+        const uint32_t r =
+            f.get(Driver::kAddress, Driver::update_voice_params) +
+            Params::kSize * (f.get(Driver::kAddress, Driver::voice_param_index) + static_cast<uint32_t>(i));
         uint32_t l = f.get(n, Note::layer);
         if (l == Note::kNoLayer) {
             if (f.get(n, Note::release_state) == Note::kHeld && f.get(n, Note::priority) != 0) continue;

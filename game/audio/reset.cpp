@@ -316,18 +316,21 @@ GAME_FUNC(0x80004DD4, 0x86C) {
     f.call<func_80003998>(Driver::temporary_cache_sizes.at(d));
     f.call<func_800057BC>(f.get(c, AudioConfig::persistent_samples), f.get(c, AudioConfig::temporary_samples));
     const uint32_t spare = Driver::spare_pool.at(d);
-    if (f.get(spare, game::AudioPool::start) != 0) f.set(spare, game::AudioPool::cur, f.get(spare, game::AudioPool::start));
+    if (f.get(spare, game::AudioPool::start) != 0)
+        f.set(spare, game::AudioPool::cur, f.get(spare, game::AudioPool::start));
 
     f.call<func_8000335C>();
 
     f.set(d, Driver::notes, work_alloc<func_8000363C>(rdram, ctx, notes * game::Note::kSize));
     f.call<func_8000C7E0>();
     f.call<func_8000BDF0>();
-    f.set(d, Driver::update_voice_params,
-          work_alloc<func_8000363C>(rdram, ctx, notes * static_cast<uint32_t>(updates) * game::VoiceSynthParams::kSize));
+    f.set(
+        d, Driver::update_voice_params,
+        work_alloc<func_8000363C>(rdram, ctx, notes * static_cast<uint32_t>(updates) * game::VoiceSynthParams::kSize));
     for (uint32_t i = 0; i < Driver::command_lists.count; i++) {
         Driver::command_lists.set(
-            rdram, d, i, work_alloc<func_800035B4>(rdram, ctx, static_cast<uint32_t>(max_cmds) * game::AudioTask::kAbiCmdSize));
+            rdram, d, i,
+            work_alloc<func_800035B4>(rdram, ctx, static_cast<uint32_t>(max_cmds) * game::AudioTask::kAbiCmdSize));
     }
     f.set(d, Driver::envelope_rate_table, work_alloc<func_80003698>(rdram, ctx, 256 * sizeof(float)));
     f.call<func_80002FF0>();

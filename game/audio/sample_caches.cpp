@@ -117,7 +117,8 @@ uint32_t temporary_entry(uint8_t* rdram, zadove_context* ctx, uint32_t size) {
         if (SamplePreload::state.get(rdram, rec) != SamplePreload::kPending) continue;
         uint32_t start = SamplePreload::dest.get(rdram, rec);
         uint32_t end =
-            start + (SampleRecord::bits.get(rdram, SamplePreload::sample.get(rdram, rec)) & SampleRecord::kSizeMask) - 1;
+            start + (SampleRecord::bits.get(rdram, SamplePreload::sample.get(rdram, rec)) & SampleRecord::kSizeMask) -
+            1;
         if (overlaps(start, end, before, after)) SamplePreload::state.set(rdram, rec, SamplePreload::kDone);
     }
 

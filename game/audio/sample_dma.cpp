@@ -10,7 +10,9 @@ namespace {
 using Driver = AudioDriverState;
 using Buffer = SampleDmaBuffer;
 
-uint32_t buf(uint8_t* rdram, uint32_t i) { return Driver::dma_buffers.get(rdram, Driver::kAddress) + Buffer::kSize * i; }
+uint32_t buf(uint8_t* rdram, uint32_t i) {
+    return Driver::dma_buffers.get(rdram, Driver::kAddress) + Buffer::kSize * i;
+}
 
 // One reuse queue: a ring of 256 buffer indices with its read and write positions.
 struct Queue {

@@ -16,9 +16,6 @@ namespace {
 using Driver = AudioDriverState;
 using Node = AudioListNode;
 
-uint32_t channel_of(uint8_t* rdram, uint32_t p, int n) {
-    return MusicPlayer::channels.get(rdram, p, static_cast<uint32_t>(n));
-}
 uint32_t player_at(int n) { return Driver::players.at(Driver::kAddress, static_cast<uint32_t>(n)); }
 uint32_t layer_at(int n) { return Driver::layers.at(Driver::kAddress, static_cast<uint32_t>(n)); }
 constexpr uint32_t dummy_channel() { return Driver::dummy_channel.at(Driver::kAddress); }
@@ -71,7 +68,7 @@ void stop_channel(uint8_t* rdram, zadove_context* ctx, uint32_t ch) {
 
 void stop_channels(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
     for (int n = 0; n < MusicPlayer::kNumChannels; n++) {
-        uint32_t ch = channel_of(rdram, p, n);
+        uint32_t ch = MusicPlayer::channels.get(rdram, p, static_cast<uint32_t>(n));
         if (ch != dummy_channel()) stop_channel(rdram, ctx, ch);
     }
 }
@@ -152,7 +149,7 @@ void reset_player(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
     P::saved_volume.set(rdram, p, 0.0f);
     P::mute_volume_scale.set(rdram, p, 0.5f);
     P::volume_scale.set(rdram, p, 1.0f);
-    for (int n = 0; n < P::kNumChannels; n++) reset_channel(rdram, ctx, channel_of(rdram, p, n));
+    for (uint32_t n = 0; n < P::kNumChannels; n++) reset_channel(rdram, ctx, P::channels.get(rdram, p, n));
 }
 
 void init_player(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
@@ -281,7 +278,8 @@ GAME_FUNC(0x80010300, 0xEC) {
     Frame f(rdram, ctx);
     uint32_t p = player_at(f.arg_s32(0));
     for (uint32_t n = 0; n < MusicPlayer::kNumChannels; n++) {
-        uint32_t ch = static_cast<uint32_t>(f.call<func_80003698>(Driver::work_pool.at(Driver::kAddress), SeqChannel::kSize));
+        uint32_t ch =
+            static_cast<uint32_t>(f.call<func_80003698>(Driver::work_pool.at(Driver::kAddress), SeqChannel::kSize));
         if (ch == 0) {
             ch = dummy_channel();
         } else {
@@ -306,7 +304,7 @@ GAME_FUNC(0x800104A4, 0x7C) {
 GAME_FUNC(0x8000DA50, 0x98) {
     Frame f(rdram, ctx);
     uint32_t p = f.arg_u32(0);
-    uint32_t ch = channel_of(rdram, p, f.arg_s32(1) & 0xF);
+    uint32_t ch = MusicPlayer::channels.get(rdram, p, static_cast<uint32_t>(f.arg_s32(1)) & 0xF);
     // Only an exhausted channel pool leaves the dummy here; starting it would
     // let every empty slot of every player run the same script.
     if (ch == dummy_channel()) return;
@@ -324,7 +322,7 @@ GAME_FUNC(0x8000D8D8, 0xF8) {
     uint32_t mask = f.arg_u32(1) & 0xFFFF;
     for (int n = 0; n < MusicPlayer::kNumChannels; n++) {
         if (!(mask & (1u << n))) continue;
-        uint32_t ch = channel_of(rdram, p, n);
+        uint32_t ch = MusicPlayer::channels.get(rdram, p, static_cast<uint32_t>(n));
         if (ch == dummy_channel()) continue;
         f.set(ch, SeqChannel::bank_id, f.get(p, MusicPlayer::bank_id));
         f.set(ch, SeqChannel::mute_behaviour, f.get(p, MusicPlayer::mute_behaviour));

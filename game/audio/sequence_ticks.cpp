@@ -121,7 +121,8 @@ bool tempo_tick(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
     game::call<func_8000678C>(rdram, ctx, static_cast<uint32_t>(seq), LoadStatus::kLoaded);
     game::call<func_8000675C>(rdram, ctx, static_cast<uint32_t>(bank), LoadStatus::kLoaded);
     if ((flags & P::kMuted) && (P::mute_behaviour.get(rdram, p) & P::kMuteStopsScript)) return false;
-    int32_t s = static_cast<int32_t>(P::tempo_acc.get(rdram, p)) + P::tempo.get(rdram, p) + P::tempo_offset.get(rdram, p);
+    int32_t s =
+        static_cast<int32_t>(P::tempo_acc.get(rdram, p)) + P::tempo.get(rdram, p) + P::tempo_offset.get(rdram, p);
     P::update_counter.set(rdram, p, P::update_counter.get(rdram, p) + 1);
     int32_t threshold = Driver::tempo_factor.get(rdram, Driver::kAddress);
     if (s < threshold) {

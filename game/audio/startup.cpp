@@ -79,7 +79,8 @@ GAME_FUNC(0x80007B8C, 0x548) {
 
     f.call<func_8000376C>(static_cast<uint32_t>(f.get(AudioHeap::boot_pool_size)));
     for (uint32_t k = 0; k < Driver::kOutputBuffers; k++) {
-        uint32_t buf = static_cast<uint32_t>(f.call<func_80003698>(Driver::boot_pool.at(d), Driver::kOutputBufferBytes));
+        uint32_t buf =
+            static_cast<uint32_t>(f.call<func_80003698>(Driver::boot_pool.at(d), Driver::kOutputBufferBytes));
         Driver::output_buffers.set(rdram, d, k, buf);
         for (uint32_t b = 0; b < Driver::kOutputBufferBytes; b++) f.wr<uint8_t>(buf + b, 0);
     }

@@ -27,16 +27,12 @@ constexpr uint32_t kReverbFilter = 0x80000E24;
 constexpr uint32_t kReverbOutput = 0x8000157C;
 constexpr uint32_t kReverbFeed = 0x80000EF4;
 
-constexpr uint32_t physical(uint32_t addr) { return addr - 0x80000000u; }
 
 uint32_t reverb_unit(uint32_t j) { return Driver::reverbs.at(Driver::kAddress, j); }
-int reverb_count(uint8_t* rdram) { return Driver::reverb_count.get(rdram, Driver::kAddress); }
-int32_t voice_count(uint8_t* rdram) { return Driver::note_count.get(rdram, Driver::kAddress); }
-int updates_per_frame(uint8_t* rdram) { return Driver::updates_per_frame.get(rdram, Driver::kAddress); }
 
 uint32_t update_params(uint8_t* rdram, int k, int n) {
     const uint32_t base = Driver::update_voice_params.get(rdram, Driver::kAddress);
-    return base + static_cast<uint32_t>(k * voice_count(rdram) + n) * Params::kSize;
+    return base + static_cast<uint32_t>(k * Driver::note_count.get(rdram, Driver::kAddress) + n) * Params::kSize;
 }
 uint32_t note_record(uint8_t* rdram, int n) {
     return Driver::notes.get(rdram, Driver::kAddress) + static_cast<uint32_t>(n) * Note::kSize;
@@ -121,7 +117,7 @@ GAME_FUNC(0x80000470, 0x2B4) {
 GAME_FUNC(0x80000724, 0x8C) {
     Frame f(rdram, ctx);
     const int k = static_cast<int>(f.arg_u32(0));
-    const int32_t voices = voice_count(rdram);
+    const int32_t voices = Driver::note_count.get(rdram, Driver::kAddress);
     for (int32_t n = 0; n < voices; n++) {
         const uint32_t nt = note_record(rdram, n);
         const uint32_t own_params = Note::synth.at(nt);
@@ -144,7 +140,7 @@ GAME_FUNC(0x800007B0, 0x1FC) {
     const uint32_t count_out = f.arg_u32(1);
     uint32_t out = f.arg_u32(2);
     int32_t remaining = f.arg_s32(3);
-    const int u = updates_per_frame(rdram);
+    const int u = Driver::updates_per_frame.get(rdram, Driver::kAddress);
 
     for (int i = u; i >= 1; i--) {
         f.call<func_8001012C>(i - 1);
@@ -156,7 +152,7 @@ GAME_FUNC(0x800007B0, 0x1FC) {
     for (int i = u; i >= 1; i--) {
         const int k = u - i;
         const uint32_t count = update_sample_count(rdram, i, remaining);
-        const int units = reverb_count(rdram);
+        const int units = Driver::reverb_count.get(rdram, Driver::kAddress);
         for (int j = 0; j < units; j++) {
             if (f.get(reverb_unit(static_cast<uint32_t>(j)), Reverb::in_use) != 0)
                 f.call<func_80000470>(count, k, j);
@@ -166,7 +162,7 @@ GAME_FUNC(0x800007B0, 0x1FC) {
         remaining -= static_cast<int32_t>(count);
     }
 
-    const int units = reverb_count(rdram);
+    const int units = Driver::reverb_count.get(rdram, Driver::kAddress);
     for (int j = 0; j < units; j++) {
         const uint32_t unit = reverb_unit(static_cast<uint32_t>(j));
         const uint8_t ignore = f.get(unit, Reverb::frames_to_ignore);
@@ -186,13 +182,15 @@ GAME_FUNC(0x800016A8, 0x480) {
     const uint32_t c = f.arg_u32(1);
     uint32_t cmd = f.arg_u32(2);
     const int k = static_cast<int>(f.arg_u32(3));
-    const int units = reverb_count(rdram);
-    const int32_t voices = voice_count(rdram);
+    const int units = Driver::reverb_count.get(rdram, Driver::kAddress);
+    const int32_t voices = Driver::note_count.get(rdram, Driver::kAddress);
 
     auto reverb_of = [&](int n) {
         return Params::flags1.get(rdram, update_params(rdram, k, n)) >> Params::kReverbShift;
     };
-    auto enabled = [&](int n) { return (Params::flags.get(rdram, update_params(rdram, k, n)) & Params::kEnabled) != 0; };
+    auto enabled = [&](int n) {
+        return (Params::flags.get(rdram, update_params(rdram, k, n)) & Params::kEnabled) != 0;
+    };
 
     // Voices grouped by reverb unit, those naming no unit last.
     int16_t list[kMaxVoiceList];
@@ -233,7 +231,7 @@ GAME_FUNC(0x800016A8, 0x480) {
 
     cmd = Cmd::put(rdram, cmd, Cmd::opcode(Cmd::kInterleave) | ((c * 2) >> 4 & 0xFFu) << 16 | Dmem::kOut,
                    Dmem::kMainLeft << 16 | Dmem::kMainRight);
-    cmd = Cmd::put(rdram, cmd, Cmd::opcode(Cmd::kSave) | ((c * 4) >> 4 & 0xFFu) << 16 | Dmem::kOut, physical(out));
+    cmd = Cmd::put(rdram, cmd, Cmd::opcode(Cmd::kSave) | ((c * 4) >> 4 & 0xFFu) << 16 | Dmem::kOut, Cmd::physical(out));
     f.ret(cmd);
 }
 

@@ -20,25 +20,22 @@ using Dmem = AudioDmem;
 
 uint32_t u8(uint32_t x) { return x & 0xFFu; }
 uint32_t u16(uint32_t x) { return x & 0xFFFFu; }
-constexpr uint32_t physical(uint32_t addr) { return addr - 0x80000000u; }
 
 void emit(uint8_t* rdram, uint32_t& cmd, uint32_t w0, uint32_t w1) { cmd = Cmd::put(rdram, cmd, w0, w1); }
-uint32_t op_word(uint32_t code) { return Cmd::opcode(code); }
 
 constexpr uint32_t kSmallAdpcmFlag = 4;
 constexpr int kFlagInit = 1, kFlagLoop = 2;
 
 void clear(uint8_t* rdram, uint32_t& cmd, uint32_t at, uint32_t bytes) {
-    emit(rdram, cmd, op_word(Cmd::kClear) | (at & 0xFFFFFFu), bytes);
+    emit(rdram, cmd, Cmd::opcode(Cmd::kClear) | (at & 0xFFFFFFu), bytes);
 }
 void move(uint8_t* rdram, uint32_t& cmd, uint32_t from, uint32_t to, uint32_t bytes) {
-    emit(rdram, cmd, op_word(Cmd::kMove) | (from & 0xFFFFFFu), to << 16 | u16(bytes));
+    emit(rdram, cmd, Cmd::opcode(Cmd::kMove) | (from & 0xFFFFFFu), to << 16 | u16(bytes));
 }
 void load(uint8_t* rdram, uint32_t& cmd, uint32_t dmem, uint32_t bytes, uint32_t phys) {
-    emit(rdram, cmd, op_word(Cmd::kLoad) | u8(bytes >> 4) << 16 | u16(dmem), phys);
+    emit(rdram, cmd, Cmd::opcode(Cmd::kLoad) | u8(bytes >> 4) << 16 | u16(dmem), phys);
 }
 
-uint32_t buffers(uint8_t* rdram, uint32_t st) { return State::buffers.get(rdram, st); }
 // The note's own copy of its parameters, beside its synthesis state.
 uint32_t own_copy(uint32_t st) { return st - Note::synth_state.offset + Note::synth.offset; }
 
@@ -81,11 +78,11 @@ GAME_FUNC(0x80002B8C, 0x180) {
     const int32_t s = f.arg_s32(3);
     if (source_option(f.get(p, Params::flags1)) != 0) {
         const uint32_t src = f.get(game::AudioDriverGlobals::noise_read_ptr);
-        load(rdram, cmd, Dmem::kDecoded, static_cast<uint32_t>(s * 2 + 15) & ~15u, physical(src));
+        load(rdram, cmd, Dmem::kDecoded, static_cast<uint32_t>(s * 2 + 15) & ~15u, Cmd::physical(src));
         f.set(game::AudioDriverGlobals::noise_read_ptr, src + static_cast<uint32_t>(s) * 4);
     } else {
         constexpr uint32_t kWaveBytes = 128;
-        load(rdram, cmd, Dmem::kDecoded, kWaveBytes, physical(f.get(p, Params::source)));
+        load(rdram, cmd, Dmem::kDecoded, kWaveBytes, Cmd::physical(f.get(p, Params::source)));
         int32_t pos = f.get(st, State::position);
         const uint8_t h = f.get(p, Params::harmonic);
         if (h != 0) {
@@ -97,7 +94,7 @@ GAME_FUNC(0x80002B8C, 0x180) {
         if (s > 64 - pos) {
             const int32_t copies = (s + pos - 64 + 63) / 64;
             if (copies != 0)
-                emit(rdram, cmd, op_word(Cmd::kRepeat) | u8(static_cast<uint32_t>(copies)) << 16 | Dmem::kDecoded,
+                emit(rdram, cmd, Cmd::opcode(Cmd::kRepeat) | u8(static_cast<uint32_t>(copies)) << 16 | Dmem::kDecoded,
                      Dmem::kWaveCopies << 16 | kWaveBytes);
         }
         f.set(st, State::position, pos);
@@ -118,9 +115,9 @@ GAME_FUNC(0x80002770, 0xA8) {
     if (rate == 0) {
         clear(rdram, cmd, Dmem::kOut, bytes);
     } else {
-        emit(rdram, cmd, op_word(Cmd::kSetBuffers) | u16(input), Dmem::kOut << 16 | bytes);
-        emit(rdram, cmd, op_word(Cmd::kResample) | u8(flags) << 16 | rate,
-             physical(buffers(rdram, st) + State::kResamplerState));
+        emit(rdram, cmd, Cmd::opcode(Cmd::kSetBuffers) | u16(input), Dmem::kOut << 16 | bytes);
+        emit(rdram, cmd, Cmd::opcode(Cmd::kResample) | u8(flags) << 16 | rate,
+             Cmd::physical(f.get(st, State::buffers) + State::kResamplerState));
     }
     f.ret(cmd);
 }
@@ -158,13 +155,14 @@ GAME_FUNC(0x80002818, 0x374) {
     const uint32_t count = u8(static_cast<uint32_t>(c * 2) >> 4) << 16;
     if (!delay_effect && ramp_l == 0 && ramp_r == 0 && prev_send == 0 && send_ramp == 0) {
         // Steady and dry: two plain mixes instead of the ramped mixer.
-        emit(rdram, cmd, op_word(Cmd::kMix) | count | u16(cur_l / 2u), Dmem::kOut << 16 | Dmem::kMainLeft);
-        emit(rdram, cmd, op_word(Cmd::kMix) | count | u16(cur_r / 2u), Dmem::kOut << 16 | Dmem::kMainRight);
+        emit(rdram, cmd, Cmd::opcode(Cmd::kMix) | count | u16(cur_l / 2u), Dmem::kOut << 16 | Dmem::kMainLeft);
+        emit(rdram, cmd, Cmd::opcode(Cmd::kMix) | count | u16(cur_r / 2u), Dmem::kOut << 16 | Dmem::kMainRight);
     } else {
         if (delay_effect) clear(rdram, cmd, Dmem::kDelay, Dmem::kDelayBytes);
-        emit(rdram, cmd, op_word(Cmd::kRamp) | u8((prev_send & 0x7Fu) * 2) << 16 | u16(static_cast<uint32_t>(send_ramp)),
+        emit(rdram, cmd,
+             Cmd::opcode(Cmd::kRamp) | u8((prev_send & 0x7Fu) * 2) << 16 | u16(static_cast<uint32_t>(send_ramp)),
              static_cast<uint32_t>(static_cast<uint16_t>(ramp_l)) << 16 | static_cast<uint16_t>(ramp_r));
-        emit(rdram, cmd, op_word(Cmd::kVolumes), static_cast<uint32_t>(cur_l) << 16 | cur_r);
+        emit(rdram, cmd, Cmd::opcode(Cmd::kVolumes), static_cast<uint32_t>(cur_l) << 16 | cur_r);
         uint32_t w0 = f.get(game::AudioData::mix_base_word) | u8(input >> 4) << 16 |
                       static_cast<uint32_t>(c) << 8;
         if (prev_send & 0x80) w0 |= 4;
@@ -205,7 +203,7 @@ GAME_FUNC(0x80002D0C, 0x2E4) {
         f.ret(cmd);
         return;
     }
-    const uint32_t tail = physical(buffers(rdram, st) + State::kDelayTail);
+    const uint32_t tail = Cmd::physical(f.get(st, State::buffers) + State::kDelayTail);
     if (flags == kFlagInit) {
         move(rdram, cmd, Dmem::kDelay, Dmem::kOut, b);
         clear(rdram, cmd, Dmem::kDelay, delay);
@@ -217,9 +215,10 @@ GAME_FUNC(0x80002D0C, 0x2E4) {
             total = prev + b;
         } else {
             const int32_t span = static_cast<int32_t>(b + delay - prev);
-            emit(rdram, cmd, op_word(Cmd::kSetBuffers) | Dmem::kDelay, Dmem::kOut << 16 | u16(static_cast<uint32_t>(span)));
+            emit(rdram, cmd, Cmd::opcode(Cmd::kSetBuffers) | Dmem::kDelay,
+                 Dmem::kOut << 16 | u16(static_cast<uint32_t>(span)));
             const int32_t ratio = ((static_cast<int32_t>(b) << 15) / 2 - 1) / ((span - 2) / 2);
-            emit(rdram, cmd, op_word(Cmd::kStretch) | u16(static_cast<uint32_t>(ratio)), 0);
+            emit(rdram, cmd, Cmd::opcode(Cmd::kStretch) | u16(static_cast<uint32_t>(ratio)), 0);
             total = b + delay;
         }
         if (prev == 0) {
@@ -230,9 +229,11 @@ GAME_FUNC(0x80002D0C, 0x2E4) {
         }
     }
     if (delay != 0) {
-        emit(rdram, cmd, op_word(Cmd::kSave) | u8(((delay + 15) >> 4) * 16 >> 4) << 16 | u16(Dmem::kDelay + b), tail);
+        emit(rdram, cmd, Cmd::opcode(Cmd::kSave) | u8(((delay + 15) >> 4) * 16 >> 4) << 16 | u16(Dmem::kDelay + b),
+             tail);
     }
-    emit(rdram, cmd, op_word(Cmd::kDelayMix) | (((b + 63) >> 4) & 0xFC) << 16 | 0x7FFF, Dmem::kDelay << 16 | target);
+    emit(rdram, cmd, Cmd::opcode(Cmd::kDelayMix) | (((b + 63) >> 4) & 0xFC) << 16 | 0x7FFF,
+         Dmem::kDelay << 16 | target);
     f.ret(cmd);
 }
 
@@ -288,7 +289,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
         const int32_t loop_start = static_cast<int32_t>(f.get(loop, game::SampleLoop::start));
         const int32_t loop_end = static_cast<int32_t>(f.get(loop, game::SampleLoop::end));
         const uint32_t loop_count = f.get(loop, game::SampleLoop::count);
-        const uint32_t decoder = physical(buffers(rdram, st) + State::kDecoderState);
+        const uint32_t decoder = Cmd::physical(f.get(st, State::buffers) + State::kDecoderState);
         uint32_t first_len = 0;
 
         for (int part = 0; part < parts; part++) {
@@ -300,7 +301,7 @@ GAME_FUNC(0x80001B28, 0xC48) {
                     f.set(Driver::kAddress, Driver::last_codebook, loaded);
                     const uint32_t bytes = static_cast<uint32_t>(f.get(book, game::SampleCodebook::order)) *
                                            static_cast<uint32_t>(f.get(book, game::SampleCodebook::predictors)) * 16;
-                    emit(rdram, cmd, op_word(Cmd::kCodebook) | (bytes & 0xFFFFFFu), physical(loaded));
+                    emit(rdram, cmd, Cmd::opcode(Cmd::kCodebook) | (bytes & 0xFFFFFFu), Cmd::physical(loaded));
                 }
             }
 
@@ -342,27 +343,29 @@ GAME_FUNC(0x80001B28, 0xC48) {
                         uint32_t source = data + static_cast<uint32_t>(index * fsize);
                         size = static_cast<uint32_t>(frames * fsize + 31) & ~15u;
                         if (medium != 0)
-                            source = static_cast<uint32_t>(f.call<func_8000606C>(source,
-                                                                            size, flags, State::dma_slot.at(st), medium));
-                        load(rdram, cmd, Dmem::kLoadEnd - size, size, physical(source & ~15u));
+                            source = static_cast<uint32_t>(
+                                f.call<func_8000606C>(source, size, flags, State::dma_slot.at(st), medium));
+                        load(rdram, cmd, Dmem::kLoadEnd - size, size, Cmd::physical(source & ~15u));
                         m = source & 15;
                     }
                     if (restart_pending) {
-                        emit(rdram, cmd, op_word(Cmd::kLoopState), physical(game::SampleLoop::predictors.at(loop)));
+                        emit(rdram, cmd, Cmd::opcode(Cmd::kLoopState),
+                             Cmd::physical(game::SampleLoop::predictors.at(loop)));
                         flags = kFlagLoop;
                         f.set(st, State::restart, 0);
                     }
                     const uint32_t s = first ? 0 : (static_cast<uint32_t>(d) + 31) & ~15u;
-                    const uint32_t set_w0 = op_word(Cmd::kSetBuffers) | u16(Dmem::kLoadEnd - size + m);
+                    const uint32_t set_w0 = Cmd::opcode(Cmd::kSetBuffers) | u16(Dmem::kLoadEnd - size + m);
                     const uint32_t set_w1 = (Dmem::kDecoded + s) << 16 | u16(static_cast<uint32_t>(decoded * 2));
                     emit(rdram, cmd, set_w0, set_w1);
                     if (codec == SampleRecord::kCodecPcm8)
-                        emit(rdram, cmd, op_word(Cmd::kPcmDecode) | u8(static_cast<uint32_t>(flags)) << 16, decoder);
+                        emit(rdram, cmd, Cmd::opcode(Cmd::kPcmDecode) | u8(static_cast<uint32_t>(flags)) << 16,
+                             decoder);
                     else
                         emit(rdram, cmd,
-                             op_word(Cmd::kDecode) |
-                                 u8(static_cast<uint32_t>(codec == SampleRecord::kCodecSmallAdpcm ? flags | kSmallAdpcmFlag
-                                                                                           : flags))
+                             Cmd::opcode(Cmd::kDecode) |
+                                 u8(static_cast<uint32_t>(
+                                     codec == SampleRecord::kCodecSmallAdpcm ? flags | kSmallAdpcmFlag : flags))
                                      << 16,
                              decoder);
                     const int32_t got = lead + decoded - excess;
@@ -386,7 +389,8 @@ GAME_FUNC(0x80001B28, 0xC48) {
                 }
 
                 if (finished) {
-                    clear(rdram, cmd, Dmem::kDecoded + static_cast<uint32_t>(d), static_cast<uint32_t>((n - processed) * 2));
+                    clear(rdram, cmd, Dmem::kDecoded + static_cast<uint32_t>(d),
+                          static_cast<uint32_t>((n - processed) * 2));
                     set_bits(rdram, own_copy(st), Params::flags, Params::kFinished);
                     f.call<func_800009AC>(k, voice);
                     break;
@@ -402,13 +406,13 @@ GAME_FUNC(0x80001B28, 0xC48) {
             if (parts == 1) {
                 input = Dmem::kDecoded + skip;
             } else if (part == 0) {
-                emit(rdram, cmd, op_word(Cmd::kJoin) | u16((static_cast<uint32_t>(n / 2) + 7) & ~7u),
+                emit(rdram, cmd, Cmd::opcode(Cmd::kJoin) | u16((static_cast<uint32_t>(n / 2) + 7) & ~7u),
                      (Dmem::kDecoded + skip) << 16 | Dmem::kJoined);
                 input = Dmem::kJoined;
                 first_len = static_cast<uint32_t>(n);
                 if (finished) clear(rdram, cmd, Dmem::kJoined + first_len, first_len + 16);
             } else {
-                emit(rdram, cmd, op_word(Cmd::kJoin) | u16((static_cast<uint32_t>(n / 2) + 7) & ~7u),
+                emit(rdram, cmd, Cmd::opcode(Cmd::kJoin) | u16((static_cast<uint32_t>(n / 2) + 7) & ~7u),
                      (Dmem::kDecoded + skip) << 16 | u16(Dmem::kJoined + first_len));
             }
             if (finished) break;
@@ -425,18 +429,18 @@ GAME_FUNC(0x80001B28, 0xC48) {
     cmd = static_cast<uint32_t>(f.call<func_80002770>(cmd, st, bytes, rate, input, flags));
 
     const int option = source_option(b1);
-    if (option == 3) emit(rdram, cmd, op_word(Cmd::kEffect2) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
-    else if (option == 2) emit(rdram, cmd, op_word(Cmd::kEffect) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
+    if (option == 3) emit(rdram, cmd, Cmd::opcode(Cmd::kEffect2) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
+    else if (option == 2) emit(rdram, cmd, Cmd::opcode(Cmd::kEffect) | u16(bytes), Dmem::kOut << 16 | Dmem::kOut);
 
     const uint32_t gain = f.get(p, Params::gain);
     if (gain != 0)
-        emit(rdram, cmd, op_word(Cmd::kGain) | u8(gain < 16 ? 16 : gain) << 16 | u16(bytes + 32), Dmem::kOut << 16);
+        emit(rdram, cmd, Cmd::opcode(Cmd::kGain) | u8(gain < 16 ? 16 : gain) << 16 | u16(bytes + 32), Dmem::kOut << 16);
 
     const uint32_t filter = f.get(p, Params::filter);
     if (filter != 0) {
-        emit(rdram, cmd, op_word(Cmd::kFilter) | 0x020000u | u16(bytes), filter);
-        emit(rdram, cmd, op_word(Cmd::kFilter) | u8(static_cast<uint32_t>(flags)) << 16 | Dmem::kOut,
-             buffers(rdram, st) + State::kFilterState);
+        emit(rdram, cmd, Cmd::opcode(Cmd::kFilter) | 0x020000u | u16(bytes), filter);
+        emit(rdram, cmd, Cmd::opcode(Cmd::kFilter) | u8(static_cast<uint32_t>(flags)) << 16 | Dmem::kOut,
+             f.get(st, State::buffers) + State::kFilterState);
     }
 
     uint32_t side = 0;

@@ -35,7 +35,8 @@ constexpr uint32_t kDriver = Driver::kAddress;
 class CacheFixture : public zadove::test::GameTest {
 protected:
     CacheFixture()
-        : discard_bank_(replace<func_8000344C>("discard bank")), disable_player_(replace<func_8000DAE8>("disable player")) {
+        : discard_bank_(replace<func_8000344C>("discard bank")),
+          disable_player_(replace<func_8000DAE8>("disable player")) {
         put(kDriver, Driver::notes, kNotes);
     }
 
@@ -49,7 +50,9 @@ protected:
         caller.call(func_80003718, c);
         caller.call(func_8000372C, AudioCache::temporary.at(c));
     }
-    uint32_t side(uint32_t c, int s) { return TemporaryCache::sides.at(AudioCache::temporary.at(c), static_cast<uint32_t>(s)); }
+    uint32_t side(uint32_t c, int s) {
+        return TemporaryCache::sides.at(AudioCache::temporary.at(c), static_cast<uint32_t>(s));
+    }
     int16_t side_id(uint32_t c, int s) { return get(side(c, s), CacheEntry::id); }
     uint32_t side_addr(uint32_t c, int s) { return get(side(c, s), CacheEntry::addr); }
     int32_t next_side(uint32_t c) { return get(AudioCache::temporary.at(c), TemporaryCache::next_side); }
@@ -57,7 +60,9 @@ protected:
     uint32_t alloc(int32_t kind, uint32_t size, int32_t cache_kind, int32_t id) {
         return call_u32(func_80003A5C, kind, size, cache_kind, id);
     }
-    uint32_t find(int32_t kind, int32_t cache_kind, int32_t id) { return call_u32(func_80004160, kind, cache_kind, id); }
+    uint32_t find(int32_t kind, int32_t cache_kind, int32_t id) {
+        return call_u32(func_80004160, kind, cache_kind, id);
+    }
 
     uint32_t player(int n) { return Driver::players.at(kDriver, static_cast<uint32_t>(n)); }
     void play(int n, uint8_t seq) {

@@ -90,7 +90,8 @@ TEST_F(CacheTest, LargeSideZeroItemEvictsSideOneAndStopsItsPlayer) {
     EXPECT_EQ(seq_status(1), LoadStatus::kNotLoaded);
     ASSERT_EQ(disable_player().call_count(), 1u);
     EXPECT_EQ(disable_player().last_call().arg(0), player(0));
-    EXPECT_EQ(mem().read<uint32_t>(AudioPool::cur.at(TemporaryCache::pool.at(AudioCache::temporary.at(kSeqC)))), kTemp + 0xE00);
+    EXPECT_EQ(mem().read<uint32_t>(AudioPool::cur.at(TemporaryCache::pool.at(AudioCache::temporary.at(kSeqC)))),
+              kTemp + 0xE00);
 }
 
 TEST_F(CacheTest, LargeSideOneItemEvictsSideZeroAndRewindsCur) {
@@ -102,7 +103,8 @@ TEST_F(CacheTest, LargeSideOneItemEvictsSideZeroAndRewindsCur) {
     EXPECT_EQ(bank_status(1), LoadStatus::kNotLoaded);
     ASSERT_EQ(discard_bank().call_count(), 1u);
     EXPECT_EQ(discard_bank().last_call().arg(0), 1u);
-    EXPECT_EQ(mem().read<uint32_t>(AudioPool::cur.at(TemporaryCache::pool.at(AudioCache::temporary.at(kBankC)))), 0x80500000u);
+    EXPECT_EQ(mem().read<uint32_t>(AudioPool::cur.at(TemporaryCache::pool.at(AudioCache::temporary.at(kBankC)))),
+              0x80500000u);
 }
 
 TEST_F(CacheTest, SilentBankOfStatusFourIsEvictedLikeStatusThree) {
@@ -215,7 +217,8 @@ TEST_F(StatusTest, IsLoadedAndSetStatusPerKind) {
         zadove_func_ptr is_loaded, set;
         uint32_t table;
     };
-    for (Kind k : {Kind{func_800066E4, func_8000678C, Driver::sequence_status.at(kDriver)}, Kind{func_800066A8, func_8000675C, Driver::bank_status.at(kDriver)},
+    for (Kind k : {Kind{func_800066E4, func_8000678C, Driver::sequence_status.at(kDriver)},
+                   Kind{func_800066A8, func_8000675C, Driver::bank_status.at(kDriver)},
                    Kind{func_80006720, func_800067BC, Driver::sample_bank_status.at(kDriver)}}) {
         for (uint8_t s : {0, 1, 2, 3, 4, 5}) {
             mem().write<uint8_t>(k.table + 7, s);

@@ -278,12 +278,15 @@ TEST_F(RingTest, MuteAndUnmuteAllPlayers) {
     post(cmd(AudioCmdEntry::kMuteAll, 0, 0, 0), 0);
     flush_and_run();
     for (uint32_t i = 0; i < 3; i++) {
-        EXPECT_EQ(mem().read<uint8_t>(player(i)), MusicPlayer::kEnabled | MusicPlayer::kMuted | MusicPlayer::kVolumeChanged);
+        EXPECT_EQ(mem().read<uint8_t>(player(i)),
+                  MusicPlayer::kEnabled | MusicPlayer::kMuted | MusicPlayer::kVolumeChanged);
     }
     post(cmd(AudioCmdEntry::kUnmuteAll, 0, 0, 0), 1);
     flush_and_run();
-    for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(mem().read<uint8_t>(player(i)), MusicPlayer::kEnabled | MusicPlayer::kVolumeChanged);
-    EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(kNotes)), game::VoiceSynthParams::kEnabled | game::VoiceSynthParams::kFinished);
+    for (uint32_t i = 0; i < 3; i++)
+        EXPECT_EQ(mem().read<uint8_t>(player(i)), MusicPlayer::kEnabled | MusicPlayer::kVolumeChanged);
+    EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(kNotes)),
+              game::VoiceSynthParams::kEnabled | game::VoiceSynthParams::kFinished);
     EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(kNotes + Note::kSize)), game::VoiceSynthParams::kEnabled);
     EXPECT_EQ(mem().read<uint8_t>(Note::synth.at(kNotes + 2 * Note::kSize)), game::VoiceSynthParams::kEnabled);
 }

@@ -13,7 +13,8 @@ protected:
 };
 
 TEST_F(EnvelopeReleaseTest, RateTableFallsFromFourTimesKToNone) {
-    mem().write<uint32_t>(Driver::inv_updates_per_frame_256.at(kDriver), zadove_float_to_bits(1.0f / 768.0f));  // K = 1/3
+    mem().write<uint32_t>(Driver::inv_updates_per_frame_256.at(kDriver),
+                          zadove_float_to_bits(1.0f / 768.0f));  // K = 1/3
     mem().write<uint32_t>(Driver::envelope_rate_table.at(kDriver), kTable);
     mem().write<uint32_t>(0x800ABBE0, zadove_float_to_bits(0.33f));
     mem().write<uint32_t>(0x800ABBE4, zadove_float_to_bits(0.66f));
@@ -30,13 +31,15 @@ TEST_F(EnvelopeReleaseTest, RateTableFallsFromFourTimesKToNone) {
 }
 
 TEST_F(EnvelopeReleaseTest, OnlyPermanentLoadsSurviveTheReset) {
-    for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver), Driver::sequence_status.at(kDriver)}) {
+    for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver),
+                       Driver::sequence_status.at(kDriver)}) {
         mem().write_bytes(a, {5, 2, 0, 1, 5});
         mem().write<uint8_t>(a + game::LoadStatus::kItems - 1, 3);
     }
     mem().write<uint8_t>(Driver::sequence_status.at(kDriver) + 70, 9);  // the reset state byte follows
     caller.call(func_8000335C);
-    for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver), Driver::sequence_status.at(kDriver)}) {
+    for (uint32_t a : {Driver::sample_bank_status.at(kDriver), Driver::bank_status.at(kDriver),
+                       Driver::sequence_status.at(kDriver)}) {
         EXPECT_EQ(mem().read_bytes(a, 5), (std::vector<uint8_t>{5, 0, 0, 0, 5}));
         EXPECT_EQ(mem().read<uint8_t>(a + game::LoadStatus::kItems - 1), 0);
     }

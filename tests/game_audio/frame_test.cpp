@@ -74,7 +74,8 @@ TEST_F(FrameTest, BuildsTheAudioTaskRecord) {
 
     // Second frame alternates the buffers.
     EXPECT_EQ(frame(), Driver::tasks.at(kDriver));
-    EXPECT_EQ(mem().read<uint32_t>(game::OSTask::data_ptr.at(game::AudioTask::task.at(Driver::tasks.at(kDriver)))), kCmdBuf0);
+    EXPECT_EQ(mem().read<uint32_t>(game::OSTask::data_ptr.at(game::AudioTask::task.at(Driver::tasks.at(kDriver)))),
+              kCmdBuf0);
     EXPECT_EQ(synth->last_call().arg(2), kOut[2]);
 }
 

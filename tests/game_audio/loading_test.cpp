@@ -57,7 +57,8 @@ protected:
             sizes.push_back(size);
             if (game::arg_u32(rdram, ctx, 0) == kCart) {
                 for (uint32_t i = 0; i < size; i++) wr<uint8_t>(rdram, ram + i, rd<uint8_t>(rdram, kRom + dev + i));
-                zadove_call(rdram, ctx, osSendMesg_zadove, rd<uint32_t>(rdram, game::OSIoMesg::reply_queue.at(mesg)), mesg, 0);
+                zadove_call(rdram, ctx, osSendMesg_zadove, rd<uint32_t>(rdram, game::OSIoMesg::reply_queue.at(mesg)),
+                            mesg, 0);
             }
             game::ret(ctx, 0);
         });
@@ -128,7 +129,8 @@ TEST_F(LoadingTest, LoadCopiesOnceThenFindsTheItemInMemory) {
     EXPECT_EQ(mem().read<uint8_t>(Driver::sequence_status.at(kDriver) + 4), LoadStatus::kLoaded);
     EXPECT_EQ(mem().read<uint32_t>(game::OSPiHandle::transfer_mode.at(kCart)), 2u);
     EXPECT_EQ(mem().read<uint8_t>(game::OSIoMesg::priority.at(Driver::copy_io.at(kDriver))), 1);
-    EXPECT_EQ(mem().read<uint32_t>(game::OSIoMesg::reply_queue.at(Driver::copy_io.at(kDriver))), Driver::copy_queue.at(kDriver));
+    EXPECT_EQ(mem().read<uint32_t>(game::OSIoMesg::reply_queue.at(Driver::copy_io.at(kDriver))),
+              Driver::copy_queue.at(kDriver));
     ASSERT_EQ(invalidate().call_count(), 1u);
     EXPECT_EQ(invalidate().last_call().arg(0), kSeqTemp);
     EXPECT_EQ(invalidate().last_call().arg(1), 0x400u);
@@ -185,10 +187,14 @@ TEST_F(LoadingTest, CopyIsCutIntoKilobytePieces) {
 
 TEST_F(LoadingTest, RefusedRequestsStartNothingAndDoNotWait) {
     mem().write<int32_t>(Driver::stop_timer.at(kDriver), 17);
-    EXPECT_EQ(caller.call(func_800077AC, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16, Driver::copy_queue.at(kDriver), 2, 0u), -1);
+    EXPECT_EQ(caller.call(func_800077AC, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16,
+                          Driver::copy_queue.at(kDriver), 2, 0u),
+              -1);
     caller.call(func_80007674, 0u, 0x80440000u, 0x800u, 2);  // would block for good if it waited
     mem().write<int32_t>(Driver::stop_timer.at(kDriver), 16);
-    EXPECT_EQ(caller.call(func_800077AC, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16, Driver::copy_queue.at(kDriver), 5, 0u), 0);
+    EXPECT_EQ(caller.call(func_800077AC, Driver::copy_io.at(kDriver), 1, 0, 0u, 0x80440000u, 16,
+                          Driver::copy_queue.at(kDriver), 5, 0u),
+              0);
     caller.call(func_80007674, 0u, 0x80440000u, 0x800u, 5);
     EXPECT_TRUE(sizes.empty());
     // The disk drive gets its request, but no reply is waited for.
@@ -206,7 +212,8 @@ TEST_F(LoadingTest, UncopiedSampleBankGivesItsDeviceAddressToTheBank) {
     rom_fill(0x6000, 0x40, 9);
     uint32_t relocation_words[6] = {};
     relocate().does([&](uint8_t* rdram, zadove_context* ctx) {
-        for (uint32_t i = 0; i < 6; i++) relocation_words[i] = rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 2) + 4 * i);
+        for (uint32_t i = 0; i < 6; i++)
+            relocation_words[i] = rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 2) + 4 * i);
     });
     uint32_t addr = static_cast<uint32_t>(caller.call(func_800070EC, 7));
     EXPECT_EQ(addr, kBankTemp);

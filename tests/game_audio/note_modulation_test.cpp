@@ -14,7 +14,8 @@ protected:
         mem().write<float>(AudioData::envelope_floor.addr, 0.001f);
         mem().write<float>(Driver::quarter_updates_per_frame.at(kDriver), 1.0f);
         for (int i = -128; i < 128; i++) {
-            mem().write<float>(AudioData::kPitchBend + static_cast<uint32_t>(4 * i), 1.0f + static_cast<float>(i) / 256.0f);
+            mem().write<float>(AudioData::kPitchBend + static_cast<uint32_t>(4 * i),
+                               1.0f + static_cast<float>(i) / 256.0f);
         }
     }
     void points(std::initializer_list<std::pair<int16_t, int16_t>> list) {

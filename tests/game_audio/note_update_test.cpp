@@ -68,7 +68,8 @@ TEST_F(NoteUpdate, StolenNoteSoundsOnKeptAttributesThenPassesToTheNewLayer) {
 TEST_F(NoteUpdate, PanSelectsTableEndsAndIgnoresBitSeven) {
     const uint32_t n = note_at(0), a = 0x80330000;
     // One table read from both ends: the right side mirrors the left.
-    for (uint32_t i = 0; i < 128; i++) mem().write<float>(AudioData::kPlainLeft + 4 * i, static_cast<float>(i) / 1000.0f);
+    for (uint32_t i = 0; i < 128; i++)
+        mem().write<float>(AudioData::kPlainLeft + 4 * i, static_cast<float>(i) / 1000.0f);
     mem().write<int8_t>(Driver::output_mode.at(kDriver), 2);
     mem().write<float>(NoteAttributes::frequency.at(a), 1.0f);
     mem().write<float>(NoteAttributes::velocity.at(a), 3.0f);  // clamped to 1.0
@@ -137,7 +138,8 @@ TEST_F(NoteUpdate, ChannelChangesReachItsLayersAndPlayerFadeStops) {
     mem().write<float>(SeqChannel::freq_scale.at(kChannel), 2.0f);
     mem().write<uint8_t>(SeqChannel::pan.at(kChannel), 100);
     mem().write<uint8_t>(SeqChannel::pan_weight.at(kChannel), 64);
-    mem().write<uint8_t>(SeqChannel::changes.at(kChannel), SeqChannel::kFreqChanged | SeqChannel::kVolumeChanged | SeqChannel::kPanChanged);
+    mem().write<uint8_t>(SeqChannel::changes.at(kChannel),
+                         SeqChannel::kFreqChanged | SeqChannel::kVolumeChanged | SeqChannel::kPanChanged);
     mem().write<uint8_t>(SeqLayer::flags.at(kLayer), 0x80);
     mem().write<uint8_t>(SeqLayer::pan.at(kLayer), 20);
     mem().write<float>(SeqLayer::freq_ratio.at(kLayer), 1.5f);

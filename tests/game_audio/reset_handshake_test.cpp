@@ -11,7 +11,9 @@ protected:
     }
     uint32_t done_queue() { return mem().read<uint32_t>(Driver::reset_done_queue.at(kDriver)); }
     uint32_t batch_queue() { return mem().read<uint32_t>(Driver::batch_queue.at(kDriver)); }
-    uint32_t ring(uint32_t s, uint32_t word) { return mem().read<uint32_t>(Driver::ring.at(kDriver) + 8 * s + 4 * word); }
+    uint32_t ring(uint32_t s, uint32_t word) {
+        return mem().read<uint32_t>(Driver::ring.at(kDriver) + 8 * s + 4 * word);
+    }
 };
 
 TEST_F(HandshakeTest, RequestPostsAResetAndThePollSeesItDone) {
@@ -37,7 +39,8 @@ TEST_F(HandshakeTest, ARequestDuringAnEarlyResetOnlyDiscards) {
         mem().write<uint8_t>(Driver::config_index.at(kDriver), 3);
         mem().write<uint8_t>(Driver::batch_stopped.at(kDriver), 1);
         caller.call(func_8000A8F8, k);
-        EXPECT_EQ(mem().read<uint8_t>(Driver::ring_flushed.at(kDriver)), mem().read<uint8_t>(Driver::ring_write.at(kDriver)));
+        EXPECT_EQ(mem().read<uint8_t>(Driver::ring_flushed.at(kDriver)),
+                  mem().read<uint8_t>(Driver::ring_write.at(kDriver)));
         EXPECT_EQ(mem().read<uint8_t>(Driver::batch_stopped.at(kDriver)), 0);
         EXPECT_EQ(take(batch_queue()), -1) << k;
     }

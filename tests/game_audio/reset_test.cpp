@@ -22,7 +22,8 @@ protected:
         mem().write<int16_t>(AudioData::tempo_denominator.addr, 2);
         mem().write<uint32_t>(Driver::tempo_divisor.at(kDriver), zadove_float_to_bits(1.0f));
         write_config(32000, 1, 4, 0);
-        for (int i = 0; i < 3; i++) mem().write<uint32_t>(Driver::output_buffers.at(kDriver) + 4 * i, 0x80410000 + 0xB00 * i);
+        for (int i = 0; i < 3; i++)
+            mem().write<uint32_t>(Driver::output_buffers.at(kDriver) + 4 * i, 0x80410000 + 0xB00 * i);
     }
     void write_config(uint32_t f, uint8_t m, uint8_t players, uint8_t reverbs) {
         mem().write<uint32_t>(AudioConfig::frequency.at(kConfig), f);
@@ -80,7 +81,8 @@ TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
     const std::vector<uint8_t> s1 = {1, 4, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0};
     mem().write_bytes(kSettings, s0);
     mem().write_bytes(kSettings + game::ReverbSettings::kSize, s1);
-    for (uint32_t i = 0; i < 8; i++) mem().write<int16_t>(AudioData::kLowPassTable + 3 * 16 + 2 * i, static_cast<int16_t>(100 + i));
+    for (uint32_t i = 0; i < 8; i++)
+        mem().write<int16_t>(AudioData::kLowPassTable + 3 * 16 + 2 * i, static_cast<int16_t>(100 + i));
     caller.call(func_80004DD4);
 
     uint32_t u0 = Driver::reverbs.at(kDriver, 0), u1 = Driver::reverbs.at(kDriver, 1);
@@ -98,13 +100,16 @@ TEST_F(ResetTest, ReverbUnitsFromTheirSettings) {
     EXPECT_EQ(mem().read<uint32_t>(SampleRecord::data.at(SynthReverb::sample.at(u0))), left);
     EXPECT_EQ(mem().read<uint32_t>(SampleLoop::end.at(SynthReverb::loop.at(u0))), 320u);
     EXPECT_EQ(mem().read<int32_t>(SampleLoop::count.at(SynthReverb::loop.at(u0))), 1);
-    EXPECT_EQ(mem().read<uint32_t>(Sound::sample.at(SynthReverb::sound.at(u0))), SampleRecord::bits.at(SynthReverb::sample.at(u0)));
+    EXPECT_EQ(mem().read<uint32_t>(Sound::sample.at(SynthReverb::sound.at(u0))),
+              SampleRecord::bits.at(SynthReverb::sample.at(u0)));
     EXPECT_EQ(f32(Sound::tuning.at(SynthReverb::sound.at(u0))), 1.0f);
     for (uint32_t i = 0; i < 3; i++) {
         uint32_t b0 = mem().read<uint32_t>(ReverbRingItem::left.at(SynthReverb::items.at(u0, i)));
         EXPECT_NE(b0, 0u);
         EXPECT_EQ(mem().read<uint32_t>(ReverbRingItem::right.at(SynthReverb::items.at(u0, i))), b0 + 416);
-        EXPECT_EQ(mem().read<uint32_t>(ReverbRingItem::left.at(SynthReverb::items.at(u0, SynthReverb::kItemsPerBank + i))), b0 + 832);
+        EXPECT_EQ(
+            mem().read<uint32_t>(ReverbRingItem::left.at(SynthReverb::items.at(u0, SynthReverb::kItemsPerBank + i))),
+            b0 + 832);
     }
     uint32_t coeffs = mem().read<uint32_t>(SynthReverb::filters.at(u0));
     ASSERT_NE(coeffs, 0u);
@@ -130,7 +135,8 @@ TEST_F(ResetTest, AResetTakesItsFramesAndEndsRebuilt) {
         }
         EXPECT_EQ(calls, m == 1 ? 29 : 17);
         EXPECT_EQ(calls - synthesised, 4 / m + 3);
-        for (int i = 0; i < 3; i++) EXPECT_EQ(Driver::output_lengths.get(rdram(), kDriver, i), get(kDriver, Driver::max_output_samples));
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(Driver::output_lengths.get(rdram(), kDriver, i), get(kDriver, Driver::max_output_samples));
     }
 }
 
@@ -141,7 +147,8 @@ TEST_F(ResetTest, FadeAndReleaseOnTheWayDown) {
     mem().write<uint32_t>(Driver::inv_updates_per_frame.at(kDriver), zadove_float_to_bits(0.5f));
     mem().write<uint8_t>(VoiceSynthParams::flags.at(Note::synth.at(kNotes)), 0x80);
     mem().write<uint8_t>(Envelope::state.at(Note::envelope.at(kNotes)), 0x02);
-    mem().write<uint8_t>(VoiceSynthParams::flags.at(Note::synth.at(kNotes + Note::kSize)), 0x80);  // envelope idle: left alone
+    mem().write<uint8_t>(VoiceSynthParams::flags.at(Note::synth.at(kNotes + Note::kSize)),
+                         0x80);  // envelope idle: left alone
     mem().write<int16_t>(Driver::frame_multiple.at(kDriver), 1);
     mem().write<int8_t>(Driver::reverb_count.at(kDriver), 1);
     mem().write<uint16_t>(game::SynthReverb::decay.at(Driver::reverbs.at(kDriver, 0)), 900);
@@ -161,7 +168,8 @@ TEST_F(ResetTest, FilterHelpers) {
     constexpr uint32_t kDst = 0x80550000;
     for (uint32_t i = 0; i < 8; i++) {
         mem().write<int16_t>(AudioData::kLowPassTable + 16 * 2 + 2 * i, static_cast<int16_t>(10 * i + 1));
-        mem().write<int16_t>(AudioData::kHighPassTable + 16 * 3 + 2 * i, static_cast<int16_t>(-20 * static_cast<int>(i)));
+        mem().write<int16_t>(AudioData::kHighPassTable + 16 * 3 + 2 * i,
+                             static_cast<int16_t>(-20 * static_cast<int>(i)));
         mem().write<int16_t>(AudioData::kHighPassTable + 16 * 2 + 2 * i, static_cast<int16_t>(7));
     }
     caller.call(func_80004774, kDst, 2u, 3u);

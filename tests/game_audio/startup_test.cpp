@@ -48,7 +48,8 @@ private:
 TEST_F(StartupTest, BringsTheDriverUp) {
     mem().write<uint32_t>(game::AudioHeap::kAddress + 0x40000, 0xFFFFFFFF);
     mem().write<uint32_t>(kDriver + Driver::kSize - 4, 0xFFFFFFFF);
-    mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr + 4, 0x12345678);  // past the block and the routine word
+    mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr + 4,
+                          0x12345678);  // past the block and the routine word
     mem().write<uint32_t>(game::AudioDriverGlobals::per_call_routine.addr, 0x80123450);
     caller.call(func_80007B8C);
 
@@ -62,8 +63,10 @@ TEST_F(StartupTest, BringsTheDriverUp) {
     EXPECT_EQ(mem().read<int16_t>(Driver::target_samples.at(kDriver)), 544);
     EXPECT_EQ(mem().read<int16_t>(Driver::player_count.at(kDriver)), 2);
     for (uint32_t k = 0; k < 3; k++) {
-        EXPECT_EQ(mem().read<uint32_t>(Driver::output_buffers.at(kDriver) + 4 * k), game::AudioHeap::kAddress + 2816 * k);
-        EXPECT_EQ(mem().read<int16_t>(Driver::output_lengths.at(kDriver) + 2 * k), 560);  // set to the maximum by the reset
+        EXPECT_EQ(mem().read<uint32_t>(Driver::output_buffers.at(kDriver) + 4 * k),
+                  game::AudioHeap::kAddress + 2816 * k);
+        EXPECT_EQ(mem().read<int16_t>(Driver::output_lengths.at(kDriver) + 2 * k),
+                  560);  // set to the maximum by the reset
     }
     // Tables: only a cartridge entry with a size moves.
     EXPECT_EQ(get(kBanks, game::AssetTable::rom_base), 0xB58B0u);

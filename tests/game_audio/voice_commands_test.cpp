@@ -53,7 +53,8 @@ protected:
         mem().write<uint8_t>(kParams, Params::kEnabled);
     }
     std::vector<uint32_t> run_voice(uint32_t c) {
-        const uint32_t end = static_cast<uint32_t>(caller.call(func_80001B28, 0, kParams, kState, 0x80310000, c, kList, 0));
+        const uint32_t end =
+            static_cast<uint32_t>(caller.call(func_80001B28, 0, kParams, kState, 0x80310000, c, kList, 0));
         return words(kList, end);
     }
     std::vector<uint32_t> words(uint32_t from, uint32_t to) {
@@ -161,7 +162,8 @@ TEST_F(VoiceCommandsTest, SendLevelChangeUsesTheRampedMixer) {
     mem().write<uint8_t>(Params::reverb_send.at(kParams), 10);
     mem().write<uint16_t>(Params::volume_left.at(kParams), 0x100);
     const uint32_t end = static_cast<uint32_t>(caller.call(func_80002818, kList, kParams, kState, 160, 0x3C0, 0, 0));
-    EXPECT_EQ(words(kList, end), (std::vector<uint32_t>{0x12000100, 0x00CC0000, 0x16000000, 0, 0x133CA000, 0x11223344}));
+    EXPECT_EQ(words(kList, end),
+              (std::vector<uint32_t>{0x12000100, 0x00CC0000, 0x16000000, 0, 0x133CA000, 0x11223344}));
     EXPECT_EQ(mem().read<uint16_t>(State::volume_left.at(kState)), 20 * 0xCC);
     EXPECT_EQ(mem().read<uint8_t>(State::prev_send.at(kState)), 10);
 }

@@ -19,6 +19,8 @@ struct AudioCommand {
                               kJoin = 0x11, kRamp = 0x12, kLoad = 0x14, kSave = 0x15, kVolumes = 0x16,
                               kPcmDecode = 0x17, kEffect2 = 0x19;
     static constexpr uint32_t opcode(uint32_t code) { return code << 24; }
+    // Commands name console memory by its physical address.
+    static constexpr uint32_t physical(uint32_t addr) { return addr - 0x80000000u; }
 
     // Writes one command at cmd; the address past it.
     static uint32_t put(uint8_t* rdram, uint32_t cmd, uint32_t w0, uint32_t w1) {

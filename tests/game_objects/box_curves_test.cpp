@@ -69,9 +69,9 @@ TEST_F(CurveTest, BezierWeights) {
 }
 
 TEST_F(CurveTest, SplineWeightsClampT) {
-    setf(0x800B0EF8, 1.0f / 6.0f);
-    setf(0x800B0EFC, 2.0f / 3.0f);
-    setf(0x800B0F00, 1.0f / 6.0f);
+    put(ObjectMathData::spline_outer_first, 1.0f / 6.0f);
+    put(ObjectMathData::spline_inner, 2.0f / 3.0f);
+    put(ObjectMathData::spline_outer_last, 1.0f / 6.0f);
     caller.call(func_800667D4, 0.0f, kOut);
     std::vector<float> at0 = floats(kOut, 4);
     EXPECT_EQ(at0, (std::vector<float>{1.0f / 6.0f, 2.0f / 3.0f, 0.5f - 1.0f + 2.0f / 3.0f, 0.0f}));
@@ -162,7 +162,6 @@ TEST_F(MatrixTest, RowRotationByNinetyDegreesSwapsWithOneSign) {
 class MtxBuilderTest : public MathTest {
 protected:
     void SetUp() override {
-        MathTest::SetUp();
         for (int i = 0; i < 9; i++) setf(0x800B0ED4 + 4 * i, float(i + 2));
         auto rec = [this](const char* name) {
             return [this, name](uint8_t*, zadove_context* ctx) {

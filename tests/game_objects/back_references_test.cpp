@@ -1,4 +1,5 @@
 #include "projection_fixture.h"
+#include "game/records/save_data.h"
 
 #include "game/records/back_references.h"
 #include "game/records/object_list.h"
@@ -23,8 +24,8 @@ TEST_F(BackReferenceTest, DestructionPutsBackWhatTheHolderHeld) {
     put(kObj, GameObject::world_pos[1], -6.0f);
     caller.call(func_80048C64, kObj);
     EXPECT_EQ(mem().read<uint32_t>(kHolder), 0x1234u);
-    EXPECT_EQ(f(kHolder + 4), 5.0f);
-    EXPECT_EQ(f(kHolder + 8), -6.0f);
+    EXPECT_EQ(f(kHolder + game::BackReferences::kHolderX), 5.0f);
+    EXPECT_EQ(f(kHolder + game::BackReferences::kHolderY), -6.0f);
 }
 
 TEST_F(BackReferenceTest, NoHolderWritesNothing) {
@@ -161,7 +162,7 @@ TEST_F(OffScreenTest, AreaBoxTestOfTheProjectedPosition) {
     EXPECT_EQ(release.call_count(), 0u);
     EXPECT_EQ(project.last_call().arg(2), bits(1.0f));
     EXPECT_EQ(project.last_call().arg(4), bits(3.0f));
-    EXPECT_EQ(inside.last_call().arg(1), kObj + 0xC0);
+    EXPECT_EQ(inside.last_call().arg(1), GameObject::view_half_w.at(kObj));
     EXPECT_EQ(seen_x, 123u);
     inside.returns(0);
     rides->returns(1);
@@ -177,8 +178,8 @@ protected:
     void SetUp() override {
         constexpr uint32_t kStage = 0x80350000, kStageTable = 0x80350100;
         put(GameGlobals::kAddress, GameGlobals::service_registry, kStage);
-        mem().write<uint32_t>(kStage + 0x10, kStageTable);
-        mem().write<uint32_t>(kStageTable + 0x20, 0x80400100);
+        put(kStage, game::ObjList::slots, kStageTable);
+        mem().write<uint32_t>(kStageTable + 4 * game::ServiceRegistry::kStageHookSlot, 0x80400100);
         hook = &fake(0x80400100, "stage hook").does([this](uint8_t* rdram, zadove_context* ctx) {
             codes.push_back(rd<int32_t>(rdram, static_cast<uint32_t>(ctx->r4) + 12));
             ctx->r2 = accept;
@@ -215,11 +216,11 @@ TEST_F(StageTriggerTest, TriggerCondition) {
     };
     for (Case c : {Case{0, 0, 0, 3, 0, 1}, Case{1, 0, 0, 3, 0, 0}, Case{0, 5, 0, 3, 0, 0}, Case{0, 0, 1, 3, 0, 0},
                    Case{0, 0, 0, 3, 8, 0}, Case{0, 0, 0, 35, 8, 0}, Case{0, 0, 0, 35, 4, 1}}) {
-        mem().write<uint32_t>(0x800F8B88, c.block);
+        put(GameGlobals::kAddress, GameGlobals::trigger_block, c.block);
         put(GameGlobals::kAddress, GameGlobals::game_mode, c.mode);
-        mem().write<uint8_t>(0x800F8DFC, c.pause);
-        mem().write<uint8_t>(0x800F8DFD, c.bit_index);
-        mem().write<uint32_t>(0x800F8E5C, c.done_bits);
+        put(GameGlobals::kAddress, GameGlobals::trigger_pause, c.pause);
+        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, c.bit_index);
+        put(GameGlobals::save_area.at(GameGlobals::kAddress), game::SaveArea::progress_flags, c.done_bits);
         EXPECT_EQ(caller.call(func_80049318), c.result);
     }
 }
@@ -230,10 +231,14 @@ TEST_F(StageTriggerTest, RefusedOneShotIsOfferedAgainAndAcceptedOnceOnly) {
         int32_t code;
         bool by_mode;
     };
-    for (Trigger t : {Trigger{0x800495D4, 0x800A05B0, -121, false}, Trigger{0x80049624, 0x800A05B4, -137, false},
-                      Trigger{0x80049674, 0x800A05B8, -155, false}, Trigger{0x800496D4, 0x800A05BC, -159, false},
-                      Trigger{0x80049724, 0x800F8E0D, -115, true}, Trigger{0x8004977C, 0x800F8E0E, -120, true},
-                      Trigger{0x800497D4, 0x800F8E0F, -172, true}}) {
+    using game::StageTriggers;
+    const uint32_t mode_flags = GameGlobals::one_shot_flags.at(GameGlobals::kAddress);
+    for (Trigger t : {Trigger{0x800495D4, StageTriggers::flags.at(0), -121, false},
+                      Trigger{0x80049624, StageTriggers::flags.at(1), -137, false},
+                      Trigger{0x80049674, StageTriggers::flags.at(2), -155, false},
+                      Trigger{0x800496D4, StageTriggers::flags.at(3), -159, false},
+                      Trigger{0x80049724, mode_flags, -115, true}, Trigger{0x8004977C, mode_flags + 1, -120, true},
+                      Trigger{0x800497D4, mode_flags + 2, -172, true}}) {
         codes.clear();
         put(GameGlobals::kAddress, GameGlobals::game_mode, t.by_mode ? 0 : 5);  // condition off
         caller.call_addr(t.fn);
@@ -251,8 +256,8 @@ TEST_F(StageTriggerTest, RefusedOneShotIsOfferedAgainAndAcceptedOnceOnly) {
     }
     // The progress limit of the third one.
     put(GameGlobals::kAddress, GameGlobals::game_mode, 0);
-    mem().write<uint8_t>(0x800A05B8, 0);
-    mem().write<int32_t>(0x800F89D0, 29);
+    put(game::StageTriggers::flags[2], 0);
+    put(GameGlobals::kAddress, GameGlobals::stage_counter, 29);
     codes.clear();
     caller.call(func_80049674);
     EXPECT_TRUE(codes.empty());

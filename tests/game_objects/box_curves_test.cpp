@@ -162,7 +162,12 @@ TEST_F(MatrixTest, RowRotationByNinetyDegreesSwapsWithOneSign) {
 class MtxBuilderTest : public MathTest {
 protected:
     void SetUp() override {
-        for (int i = 0; i < 9; i++) setf(0x800B0ED4 + 4 * i, float(i + 2));
+        // The three factor triples, 2 to 10 in their order in the game data.
+        for (uint32_t i = 0; i < 3; i++) {
+            put(ObjectMathData::euler_factors[i], float(i + 2));
+            put(ObjectMathData::pose_factors[i], float(i + 5));
+            put(ObjectMathData::pose_offset_factors[i], float(i + 8));
+        }
         auto rec = [this](const char* name) {
             return [this, name](uint8_t*, zadove_context* ctx) {
                 std::string s = name;

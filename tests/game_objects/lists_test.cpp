@@ -1,5 +1,6 @@
 // Fixed pointer lists and the category lists over them.
 #include "object_lists_fixture.h"
+#include "game/records/probes.h"
 
 #include "game/records/game_globals.h"
 #include "game/records/object_list.h"
@@ -17,7 +18,6 @@ class ListsTest : public ObjectsTest {
 protected:
     void make(int16_t capacity) { caller.call(func_80058110, kList, kSlots, capacity); }
     uint32_t at(int i) { return mem().read<uint32_t>(kSlots + 4 * i); }
-    int16_t cursor(uint32_t off) { return mem().read<int16_t>(kList + off); }
 };
 
 TEST_F(ListsTest, PuttingIntoAVacatedSlotKeepsTheCount) {
@@ -114,16 +114,18 @@ TEST_F(ListsTest, SharedIteratorYieldsItemsInIndexOrder) {
 // Category lists over the lists that the object set-up makes.
 class CategoryTest : public ObjectsTest {
 protected:
+    static constexpr uint32_t kHeaderOf(uint32_t o) { return o + 0x440; }
     CategoryTest() { set_up_lists(); }
     // An object whose probe header asks for list 0 and list 2.
     uint32_t member(uint32_t addr) {
         object(addr, 0x40200000);
-        const uint32_t set = addr + 0x400, header = addr + 0x440;
+        const uint32_t set = addr + 0x400, header = kHeaderOf(addr);
         put(addr, GameObject::probe_set, set);
-        mem().write<uint32_t>(set, header);
-        mem().write<int16_t>(header + 16, 1);
-        mem().write<uint8_t>(header + 116, 1);
-        mem().write<uint8_t>(header + 117, 1);
+        put(set, game::ObjProbeSet::header, header);
+        record<ProbeHeader>(header)
+            .set(ProbeHeader::want_list0, 1)
+            .set(ProbeHeader::honour_lists, 1)
+            .set(ProbeHeader::want_list2, 1);
         return addr;
     }
     uint32_t list(int k) { return get(ObjListSet::kAddress, ObjListSet::category_heads[k]); }
@@ -153,7 +155,7 @@ TEST_F(CategoryTest, AFullListRefusesTheObjectAndLeavesItsFlagClear) {
     watch.allow(0x80200440 + 120, 1).allow(list(2), 20).allow(get(list(2), ObjList::slots), 4);
     caller.call(func_8005FDC4, o);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(mem().read<uint8_t>(0x80200440 + 118), 0u);
+    EXPECT_EQ(get(kHeaderOf(0x80200000), ProbeHeader::in_list[0]), 0u);
     EXPECT_EQ(count(l), 150);
     EXPECT_EQ(count(list(2)), 1) << "the other lists still take it";
 }
@@ -161,9 +163,10 @@ TEST_F(CategoryTest, AFullListRefusesTheObjectAndLeavesItsFlagClear) {
 TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
     // Without +116 only list 2 is honoured, whatever +16/+18/+20 ask.
     uint32_t o = member(0x80200000);
-    mem().write<int16_t>(0x80200440 + 18, 1);
-    mem().write<int16_t>(0x80200440 + 20, 1);
-    mem().write<uint8_t>(0x80200440 + 116, 0);
+    record<ProbeHeader>(kHeaderOf(o))
+        .set(ProbeHeader::want_list1, 1)
+        .set(ProbeHeader::want_list3, 1)
+        .set(ProbeHeader::honour_lists, 0);
     caller.call(func_8005FDC4, o);
     for (int k : {0, 1, 3}) EXPECT_EQ(count(list(k)), 0) << k;
     EXPECT_EQ(count(list(2)), 1);
@@ -174,7 +177,7 @@ TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
     ASSERT_EQ(slot(list(0), 0), p);
     mem().write<uint32_t>(get(list(0), ObjList::slots), 0);
     caller.call(func_8005FA94, p);
-    EXPECT_EQ(mem().read<uint8_t>(0x80210440 + 118), 0u);
+    EXPECT_EQ(get(kHeaderOf(p), ProbeHeader::in_list[0]), 0u);
     EXPECT_EQ(count(list(0)), 1);
 
     // The lowest freed slot is the next one filled.

@@ -1,6 +1,7 @@
 // The utilities over the real view, on-screen, player and probe routines
 // they call (no fakes in between).
 #include "projection_fixture.h"
+#include "game/records/probes.h"
 
 #include "game/records/object_list_set.h"
 
@@ -23,7 +24,7 @@ protected:
         // The current list with the player in its player slot.
         constexpr uint32_t kList = 0x80307000, kSlots = 0x80307100;
         put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
-        mem().write<uint32_t>(kList + 0x10, kSlots);
+        put(kList, game::ObjList::slots, kSlots);
         mem().write<uint32_t>(kSlots + 4 * 5, kPlayer);
         put(kPlayer, GameObject::probe_set, kPlayerProbes);
     }
@@ -61,7 +62,7 @@ TEST_F(NeighbourTest, OffScreenRemovalUsesStrictScreenBounds) {
         EXPECT_EQ(routine.call_count(), s.removals) << s.x;
     }
     // Once the player stands on it, it stays.
-    mem().write<uint32_t>(kPlayerProbes + 4, kObj);
+    put(kPlayerProbes, game::ObjProbeSet::carrier, kObj);
     caller.call(func_80048D74, kObj, 0x80400000u);
     EXPECT_EQ(routine.call_count(), 1u);
 }
@@ -77,9 +78,9 @@ TEST_F(NeighbourTest, StateStepRunsTheProbeHandlerFirst) {
     put(kObj, GameObject::state_routine, 0x80400200);
     caller.call(func_80048A30, kObj);  // no probe set
     put(kObj, GameObject::probe_set, kProbes);
-    mem().write<uint32_t>(kProbes, kHeader);
+    put(kProbes, game::ObjProbeSet::header, kHeader);
     caller.call(func_80048A30, kObj);  // no handler in the header
-    mem().write<uint32_t>(kHeader + 0x44, 0x80400100);
+    put(kHeader, game::ProbeHeader::primary, 0x80400100u);
     caller.call(func_80048A30, kObj);
     EXPECT_EQ(order, (std::vector<std::string>{"state", "state", "handler", "state"}));
     EXPECT_EQ(handler.call_count(), 1u);

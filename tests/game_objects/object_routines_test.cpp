@@ -1,6 +1,9 @@
 #include <unistd.h>
 
 #include "projection_fixture.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/probes.h"
 
 namespace objutil_test {
 namespace {
@@ -154,7 +157,7 @@ TEST_F(MotionTest, DefaultStepAppliesMultipliersAndBlocking) {
     for (Case c : {Case{-2, 0x10, true}, Case{-2, 0x0F, false}, Case{2, 0x08, true}, Case{2, 0xF0, false},
                    Case{0, 0xFF, true}, Case{-0.5f, 0xFF, false}}) {  // the step includes the extra 1
         put(kObj, GameObject::probe_set, kProbe);
-        mem().write<uint32_t>(kProbe + 8, c.flags);
+        put(kProbe, game::ObjProbeSet::contact, c.flags);
         put(kObj, GameObject::local_pos[0], 10.0f);
         put(kObj, GameObject::local_pos[1], 20.0f);
         put(kObj, GameObject::local_pos[2], 30.0f);
@@ -185,24 +188,25 @@ TEST_F(MotionTest, DefaultStepAppliesMultipliersAndBlocking) {
 }
 
 TEST_F(MotionTest, ComponentTowardTarget) {
-    uint32_t base = GameObject::velocity.at(kObj);
-    setf(base + 4, 1.0f);
-    setf(base + 0x18 + 4, 2.0f);
-    setf(base + 0x24 + 4, 0.75f);
+    // The y components of velocity, target and step of the object.
+    const uint32_t base = GameObject::velocity.at(kObj);
+    put(kObj, GameObject::velocity[1], 1.0f);
+    put(kObj, GameObject::target_velocity[1], 2.0f);
+    put(kObj, GameObject::velocity_step[1], 0.75f);
     std::vector<uint32_t> results;
     std::vector<float> values;
     for (int i = 0; i < 3; i++) {
         results.push_back(static_cast<uint32_t>(caller.call(func_80048F84, base, 1)));
-        values.push_back(f(base + 4));
+        values.push_back(get(kObj, GameObject::velocity[1]));
     }
     EXPECT_EQ(results, (std::vector<uint32_t>{0, 1, 0}));
     EXPECT_EQ(values, (std::vector<float>{1.75f, 2.0f, 2.0f}));
     // Downward, overshooting lands on the target.
-    setf(base + 4, 3.0f);
-    setf(base + 0x18 + 4, 1.0f);
-    setf(base + 0x24 + 4, 5.0f);
+    put(kObj, GameObject::velocity[1], 3.0f);
+    put(kObj, GameObject::target_velocity[1], 1.0f);
+    put(kObj, GameObject::velocity_step[1], 5.0f);
     EXPECT_EQ(caller.call(func_80048F84, base, 1), 1u);
-    EXPECT_EQ(f(base + 4), 1.0f);
+    EXPECT_EQ(get(kObj, GameObject::velocity[1]), 1.0f);
 }
 
 TEST_F(MotionTest, VelocityHelpers) {
@@ -223,12 +227,12 @@ TEST_F(MotionTest, DescriptorAndRecordCopies) {
     uint32_t desc = 0x80350000;
     for (uint32_t i = 0; i < 11; i++) mem().write<uint32_t>(desc + 4 * i, 100 + i);
     caller.call(func_80048490, kObj, desc);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + 0x134), 100u);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + 0x138), 101u);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + 0xDC), 102u);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + 0xE8), 105u);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + 0xEC), 106u);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + 0xFC), 110u);
+    EXPECT_EQ(get(kObj, GameObject::state_entry_index), 100);
+    EXPECT_EQ(get(kObj, GameObject::pose), 101);
+    EXPECT_EQ(mem().read<uint32_t>(GameObject::target_velocity.at(kObj)), 102u);
+    EXPECT_EQ(mem().read<uint32_t>(GameObject::velocity_step.at(kObj)), 105u);
+    EXPECT_EQ(mem().read<uint32_t>(GameObject::velocity_step.at(kObj, 1)), 106u);
+    EXPECT_EQ(get(kObj, GameObject::motion_params[2]), 110u);
 
     uint32_t src = 0x80351000, dst = 0x80352000;
     for (uint32_t i = 0; i < 28; i++) mem().write<uint32_t>(src + 4 * i, 0xA0000000u + i);
@@ -278,16 +282,16 @@ TEST_F(MotionTest, KindValuesSizeAndDrawRecordWords) {
     EXPECT_EQ(get(kObj, GameObject::width), 32);
     EXPECT_EQ(get(kObj, GameObject::height), 36);
     ASSERT_EQ(lookup.call_count(), 2u);
-    EXPECT_EQ(lookup.calls()[0].arg(0), kKind + 0x48);
+    EXPECT_EQ(lookup.calls()[0].arg(0), game::ObjKindDesc::type_record.at(kKind));
     EXPECT_EQ(lookup.calls()[0].arg(1), 3u);
     EXPECT_EQ(lookup.calls()[1].arg(2), 1u);
     EXPECT_EQ(lookup.calls()[1].arg(3), kObj);
 
     put(kObj, GameObject::gfx, kDraw);
     caller.call(func_800491B8, kObj, 0xA, 0xB, 0xC);
-    EXPECT_EQ(mem().read<uint32_t>(kDraw + 0x18), 0xBu);
-    EXPECT_EQ(mem().read<uint32_t>(kDraw + 0x1C), 0xCu);
-    EXPECT_EQ(mem().read<uint32_t>(kDraw + 0x20), 0xAu);
+    EXPECT_EQ(mem().read<uint32_t>(game::ObjGfx::adjust_factors.at(kDraw, 0)), 0xBu);
+    EXPECT_EQ(mem().read<uint32_t>(game::ObjGfx::adjust_factors.at(kDraw, 1)), 0xCu);
+    EXPECT_EQ(get(kDraw, game::ObjGfx::adjust), 0xAu);
     put(kObj, GameObject::draw_type, 2);
     EXPECT_HUNG_UP(caller.call(func_800491B8, kObj, 1, 2, 3), 0x800B0870u, 3630);
 }
@@ -295,9 +299,10 @@ TEST_F(MotionTest, KindValuesSizeAndDrawRecordWords) {
 TEST_F(MotionTest, MirrorByte) {
     uint32_t poses = 0x80370000;
     put(kObj, GameObject::gfx, kDraw);
-    mem().write<uint32_t>(kDraw, poses);
+    put(kDraw, game::ObjGfx::frame_flags, poses);
     mem().write_words(poses, {0, 3, 2});
-    mem().write_bytes(0x800A05C0, {0x11, 0x22});
+    put(ObjectScreenData::mirror_bytes[0], 0x11);
+    put(ObjectScreenData::mirror_bytes[1], 0x22);
     for (auto [pose, byte] : {std::pair{0u, 0x11u}, std::pair{1u, 0x22u}, std::pair{2u, 0x11u}}) {
         mem().write<uint32_t>(GameObject::pose.at(kObj), pose);
         EXPECT_EQ(caller.call(func_80049830, kObj), byte);
@@ -308,9 +313,10 @@ class FrameSequenceTest : public ObjectTest {
 protected:
     void table(uint32_t count, uint32_t ticks) {
         constexpr uint32_t kTable = 0x80380000, kValues = 0x80380100;
-        mem().write<uint32_t>(kTable, count);
-        mem().write<uint32_t>(kTable + 4, ticks);
-        mem().write<uint32_t>(kTable + 0xC, kValues);
+        record<StepChain>(kTable)
+            .set(StepChain::step_count, count)
+            .set(StepChain::ticks_per_step, ticks)
+            .set(StepChain::pose_numbers, kValues);
         for (uint32_t i = 0; i < count; i++) mem().write<int16_t>(kValues + 2 * i, static_cast<int16_t>(-10 * i - 1));
         put(steps(kObj), ObjStepBlock::chain, kTable);
     }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "object_lists_fixture.h"
+#include "game/records/obj_gfx.h"
 
 #include "game/records/view.h"
 
@@ -63,8 +64,8 @@ protected:
         gfx = &fake(0x80045730, "display record");
         probes = &fake(0x80052B04, "probe set");
         mem().write<uint32_t>(kKindSlotAddr, kDesc);
-        mem().write<uint32_t>(kDesc + 0x44, kEntry);
-        mem().write<uint8_t>(kDesc + 0x20, 2);
+        put(kDesc, ObjKindDesc::entry, kEntry);
+        put(kDesc, ObjKindDesc::draw_type, 2);
         kind_slot->returns(kKindSlotAddr);
         gfx->returns(1);
         probes->returns(1);
@@ -137,8 +138,8 @@ TEST_F(CreationTest, PoolsHandOutAndTakeBackElements) {
     EXPECT_EQ(count(get(ObjListSet::kAddress, ObjListSet::pools)), 1);
     uint32_t a = static_cast<uint32_t>(caller.call(func_80046804, kPool, 0x40200000u, fbits(1.0f), fbits(2.0f), fbits(3.0f)));
     uint32_t b = static_cast<uint32_t>(caller.call(func_80046804, kPool, 0x40200000u, 0, 0, 0));
-    EXPECT_EQ(a, kStorage + 4);
-    EXPECT_EQ(b, kStorage + 640 + 4);
+    EXPECT_EQ(a, ObjPoolElement::object.at(kStorage));
+    EXPECT_EQ(b, ObjPoolElement::object.at(kStorage + ObjPoolElement::kSize));
     EXPECT_EQ(get(a, GameObject::local_pos[2]), 3.0f);
     EXPECT_EQ(get(a, GameObject::record_state), GameObject::kRecordPoolInUse);
     EXPECT_EQ(run(func_80046804, kPool, 0x40200000u, 0, 0, 0), 0u) << "pool full";
@@ -325,8 +326,8 @@ protected:
     }
     void mirror(uint32_t o) {
         put(o, GameObject::gfx, 0x80130000);
-        mem().write<uint32_t>(0x80130000, 0x80130100);
-        mem().write<uint32_t>(0x80130100, 1);
+        put(0x80130000, game::ObjGfx::frame_flags, 0x80130100u);
+        mem().write<uint32_t>(0x80130100, game::ObjGfx::kMirrorX);
     }
     float wx(uint32_t o) { return get(o, GameObject::world_pos[0]); }
     float wy(uint32_t o) { return get(o, GameObject::world_pos[1]); }

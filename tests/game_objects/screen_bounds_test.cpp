@@ -1,4 +1,5 @@
 #include "projection_fixture.h"
+#include "game/records/obj_gfx.h"
 
 namespace objutil_test {
 namespace {
@@ -140,14 +141,14 @@ TEST_F(ScreenTest, PlacementInTheCameraPlane) {
     put(kCamera, CameraRecord::centre[0], 100.0f);
     put(kCamera, CameraRecord::centre[1], 200.0f);
     put(kObj, GameObject::gfx, kDraw);
-    mem().write<uint8_t>(kDraw + 0x24, 0xFF);
+    put(kDraw, game::ObjGfx::field_pair, 0xFF);
     caller.call(func_800485B8, kObj, bits(6.0f), bits(-3.0f));
     float scale = 60.0f / 70.0f;
     EXPECT_EQ(get(kObj, GameObject::local_pos[0]), 6.0f / scale + 100.0f);
     EXPECT_EQ(get(kObj, GameObject::local_pos[1]), -3.0f / scale + 200.0f);
     EXPECT_EQ(get(kObj, GameObject::local_pos[2]), 10.5f);
-    EXPECT_EQ(mem().read<uint8_t>(kObj + 0x31), 1);
-    EXPECT_EQ(mem().read<uint8_t>(kDraw + 0x24), 0x0F);
+    EXPECT_EQ(get(kObj, GameObject::draw_group), 1);
+    EXPECT_EQ(get(kDraw, game::ObjGfx::field_pair), 0x0F);
     // No draw record: nothing written through a null pointer.
     put(kObj, GameObject::gfx, 0);
     MemoryWatch watch;

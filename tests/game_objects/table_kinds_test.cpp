@@ -1,5 +1,6 @@
 // The table-driven built-in kinds.
 #include "kinds_fixture.h"
+#include "game/records/object_kind_desc.h"
 
 namespace kinds_test {
 namespace {
@@ -165,8 +166,8 @@ TEST_F(TableKindsTest, FallingPickupSoundsEveryFrameAndIsPlacedAtTheEnd) {
     caller.call(func_800440E4, o);
     put(BuiltInKindData::fall_speed, 2.0f);
     // Speed y 0 rising by 1 toward 5.
-    mem().write<float>(o + 0xE0, 5.0f);
-    mem().write<float>(o + 0xEC, 1.0f);
+    put(o, GameObject::target_velocity[1], 5.0f);
+    put(o, GameObject::velocity_step[1], 1.0f);
     put(o, GameObject::screen_x, 77);
     for (int i = 0; i < 3; i++) caller.call(func_8006F408, o);
     EXPECT_EQ(sound->call_count(), 3u);
@@ -183,8 +184,8 @@ TEST_F(TableKindsTest, CollectEndCountsAndPlacesAtTheWorldPosition) {
     const uint32_t o = object(0, 0x40700000);
     caller.call(func_800440E4, o);
     put(BuiltInKindData::collect_speed, 0.5f);
-    mem().write<float>(o + 0xE0, 5.0f);
-    mem().write<float>(o + 0xEC, 1.0f);
+    put(o, GameObject::target_velocity[1], 5.0f);
+    put(o, GameObject::velocity_step[1], 1.0f);
     put(GameGlobals::kAddress, GameGlobals::tallies[GameGlobals::kTallyPickups], 4);
     caller.call(func_8006ED48, o);
     EXPECT_EQ(place->last_call().arg(1), GameObject::world_pos.at(o));
@@ -199,7 +200,7 @@ TEST_F(TableKindsTest, SpawnerCreatesAStartedObjectWithTheGivenSpeed) {
     FakeFunction& gfx = fake(0x80045730, "display record");
     FakeFunction& probe_set = fake(0x80052B04, "probe set");
     mem().write<uint32_t>(kKindSlotAddr, kDesc);
-    mem().write<uint32_t>(kDesc + 0x44, 0x8006E7C8);
+    put(kDesc, game::ObjKindDesc::entry, 0x8006E7C8u);
     kind_slot.returns(kKindSlotAddr);
     int made = 0;
     gfx.does([&](uint8_t*, zadove_context* ctx) {

@@ -2,14 +2,18 @@
 // list of 150 objects.
 #include <benchmark/benchmark.h>
 
-#include "objects/objects.h"
+#include "game/function.h"
+#include "game/records/game_object.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/sections.h"
 #include "zadove_test/harness.h"
 
 namespace {
 
-namespace O = game::objects::obj;
-namespace S = game::objects::set;
-namespace L = game::objects::list;
+using game::GameObject;
+using game::ObjList;
+using game::ObjListSet;
 using zadove::test::ConsoleArena;
 
 struct Console {
@@ -44,26 +48,28 @@ BENCHMARK(BM_BestFitWith500LiveBlocks);
 
 void BM_TreeSearchOver150Objects(benchmark::State& state) {
     Console c;
-    zadove_call(c.rdram, &c.ctx, func_80044E38, S::kListSet);
+    zadove_call(c.rdram, &c.ctx, func_80044E38, ObjListSet::kAddress);
     // 30 top-level objects with 4 children each: 150 objects; the searched
     // kind is the last one visited.
-    const uint32_t list = rd<uint32_t>(c.rdram, S::kCurrentListWord);
-    const uint32_t slots = rd<uint32_t>(c.rdram, list + L::kSlots);
+    const uint32_t list = ObjListSet::current.get(c.rdram, ObjListSet::kAddress);
+    const uint32_t slots = ObjList::slots.get(c.rdram, list);
     uint32_t next = 0x80300000;
     auto make = [&](uint32_t id) {
         uint32_t o = next;
-        next += 0x280;
-        wr<uint32_t>(c.rdram, o + O::kMagic, O::kMagicValue);
-        wr<uint32_t>(c.rdram, o + O::kId, id);
+        next += 0x280;  // a GameObject and some room
+        GameObject::magic.set(c.rdram, o, GameObject::kMagic);
+        GameObject::id.set(c.rdram, o, id);
         return o;
     };
     for (int i = 0; i < 30; i++) {
         uint32_t p = make(0x40200000);
         wr<uint32_t>(c.rdram, slots + 4 * (6 + i), p);
-        for (int k = 0; k < 4; k++) wr<uint32_t>(c.rdram, p + O::kChildren + 4 * k, make(i == 29 && k == 3 ? 0x40990000 : 0x40210000));
-        wr<int16_t>(c.rdram, p + O::kChildCount, 4);
+        for (uint32_t k = 0; k < 4; k++) {
+            GameObject::children.set(c.rdram, p, k, make(i == 29 && k == 3 ? 0x40990000 : 0x40210000));
+        }
+        GameObject::child_count.set(c.rdram, p, 4);
     }
-    wr<int16_t>(c.rdram, list + L::kCount, 30);
+    ObjList::count.set(c.rdram, list, 30);
     for (auto _ : state) {
         benchmark::DoNotOptimize(zadove_call(c.rdram, &c.ctx, func_80046E88, 0x4099));
     }

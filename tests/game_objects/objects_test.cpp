@@ -12,7 +12,9 @@
 namespace objects_test {
 namespace {
 
-constexpr uint32_t kRecordFile = 0x800B0610;  // the name of the records' source file
+// The file the work-memory checks give: one name string shared by the
+// record checks.
+constexpr uint32_t kRecordFile = 0x800B0610;
 constexpr uint32_t kArena = 0x80300000;  // loose records for the tests
 uint32_t loose(int i) { return kArena + 0x280 * static_cast<uint32_t>(i); }
 

@@ -140,10 +140,6 @@ namespace {
 // carry no address of their own.
 constexpr uint32_t kDivisionTrapVram = 0;
 
-// A 64-bit result: the high word the call returned, the low word in r3.
-uint64_t result_u64(const Frame& f, gpr high) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(f.ctx->r3);
-}
 }  // namespace
 
 GAME_ROUTINE(ldiv_zadove) {
@@ -165,8 +161,8 @@ GAME_ROUTINE(lldiv_zadove) {
     // 64-bit arguments take even/odd pairs: r6:r7 and sp + 16.
     uint64_t num = f.arg_u64(2);
     uint64_t den = f.arg_u64(4);
-    const uint64_t quot = result_u64(f, f.call<__ll_div_zadove>(zadove_u64{num}, zadove_u64{den}));
-    const uint64_t prod = result_u64(f, f.call<__ll_mul_zadove>(zadove_u64{quot}, zadove_u64{den}));
+    const uint64_t quot = f.call_u64<__ll_div_zadove>(zadove_u64{num}, zadove_u64{den});
+    const uint64_t prod = f.call_u64<__ll_mul_zadove>(zadove_u64{quot}, zadove_u64{den});
     f.set(result, game::LldivResult::quot, quot);
     f.set(result, game::LldivResult::rem, num - prod);
     f.ret(result);

@@ -1,9 +1,15 @@
-#include "fixture.h"
+#include "drawing_fixture.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/meshes.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/screen_draw_state.h"
 
-namespace coll_w7_test {
+namespace drawing_test {
 namespace {
 
-namespace T = M::tqm;
 constexpr uint32_t kWord = 0x80130000;
 constexpr uint32_t kIndices = 0x80131000;
 constexpr uint32_t kOrients = 0x80132000;
@@ -13,8 +19,7 @@ constexpr uint32_t kTiles = 0x80270000;
 class TileQuadMeshTest : public MeshTest {
 protected:
     void SetUp() override {
-        MeshTest::SetUp();
-        palette = &fake(M::neighbour::kPaletteLoad, "palette load");
+        palette = &replace(0x8007711C, "palette load");
     }
     uint32_t build(int w, int h, int cols, int rows, const std::vector<uint32_t>& idx, const std::vector<uint8_t>& orient) {
         mem().write_words(kIndices, idx);
@@ -33,19 +38,19 @@ protected:
 
 TEST_F(TileQuadMeshTest, BuildGroupsCellsByTile) {
     const uint32_t rec = build(8, 8, 3, 1, {2, 0, 2}, {0, 1, 3});
-    EXPECT_EQ(alloc->calls()[0].arg(0), T::kRecordSize);
+    EXPECT_EQ(alloc->calls()[0].arg(0), game::TileQuadMesh::kSize);
     EXPECT_EQ(alloc->calls()[1].arg(0), 3u * 64);
     EXPECT_EQ(alloc->calls()[2].arg(0), 3u * 4);
-    EXPECT_EQ(mem().read<uint32_t>(rec + T::kHighest), 2u);
-    const uint32_t counts = mem().read<uint32_t>(rec + T::kCounts);
+    EXPECT_EQ(mem().read<uint32_t>(game::TileQuadMesh::highest.at(rec)), 2u);
+    const uint32_t counts = mem().read<uint32_t>(game::TileQuadMesh::counts.at(rec));
     EXPECT_EQ(mem().read<uint32_t>(counts + 0), 1u);
     EXPECT_EQ(mem().read<uint32_t>(counts + 4), 0u);
     EXPECT_EQ(mem().read<uint32_t>(counts + 8), 2u);
-    EXPECT_EQ(mem().read<uint32_t>(rec + T::kPalette), kPalette);
-    EXPECT_EQ(mem().read<uint32_t>(rec + T::kTiles), kTiles);
+    EXPECT_EQ(mem().read<uint32_t>(game::TileQuadMesh::palette.at(rec)), kPalette);
+    EXPECT_EQ(mem().read<uint32_t>(game::TileQuadMesh::tiles.at(rec)), kTiles);
 
     // Tile 0's cell (column 1, mirrored) comes first, then columns 0 and 2.
-    const uint32_t v = mem().read<uint32_t>(rec + T::kVertices);
+    const uint32_t v = mem().read<uint32_t>(game::TileQuadMesh::vertices.at(rec));
     EXPECT_EQ(mem().read<int16_t>(v + 0), 8);
     EXPECT_EQ(mem().read<int16_t>(v + 64), 0);
     EXPECT_EQ(mem().read<int16_t>(v + 128), 16);
@@ -69,7 +74,7 @@ TEST_F(TileQuadMeshTest, BuildGroupsCellsByTile) {
 TEST_F(TileQuadMeshTest, DrawLoadsEachUsedTileOnce) {
     const uint32_t rec = build(16, 8, 3, 1, {2, 0, 2}, {0, 0, 0});
     caller.call(func_80054B28, rec, kCursor);
-    const uint32_t verts = mem().read<uint32_t>(rec + T::kVertices);
+    const uint32_t verts = mem().read<uint32_t>(game::TileQuadMesh::vertices.at(rec));
     const uint32_t lrs_dxt = (((16 * 8 + 1) >> 1) - 1) << 12 | (0x7FF + 2) / 2;
     std::vector<Cmd> expected = {{0xB6000000, 0x001F3205}, {0xE7000000, 0},          {0xBA000018, 0x0000AC80},
                                  {0xB9000003, 0x0F0A7008}, {0xB900031D, 0x0F0A7008}, {0xFCFFFFFF, 0xFFFCF279},
@@ -88,7 +93,7 @@ TEST_F(TileQuadMeshTest, VerticesGoInBatchesOfEightCells) {
     std::vector<uint32_t> idx(9, 0);
     const uint32_t rec = build(8, 8, 9, 1, idx, std::vector<uint8_t>(9, 0));
     caller.call(func_80054B28, rec, kCursor);
-    const uint32_t verts = mem().read<uint32_t>(rec + T::kVertices);
+    const uint32_t verts = mem().read<uint32_t>(game::TileQuadMesh::vertices.at(rec));
     std::vector<Cmd> vtx;
     for (const Cmd& c : commands()) {
         if ((c.first >> 24) == 0x04) vtx.push_back(c);
@@ -105,10 +110,10 @@ TEST_F(TileQuadMeshTest, FailedVertexAllocationLeavesAnEmptyMesh) {
     zadove::test::MemoryWatch watch(0x80000000, 0x1000);
     caller.call(func_80054640, rec, 8, 8, 2, 1, kIndices, kOrients, kPalette, kTiles);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(mem().read<uint32_t>(rec + T::kVertices), 0u);
+    EXPECT_EQ(mem().read<uint32_t>(game::TileQuadMesh::vertices.at(rec)), 0u);
     caller.call(func_80054B28, rec, kCursor);  // header and tile 0 only
     EXPECT_EQ(commands().size(), 7u + 8u);
 }
 
 }  // namespace
-}  // namespace coll_w7_test
+}  // namespace drawing_test

@@ -1,13 +1,10 @@
 // Quad-grid vertices and the 68-byte record allocator.
-#include "fixture.h"
+#include "drawing_fixture.h"
+#include "game/records/meshes.h"
+#include "game/records/probes.h"
 
-namespace w6_test {
+namespace drawing_test {
 namespace {
-
-extern "C" {
-void func_80053A20(uint8_t*, zadove_context*);
-void func_8004ED70(uint8_t*, zadove_context*);
-}
 
 constexpr uint32_t kVerts = 0x80340000, kColour = 0x80341000, kSlotTable = 0x80341100;
 
@@ -17,12 +14,12 @@ struct Vertex {
     int16_t s, t;
 };
 
-class QuadGridTest : public W6Test {
+class QuadGridTest : public DrawingTest {
 protected:
     Vertex vertex(int n) {
-        const uint32_t v = kVerts + 16u * static_cast<uint32_t>(n);
-        return {mem().read<int16_t>(v), mem().read<int16_t>(v + 2), mem().read<int16_t>(v + 4),
-                mem().read<uint16_t>(v + 6), mem().read<int16_t>(v + 8), mem().read<int16_t>(v + 10)};
+        using game::Vtx;
+        const uint32_t v = kVerts + Vtx::kSize * static_cast<uint32_t>(n);
+        return {get(v, Vtx::x), get(v, Vtx::y), get(v, Vtx::z), get(v, Vtx::flag), get(v, Vtx::s), get(v, Vtx::t)};
     }
     void grid(int w, int cols, int h, int rows, std::vector<uint32_t> slots) {
         mem().write_words(kSlotTable, slots);
@@ -50,7 +47,7 @@ TEST_F(QuadGridTest, CellsAreCentredAndPlacedBySlot) {
     expect_vertex(vertex(0), 0, 8, 6, 32 * 64, 0);
     expect_vertex(vertex(3), 32, -8, 0, 63 * 64, 15 * 64);
     for (int n = 0; n < 8; n++)
-        EXPECT_EQ(mem().read_bytes(kVerts + 16 * n + 12, 4), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
+        EXPECT_EQ(mem().read_bytes(game::Vtx::colour.at(kVerts + game::Vtx::kSize * n), 4), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
 }
 
 TEST_F(QuadGridTest, RowsStepDownAndOddWidthsRoundTowardZero) {
@@ -71,17 +68,13 @@ TEST_F(QuadGridTest, EmptyGridsWriteNothing) {
 }
 
 TEST_F(QuadGridTest, RecordAllocatorStopsWhenTheHeapIsFull) {
-    auto& alloc = fake(game::function_address<func_80064DD0>, "alloc").returns(0x80350010);
+    auto& alloc = replace<func_80064DD0>("alloc").returns(0x80350010);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8004ED70)), 0x80350010u);
     EXPECT_EQ(alloc.last_call().arg(0), 68u);
     alloc.returns(0);
-    mem().write_string(game::ContactData::kSourceFile, "record.c");
-    caller.expect_hungup();
-    caller.call(func_8004ED70);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->file, "record.c");
-    EXPECT_EQ(caller.hungup()->line, 128);
+    zadove::test::place_stop_files(mem(), {{game::ContactData::kSourceFile, "record.c"}});
+    EXPECT_HUNG_UP(caller.call(func_8004ED70), "record.c", 128);
 }
 
 }  // namespace
-}  // namespace w6_test
+}  // namespace drawing_test

@@ -1,15 +1,20 @@
 // Sprite meshes: interpolated positions, vertex fill, batching of triangles
 // and band texture loads.
-#include "gfx/sprite_meshes.h"
-#include "fixture.h"
-#include "objects/object_utils.h"
+#include "drawing_fixture.h"
+#include "game/records/meshes.h"
 
-namespace coll_w8_test {
+namespace drawing_test {
 namespace {
 
-namespace M = game::sprite_mesh;
+using game::MeshBand;
+using game::MeshKey;
+using game::MeshSource;
+using game::SpriteMesh;
+using game::Vtx;
+constexpr uint32_t kRenderState2D = game::function_address<func_80077338>;
+constexpr uint32_t kPaletteLoad = game::function_address<func_8007711C>;
 
-class SpriteMeshTest : public CollTest {
+class SpriteMeshTest : public ViewTest {
 protected:
     static constexpr uint32_t kMesh = 0x80220000, kKeys = 0x80221000, kSrc = 0x80222000;
     static constexpr uint32_t kVtx = 0x80230000, kWork = 0x80238000, kBands = 0x80239000, kOffsets = 0x80239100;
@@ -20,23 +25,33 @@ protected:
     // (x0 + 100 j, y0 - 10 j, s = i, t = 2 i).
     void mesh(int32_t n, int32_t segments, int32_t segment, float t, int32_t w = 16, int32_t h = 8) {
         for (uint32_t j = 0; j < 4; j++) {
-            mem().write<uint32_t>(kKeys + 12 * j, kSrc + kSrcStride * j);
-            mem().write<uint32_t>(kKeys + 12 * j + 4, kBands);
-            mem().write<int16_t>(kKeys + 12 * j + 8, 1);
+            record<MeshKey>(kKeys + MeshKey::kSize * j)
+                .set(MeshKey::source, kSrc + kSrcStride * j)
+                .set(MeshKey::bands, kBands)
+                .set(MeshKey::band_count, 1);
             for (uint32_t i = 0; i < static_cast<uint32_t>(3 * n); i++) {
-                uint32_t e = kSrc + kSrcStride * j + 8 * i;
-                mem().write<int16_t>(e, static_cast<int16_t>(i + 100 * j));
-                mem().write<int16_t>(e + 2, static_cast<int16_t>(i - 10 * j));
-                mem().write<int16_t>(e + 4, static_cast<int16_t>(i));
-                mem().write<int16_t>(e + 6, static_cast<int16_t>(2 * i));
+                record<MeshSource>(kSrc + kSrcStride * j + MeshSource::kSize * i)
+                    .set(MeshSource::x, static_cast<int16_t>(i + 100 * j))
+                    .set(MeshSource::y, static_cast<int16_t>(i - 10 * j))
+                    .set(MeshSource::s, static_cast<int16_t>(i))
+                    .set(MeshSource::t, static_cast<int16_t>(2 * i));
             }
         }
-        mem().write<int16_t>(kBands, 0);
-        mem().write<int16_t>(kBands + 2, static_cast<int16_t>(n));
+        record<MeshBand>(kBands).set(MeshBand::offset_index, 0).set(MeshBand::triangles, static_cast<int16_t>(n));
         mem().write<uint16_t>(kOffsets, 0x8000);
-        mem().write_words(kMesh, {kKeys + 12, 0, kVtx, static_cast<uint32_t>(n), static_cast<uint32_t>(segment),
-                                  static_cast<uint32_t>(segments), static_cast<uint32_t>(w), static_cast<uint32_t>(h), 0,
-                                  kOffsets, kWork, fbits(1.0f), fbits(t)});
+        mem().write_words(kMesh, std::vector<uint32_t>(13, 0));
+        record<SpriteMesh>(kMesh)
+            .set(SpriteMesh::key, kKeys + MeshKey::kSize)
+            .set(SpriteMesh::vertices, kVtx)
+            .set(SpriteMesh::triangles, n)
+            .set(SpriteMesh::segment, segment)
+            .set(SpriteMesh::segments, segments)
+            .set(SpriteMesh::band_w, w)
+            .set(SpriteMesh::band_h, h)
+            .set(SpriteMesh::band_offsets, kOffsets)
+            .set(SpriteMesh::work, kWork)
+            .set(SpriteMesh::factor_a, 1.0f)
+            .set(SpriteMesh::factor_b, t);
         mem().write<uint32_t>(kListPtr, kList);
     }
     int16_t work_x(uint32_t i) { return mem().read<int16_t>(kWork + 4 * i); }
@@ -45,8 +60,8 @@ protected:
     uint32_t commands() { return (word(kListPtr) - kList) / 8; }
     // Two neighbours each write one marker command.
     void fake_neighbours() {
-        for (uint32_t a : {M::kRenderState2D, M::kPaletteLoad}) {
-            fake(a, "2d").does([a](uint8_t* rdram, zadove_context* ctx) {
+        for (uint32_t a : {kRenderState2D, kPaletteLoad}) {
+            replace(a, "2d").does([a](uint8_t* rdram, zadove_context* ctx) {
                 uint32_t p = rd<uint32_t>(rdram, U32(ctx->r4));
                 wr<uint32_t>(rdram, p, a);
                 wr<uint32_t>(rdram, p + 4, U32(ctx->r6));
@@ -64,16 +79,17 @@ TEST_F(SpriteMeshTest, LinearInterpolationTruncatesTowardZeroAndExtrapolates) {
     run(func_80063414, kMesh);
     EXPECT_EQ(work_x(0), 8) << "10 + trunc(-2.5)";
     EXPECT_EQ(work_y(0), -12);  // -10 + trunc(-2.5)
-    setf(kMesh + M::kFactorB, 1.5f);
+    put(kMesh, SpriteMesh::factor_b, 1.5f);
     run(func_80063414, kMesh);
     EXPECT_EQ(work_x(1), 101 + 150);
     EXPECT_EQ(work_y(2), static_cast<int16_t>(2 - 10 - 15));
     // Vertices: positions from the work buffer, s and t of the current key.
-    EXPECT_EQ(mem().read<int16_t>(kVtx + 16 * 2), 102 + 150);
-    EXPECT_EQ(mem().read<int16_t>(kVtx + 16 * 2 + 4), 0);
-    EXPECT_EQ(mem().read<int16_t>(kVtx + 16 * 2 + 8), 2);
-    EXPECT_EQ(mem().read<int16_t>(kVtx + 16 * 2 + 10), 4);
-    EXPECT_EQ(word(kVtx + 16 * 2 + 12), 0xFFFFFFFFu);
+    const uint32_t v2 = kVtx + Vtx::kSize * 2;
+    EXPECT_EQ(get(v2, Vtx::x), 102 + 150);
+    EXPECT_EQ(get(v2, Vtx::z), 0);
+    EXPECT_EQ(get(v2, Vtx::s), 2);
+    EXPECT_EQ(get(v2, Vtx::t), 4);
+    EXPECT_EQ(get(v2, Vtx::rgba), 0xFFFFFFFFu);
 }
 
 TEST_F(SpriteMeshTest, CubicMirrorsTheMissingKeysAtBothEnds) {
@@ -106,8 +122,8 @@ TEST_F(SpriteMeshTest, TwentyFiveTrianglesLoadThirtyThirtyAndFifteen) {
     fake_neighbours();
     const uint32_t palette = 0x80270000;
     run(func_80062E30, kListPtr, kImage, palette, kMesh);
-    EXPECT_EQ(cmd(0, 0), M::kRenderState2D);
-    EXPECT_EQ(cmd(1, 0), M::kPaletteLoad);
+    EXPECT_EQ(cmd(0, 0), kRenderState2D);
+    EXPECT_EQ(cmd(1, 0), kPaletteLoad);
     EXPECT_EQ(cmd(1, 1), 1u);
     EXPECT_EQ(cmd(2, 0), 0x040079DFu);
     EXPECT_EQ(cmd(2, 1), kVtx);
@@ -141,7 +157,7 @@ TEST_F(SpriteMeshTest, TwentyFiveTrianglesLoadThirtyThirtyAndFifteen) {
     }
     EXPECT_EQ(commands(), at);
     // The key's own positions, not the work buffer.
-    EXPECT_EQ(mem().read<int16_t>(kVtx + 16 * 74), 74 + 100);
+    EXPECT_EQ(get(kVtx + Vtx::kSize * 74, Vtx::x), 74 + 100);
 }
 
 TEST_F(SpriteMeshTest, TenTrianglesLoadOnceAndWidthFourUsesTheWholeLine) {
@@ -179,4 +195,4 @@ TEST_F(SpriteMeshTest, TintedMeshWritesItsOwnRenderState) {
 }
 
 }  // namespace
-}  // namespace coll_w8_test
+}  // namespace drawing_test

@@ -1,6 +1,13 @@
-#include "fixture.h"
+#include "drawing_fixture.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/meshes.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/screen_draw_state.h"
 
-namespace coll_w7_test {
+namespace drawing_test {
 namespace {
 
 constexpr uint32_t kObject = 0x80100000;
@@ -12,18 +19,17 @@ constexpr uint32_t kMasks = 0x80250000;
 class ScreenQuadsTest : public MeshTest {
 protected:
     void SetUp() override {
-        MeshTest::SetUp();
-        kind_value = &fake(M::neighbour::kKindValue, "kind value");
-        fill = &fake(M::neighbour::kQuadGridFill, "quad grid fill");
-        mem().write<uint32_t>(kObject + M::obj::kGfx, kGfx);
-        mem().write<uint32_t>(kObject + M::obj::kKindDesc, kDesc);
-        mem().write<uint32_t>(kDesc + M::kind::kImages, kMasks);
-        mem().write_bytes(kGfx + 0xD, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88});
-        mem().write<int32_t>(kObject + M::obj::kScreenX, 100);
-        mem().write<int32_t>(kObject + M::obj::kScreenY, 100);
-        mem().write<float>(kObject + M::obj::kScaleA, 1.0f);
-        mem().write<float>(kObject + M::obj::kScaleB, 0.5f);
-        mem().write<int16_t>(kObject + M::obj::kFrame, 2);
+        kind_value = &replace(0x8004921C, "kind value");
+        fill = &replace(0x80053A20, "quad grid fill");
+        mem().write<uint32_t>(game::GameObject::gfx.at(kObject), kGfx);
+        mem().write<uint32_t>(game::GameObject::kind_desc.at(kObject), kDesc);
+        mem().write<uint32_t>(game::ObjKindDesc::images.at(kDesc), kMasks);
+        mem().write_bytes(game::ObjGfx::prim_colour.at(kGfx), {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88});
+        mem().write<int32_t>(game::GameObject::screen_x.at(kObject), 100);
+        mem().write<int32_t>(game::GameObject::screen_y.at(kObject), 100);
+        mem().write<float>(game::GameObject::local_scale[1].at(kObject), 1.0f);
+        mem().write<float>(game::GameObject::proj_scale.at(kObject), 0.5f);
+        mem().write<int16_t>(game::GameObject::frame_id.at(kObject), 2);
         kind_value->does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? 8 : 16; });
     }
 
@@ -112,7 +118,7 @@ TEST_F(ScreenQuadsTest, LargeScaleProductDrawsCellsLastFirst) {
     mem().write<int32_t>(kBlock, 2);
     cell(0, 500, 8, 510, -8, 0, 0, 16, 16);
     cell(1, 500, 8, 510, -8, 0, 0, 16, 16);
-    mem().write<float>(kObject + M::obj::kScaleB, 1.0f);
+    mem().write<float>(game::GameObject::proj_scale.at(kObject), 1.0f);
     caller.call(func_80053EE4, kObject, kBlock, kCursor);
     const std::vector<Cmd> expected = {{0x0400103F, kBlock + 8 + 64}, {0x0400103F, kBlock + 8}};
     EXPECT_EQ(commands(), expected);  // both off screen on the right: x0 = x1 = 319
@@ -154,4 +160,4 @@ TEST_F(ScreenQuadsTest, BlockSizeFollowsTheGrid) {
 }
 
 }  // namespace
-}  // namespace coll_w7_test
+}  // namespace drawing_test

@@ -1,9 +1,15 @@
-#include "fixture.h"
+#include "drawing_fixture.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/meshes.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/screen_draw_state.h"
 
-namespace coll_w7_test {
+namespace drawing_test {
 namespace {
 
-namespace G = M::grid;
 constexpr uint32_t kMesh = 0x80110000;
 constexpr uint32_t kDrawState = 0x80120000;
 constexpr uint32_t kObject = 0x80100000;
@@ -15,15 +21,14 @@ constexpr uint32_t kPalette = 0x80260000;
 class GridMeshTest : public MeshTest {
 protected:
     void SetUp() override {
-        MeshTest::SetUp();
-        kind_value = &fake(M::neighbour::kKindValue, "kind value");
-        palette = &fake(M::neighbour::kPaletteLoad, "palette load");
-        mem().write<uint32_t>(M::kDrawStateWord, kDrawState);
-        mem().write<uint8_t>(kDrawState + M::kDrawStateFade, 0x90);
+        kind_value = &replace(0x8004921C, "kind value");
+        palette = &replace(0x8007711C, "palette load");
+        put(kGlobals, game::GameGlobals::screen_draw_state, kDrawState);
+        mem().write<uint8_t>(game::ScreenDrawState::overlay_level.at(kDrawState), 0x90);
     }
     void set_up(int nx, int ny, int w, int h, int panels) { caller.call(func_80056584, kMesh, nx, ny, w, h, panels); }
     uint32_t vtx(int k, int i) const {
-        const int n = zadove::test::ConsoleArena::get().read<int32_t>(kMesh + G::kVerts);
+        const int n = zadove::test::ConsoleArena::get().read<int32_t>(game::GridMesh::verts.at(kMesh));
         return kMesh + 16 * static_cast<uint32_t>(k * n + i);
     }
 
@@ -33,9 +38,9 @@ protected:
 
 TEST_F(GridMeshTest, SetUpCentresBothBuffers) {
     set_up(3, 2, 32, 16, 2);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kVerts), 9);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kNx), 3);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kPanels), 2);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::verts.at(kMesh)), 9);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::nx.at(kMesh)), 3);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::panels.at(kMesh)), 2);
     for (int k = 0; k < 2; k++) {
         for (int i = 0; i < 9; i++) {
             SCOPED_TRACE(k * 100 + i);
@@ -53,18 +58,18 @@ TEST_F(GridMeshTest, SetUpCentresBothBuffers) {
 
 TEST_F(GridMeshTest, UpdateFlipsCopiesAndResetsColours) {
     set_up(3, 2, 32, 16, 2);
-    mem().write<uint32_t>(kMesh + G::kColours + 4 * 4, 0x11223344);
+    mem().write<uint32_t>(kMesh + game::GridMesh::kColours + 4 * 4, 0x11223344);
     caller.call(func_800577D8, kMesh);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kDrawn), 0);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kWriting), 1);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::drawn.at(kMesh)), 0);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::writing.at(kMesh)), 1);
     EXPECT_EQ(mem().read<uint32_t>(vtx(1, 4) + 12), 0x11223344u);
     EXPECT_EQ(mem().read<uint32_t>(vtx(0, 4) + 12), 0x202020FFu);
-    for (int i = 0; i < 9; i++) EXPECT_EQ(mem().read<uint32_t>(kMesh + G::kColours + 4 * i), 0x909090FFu);
+    for (int i = 0; i < 9; i++) EXPECT_EQ(mem().read<uint32_t>(kMesh + game::GridMesh::kColours + 4 * i), 0x909090FFu);
 
     mem().write<uint32_t>(0x80130000, kMesh);
     caller.call(func_8005780C, 0x80130000);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kDrawn), 1);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kWriting), 0);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::drawn.at(kMesh)), 1);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::writing.at(kMesh)), 0);
     EXPECT_EQ(mem().read<uint32_t>(vtx(0, 4) + 12), 0x909090FFu);
     caller.call(func_800577D8, 0);
     caller.call(func_8005780C, 0);
@@ -73,21 +78,21 @@ TEST_F(GridMeshTest, UpdateFlipsCopiesAndResetsColours) {
 TEST_F(GridMeshTest, OversizedGridKeepsItsShapeFields) {
     set_up(4, 3, 32, 32, 2);  // 20 vertices per buffer: more than the record holds
     zadove::test::MemoryWatch watch;
-    watch.allow(kMesh, G::kVertexStorage).allow(kMesh + G::kColours, G::kRecordSize - G::kColours);
+    watch.allow(kMesh, game::GridMesh::kVertexStorage).allow(kMesh + game::GridMesh::kColours, game::GridMesh::kSize - game::GridMesh::kColours);
     watch.allow(0x80700000, 0x100000);  // console stack
     caller.call(func_800577D8, kMesh);
     caller.call(func_80056584, kMesh, 4, 3, 32, 32, 2);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kVerts), 20);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kNx), 4);
-    EXPECT_EQ(mem().read<int32_t>(kMesh + G::kPanels), 2);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::verts.at(kMesh)), 20);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::nx.at(kMesh)), 4);
+    EXPECT_EQ(mem().read<int32_t>(game::GridMesh::panels.at(kMesh)), 2);
 }
 
 TEST_F(GridMeshTest, AllocationAndRelease) {
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80056564)), kHeapBase);
-    EXPECT_EQ(alloc->last_call().arg(0), G::kRecordSize);
+    EXPECT_EQ(alloc->last_call().arg(0), game::GridMesh::kSize);
     caller.call(func_80056538, 0x80130000);
-    EXPECT_EQ(mem().read<uint32_t>(0x80130000), kHeapBase + G::kRecordSize);
+    EXPECT_EQ(mem().read<uint32_t>(0x80130000), kHeapBase + game::GridMesh::kSize);
     caller.call(func_80056518, 0x80200000);
     caller.call(func_800568E0, 0);
     caller.call(func_80056904, 0x80130000);
@@ -95,8 +100,8 @@ TEST_F(GridMeshTest, AllocationAndRelease) {
     caller.call(func_80056904, 0x80130004);
     caller.call(func_80056904, 0);
     ASSERT_EQ(free_->call_count(), 2u);
-    EXPECT_EQ(free_->calls()[1].arg(0), kHeapBase + G::kRecordSize);
-    EXPECT_EQ(mem().read<uint32_t>(0x80130000), kHeapBase + G::kRecordSize);
+    EXPECT_EQ(free_->calls()[1].arg(0), kHeapBase + game::GridMesh::kSize);
+    EXPECT_EQ(mem().read<uint32_t>(0x80130000), kHeapBase + game::GridMesh::kSize);
 }
 
 const std::vector<Cmd> kHeader = {
@@ -156,18 +161,18 @@ TEST_F(GridMeshTest, PanelsLoadTheirImagesAndShareRows) {
 TEST_F(GridMeshTest, ObjectDrawUsesItsWorkRecordAndAdvancesTheCursor) {
     constexpr uint32_t kRec = 0x80140000, kWork = 0x80141000;
     set_up(2, 2, 16, 8, 1);
-    mem().write<uint32_t>(kRec + 8, kList);
-    mem().write<uint32_t>(kObject + M::obj::kWork, kWork);
-    mem().write<uint32_t>(kWork + 0x268, kMesh);
-    mem().write<uint32_t>(kObject + M::obj::kKindDesc, kDesc);
-    mem().write<uint32_t>(kObject + M::obj::kGfx, kGfx);
-    mem().write<uint32_t>(kDesc + M::kind::kImages, kImages);
-    mem().write<int16_t>(kObject + M::obj::kFrame, 3);
-    mem().write<uint32_t>(kGfx + 8, kPalette);
-    mem().write_bytes(kGfx + 0xD, {1, 2, 3, 4});
+    mem().write<uint32_t>(game::GfxBuffer::cursor.at(kRec), kList);
+    mem().write<uint32_t>(game::GameObject::work.at(kObject), kWork);
+    mem().write<uint32_t>(game::GridMeshOwner::alt_mesh.at(kWork), kMesh);
+    mem().write<uint32_t>(game::GameObject::kind_desc.at(kObject), kDesc);
+    mem().write<uint32_t>(game::GameObject::gfx.at(kObject), kGfx);
+    mem().write<uint32_t>(game::ObjKindDesc::images.at(kDesc), kImages);
+    mem().write<int16_t>(game::GameObject::frame_id.at(kObject), 3);
+    mem().write<uint32_t>(game::ObjGfx::palette.at(kGfx), kPalette);
+    mem().write_bytes(game::ObjGfx::prim_colour.at(kGfx), {1, 2, 3, 4});
     kind_value->does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? 16 : 8; });
     caller.call(func_80057890, kRec, kObject);
-    const auto cmds = commands(kRec + 8);
+    const auto cmds = commands(game::GfxBuffer::cursor.at(kRec));
     ASSERT_EQ(cmds.size(), 9u + 13u);
     EXPECT_EQ(cmds[6], Cmd(0xFA000000, 0x01020304));
     EXPECT_EQ(cmds[11], Cmd(0xFD500000, kImages + 3 * 16 * 8));
@@ -177,4 +182,4 @@ TEST_F(GridMeshTest, ObjectDrawUsesItsWorkRecordAndAdvancesTheCursor) {
 }
 
 }  // namespace
-}  // namespace coll_w7_test
+}  // namespace drawing_test

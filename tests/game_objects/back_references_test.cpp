@@ -57,9 +57,9 @@ TEST_F(BackReferenceTest, SubtreeRestoreChoosesThePositionFormOnRequest) {
     caller.call(func_80048CF8, kObj);
     caller.call(func_80048D4C, kObj);
     ASSERT_EQ(walk.call_count(), 3u);
-    EXPECT_EQ(walk.calls()[0].arg(1), 0x80048CA4u);
-    EXPECT_EQ(walk.calls()[1].arg(1), 0x80048C64u);
-    EXPECT_EQ(walk.calls()[2].arg(1), 0x80048CA4u);
+    EXPECT_EQ(walk.calls()[0].arg(1), game::function_address<func_80048CA4>);
+    EXPECT_EQ(walk.calls()[1].arg(1), game::function_address<func_80048C64>);
+    EXPECT_EQ(walk.calls()[2].arg(1), game::function_address<func_80048CA4>);
     ASSERT_EQ(release.call_count(), 1u);
     EXPECT_EQ(release.last_call().arg(0), kObj);
 }

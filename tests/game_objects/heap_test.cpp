@@ -13,7 +13,9 @@ protected:
     uint32_t front(uint32_t n) { return static_cast<uint32_t>(caller.call(func_80064D1C, n)); }
     uint32_t back(uint32_t n) { return static_cast<uint32_t>(caller.call(func_80064DD0, n)); }
     void release(uint32_t p) { caller.call(func_80064E84, p); }
-    uint32_t block_size(uint32_t p) { return get(p - 16, HeapBlockHeader::size); }
+    // The header in front of the data a caller was given.
+    static uint32_t header(uint32_t p) { return p - HeapBlockHeader::kSize; }
+    uint32_t block_size(uint32_t p) { return get(header(p), HeapBlockHeader::size); }
     uint32_t free_bytes() { return static_cast<uint32_t>(caller.call(func_8006502C)); }
     uint32_t used_bytes() { return static_cast<uint32_t>(caller.call(func_80064FEC)); }
     uint32_t free_blocks() { return static_cast<uint32_t>(caller.call(func_80065060)); }
@@ -36,7 +38,7 @@ TEST_F(HeapTest, BlockSizesOfEachEnd) {
         EXPECT_EQ(block_size(f), c.front_size) << c.n;
         EXPECT_EQ(block_size(b), c.back_size) << c.n;
         EXPECT_EQ(f, GameHeap::kArenaStart + 16) << "front end takes the low end";
-        EXPECT_EQ(b + block_size(b) - 16, GameHeap::kArenaEnd) << "back end takes the high end";
+        EXPECT_EQ(b + block_size(b) - HeapBlockHeader::kSize, GameHeap::kArenaEnd) << "back end takes the high end";
         release(f);
         release(b);
         EXPECT_EQ(free_blocks(), 1u);
@@ -57,8 +59,8 @@ TEST_F(HeapTest, ARestOfExactly32BytesSplitsOnlyAtTheBackEnd) {
     uint32_t b = back(32);
     EXPECT_EQ(block_size(b), 64u);
     EXPECT_EQ(b, hole + 32);
-    EXPECT_EQ(get(hole - 16, HeapBlockHeader::in_use), 0u);
-    EXPECT_EQ(get(hole - 16, HeapBlockHeader::size), 32u);
+    EXPECT_EQ(get(header(hole), HeapBlockHeader::in_use), 0u);
+    EXPECT_EQ(get(header(hole), HeapBlockHeader::size), 32u);
     (void)a;
     (void)c;
 }
@@ -85,11 +87,11 @@ TEST_F(HeapTest, FreeMergesNeighboursIgnoresSecondFreesAndOverwrittenHeaders) {
     release(b);  // already merged: not in use
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 
-    mem().write<uint16_t>(d - 16, 0x1234);
+    put(header(d), HeapBlockHeader::magic, 0x1234);
     release(d);
-    EXPECT_EQ(get(d - 16, HeapBlockHeader::in_use), 1u) << "a block with a broken magic leaks";
+    EXPECT_EQ(get(header(d), HeapBlockHeader::in_use), 1u) << "a block with a broken magic leaks";
     for (uint32_t p : {0u, 16u, 0x81000000u + d}) release(p);
-    EXPECT_EQ(get(d - 16, HeapBlockHeader::in_use), 1u);
+    EXPECT_EQ(get(header(d), HeapBlockHeader::in_use), 1u);
 }
 
 TEST_F(HeapTest, ThreeFreeBlocksMergeAndTheCountDropsByTwo) {
@@ -110,14 +112,14 @@ TEST_F(HeapTest, ResizeCopiesAndFreesTheOldBlock) {
     ASSERT_NE(q, 0u);
     EXPECT_EQ(mem().read<uint32_t>(q), 0x11223344u);
     EXPECT_EQ(mem().read<uint32_t>(q + 4), 0x55667788u);
-    EXPECT_EQ(get(p - 16, HeapBlockHeader::in_use), 0u);
+    EXPECT_EQ(get(header(p), HeapBlockHeader::in_use), 0u);
 }
 
 TEST_F(HeapTest, AResizeThatCannotBeHadKeepsTheOldBlock) {
     uint32_t p = front(8);
     mem().write<uint32_t>(p, 0xCAFEF00D);
     EXPECT_EQ(run(func_80064F38, p, 0x300000u), 0u);
-    EXPECT_EQ(get(p - 16, HeapBlockHeader::in_use), 1u);
+    EXPECT_EQ(get(header(p), HeapBlockHeader::in_use), 1u);
     EXPECT_EQ(mem().read<uint32_t>(p), 0xCAFEF00Du);
 }
 

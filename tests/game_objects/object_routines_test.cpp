@@ -122,7 +122,7 @@ TEST_F(RoutineTest, RemovalRoutinesOfASubtreeChildrenFirst) {
     caller.call(func_80048BA0, kObj);
     ASSERT_EQ(walk.call_count(), 1u);
     EXPECT_EQ(walk.last_call().arg(0), kObj);
-    EXPECT_EQ(walk.last_call().arg(1), 0x80048B5Cu);
+    EXPECT_EQ(walk.last_call().arg(1), game::function_address<func_80048B5C>);
     EXPECT_EQ(caller.call(func_80065284, kObj), 0u);
 }
 
@@ -341,7 +341,7 @@ TEST_F(FrameSequenceTest, ForwardLapsEverySixStepsOnThreeEntriesOfTwoTicks) {
     put(steps(kObj), ObjStepBlock::step, 2);
     caller.call(func_8004870C, kObj);
     EXPECT_EQ(index(), 2);
-    EXPECT_EQ(get(steps(kObj), ObjStepBlock::routine), 0x80048690u);
+    EXPECT_EQ(get(steps(kObj), ObjStepBlock::routine), game::function_address<func_80048690>);
     EXPECT_EQ(static_cast<int16_t>(caller.call(func_8004894C, kObj)), -21);
     EXPECT_EQ(caller.call(func_80048680, kObj), 1u);
     EXPECT_EQ(index(), 0);

@@ -84,7 +84,7 @@ TEST_F(CreationTest, CreatesAMainRecordForItsKind) {
     EXPECT_EQ(get(o, GameObject::id), 0x40202205u);
     EXPECT_EQ(get(o, GameObject::kind_desc), kDesc);
     EXPECT_EQ(get(o, GameObject::state_routine), kEntry);
-    EXPECT_EQ(get(o, GameObject::removal_routine), 0x80045BD8u);
+    EXPECT_EQ(get(o, GameObject::removal_routine), game::function_address<func_80045BD8>);
     EXPECT_EQ(get(o, GameObject::draw_type), 2u);
     EXPECT_EQ(get(o, GameObject::local_pos[2]), -3.0f);
     EXPECT_EQ(get(o, GameObject::world_pos[0]), 1.5f);

@@ -95,7 +95,7 @@ TEST_F(StartupTest, InitStartsWithUnitScaleAndTheFullStep) {
     const uint32_t o = object(0, 0x40000000);
     caller.call(func_8006E310, o);
     EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
-    EXPECT_EQ(routine(o), 0x8006E2E0u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E2E0>);
     set_camera(0, 0.0f, 0.0f);
     frame(o);
     EXPECT_EQ(gfx_step->call_count(), 1u);
@@ -118,7 +118,7 @@ TEST_F(DisplayKindsTest, FollowerInitScalesBySpeedPairAndSetsBothFields) {
     put(o, GameObject::world_pos[2], 10.0f);
     caller.call(func_8006E4AC, o);
     EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
-    EXPECT_EQ(routine(o), 0x8006E444u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E444>);
     EXPECT_EQ(get(gfx_of(o), ObjGfx::field_pair), 0x5Cu);
 }
 
@@ -135,11 +135,11 @@ TEST_F(DisplayKindsTest, StillKindStepsAlikeEitherWayAndCameraKindStillWhenNotAs
     }
     EXPECT_EQ(gfx_step->call_count(), 4u);
     caller.call(func_8006E5EC, o);
-    EXPECT_EQ(routine(o), 0x8006E57Cu);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E57C>);
     caller.call(func_8006E630, o);
-    EXPECT_EQ(routine(o), 0x8006E57Cu);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E57C>);
     caller.call(func_8006E524, o);
-    EXPECT_EQ(routine(o), 0x8006E444u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E444>);
 }
 
 class StampTest : public KindsTest {
@@ -157,7 +157,7 @@ protected:
 };
 
 TEST_F(StampTest, EachNewPressStampsOnceOnTheFollowingFrame) {
-    EXPECT_EQ(routine(o), 0x8006E718u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E718>);
     EXPECT_EQ(get(o, GameObject::kind_word), 0);
     put(StampingKind::column, 16);
     put(StampingKind::row, 40);
@@ -177,7 +177,7 @@ TEST_F(StampTest, EachNewPressStampsOnceOnTheFollowingFrame) {
     EXPECT_EQ(c.arg(4), 2u);
     EXPECT_EQ(c.arg(5), StampingKind::kEntryData);
     EXPECT_EQ(add_entry->calls()[2].arg(1), 80u);
-    EXPECT_EQ(routine(o), 0x8006E718u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E718>);
     EXPECT_EQ(gfx_step->call_count(), 10u);
 }
 
@@ -201,10 +201,10 @@ TEST_F(StampTest, CounterAbove255KeepsWaiting) {
     put(o, GameObject::kind_word, 256);
     press(true);
     frame(o);
-    EXPECT_EQ(routine(o), 0x8006E718u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E718>);
     put(o, GameObject::kind_word, -5);
     frame(o);
-    EXPECT_EQ(routine(o), 0x8006E654u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E654>);
 }
 
 }  // namespace

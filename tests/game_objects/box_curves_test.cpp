@@ -1,4 +1,3 @@
-#include <memory>
 #include <string>
 
 #include "math_fixture.h"
@@ -180,15 +179,14 @@ protected:
                 EXPECT_EQ(static_cast<uint32_t>(ctx->r4), kM);
             };
         };
-        // Fakes register after the section table is installed.
-        const std::pair<uint32_t, const char*> lib[] = {
-            {0x8007FF58, "x"}, {0x8007FF0C, "y"}, {0x8007FEC8, "z"}, {0x8007FFF0, "t"}, {0x8007FE74, "s"}};
-        for (auto [addr, name] : lib) {
-            fakes.push_back(std::make_unique<FakeFunction>(addr, name, zadove::test::ReplacesTranslation));
-            fakes.back()->does(rec(name));
-        }
+        // The library's rotations about x, y and z, translation and scale,
+        // in place of the real ones: the order of the calls is the result.
+        replace<func_8007FF58>("x").does(rec("x"));
+        replace<func_8007FF0C>("y").does(rec("y"));
+        replace<func_8007FEC8>("z").does(rec("z"));
+        replace<func_8007FFF0>("t").does(rec("t"));
+        replace<func_8007FE74>("s").does(rec("s"));
     }
-    std::vector<std::unique_ptr<FakeFunction>> fakes;
     std::vector<std::string> log;
 };
 

@@ -3,7 +3,6 @@
 // record and a probe set of their own.
 #pragma once
 
-#include <cstring>
 #include <vector>
 
 #include "game/records/camera.h"
@@ -50,11 +49,7 @@ using game::ViewRecord;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 
-inline uint32_t fbits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+inline uint32_t fbits(float f) { return zadove_float_to_bits(f); }
 
 class KindsTest : public zadove::test::GameTest {
 protected:

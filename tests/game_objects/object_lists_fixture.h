@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "game/records/game_globals.h"
@@ -59,10 +58,6 @@ protected:
     int16_t count(uint32_t list) { return get(list, ObjList::count); }
 };
 
-inline uint32_t fbits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+inline uint32_t fbits(float f) { return zadove_float_to_bits(f); }
 
 }  // namespace objects_test

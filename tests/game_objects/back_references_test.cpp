@@ -1,8 +1,8 @@
 #include "projection_fixture.h"
-#include "game/records/save_data.h"
 
 #include "game/records/back_references.h"
 #include "game/records/object_list.h"
+#include "game/records/save_data.h"
 
 namespace objutil_test {
 namespace {

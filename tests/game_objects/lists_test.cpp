@@ -1,10 +1,10 @@
 // Fixed pointer lists and the category lists over them.
 #include "object_lists_fixture.h"
-#include "game/records/probes.h"
 
 #include "game/records/game_globals.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
+#include "game/records/probes.h"
 
 namespace objects_test {
 namespace {

@@ -1,9 +1,9 @@
 // The utilities over the real view, on-screen, player and probe routines
 // they call (no fakes in between).
 #include "projection_fixture.h"
-#include "game/records/probes.h"
 
 #include "game/records/object_list_set.h"
+#include "game/records/probes.h"
 
 namespace objutil_test {
 namespace {

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "projection_fixture.h"
+
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/probes.h"

@@ -1,12 +1,11 @@
 // Object records, lists, the frame run, searches and the hierarchy on the
 // real lists, heap and category lists.
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 #include "object_lists_fixture.h"
-#include "game/records/obj_gfx.h"
 
+#include "game/records/obj_gfx.h"
 #include "game/records/view.h"
 
 namespace objects_test {

@@ -1,4 +1,5 @@
 #include "projection_fixture.h"
+
 #include "game/records/obj_gfx.h"
 
 namespace objutil_test {

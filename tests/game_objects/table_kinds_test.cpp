@@ -1,5 +1,6 @@
 // The table-driven built-in kinds.
 #include "kinds_fixture.h"
+
 #include "game/records/object_kind_desc.h"
 
 namespace kinds_test {

@@ -25,7 +25,7 @@ protected:
         constexpr uint32_t kList = 0x80307000, kSlots = 0x80307100;
         put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
         put(kList, game::ObjList::slots, kSlots);
-        mem().write<uint32_t>(kSlots + 4 * 5, kPlayer);
+        mem().write<uint32_t>(kSlots + 4 * game::ObjListSet::kPlayerSlot, kPlayer);
         put(kPlayer, GameObject::probe_set, kPlayerProbes);
     }
 };

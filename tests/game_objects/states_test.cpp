@@ -155,7 +155,7 @@ TEST_F(StatesTest, EffectRequestHandsTheStageItsBlock) {
     constexpr uint32_t kRegistry = 0x80150000, kSlots = 0x80150100, kService = 0x80404000;
     put(GameGlobals::kAddress, GameGlobals::service_registry, kRegistry);
     put(kRegistry, ObjList::slots, kSlots);
-    mem().write<uint32_t>(kSlots + 16, kService);
+    mem().write<uint32_t>(kSlots + 4 * ServiceRegistry::kEffectSlot, kService);
     put(BuiltInKindData::effect_depth, 0.5f);
     put(o, GameObject::local_pos[0], 1.0f);
     put(o, GameObject::local_pos[1], 2.0f);

@@ -27,14 +27,12 @@ protected:
         }
         put(GameGlobals::kAddress, GameGlobals::service_registry, kRegistry);
         put(kRegistry, ObjList::slots, kSlots);
-        mem().write<uint32_t>(kSlots + 16, kEffect);
-        mem().write<uint32_t>(kSlots + 20, kPlace);
+        mem().write<uint32_t>(kSlots + 4 * ServiceRegistry::kEffectSlot, kEffect);
+        mem().write<uint32_t>(kSlots + 4 * ServiceRegistry::kPlaceSlot, kPlace);
         effect = &fake(kEffect, "effect");
         place = &fake(kPlace, "place");
-        // The probe phases have effects of their own that these kinds do not need.
+        // Observed: a kind without a probe check never steps its probes.
         probe_step = &replace<func_80049D74>("probe step");
-        replace<func_8004D150>("probe test");
-        replace<func_8004D618>("probe push");
         sound = &replace<func_80067818>("sound");
         pan_x = &replace<func_80067E78>("pan x");
         pan_x->returns(0x800F95B0);

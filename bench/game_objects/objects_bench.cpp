@@ -1,6 +1,9 @@
 // The heap's best-fit walk with 500 live blocks, and a tree search over a
-// list of 150 objects.
+// list of 150 objects; beside each, the same walk as a host loop over a
+// plain array, so the cost of console memory reads off one run.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "game/function.h"
 #include "game/records/game_object.h"
@@ -46,6 +49,20 @@ void BM_BestFitWith500LiveBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_BestFitWith500LiveBlocks);
 
+// Baseline: the best fit over the same 500 hole sizes in a host array.
+void BM_HostBestFitOver500Holes(benchmark::State& state) {
+    std::vector<uint32_t> holes;
+    for (int i = 0; i < 1000; i += 2) holes.push_back((16 + (i * 37) % 256 + 31) & ~15u);
+    for (auto _ : state) {
+        uint32_t best = 0xFFFFFFFF;
+        for (uint32_t size : holes) {
+            if (size >= 128 && size < best) best = size;
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(BM_HostBestFitOver500Holes);
+
 void BM_TreeSearchOver150Objects(benchmark::State& state) {
     Console c;
     zadove_call(c.rdram, &c.ctx, func_80044E38, ObjListSet::kAddress);
@@ -75,5 +92,32 @@ void BM_TreeSearchOver150Objects(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TreeSearchOver150Objects);
+
+// Baseline: the same pre-order search over 30 parents of 4 children each,
+// as host records.
+void BM_HostTreeSearchOver150Objects(benchmark::State& state) {
+    struct Node {
+        uint32_t id;
+        uint32_t children[4];
+    };
+    std::vector<Node> nodes;
+    for (uint32_t i = 0; i < 30; i++) {
+        Node parent{0x40200000, {}};
+        for (uint32_t k = 0; k < 4; k++) parent.children[k] = (i == 29 && k == 3) ? 0x40990000 : 0x40210000;
+        nodes.push_back(parent);
+    }
+    for (auto _ : state) {
+        uint32_t found = 0;
+        for (const Node& n : nodes) {
+            if ((n.id >> 16) == 0x4099) found = n.id;
+            for (uint32_t c : n.children) {
+                if (found == 0 && (c >> 16) == 0x4099) found = c;
+            }
+            if (found != 0) break;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_HostTreeSearchOver150Objects);
 
 }  // namespace

@@ -181,7 +181,7 @@ protected:
         put(kStage, game::ObjList::slots, kStageTable);
         mem().write<uint32_t>(kStageTable + 4 * game::ServiceRegistry::kStageHookSlot, 0x80400100);
         hook = &fake(0x80400100, "stage hook").does([this](uint8_t* rdram, zadove_context* ctx) {
-            codes.push_back(rd<int32_t>(rdram, static_cast<uint32_t>(ctx->r4) + 12));
+            codes.push_back(game::StageTriggerBlock::code.get(rdram, static_cast<uint32_t>(ctx->r4)));
             ctx->r2 = accept;
         });
         start = &replace<func_80067F78>("sound start").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 71 ? 3 : 4; });

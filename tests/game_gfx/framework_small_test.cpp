@@ -1,6 +1,6 @@
-#include "fixture.h"
+#include "frame_build_fixture.h"
 
-namespace gfx_w2_test {
+namespace gfx_test {
 namespace {
 
 using SmallTest = GfxTest;
@@ -16,20 +16,20 @@ TEST_F(SmallTest, DebugLineRoutines) {
     caller.call(func_80079124, kLine);
     caller.call(func_8007914C, kLine);
     EXPECT_EQ(w(kLine), 0u);
-    EXPECT_EQ(w(kLine + 4), 0u);
+    EXPECT_EQ(w(DebugValueLine::shown.at(kLine)), 0u);
 }
 
 TEST_F(SmallTest, DebugLinePrintsIntoTheList) {
-    mem().write_string(G::kDebugLineFormat, "%d");
+    mem().write_string(FrameBuild::kDebugLineFormat, "%d");
     setw(kLine, 7);
     caller.call(func_80079060, kLine, kListPtr);
     EXPECT_GT(w(kListPtr), kList + 8 * 45);  // printer set-up plus the glyph
 }
 
 TEST_F(SmallTest, ViewRecordDefaultsAndSetters) {
-    mem().write<uint16_t>(kContext + G::gctx::kWidth, 320);
-    mem().write<uint16_t>(kContext + G::gctx::kHeight, 240);
-    setw(G::kViewRecordWord, 0x43A00000);
+    mem().write<uint16_t>(GfxContext::width.at(kContext), 320);
+    mem().write<uint16_t>(GfxContext::height.at(kContext), 240);
+    setw(FrameBuild::view_record_word.addr, 0x43A00000);
     for (uint32_t i = 0; i < 0x34; i += 4) setw(kView + i, 0xDEADBEEF);
     caller.call(func_8007B4F0, kView);
     const uint32_t want[9] = {0, 0x43A00000, zadove_float_to_bits(6.0f), 0, 0, 0, 2, 320, 240};
@@ -38,15 +38,15 @@ TEST_F(SmallTest, ViewRecordDefaultsAndSetters) {
     caller.call(func_8007B580, kView, 4u, 5u, 6u, 7u);
     caller.call(func_8007B59C, kView);
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(w(kView + 4 * i), i + 1);
-    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(w(kView + 0x24 + 4 * i), i + 4);
-    EXPECT_EQ(w(kView + 0x10), 0x0F000000u);
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(w(View2DRecord::extra.at(kView, i)), i + 4);
+    EXPECT_EQ(w(View2DRecord::word_10.at(kView)), View2DRecord::kSegment15);
     caller.call(func_80078E40, kView);
     EXPECT_EQ(mem().read_bytes(kView, 4), (std::vector<uint8_t>{150, 200, 250, 255}));
 }
 
 TEST_F(SmallTest, FramebufferCopyDrawsFortyBands) {
     constexpr uint32_t kSrc = 0x80600000;
-    setw(kContext + G::gctx::kZBuffer, kSrc);
+    setw(GfxContext::z_buffer.at(kContext), kSrc);
     caller.call(func_80078E74, 0u, kListPtr);
     std::vector<Cmd> got = written();
     ASSERT_EQ(got.size(), 2u + 40 * 10);
@@ -73,4 +73,4 @@ TEST_F(SmallTest, OneLineRoutines) {
 }
 
 }  // namespace
-}  // namespace gfx_w2_test
+}  // namespace gfx_test

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "entry_points.h"
-#include "gfx/gu.h"
+#include "game/records/matrix.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-using zadove::test::TranslatedTest;
+using namespace game;
+using zadove::test::GameTest;
 
 constexpr uint32_t kM = 0x80100000, kB = 0x80100040, kFixed = 0x80100100;
 
@@ -18,12 +19,11 @@ uint32_t bits(float f) {
     return b;
 }
 
-class GameMatrixTest : public TranslatedTest {
+class GameMatrixTest : public GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::place_trig_constants(mem());
-        mem().write<float>(0x800B2F70, 3.14159265f / 180.0f);
+        zadove::test::place_trig_constants(mem());
+        mem().write<float>(GameMatrices::axis_angle_to_radians.addr, 3.14159265f / 180.0f);
     }
     void put(uint32_t mf, const float (&v)[16]) {
         for (int k = 0; k < 16; k++) mem().write<float>(mf + 4 * k, v[k]);
@@ -39,12 +39,12 @@ protected:
 };
 
 TEST_F(GameMatrixTest, Copies) {
-    sample(0x800AA310);
-    identity(0x800AA350);
+    sample(GameMatrices::kConstantA);
+    identity(GameMatrices::kConstantB);
     caller.call(func_8007FCF0, kM);
-    EXPECT_EQ(bytes(kM), bytes(0x800AA310));
+    EXPECT_EQ(bytes(kM), bytes(GameMatrices::kConstantA));
     caller.call(func_80080050, kM);
-    EXPECT_EQ(bytes(kM), bytes(0x800AA350));
+    EXPECT_EQ(bytes(kM), bytes(GameMatrices::kConstantB));
     for (zadove_func_ptr f : {func_8007FD30, func_80080090}) {
         sample(kB);
         identity(kM);
@@ -100,7 +100,7 @@ TEST_F(GameMatrixTest, RotationsOfTheIdentityAgreeBothWaysButNotOfOtherMatrices)
         caller.call(p.pre, kM, bits(0.7f));
         caller.call(p.post, kB, bits(0.7f));
         EXPECT_EQ(bytes(kM), bytes(kB));
-        EXPECT_NE(bytes(kM), bytes(0x800AA310));  // it did rotate
+        EXPECT_NE(bytes(kM), bytes(GameMatrices::kConstantA));  // it did rotate
         sample(kM);
         sample(kB);
         caller.call(p.pre, kM, bits(0.7f));

@@ -3,21 +3,21 @@
 #include <cmath>
 #include <limits>
 
-#include "entry_points.h"
-#include "gfx/gu.h"
+#include "game/records/matrix.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-using zadove::test::TranslatedTest;
+using namespace game;
+using zadove::test::GameTest;
 
-constexpr uint32_t kTable = 0x800AA3B0;
+constexpr uint32_t kTable = GameMatrices::sine_table.addr;
 
-class GuMathTest : public TranslatedTest {
+class GuMathTest : public GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::place_trig_constants(mem());
-        game_libs_test::place_sine_table(mem());
+        zadove::test::place_trig_constants(mem());
+        zadove::test::place_sine_table(mem());
     }
     int16_t table(int i) { return mem().read<int16_t>(kTable + 2 * i); }
     int16_t sins_of(uint32_t a) { return static_cast<int16_t>(caller.call(sins, a)); }

@@ -1,6 +1,6 @@
-#include "fixture.h"
+#include "frame_build_fixture.h"
 
-namespace gfx_w2_test {
+namespace gfx_test {
 namespace {
 
 using RenderStateTest = GfxTest;
@@ -8,13 +8,13 @@ using RenderStateTest = GfxTest;
 constexpr uint32_t kPalette = 0x80420000, kImage = 0x80430000;
 
 TEST_F(RenderStateTest, PaletteLoadsOnlyWhenItChanges) {
-    setw(G::kCachedTexture, kImage);
+    setw(FrameBuild::cached_texture.addr, kImage);
     caller.call(func_8007711C, kListPtr, 2, 1, kPalette);
     std::vector<Cmd> want = {{0xFD100000, kPalette}, {0xE8000000, 0}, {0xF5000100, 0x07000000},
                              {0xE6000000, 0},        {0xF0000000, 0x073FC000}, {0xE7000000, 0}};
     EXPECT_EQ(written(), want);
-    EXPECT_EQ(w(G::kCachedPalette), kPalette);
-    EXPECT_EQ(w(G::kCachedTexture), 0u);
+    EXPECT_EQ(w(FrameBuild::cached_palette.addr), kPalette);
+    EXPECT_EQ(w(FrameBuild::cached_texture.addr), 0u);
     // Same palette again, or another mode: nothing.
     caller.call(func_8007711C, kListPtr, 2, 0, kPalette);
     caller.call(func_8007711C, kListPtr, 0, 0, kPalette + 0x20);
@@ -33,29 +33,29 @@ TEST_F(RenderStateTest, CountedPaletteLoad) {
 
 TEST_F(RenderStateTest, BlockLoadUsesDxtTableAndForgetsPaletteWhenLarge) {
     // 32 x 16 16-bit texels: 8 words per row, dxt from the table.
-    mem().write<int16_t>(G::kDxtTable + 2 * 8, 0x100);
-    setw(G::kCachedPalette, kPalette);
+    mem().write<int16_t>(FrameBuild::dxt_table.addr + 2 * 8, 0x100);
+    setw(FrameBuild::cached_palette.addr, kPalette);
     caller.call(func_80076DB8, kListPtr, kImage, 2, 32, 16, 0x100);
     std::vector<Cmd> want = {{0xFD100000, kImage}, {0xF5100100, 0x07000000}, {0xE6000000, 0},
                              {0xF3000000, 0x07000000 | 511 << 12 | 0x100}};
     EXPECT_EQ(written(), want);
-    EXPECT_EQ(w(G::kCachedPalette), kPalette);
+    EXPECT_EQ(w(FrameBuild::cached_palette.addr), kPalette);
     // 320 x 16 16-bit texels: 80 words per row (dxt computed), 5120 texels.
     setw(kListPtr, kList);
     caller.call(func_80076DB8, kListPtr, kImage, 2, 320, 16, 0);
     EXPECT_EQ(written()[3], (Cmd{0xF3000000, 0x07000000 | 2047 << 12 | (80 + 2047) / 80}));
-    EXPECT_EQ(w(G::kCachedPalette), 0u);
+    EXPECT_EQ(w(FrameBuild::cached_palette.addr), 0u);
 }
 
 TEST_F(RenderStateTest, ImageLoadSetsTileAndCachesImage) {
     caller.call(func_80077084, kListPtr, kImage, 2, 1, 16, 8, 3);  // CI 8-bit 16 x 8, palette 3
     std::vector<Cmd> got = written();
     ASSERT_EQ(got.size(), 6u);
-    EXPECT_EQ(got[3], (Cmd{0xF3000000, 0x07000000 | 63 << 12 | mem().read<uint16_t>(G::kDxtTable + 4)}));
+    EXPECT_EQ(got[3], (Cmd{0xF3000000, 0x07000000 | 63 << 12 | mem().read<uint16_t>(FrameBuild::dxt_table.addr + 4)}));
     // line = ((16 << 1) + 1) / 2 + 7 >> 3 = 2
     EXPECT_EQ(got[4], (Cmd{0xF5000000 | 2 << 21 | 1 << 19 | 2 << 9, 3 << 20 | 0x80200}));
     EXPECT_EQ(got[5], (Cmd{0xF2000000, 15 << 14 | 7 << 2}));
-    EXPECT_EQ(w(G::kCachedTexture), kImage);
+    EXPECT_EQ(w(FrameBuild::cached_texture.addr), kImage);
     caller.call(func_80077084, kListPtr, kImage, 2, 1, 16, 8, 3);
     EXPECT_EQ(written().size(), 6u);
 }
@@ -92,4 +92,4 @@ TEST_F(RenderStateTest, BlendColourAndRenderStateEntries) {
 }
 
 }  // namespace
-}  // namespace gfx_w2_test
+}  // namespace gfx_test

@@ -2,20 +2,20 @@
 // builders, the product with aliasing and the point transform.
 #include <cmath>
 
-#include "entry_points.h"
-#include "gfx/gu.h"
+#include "game/records/matrix.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-using zadove::test::TranslatedTest;
+using namespace game;
+using zadove::test::GameTest;
 
 constexpr uint32_t kMf = 0x80100000, kNf = 0x80100040, kRes = 0x80100080, kM = 0x80100100;
 
-class GuMatrixTest : public TranslatedTest {
+class GuMatrixTest : public GameTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::place_trig_constants(mem());
+        zadove::test::place_trig_constants(mem());
     }
     void put(uint32_t mf, const float (&v)[16]) {
         for (int k = 0; k < 16; k++) mem().write<float>(mf + 4 * k, v[k]);

@@ -4,7 +4,7 @@
 #include "game/records/object_list.h"
 #include "game/records/save_data.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 constexpr uint32_t kHolder = 0x80340000;
@@ -299,4 +299,4 @@ TEST_F(StageTriggerTest, AreaTriggersOncePerStayWithTheirSounds) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -2,7 +2,7 @@
 
 #include "math_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 constexpr uint32_t kOut = 0x80200000;
@@ -220,4 +220,4 @@ TEST_F(MtxBuilderTest, PoseBuildersOrder) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -5,7 +5,7 @@
 
 #include "utilities_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 
 class MathTest : public ObjUtilTest {
 protected:
@@ -26,4 +26,4 @@ protected:
     }
 };
 
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -5,7 +5,7 @@
 #include "game/records/object_list_set.h"
 #include "game/records/probes.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 constexpr uint32_t kPlayer = 0x80305000;
@@ -96,4 +96,4 @@ TEST_F(NeighbourTest, SpawnRecordMarkedInUse) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -6,7 +6,7 @@
 #include "game/records/object_kind_desc.h"
 #include "game/records/probes.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 // Names of the source files the routines' fatal stops give.
@@ -415,9 +415,9 @@ TEST_F(FrameSequenceTest, ClockLockedObjectsShowTheSameFrame) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 // A table with no ticks is not allowed; the console code ends in its
@@ -442,4 +442,4 @@ TEST_F(FrameSequenceDeathTest, ClockLockedTableWithoutTicksBreaks) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -2,7 +2,7 @@
 
 #include "utilities_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 constexpr uint32_t kSrc = 0x80200000;
@@ -185,4 +185,4 @@ TEST_F(ObjectUtilitiesTest, EmptyRoutineReturnsZero) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -3,7 +3,7 @@
 
 #include "utilities_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 
 constexpr uint32_t kObj = 0x80300000;
 constexpr uint32_t kView = 0x80310000;
@@ -38,4 +38,4 @@ private:
     }
 };
 
-}  // namespace objutil_test
+}  // namespace object_utilities_test

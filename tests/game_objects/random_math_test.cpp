@@ -1,6 +1,6 @@
 #include "math_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 TEST_F(MathTest, FirstGeneratorSequenceFromASeed) {
@@ -143,4 +143,4 @@ TEST_F(MathTest, PointsOnCirclesAndEllipses) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

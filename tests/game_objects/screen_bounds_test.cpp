@@ -2,7 +2,7 @@
 
 #include "game/records/obj_gfx.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 class ScreenTest : public ObjectTest {
@@ -196,4 +196,4 @@ TEST_F(ScreenTest, SubtreeProjectionWalksParentsFirst) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

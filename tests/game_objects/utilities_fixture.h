@@ -13,7 +13,7 @@
 #include "game/records/view.h"
 #include "zadove_test/game_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 
 using game::CameraRecord;
 using game::GameGlobals;
@@ -33,4 +33,4 @@ protected:
     static uint32_t bits(float v) { return zadove_float_to_bits(v); }
 };
 
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -153,7 +153,6 @@ TEST_F(OffScreenTest, AreaBoxTestOfTheProjectedPosition) {
         seen_x = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4));
     });
     FakeFunction& release = replace<func_800447C8>("release subtree");
-    replace<func_80043E10>("pre-order walk");
     put(kObj, GameObject::world_pos[0], 1.0f);
     put(kObj, GameObject::world_pos[1], 2.0f);
     put(kObj, GameObject::world_pos[2], 3.0f);

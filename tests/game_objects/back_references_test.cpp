@@ -1,3 +1,5 @@
+// Back-references, the removal of objects that left the screen, and the
+// stage's one-shot and area triggers with their sounds.
 #include "projection_fixture.h"
 
 #include "game/records/back_references.h"

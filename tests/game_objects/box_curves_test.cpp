@@ -1,3 +1,5 @@
+// Box overlaps and outcodes, curves, and the matrix builders over the matrix
+// library.
 #include <string>
 
 #include "math_fixture.h"

@@ -1,3 +1,4 @@
+// Per-frame object routines, motion steps and frame sequences.
 #include <unistd.h>
 
 #include "projection_fixture.h"

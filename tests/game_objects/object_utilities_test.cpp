@@ -1,3 +1,4 @@
+// Checked copies and fills, counters and small utilities.
 #include <unistd.h>
 
 #include "utilities_fixture.h"

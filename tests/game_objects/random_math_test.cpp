@@ -1,3 +1,4 @@
+// The random generators, rounding, and the angle, sine and arctangent helpers.
 #include "math_fixture.h"
 
 namespace object_utilities_test {

@@ -1,3 +1,4 @@
+// Screen positions, projection caching and the screen-bound tests of objects.
 #include "projection_fixture.h"
 
 #include "game/records/obj_gfx.h"

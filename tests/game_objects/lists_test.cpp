@@ -114,12 +114,13 @@ TEST_F(ListsTest, SharedIteratorYieldsItemsInIndexOrder) {
 // Category lists over the lists that the object set-up makes.
 class CategoryTest : public ObjectsTest {
 protected:
-    static constexpr uint32_t kHeaderOf(uint32_t o) { return o + 0x440; }
+    // The probe header each member gets, behind its probe set.
+    static constexpr uint32_t header_of(uint32_t o) { return o + 0x440; }
     CategoryTest() { set_up_lists(); }
     // An object whose probe header asks for list 0 and list 2.
     uint32_t member(uint32_t addr) {
         object(addr, 0x40200000);
-        const uint32_t set = addr + 0x400, header = kHeaderOf(addr);
+        const uint32_t set = addr + 0x400, header = header_of(addr);
         put(addr, GameObject::probe_set, set);
         put(set, game::ObjProbeSet::header, header);
         record<ProbeHeader>(header)
@@ -155,7 +156,7 @@ TEST_F(CategoryTest, AFullListRefusesTheObjectAndLeavesItsFlagClear) {
     watch.allow(0x80200440 + 120, 1).allow(list(2), 20).allow(get(list(2), ObjList::slots), 4);
     caller.call(func_8005FDC4, o);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(get(kHeaderOf(0x80200000), ProbeHeader::in_list[0]), 0u);
+    EXPECT_EQ(get(header_of(0x80200000), ProbeHeader::in_list[0]), 0u);
     EXPECT_EQ(count(l), 150);
     EXPECT_EQ(count(list(2)), 1) << "the other lists still take it";
 }
@@ -163,7 +164,7 @@ TEST_F(CategoryTest, AFullListRefusesTheObjectAndLeavesItsFlagClear) {
 TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
     // Without +116 only list 2 is honoured, whatever +16/+18/+20 ask.
     uint32_t o = member(0x80200000);
-    record<ProbeHeader>(kHeaderOf(o))
+    record<ProbeHeader>(header_of(o))
         .set(ProbeHeader::want_list1, 1)
         .set(ProbeHeader::want_list3, 1)
         .set(ProbeHeader::honour_lists, 0);
@@ -177,7 +178,7 @@ TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
     ASSERT_EQ(slot(list(0), 0), p);
     mem().write<uint32_t>(get(list(0), ObjList::slots), 0);
     caller.call(func_8005FA94, p);
-    EXPECT_EQ(get(kHeaderOf(p), ProbeHeader::in_list[0]), 0u);
+    EXPECT_EQ(get(header_of(p), ProbeHeader::in_list[0]), 0u);
     EXPECT_EQ(count(list(0)), 1);
 
     // The lowest freed slot is the next one filled.

@@ -123,6 +123,11 @@ TEST_F(StageDescTest, PlacementLimit) {
     rom_descriptor(0x8000, 150);
     table_entry(2, StageDescTableEntry::kResident, 0x8000);
     EXPECT_HUNG_UP(caller.call(func_8006DA0C, kDescs, 2), StageDescSet::kSourceFile, 416);
+    // No heap for the placements read from the ROM.
+    rom_descriptor(0x9000, 1);
+    table_entry(3, StageDescTableEntry::kResident, 0x9000);
+    replace<func_80064D1C>("alloc").returns(0);
+    EXPECT_HUNG_UP(caller.call(func_8006DA0C, kDescs, 3), StageDescSet::kSourceFile, 406);
 }
 
 TEST_F(StageDescTest, SlotsFillUpThenTheSpareIsReused) {

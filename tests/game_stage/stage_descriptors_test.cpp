@@ -115,7 +115,7 @@ TEST_F(StageDescTest, LoadCopiesTheHeadAndPlacementsAndKeepsTheRecordsOwnList) {
     EXPECT_EQ(reads_->call_count(), reads);
 }
 
-TEST_F(StageDescTest, PlacementLimit) {
+TEST_F(StageDescTest, LoadStopsAtThePlacementLimitOrWithoutHeap) {
     rom_descriptor(0x1000, 149);
     table_entry(1, StageDescTableEntry::kResident, 0x1000);
     make_current(1);

@@ -83,7 +83,9 @@ bool horizontal_pixel(uint32_t row_bits, int32_t dir, int32_t index) {
 
 // A walk along one axis as its walk record holds it: the coordinate that
 // steps a tile at a time, the pixels left to the tile's edge, the test of
-// the k-th of them, and where the walk of the next tile starts.
+// the k-th of them, and where the walk of the next tile starts; and the
+// probe's and the object's coordinates on the axis, which the drivers' results
+// are measured by.
 struct VerticalAxis {
     static constexpr Field<float> along = ProbeWalk::y;
     static constexpr Field<float> position = WorldPosition::y, object_position = GameObject::world_pos[1];

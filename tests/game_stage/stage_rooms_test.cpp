@@ -54,6 +54,24 @@ TEST_F(StageRoomsTest, PlaySetUpPicksTheSetAndItsLists) {
     EXPECT_EQ(get(StageRooms::return_point_slots[9]), StageRooms::return_points.at(9));
 }
 
+TEST_F(StageRoomsTest, PlaySetUpLeavesTheSyncRingAndTheCameraAlone) {
+    // The rooms' and return points' slot arrays lie beside the destination
+    // and the points, not over the sync ring's queues and buffers or the
+    // camera record.
+    const struct {
+        uint32_t at, size;
+    } kept[] = {{GameGlobals::sync_queues.at(G), GameGlobals::kSyncSlots * OSMesgQueue::kSize},
+                {GameGlobals::sync_slots.at(G), GameGlobals::kSyncSlots * GameGlobals::kSyncSlotsStride},
+                {GameGlobals::camera_records.at(G), CameraRecord::kSize}};
+    for (const auto& k : kept) mem().write_bytes(k.at, std::vector<uint8_t>(k.size, 0xA5));
+    caller.call(func_8005D420, kHolder);
+    for (const auto& k : kept) EXPECT_EQ(mem().read_bytes(k.at, k.size), std::vector<uint8_t>(k.size, 0xA5)) << k.at;
+    const uint32_t room_slots_end = StageRooms::room_slots.at(decltype(StageRooms::room_slots)::count);
+    EXPECT_EQ(room_slots_end, StageRooms::kReturnPointList) << "the room slots run up to the return-point list";
+    EXPECT_EQ(StageRooms::return_point_slots.addr, StageRooms::return_points.at(ReturnPoint::kCount))
+        << "the point slots follow the points";
+}
+
 TEST_F(StageRoomsTest, PlayerMovedIntoRoomTwoKeepsOnlyThatRoom) {
     put(set, StageRoomSet::current_room, 0);
     put(kPlayer, GameObject::kind_code, ObjId::kPlayerKind);

@@ -57,11 +57,15 @@ struct ReturnPoint {
 // 1 once a return point was recorded.
 struct StageRooms {
     static constexpr uint32_t kClearBytes = 136;              // the holder word and the first set
-    // The rooms' slot arrays: room k's from [StageRoom::kCapacity k].
-    static constexpr GlobalArray<uint32_t, StageRoomSet::kRooms * StageRoom::kCapacity> room_slots{0x800F80A8};
+    // One block from kDestinationInUse on: the destination, the rooms' slot
+    // arrays (room k's from [StageRoom::kCapacity k]), the return-point list,
+    // the points and their slots, each right after the one before. (At
+    // 0x800F80A8 and 0x800F83E0 the slot arrays would lie over the sync
+    // ring's queues and the camera record inside GameGlobals.)
     static constexpr uint32_t kDestinationInUse = 0x800E8090;  // RoomDestination
+    static constexpr GlobalArray<uint32_t, StageRoomSet::kRooms * StageRoom::kCapacity> room_slots{0x800E80A8};
     static constexpr uint32_t kReturnPointList = 0x800E8238;  // ObjList, capacity 10
-    static constexpr GlobalArray<uint32_t, ReturnPoint::kCount> return_point_slots{0x800F83E0};
+    static constexpr GlobalArray<uint32_t, ReturnPoint::kCount> return_point_slots{0x800E83E0};
     static constexpr GlobalArray<ReturnPoint, ReturnPoint::kCount, ReturnPoint::kSize> return_points{0x800E8250};
     // Source-file names of the rooms' checks.
     static constexpr uint32_t kFileNullObject = 0x800B0CA0, kFileBadObject = 0x800B0CB0,

@@ -5,19 +5,6 @@
 
 namespace game_libs_test {
 
-PakTransfers& pak() {
-    static PakTransfers p;
-    return p;
-}
-OsCalls& os() {
-    static OsCalls o;
-    return o;
-}
-void reset_entry_points() {
-    pak() = PakTransfers{};
-    os() = OsCalls{};
-}
-
 namespace {
 void put_double(zadove::test::ConsoleArena& mem, uint32_t addr, double v) { mem.write<double>(addr, v); }
 }  // namespace
@@ -60,53 +47,3 @@ void place_printf_data(zadove::test::ConsoleArena& mem) {
 }
 
 }  // namespace game_libs_test
-
-using game_libs_test::os;
-using game_libs_test::pak;
-
-namespace {
-uint32_t arg(uint8_t* rdram, zadove_context* ctx, int n) {
-    if (n < 4) return static_cast<uint32_t>(zadove_reg(ctx, 4 + n));
-    return rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r29) + 16 + 4 * (n - 4));
-}
-void result(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
-}  // namespace
-
-extern "C" {
-void __wrap___osPfsSelectBank_zadove(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t p = arg(rdram, ctx, 0);
-    pak().log.push_back("select " + std::to_string(rd<uint8_t>(rdram, p + 0x65)));
-    result(ctx, pak().select(p));
-}
-void __wrap___osContRamRead_zadove(uint8_t* rdram, zadove_context* ctx) {
-    pak().log.push_back("read " + std::to_string(arg(rdram, ctx, 2)));
-    result(ctx, pak().read(arg(rdram, ctx, 0), arg(rdram, ctx, 1), arg(rdram, ctx, 2), arg(rdram, ctx, 3)));
-}
-void __wrap___osContRamWrite_zadove(uint8_t* rdram, zadove_context* ctx) {
-    pak().log.push_back("write " + std::to_string(arg(rdram, ctx, 2)));
-    result(ctx, pak().write(arg(rdram, ctx, 0), arg(rdram, ctx, 1), arg(rdram, ctx, 2), arg(rdram, ctx, 3),
-                            arg(rdram, ctx, 4)));
-}
-void __wrap___osDisableInt_zadove(uint8_t*, zadove_context*) { os().disable_int++; }
-void __wrap___osRestoreInt_zadove(uint8_t*, zadove_context*) { os().restore_int++; }
-void __wrap_tavik_sync_printf(uint8_t*, zadove_context* ctx) {
-    os().sync_printf_args = {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                             static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7)};
-    os().sync_printf_sp = static_cast<uint32_t>(ctx->r29);
-    // A host printer is free to use the argument registers.
-    ctx->r4 = ctx->r5 = ctx->r6 = ctx->r7 = 0;
-}
-void __wrap_osCreateMesgQueue_zadove(uint8_t* rdram, zadove_context* ctx) {
-    os().log.push_back("create " + std::to_string(arg(rdram, ctx, 0)) + " " + std::to_string(arg(rdram, ctx, 2)));
-}
-void __wrap_osSetTimer_zadove(uint8_t* rdram, zadove_context* ctx) {
-    os().log.push_back("timer");
-    os().timer_args.clear();
-    for (int i = 0; i < 8; i++) os().timer_args.push_back(arg(rdram, ctx, i));
-    result(ctx, 0);
-}
-void __wrap_osRecvMesg_zadove(uint8_t* rdram, zadove_context* ctx) {
-    os().log.push_back("recv " + std::to_string(arg(rdram, ctx, 0)) + " " + std::to_string(arg(rdram, ctx, 2)));
-    result(ctx, 0);
-}
-}

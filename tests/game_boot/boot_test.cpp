@@ -1,4 +1,4 @@
-#include "../didurarizod/console_threads.h"
+#include "zadove_test/console_threads.h"
 #include "didurarizod/threads.h"
 #include "game/records/boot.h"
 #include "game/records/game_globals.h"
@@ -41,7 +41,7 @@ TEST_F(BootPiecesTest, VideoModeFollowsTheTvType) {
                  {3, {}},
                  {0xFFFFFFFF, {}}};
     for (const auto& c : cases) {
-        boot_test::reset_os();
+        boot_test::clear_log();
         mem().write<uint32_t>(kTvType, c.tv);
         caller.call(Idle_InitVideo);
         EXPECT_EQ(logged(), c.want) << c.tv;
@@ -63,33 +63,33 @@ TEST_F(BootPiecesTest, IndirectCallPassesItsThreeArgumentsAndResult) {
 }
 
 TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
-    fake(0x80065728, "fill", 3);
-    fake(0x80064BAC, "heap");
-    fake(0x800755E0, "irq", 4);
-    fake(0x80071B0C, "vi", 1);
-    fake(0x80071740, "pool", 2);
-    fake(0x800729DC, "sched", 1);
-    fake(0x800715E0, "gfx");
-    fake(0x80076AA0, "gfxctx", 1);
-    fake(0x800653CC, "seed1", 1);
-    fake(0x80065408, "seed2", 1);
-    fake(0x80064AD4, "input", 1);
-    fake(0x8006C95C, "view", 1);
+    stand_in(0x80065728, "fill", 3);
+    stand_in(0x80064BAC, "heap");
+    stand_in(0x800755E0, "irq", 4);
+    stand_in(0x80071B0C, "vi", 1);
+    stand_in(0x80071740, "pool", 2);
+    stand_in(0x800729DC, "sched", 1);
+    stand_in(0x800715E0, "gfx");
+    stand_in(0x80076AA0, "gfxctx", 1);
+    stand_in(0x800653CC, "seed1", 1);
+    stand_in(0x80065408, "seed2", 1);
+    stand_in(0x80064AD4, "input", 1);
+    stand_in(0x8006C95C, "view", 1);
     fake(0x80051C24, "resources", 1);
-    fake(0x800505F0, "loadq");
-    fake(0x8005AA68, "camera", 1);
-    fake(0x80044E38, "lists", 1);
-    fake(0x8006DF14, "descs", 1);
-    fake(0x80058160, "listrec", 1);
-    fake(0x8005D420, "stagerec", 1);
-    fake(0x8005F930, "draw", 1);
+    stand_in(0x800505F0, "loadq");
+    stand_in(0x8005AA68, "camera", 1);
+    stand_in(0x80044E38, "lists", 1);
+    stand_in(0x8006DF14, "descs", 1);
+    stand_in(0x80058160, "listrec", 1);
+    stand_in(0x8005D420, "stagerec", 1);
+    stand_in(0x8005F930, "draw", 1);
     fake(0x800522B8, "effects", 1);
-    fake(0x8006D1C0, "pending");
-    fake(0x80071D40, "post");
+    stand_in(0x8006D1C0, "pending");
+    stand_in(0x80071D40, "post");
     fake(0x80280000, "phase", 1);
     mem().write<uint32_t>(0x800A6ECC, 0x80280000);
-    set_gw(game::GameGlobals::frame_counter.offset, 5);
-    set_gw(game::GameGlobals::next_play_index.offset, 2);
+    put(G, game::GameGlobals::frame_counter, 5);
+    put(G, game::GameGlobals::next_play_index, 2);
     mem().write<uint32_t>(0x800A6EB0, 0x80230000);
 
     caller.call(func_80068F10);
@@ -101,14 +101,14 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
                        "resources(800F84D4)", "loadq()", "camera(800F8318)", "lists(800F87F8)", "descs(800F841C)",
                        "listrec(800F8908)", "stagerec(800F8770)", "draw(800F7EA0)", "effects(800F8940)",
                        "pending()", "post()", "phase(800F7EA0)"}));
-    EXPECT_EQ(gb(game::GameGlobals::first_start.offset), 1);
-    EXPECT_EQ(gw(game::GameGlobals::frame_counter.offset), 0u);
-    EXPECT_EQ(gw(game::GameGlobals::next_play_index.offset), 0u);
-    EXPECT_EQ(gw(game::GameGlobals::handshake.offset), 0x800685ACu);
+    EXPECT_EQ(get(G, game::GameGlobals::first_start), 1);
+    EXPECT_EQ(get(G, game::GameGlobals::frame_counter), 0u);
+    EXPECT_EQ(get(G, game::GameGlobals::next_play_index), 0u);
+    EXPECT_EQ(get(G, game::GameGlobals::handshake), 0x800685ACu);
     EXPECT_EQ(mem().read<uint32_t>(0x800A6EB0), 0u);
     // State 0 with value 0 was requested and its transition armed.
-    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80068C74u);
-    EXPECT_EQ(gw(game::GameGlobals::finish.offset), 0x80065284u);
+    EXPECT_EQ(get(G, game::GameGlobals::state_routine), 0x80068C74u);
+    EXPECT_EQ(get(G, game::GameGlobals::finish), 0x80065284u);
     EXPECT_EQ(mem().read<uint32_t>(0x800A6ECC), 0x80068C00u);
     // Start-up words, draw-entry array and the queues.
     EXPECT_EQ(mem().read<uint32_t>(0x800FAFD8), 0u);
@@ -121,7 +121,7 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
         uint32_t q = game::GameGlobals::sync_queues.at(G) + 24 * i;
         EXPECT_EQ(mem().read<int32_t>(q + didurarizod::mq::kCapacity), 10);
         EXPECT_EQ(mem().read<uint32_t>(q + didurarizod::mq::kBuffer), game::GameGlobals::sync_slots.at(G) + 40 * i);
-        EXPECT_EQ(gb(game::GameGlobals::sync_counts.offset + i), 0);
+        EXPECT_EQ(get(G, game::GameGlobals::sync_counts[i]), 0);
     }
 }
 
@@ -132,13 +132,12 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
 constexpr uint32_t kIdleThread = game::BootPlacements::kIdleThread;
 constexpr uint32_t kMainThread = game::BootPlacements::kMainThread;
 
-class BringUpTest : public didurarizod::test::ConsoleThreadTest {
+class BringUpTest : public didurarizod::test::ConsoleThreadFixture<zadove::test::GameTest> {
 protected:
     void SetUp() override {
-        ConsoleThreadTest::SetUp();
+        ConsoleThreadFixture::SetUp();
         boot_test::reset_os();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
+        os().recording = true;
         mem().write<uint32_t>(kMemSize, 0x800000);
         mem().write<uint32_t>(kTvType, 1);
     }
@@ -149,7 +148,8 @@ protected:
             didurarizod::osDestroyThread(rdram(), kIdleThread);
             didurarizod::osDestroyThread(rdram(), kMainThread);
         }
-        ConsoleThreadTest::TearDown();
+        ConsoleThreadFixture::TearDown();
+        boot_test::reset_os();
     }
 };
 

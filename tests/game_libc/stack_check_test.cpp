@@ -5,26 +5,21 @@
 #include "game/function.h"
 #include "game/os.h"
 #include "game/records/stack_check.h"
-#include "entry_points.h"
+#include "entry_stand_ins.h"
 
 namespace {
 
-using game_libs_test::os;
+using libc_test::os;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
-using zadove::test::TranslatedTest;
 
 constexpr uint32_t kHead = game::StackCheck::list_head.addr, kTail = game::StackCheck::list_tail.addr;
 constexpr uint32_t kEntryA = 0x80150000, kEntryB = 0x80150020, kEntryC = 0x80150040;
 constexpr uint32_t kStack = 0x80160000;
 constexpr uint32_t kFill = 0xFEEDFACE;
 
-class StackCheckTest : public TranslatedTest {
+class StackCheckTest : public libc_test::EntryStandInTest {
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::reset_entry_points();
-    }
     void init(uint32_t e, uint32_t bottom, uint32_t top, uint32_t fill, uint32_t min_free) {
         caller.call(StackCheck_Init, e, bottom, top, fill, min_free, 0x80170000u);
     }
@@ -113,7 +108,7 @@ TEST_F(StackCheckTest, NameRegistryHoldsAHundred) {
 }
 
 TEST_F(StackCheckTest, AprintfFormatsThroughTheRecordsRoutine) {
-    game_libs_test::place_printf_data(mem());
+    zadove::test::place_printf_tables(mem());
     std::string text;
     FakeFunction out(0x80300000, "output");
     out.does([&](uint8_t* rdram, zadove_context* ctx) {

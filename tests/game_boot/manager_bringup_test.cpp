@@ -1,7 +1,6 @@
 // The interrupt and controller managers on their own console threads: a
 // retrace reaches the controller manager, which reads the controller; the
 // reset timer ends both threads and empties the client list.
-#include "../didurarizod/console_threads.h"
 #include "didurarizod/audio_input.h"
 #include "didurarizod/events.h"
 #include "didurarizod/message_queues.h"
@@ -9,7 +8,8 @@
 #include "game/function.h"
 #include "game/os.h"
 #include "game/sections.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/console_threads.h"
+#include "zadove_test/game_fixture.h"
 #include "game/records/irq_manager.h"
 #include "game/records/pad.h"
 #include "zadove/overlays.h"
@@ -18,15 +18,10 @@ namespace bringup_test {
 namespace {
 
 
-class BringUpTest : public didurarizod::test::ConsoleThreadTest {
+class ManagerBringUpTest : public didurarizod::test::ConsoleThreadFixture<zadove::test::GameTest> {
 protected:
     void SetUp() override {
-        ConsoleThreadTest::SetUp();
-        // The game's functions by address, keeping the test threads' entry.
-        zadove_func_ptr entry = get_function(static_cast<int32_t>(didurarizod::test::kThreadEntry));
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        zadove::overlays::add_loaded_function(static_cast<int32_t>(didurarizod::test::kThreadEntry), entry);
+        ConsoleThreadFixture::SetUp();
         didurarizod::input::callbacks_t cb{};
         cb.get_input = [](int port, uint16_t* buttons, float* x, float* y) {
             *buttons = 0x2000;
@@ -38,14 +33,14 @@ protected:
         didurarizod::input::set_callbacks(cb);
     }
     void TearDown() override {
-        ConsoleThreadTest::TearDown();
+        ConsoleThreadFixture::TearDown();
         didurarizod::input::set_callbacks({});
         didurarizod::osSetEventMesg(rdram(), 5u, 0, 0);
         didurarizod::test::drain_external_messages(rdram());
     }
 };
 
-TEST_F(BringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEndsBoth) {
+TEST_F(ManagerBringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEndsBoth) {
     constexpr uint32_t kIrqStackTop = 0x80500000;
     spawn_idle();
     uint32_t main_thread = spawn(3, 10, [&](uint8_t* rdram, zadove_context* ctx) {

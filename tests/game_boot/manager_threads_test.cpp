@@ -10,14 +10,15 @@
 #include "game/records/os.h"
 #include "game/records/pad.h"
 #include "game/records/save_data.h"
-#include "console_threads.h"
 #include "didurarizod/timers.h"
 #include "objects/objects.h"
 #include "zadove/overlays.h"
 #include "zadove/saves.h"
 #include "zadove/version.h"
 #include "zadove/zadove.h"
+#include "zadove_test/console_threads.h"
 #include "zadove_test/files.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ std::vector<uint8_t> be_words(const std::vector<uint32_t>& words) {
     return out;
 }
 
-class ManagerThreadTest : public didurarizod::test::ConsoleThreadTest {
+class ManagerThreadTest : public didurarizod::test::ConsoleThreadFixture<zadove::test::GameTest> {
 protected:
     void SetUp() override {
-        ConsoleThreadTest::SetUp();
+        ConsoleThreadFixture::SetUp();
         didurarizod::init_timers(rdram());
         spawn_idle_thread_ = spawn_idle();
     }
@@ -108,9 +109,9 @@ protected:
         mem().write<uint16_t>(game::GameEeprom::block_counts.addr + 4, 256);
         // A slow clock keeps the 15 ms settling pauses short.
         mem().write<uint64_t>(game::OsGlobals::clock_rate.addr, 46875ull);
-        lock_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_8007CDA0>, "serial lock");
-        unlock_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_8007CDCC>, "serial unlock");
-        sound_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_800679D0>, "sound mode");
+        lock_ptr_ = &replace<func_8007CDA0>("serial lock");
+        unlock_ptr_ = &replace<func_8007CDCC>("serial unlock");
+        sound_ptr_ = &replace<func_800679D0>("sound mode");
         // The serial lock hands the manager the controller manager's queue.
         lock_ptr_->does([](uint8_t* rdram, zadove_context* ctx) {
             wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + game::EepMgr::serial_queue.offset, 0x8010E000u);
@@ -136,7 +137,9 @@ protected:
     }
     static constexpr uint32_t kEepromCopy = 0x80160000;
     zadove::test::TempDir dir_;
-    std::unique_ptr<FakeFunction> lock_ptr_, unlock_ptr_, sound_ptr_;
+    FakeFunction* lock_ptr_ = nullptr;
+    FakeFunction* unlock_ptr_ = nullptr;
+    FakeFunction* sound_ptr_ = nullptr;
 };
 
 TEST_F(SaveThreadTest, BlankEepromGetsTheDefaultsThenASaveRewritesOnlyChangedBlocks) {

@@ -5,6 +5,7 @@
 #include "game/records/game_globals.h"
 #include "game/records/irq_manager.h"
 #include "game/records/pad.h"
+#include "game/records/object_list_set.h"
 #include "game/records/stage.h"
 #include "os_stand_ins.h"
 
@@ -66,22 +67,22 @@ TEST_F(MainLoopTest, SyncRingWrapsAndDrainsOnlyTheNewSlot) {
     auto queue = [](uint32_t i) { return game::GameGlobals::sync_queues.at(G) + 24 * i; };
     for (uint32_t i = 0; i < 3; i++) didurarizod::osSendMesg(rdram(), queue(0), 0x100 + i, 0);
     didurarizod::osSendMesg(rdram(), queue(1), 0x200, 0);
-    set_gb(game::GameGlobals::sync_index.offset, 9);
-    set_gb(game::GameGlobals::sync_counts.offset + 0, 2);
-    set_gb(game::GameGlobals::sync_counts.offset + 1, 1);
+    put(G, game::GameGlobals::sync_index, 9);
+    put(G, game::GameGlobals::sync_counts[0], 2);
+    put(G, game::GameGlobals::sync_counts[1], 1);
     caller.call(func_800675F0, G);
-    EXPECT_EQ(gb(game::GameGlobals::sync_index.offset), 0);
-    EXPECT_EQ(gb(game::GameGlobals::sync_counts.offset + 0), 0);
-    EXPECT_EQ(gb(game::GameGlobals::sync_counts.offset + 1), 1);
+    EXPECT_EQ(get(G, game::GameGlobals::sync_index), 0);
+    EXPECT_EQ(get(G, game::GameGlobals::sync_counts[0]), 0);
+    EXPECT_EQ(get(G, game::GameGlobals::sync_counts[1]), 1);
     // Two of slot 0's three messages were taken; slot 1 untouched.
     EXPECT_EQ(mem().read<int32_t>(queue(0) + 8), 1);
     EXPECT_EQ(mem().read<int32_t>(queue(1) + 8), 1);
     caller.call(func_800675F0, G);
-    EXPECT_EQ(gb(game::GameGlobals::sync_index.offset), 1);
+    EXPECT_EQ(get(G, game::GameGlobals::sync_index), 1);
     EXPECT_EQ(mem().read<int32_t>(queue(1) + 8), 0);
     // A slot with no count costs nothing.
     caller.call(func_800675F0, G);
-    EXPECT_EQ(gb(game::GameGlobals::sync_index.offset), 2);
+    EXPECT_EQ(get(G, game::GameGlobals::sync_index), 2);
 }
 
 TEST_F(MainLoopTest, ImageBufferIsAllocatedOnceAlignedAndFreedBack) {
@@ -89,7 +90,7 @@ TEST_F(MainLoopTest, ImageBufferIsAllocatedOnceAlignedAndFreedBack) {
     caller.call(func_800683A4);
     uint32_t block = mem().read<uint32_t>(kImageBlock);
     ASSERT_NE(block, 0u);
-    uint32_t image = gw(game::GameGlobals::image_buffer.offset);
+    uint32_t image = get(G, game::GameGlobals::image_buffer);
     EXPECT_EQ(image % 64, 0u);
     EXPECT_GE(image, block);
     EXPECT_LE(image + 153600, block + 153664);
@@ -97,14 +98,14 @@ TEST_F(MainLoopTest, ImageBufferIsAllocatedOnceAlignedAndFreedBack) {
     EXPECT_EQ(mem().read<uint32_t>(kImageBlock), block);
     caller.call(func_80068438);
     EXPECT_EQ(mem().read<uint32_t>(kImageBlock), 0u);
-    EXPECT_EQ(gw(game::GameGlobals::image_buffer.offset), 0u);
+    EXPECT_EQ(get(G, game::GameGlobals::image_buffer), 0u);
     // The freed block serves the next request again.
     caller.call(func_800683A4);
     EXPECT_EQ(mem().read<uint32_t>(kImageBlock), block);
 }
 
 TEST_F(MainLoopTest, AFailedImageAllocationStopsTheGame) {
-    fake(0x80064D1C, "alloc", 1, 0);
+    stand_in(0x80064D1C, "alloc", 1, 0);
     mem().write_string(0x800B0E0C, "main.c");
     caller.expect_hungup();
     caller.call(func_800683A4);
@@ -121,27 +122,27 @@ class HandshakeTest : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        fake(0x80072FF0, "frame-done");
-        fake(0x800716C0, "request");
-        fake(0x800716F8, "reply");
+        stand_in(0x80072FF0, "frame-done");
+        stand_in(0x800716C0, "request");
+        stand_in(0x800716F8, "reply");
         caller.call(func_8006767C, G);
     }
 };
 
 TEST_F(HandshakeTest, OnlyLaterFramesWaitForTheSchedulerAndRunTheDeferredCalls) {
     fake(0x80250000, "deferred", 1);
-    set_gw(game::GameGlobals::image_buffer.offset, 0x80201000);
+    put(G, game::GameGlobals::image_buffer, 0x80201000);
     caller.call(func_80068470, 0x80250000u, 7u);
     caller.call(func_800685AC, G);
     EXPECT_EQ(logged(), Strings({"request()", "reply()"}));
-    EXPECT_EQ(gw(game::GameGlobals::handshake.offset), 0x80068560u);
-    EXPECT_EQ(gw(game::GameGlobals::image_copy.offset), 0x80201000u);
-    boot_test::reset_os();
-    set_gw(game::GameGlobals::image_buffer.offset, 0x80202000);
-    caller.call_addr(gw(game::GameGlobals::handshake.offset), G);
+    EXPECT_EQ(get(G, game::GameGlobals::handshake), 0x80068560u);
+    EXPECT_EQ(get(G, game::GameGlobals::image_copy), 0x80201000u);
+    boot_test::clear_log();
+    put(G, game::GameGlobals::image_buffer, 0x80202000);
+    caller.call_addr(get(G, game::GameGlobals::handshake), G);
     EXPECT_EQ(logged(), Strings({"frame-done()", "deferred(7)", "request()", "reply()"}));
-    EXPECT_EQ(gb(game::GameGlobals::sync_index.offset), 1);
-    EXPECT_EQ(gw(game::GameGlobals::image_copy.offset), 0x80202000u);
+    EXPECT_EQ(get(G, game::GameGlobals::sync_index), 1);
+    EXPECT_EQ(get(G, game::GameGlobals::image_copy), 0x80202000u);
 }
 
 struct StopLoop {};
@@ -149,19 +150,19 @@ struct StopLoop {};
 TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
     int passes = 0;
     fake(0x80260000, "state", 1);
-    fake(0x80069030, "rumble", 1).does([&](uint8_t*, zadove_context* ctx) {
+    stand_in(0x80069030, "rumble", 1).does([&](uint8_t*, zadove_context* ctx) {
         boot_test::log_call("rumble", {static_cast<uint32_t>(ctx->r4)});
     });
-    fake(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
+    stand_in(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
         boot_test::log_call("sound-tick");
         // The second pass runs without a handshake, the third stops.
         if (++passes == 1) wr<uint32_t>(rdram, game::GameGlobals::handshake.at(G), 0);
         if (passes == 3) game::hung_up(rdram, ctx, 0x800B0E18, 1);
     });
-    fake(0x8005DB34, "flip");
-    set_gw(game::GameGlobals::state_routine.offset, 0x80260000);
-    set_gw(game::GameGlobals::handshake.offset, 0x800685AC);
-    set_gb(game::GameGlobals::freeze_level.offset, 2);
+    stand_in(0x8005DB34, "flip");
+    put(G, game::GameGlobals::state_routine, 0x80260000);
+    put(G, game::GameGlobals::handshake, 0x800685AC);
+    put(G, game::GameGlobals::freeze_level, 2);
     mem().write_string(0x800B0E18, "stop");
     caller.expect_hungup();
     caller.call(func_80068E24);
@@ -170,19 +171,19 @@ TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
     // handshake runs at all.
     EXPECT_EQ(logged(), Strings({"state(800F7EA0)", "rumble(1)", "sound-tick", "state(800F7EA0)", "rumble(1)",
                                  "sound-tick", "state(800F7EA0)", "rumble(1)", "sound-tick"}));
-    EXPECT_EQ(gw(game::GameGlobals::frame_counter.offset), 3u);
+    EXPECT_EQ(get(G, game::GameGlobals::frame_counter), 3u);
     EXPECT_EQ(mem().read<uint8_t>(0x800F9409), 1);
 }
 
 TEST_F(HandshakeTest, TheLoopCallsTheHandshakeAndFlipsTheDrawBuffer) {
     int passes = 0;
     quiet({0x80260000, 0x80069030});
-    fake(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
+    stand_in(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
         if (++passes == 3) game::hung_up(rdram, ctx, 0x800B0E18, 1);
     });
-    fake(0x8005DB34, "flip");
-    set_gw(game::GameGlobals::state_routine.offset, 0x80260000);
-    set_gw(game::GameGlobals::handshake.offset, 0x800685AC);
+    stand_in(0x8005DB34, "flip");
+    put(G, game::GameGlobals::state_routine, 0x80260000);
+    put(G, game::GameGlobals::handshake, 0x800685AC);
     mem().write_string(0x800B0E18, "stop");
     caller.expect_hungup();
     caller.call(func_80068E24);
@@ -197,7 +198,7 @@ class TransitionTest : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        fake(0x80072FF0, "frame-done");
+        stand_in(0x80072FF0, "frame-done");
         quiet({0x8006915C, 0x80069964, 0x80064E84});
         fake(0x80270000, "teardown", 1);
         fake(0x80270100, "setup", 1);
@@ -217,57 +218,56 @@ protected:
 };
 
 TEST_F(TransitionTest, PhasesRunUntilTheListFinishesThenPlayBegins) {
-    set_gb(game::GameGlobals::game_mode.offset, 7);
-    set_gb(game::GameGlobals::stage_set_up.offset, 1);
+    put(G, game::GameGlobals::game_mode, 7);
+    put(G, game::GameGlobals::stage_set_up, 1);
     caller.call(func_80068CF8, 0x80270000u, 0x80270100u, 0x80270200u);
-    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80068C74u);
-    EXPECT_EQ(gw(game::GameGlobals::play_lists.offset), 0x800448BCu);
+    EXPECT_EQ(get(G, game::GameGlobals::state_routine), 0x80068C74u);
+    EXPECT_EQ(get(game::ObjListSet::kAddress, game::ObjListSet::pass_routine), 0x800448BCu);
     int passes = 0;
-    while (gw(game::GameGlobals::state_routine.offset) == 0x80068C74u && passes < 10) {
-        caller.call_addr(gw(game::GameGlobals::state_routine.offset), G);
+    while (get(G, game::GameGlobals::state_routine) == 0x80068C74u && passes < 10) {
+        caller.call_addr(get(G, game::GameGlobals::state_routine), G);
         passes++;
     }
     EXPECT_EQ(passes, 3);
     EXPECT_EQ(logged(), Strings({"frame-done()", "teardown(800F7EA0)", "phase0(800F7EA0)", "phase1", "phase1",
                                  "finish(800F7EA0)"}));
-    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80068D94u);
+    EXPECT_EQ(get(G, game::GameGlobals::state_routine), 0x80068D94u);
     EXPECT_EQ(mem().read<uint32_t>(kPhaseRoutine), 0x80068BC0u);
     EXPECT_EQ(mem().read<int32_t>(kPhaseStep), 0);
-    EXPECT_EQ(gw(game::GameGlobals::handshake.offset), 0x800685ACu);
-    EXPECT_EQ(gb(game::GameGlobals::transition_end.offset), 1);  // code 7
-    EXPECT_EQ(gb(game::GameGlobals::stage_set_up.offset), 0);
+    EXPECT_EQ(get(G, game::GameGlobals::handshake), 0x800685ACu);
+    EXPECT_EQ(get(G, game::GameGlobals::transition_end), 1);  // code 7
+    EXPECT_EQ(get(G, game::GameGlobals::stage_set_up), 0);
     EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 0u);
 }
 
 TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADescriptor) {
-    set_gw(game::GameGlobals::teardown.offset, 0x80270000);
-    set_gb(game::GameGlobals::first_start.offset, 1);
-    set_gb(game::GameGlobals::transition_end.offset, 1);
-    fakes_.clear();
-    fake(0x80069964, "load-save");
-    fake(0x8006915C, "rumble-reset");
-    fake(0x80067930, "playing?", 2, 1);
-    fake(0x80067878, "stop", 2);
+    put(G, game::GameGlobals::teardown, 0x80270000);
+    put(G, game::GameGlobals::first_start, 1);
+    put(G, game::GameGlobals::transition_end, 1);
+    stand_in(0x80069964, "load-save");
+    stand_in(0x8006915C, "rumble-reset");
+    stand_in(0x80067930, "playing?", 2, 1);
+    stand_in(0x80067878, "stop", 2);
     fake(0x80270000, "teardown", 1);
     // No descriptor yet at the first start: nothing to read the row from.
     ASSERT_EQ(mem().read<uint32_t>(kCurrentDesc), 0u);
     caller.call(func_800689F0, G);
     EXPECT_EQ(logged(), Strings({"rumble-reset()", "load-save()", "teardown(800F7EA0)"}));
-    EXPECT_EQ(gb(game::GameGlobals::first_start.offset), 0);
-    EXPECT_EQ(gb(game::GameGlobals::transition_end.offset), 0);
+    EXPECT_EQ(get(G, game::GameGlobals::first_start), 0);
+    EXPECT_EQ(get(G, game::GameGlobals::transition_end), 0);
     EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 1u);
     EXPECT_EQ(mem().read<uint8_t>(0x800A8520), 1);
 
     // A later start with the stage's row playing stops it; the start flag
     // is consumed instead of marking a fresh start.
-    boot_test::reset_os();
+    boot_test::clear_log();
     mem().write<uint32_t>(kCurrentDesc, 0x80300000);
     mem().write<uint32_t>(0x80300000 + 0x108, 17);
     mem().write<uint32_t>(kStartedFresh, 0);
-    set_gb(game::GameGlobals::start_flag.offset, 1);
+    put(G, game::GameGlobals::start_flag, 1);
     caller.call(func_800689F0, G);
     EXPECT_EQ(logged(), Strings({"rumble-reset()", "playing?(11,0)", "stop(11,0)", "teardown(800F7EA0)"}));
-    EXPECT_EQ(gb(game::GameGlobals::start_flag.offset), 0);
+    EXPECT_EQ(get(G, game::GameGlobals::start_flag), 0);
     EXPECT_EQ(mem().read<uint32_t>(kStartedFresh), 0u);
 }
 
@@ -277,14 +277,14 @@ TEST_F(TransitionTest, PlaySlotSelectionPointsTheSlotAndIndexRecords) {
     // index records follow.
     caller.call(func_8006863C, 2);
     EXPECT_EQ(mem().read<uint32_t>(0x800F828C), 2u);
-    EXPECT_EQ(gw(game::GameGlobals::view.offset), 0x800F8298u + 256);
-    EXPECT_EQ(gw(game::GameGlobals::camera.offset), G + 0x47C + 512);
-    EXPECT_EQ(gw(game::GameGlobals::resource_set.offset), G + 0x638 + 1328);
-    EXPECT_EQ(gw(0x970), G + 0x974 + 40);
+    EXPECT_EQ(get(G, game::GameGlobals::view), 0x800F8298u + 256);
+    EXPECT_EQ(get(G, game::GameGlobals::camera), G + 0x47C + 512);
+    EXPECT_EQ(get(G, game::GameGlobals::resource_set), G + 0x638 + 1328);
+    EXPECT_EQ(get(game::ObjListSet::kAddress, game::ObjListSet::current), game::ObjListSet::current_lists.at(game::ObjListSet::kAddress) + 40);
     EXPECT_EQ(mem().read<uint32_t>(0x800F887C), 0x800F8880u + 40);
-    EXPECT_EQ(gw(game::GameGlobals::stage_room_set.offset), 0x800F8774u + 264);
-    EXPECT_EQ(gw(game::GameGlobals::service_registry.offset), 0x800F890Cu + 40);
-    EXPECT_EQ(gw(0x13B8), 0x800F925Cu + 600);
+    EXPECT_EQ(get(G, game::GameGlobals::stage_room_set), 0x800F8774u + 264);
+    EXPECT_EQ(get(G, game::GameGlobals::service_registry), 0x800F890Cu + 40);
+    EXPECT_EQ(get(G, game::GameGlobals::screen_draw_state), 0x800F925Cu + 600);
 }
 
 TEST_F(TransitionTest, StageSoundStartByScene) {
@@ -298,16 +298,16 @@ TEST_F(TransitionTest, StageSoundStartByScene) {
         {70, 4, 0, 0, {"steps()", "scene(0)"}, 4},
         {36, 4, 5, 0, {"steps()", "hook()", "scene(24)"}, 36},
     };
-    fake(0x800493F4, "steps");
-    fake(0x800679B0, "scene", 1);
-    fake(0x800677F8, "event", 1);
-    fake(0x80067838, "table", 3);
+    stand_in(0x800493F4, "steps");
+    stand_in(0x800679B0, "scene", 1);
+    stand_in(0x800677F8, "event", 1);
+    stand_in(0x80067838, "table", 3);
     fake(0x80290000, "hook");
     mem().write<uint32_t>(0x800F8DF8, 0x80290000);
     mem().write<uint32_t>(kCurrentDesc, 0x80300000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        boot_test::reset_os();
+        boot_test::clear_log();
         mem().write<uint32_t>(0x80300000 + 0x104, c.scene);
         mem().write<uint32_t>(0x80300000 + 0x118, c.event);
         mem().write<uint32_t>(0x80300000 + 0x108, c.row);
@@ -326,16 +326,16 @@ class PlayTest : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        set_gw(game::GameGlobals::camera.offset, kCamera);
-        set_gw(game::GameGlobals::view.offset, kView);
-        set_gw(game::GameGlobals::pad_state.offset, kPad);
-        set_gw(game::GameGlobals::after_input.offset, 0x80065284);
-        fake(0x80064AA8, "input", 1);
-        fake(0x8006C848, "view", 1, 1);
-        fake(0x8005A894, "camera-update", 2);
+        put(G, game::GameGlobals::camera, kCamera);
+        put(G, game::GameGlobals::view, kView);
+        put(G, game::GameGlobals::pad_state, kPad);
+        put(G, game::GameGlobals::after_input, 0x80065284);
+        stand_in(0x80064AA8, "input", 1);
+        stand_in(0x8006C848, "view", 1, 1);
+        stand_in(0x8005A894, "camera-update", 2);
         fake(0x8005A484, "camera-step", 1);
-        fake(0x80044A54, "play-frame", 1);
-        fake(0x8005F7D8, "draw-entries", 1);
+        stand_in(0x80044A54, "play-frame", 1);
+        stand_in(0x8005F7D8, "draw-entries", 1);
         quiet({0x80067ACC, 0x800677F8, 0x800678D0, 0x800679B0, 0x8006D774, 0x80047058});
     }
     void press(uint16_t held, uint16_t pressed) {
@@ -356,9 +356,9 @@ TEST_F(PlayTest, ViewHoldSkipsOnlyTheViewUpdate) {
         bool view;
     } cases[] = {{0, 0, true}, {1, 0, true}, {0, 1, true}, {1, 1, false}};
     for (const auto& c : cases) {
-        boot_test::reset_os();
-        set_gb(game::GameGlobals::view_hold.offset, c.hold);
-        set_gb(game::GameGlobals::transition_end.offset, c.end);
+        boot_test::clear_log();
+        put(G, game::GameGlobals::view_hold, c.hold);
+        put(G, game::GameGlobals::transition_end, c.end);
         caller.call(func_80068D94, G);
         Strings log = logged();
         bool viewed = std::find(log.begin(), log.end(), "view(800F8298)") != log.end();
@@ -371,7 +371,7 @@ TEST_F(PlayTest, InputHoldMasksButtonsAndStick) {
     mem().write<uint16_t>(kPad, 0xFFFF);
     mem().write<uint8_t>(kPad + 2, 0x40);
     mem().write<uint8_t>(kPad + 3, 0xC0);
-    set_gb(game::GameGlobals::freeze_level.offset, 1);
+    put(G, game::GameGlobals::freeze_level, 1);
     caller.call(func_80068340, G);
     EXPECT_EQ(mem().read<uint16_t>(kPad), 0x30C0);
     EXPECT_EQ(mem().read<uint8_t>(kPad + 2), 0);
@@ -388,54 +388,52 @@ TEST_F(PlayTest, QuitCombinationFiresOnceInPlayStatesOnly) {
                  {6, 0, 0, false, 0},       {5, 1, 0, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        set_gb(game::GameGlobals::game_mode.offset, c.code);
-        set_gb(game::GameGlobals::quit_block.offset, c.block);
-        set_gb(game::GameGlobals::requested_mode.offset, 0xEE);
-        set_gw(game::GameGlobals::state_routine.offset, 0x80068D94);
+        put(G, game::GameGlobals::game_mode, c.code);
+        put(G, game::GameGlobals::quit_block, c.block);
+        put(G, game::GameGlobals::requested_mode, 0xEE);
+        put(G, game::GameGlobals::state_routine, 0x80068D94);
         mem().write<uint32_t>(0x800F8E58, c.save_word);
         press(0x2000, 0x1000);
         EXPECT_EQ(caller.call(func_8006806C, G), c.fires ? 1u : 0u);
         if (c.fires) {
-            EXPECT_EQ(gb(game::GameGlobals::quit_block.offset), 1);
-            EXPECT_EQ(gb(game::GameGlobals::requested_mode.offset), 0);
+            EXPECT_EQ(get(G, game::GameGlobals::quit_block), 1);
+            EXPECT_EQ(get(G, game::GameGlobals::requested_mode), 0);
             EXPECT_EQ(mem().read<uint8_t>(0x800F841D), c.value);
-            EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80068C74u);
-            EXPECT_EQ(gw(game::GameGlobals::last_stage_number.offset), 27u);
+            EXPECT_EQ(get(G, game::GameGlobals::state_routine), 0x80068C74u);
+            EXPECT_EQ(get(G, game::GameGlobals::last_stage_number), 27u);
             EXPECT_EQ(mem().read<uint8_t>(0x800FAB20), 1);
             // Holding the buttons does not fire again.
             EXPECT_EQ(caller.call(func_8006806C, G), 0u);
         } else {
-            EXPECT_EQ(gb(game::GameGlobals::requested_mode.offset), 0xEE);
+            EXPECT_EQ(get(G, game::GameGlobals::requested_mode), 0xEE);
         }
     }
     // Pressed without the held button does nothing.
-    set_gb(game::GameGlobals::quit_block.offset, 0);
+    put(G, game::GameGlobals::quit_block, 0);
     press(0, 0x1000);
     EXPECT_EQ(caller.call(func_8006806C, G), 0u);
 }
 
 TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
-    set_gb(game::GameGlobals::game_mode.offset, 5);
+    put(G, game::GameGlobals::game_mode, 5);
     press(0x2000, 0x1000);
     mem().write<int32_t>(kResetState, 2);
-    fakes_.clear();
-    fake(0x800678D0, "stop-all");
-    fake(0x800679B0, "scene", 1);
-    fake(0x80071D6C, "poll", 0, static_cast<gpr>(-1));
+    stand_in(0x800678D0, "stop-all");
+    stand_in(0x800679B0, "scene", 1);
+    stand_in(0x80071D6C, "poll", 0, static_cast<gpr>(-1));
     EXPECT_EQ(caller.call(func_8006806C, G), 1u);
-    EXPECT_EQ(gb(game::GameGlobals::quit_block.offset), 0);
-    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80067FF4u);
+    EXPECT_EQ(get(G, game::GameGlobals::quit_block), 0);
+    EXPECT_EQ(get(G, game::GameGlobals::state_routine), 0x80067FF4u);
     mem().write<uint32_t>(0x80000300, 1);
-    caller.call_addr(gw(game::GameGlobals::state_routine.offset), G);
+    caller.call_addr(get(G, game::GameGlobals::state_routine), G);
     EXPECT_EQ(logged(), Strings({"osViSetMode(800AAD00)", "osViBlack(1)", "stop-all()", "scene(0)", "poll()",
                                  "poll()"}));
-    EXPECT_EQ(gw(game::GameGlobals::state_routine.offset), 0x80067FF4u);
+    EXPECT_EQ(get(G, game::GameGlobals::state_routine), 0x80067FF4u);
 }
 
 TEST_F(PlayTest, PlayerCombinationNeedsAllFourButtonsAndAPlayer) {
-    fakes_.clear();
     uint32_t player = 0;
-    fake(0x80047058, "player").does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = player; });
+    stand_in(0x80047058, "player").does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = player; });
     fake(0x8002FC3C, "shared-state", 1);
     press(0xE020, 0);
     EXPECT_EQ(caller.call(func_80068190, G), 0u);
@@ -448,9 +446,8 @@ TEST_F(PlayTest, PlayerCombinationNeedsAllFourButtonsAndAPlayer) {
 }
 
 TEST_F(PlayTest, TimedSoundCountsDownWithStartAndStopEvents) {
-    fakes_.clear();
-    fake(0x80067ACC, "level", 2);
-    fake(0x800677F8, "event", 1);
+    stand_in(0x80067ACC, "level", 2);
+    stand_in(0x800677F8, "event", 1);
     // The level is the low half of the countdown word: the looping sound
     // follows the time left.
     mem().write<int32_t>(G + 0x14E8, 0x10003);
@@ -463,17 +460,17 @@ TEST_F(PlayTest, TimedSoundCountsDownWithStartAndStopEvents) {
     EXPECT_EQ(mem().read<int32_t>(G + 0x14EC), 0);
 
     // Input hold 2 halts it.
-    boot_test::reset_os();
+    boot_test::clear_log();
     mem().write<int32_t>(G + 0x14E8, 2);
-    set_gb(game::GameGlobals::freeze_level.offset, 2);
+    put(G, game::GameGlobals::freeze_level, 2);
     caller.call(func_8006823C);
     EXPECT_TRUE(logged().empty());
     EXPECT_EQ(mem().read<int32_t>(G + 0x14E8), 2);
 
     // Stopping it at once.
-    set_gb(game::GameGlobals::freeze_level.offset, 0);
+    put(G, game::GameGlobals::freeze_level, 0);
     caller.call(func_8006823C);
-    boot_test::reset_os();
+    boot_test::clear_log();
     caller.call(func_800682D4);
     EXPECT_EQ(logged(), Strings({"event(15)", "level(0,0)"}));
     EXPECT_EQ(mem().read<int32_t>(G + 0x14E8), 0);

@@ -9,6 +9,7 @@ OsStandIns& os() {
 
 void reset_os() {
     std::lock_guard lock(os().mutex);
+    os().recording = false;
     os().log.clear();
     os().fault_init = nullptr;
     os().scripted = false;
@@ -16,6 +17,11 @@ void reset_os() {
     os().caller_id = 0;
     os().caller_pri = 0;
     os().pri_of.clear();
+}
+
+void clear_log() {
+    std::lock_guard lock(os().mutex);
+    os().log.clear();
 }
 
 void log_call(const std::string& name, std::initializer_list<uint32_t> args) {
@@ -47,10 +53,14 @@ using boot_test::os;
 
 namespace {
 uint32_t a(zadove_context* ctx, int n) { return static_cast<uint32_t>(zadove_reg(ctx, 4 + n)); }
+bool recording() { return os().recording; }
 }  // namespace
 
 extern "C" {
 
+void __real_Fault_Init(uint8_t* rdram, zadove_context* ctx);
+void __real_DmaMgr_Init(uint8_t* rdram, zadove_context* ctx);
+void __real_DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx);
 void __real_osViSetMode_zadove(uint8_t* rdram, zadove_context* ctx);
 void __real_osViBlack_zadove(uint8_t* rdram, zadove_context* ctx);
 void __real_osViSetSpecialFeatures_zadove(uint8_t* rdram, zadove_context* ctx);
@@ -60,28 +70,33 @@ void __real_osGetThreadId_zadove(uint8_t* rdram, zadove_context* ctx);
 void __real_osGetThreadPri_zadove(uint8_t* rdram, zadove_context* ctx);
 
 void __wrap_Fault_Init(uint8_t* rdram, zadove_context* ctx) {
+    if (!recording()) return __real_Fault_Init(rdram, ctx);
     log_call("Fault_Init");
     if (os().fault_init) os().fault_init(rdram, ctx);
 }
-void __wrap_DmaMgr_Init(uint8_t*, zadove_context*) { log_call("DmaMgr_Init"); }
-void __wrap_DmaMgr_RequestSync(uint8_t*, zadove_context* ctx) {
+void __wrap_DmaMgr_Init(uint8_t* rdram, zadove_context* ctx) {
+    if (!recording()) return __real_DmaMgr_Init(rdram, ctx);
+    log_call("DmaMgr_Init");
+}
+void __wrap_DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx) {
+    if (!recording()) return __real_DmaMgr_RequestSync(rdram, ctx);
     log_call("DmaMgr_RequestSync", {a(ctx, 0), a(ctx, 1), a(ctx, 2)});
 }
 
 void __wrap_osViSetMode_zadove(uint8_t* rdram, zadove_context* ctx) {
-    log_call("osViSetMode", {a(ctx, 0)});
+    if (recording()) log_call("osViSetMode", {a(ctx, 0)});
     __real_osViSetMode_zadove(rdram, ctx);
 }
 void __wrap_osViBlack_zadove(uint8_t* rdram, zadove_context* ctx) {
-    log_call("osViBlack", {a(ctx, 0)});
+    if (recording()) log_call("osViBlack", {a(ctx, 0)});
     __real_osViBlack_zadove(rdram, ctx);
 }
 void __wrap_osViSetSpecialFeatures_zadove(uint8_t* rdram, zadove_context* ctx) {
-    log_call("osViSetSpecialFeatures", {a(ctx, 0)});
+    if (recording()) log_call("osViSetSpecialFeatures", {a(ctx, 0)});
     __real_osViSetSpecialFeatures_zadove(rdram, ctx);
 }
 void __wrap_osSetEventMesg_zadove(uint8_t* rdram, zadove_context* ctx) {
-    log_call("osSetEventMesg", {a(ctx, 0), a(ctx, 1), a(ctx, 2)});
+    if (recording()) log_call("osSetEventMesg", {a(ctx, 0), a(ctx, 1), a(ctx, 2)});
     __real_osSetEventMesg_zadove(rdram, ctx);
 }
 

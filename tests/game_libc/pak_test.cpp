@@ -1,13 +1,12 @@
 // Controller-pak page helpers over scripted pak transfers, the checksums,
 // the drive-ROM handle, the task copy and the OS accessors.
-#include "entry_points.h"
+#include "entry_stand_ins.h"
 #include "game/function.h"
 #include "game/os.h"
 
 namespace {
 
-using game_libs_test::pak;
-using zadove::test::TranslatedTest;
+using libc_test::pak;
 
 constexpr uint32_t kPak = 0x80140000;
 constexpr uint32_t kTable = 0x80141000;
@@ -15,11 +14,9 @@ constexpr uint32_t kData = 0x80142000;
 constexpr uint32_t kOut = 0x80143000;  // result words
 constexpr uint32_t kQueue = 0x80144000;
 
-class PakTest : public TranslatedTest {
+class PakTest : public libc_test::EntryStandInTest {
 protected:
     void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::reset_entry_points();
         mem().write<uint32_t>(kPak + 0x04, kQueue);
         mem().write<int32_t>(kPak + 0x08, 2);
         mem().write<int32_t>(kPak + 0x60, 5);
@@ -162,8 +159,8 @@ TEST_F(PakTest, DriveRomHandleIsSetUpOnce) {
     EXPECT_EQ(mem().read_bytes(0x801101D4, 6), (std::vector<uint8_t>{1, 64, 7, 2, 7, 0}));
     EXPECT_EQ(mem().read<uint32_t>(0x801101DC), 0xA6000000u);
     EXPECT_EQ(mem().read<uint32_t>(0x801101E4), 0u);
-    EXPECT_EQ(game_libs_test::os().disable_int, 1);
-    EXPECT_EQ(game_libs_test::os().restore_int, 1);
+    EXPECT_EQ(libc_test::os().disable_int, 1);
+    EXPECT_EQ(libc_test::os().restore_int, 1);
 
     mem().write<uint32_t>(0x800AB9AC, 0x80160000);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(osDriveRomInit)), 0x801101D0u);

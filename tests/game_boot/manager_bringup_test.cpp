@@ -7,16 +7,16 @@
 #include "didurarizod/threads.h"
 #include "game/function.h"
 #include "game/os.h"
-#include "game/sections.h"
-#include "zadove_test/console_threads.h"
-#include "zadove_test/game_fixture.h"
 #include "game/records/irq_manager.h"
 #include "game/records/pad.h"
-#include "zadove/overlays.h"
+#include "zadove_test/console_threads.h"
+#include "zadove_test/game_fixture.h"
 
-namespace bringup_test {
 namespace {
 
+using game::IrqMgr;
+using game::PadMgr;
+using game::PadState;
 
 class ManagerBringUpTest : public didurarizod::test::ConsoleThreadFixture<zadove::test::GameTest> {
 protected:
@@ -44,24 +44,24 @@ TEST_F(ManagerBringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEnd
     constexpr uint32_t kIrqStackTop = 0x80500000;
     spawn_idle();
     uint32_t main_thread = spawn(3, 10, [&](uint8_t* rdram, zadove_context* ctx) {
-        zadove_call(rdram, ctx, func_800755E0, game::IrqMgr::kAddress, kIrqStackTop, 24, 1);
-        zadove_call(rdram, ctx, func_8007C540);
+        game::call<func_800755E0>(rdram, ctx, IrqMgr::kAddress, kIrqStackTop, 24, 1);
+        game::call<func_8007C540>(rdram, ctx);
         // Both managers wait on their queues; the controller manager is the
         // interrupt manager's only client.
-        EXPECT_EQ(rd<uint32_t>(rdram, game::IrqMgr::first_client.at(game::IrqMgr::kAddress)), game::PadMgr::kAddress + game::PadMgr::kIrqClient);
-        EXPECT_EQ(rd<uint8_t>(rdram, game::PadMgr::connected.at(game::PadMgr::kAddress)), 1u);
-        EXPECT_EQ(rd<uint8_t>(rdram, game::PadMgr::count.at(game::PadMgr::kAddress)), 4u);
+        EXPECT_EQ(get(IrqMgr::kAddress, IrqMgr::first_client), PadMgr::kAddress + PadMgr::kIrqClient);
+        EXPECT_EQ(get(PadMgr::kAddress, PadMgr::connected), 1u);
+        EXPECT_EQ(get(PadMgr::kAddress, PadMgr::count), 4u);
 
-        zadove_call(rdram, ctx, osSendMesg_zadove, game::IrqMgr::queue.at(game::IrqMgr::kAddress), game::IrqMgr::kMsgRetrace, 1);
+        game::call<osSendMesg_zadove>(rdram, ctx, IrqMgr::queue.at(IrqMgr::kAddress), IrqMgr::kMsgRetrace, 1);
         // Both higher-priority threads have run by the time the send returns.
-        EXPECT_EQ(rd<int32_t>(rdram, game::IrqGlobals::retrace_count.addr), 1);
-        EXPECT_EQ(rd<uint16_t>(rdram, game::PadMgr::states.at(game::PadMgr::kAddress) + game::PadState::buttons.offset), 0x2000u);
-        zadove_call(rdram, ctx, func_8007C5EC);
-        EXPECT_EQ(rd<uint16_t>(rdram, game::PadState::pressed.at(game::Pads::game_records.addr)), 0x2000u);
+        EXPECT_EQ(get(game::IrqGlobals::retrace_count), 1);
+        EXPECT_EQ(get(PadMgr::states.at(PadMgr::kAddress), PadState::buttons), 0x2000u);
+        game::call<func_8007C5EC>(rdram, ctx);
+        EXPECT_EQ(get(game::Pads::game_records.addr, PadState::pressed), 0x2000u);
 
-        zadove_call(rdram, ctx, osSendMesg_zadove, game::IrqMgr::queue.at(game::IrqMgr::kAddress), game::IrqMgr::kMsgResetTimer, 1);
-        EXPECT_EQ(rd<int32_t>(rdram, game::IrqGlobals::reset_state.addr), 2);
-        EXPECT_EQ(rd<uint32_t>(rdram, game::IrqMgr::first_client.at(game::IrqMgr::kAddress)), 0u) << "the controller manager left";
+        game::call<osSendMesg_zadove>(rdram, ctx, IrqMgr::queue.at(IrqMgr::kAddress), IrqMgr::kMsgResetTimer, 1);
+        EXPECT_EQ(get(game::IrqGlobals::reset_state), 2);
+        EXPECT_EQ(get(IrqMgr::kAddress, IrqMgr::first_client), 0u) << "the controller manager left";
         finish();
     });
     didurarizod::osStartThread(rdram(), main_thread);
@@ -69,4 +69,3 @@ TEST_F(ManagerBringUpTest, RetraceReachesTheControllerManagerAndTheResetTimerEnd
 }
 
 }  // namespace
-}  // namespace bringup_test

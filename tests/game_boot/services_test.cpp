@@ -11,7 +11,6 @@
 #include "game/records/pad.h"
 #include "game/records/save_data.h"
 #include "didurarizod/message_queues.h"
-#include "objects/objects.h"
 #include "zadove/pi.h"
 #include "zadove/saves.h"
 #include "zadove/version.h"

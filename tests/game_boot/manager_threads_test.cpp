@@ -107,7 +107,7 @@ protected:
         zadove::init_save_image();
         put(game::GameEeprom::block_counts[2], 256);
         // A slow clock keeps the 15 ms settling pauses short.
-        mem().write<uint64_t>(game::OsGlobals::clock_rate.addr, 46875ull);
+        put(game::OsGlobals::clock_rate, 46875ull);
         lock_ptr_ = &replace<func_8007CDA0>("serial lock");
         unlock_ptr_ = &replace<func_8007CDCC>("serial unlock");
         sound_ptr_ = &replace<func_800679D0>("sound mode");

@@ -40,7 +40,7 @@ protected:
 
         // The manager's locks and counts as its set-up leaves them, without
         // its thread.
-        mem().write<uint8_t>(game::PadMgr::count.at(kMgr), 4);
+        put(kMgr, game::PadMgr::count, 4);
         caller.call(osContSetCh_zadove, 4);
         make_queue(game::Pads::kSiQueue, game::Pads::si_queue_slot.addr, 1);
         didurarizod::osSetEventMesg(rdram(), 5u, game::Pads::kSiQueue, 0);
@@ -72,9 +72,9 @@ protected:
     uint8_t u8(uint32_t a) { return mem().read<uint8_t>(a); }
     void status(uint32_t port, uint16_t type, uint8_t flags, uint8_t error) {
         uint32_t s = game::PadMgr::status.at(kMgr) + game::OSContStatusRecord::kSize * port;
-        mem().write<uint16_t>(game::OSContStatusRecord::type.at(s), type);
-        mem().write<uint8_t>(game::OSContStatusRecord::status.at(s), flags);
-        mem().write<uint8_t>(game::OSContStatusRecord::error.at(s), error);
+        put(s, game::OSContStatusRecord::type, type);
+        put(s, game::OSContStatusRecord::status, flags);
+        put(s, game::OSContStatusRecord::error, error);
     }
 };
 
@@ -85,8 +85,8 @@ TEST_F(PadManagerTest, StickCorrectionHasADeadZoneAndACeiling) {
     constexpr uint32_t r = 0x80320000;
     for (Case c : {Case{0, 0}, Case{7, 0}, Case{-7, 0}, Case{8, 1}, Case{-8, -1}, Case{66, 59}, Case{-66, -59},
                    Case{67, 60}, Case{82, 60}, Case{127, 60}, Case{-67, -60}, Case{-128, -60}}) {
-        mem().write<int8_t>(game::PadState::stick_x.at(r), c.v);
-        mem().write<int8_t>(game::PadState::stick_y.at(r), static_cast<int8_t>(-c.v));
+        put(r, game::PadState::stick_x, c.v);
+        put(r, game::PadState::stick_y, static_cast<int8_t>(-c.v));
         caller.call(pad_correct_stick, r);
         EXPECT_EQ(s8(game::PadState::logical_x.at(r)), c.out) << int(c.v);
         EXPECT_EQ(s8(game::PadState::logical_y.at(r)), c.v == -128 ? -60 : -c.out) << int(c.v);
@@ -164,9 +164,9 @@ TEST_F(PadManagerTest, AnUnknownReadErrorStopsTheGame) {
 TEST_F(PadManagerTest, CrashScreenCopyOutComputesThisReadsEdgesAndLeavesTheManager) {
     set_raw(0, 0x4001, 20, 0, 0);
     update();
-    mem().write<uint16_t>(game::PadState::buttons.at(kOut), 0x0001);
-    mem().write<int8_t>(game::PadState::stick_x.at(kOut), 5);
-    mem().write<uint16_t>(game::PadState::pressed.at(kOut), 0x0800);
+    put(kOut, game::PadState::buttons, 0x0001);
+    put(kOut, game::PadState::stick_x, 5);
+    put(kOut, game::PadState::pressed, 0x0800);
     MemoryWatch watch;
     watch.allow(kOut, 4 * game::PadState::kSize).allow(game::PadMgr::si_lock.at(kMgr), 0x30).allow(0x807F0000, 0x10000);
     caller.call(func_80074C88, kMgr, kOut, 0);
@@ -258,7 +258,7 @@ TEST_F(PadManagerTest, RumbleUpdateProbesStartsAndStopsTheMotor) {
     for (int n = 0; n < 4; n++) caller.call(func_800745E0, kMgr);
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>(3, {0, false}))) << "three stops, then quiet";
     EXPECT_EQ(u8(game::PadMgr::commands.at(kMgr)), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(game::Pads::rumble_frame.addr), 6u);
+    EXPECT_EQ(get(game::Pads::rumble_frame), 6u);
 
     status(0, game::OSContStatusRecord::kTypeStandard, 0, 0);  // accessory pulled
     caller.call(func_800745E0, kMgr);
@@ -272,15 +272,15 @@ TEST_F(PadManagerTest, ProbeResultsOfOtherAccessoriesAndMissingControllers) {
     }
     ports[1].device = (uint64_t{2} << 32) | 1;  // another accessory
     ports[2].device = 0;                        // no standard controller
-    mem().write<uint32_t>(game::Pads::rumble_frame.addr, 16);
+    put(game::Pads::rumble_frame, 16);
     caller.call(func_800745E0, kMgr);
     EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr) + 1), game::PadMgr::kAccessoryOther);
-    mem().write<uint32_t>(game::Pads::rumble_frame.addr, 32);
+    put(game::Pads::rumble_frame, 32);
     caller.call(func_800745E0, kMgr);
     EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr) + 2), game::PadMgr::kAccessoryNone);
     EXPECT_EQ(mem().read<uint32_t>(game::Pads::accessory_errors.addr), 1u);
     // Between probes nothing is asked of the ports.
-    mem().write<uint32_t>(game::Pads::rumble_frame.addr, 49);
+    put(game::Pads::rumble_frame, 49);
     ports[3].device = (uint64_t{1} << 32) | 1;
     caller.call(func_800745E0, kMgr);
     EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr) + 3), game::PadMgr::kAccessoryNone);
@@ -301,13 +301,13 @@ TEST_F(PadManagerTest, SerialLockWrappersForTheEepromManager) {
 TEST_F(PadManagerTest, Accessors) {
     constexpr uint32_t r = 0x80320000;
     caller.call(pad_init, r);
-    mem().write<uint16_t>(game::PadState::buttons.at(r), 0x9000);
-    mem().write<uint16_t>(game::PadState::pressed.at(r), 0x1000);
-    mem().write<uint16_t>(game::PadState::released.at(r), 0x0020);
-    mem().write<int8_t>(game::PadState::stick_x.at(r), -80);
-    mem().write<int8_t>(game::PadState::stick_y.at(r), 70);
-    mem().write<int8_t>(game::PadState::move_x.at(r), -3);
-    mem().write<int8_t>(game::PadState::move_y.at(r), 4);
+    put(r, game::PadState::buttons, 0x9000);
+    put(r, game::PadState::pressed, 0x1000);
+    put(r, game::PadState::released, 0x0020);
+    put(r, game::PadState::stick_x, -80);
+    put(r, game::PadState::stick_y, 70);
+    put(r, game::PadState::move_x, -3);
+    put(r, game::PadState::move_y, 4);
     struct Case {
         zadove_func_ptr fn;
         uint32_t mask;

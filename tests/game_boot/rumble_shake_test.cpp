@@ -67,7 +67,7 @@ TEST_F(RumbleTest, StopSilencesEveryMotorButTheStrengthStillDecays) {
         EXPECT_EQ(strength(i), 80);
         EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + i), 0u);
     }
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::rumble_countdown.at(game::PadMgr::kAddress)), 240u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::rumble_countdown), 240u);
 }
 
 TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
@@ -83,7 +83,7 @@ TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
     EXPECT_EQ(strength(0), 0u);
     EXPECT_EQ(mem().read<uint8_t>(game::Rumble::hold.addr), 0u);
     EXPECT_EQ(mem().read<uint8_t>(game::Rumble::decay.addr), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::stop_countdown.at(game::PadMgr::kAddress)), 3u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::stop_countdown), 3u);
 }
 
 // ---------------------------------------------------------------------------
@@ -96,7 +96,7 @@ protected:
     void SetUp() override {
         CallingThreadTest::SetUp();
         for (int i = 0; i < 8; i++) mem().write<float>(game::CameraShake::kTable + game::CameraShake::kRowSize + 4 * i, kRow1[i]);
-        mem().write<uint8_t>(game::CameraRecord::shake_row.at(kCam), 1);
+        put(kCam, game::CameraRecord::shake_row, 1);
         mem().write<float>(kCam + game::CameraRecord::top_left[1].offset, 10.0f);
         derived_ = &replace<func_8005A52C>("derived values");
     }
@@ -106,16 +106,16 @@ protected:
 };
 
 TEST_F(ShakeTest, ShakeFramesCountDownThroughTheRow) {
-    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 3);
+    put(kCam, game::CameraRecord::shake_left, 3);
     EXPECT_EQ(frame(), -1.0f);
     EXPECT_EQ(height(), 9.0f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::shake_left.at(kCam)), 2u);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 2u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::shake_left), 2u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 2u);
     EXPECT_EQ(frame(), 1.0f);
     EXPECT_EQ(frame(), -0.5f);
     EXPECT_EQ(height(), 9.5f);
     EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 0u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 0u);
     EXPECT_EQ(frame(), 0.0f);
     EXPECT_EQ(height(), 9.5f);
     EXPECT_EQ(derived_->call_count(), 4u);
@@ -123,34 +123,34 @@ TEST_F(ShakeTest, ShakeFramesCountDownThroughTheRow) {
 }
 
 TEST_F(ShakeTest, TailFollowsTheLowBitsAndRunsOnItsOwn) {
-    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 10);  // column 10 & 7 = 2
+    put(kCam, game::CameraRecord::shake_left, 10);  // column 10 & 7 = 2
     EXPECT_EQ(frame(), 1.0f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 1u);
-    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 0);
-    mem().write<uint8_t>(game::CameraRecord::tail_left.at(kCam), 6);
+    EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 1u);
+    put(kCam, game::CameraRecord::shake_left, 0);
+    put(kCam, game::CameraRecord::tail_left, 6);
     EXPECT_EQ(frame(), 2.0f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 5u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 5u);
 }
 
 TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
-    mem().write<uint32_t>(game::CameraRecord::follow.at(kCam), game::CameraGlobals::kDefaultFollow);
+    put(kCam, game::CameraRecord::follow, game::CameraGlobals::kDefaultFollow);
     mem().write<float>(game::CameraRecord::start.at(kCam) + 0, 1.0f);
     mem().write<float>(game::CameraRecord::start.at(kCam) + 4, 20.0f);
     mem().write<float>(game::CameraRecord::start.at(kCam) + 8, 3.0f);
     mem().write<float>(game::CameraRecord::speed.at(kCam), 7.0f);
     mem().write<float>(kCam + game::CameraRecord::speed[1].offset, 7.0f);
-    mem().write<uint8_t>(game::CameraRecord::landed_next.at(kCam), 1);
-    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 1);
+    put(kCam, game::CameraRecord::landed_next, 1);
+    put(kCam, game::CameraRecord::shake_left, 1);
     EXPECT_EQ(frame(), -0.5f);
     EXPECT_EQ(mem().read<float>(kCam + 0), 1.0f);
     EXPECT_EQ(height(), 19.5f);
     EXPECT_EQ(mem().read<float>(kCam + 8), 3.0f);
     EXPECT_EQ(mem().read<float>(game::CameraRecord::speed.at(kCam)), 0.0f);
     EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed.at(kCam)), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed_next.at(kCam)), 0u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::landed), 1u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::landed_next), 0u);
     frame();
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed.at(kCam)), 0u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::landed), 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +166,7 @@ protected:
     void SetUp() override {
         CallingThreadTest::SetUp();
         mem().write<uint32_t>((game::GameGlobals::camera.at(game::GameGlobals::kAddress)), kCam);
-        mem().write<uint8_t>(game::CameraRecord::landed.at(kCam), 1);
+        put(kCam, game::CameraRecord::landed, 1);
         mem().write<uint32_t>(kObj + 0x168u, kKind);
         mem().write<uint32_t>(kKind + 0x88u, kBase);
         mem().write<uint32_t>(kObj + 0x174u, kProbeSet);
@@ -206,7 +206,7 @@ TEST_F(RotatingBlockTest, FourTurnsComeBackToTheStart) {
     }
     EXPECT_EQ(sound_->call_count(), 4u);
     EXPECT_EQ(mem().read<int16_t>(game::SoundArgs::kAddress), 40);
-    EXPECT_EQ(mem().read<int16_t>(game::SoundPanPair::y.at(game::SoundArgs::kAddress)), 20);
+    EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundPanPair::y), 20);
 }
 
 TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
@@ -221,7 +221,7 @@ TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " state " << c.state << " flag " << int(c.flag));
         place(c.x, c.y);
         mem().write<int32_t>(kObj + 0x1ECu, c.state);
-        mem().write<uint8_t>(game::CameraRecord::landed.at(kCam), c.flag);
+        put(kCam, game::CameraRecord::landed, c.flag);
         size_t sounds = sound_->call_count();
         MemoryWatch watch;
         watch.allow(0x807F0000, 0x10000);

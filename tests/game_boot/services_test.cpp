@@ -193,10 +193,10 @@ TEST_F(DmaStepTest, CompressedBodyGoesToAHeapBlockOrTheRequestIsDropped) {
         set_rom();
         send(16 + body_len);
         uint32_t r = static_cast<uint32_t>(caller.call(func_8007DC5C, kReq));
-        EXPECT_EQ(mem().read<uint8_t>(game::DmaRequest::compressed.at(kReq)), 1);
-        EXPECT_EQ(mem().read<uint32_t>(game::DmaRequest::cur_vrom.at(kReq)), kFile + 16);
-        EXPECT_EQ(mem().read<uint32_t>(game::DmaRequest::cur_len.at(kReq)), body_len);
-        uint32_t work = mem().read<uint32_t>(game::DmaRequest::cur_addr.at(kReq));
+        EXPECT_EQ(get(kReq, game::DmaRequest::compressed), 1);
+        EXPECT_EQ(get(kReq, game::DmaRequest::cur_vrom), kFile + 16);
+        EXPECT_EQ(get(kReq, game::DmaRequest::cur_len), body_len);
+        uint32_t work = get(kReq, game::DmaRequest::cur_addr);
         if (body_len == 0x40) {
             EXPECT_EQ(r, 1u);
             ASSERT_NE(work, 0u);
@@ -254,10 +254,10 @@ protected:
 };
 
 TEST_F(EepromHandlerTest, SetupTakesTheBlockCountOfItsType) {
-    EXPECT_EQ(mem().read<uint16_t>(game::EepMgr::block_count.at(kMgr)), 256);
-    EXPECT_EQ(mem().read<uint32_t>(game::EepMgr::shadow.at(kMgr)), kShadow);
-    EXPECT_EQ(mem().read<uint32_t>(game::EepMgr::owner.at(kMgr)), game::PadMgr::kAddress);
-    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::type.at(kMgr)), 2);
+    EXPECT_EQ(get(kMgr, game::EepMgr::block_count), 256);
+    EXPECT_EQ(get(kMgr, game::EepMgr::shadow), kShadow);
+    EXPECT_EQ(get(kMgr, game::EepMgr::owner), game::PadMgr::kAddress);
+    EXPECT_EQ(get(kMgr, game::EepMgr::type), 2);
 }
 
 TEST_F(EepromHandlerTest, WriteBeforeAnyReadFails) {
@@ -270,10 +270,10 @@ TEST_F(EepromHandlerTest, FirstReadFillsTheShadowLaterReadsComeFromIt) {
     zadove::save_write_ptr(saved.data(), 0, 2048);
     EXPECT_EQ(caller.call(eepmgr_HandleRead, kMgr, kBuffer), 0u);
     EXPECT_EQ(mem().read_bytes(kBuffer, 2048), saved);
-    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::shadow_valid.at(kMgr)), 1);
+    EXPECT_EQ(get(kMgr, game::EepMgr::shadow_valid), 1);
     EXPECT_EQ(lock().call_count(), 256u) << "one locked read per block";
     EXPECT_EQ(unlock().call_count(), 256u);
-    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::busy.at(kMgr)), 0);
+    EXPECT_EQ(get(kMgr, game::EepMgr::busy), 0);
 
     zadove::save_write_ptr(image(5).data(), 0, 2048);
     mem().write_bytes(kBuffer, std::vector<uint8_t>(2048, 0));
@@ -287,7 +287,7 @@ TEST_F(EepromHandlerTest, FirstReadFillsTheShadowLaterReadsComeFromIt) {
 }
 
 TEST_F(EepromHandlerTest, UnknownTypeFailsBothHandlers) {
-    mem().write<uint8_t>(game::EepMgr::type.at(kMgr), 0);
+    put(kMgr, game::EepMgr::type, 0);
     EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleRead, kMgr, kBuffer)), -1);
     EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleWrite, kMgr, kBuffer)), -1);
 }
@@ -312,9 +312,9 @@ TEST_F(SaveHelperTest, ChecksumRotatesWithinSixteenBits) {
 TEST_F(SaveHelperTest, SoundOptionCallsTheModeWrapperAndKeepsTheLowBits) {
     FakeFunction& mode = replace<func_800679D0>("sound mode");
     mem().write_words(game::SaveTables::sound_options.addr, {0x11, 0x22, 0x33, 0x44});
-    mem().write<uint8_t>(game::SaveArea::sound_option.at(game::SaveArea::kAddress), 0xFF);
+    put(game::SaveArea::kAddress, game::SaveArea::sound_option, 0xFF);
     caller.call(func_800694BC, 2u);
-    EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::sound_option.at(game::SaveArea::kAddress)), 0xBF);
+    EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::sound_option), 0xBF);
     ASSERT_EQ(mode.call_count(), 1u);
     EXPECT_EQ(mode.last_call().arg(0), 0x33u);
 }
@@ -348,13 +348,13 @@ TEST_F(SaveHelperTest, ProgressFlagAndQuery) {
     };
     for (const Case& c : {Case{0xFFFFFFFF, 0, 0x80FFFFFF}, Case{0xFFFFFFFF, 5, 0x00FFFFEF},
                           Case{0x00FFFFDF, 5, 0x00FFFFDF}, Case{0xFF000001, 0, 0x80000001}}) {
-        mem().write<uint32_t>(game::SaveArea::progress_flags.at(game::SaveArea::kAddress), c.before);
+        put(game::SaveArea::kAddress, game::SaveArea::progress_flags, c.before);
         caller.call(func_80069728, c.n);
-        EXPECT_EQ(mem().read<uint32_t>(game::SaveArea::progress_flags.at(game::SaveArea::kAddress)), c.after) << std::hex << c.before << " n " << c.n;
+        EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::progress_flags), c.after) << std::hex << c.before << " n " << c.n;
     }
     for (auto [word, expected] : {std::pair{0x0000FFFFu, 0u}, std::pair{0x00010000u, 1u}, std::pair{0x10000000u, 1u},
                                   std::pair{0xE000FFFFu, 0u}}) {
-        mem().write<uint32_t>(game::SaveArea::second_flags.at(game::SaveArea::kAddress), word);
+        put(game::SaveArea::kAddress, game::SaveArea::second_flags, word);
         EXPECT_EQ(caller.call(func_8006976C), expected) << std::hex << word;
     }
 }

@@ -172,9 +172,9 @@ TEST_F(SoundRequestTest, CounterRunsOneToFour) {
         int32_t before, after;
     };
     for (Case c : {Case{4, 1}, Case{1, 2}, Case{3, 4}, Case{0, 1}, Case{-5, -4}}) {
-        mem().write<int32_t>(game::SoundRequests::counter.addr, c.before);
+        put(game::SoundRequests::counter, c.before);
         EXPECT_EQ(caller.call(func_80067B3C), 1u);
-        EXPECT_EQ(mem().read<int32_t>(game::SoundRequests::counter.addr), c.after) << c.before;
+        EXPECT_EQ(get(game::SoundRequests::counter), c.after) << c.before;
     }
 }
 

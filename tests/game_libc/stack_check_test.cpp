@@ -10,7 +10,6 @@
 namespace {
 
 using libc_test::os;
-using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 
 using game::DebugNames;

@@ -10,7 +10,6 @@
 #include "game/sections.h"
 #include "zadove_test/game_fixture.h"
 
-ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
 

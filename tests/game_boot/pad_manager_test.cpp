@@ -52,8 +52,8 @@ protected:
     }
     void TearDown() override {
         // Both locks are free again after every operation.
-        EXPECT_EQ(mem().read<int32_t>(game::PadMgr::si_lock.at(kMgr) + 8), 1) << "SI lock held";
-        EXPECT_EQ(mem().read<int32_t>(game::PadMgr::record_lock.at(kMgr) + 8), 1) << "record lock held";
+        EXPECT_EQ(get(game::PadMgr::si_lock.at(kMgr), game::OSMesgQueue::valid_count), 1) << "SI lock held";
+        EXPECT_EQ(get(game::PadMgr::record_lock.at(kMgr), game::OSMesgQueue::valid_count), 1) << "record lock held";
         didurarizod::input::set_callbacks({});
         CallingThreadTest::TearDown();
     }
@@ -124,7 +124,7 @@ TEST_F(PadManagerTest, EdgesAccumulateUntilTheCopyOutDeliversThemOnce) {
 TEST_F(PadManagerTest, OverrunRepeatsAndNoResponseZeroesAndForgetsThePort) {
     set_raw(0, 0x0010, 40, 0, 0);
     update();
-    mem().write<uint8_t>(game::PadMgr::accessory.at(kMgr), game::PadMgr::kAccessoryRumble);
+    put(kMgr, game::PadMgr::accessory[0], game::PadMgr::kAccessoryRumble);
     caller.call(func_80074C88, kMgr, kOut, 1);
 
     set_raw(0, 0x0020, -40, 0, game::OSContPadRecord::kErrOverrun);
@@ -230,7 +230,7 @@ TEST_F(PadManagerTest, PreResetZeroesInputAndStopsMotorsForThreeRetraces) {
 TEST_F(PadManagerTest, CrashScreenStopsMotorsWhateverIsRequested) {
     ports[0] = Port{true, 0, (uint64_t{1} << 32) | 1};
     caller.call(func_800748C0, kMgr, 0, 1);
-    mem().write<uint32_t>(game::CrashScreen::crash_kind.addr, 1);
+    put(game::CrashScreen::crash_kind, 1);
     caller.call(func_80074AE8, kMgr);
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>{{0, false}}));
     EXPECT_EQ(u8(game::PadMgr::rumble_countdown.at(kMgr)), 240u);
@@ -238,7 +238,7 @@ TEST_F(PadManagerTest, CrashScreenStopsMotorsWhateverIsRequested) {
 
 TEST_F(PadManagerTest, RumbleUpdateProbesStartsAndStopsTheMotor) {
     ports[0] = Port{true, 0, (uint64_t{1} << 32) | 1};
-    mem().write<uint8_t>(game::PadMgr::seen.at(kMgr), 1);
+    put(kMgr, game::PadMgr::seen[0], 1);
     status(0, game::OSContStatusRecord::kTypeStandard, 1, 0);
 
     caller.call(func_800745E0, kMgr);  // frame 0 probes port 0
@@ -267,7 +267,7 @@ TEST_F(PadManagerTest, RumbleUpdateProbesStartsAndStopsTheMotor) {
 
 TEST_F(PadManagerTest, ProbeResultsOfOtherAccessoriesAndMissingControllers) {
     for (uint32_t j = 0; j < 4; j++) {
-        mem().write<uint8_t>(game::PadMgr::seen.at(kMgr) + j, 1);
+        put(kMgr, game::PadMgr::seen[j], 1);
         status(j, game::OSContStatusRecord::kTypeStandard, 1, 0);
     }
     ports[1].device = (uint64_t{2} << 32) | 1;  // another accessory
@@ -278,7 +278,7 @@ TEST_F(PadManagerTest, ProbeResultsOfOtherAccessoriesAndMissingControllers) {
     put(game::Pads::rumble_frame, 32);
     caller.call(func_800745E0, kMgr);
     EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr) + 2), game::PadMgr::kAccessoryNone);
-    EXPECT_EQ(mem().read<uint32_t>(game::Pads::accessory_errors.addr), 1u);
+    EXPECT_EQ(get(game::Pads::accessory_errors), 1);
     // Between probes nothing is asked of the ports.
     put(game::Pads::rumble_frame, 49);
     ports[3].device = (uint64_t{1} << 32) | 1;
@@ -288,12 +288,12 @@ TEST_F(PadManagerTest, ProbeResultsOfOtherAccessoriesAndMissingControllers) {
 
 TEST_F(PadManagerTest, SerialLockWrappersForTheEepromManager) {
     constexpr uint32_t kEep = 0x80340000;
-    mem().write<uint32_t>(kEep + 0x218, kMgr);
+    put(kEep, game::EepMgr::owner, kMgr);
     caller.call(func_8007CDA0, kEep);
-    EXPECT_EQ(mem().read<uint32_t>(kEep + 0x44), game::Pads::kSiQueue);
-    EXPECT_EQ(mem().read<int32_t>(game::PadMgr::si_lock.at(kMgr) + 8), 0) << "lock taken";
+    EXPECT_EQ(get(kEep, game::EepMgr::serial_queue), game::Pads::kSiQueue);
+    EXPECT_EQ(get(game::PadMgr::si_lock.at(kMgr), game::OSMesgQueue::valid_count), 0) << "lock taken";
     caller.call(func_8007CDCC, kEep);
-    EXPECT_EQ(mem().read<uint32_t>(kEep + 0x44), 0u);
+    EXPECT_EQ(get(kEep, game::EepMgr::serial_queue), 0u);
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007C61C)), game::Pads::kSiQueue);
     caller.call(func_8007C640, game::Pads::kSiQueue);
 }

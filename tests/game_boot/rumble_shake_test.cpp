@@ -9,19 +9,19 @@ namespace {
 class RumbleTest : public CallingThreadTest {
 protected:
     void set(uint32_t port, uint8_t strength, uint8_t hold, uint8_t decay) {
-        mem().write<uint8_t>(game::Rumble::strength.addr + port, strength);
-        mem().write<uint8_t>(game::Rumble::hold.addr + port, hold);
-        mem().write<uint8_t>(game::Rumble::decay.addr + port, decay);
+        put(game::Rumble::strength[port], strength);
+        put(game::Rumble::hold[port], hold);
+        put(game::Rumble::decay[port], decay);
     }
     std::string motors(uint32_t port, int frames) {
         std::string s;
         for (int i = 0; i < frames; i++) {
             caller.call(func_80069030, 0);
-            s += mem().read<uint8_t>(game::Rumble::motor.addr + port) ? '1' : '0';
+            s += get(game::Rumble::motor[port]) ? '1' : '0';
         }
         return s;
     }
-    uint8_t strength(uint32_t port) { return mem().read<uint8_t>(game::Rumble::strength.addr + port); }
+    uint8_t strength(uint32_t port) { return get(game::Rumble::strength[port]); }
 };
 
 TEST_F(RumbleTest, StrengthIsTheDutyCycle) {
@@ -54,7 +54,7 @@ TEST_F(RumbleTest, HoldKeepsTheStrengthThenDecayWearsItDown) {
     EXPECT_EQ(strength(0), 0) << "a decay not below the strength ends it";
     set(1, 50, 0, 150);  // decay clamped to 100
     caller.call(func_80069030, 0);
-    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::decay.addr + 1), 100);
+    EXPECT_EQ(get(game::Rumble::decay[1]), 100);
     EXPECT_EQ(strength(1), 0);
 }
 
@@ -63,9 +63,9 @@ TEST_F(RumbleTest, StopSilencesEveryMotorButTheStrengthStillDecays) {
     caller.call(func_80069030, 0);
     caller.call(func_80069030, 1);
     for (uint32_t i = 0; i < 4; i++) {
-        EXPECT_EQ(mem().read<uint8_t>(game::Rumble::motor.addr + i), 0u);
+        EXPECT_EQ(get(game::Rumble::motor[i]), 0u);
         EXPECT_EQ(strength(i), 80);
-        EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + i), 0u);
+        EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[i]), 0u);
     }
     EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::rumble_countdown), 240u);
 }
@@ -74,15 +74,15 @@ TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
     set(0, 100, 0, 0);
     set(2, 100, 0, 0);
     caller.call(func_80069030, 0);
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 0), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 1), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 2), 1u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[0]), 1u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[1]), 0u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[2]), 1u);
 
     set(0, 77, 5, 9);
     caller.call(func_8006915C);
     EXPECT_EQ(strength(0), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::hold.addr), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::decay.addr), 1u);
+    EXPECT_EQ(get(game::Rumble::hold[0]), 0u);
+    EXPECT_EQ(get(game::Rumble::decay[0]), 1u);
     EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::stop_countdown), 3u);
 }
 
@@ -134,10 +134,10 @@ TEST_F(ShakeTest, TailFollowsTheLowBitsAndRunsOnItsOwn) {
 
 TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
     put(kCam, game::CameraRecord::follow, game::CameraGlobals::kDefaultFollow);
-    mem().write<float>(game::CameraRecord::start.at(kCam) + 0, 1.0f);
-    mem().write<float>(game::CameraRecord::start.at(kCam) + 4, 20.0f);
-    mem().write<float>(game::CameraRecord::start.at(kCam) + 8, 3.0f);
-    mem().write<float>(game::CameraRecord::speed.at(kCam), 7.0f);
+    record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 0, 1.0f);
+    record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 1, 20.0f);
+    record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 2, 3.0f);
+    put(kCam, game::CameraRecord::speed[0], 7.0f);
     mem().write<float>(kCam + game::CameraRecord::speed[1].offset, 7.0f);
     put(kCam, game::CameraRecord::landed_next, 1);
     put(kCam, game::CameraRecord::shake_left, 1);
@@ -145,7 +145,7 @@ TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
     EXPECT_EQ(mem().read<float>(kCam + 0), 1.0f);
     EXPECT_EQ(height(), 19.5f);
     EXPECT_EQ(mem().read<float>(kCam + 8), 3.0f);
-    EXPECT_EQ(mem().read<float>(game::CameraRecord::speed.at(kCam)), 0.0f);
+    EXPECT_EQ(get(kCam, game::CameraRecord::speed[0]), 0.0f);
     EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
     EXPECT_EQ(get(kCam, game::CameraRecord::landed), 1u);
     EXPECT_EQ(get(kCam, game::CameraRecord::landed_next), 0u);

@@ -168,7 +168,7 @@ TEST_F(DmaStepTest, ShortFileIsCompleteAfterTheFirstRead) {
     EXPECT_EQ(mem().read_bytes(kDest, 10), rom_at(kFile, 10));
     EXPECT_EQ(count(game::DmaMgr::kPiQueue), 1);
     EXPECT_EQ(count(game::DmaMgr::kRequestQueue), 1);
-    EXPECT_EQ(mem().read<uint32_t>(game::DmaMgr::request_slots.addr), kReq);
+    EXPECT_EQ(get(game::DmaMgr::request_slots[0]), kReq);
     EXPECT_EQ(caller.call(func_8007DC5C, kReq), 0u);
     EXPECT_EQ(count(game::DmaMgr::kPiQueue), 1) << "no second transfer";
 }
@@ -231,7 +231,7 @@ protected:
         zadove::set_save_type(zadove::SaveType::Eeprom16k);
         zadove::set_current_game_id(u8"eeprom_game");
         zadove::init_save_image();
-        mem().write<uint16_t>(game::GameEeprom::block_counts.addr + 4, 256);
+        put(game::GameEeprom::block_counts[2], 256);
         caller.call(eepmgr_Setup, kMgr, game::PadMgr::kAddress, 2u, kShadow);
         // Registered once the fixture has cleared the function map.
         lock_ptr_ = &replace<func_8007CDA0>("serial lock");
@@ -327,9 +327,9 @@ TEST_F(SaveHelperTest, RecordsNarrowAndWidenSixElements) {
     caller.call(func_80069610, 3u, kHalves);
     caller.call(func_80069684, 2u, 4u, kHalves);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 24), 0x30);
+    EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::single_table[3]), 0x30);
     EXPECT_EQ(mem().read<uint8_t>(0x800F8E58 + 0xFEA - 0xFB8 + 80 + 32 + 5), 0x35);
-    mem().write<uint8_t>(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 24, 0xF0);
+    put(game::SaveArea::kAddress, game::SaveArea::single_table[3], 0xF0);
     caller.call(func_80069644, 3u, kOut);
     EXPECT_EQ(mem().read<uint16_t>(kOut), 0x00F0);
     EXPECT_EQ(mem().read<uint16_t>(kOut + 10), 0x0035);

@@ -1,5 +1,7 @@
 #include "entry_stand_ins.h"
 
+#include "game/records/pak.h"
+
 namespace libc_test {
 
 PakTransfers& pak() {
@@ -40,7 +42,7 @@ void result(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
 
 ENTRY_STAND_IN(__osPfsSelectBank_zadove) {
     uint32_t p = arg(rdram, ctx, 0);
-    pak().log.push_back("select " + std::to_string(rd<uint8_t>(rdram, p + 0x65)));
+    pak().log.push_back("select " + std::to_string(game::PakRecord::active_bank.get(rdram, p)));
     result(ctx, pak().select(p));
 }
 ENTRY_STAND_IN(__osContRamRead_zadove) {

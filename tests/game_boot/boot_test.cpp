@@ -64,29 +64,22 @@ TEST_F(BootPiecesTest, IndirectCallPassesItsThreeArgumentsAndResult) {
 }
 
 TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
-    stand_in(0x80065728, "fill", 3);
-    stand_in(0x80064BAC, "heap");
-    stand_in(0x800755E0, "irq", 4);
-    stand_in(0x80071B0C, "vi", 1);
-    stand_in(0x80071740, "pool", 2);
-    stand_in(0x800729DC, "sched", 1);
-    stand_in(0x800715E0, "gfx");
-    stand_in(0x80076AA0, "gfxctx", 1);
-    stand_in(0x800653CC, "seed1", 1);
-    stand_in(0x80065408, "seed2", 1);
-    stand_in(0x80064AD4, "input", 1);
-    stand_in(0x8006C95C, "view", 1);
-    fake(0x80051C24, "resources", 1);
-    stand_in(0x800505F0, "loadq");
-    stand_in(0x8005AA68, "camera", 1);
-    stand_in(0x80044E38, "lists", 1);
-    stand_in(0x8006DF14, "descs", 1);
-    stand_in(0x80058160, "listrec", 1);
-    stand_in(0x8005D420, "stagerec", 1);
-    stand_in(0x8005F930, "draw", 1);
-    fake(0x800522B8, "effects", 1);
-    stand_in(0x8006D1C0, "pending");
-    stand_in(0x80071D40, "post");
+    // Each step the initialisation takes, with the argument words it logs;
+    // two of them have no translation of their own.
+    const struct {
+        uint32_t addr;
+        const char* name;
+        int args;
+    } steps[] = {{0x80065728, "fill", 3},  {0x80064BAC, "heap", 0},     {0x800755E0, "irq", 4},
+                 {0x80071B0C, "vi", 1},    {0x80071740, "pool", 2},     {0x800729DC, "sched", 1},
+                 {0x800715E0, "gfx", 0},   {0x80076AA0, "gfxctx", 1},   {0x800653CC, "seed1", 1},
+                 {0x80065408, "seed2", 1}, {0x80064AD4, "input", 1},    {0x8006C95C, "view", 1},
+                 {0x800505F0, "loadq", 0}, {0x8005AA68, "camera", 1},   {0x80044E38, "lists", 1},
+                 {0x8006DF14, "descs", 1}, {0x80058160, "listrec", 1},  {0x8005D420, "stagerec", 1},
+                 {0x8005F930, "draw", 1},  {0x8006D1C0, "pending", 0},  {0x80071D40, "post", 0}};
+    for (const auto& step : steps) stand_in(step.addr, step.name, step.args);
+    fake(game::UntranslatedRoutines::kResourceSetUp, "resources", 1);
+    fake(game::UntranslatedRoutines::kEffectsSetUp, "effects", 1);
     fake(0x80280000, "phase", 1);
     put(game::MainLoop::phase_routine, 0x80280000);
     put(G, GameGlobals::frame_counter, 5);

@@ -4,13 +4,19 @@
 #include "game/function.h"
 #include "game/os.h"
 #include "game/records/boot.h"
+#include "game/records/draw_records.h"
 #include "game/records/game_globals.h"
+#include "game/records/graphics_context.h"
+#include "game/records/graphics_threads.h"
 #include "game/records/irq_manager.h"
 #include "game/records/os.h"
 
 namespace {
 
 using game::BootPlacements;
+using game::DrawEntry;
+using game::FrameBuild;
+using game::ViThread;
 using game::GameGlobals;
 using game::StackPlacement;
 
@@ -153,8 +159,8 @@ GAME_FUNC(0x80067530, 0x5C) {
 
 GAME_FUNC(0x80067508, 0x28) {
     Frame f(rdram, ctx);
-    f.set(BootPlacements::start_word0, 0u);
-    f.set(BootPlacements::start_word1, BootPlacements::kHeapArenaPhysical);
+    f.set(FrameBuild::segment_table[0], 0u);
+    f.set(FrameBuild::segment_table[1], BootPlacements::kHeapArenaPhysical);
 }
 
 // The interrupt manager comes up before its first clients (the VI thread,
@@ -169,12 +175,12 @@ GAME_FUNC(0x800676F8, 0xD4) {
     register_stack(rdram, ctx, BootPlacements::kIrqStack);
     f.call<func_800755E0>(irq_mgr, BootPlacements::kIrqStack.top, kIrqPri, kRetraceCount);
     f.call<func_80071B0C>(irq_mgr);
-    f.call<func_80071740>(BootPlacements::kFrameRecordCount, BootPlacements::kFrameRecords);
+    f.call<func_80071740>(ViThread::kFrameRecordCount, ViThread::kFrameRecords);
     f.call<func_800729DC>(irq_mgr);
     f.call<func_800715E0>();
     f.call<func_80076AA0>(GameGlobals::gfx_context.at(g));
-    f.set(BootPlacements::draw_entries, BootPlacements::kDrawEntries);
-    f.set(BootPlacements::draw_entry_count, BootPlacements::kDrawEntryCapacity);
+    f.set(FrameBuild::draw_entries, DrawEntry::kArray);
+    f.set(FrameBuild::draw_entry_count, DrawEntry::kCapacity);
 }
 
 GAME_FUNC(0x8006767C, 0x7C) {

@@ -8,6 +8,7 @@
 #include "game/os.h"
 #include "game/records/boot.h"
 #include "game/records/game_globals.h"
+#include "game/records/graphics_context.h"
 #include "game/records/irq_manager.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using game::FrameBuild;
 using game::GameGlobals;
 using game::MainLoop;
 using game::ObjList;
@@ -196,7 +198,7 @@ GAME_FUNC(0x800689F0, 0xC0) {
             f.call<func_80067878>(row, 0);
         }
     }
-    f.set(MainLoop::state_started, 1);
+    f.set(FrameBuild::retraces_per_frame, 1);
     if (global(f, GameGlobals::first_start) == 1) {
         f.call<func_80069964>();
         set_global(f, GameGlobals::first_start, 0);

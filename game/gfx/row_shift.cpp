@@ -7,7 +7,6 @@
 
 #include "game/sections.h"
 #include "gfx/draw_records.h"
-#include "gfx/gu.h"
 
 using namespace draw_records;
 

@@ -2,6 +2,7 @@
 #include "didurarizod/threads.h"
 #include "game/records/boot.h"
 #include "game/records/game_globals.h"
+#include "game/records/graphics_context.h"
 #include "game/records/os.h"
 #include "os_stand_ins.h"
 
@@ -105,10 +106,10 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
     EXPECT_EQ(get(G, GameGlobals::finish), 0x80065284u);
     EXPECT_EQ(get(game::MainLoop::phase_routine), 0x80068C00u);
     // Start-up words, draw-entry array and the queues.
-    EXPECT_EQ(get(BootPlacements::start_word0), 0u);
-    EXPECT_EQ(get(BootPlacements::start_word1), 0x002078B0u);
-    EXPECT_EQ(get(BootPlacements::draw_entries), 0x800FAB28u);
-    EXPECT_EQ(get(BootPlacements::draw_entry_count), 150u);
+    EXPECT_EQ(get(game::FrameBuild::segment_table[0]), 0u);
+    EXPECT_EQ(get(game::FrameBuild::segment_table[1]), 0x002078B0u);
+    EXPECT_EQ(get(game::FrameBuild::draw_entries), 0x800FAB28u);
+    EXPECT_EQ(get(game::FrameBuild::draw_entry_count), 150u);
     EXPECT_EQ(get(BootPlacements::kStartQueueA, OSMesgQueue::capacity), 1);
     EXPECT_EQ(get(BootPlacements::kStartQueueB, OSMesgQueue::capacity), 1);
     for (uint32_t i = 0; i < GameGlobals::kSyncSlots; i++) {

@@ -3,6 +3,7 @@
 #include "didurarizod/message_queues.h"
 #include "game/fault.h"
 #include "game/records/game_globals.h"
+#include "game/records/graphics_context.h"
 #include "game/records/irq_manager.h"
 #include "game/records/pad.h"
 #include "game/records/object_list.h"
@@ -248,7 +249,7 @@ TEST_F(TransitionTest, StateStartLoadsTheSaveOnceAndSkipsTheStageSoundWithoutADe
     EXPECT_EQ(get(G, GameGlobals::first_start), 0);
     EXPECT_EQ(get(G, GameGlobals::transition_end), 0);
     EXPECT_EQ(get(MainLoop::started_fresh), 1u);
-    EXPECT_EQ(get(MainLoop::state_started), 1);
+    EXPECT_EQ(get(game::FrameBuild::retraces_per_frame), 1);
 
     // A later start with the stage's row playing stops it; the start flag
     // is consumed instead of marking a fresh start.

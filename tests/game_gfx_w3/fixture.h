@@ -9,7 +9,6 @@
 
 #include "game/sections.h"
 #include "gfx/draw_records.h"
-#include "gfx/gu.h"
 #include "zadove_test/harness.h"
 
 namespace gfx_w3_test {

@@ -30,17 +30,13 @@ struct BootPlacements {
     // the controller manager takes it over.
     static constexpr uint32_t kStartQueueA = 0x801004C8, kStartSlotA = 0x801004E0;
     static constexpr uint32_t kStartQueueB = 0x801004B0, kStartSlotB = 0x801004A8;
-    static constexpr Global<uint32_t> start_word0{0x800FAFD8}, start_word1{0x800FAFDC};
-    static constexpr uint32_t kHeapArenaPhysical = 0x002078B0;  // start_word1's value
-    // The frame's draw-entry array and its capacity, set for the graphics
-    // framework.
-    static constexpr Global<uint32_t> draw_entries{0x800A8514}, draw_entry_count{0x800A8518};
-    static constexpr uint32_t kDrawEntries = 0x800FAB28;
-    static constexpr uint32_t kDrawEntryCapacity = 150;
-    // Game data: the ROM segment table and the three frame records.
+    // The value of FrameBuild::segment_table[1] at start (segment 0 is 0).
+    static constexpr uint32_t kHeapArenaPhysical = 0x002078B0;
+    // The frame's draw-entry array (FrameBuild::draw_entries, DrawEntry::kArray
+    // and kCapacity) and the three frame records (ViThread::kFrameRecords)
+    // are the graphics framework's.
+    // Game data: the ROM segment table.
     static constexpr GlobalArray<uint32_t, 16> segment_table{0x800A6DD4};
-    static constexpr uint32_t kFrameRecords = 0x800A6E34;
-    static constexpr int32_t kFrameRecordCount = 3;
     // The three video modes of the game data, by TV type.
     static constexpr uint32_t kViModes[3] = {0x800AB160, 0x800AAD00, 0x800AB5C0};
 };

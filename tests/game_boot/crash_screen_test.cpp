@@ -151,11 +151,7 @@ TEST_F(CrashScreenTest, HungUpScreenDrawsItsBoxAndTextOnTheTopOfRamPicture) {
 
 TEST_F(CrashScreenTest, HungUpStillReportsToThePortFirst) {
     mem().write_string(kStrings, "eeprom.c");
-    caller.expect_hungup();
-    caller.call(Fault_HungUp, kStrings, 88);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->file, "eeprom.c");
-    EXPECT_EQ(caller.hungup()->line, 88);
+    EXPECT_HUNG_UP(caller.call(Fault_HungUp, kStrings, 88), "eeprom.c", 88);
     EXPECT_EQ(get(game::CrashScreen::crash_kind), 0);  // nothing after the report ran
 }
 
@@ -221,7 +217,7 @@ TEST_F(CrashScreenTest, FindFaultedThreadSkipsIdleAndFaultThreads) {
             put(t, game::OSThread::flags, c.list[i].second);
             put(t, game::OSThread::active_next, t + 0x200);
         }
-        mem().write<uint32_t>(0x800AAC0C, 0x80200000u);
+        put(game::OsGlobals::active_queue, 0x80200000u);
         uint32_t want = c.found < 0 ? 0 : 0x80200000u + 0x200u * static_cast<uint32_t>(c.found);
         EXPECT_EQ(static_cast<uint32_t>(caller.call(FindFaultedThread)), want);
     }

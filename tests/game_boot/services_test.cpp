@@ -323,12 +323,13 @@ TEST_F(SaveHelperTest, RecordsNarrowAndWidenSixElements) {
     constexpr uint32_t kHalves = 0x80200000, kOut = 0x80200100;
     for (uint32_t i = 0; i < 6; i++) mem().write<uint16_t>(kHalves + 2 * i, 0x1230 + i);
     MemoryWatch watch;
-    watch.allow(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 8 * 3, 6).allow((game::SaveArea::kAddress + game::SaveArea::kTwoLevelTable) + 40 * 2 + 8 * 4, 6);
+    watch.allow(game::SaveArea::single_table.at(game::SaveArea::kAddress, 3), game::SaveArea::kPackedElements)
+        .allow(game::SaveArea::kAddress + game::SaveArea::two_level_slot(2, 4), game::SaveArea::kPackedElements);
     caller.call(func_80069610, 3u, kHalves);
     caller.call(func_80069684, 2u, 4u, kHalves);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
     EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::single_table[3]), 0x30);
-    EXPECT_EQ(mem().read<uint8_t>(0x800F8E58 + 0xFEA - 0xFB8 + 80 + 32 + 5), 0x35);
+    EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::kAddress + game::SaveArea::two_level_slot(2, 4) + 5), 0x35);
     put(game::SaveArea::kAddress, game::SaveArea::single_table[3], 0xF0);
     caller.call(func_80069644, 3u, kOut);
     EXPECT_EQ(mem().read<uint16_t>(kOut), 0x00F0);

@@ -97,11 +97,11 @@ protected:
         CallingThreadTest::SetUp();
         for (int i = 0; i < 8; i++) mem().write<float>(game::CameraShake::kTable + game::CameraShake::kRowSize + 4 * i, kRow1[i]);
         put(kCam, game::CameraRecord::shake_row, 1);
-        mem().write<float>(kCam + game::CameraRecord::top_left[1].offset, 10.0f);
+        put(kCam, game::CameraRecord::top_left[1], 10.0f);
         derived_ = &replace<func_8005A52C>("derived values");
     }
     float frame() { return caller.call_f(func_8006920C, kCam); }
-    float height() { return mem().read<float>(kCam + game::CameraRecord::top_left[1].offset); }
+    float height() { return get(kCam, game::CameraRecord::top_left[1]); }
     FakeFunction* derived_ = nullptr;
 };
 
@@ -114,7 +114,7 @@ TEST_F(ShakeTest, ShakeFramesCountDownThroughTheRow) {
     EXPECT_EQ(frame(), 1.0f);
     EXPECT_EQ(frame(), -0.5f);
     EXPECT_EQ(height(), 9.5f);
-    EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
+    EXPECT_EQ(get(kCam, game::CameraRecord::speed[1]), -0.5f);
     EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 0u);
     EXPECT_EQ(frame(), 0.0f);
     EXPECT_EQ(height(), 9.5f);
@@ -138,7 +138,7 @@ TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
     record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 1, 20.0f);
     record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 2, 3.0f);
     put(kCam, game::CameraRecord::speed[0], 7.0f);
-    mem().write<float>(kCam + game::CameraRecord::speed[1].offset, 7.0f);
+    put(kCam, game::CameraRecord::speed[1], 7.0f);
     put(kCam, game::CameraRecord::landed_next, 1);
     put(kCam, game::CameraRecord::shake_left, 1);
     EXPECT_EQ(frame(), -0.5f);
@@ -146,7 +146,7 @@ TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
     EXPECT_EQ(height(), 19.5f);
     EXPECT_EQ(mem().read<float>(kCam + 8), 3.0f);
     EXPECT_EQ(get(kCam, game::CameraRecord::speed[0]), 0.0f);
-    EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
+    EXPECT_EQ(get(kCam, game::CameraRecord::speed[1]), -0.5f);
     EXPECT_EQ(get(kCam, game::CameraRecord::landed), 1u);
     EXPECT_EQ(get(kCam, game::CameraRecord::landed_next), 0u);
     frame();

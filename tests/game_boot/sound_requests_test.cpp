@@ -8,9 +8,10 @@ namespace {
 
 class SoundRequestTest : public CallingThreadTest {
 protected:
-    int16_t pan_x() { return mem().read<int16_t>(game::SoundArgs::kAddress + (game::SoundArgs::pan_pair.offset + game::SoundPanPair::x.offset)); }
-    int16_t pan_y() { return mem().read<int16_t>(game::SoundArgs::kAddress + (game::SoundArgs::pan_pair.offset + game::SoundPanPair::y.offset)); }
-    int32_t word(uint32_t field) { return mem().read<int32_t>(game::SoundArgs::kAddress + field); }
+    static constexpr uint32_t kPan = game::SoundArgs::pan_pair.at(game::SoundArgs::kAddress);
+    int16_t pan_x() { return get(kPan, game::SoundPanPair::x); }
+    int16_t pan_y() { return get(kPan, game::SoundPanPair::y); }
+    int32_t word(game::Field<int32_t> field) { return get(game::SoundArgs::kAddress, field); }
 };
 
 TEST_F(SoundRequestTest, PanMappingScalesAndClamps) {
@@ -105,49 +106,49 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
               game::SoundArgs::kAddress);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 11);
-    EXPECT_EQ(word(game::SoundArgs::param.offset), 22);
-    EXPECT_EQ(word(game::SoundArgs::index.offset), 33);
-    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::variant.offset)), 0xEEEEEEEEu);
-    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::sub_variant.offset)), 0xEEEEEEEEu);
-    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::level.offset)), 0xEEEEEEEEu);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 11);
+    EXPECT_EQ(word(game::SoundArgs::param), 22);
+    EXPECT_EQ(word(game::SoundArgs::index), 33);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::variant)), 0xEEEEEEEEu);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::sub_variant)), 0xEEEEEEEEu);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::level)), 0xEEEEEEEEu);
 
     // Without pan the previous position pair stays.
     caller.call(func_80067E68, 44);
     caller.call(func_80067D48, 55, 66);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
-    EXPECT_EQ(word(game::SoundArgs::level.offset), 44);
-    EXPECT_EQ(word(game::SoundArgs::param.offset), 55);
-    EXPECT_EQ(word(game::SoundArgs::index.offset), 66);
+    EXPECT_EQ(word(game::SoundArgs::level), 44);
+    EXPECT_EQ(word(game::SoundArgs::param), 55);
+    EXPECT_EQ(word(game::SoundArgs::index), 66);
 
     // The swapped pair: a to word 2, b to word 1; one-coordinate forms use y 60.
     EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80067F58, 7, 8, 25)), game::SoundArgs::kAddress);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 8);
-    EXPECT_EQ(word(game::SoundArgs::variant.offset), 7);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 8);
+    EXPECT_EQ(word(game::SoundArgs::variant), 7);
     EXPECT_EQ(pan_x(), 10);
     EXPECT_EQ(pan_y(), 24);
 
     struct Single {
         zadove_func_ptr fn;
-        uint32_t field;
+        game::Field<int32_t> field;
     };
-    for (Single s : {Single{func_80067BF8, game::SoundArgs::object_class.offset}, Single{func_80067C30, game::SoundArgs::variant.offset},
-                     Single{func_80067CAC, game::SoundArgs::sub_variant.offset}, Single{func_80067D5C, game::SoundArgs::param.offset}}) {
+    for (Single s : {Single{func_80067BF8, game::SoundArgs::object_class}, Single{func_80067C30, game::SoundArgs::variant},
+                     Single{func_80067CAC, game::SoundArgs::sub_variant}, Single{func_80067D5C, game::SoundArgs::param}}) {
         caller.call(s.fn, 99, -3, 0);
         EXPECT_EQ(word(s.field), 99);
         EXPECT_EQ(pan_x(), -1);
         EXPECT_EQ(pan_y(), 0);
     }
     caller.call(func_80067CE4, 1, 2, 0, 0);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 1);
-    EXPECT_EQ(word(game::SoundArgs::sub_variant.offset), 2);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 1);
+    EXPECT_EQ(word(game::SoundArgs::sub_variant), 2);
     caller.call(func_80067D94, 3, 4, 0, 0);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 3);
-    EXPECT_EQ(word(game::SoundArgs::param.offset), 4);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 3);
+    EXPECT_EQ(word(game::SoundArgs::param), 4);
     caller.call(func_80067ED8, 5, 6, 641);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 5);
-    EXPECT_EQ(word(game::SoundArgs::variant.offset), 6);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 5);
+    EXPECT_EQ(word(game::SoundArgs::variant), 6);
     EXPECT_EQ(pan_x(), 255);
     EXPECT_EQ(pan_y(), 24);
 }

@@ -132,7 +132,7 @@ TEST_F(CrashScreenTest, HungUpScreenDrawsItsBoxAndTextOnTheTopOfRamPicture) {
     // No framebuffer shown yet: the picture goes to the top of 8 MiB.
     put(game::OsGlobals::mem_size, 0x00800000u);
     caller.call(Fault_SetFramebuffer, 0u, 320u, 16u);
-    mem().write_string(0x800B1A84, "%s%d");
+    mem().write_string(game::FaultTexts::kHungUpScreen, "%s%d");
     mem().write_string(kStrings, "A");
     set_glyph('A', kGlyphA);
     set_glyph('5', kSolid);
@@ -158,9 +158,9 @@ TEST_F(CrashScreenTest, HungUpStillReportsToThePortFirst) {
 TEST_F(CrashScreenTest, RegistryPagePrintsNonEmptyEntriesFromRowFourAndStopsAfterRowTwentySeven) {
     put(game::CrashScreen::text_colour, 0);
     set_glyph('#', kSolid);
-    mem().write_string(0x800B17C0, "#");
+    mem().write_string(game::FaultTexts::kOverlayEntry, "#");
     auto entry = [&](int i, uint32_t start) {
-        uint32_t e = game::OvlRegistry::entries.addr + 16u * static_cast<uint32_t>(i);
+        uint32_t e = game::OvlRegistry::entries.at(static_cast<uint32_t>(i));
         put(e, game::OvlRegistryEntry::ram, 0x80400000u + 0x1000u * static_cast<uint32_t>(i));
         put(e, game::OvlRegistryEntry::link_start, start);
         put(e, game::OvlRegistryEntry::link_end, start + 0x100);
@@ -185,7 +185,7 @@ TEST_F(CrashScreenTest, OverlayPageWithNoOverlaysShowsDeltaZeroAndEndsThePageRun
     put(game::OvlRegistry::count, 0);
     put(game::CrashScreen::page_index, 5);
     // Heading formats print the delta through the glyph of its digit.
-    mem().write_string(0x800B17F8, "%d");
+    mem().write_string(game::FaultTexts::kOverlayDelta, "%d");
     set_glyph('0', kSolid);
     uint32_t t = 0x80200000;
     put(t, game::OSThread::pc, 0x80401234u);

@@ -148,8 +148,8 @@ constexpr uint32_t kStopFile = MainLoop::kDeferredFile;
 TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
     int passes = 0;
     fake(0x80260000, "state", 1);
-    stand_in(0x80069030, "rumble", 1).does([&](uint8_t*, zadove_context* ctx) {
-        boot_test::log_call("rumble", {static_cast<uint32_t>(ctx->r4)});
+    stand_in(0x80069030, "rumble", 1).does([&](uint8_t* rdram, zadove_context* ctx) {
+        boot_test::log_call("rumble", {game::arg_u32(rdram, ctx, 0)});
     });
     stand_in(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
         boot_test::log_call("sound-tick");
@@ -201,7 +201,7 @@ protected:
         fake(0x80280000, "phase0", 1, 1);
         fake(0x80280100, "phase1", 1).does([this](uint8_t*, zadove_context* ctx) {
             boot_test::log_call("phase1");
-            ctx->r2 = ++tries_ >= 2 ? 1 : 0;
+            game::ret(ctx, ++tries_ >= 2 ? 1 : 0);
         });
         put(MainLoop::phase_list[0], 0x80280000);
         put(MainLoop::phase_list[1], 0x80280100);
@@ -428,7 +428,7 @@ TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
 
 TEST_F(PlayTest, PlayerCombinationNeedsAllFourButtonsAndAPlayer) {
     uint32_t player = 0;
-    stand_in(0x80047058, "player").does([&](uint8_t*, zadove_context* ctx) { ctx->r2 = player; });
+    stand_in(0x80047058, "player").does([&](uint8_t*, zadove_context* ctx) { game::ret(ctx, player); });
     fake(0x8002FC3C, "shared-state", 1);
     press(0xE020, 0);
     EXPECT_EQ(caller.call(func_80068190, G), 0u);

@@ -1,5 +1,7 @@
 #include "os_stand_ins.h"
 
+#include "zadove_test/link_stand_ins.h"
+
 namespace boot_test {
 
 OsStandIns& os() {
@@ -52,67 +54,42 @@ using boot_test::log_call;
 using boot_test::os;
 
 namespace {
-uint32_t a(zadove_context* ctx, int n) { return static_cast<uint32_t>(zadove_reg(ctx, 4 + n)); }
 bool recording() { return os().recording; }
 }  // namespace
 
-extern "C" {
-
-void __real_Fault_Init(uint8_t* rdram, zadove_context* ctx);
-void __real_DmaMgr_Init(uint8_t* rdram, zadove_context* ctx);
-void __real_DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx);
-void __real_osViSetMode_zadove(uint8_t* rdram, zadove_context* ctx);
-void __real_osViBlack_zadove(uint8_t* rdram, zadove_context* ctx);
-void __real_osViSetSpecialFeatures_zadove(uint8_t* rdram, zadove_context* ctx);
-void __real_osSetEventMesg_zadove(uint8_t* rdram, zadove_context* ctx);
-void __real_osGetTime_zadove(uint8_t* rdram, zadove_context* ctx);
-void __real_osGetThreadId_zadove(uint8_t* rdram, zadove_context* ctx);
-void __real_osGetThreadPri_zadove(uint8_t* rdram, zadove_context* ctx);
-
-void __wrap_Fault_Init(uint8_t* rdram, zadove_context* ctx) {
-    if (!recording()) return __real_Fault_Init(rdram, ctx);
+ZADOVE_LINK_STAND_IN(Fault_Init, recording()) {
     log_call("Fault_Init");
     if (os().fault_init) os().fault_init(rdram, ctx);
 }
-void __wrap_DmaMgr_Init(uint8_t* rdram, zadove_context* ctx) {
-    if (!recording()) return __real_DmaMgr_Init(rdram, ctx);
-    log_call("DmaMgr_Init");
-}
-void __wrap_DmaMgr_RequestSync(uint8_t* rdram, zadove_context* ctx) {
-    if (!recording()) return __real_DmaMgr_RequestSync(rdram, ctx);
-    log_call("DmaMgr_RequestSync", {a(ctx, 0), a(ctx, 1), a(ctx, 2)});
+ZADOVE_LINK_STAND_IN(DmaMgr_Init, recording()) { log_call("DmaMgr_Init"); }
+ZADOVE_LINK_STAND_IN(DmaMgr_RequestSync, recording()) {
+    log_call("DmaMgr_RequestSync", {game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2)});
 }
 
-void __wrap_osViSetMode_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (recording()) log_call("osViSetMode", {a(ctx, 0)});
+// The video and event calls are logged and still made.
+ZADOVE_LINK_STAND_IN(osViSetMode_zadove, recording()) {
+    log_call("osViSetMode", {game::arg_u32(rdram, ctx, 0)});
     __real_osViSetMode_zadove(rdram, ctx);
 }
-void __wrap_osViBlack_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (recording()) log_call("osViBlack", {a(ctx, 0)});
+ZADOVE_LINK_STAND_IN(osViBlack_zadove, recording()) {
+    log_call("osViBlack", {game::arg_u32(rdram, ctx, 0)});
     __real_osViBlack_zadove(rdram, ctx);
 }
-void __wrap_osViSetSpecialFeatures_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (recording()) log_call("osViSetSpecialFeatures", {a(ctx, 0)});
+ZADOVE_LINK_STAND_IN(osViSetSpecialFeatures_zadove, recording()) {
+    log_call("osViSetSpecialFeatures", {game::arg_u32(rdram, ctx, 0)});
     __real_osViSetSpecialFeatures_zadove(rdram, ctx);
 }
-void __wrap_osSetEventMesg_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (recording()) log_call("osSetEventMesg", {a(ctx, 0), a(ctx, 1), a(ctx, 2)});
+ZADOVE_LINK_STAND_IN(osSetEventMesg_zadove, recording()) {
+    log_call("osSetEventMesg", {game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2)});
     __real_osSetEventMesg_zadove(rdram, ctx);
 }
 
-void __wrap_osGetTime_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (!os().scripted) return __real_osGetTime_zadove(rdram, ctx);
-    ctx->r2 = static_cast<gpr>(static_cast<int32_t>(os().time >> 32));
-    ctx->r3 = static_cast<gpr>(static_cast<int32_t>(os().time));
+// The clock, the caller's id and the priorities, as the test scripts them.
+ZADOVE_LINK_STAND_IN(osGetTime_zadove, os().scripted) {
+    game::ret_u64(ctx, os().time);
 }
-void __wrap_osGetThreadId_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (!os().scripted) return __real_osGetThreadId_zadove(rdram, ctx);
-    ctx->r2 = static_cast<gpr>(os().caller_id);
+ZADOVE_LINK_STAND_IN(osGetThreadId_zadove, os().scripted) { game::ret(ctx, os().caller_id); }
+ZADOVE_LINK_STAND_IN(osGetThreadPri_zadove, os().scripted) {
+    uint32_t t = game::arg_u32(rdram, ctx, 0);
+    game::ret(ctx, t == 0 ? os().caller_pri : os().pri_of[t]);
 }
-void __wrap_osGetThreadPri_zadove(uint8_t* rdram, zadove_context* ctx) {
-    if (!os().scripted) return __real_osGetThreadPri_zadove(rdram, ctx);
-    uint32_t t = a(ctx, 0);
-    ctx->r2 = static_cast<gpr>(static_cast<int64_t>(t == 0 ? os().caller_pri : os().pri_of[t]));
-}
-
-}  // extern "C"

@@ -57,15 +57,15 @@ protected:
     zadove::test::FakeFunction& logging(zadove::test::FakeFunction& f, const std::string& name, int args = 0,
                                         gpr result = 0) {
         f.returns(result);
-        f.does([name, args, result](uint8_t*, zadove_context* ctx) {
+        f.does([name, args, result](uint8_t* rdram, zadove_context* ctx) {
             std::string text = name + "(";
             for (int i = 0; i < args; i++) {
                 char buf[16];
-                std::snprintf(buf, sizeof buf, "%s%X", i ? "," : "", static_cast<uint32_t>(zadove_reg(ctx, 4 + i)));
+                std::snprintf(buf, sizeof buf, "%s%X", i ? "," : "", game::arg_u32(rdram, ctx, i));
                 text += buf;
             }
             log_call(text + ")");
-            ctx->r2 = result;
+            game::ret(ctx, result);
         });
         return f;
     }

@@ -156,7 +156,7 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
 TEST_F(SoundRequestTest, FirstFreeColumnStartsTheSoundThere) {
     FakeFunction& query = replace<func_80011928>("table query");
     FakeFunction& start = replace<func_80015E74>("table start");
-    query.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 < 3 ? 1 : 0; });
+    query.does([](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, game::arg_u32(rdram, ctx, 1) < 3 ? 1 : 0); });
     EXPECT_EQ(caller.call(func_80067F78, 40, game::SoundArgs::kAddress), 3u);
     ASSERT_EQ(start.call_count(), 1u);
     EXPECT_EQ(start.last_call().arg(0), 40u);

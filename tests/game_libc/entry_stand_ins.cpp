@@ -1,6 +1,8 @@
 #include "entry_stand_ins.h"
 
+#include "game/function.h"
 #include "game/records/pak.h"
+#include "zadove_test/link_stand_ins.h"
 
 namespace libc_test {
 
@@ -22,37 +24,23 @@ void reset_entry_points() {
 using libc_test::os;
 using libc_test::pak;
 
-namespace {
-uint32_t arg(uint8_t* rdram, zadove_context* ctx, int n) {
-    if (n < 4) return static_cast<uint32_t>(zadove_reg(ctx, 4 + n));
-    return rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r29) + 16 + 4 * (n - 4));
-}
-void result(zadove_context* ctx, int32_t v) { ctx->r2 = static_cast<gpr>(v); }
-}  // namespace
 
 // Each stand-in hands the call to the runtime unless a test stands in.
-#define ENTRY_STAND_IN(name)                                              \
-    extern "C" void __real_##name(uint8_t* rdram, zadove_context* ctx);  \
-    static void stand_in_##name(uint8_t* rdram, zadove_context* ctx);    \
-    extern "C" void __wrap_##name(uint8_t* rdram, zadove_context* ctx) { \
-        if (!os().standing_in) return __real_##name(rdram, ctx);         \
-        stand_in_##name(rdram, ctx);                                     \
-    }                                                                    \
-    static void stand_in_##name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
+#define ENTRY_STAND_IN(name) ZADOVE_LINK_STAND_IN(name, os().standing_in)
 
 ENTRY_STAND_IN(__osPfsSelectBank_zadove) {
-    uint32_t p = arg(rdram, ctx, 0);
+    uint32_t p = game::arg_u32(rdram, ctx, 0);
     pak().log.push_back("select " + std::to_string(game::PakRecord::active_bank.get(rdram, p)));
-    result(ctx, pak().select(p));
+    game::ret(ctx, pak().select(p));
 }
 ENTRY_STAND_IN(__osContRamRead_zadove) {
-    pak().log.push_back("read " + std::to_string(arg(rdram, ctx, 2)));
-    result(ctx, pak().read(arg(rdram, ctx, 0), arg(rdram, ctx, 1), arg(rdram, ctx, 2), arg(rdram, ctx, 3)));
+    pak().log.push_back("read " + std::to_string(game::arg_u32(rdram, ctx, 2)));
+    game::ret(ctx, pak().read(game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2), game::arg_u32(rdram, ctx, 3)));
 }
 ENTRY_STAND_IN(__osContRamWrite_zadove) {
-    pak().log.push_back("write " + std::to_string(arg(rdram, ctx, 2)));
-    result(ctx, pak().write(arg(rdram, ctx, 0), arg(rdram, ctx, 1), arg(rdram, ctx, 2), arg(rdram, ctx, 3),
-                            arg(rdram, ctx, 4)));
+    pak().log.push_back("write " + std::to_string(game::arg_u32(rdram, ctx, 2)));
+    game::ret(ctx, pak().write(game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), game::arg_u32(rdram, ctx, 2), game::arg_u32(rdram, ctx, 3),
+                            game::arg_u32(rdram, ctx, 4)));
 }
 ENTRY_STAND_IN(__osDisableInt_zadove) { os().disable_int++; }
 ENTRY_STAND_IN(__osRestoreInt_zadove) { os().restore_int++; }
@@ -64,15 +52,15 @@ ENTRY_STAND_IN(tavik_sync_printf) {
     ctx->r4 = ctx->r5 = ctx->r6 = ctx->r7 = 0;
 }
 ENTRY_STAND_IN(osCreateMesgQueue_zadove) {
-    os().log.push_back("create " + std::to_string(arg(rdram, ctx, 0)) + " " + std::to_string(arg(rdram, ctx, 2)));
+    os().log.push_back("create " + std::to_string(game::arg_u32(rdram, ctx, 0)) + " " + std::to_string(game::arg_u32(rdram, ctx, 2)));
 }
 ENTRY_STAND_IN(osSetTimer_zadove) {
     os().log.push_back("timer");
     os().timer_args.clear();
-    for (int i = 0; i < 8; i++) os().timer_args.push_back(arg(rdram, ctx, i));
-    result(ctx, 0);
+    for (int i = 0; i < 8; i++) os().timer_args.push_back(game::arg_u32(rdram, ctx, i));
+    game::ret(ctx, 0);
 }
 ENTRY_STAND_IN(osRecvMesg_zadove) {
-    os().log.push_back("recv " + std::to_string(arg(rdram, ctx, 0)) + " " + std::to_string(arg(rdram, ctx, 2)));
-    result(ctx, 0);
+    os().log.push_back("recv " + std::to_string(game::arg_u32(rdram, ctx, 0)) + " " + std::to_string(game::arg_u32(rdram, ctx, 2)));
+    game::ret(ctx, 0);
 }

@@ -113,11 +113,11 @@ TEST_F(StackCheckTest, AprintfFormatsThroughTheRecordsRoutine) {
     zadove::test::place_printf_tables(mem());
     std::string text;
     fake(0x80300000, "output").does([&](uint8_t* rdram, zadove_context* ctx) {
-        EXPECT_EQ(static_cast<uint32_t>(ctx->r4), 0x801A0000u);
-        for (uint32_t i = 0; i < static_cast<uint32_t>(ctx->r6); i++) {
-            text += static_cast<char>(rd<uint8_t>(rdram, static_cast<uint32_t>(ctx->r5) + i));
+        EXPECT_EQ(game::arg_u32(rdram, ctx, 0), 0x801A0000u);
+        for (uint32_t i = 0; i < game::arg_u32(rdram, ctx, 2); i++) {
+            text += static_cast<char>(rd<uint8_t>(rdram, game::arg_u32(rdram, ctx, 1) + i));
         }
-        ctx->r2 = ctx->r4;
+        game::ret(ctx, game::arg_u32(rdram, ctx, 0));
     });
     mem().write<uint32_t>(0x801A0000, 0x80300000);
     mem().write_string(0x801A1000, "%d-%d-%x");

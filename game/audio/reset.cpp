@@ -7,6 +7,7 @@
 #include "game/records/audio_config.h"
 #include "game/records/audio_data.h"
 #include "game/records/audio_driver.h"
+#include "game/records/audio_routines.h"
 #include "game/records/audio_task.h"
 #include "game/records/note.h"
 
@@ -347,7 +348,7 @@ GAME_FUNC(0x80004DD4, 0x86C) {
         f.call<func_80010300>(static_cast<uint32_t>(n));
         f.call<func_80010230>(Driver::players.at(d, static_cast<uint32_t>(n)));
     }
-    f.call_addr(0x800063A8, notes);  // the DMA buffer maker: reached by address until it is translated
+    f.call_addr(game::AudioRoutines::kMakeDmaBuffers, notes);
 
     f.set(d, Driver::preload_count, 0);
     f.call<func_800080D4>();

@@ -4,6 +4,7 @@
 #include "game/function.h"
 #include "game/records/audio_banks.h"
 #include "game/records/audio_driver.h"
+#include "game/records/audio_routines.h"
 #include "game/records/sequence_player.h"
 
 namespace game::audio {
@@ -13,13 +14,6 @@ using Driver = AudioDriverState;
 
 constexpr uint8_t kFirstCommon = 0xF2;
 
-// The steps of a layer's note, in order; each reports -1 to end the note
-// step. They have no translation yet, so they are reached by address.
-constexpr uint32_t kNoteStepPrepare = 0x8000DE44;
-constexpr uint32_t kNoteStepScript = 0x8000E02C;
-constexpr uint32_t kNoteStepParse = 0x8000E804;
-constexpr uint32_t kNoteStepResolve = 0x8000E398;
-constexpr uint32_t kNoteStepStart = 0x8000DED0;
 
 // Runs the common commands from the cursor at s; returns the first
 // non-common opcode's result: >0 delay, -1 end, or -2 for an opcode this
@@ -197,13 +191,13 @@ GAME_FUNC(0x8000DD40, 0x104) {
         }
         return;
     }
-    f.call_addr(kNoteStepPrepare, l);
-    int32_t cmd = static_cast<int32_t>(f.call_addr(kNoteStepScript, l));
+    f.call_addr(game::AudioRoutines::kNoteStepPrepare, l);
+    int32_t cmd = static_cast<int32_t>(f.call_addr(game::AudioRoutines::kNoteStepScript, l));
     if (cmd == -1) return;  // the script ended and left the layer stopped
-    int32_t r = static_cast<int32_t>(f.call_addr(kNoteStepParse, l, static_cast<uint32_t>(cmd)));
+    int32_t r = static_cast<int32_t>(f.call_addr(game::AudioRoutines::kNoteStepParse, l, static_cast<uint32_t>(cmd)));
     if (r != -1) {
-        r = static_cast<int32_t>(f.call_addr(kNoteStepResolve, l, static_cast<uint32_t>(r)));
-        if (r != -1) f.call_addr(kNoteStepStart, l, static_cast<uint32_t>(r));
+        r = static_cast<int32_t>(f.call_addr(game::AudioRoutines::kNoteStepResolve, l, static_cast<uint32_t>(r)));
+        if (r != -1) f.call_addr(game::AudioRoutines::kNoteStepStart, l, static_cast<uint32_t>(r));
     }
     flags = f.get(l, SeqLayer::flags);
     if ((flags & SeqLayer::kSilent) && ((flags & SeqLayer::kContinuous) || f.get(l, SeqLayer::note) != 0)) {

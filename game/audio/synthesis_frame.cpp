@@ -3,6 +3,7 @@
 // unit so every unit's wet signal is loaded and stored once per update.
 #include "game/function.h"
 #include "game/records/audio_driver.h"
+#include "game/records/audio_routines.h"
 #include "game/records/audio_microcode.h"
 #include "game/records/note.h"
 #include "game/records/reverb.h"
@@ -19,13 +20,6 @@ using Dmem = AudioDmem;
 
 // The voice list of one update holds at most this many voices.
 constexpr int kMaxVoiceList = 60;
-
-// The reverb stages of an update; they have no translation yet, so they are
-// reached by address.
-constexpr uint32_t kReverbInput = 0x80001470;
-constexpr uint32_t kReverbFilter = 0x80000E24;
-constexpr uint32_t kReverbOutput = 0x8000157C;
-constexpr uint32_t kReverbFeed = 0x80000EF4;
 
 
 uint32_t reverb_unit(uint32_t j) { return Driver::reverbs.at(Driver::kAddress, j); }
@@ -217,14 +211,14 @@ GAME_FUNC(0x800016A8, 0x480) {
     for (int r = 0; r < units; r++) {
         const uint32_t unit = reverb_unit(static_cast<uint32_t>(r));
         const bool in_use = f.get(unit, Reverb::in_use) != 0;
-        if (in_use) cmd = call_cmd(rdram, ctx, kReverbInput, cmd, c, r, k);
+        if (in_use) cmd = call_cmd(rdram, ctx, game::AudioRoutines::kReverbInput, cmd, c, r, k);
         while (next < listed && reverb_of(list[next]) == r) voice(list[next++]);
         if (in_use) {
             if (Reverb::filters.get(rdram, unit, 0) != 0 || Reverb::filters.get(rdram, unit, 1) != 0)
-                cmd = call_cmd(rdram, ctx, kReverbFilter, cmd, c * 2, r);
-            cmd = call_cmd(rdram, ctx, kReverbOutput, cmd, r, k);
+                cmd = call_cmd(rdram, ctx, game::AudioRoutines::kReverbFilter, cmd, c * 2, r);
+            cmd = call_cmd(rdram, ctx, game::AudioRoutines::kReverbOutput, cmd, r, k);
             if (f.get(unit, Reverb::feed_index) != -1)
-                cmd = call_cmd(rdram, ctx, kReverbFeed, cmd, r, k);
+                cmd = call_cmd(rdram, ctx, game::AudioRoutines::kReverbFeed, cmd, r, k);
         }
     }
     while (next < listed) voice(list[next++]);

@@ -219,7 +219,7 @@ TEST_F(CrashScreenTest, FindFaultedThreadSkipsIdleAndFaultThreads) {
         }
         put(game::OsGlobals::active_queue, 0x80200000u);
         uint32_t want = c.found < 0 ? 0 : 0x80200000u + 0x200u * static_cast<uint32_t>(c.found);
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(FindFaultedThread)), want);
+        EXPECT_EQ(call_u32(FindFaultedThread), want);
     }
 }
 

@@ -287,7 +287,7 @@ TEST_F(PadManagerTest, SerialLockWrappersForTheEepromManager) {
     EXPECT_EQ(get(game::PadMgr::si_lock.at(kMgr), game::OSMesgQueue::valid_count), 0) << "lock taken";
     caller.call(func_8007CDCC, kEep);
     EXPECT_EQ(get(kEep, game::EepMgr::serial_queue), 0u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007C61C)), game::Pads::kSiQueue);
+    EXPECT_EQ(call_u32(func_8007C61C), game::Pads::kSiQueue);
     caller.call(func_8007C640, game::Pads::kSiQueue);
 }
 

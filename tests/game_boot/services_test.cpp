@@ -192,7 +192,7 @@ TEST_F(DmaStepTest, CompressedBodyGoesToAHeapBlockOrTheRequestIsDropped) {
         std::copy(header.begin(), header.end(), rom_.begin() + kFile);
         set_rom();
         send(16 + body_len);
-        uint32_t r = static_cast<uint32_t>(caller.call(func_8007DC5C, kReq));
+        uint32_t r = call_u32(func_8007DC5C, kReq);
         EXPECT_EQ(get(kReq, game::DmaRequest::compressed), 1);
         EXPECT_EQ(get(kReq, game::DmaRequest::cur_vrom), kFile + 16);
         EXPECT_EQ(get(kReq, game::DmaRequest::cur_len), body_len);
@@ -261,7 +261,7 @@ TEST_F(EepromHandlerTest, SetupTakesTheBlockCountOfItsType) {
 }
 
 TEST_F(EepromHandlerTest, WriteBeforeAnyReadFails) {
-    EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleWrite, kMgr, kBuffer)), -1);
+    EXPECT_EQ(call_s32(eepmgr_HandleWrite, kMgr, kBuffer), -1);
     EXPECT_EQ(lock().call_count(), 0u);
 }
 
@@ -288,8 +288,8 @@ TEST_F(EepromHandlerTest, FirstReadFillsTheShadowLaterReadsComeFromIt) {
 
 TEST_F(EepromHandlerTest, UnknownTypeFailsBothHandlers) {
     put(kMgr, game::EepMgr::type, 0);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleRead, kMgr, kBuffer)), -1);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleWrite, kMgr, kBuffer)), -1);
+    EXPECT_EQ(call_s32(eepmgr_HandleRead, kMgr, kBuffer), -1);
+    EXPECT_EQ(call_s32(eepmgr_HandleWrite, kMgr, kBuffer), -1);
 }
 
 // ---------------------------------------------------------------------------

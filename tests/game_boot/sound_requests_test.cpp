@@ -20,7 +20,7 @@ TEST_F(SoundRequestTest, PanMappingScalesAndClamps) {
     };
     for (Case c : {Case{-100000, -128}, Case{-321, -128}, Case{-320, -128}, Case{-3, -1}, Case{0, 0}, Case{25, 10},
                    Case{320, 128}, Case{640, 256}, Case{641, 255}, Case{100000, 255}}) {
-        EXPECT_EQ(static_cast<int32_t>(caller.call(func_80067B74, c.v)), c.pan) << c.v;
+        EXPECT_EQ(call_s32(func_80067B74, c.v), c.pan) << c.v;
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
         SCOPED_TRACE(testing::Message() << std::hex << c.target);
         FakeFunction& layer = replace(c.target, "sound layer");
         layer.returns(static_cast<gpr>(-1));
-        EXPECT_EQ(static_cast<int32_t>(caller.call(c.fn, c.in[0], c.in[1])), -1);
+        EXPECT_EQ(call_s32(c.fn, c.in[0], c.in[1]), -1);
         ASSERT_EQ(layer.call_count(), 1u);
         for (int i = 0; i < c.nargs; i++) EXPECT_EQ(layer.last_call().arg(i), c.out[i]) << i;
     }
@@ -102,7 +102,7 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
 
 TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
     for (uint32_t f = 0; f < 28; f += 4) mem().write<uint32_t>(game::SoundArgs::kAddress + f, 0xEEEEEEEE);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80067DD8, 11, 22, 33, 640, -320)),
+    EXPECT_EQ(call_u32(func_80067DD8, 11, 22, 33, 640, -320),
               game::SoundArgs::kAddress);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
@@ -123,7 +123,7 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
     EXPECT_EQ(word(game::SoundArgs::index), 66);
 
     // The swapped pair: a to word 2, b to word 1; one-coordinate forms use y 60.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80067F58, 7, 8, 25)), game::SoundArgs::kAddress);
+    EXPECT_EQ(call_u32(func_80067F58, 7, 8, 25), game::SoundArgs::kAddress);
     EXPECT_EQ(word(game::SoundArgs::object_class), 8);
     EXPECT_EQ(word(game::SoundArgs::variant), 7);
     EXPECT_EQ(pan_x(), 10);

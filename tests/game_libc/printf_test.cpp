@@ -51,7 +51,7 @@ protected:
         }
         text.clear();
         pieces = 0;
-        result = static_cast<int32_t>(caller.call(_Printf, kOutput, kOutputArg, kFormat, kArgs));
+        result = call_s32(_Printf, kOutput, kOutputArg, kFormat, kArgs);
         return text;
     }
     FakeFunction* out = nullptr;

@@ -122,7 +122,7 @@ TEST_F(StackCheckTest, AprintfFormatsThroughTheRecordsRoutine) {
     mem().write<uint32_t>(0x801A0000, 0x80300000);
     mem().write_string(0x801A1000, "%d-%d-%x");
     // The third variable argument lies in the caller's stack words.
-    int32_t n = static_cast<int32_t>(caller.call(aprintf, 0x801A0000u, 0x801A1000u, 12, -3, 0xABCu));
+    int32_t n = call_s32(aprintf, 0x801A0000u, 0x801A1000u, 12, -3, 0xABCu);
     EXPECT_EQ(text, "12--3-abc");
     EXPECT_EQ(n, 9);
 }

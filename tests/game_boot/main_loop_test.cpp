@@ -2,6 +2,7 @@
 
 #include "didurarizod/message_queues.h"
 #include "game/fault.h"
+#include "game/records/boot.h"
 #include "game/records/game_globals.h"
 #include "game/records/graphics_context.h"
 #include "game/records/irq_manager.h"
@@ -172,7 +173,8 @@ TEST_F(HandshakeTest, EachPassRunsStateRumbleCounterSoundAndHandshake) {
 
 TEST_F(HandshakeTest, TheLoopCallsTheHandshakeAndFlipsTheDrawBuffer) {
     int passes = 0;
-    quiet({0x80260000, 0x80069030});
+    GameTest::fake(0x80260000, "state");
+    quiet({0x80069030});
     stand_in(0x80067AAC, "sound-tick").does([&](uint8_t* rdram, zadove_context* ctx) {
         if (++passes == 3) game::hung_up(rdram, ctx, kStopFile, 1);
     });
@@ -328,7 +330,7 @@ protected:
         stand_in(0x80064AA8, "input", 1);
         stand_in(0x8006C848, "view", 1, 1);
         stand_in(0x8005A894, "camera-update", 2);
-        fake(0x8005A484, "camera-step", 1);
+        fake(game::UntranslatedRoutines::kCameraStep, "camera-step", 1);
         stand_in(0x80044A54, "play-frame", 1);
         stand_in(0x8005F7D8, "draw-entries", 1);
         quiet({0x80067ACC, 0x800677F8, 0x800678D0, 0x800679B0, 0x8006D774, 0x80047058});
@@ -429,7 +431,7 @@ TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
 TEST_F(PlayTest, PlayerCombinationNeedsAllFourButtonsAndAPlayer) {
     uint32_t player = 0;
     stand_in(0x80047058, "player").does([&](uint8_t*, zadove_context* ctx) { game::ret(ctx, player); });
-    fake(0x8002FC3C, "shared-state", 1);
+    fake(game::UntranslatedRoutines::kSharedStateSet, "shared-state", 1);
     press(0xE020, 0);
     EXPECT_EQ(caller.call(func_80068190, G), 0u);
     player = 0x80310000;

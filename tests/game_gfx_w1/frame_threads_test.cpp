@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "../didurarizod/console_threads.h"
+#include "zadove_test/console_threads.h"
 #include "didurarizod/events.h"
 #include "game/function.h"
 #include "game/os.h"

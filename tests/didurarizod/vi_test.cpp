@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console_threads.h"
+#include "zadove_test/console_threads.h"
 #include "didurarizod/events.h"
 #include "didurarizod/renderer.h"
 #include "didurarizod/runtime_state.h"

@@ -10,7 +10,6 @@
 #include "game/sections.h"
 #include "zadove_test/game_fixture.h"
 
-ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx);
 
 namespace {
 
@@ -28,7 +27,7 @@ protected:
         zadove::test::place_printf_tables(mem());
         caller.call(Fault_SetFramebuffer, kFb, kFbWidth, 16u);
         for (uint32_t i = 0; i < kFbWidth * 64u; i++) mem().write<uint16_t>(kFb + 2 * i, kBackground);
-        mem().write<uint16_t>(game::CrashScreen::text_colour.addr, kText);
+        put(game::CrashScreen::text_colour, kText);
     }
 
     uint16_t px(uint32_t fb, uint32_t width, int x, int y) {
@@ -131,15 +130,15 @@ TEST_F(CrashScreenTest, PrintfTakesArgumentsFromTheStack) {
 
 TEST_F(CrashScreenTest, HungUpScreenDrawsItsBoxAndTextOnTheTopOfRamPicture) {
     // No framebuffer shown yet: the picture goes to the top of 8 MiB.
-    mem().write<uint32_t>(game::OsGlobals::mem_size.addr, 0x00800000u);
+    put(game::OsGlobals::mem_size, 0x00800000u);
     caller.call(Fault_SetFramebuffer, 0u, 320u, 16u);
-    mem().write_string(0x800B1A84, "%s%d");
+    mem().write_string(game::FaultTexts::kHungUpScreen, "%s%d");
     mem().write_string(kStrings, "A");
     set_glyph('A', kGlyphA);
     set_glyph('5', kSolid);
     game::boot::draw_hungup_screen(rdram(), caller.ctx(), kStrings, 5);
     uint32_t fb = 0x80800000u - 320 * 240 * 2;
-    EXPECT_EQ(mem().read<uint32_t>(game::FaultMgrState::framebuffer.at(game::FaultMgrState::kAddress)), fb);
+    EXPECT_EQ(get(game::FaultMgrState::kAddress, game::FaultMgrState::framebuffer), fb);
     EXPECT_EQ(px(fb, 320, 22, 16), game::CrashScreen::kBoxPixel);
     EXPECT_EQ(px(fb, 320, 297, 39), game::CrashScreen::kBoxPixel);
     EXPECT_EQ(px(fb, 320, 298, 39), 0);
@@ -152,51 +151,47 @@ TEST_F(CrashScreenTest, HungUpScreenDrawsItsBoxAndTextOnTheTopOfRamPicture) {
 
 TEST_F(CrashScreenTest, HungUpStillReportsToThePortFirst) {
     mem().write_string(kStrings, "eeprom.c");
-    caller.expect_hungup();
-    caller.call(Fault_HungUp, kStrings, 88);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->file, "eeprom.c");
-    EXPECT_EQ(caller.hungup()->line, 88);
-    EXPECT_EQ(mem().read<int32_t>(game::CrashScreen::crash_kind.addr), 0);  // nothing after the report ran
+    EXPECT_HUNG_UP(caller.call(Fault_HungUp, kStrings, 88), "eeprom.c", 88);
+    EXPECT_EQ(get(game::CrashScreen::crash_kind), 0);  // nothing after the report ran
 }
 
 TEST_F(CrashScreenTest, RegistryPagePrintsNonEmptyEntriesFromRowFourAndStopsAfterRowTwentySeven) {
-    mem().write<uint16_t>(game::CrashScreen::text_colour.addr, 0);
+    put(game::CrashScreen::text_colour, 0);
     set_glyph('#', kSolid);
-    mem().write_string(0x800B17C0, "#");
+    mem().write_string(game::FaultTexts::kOverlayEntry, "#");
     auto entry = [&](int i, uint32_t start) {
-        uint32_t e = game::OvlRegistry::entries.addr + 16u * static_cast<uint32_t>(i);
-        mem().write<uint32_t>(game::OvlRegistryEntry::ram.at(e), 0x80400000u + 0x1000u * static_cast<uint32_t>(i));
-        mem().write<uint32_t>(game::OvlRegistryEntry::link_start.at(e), start);
-        mem().write<uint32_t>(game::OvlRegistryEntry::link_end.at(e), start + 0x100);
+        uint32_t e = game::OvlRegistry::entries.at(static_cast<uint32_t>(i));
+        put(e, game::OvlRegistryEntry::ram, 0x80400000u + 0x1000u * static_cast<uint32_t>(i));
+        put(e, game::OvlRegistryEntry::link_start, start);
+        put(e, game::OvlRegistryEntry::link_end, start + 0x100);
     };
     // The text rows are below the small framebuffer's 64 lines; give it room.
     caller.call(Fault_SetFramebuffer, kFb, kFbWidth, 16u);
     for (int i = 0; i < 3; i++) entry(i, i == 1 ? 0 : 0x80500000u);
-    mem().write<int32_t>(game::OvlRegistry::count.addr, 3);
+    put(game::OvlRegistry::count, 3);
     EXPECT_EQ(caller.call(func_800708D4, 0), 3u);
     EXPECT_EQ(px(32, 32), game::CrashScreen::kColourNormal);  // row 4
     EXPECT_EQ(px(32, 40), game::CrashScreen::kColourNormal);  // row 5
     EXPECT_EQ(mem().read<uint16_t>(kFb + (48u * kFbWidth + 32) * 2), kBackground);
 
     for (int i = 0; i < 30; i++) entry(i, 0x80500000u);
-    mem().write<int32_t>(game::OvlRegistry::count.addr, 30);
+    put(game::OvlRegistry::count, 30);
     EXPECT_EQ(caller.call(func_800708D4, 0), 24u);
     EXPECT_EQ(caller.call(func_800708D4, 24), 30u);
     EXPECT_EQ(caller.call(func_800708D4, 30), 30u);
 }
 
 TEST_F(CrashScreenTest, OverlayPageWithNoOverlaysShowsDeltaZeroAndEndsThePageRun) {
-    mem().write<int32_t>(game::OvlRegistry::count.addr, 0);
-    mem().write<int32_t>(game::CrashScreen::page_index.addr, 5);
+    put(game::OvlRegistry::count, 0);
+    put(game::CrashScreen::page_index, 5);
     // Heading formats print the delta through the glyph of its digit.
-    mem().write_string(0x800B17F8, "%d");
+    mem().write_string(game::FaultTexts::kOverlayDelta, "%d");
     set_glyph('0', kSolid);
     uint32_t t = 0x80200000;
-    mem().write<uint32_t>(game::OSThread::pc.at(t), 0x80401234u);
+    put(t, game::OSThread::pc, 0x80401234u);
     caller.call(func_80070988, t);
-    EXPECT_EQ(mem().read<int32_t>(game::CrashScreen::page_index.addr), 5);
-    EXPECT_EQ(mem().read<uint16_t>(game::CrashScreen::text_colour.addr), game::CrashScreen::kColourNormal);
+    EXPECT_EQ(get(game::CrashScreen::page_index), 5);
+    EXPECT_EQ(get(game::CrashScreen::text_colour), game::CrashScreen::kColourNormal);
 }
 
 struct ThreadCase {
@@ -218,13 +213,13 @@ TEST_F(CrashScreenTest, FindFaultedThreadSkipsIdleAndFaultThreads) {
         SCOPED_TRACE(c.name);
         for (size_t i = 0; i < c.list.size(); i++) {
             uint32_t t = 0x80200000u + 0x200u * static_cast<uint32_t>(i);
-            mem().write<int32_t>(game::OSThread::priority.at(t), c.list[i].first);
-            mem().write<uint16_t>(game::OSThread::flags.at(t), c.list[i].second);
-            mem().write<uint32_t>(game::OSThread::active_next.at(t), t + 0x200);
+            put(t, game::OSThread::priority, c.list[i].first);
+            put(t, game::OSThread::flags, c.list[i].second);
+            put(t, game::OSThread::active_next, t + 0x200);
         }
-        mem().write<uint32_t>(0x800AAC0C, 0x80200000u);
+        put(game::OsGlobals::active_queue, 0x80200000u);
         uint32_t want = c.found < 0 ? 0 : 0x80200000u + 0x200u * static_cast<uint32_t>(c.found);
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(FindFaultedThread)), want);
+        EXPECT_EQ(call_u32(FindFaultedThread), want);
     }
 }
 

@@ -16,9 +16,9 @@ class IrqManagerTest : public CallingThreadTest {
 protected:
     void SetUp() override {
         CallingThreadTest::SetUp();
-        mem().write<int16_t>(game::IrqMgr::retrace_msg.at(kMgr), 1);
-        mem().write<int16_t>(game::IrqMgr::pre_reset_msg.at(kMgr), 4);
-        mem().write<int16_t>(game::IrqMgr::reset_msg.at(kMgr), 3);
+        put(kMgr, game::IrqMgr::retrace_msg, 1);
+        put(kMgr, game::IrqMgr::pre_reset_msg, 4);
+        put(kMgr, game::IrqMgr::reset_msg, 3);
         make_queue(game::IrqMgr::queue.at(kMgr), game::IrqMgr::queue_slots.at(kMgr), game::IrqMgr::kQueueSlots);
     }
     void add(uint32_t client, uint32_t queue, int32_t capacity) {
@@ -27,8 +27,8 @@ protected:
     }
     std::vector<uint32_t> clients() {
         std::vector<uint32_t> out;
-        for (uint32_t c = mem().read<uint32_t>(game::IrqMgr::first_client.at(kMgr)); c != 0 && out.size() < 10;
-             c = mem().read<uint32_t>(game::IrqClient::next.at(c))) {
+        for (uint32_t c = get(kMgr, game::IrqMgr::first_client); c != 0 && out.size() < 10;
+             c = get(c, game::IrqClient::next)) {
             out.push_back(c);
         }
         return out;
@@ -40,7 +40,7 @@ TEST_F(IrqManagerTest, ClientsAreServedNewestFirstAndCanLeave) {
     add(kClientB, kQueueB, 4);
     add(kClientC, kQueueC, 4);
     EXPECT_EQ(clients(), (std::vector<uint32_t>{kClientC, kClientB, kClientA}));
-    EXPECT_EQ(mem().read<uint32_t>(game::IrqClient::queue.at(kClientB)), kQueueB);
+    EXPECT_EQ(get(kClientB, game::IrqClient::queue), kQueueB);
 
     caller.call(func_80075170, kMgr, kClientB);  // middle
     EXPECT_EQ(clients(), (std::vector<uint32_t>{kClientC, kClientA}));
@@ -49,7 +49,7 @@ TEST_F(IrqManagerTest, ClientsAreServedNewestFirstAndCanLeave) {
     caller.call(func_80075170, kMgr, kClientC);  // head
     EXPECT_EQ(clients(), (std::vector<uint32_t>{kClientA}));
     caller.call(func_80075170, kMgr, kClientA);  // the only one
-    EXPECT_EQ(mem().read<uint32_t>(game::IrqMgr::first_client.at(kMgr)), 0u);
+    EXPECT_EQ(get(kMgr, game::IrqMgr::first_client), 0u);
 }
 
 TEST_F(IrqManagerTest, AFullClientQueueLosesOnlyItsOwnCopy) {
@@ -66,36 +66,36 @@ TEST_F(IrqManagerTest, AFullClientQueueLosesOnlyItsOwnCopy) {
 TEST_F(IrqManagerTest, RetracePeriodIsMeasuredOnceBetweenTheFirstTwo) {
     add(kClientA, kQueueA, 8);
     caller.call(func_80075388, kMgr);
-    uint64_t first = mem().read<uint64_t>(game::IrqGlobals::first_retrace.addr);
+    uint64_t first = get(game::IrqGlobals::first_retrace);
     EXPECT_NE(first, 0u);
-    EXPECT_EQ(mem().read<uint64_t>(game::IrqGlobals::retrace_period.addr), 0u);
+    EXPECT_EQ(get(game::IrqGlobals::retrace_period), 0u);
 
     // Let the console clock move on before the second retrace.
     uint64_t t0 = didurarizod::osGetTime();
     while (didurarizod::osGetTime() == t0) {
     }
     caller.call(func_80075388, kMgr);
-    uint64_t period = mem().read<uint64_t>(game::IrqGlobals::retrace_period.addr);
+    uint64_t period = get(game::IrqGlobals::retrace_period);
     EXPECT_NE(period, 0u);
-    EXPECT_EQ(mem().read<uint64_t>(game::IrqGlobals::period_copy.addr), period);
-    EXPECT_EQ(mem().read<uint64_t>(game::IrqGlobals::first_retrace.addr), first);
+    EXPECT_EQ(get(game::IrqGlobals::period_copy), period);
+    EXPECT_EQ(get(game::IrqGlobals::first_retrace), first);
 
     caller.call(func_80075388, kMgr);
-    EXPECT_EQ(mem().read<uint64_t>(game::IrqGlobals::retrace_period.addr), period);
-    EXPECT_EQ(mem().read<int32_t>(game::IrqGlobals::retrace_count.addr), 3);
+    EXPECT_EQ(get(game::IrqGlobals::retrace_period), period);
+    EXPECT_EQ(get(game::IrqGlobals::retrace_count), 3);
     for (int i = 0; i < 3; i++) EXPECT_EQ(take(kQueueA), game::IrqMgr::retrace_msg.at(kMgr));
 }
 
 TEST_F(IrqManagerTest, PreResetArmsHalfASecondTimerThenResetImminentFollows) {
     add(kClientA, kQueueA, 8);
-    mem().write<uint64_t>(game::OsGlobals::clock_rate.addr, 46875000);
+    put(game::OsGlobals::clock_rate, 46875000);
     uint64_t before = didurarizod::osGetTime();
     caller.call(func_8007524C, kMgr);
-    EXPECT_EQ(mem().read<int32_t>(game::IrqGlobals::reset_state.addr), 1);
-    EXPECT_EQ(mem().read<uint8_t>(game::IrqMgr::reset_phase.at(kMgr)), 1u);
-    uint64_t t = mem().read<uint64_t>(game::IrqMgr::pre_reset_time.at(kMgr));
+    EXPECT_EQ(get(game::IrqGlobals::reset_state), 1);
+    EXPECT_EQ(get(kMgr, game::IrqMgr::reset_phase), 1u);
+    uint64_t t = get(kMgr, game::IrqMgr::pre_reset_time);
     EXPECT_GE(t, before);
-    EXPECT_EQ(mem().read<uint64_t>(game::IrqGlobals::pre_reset_time.addr), t);
+    EXPECT_EQ(get(game::IrqGlobals::pre_reset_time), t);
 
     uint32_t timer = game::IrqMgr::timer.at(kMgr);
     uint64_t fire = 0;
@@ -109,8 +109,8 @@ TEST_F(IrqManagerTest, PreResetArmsHalfASecondTimerThenResetImminentFollows) {
     EXPECT_EQ(take(kQueueA), game::IrqMgr::pre_reset_msg.at(kMgr));
 
     caller.call(func_80075348, kMgr);
-    EXPECT_EQ(mem().read<int32_t>(game::IrqGlobals::reset_state.addr), 2);
-    EXPECT_EQ(mem().read<uint8_t>(game::IrqMgr::reset_phase.at(kMgr)), 2u);
+    EXPECT_EQ(get(game::IrqGlobals::reset_state), 2);
+    EXPECT_EQ(get(kMgr, game::IrqMgr::reset_phase), 2u);
     EXPECT_EQ(take(kQueueA), game::IrqMgr::reset_msg.at(kMgr));
 }
 
@@ -120,8 +120,8 @@ TEST_F(IrqManagerTest, ThreadDispatchesByValueAndEndsAfterTheResetTimer) {
         send(game::IrqMgr::queue.at(kMgr), m);
     }
     caller.call(func_80075468, kMgr);
-    EXPECT_EQ(mem().read<int32_t>(game::IrqGlobals::retrace_count.addr), 2);
-    EXPECT_EQ(mem().read<int32_t>(game::IrqGlobals::reset_state.addr), 2);
+    EXPECT_EQ(get(game::IrqGlobals::retrace_count), 2);
+    EXPECT_EQ(get(game::IrqGlobals::reset_state), 2);
     EXPECT_EQ(take(kQueueA), game::IrqMgr::retrace_msg.at(kMgr));
     EXPECT_EQ(take(kQueueA), game::IrqMgr::retrace_msg.at(kMgr));
     EXPECT_EQ(take(kQueueA), game::IrqMgr::reset_msg.at(kMgr));

@@ -40,7 +40,7 @@ protected:
 
         // The manager's locks and counts as its set-up leaves them, without
         // its thread.
-        mem().write<uint8_t>(game::PadMgr::count.at(kMgr), 4);
+        put(kMgr, game::PadMgr::count, 4);
         caller.call(osContSetCh_zadove, 4);
         make_queue(game::Pads::kSiQueue, game::Pads::si_queue_slot.addr, 1);
         didurarizod::osSetEventMesg(rdram(), 5u, game::Pads::kSiQueue, 0);
@@ -52,8 +52,8 @@ protected:
     }
     void TearDown() override {
         // Both locks are free again after every operation.
-        EXPECT_EQ(mem().read<int32_t>(game::PadMgr::si_lock.at(kMgr) + 8), 1) << "SI lock held";
-        EXPECT_EQ(mem().read<int32_t>(game::PadMgr::record_lock.at(kMgr) + 8), 1) << "record lock held";
+        EXPECT_EQ(get(game::PadMgr::si_lock.at(kMgr), game::OSMesgQueue::valid_count), 1) << "SI lock held";
+        EXPECT_EQ(get(game::PadMgr::record_lock.at(kMgr), game::OSMesgQueue::valid_count), 1) << "record lock held";
         didurarizod::input::set_callbacks({});
         CallingThreadTest::TearDown();
     }
@@ -67,14 +67,11 @@ protected:
         mem().write<uint8_t>(raw(port) + 4, error);
     }
     void update() { caller.call(func_80074908, kMgr); }
-    uint16_t u16(uint32_t a) { return mem().read<uint16_t>(a); }
-    int8_t s8(uint32_t a) { return mem().read<int8_t>(a); }
-    uint8_t u8(uint32_t a) { return mem().read<uint8_t>(a); }
     void status(uint32_t port, uint16_t type, uint8_t flags, uint8_t error) {
         uint32_t s = game::PadMgr::status.at(kMgr) + game::OSContStatusRecord::kSize * port;
-        mem().write<uint16_t>(game::OSContStatusRecord::type.at(s), type);
-        mem().write<uint8_t>(game::OSContStatusRecord::status.at(s), flags);
-        mem().write<uint8_t>(game::OSContStatusRecord::error.at(s), error);
+        put(s, game::OSContStatusRecord::type, type);
+        put(s, game::OSContStatusRecord::status, flags);
+        put(s, game::OSContStatusRecord::error, error);
     }
 };
 
@@ -85,11 +82,11 @@ TEST_F(PadManagerTest, StickCorrectionHasADeadZoneAndACeiling) {
     constexpr uint32_t r = 0x80320000;
     for (Case c : {Case{0, 0}, Case{7, 0}, Case{-7, 0}, Case{8, 1}, Case{-8, -1}, Case{66, 59}, Case{-66, -59},
                    Case{67, 60}, Case{82, 60}, Case{127, 60}, Case{-67, -60}, Case{-128, -60}}) {
-        mem().write<int8_t>(game::PadState::stick_x.at(r), c.v);
-        mem().write<int8_t>(game::PadState::stick_y.at(r), static_cast<int8_t>(-c.v));
+        put(r, game::PadState::stick_x, c.v);
+        put(r, game::PadState::stick_y, static_cast<int8_t>(-c.v));
         caller.call(pad_correct_stick, r);
-        EXPECT_EQ(s8(game::PadState::logical_x.at(r)), c.out) << int(c.v);
-        EXPECT_EQ(s8(game::PadState::logical_y.at(r)), c.v == -128 ? -60 : -c.out) << int(c.v);
+        EXPECT_EQ(get(r, game::PadState::logical_x), c.out) << int(c.v);
+        EXPECT_EQ(get(r, game::PadState::logical_y), c.v == -128 ? -60 : -c.out) << int(c.v);
     }
 }
 
@@ -98,65 +95,61 @@ TEST_F(PadManagerTest, EdgesAccumulateUntilTheCopyOutDeliversThemOnce) {
     update();
     set_raw(0, 0x0000, 30, -20, 0);
     update();
-    EXPECT_EQ(u8(game::PadMgr::seen.at(kMgr)), 1u);
-    EXPECT_EQ(u16(rec(0) + game::PadState::pressed.offset), 0x8000u);
-    EXPECT_EQ(u16(rec(0) + game::PadState::released.offset), 0x8000u);
-    EXPECT_EQ(s8(rec(0) + game::PadState::move_x.offset), 30);
-    EXPECT_EQ(s8(rec(0) + game::PadState::move_y.offset), -20);
-    EXPECT_EQ(s8(rec(0) + game::PadState::logical_x.offset), 23);
+    EXPECT_EQ(get(kMgr, game::PadMgr::seen[0]), 1u);
+    EXPECT_EQ(get(rec(0), game::PadState::pressed), 0x8000u);
+    EXPECT_EQ(get(rec(0), game::PadState::released), 0x8000u);
+    EXPECT_EQ(get(rec(0), game::PadState::move_x), 30);
+    EXPECT_EQ(get(rec(0), game::PadState::move_y), -20);
+    EXPECT_EQ(get(rec(0), game::PadState::logical_x), 23);
 
     caller.call(func_8007C5EC);
     uint32_t game0 = game::Pads::game_records.addr;
-    EXPECT_EQ(u16(game::PadState::pressed.at(game0)), 0x8000u);
-    EXPECT_EQ(u16(game::PadState::released.at(game0)), 0x8000u);
-    EXPECT_EQ(s8(game::PadState::move_x.at(game0)), 30);
-    EXPECT_EQ(s8(game::PadState::stick_x.at(game0)), 30);
-    EXPECT_EQ(u16(rec(0) + game::PadState::pressed.offset), 0u);
-    EXPECT_EQ(u16(rec(0) + game::PadState::released.offset), 0u);
-    EXPECT_EQ(s8(rec(0) + game::PadState::move_x.offset), 0);
+    EXPECT_EQ(get(game0, game::PadState::pressed), 0x8000u);
+    EXPECT_EQ(get(game0, game::PadState::released), 0x8000u);
+    EXPECT_EQ(get(game0, game::PadState::move_x), 30);
+    EXPECT_EQ(get(game0, game::PadState::stick_x), 30);
+    EXPECT_EQ(get(rec(0), game::PadState::pressed), 0u);
+    EXPECT_EQ(get(rec(0), game::PadState::released), 0u);
+    EXPECT_EQ(get(rec(0), game::PadState::move_x), 0);
 
     caller.call(func_8007C5EC);
-    EXPECT_EQ(u16(game::PadState::pressed.at(game0)), 0u);
-    EXPECT_EQ(s8(game::PadState::move_x.at(game0)), 0);
-    EXPECT_EQ(s8(game::PadState::stick_x.at(game0)), 30);
+    EXPECT_EQ(get(game0, game::PadState::pressed), 0u);
+    EXPECT_EQ(get(game0, game::PadState::move_x), 0);
+    EXPECT_EQ(get(game0, game::PadState::stick_x), 30);
 }
 
 TEST_F(PadManagerTest, OverrunRepeatsAndNoResponseZeroesAndForgetsThePort) {
     set_raw(0, 0x0010, 40, 0, 0);
     update();
-    mem().write<uint8_t>(game::PadMgr::accessory.at(kMgr), game::PadMgr::kAccessoryRumble);
+    put(kMgr, game::PadMgr::accessory[0], game::PadMgr::kAccessoryRumble);
     caller.call(func_80074C88, kMgr, kOut, 1);
 
     set_raw(0, 0x0020, -40, 0, game::OSContPadRecord::kErrOverrun);
     update();
-    EXPECT_EQ(u16(rec(0)), 0x0010u);
-    EXPECT_EQ(s8(rec(0) + game::PadState::stick_x.offset), 40);
-    EXPECT_EQ(u16(rec(0) + game::PadState::pressed.offset), 0u) << "a repeated read adds no edge";
-    EXPECT_EQ(s8(rec(0) + game::PadState::move_x.offset), 0);
+    EXPECT_EQ(get(rec(0), game::PadState::buttons), 0x0010u);
+    EXPECT_EQ(get(rec(0), game::PadState::stick_x), 40);
+    EXPECT_EQ(get(rec(0), game::PadState::pressed), 0u) << "a repeated read adds no edge";
+    EXPECT_EQ(get(rec(0), game::PadState::move_x), 0);
 
     set_raw(0, 0x0020, -40, 0, game::OSContPadRecord::kErrNoResponse);
     update();
-    EXPECT_EQ(u16(rec(0)), 0u);
-    EXPECT_EQ(s8(rec(0) + game::PadState::stick_x.offset), 0);
-    EXPECT_EQ(u8(rec(0) + game::PadState::error.offset), game::OSContPadRecord::kErrNoResponse);
-    EXPECT_EQ(u16(rec(0) + game::PadState::released.offset), 0x0010u);
-    EXPECT_EQ(s8(rec(0) + game::PadState::move_x.offset), -40);
-    EXPECT_EQ(u8(game::PadMgr::seen.at(kMgr)), 0u);
-    EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr)), game::PadMgr::kAccessoryNone);
-    EXPECT_EQ(u8(game::PadMgr::commands.at(kMgr)), game::PadMgr::kCommandsUnanswered);
+    EXPECT_EQ(get(rec(0), game::PadState::buttons), 0u);
+    EXPECT_EQ(get(rec(0), game::PadState::stick_x), 0);
+    EXPECT_EQ(get(rec(0), game::PadState::error), game::OSContPadRecord::kErrNoResponse);
+    EXPECT_EQ(get(rec(0), game::PadState::released), 0x0010u);
+    EXPECT_EQ(get(rec(0), game::PadState::move_x), -40);
+    EXPECT_EQ(get(kMgr, game::PadMgr::seen[0]), 0u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::accessory[0]), game::PadMgr::kAccessoryNone);
+    EXPECT_EQ(get(kMgr, game::PadMgr::commands[0]), game::PadMgr::kCommandsUnanswered);
 
     update();
-    EXPECT_EQ(s8(rec(0) + game::PadState::move_x.offset), -40) << "movement stops changing";
-    EXPECT_EQ(u16(rec(0) + game::PadState::released.offset), 0x0010u);
+    EXPECT_EQ(get(rec(0), game::PadState::move_x), -40) << "movement stops changing";
+    EXPECT_EQ(get(rec(0), game::PadState::released), 0x0010u);
 }
 
 TEST_F(PadManagerTest, AnUnknownReadErrorStopsTheGame) {
     set_raw(0, 0, 0, 0, 2);
-    caller.expect_hungup();
-    caller.call(func_80074908, kMgr);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->file, "padmgr.c");
-    EXPECT_EQ(caller.hungup()->line, 320);
+    EXPECT_HUNG_UP(caller.call(func_80074908, kMgr), "padmgr.c", 320);
     // The stop leaves the record lock taken; give it back for the check.
     send(game::PadMgr::record_lock.at(kMgr), 0);
 }
@@ -164,20 +157,20 @@ TEST_F(PadManagerTest, AnUnknownReadErrorStopsTheGame) {
 TEST_F(PadManagerTest, CrashScreenCopyOutComputesThisReadsEdgesAndLeavesTheManager) {
     set_raw(0, 0x4001, 20, 0, 0);
     update();
-    mem().write<uint16_t>(game::PadState::buttons.at(kOut), 0x0001);
-    mem().write<int8_t>(game::PadState::stick_x.at(kOut), 5);
-    mem().write<uint16_t>(game::PadState::pressed.at(kOut), 0x0800);
+    put(kOut, game::PadState::buttons, 0x0001);
+    put(kOut, game::PadState::stick_x, 5);
+    put(kOut, game::PadState::pressed, 0x0800);
     MemoryWatch watch;
     watch.allow(kOut, 4 * game::PadState::kSize).allow(game::PadMgr::si_lock.at(kMgr), 0x30).allow(0x807F0000, 0x10000);
     caller.call(func_80074C88, kMgr, kOut, 0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(u16(game::PadState::buttons.at(kOut)), 0x4001u);
-    EXPECT_EQ(u16(game::PadState::prev_buttons.at(kOut) + game::PadState::buttons.offset), 0x0001u);
-    EXPECT_EQ(u16(game::PadState::pressed.at(kOut)), 0x4000u) << "this read only, not accumulated";
-    EXPECT_EQ(u16(game::PadState::released.at(kOut)), 0u);
-    EXPECT_EQ(s8(game::PadState::move_x.at(kOut)), 15);
-    EXPECT_EQ(s8(game::PadState::logical_x.at(kOut)), 13);
-    EXPECT_EQ(u16(rec(0) + game::PadState::pressed.offset), 0x4001u);
+    EXPECT_EQ(get(kOut, game::PadState::buttons), 0x4001u);
+    EXPECT_EQ(get(kOut, game::PadState::prev_buttons), 0x0001u);
+    EXPECT_EQ(get(kOut, game::PadState::pressed), 0x4000u) << "this read only, not accumulated";
+    EXPECT_EQ(get(kOut, game::PadState::released), 0u);
+    EXPECT_EQ(get(kOut, game::PadState::move_x), 15);
+    EXPECT_EQ(get(kOut, game::PadState::logical_x), 13);
+    EXPECT_EQ(get(rec(0), game::PadState::pressed), 0x4001u);
 }
 
 TEST_F(PadManagerTest, ReadCycleKeepsOnlyTheFirstControllerAndTracksConnections) {
@@ -185,71 +178,71 @@ TEST_F(PadManagerTest, ReadCycleKeepsOnlyTheFirstControllerAndTracksConnections)
     ports[0].buttons = 0x1000;
     ports[2].device = 0;  // port 3 does not answer the query
     caller.call(func_80074AE8, kMgr);
-    EXPECT_EQ(u16(rec(0)), 0x1000u);
+    EXPECT_EQ(get(rec(0), game::PadState::buttons), 0x1000u);
     for (uint32_t i = 1; i < 4; i++) {
-        EXPECT_EQ(u16(rec(i)), 0u) << i;
-        EXPECT_EQ(u8(rec(i) + game::PadState::error.offset), 0u) << i;
+        EXPECT_EQ(get(rec(i), game::PadState::buttons), 0u) << i;
+        EXPECT_EQ(get(rec(i), game::PadState::error), 0u) << i;
     }
-    EXPECT_EQ(u8(game::PadMgr::connected.at(kMgr)), 0x0Bu);
+    EXPECT_EQ(get(kMgr, game::PadMgr::connected), 0x0Bu);
     // Nothing asked for rumble: all motors are stopped.
-    EXPECT_EQ(u8(game::PadMgr::rumble_countdown.at(kMgr)), 0u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::rumble_countdown), 0u);
 }
 
 TEST_F(PadManagerTest, AControllerThatStopsAnsweringReadsAsNoResponse) {
     ports[0] = Port{true, 0x0400, 1};
     caller.call(func_80074AE8, kMgr);
-    EXPECT_EQ(u16(rec(0)), 0x0400u);
-    EXPECT_EQ(u8(game::PadMgr::seen.at(kMgr)), 1u);
+    EXPECT_EQ(get(rec(0), game::PadState::buttons), 0x0400u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::seen[0]), 1u);
     ports[0].answers = false;
     caller.call(func_80074AE8, kMgr);
-    EXPECT_EQ(u16(rec(0)), 0u) << "no stuck buttons";
-    EXPECT_EQ(u8(rec(0) + game::PadState::error.offset), game::OSContPadRecord::kErrNoResponse);
-    EXPECT_EQ(u16(rec(0) + game::PadState::released.offset), 0x0400u);
-    EXPECT_EQ(u8(game::PadMgr::seen.at(kMgr)), 0u);
+    EXPECT_EQ(get(rec(0), game::PadState::buttons), 0u) << "no stuck buttons";
+    EXPECT_EQ(get(rec(0), game::PadState::error), game::OSContPadRecord::kErrNoResponse);
+    EXPECT_EQ(get(rec(0), game::PadState::released), 0x0400u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::seen[0]), 0u);
 }
 
 TEST_F(PadManagerTest, PreResetZeroesInputAndStopsMotorsForThreeRetraces) {
     ports[0] = Port{true, 0x1000, (uint64_t{1} << 32) | 1};
     caller.call(func_800748C0, kMgr, 0, 1);
     caller.call(func_80074C64, kMgr);
-    EXPECT_EQ(u8(game::PadMgr::stop_countdown.at(kMgr)), 3u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::stop_countdown), 3u);
     for (int n = 0; n < 3; n++) {
         rumbles.clear();
         caller.call(func_80074AE8, kMgr);
-        EXPECT_EQ(u16(rec(0)), 0u);
+        EXPECT_EQ(get(rec(0), game::PadState::buttons), 0u);
         EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>{{0, false}})) << n;
     }
-    EXPECT_EQ(u8(game::PadMgr::stop_countdown.at(kMgr)), 0u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::stop_countdown), 0u);
     // With input off the rumble update no longer runs, nor counts down.
     rumbles.clear();
     caller.call(func_80074AE8, kMgr);
     EXPECT_TRUE(rumbles.empty());
-    EXPECT_EQ(u8(game::PadMgr::rumble_countdown.at(kMgr)), 240u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::rumble_countdown), 240u);
 }
 
 TEST_F(PadManagerTest, CrashScreenStopsMotorsWhateverIsRequested) {
     ports[0] = Port{true, 0, (uint64_t{1} << 32) | 1};
     caller.call(func_800748C0, kMgr, 0, 1);
-    mem().write<uint32_t>(game::CrashScreen::crash_kind.addr, 1);
+    put(game::CrashScreen::crash_kind, 1);
     caller.call(func_80074AE8, kMgr);
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>{{0, false}}));
-    EXPECT_EQ(u8(game::PadMgr::rumble_countdown.at(kMgr)), 240u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::rumble_countdown), 240u);
 }
 
 TEST_F(PadManagerTest, RumbleUpdateProbesStartsAndStopsTheMotor) {
     ports[0] = Port{true, 0, (uint64_t{1} << 32) | 1};
-    mem().write<uint8_t>(game::PadMgr::seen.at(kMgr), 1);
+    put(kMgr, game::PadMgr::seen[0], 1);
     status(0, game::OSContStatusRecord::kTypeStandard, 1, 0);
 
     caller.call(func_800745E0, kMgr);  // frame 0 probes port 0
-    EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr)), game::PadMgr::kAccessoryRumble);
-    EXPECT_EQ(u8(game::PadMgr::commands.at(kMgr)), 3u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::accessory[0]), game::PadMgr::kAccessoryRumble);
+    EXPECT_EQ(get(kMgr, game::PadMgr::commands[0]), 3u);
     EXPECT_TRUE(rumbles.empty());
 
     caller.call(func_800748D8, kMgr, 0x80330000u);  // four request bytes
     mem().write<uint8_t>(0x80330000, 1);
     caller.call(func_800748D8, kMgr, 0x80330000u);
-    EXPECT_EQ(u8(game::PadMgr::rumble_countdown.at(kMgr)), 240u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::rumble_countdown), 240u);
     caller.call(func_800745E0, kMgr);
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>{{0, true}}));
 
@@ -257,57 +250,57 @@ TEST_F(PadManagerTest, RumbleUpdateProbesStartsAndStopsTheMotor) {
     rumbles.clear();
     for (int n = 0; n < 4; n++) caller.call(func_800745E0, kMgr);
     EXPECT_EQ(rumbles, (std::vector<std::pair<int, bool>>(3, {0, false}))) << "three stops, then quiet";
-    EXPECT_EQ(u8(game::PadMgr::commands.at(kMgr)), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(game::Pads::rumble_frame.addr), 6u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::commands[0]), 0u);
+    EXPECT_EQ(get(game::Pads::rumble_frame), 6u);
 
     status(0, game::OSContStatusRecord::kTypeStandard, 0, 0);  // accessory pulled
     caller.call(func_800745E0, kMgr);
-    EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr)), game::PadMgr::kAccessoryNone);
+    EXPECT_EQ(get(kMgr, game::PadMgr::accessory[0]), game::PadMgr::kAccessoryNone);
 }
 
 TEST_F(PadManagerTest, ProbeResultsOfOtherAccessoriesAndMissingControllers) {
     for (uint32_t j = 0; j < 4; j++) {
-        mem().write<uint8_t>(game::PadMgr::seen.at(kMgr) + j, 1);
+        put(kMgr, game::PadMgr::seen[j], 1);
         status(j, game::OSContStatusRecord::kTypeStandard, 1, 0);
     }
     ports[1].device = (uint64_t{2} << 32) | 1;  // another accessory
     ports[2].device = 0;                        // no standard controller
-    mem().write<uint32_t>(game::Pads::rumble_frame.addr, 16);
+    put(game::Pads::rumble_frame, 16);
     caller.call(func_800745E0, kMgr);
-    EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr) + 1), game::PadMgr::kAccessoryOther);
-    mem().write<uint32_t>(game::Pads::rumble_frame.addr, 32);
+    EXPECT_EQ(get(kMgr, game::PadMgr::accessory[1]), game::PadMgr::kAccessoryOther);
+    put(game::Pads::rumble_frame, 32);
     caller.call(func_800745E0, kMgr);
-    EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr) + 2), game::PadMgr::kAccessoryNone);
-    EXPECT_EQ(mem().read<uint32_t>(game::Pads::accessory_errors.addr), 1u);
+    EXPECT_EQ(get(kMgr, game::PadMgr::accessory[2]), game::PadMgr::kAccessoryNone);
+    EXPECT_EQ(get(game::Pads::accessory_errors), 1);
     // Between probes nothing is asked of the ports.
-    mem().write<uint32_t>(game::Pads::rumble_frame.addr, 49);
+    put(game::Pads::rumble_frame, 49);
     ports[3].device = (uint64_t{1} << 32) | 1;
     caller.call(func_800745E0, kMgr);
-    EXPECT_EQ(u8(game::PadMgr::accessory.at(kMgr) + 3), game::PadMgr::kAccessoryNone);
+    EXPECT_EQ(get(kMgr, game::PadMgr::accessory[3]), game::PadMgr::kAccessoryNone);
 }
 
 TEST_F(PadManagerTest, SerialLockWrappersForTheEepromManager) {
     constexpr uint32_t kEep = 0x80340000;
-    mem().write<uint32_t>(kEep + 0x218, kMgr);
+    put(kEep, game::EepMgr::owner, kMgr);
     caller.call(func_8007CDA0, kEep);
-    EXPECT_EQ(mem().read<uint32_t>(kEep + 0x44), game::Pads::kSiQueue);
-    EXPECT_EQ(mem().read<int32_t>(game::PadMgr::si_lock.at(kMgr) + 8), 0) << "lock taken";
+    EXPECT_EQ(get(kEep, game::EepMgr::serial_queue), game::Pads::kSiQueue);
+    EXPECT_EQ(get(game::PadMgr::si_lock.at(kMgr), game::OSMesgQueue::valid_count), 0) << "lock taken";
     caller.call(func_8007CDCC, kEep);
-    EXPECT_EQ(mem().read<uint32_t>(kEep + 0x44), 0u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007C61C)), game::Pads::kSiQueue);
+    EXPECT_EQ(get(kEep, game::EepMgr::serial_queue), 0u);
+    EXPECT_EQ(call_u32(func_8007C61C), game::Pads::kSiQueue);
     caller.call(func_8007C640, game::Pads::kSiQueue);
 }
 
 TEST_F(PadManagerTest, Accessors) {
     constexpr uint32_t r = 0x80320000;
     caller.call(pad_init, r);
-    mem().write<uint16_t>(game::PadState::buttons.at(r), 0x9000);
-    mem().write<uint16_t>(game::PadState::pressed.at(r), 0x1000);
-    mem().write<uint16_t>(game::PadState::released.at(r), 0x0020);
-    mem().write<int8_t>(game::PadState::stick_x.at(r), -80);
-    mem().write<int8_t>(game::PadState::stick_y.at(r), 70);
-    mem().write<int8_t>(game::PadState::move_x.at(r), -3);
-    mem().write<int8_t>(game::PadState::move_y.at(r), 4);
+    put(r, game::PadState::buttons, 0x9000);
+    put(r, game::PadState::pressed, 0x1000);
+    put(r, game::PadState::released, 0x0020);
+    put(r, game::PadState::stick_x, -80);
+    put(r, game::PadState::stick_y, 70);
+    put(r, game::PadState::move_x, -3);
+    put(r, game::PadState::move_y, 4);
     struct Case {
         zadove_func_ptr fn;
         uint32_t mask;
@@ -342,13 +335,13 @@ TEST_F(PadManagerTest, Accessors) {
     EXPECT_EQ(static_cast<int64_t>(caller.call(pad_logical_stick_y, r)), 5);
 
     caller.call(pad_flush, r);
-    EXPECT_EQ(u16(game::PadState::pressed.at(r)), 0u);
-    EXPECT_EQ(u16(game::PadState::released.at(r)), 0u);
-    EXPECT_EQ(s8(game::PadState::move_x.at(r)), 0);
-    EXPECT_EQ(s8(game::PadState::move_y.at(r)), 0);
-    EXPECT_EQ(u16(game::PadState::buttons.at(r)), 0x9000u);
+    EXPECT_EQ(get(r, game::PadState::pressed), 0u);
+    EXPECT_EQ(get(r, game::PadState::released), 0u);
+    EXPECT_EQ(get(r, game::PadState::move_x), 0);
+    EXPECT_EQ(get(r, game::PadState::move_y), 0);
+    EXPECT_EQ(get(r, game::PadState::buttons), 0x9000u);
     caller.call(pad_init, r);
-    for (uint32_t k = 0; k < game::PadState::kSize; k++) EXPECT_EQ(u8(r + k), 0u);
+    for (uint32_t k = 0; k < game::PadState::kSize; k++) EXPECT_EQ(mem().read<uint8_t>(r + k), 0u);
 }
 
 }  // namespace

@@ -9,19 +9,19 @@ namespace {
 class RumbleTest : public CallingThreadTest {
 protected:
     void set(uint32_t port, uint8_t strength, uint8_t hold, uint8_t decay) {
-        mem().write<uint8_t>(game::Rumble::strength.addr + port, strength);
-        mem().write<uint8_t>(game::Rumble::hold.addr + port, hold);
-        mem().write<uint8_t>(game::Rumble::decay.addr + port, decay);
+        put(game::Rumble::strength[port], strength);
+        put(game::Rumble::hold[port], hold);
+        put(game::Rumble::decay[port], decay);
     }
     std::string motors(uint32_t port, int frames) {
         std::string s;
         for (int i = 0; i < frames; i++) {
             caller.call(func_80069030, 0);
-            s += mem().read<uint8_t>(game::Rumble::motor.addr + port) ? '1' : '0';
+            s += get(game::Rumble::motor[port]) ? '1' : '0';
         }
         return s;
     }
-    uint8_t strength(uint32_t port) { return mem().read<uint8_t>(game::Rumble::strength.addr + port); }
+    uint8_t strength(uint32_t port) { return get(game::Rumble::strength[port]); }
 };
 
 TEST_F(RumbleTest, StrengthIsTheDutyCycle) {
@@ -54,7 +54,7 @@ TEST_F(RumbleTest, HoldKeepsTheStrengthThenDecayWearsItDown) {
     EXPECT_EQ(strength(0), 0) << "a decay not below the strength ends it";
     set(1, 50, 0, 150);  // decay clamped to 100
     caller.call(func_80069030, 0);
-    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::decay.addr + 1), 100);
+    EXPECT_EQ(get(game::Rumble::decay[1]), 100);
     EXPECT_EQ(strength(1), 0);
 }
 
@@ -63,27 +63,27 @@ TEST_F(RumbleTest, StopSilencesEveryMotorButTheStrengthStillDecays) {
     caller.call(func_80069030, 0);
     caller.call(func_80069030, 1);
     for (uint32_t i = 0; i < 4; i++) {
-        EXPECT_EQ(mem().read<uint8_t>(game::Rumble::motor.addr + i), 0u);
+        EXPECT_EQ(get(game::Rumble::motor[i]), 0u);
         EXPECT_EQ(strength(i), 80);
-        EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + i), 0u);
+        EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[i]), 0u);
     }
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::rumble_countdown.at(game::PadMgr::kAddress)), 240u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::rumble_countdown), 240u);
 }
 
 TEST_F(RumbleTest, MotorBytesReachTheControllerManager) {
     set(0, 100, 0, 0);
     set(2, 100, 0, 0);
     caller.call(func_80069030, 0);
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 0), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 1), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::request.at(game::PadMgr::kAddress) + 2), 1u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[0]), 1u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[1]), 0u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::request[2]), 1u);
 
     set(0, 77, 5, 9);
     caller.call(func_8006915C);
     EXPECT_EQ(strength(0), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::hold.addr), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(game::Rumble::decay.addr), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(game::PadMgr::stop_countdown.at(game::PadMgr::kAddress)), 3u);
+    EXPECT_EQ(get(game::Rumble::hold[0]), 0u);
+    EXPECT_EQ(get(game::Rumble::decay[0]), 1u);
+    EXPECT_EQ(get(game::PadMgr::kAddress, game::PadMgr::stop_countdown), 3u);
 }
 
 // ---------------------------------------------------------------------------
@@ -96,26 +96,26 @@ protected:
     void SetUp() override {
         CallingThreadTest::SetUp();
         for (int i = 0; i < 8; i++) mem().write<float>(game::CameraShake::kTable + game::CameraShake::kRowSize + 4 * i, kRow1[i]);
-        mem().write<uint8_t>(game::CameraRecord::shake_row.at(kCam), 1);
-        mem().write<float>(kCam + game::CameraRecord::top_left[1].offset, 10.0f);
+        put(kCam, game::CameraRecord::shake_row, 1);
+        put(kCam, game::CameraRecord::top_left[1], 10.0f);
         derived_ = &replace<func_8005A52C>("derived values");
     }
     float frame() { return caller.call_f(func_8006920C, kCam); }
-    float height() { return mem().read<float>(kCam + game::CameraRecord::top_left[1].offset); }
+    float height() { return get(kCam, game::CameraRecord::top_left[1]); }
     FakeFunction* derived_ = nullptr;
 };
 
 TEST_F(ShakeTest, ShakeFramesCountDownThroughTheRow) {
-    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 3);
+    put(kCam, game::CameraRecord::shake_left, 3);
     EXPECT_EQ(frame(), -1.0f);
     EXPECT_EQ(height(), 9.0f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::shake_left.at(kCam)), 2u);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 2u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::shake_left), 2u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 2u);
     EXPECT_EQ(frame(), 1.0f);
     EXPECT_EQ(frame(), -0.5f);
     EXPECT_EQ(height(), 9.5f);
-    EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 0u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::speed[1]), -0.5f);
+    EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 0u);
     EXPECT_EQ(frame(), 0.0f);
     EXPECT_EQ(height(), 9.5f);
     EXPECT_EQ(derived_->call_count(), 4u);
@@ -123,34 +123,34 @@ TEST_F(ShakeTest, ShakeFramesCountDownThroughTheRow) {
 }
 
 TEST_F(ShakeTest, TailFollowsTheLowBitsAndRunsOnItsOwn) {
-    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 10);  // column 10 & 7 = 2
+    put(kCam, game::CameraRecord::shake_left, 10);  // column 10 & 7 = 2
     EXPECT_EQ(frame(), 1.0f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 1u);
-    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 0);
-    mem().write<uint8_t>(game::CameraRecord::tail_left.at(kCam), 6);
+    EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 1u);
+    put(kCam, game::CameraRecord::shake_left, 0);
+    put(kCam, game::CameraRecord::tail_left, 6);
     EXPECT_EQ(frame(), 2.0f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::tail_left.at(kCam)), 5u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::tail_left), 5u);
 }
 
 TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
-    mem().write<uint32_t>(game::CameraRecord::follow.at(kCam), game::CameraGlobals::kDefaultFollow);
-    mem().write<float>(game::CameraRecord::start.at(kCam) + 0, 1.0f);
-    mem().write<float>(game::CameraRecord::start.at(kCam) + 4, 20.0f);
-    mem().write<float>(game::CameraRecord::start.at(kCam) + 8, 3.0f);
-    mem().write<float>(game::CameraRecord::speed.at(kCam), 7.0f);
-    mem().write<float>(kCam + game::CameraRecord::speed[1].offset, 7.0f);
-    mem().write<uint8_t>(game::CameraRecord::landed_next.at(kCam), 1);
-    mem().write<uint8_t>(game::CameraRecord::shake_left.at(kCam), 1);
+    put(kCam, game::CameraRecord::follow, game::CameraGlobals::kDefaultFollow);
+    record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 0, 1.0f);
+    record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 1, 20.0f);
+    record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 2, 3.0f);
+    put(kCam, game::CameraRecord::speed[0], 7.0f);
+    put(kCam, game::CameraRecord::speed[1], 7.0f);
+    put(kCam, game::CameraRecord::landed_next, 1);
+    put(kCam, game::CameraRecord::shake_left, 1);
     EXPECT_EQ(frame(), -0.5f);
     EXPECT_EQ(mem().read<float>(kCam + 0), 1.0f);
     EXPECT_EQ(height(), 19.5f);
     EXPECT_EQ(mem().read<float>(kCam + 8), 3.0f);
-    EXPECT_EQ(mem().read<float>(game::CameraRecord::speed.at(kCam)), 0.0f);
-    EXPECT_EQ(mem().read<float>(kCam + game::CameraRecord::speed[1].offset), -0.5f);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed.at(kCam)), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed_next.at(kCam)), 0u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::speed[0]), 0.0f);
+    EXPECT_EQ(get(kCam, game::CameraRecord::speed[1]), -0.5f);
+    EXPECT_EQ(get(kCam, game::CameraRecord::landed), 1u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::landed_next), 0u);
     frame();
-    EXPECT_EQ(mem().read<uint8_t>(game::CameraRecord::landed.at(kCam)), 0u);
+    EXPECT_EQ(get(kCam, game::CameraRecord::landed), 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +166,7 @@ protected:
     void SetUp() override {
         CallingThreadTest::SetUp();
         mem().write<uint32_t>((game::GameGlobals::camera.at(game::GameGlobals::kAddress)), kCam);
-        mem().write<uint8_t>(game::CameraRecord::landed.at(kCam), 1);
+        put(kCam, game::CameraRecord::landed, 1);
         mem().write<uint32_t>(kObj + 0x168u, kKind);
         mem().write<uint32_t>(kKind + 0x88u, kBase);
         mem().write<uint32_t>(kObj + 0x174u, kProbeSet);
@@ -206,7 +206,7 @@ TEST_F(RotatingBlockTest, FourTurnsComeBackToTheStart) {
     }
     EXPECT_EQ(sound_->call_count(), 4u);
     EXPECT_EQ(mem().read<int16_t>(game::SoundArgs::kAddress), 40);
-    EXPECT_EQ(mem().read<int16_t>(game::SoundPanPair::y.at(game::SoundArgs::kAddress)), 20);
+    EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundPanPair::y), 20);
 }
 
 TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
@@ -221,7 +221,7 @@ TEST_F(RotatingBlockTest, TurnsOnlyOnScreenWithTheCameraFlagAndAKnownState) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " state " << c.state << " flag " << int(c.flag));
         place(c.x, c.y);
         mem().write<int32_t>(kObj + 0x1ECu, c.state);
-        mem().write<uint8_t>(game::CameraRecord::landed.at(kCam), c.flag);
+        put(kCam, game::CameraRecord::landed, c.flag);
         size_t sounds = sound_->call_count();
         MemoryWatch watch;
         watch.allow(0x807F0000, 0x10000);

@@ -11,7 +11,6 @@
 #include "game/records/pad.h"
 #include "game/records/save_data.h"
 #include "didurarizod/message_queues.h"
-#include "objects/objects.h"
 #include "zadove/pi.h"
 #include "zadove/saves.h"
 #include "zadove/version.h"
@@ -169,7 +168,7 @@ TEST_F(DmaStepTest, ShortFileIsCompleteAfterTheFirstRead) {
     EXPECT_EQ(mem().read_bytes(kDest, 10), rom_at(kFile, 10));
     EXPECT_EQ(count(game::DmaMgr::kPiQueue), 1);
     EXPECT_EQ(count(game::DmaMgr::kRequestQueue), 1);
-    EXPECT_EQ(mem().read<uint32_t>(game::DmaMgr::request_slots.addr), kReq);
+    EXPECT_EQ(get(game::DmaMgr::request_slots[0]), kReq);
     EXPECT_EQ(caller.call(func_8007DC5C, kReq), 0u);
     EXPECT_EQ(count(game::DmaMgr::kPiQueue), 1) << "no second transfer";
 }
@@ -193,11 +192,11 @@ TEST_F(DmaStepTest, CompressedBodyGoesToAHeapBlockOrTheRequestIsDropped) {
         std::copy(header.begin(), header.end(), rom_.begin() + kFile);
         set_rom();
         send(16 + body_len);
-        uint32_t r = static_cast<uint32_t>(caller.call(func_8007DC5C, kReq));
-        EXPECT_EQ(mem().read<uint8_t>(game::DmaRequest::compressed.at(kReq)), 1);
-        EXPECT_EQ(mem().read<uint32_t>(game::DmaRequest::cur_vrom.at(kReq)), kFile + 16);
-        EXPECT_EQ(mem().read<uint32_t>(game::DmaRequest::cur_len.at(kReq)), body_len);
-        uint32_t work = mem().read<uint32_t>(game::DmaRequest::cur_addr.at(kReq));
+        uint32_t r = call_u32(func_8007DC5C, kReq);
+        EXPECT_EQ(get(kReq, game::DmaRequest::compressed), 1);
+        EXPECT_EQ(get(kReq, game::DmaRequest::cur_vrom), kFile + 16);
+        EXPECT_EQ(get(kReq, game::DmaRequest::cur_len), body_len);
+        uint32_t work = get(kReq, game::DmaRequest::cur_addr);
         if (body_len == 0x40) {
             EXPECT_EQ(r, 1u);
             ASSERT_NE(work, 0u);
@@ -232,7 +231,7 @@ protected:
         zadove::set_save_type(zadove::SaveType::Eeprom16k);
         zadove::set_current_game_id(u8"eeprom_game");
         zadove::init_save_image();
-        mem().write<uint16_t>(game::GameEeprom::block_counts.addr + 4, 256);
+        put(game::GameEeprom::block_counts[2], 256);
         caller.call(eepmgr_Setup, kMgr, game::PadMgr::kAddress, 2u, kShadow);
         // Registered once the fixture has cleared the function map.
         lock_ptr_ = &replace<func_8007CDA0>("serial lock");
@@ -255,14 +254,14 @@ protected:
 };
 
 TEST_F(EepromHandlerTest, SetupTakesTheBlockCountOfItsType) {
-    EXPECT_EQ(mem().read<uint16_t>(game::EepMgr::block_count.at(kMgr)), 256);
-    EXPECT_EQ(mem().read<uint32_t>(game::EepMgr::shadow.at(kMgr)), kShadow);
-    EXPECT_EQ(mem().read<uint32_t>(game::EepMgr::owner.at(kMgr)), game::PadMgr::kAddress);
-    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::type.at(kMgr)), 2);
+    EXPECT_EQ(get(kMgr, game::EepMgr::block_count), 256);
+    EXPECT_EQ(get(kMgr, game::EepMgr::shadow), kShadow);
+    EXPECT_EQ(get(kMgr, game::EepMgr::owner), game::PadMgr::kAddress);
+    EXPECT_EQ(get(kMgr, game::EepMgr::type), 2);
 }
 
 TEST_F(EepromHandlerTest, WriteBeforeAnyReadFails) {
-    EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleWrite, kMgr, kBuffer)), -1);
+    EXPECT_EQ(call_s32(eepmgr_HandleWrite, kMgr, kBuffer), -1);
     EXPECT_EQ(lock().call_count(), 0u);
 }
 
@@ -271,10 +270,10 @@ TEST_F(EepromHandlerTest, FirstReadFillsTheShadowLaterReadsComeFromIt) {
     zadove::save_write_ptr(saved.data(), 0, 2048);
     EXPECT_EQ(caller.call(eepmgr_HandleRead, kMgr, kBuffer), 0u);
     EXPECT_EQ(mem().read_bytes(kBuffer, 2048), saved);
-    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::shadow_valid.at(kMgr)), 1);
+    EXPECT_EQ(get(kMgr, game::EepMgr::shadow_valid), 1);
     EXPECT_EQ(lock().call_count(), 256u) << "one locked read per block";
     EXPECT_EQ(unlock().call_count(), 256u);
-    EXPECT_EQ(mem().read<uint8_t>(game::EepMgr::busy.at(kMgr)), 0);
+    EXPECT_EQ(get(kMgr, game::EepMgr::busy), 0);
 
     zadove::save_write_ptr(image(5).data(), 0, 2048);
     mem().write_bytes(kBuffer, std::vector<uint8_t>(2048, 0));
@@ -288,9 +287,9 @@ TEST_F(EepromHandlerTest, FirstReadFillsTheShadowLaterReadsComeFromIt) {
 }
 
 TEST_F(EepromHandlerTest, UnknownTypeFailsBothHandlers) {
-    mem().write<uint8_t>(game::EepMgr::type.at(kMgr), 0);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleRead, kMgr, kBuffer)), -1);
-    EXPECT_EQ(static_cast<int32_t>(caller.call(eepmgr_HandleWrite, kMgr, kBuffer)), -1);
+    put(kMgr, game::EepMgr::type, 0);
+    EXPECT_EQ(call_s32(eepmgr_HandleRead, kMgr, kBuffer), -1);
+    EXPECT_EQ(call_s32(eepmgr_HandleWrite, kMgr, kBuffer), -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,9 +312,9 @@ TEST_F(SaveHelperTest, ChecksumRotatesWithinSixteenBits) {
 TEST_F(SaveHelperTest, SoundOptionCallsTheModeWrapperAndKeepsTheLowBits) {
     FakeFunction& mode = replace<func_800679D0>("sound mode");
     mem().write_words(game::SaveTables::sound_options.addr, {0x11, 0x22, 0x33, 0x44});
-    mem().write<uint8_t>(game::SaveArea::sound_option.at(game::SaveArea::kAddress), 0xFF);
+    put(game::SaveArea::kAddress, game::SaveArea::sound_option, 0xFF);
     caller.call(func_800694BC, 2u);
-    EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::sound_option.at(game::SaveArea::kAddress)), 0xBF);
+    EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::sound_option), 0xBF);
     ASSERT_EQ(mode.call_count(), 1u);
     EXPECT_EQ(mode.last_call().arg(0), 0x33u);
 }
@@ -324,13 +323,14 @@ TEST_F(SaveHelperTest, RecordsNarrowAndWidenSixElements) {
     constexpr uint32_t kHalves = 0x80200000, kOut = 0x80200100;
     for (uint32_t i = 0; i < 6; i++) mem().write<uint16_t>(kHalves + 2 * i, 0x1230 + i);
     MemoryWatch watch;
-    watch.allow(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 8 * 3, 6).allow((game::SaveArea::kAddress + game::SaveArea::kTwoLevelTable) + 40 * 2 + 8 * 4, 6);
+    watch.allow(game::SaveArea::single_table.at(game::SaveArea::kAddress, 3), game::SaveArea::kPackedElements)
+        .allow(game::SaveArea::kAddress + game::SaveArea::two_level_slot(2, 4), game::SaveArea::kPackedElements);
     caller.call(func_80069610, 3u, kHalves);
     caller.call(func_80069684, 2u, 4u, kHalves);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 24), 0x30);
-    EXPECT_EQ(mem().read<uint8_t>(0x800F8E58 + 0xFEA - 0xFB8 + 80 + 32 + 5), 0x35);
-    mem().write<uint8_t>(game::SaveArea::single_table.at(game::SaveArea::kAddress) + 24, 0xF0);
+    EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::single_table[3]), 0x30);
+    EXPECT_EQ(mem().read<uint8_t>(game::SaveArea::kAddress + game::SaveArea::two_level_slot(2, 4) + 5), 0x35);
+    put(game::SaveArea::kAddress, game::SaveArea::single_table[3], 0xF0);
     caller.call(func_80069644, 3u, kOut);
     EXPECT_EQ(mem().read<uint16_t>(kOut), 0x00F0);
     EXPECT_EQ(mem().read<uint16_t>(kOut + 10), 0x0035);
@@ -349,13 +349,13 @@ TEST_F(SaveHelperTest, ProgressFlagAndQuery) {
     };
     for (const Case& c : {Case{0xFFFFFFFF, 0, 0x80FFFFFF}, Case{0xFFFFFFFF, 5, 0x00FFFFEF},
                           Case{0x00FFFFDF, 5, 0x00FFFFDF}, Case{0xFF000001, 0, 0x80000001}}) {
-        mem().write<uint32_t>(game::SaveArea::progress_flags.at(game::SaveArea::kAddress), c.before);
+        put(game::SaveArea::kAddress, game::SaveArea::progress_flags, c.before);
         caller.call(func_80069728, c.n);
-        EXPECT_EQ(mem().read<uint32_t>(game::SaveArea::progress_flags.at(game::SaveArea::kAddress)), c.after) << std::hex << c.before << " n " << c.n;
+        EXPECT_EQ(get(game::SaveArea::kAddress, game::SaveArea::progress_flags), c.after) << std::hex << c.before << " n " << c.n;
     }
     for (auto [word, expected] : {std::pair{0x0000FFFFu, 0u}, std::pair{0x00010000u, 1u}, std::pair{0x10000000u, 1u},
                                   std::pair{0xE000FFFFu, 0u}}) {
-        mem().write<uint32_t>(game::SaveArea::second_flags.at(game::SaveArea::kAddress), word);
+        put(game::SaveArea::kAddress, game::SaveArea::second_flags, word);
         EXPECT_EQ(caller.call(func_8006976C), expected) << std::hex << word;
     }
 }

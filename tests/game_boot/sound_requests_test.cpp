@@ -8,9 +8,10 @@ namespace {
 
 class SoundRequestTest : public CallingThreadTest {
 protected:
-    int16_t pan_x() { return mem().read<int16_t>(game::SoundArgs::kAddress + (game::SoundArgs::pan_pair.offset + game::SoundPanPair::x.offset)); }
-    int16_t pan_y() { return mem().read<int16_t>(game::SoundArgs::kAddress + (game::SoundArgs::pan_pair.offset + game::SoundPanPair::y.offset)); }
-    int32_t word(uint32_t field) { return mem().read<int32_t>(game::SoundArgs::kAddress + field); }
+    static constexpr uint32_t kPan = game::SoundArgs::pan_pair.at(game::SoundArgs::kAddress);
+    int16_t pan_x() { return get(kPan, game::SoundPanPair::x); }
+    int16_t pan_y() { return get(kPan, game::SoundPanPair::y); }
+    int32_t word(game::Field<int32_t> field) { return get(game::SoundArgs::kAddress, field); }
 };
 
 TEST_F(SoundRequestTest, PanMappingScalesAndClamps) {
@@ -19,7 +20,7 @@ TEST_F(SoundRequestTest, PanMappingScalesAndClamps) {
     };
     for (Case c : {Case{-100000, -128}, Case{-321, -128}, Case{-320, -128}, Case{-3, -1}, Case{0, 0}, Case{25, 10},
                    Case{320, 128}, Case{640, 256}, Case{641, 255}, Case{100000, 255}}) {
-        EXPECT_EQ(static_cast<int32_t>(caller.call(func_80067B74, c.v)), c.pan) << c.v;
+        EXPECT_EQ(call_s32(func_80067B74, c.v), c.pan) << c.v;
     }
 }
 
@@ -93,7 +94,7 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
         SCOPED_TRACE(testing::Message() << std::hex << c.target);
         FakeFunction& layer = replace(c.target, "sound layer");
         layer.returns(static_cast<gpr>(-1));
-        EXPECT_EQ(static_cast<int32_t>(caller.call(c.fn, c.in[0], c.in[1])), -1);
+        EXPECT_EQ(call_s32(c.fn, c.in[0], c.in[1]), -1);
         ASSERT_EQ(layer.call_count(), 1u);
         for (int i = 0; i < c.nargs; i++) EXPECT_EQ(layer.last_call().arg(i), c.out[i]) << i;
     }
@@ -101,53 +102,53 @@ TEST_F(SoundRequestTest, ForwardingWrappersPassArgumentsAndResult) {
 
 TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
     for (uint32_t f = 0; f < 28; f += 4) mem().write<uint32_t>(game::SoundArgs::kAddress + f, 0xEEEEEEEE);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80067DD8, 11, 22, 33, 640, -320)),
+    EXPECT_EQ(call_u32(func_80067DD8, 11, 22, 33, 640, -320),
               game::SoundArgs::kAddress);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 11);
-    EXPECT_EQ(word(game::SoundArgs::param.offset), 22);
-    EXPECT_EQ(word(game::SoundArgs::index.offset), 33);
-    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::variant.offset)), 0xEEEEEEEEu);
-    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::sub_variant.offset)), 0xEEEEEEEEu);
-    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::level.offset)), 0xEEEEEEEEu);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 11);
+    EXPECT_EQ(word(game::SoundArgs::param), 22);
+    EXPECT_EQ(word(game::SoundArgs::index), 33);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::variant)), 0xEEEEEEEEu);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::sub_variant)), 0xEEEEEEEEu);
+    EXPECT_EQ(static_cast<uint32_t>(word(game::SoundArgs::level)), 0xEEEEEEEEu);
 
     // Without pan the previous position pair stays.
     caller.call(func_80067E68, 44);
     caller.call(func_80067D48, 55, 66);
     EXPECT_EQ(pan_x(), 256);
     EXPECT_EQ(pan_y(), -128);
-    EXPECT_EQ(word(game::SoundArgs::level.offset), 44);
-    EXPECT_EQ(word(game::SoundArgs::param.offset), 55);
-    EXPECT_EQ(word(game::SoundArgs::index.offset), 66);
+    EXPECT_EQ(word(game::SoundArgs::level), 44);
+    EXPECT_EQ(word(game::SoundArgs::param), 55);
+    EXPECT_EQ(word(game::SoundArgs::index), 66);
 
     // The swapped pair: a to word 2, b to word 1; one-coordinate forms use y 60.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_80067F58, 7, 8, 25)), game::SoundArgs::kAddress);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 8);
-    EXPECT_EQ(word(game::SoundArgs::variant.offset), 7);
+    EXPECT_EQ(call_u32(func_80067F58, 7, 8, 25), game::SoundArgs::kAddress);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 8);
+    EXPECT_EQ(word(game::SoundArgs::variant), 7);
     EXPECT_EQ(pan_x(), 10);
     EXPECT_EQ(pan_y(), 24);
 
     struct Single {
         zadove_func_ptr fn;
-        uint32_t field;
+        game::Field<int32_t> field;
     };
-    for (Single s : {Single{func_80067BF8, game::SoundArgs::object_class.offset}, Single{func_80067C30, game::SoundArgs::variant.offset},
-                     Single{func_80067CAC, game::SoundArgs::sub_variant.offset}, Single{func_80067D5C, game::SoundArgs::param.offset}}) {
+    for (Single s : {Single{func_80067BF8, game::SoundArgs::object_class}, Single{func_80067C30, game::SoundArgs::variant},
+                     Single{func_80067CAC, game::SoundArgs::sub_variant}, Single{func_80067D5C, game::SoundArgs::param}}) {
         caller.call(s.fn, 99, -3, 0);
         EXPECT_EQ(word(s.field), 99);
         EXPECT_EQ(pan_x(), -1);
         EXPECT_EQ(pan_y(), 0);
     }
     caller.call(func_80067CE4, 1, 2, 0, 0);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 1);
-    EXPECT_EQ(word(game::SoundArgs::sub_variant.offset), 2);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 1);
+    EXPECT_EQ(word(game::SoundArgs::sub_variant), 2);
     caller.call(func_80067D94, 3, 4, 0, 0);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 3);
-    EXPECT_EQ(word(game::SoundArgs::param.offset), 4);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 3);
+    EXPECT_EQ(word(game::SoundArgs::param), 4);
     caller.call(func_80067ED8, 5, 6, 641);
-    EXPECT_EQ(word(game::SoundArgs::object_class.offset), 5);
-    EXPECT_EQ(word(game::SoundArgs::variant.offset), 6);
+    EXPECT_EQ(word(game::SoundArgs::object_class), 5);
+    EXPECT_EQ(word(game::SoundArgs::variant), 6);
     EXPECT_EQ(pan_x(), 255);
     EXPECT_EQ(pan_y(), 24);
 }
@@ -155,7 +156,7 @@ TEST_F(SoundRequestTest, BuildersFillTheirFieldsAndLeaveTheRest) {
 TEST_F(SoundRequestTest, FirstFreeColumnStartsTheSoundThere) {
     FakeFunction& query = replace<func_80011928>("table query");
     FakeFunction& start = replace<func_80015E74>("table start");
-    query.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 < 3 ? 1 : 0; });
+    query.does([](uint8_t* rdram, zadove_context* ctx) { game::ret(ctx, game::arg_u32(rdram, ctx, 1) < 3 ? 1 : 0); });
     EXPECT_EQ(caller.call(func_80067F78, 40, game::SoundArgs::kAddress), 3u);
     ASSERT_EQ(start.call_count(), 1u);
     EXPECT_EQ(start.last_call().arg(0), 40u);
@@ -172,9 +173,9 @@ TEST_F(SoundRequestTest, CounterRunsOneToFour) {
         int32_t before, after;
     };
     for (Case c : {Case{4, 1}, Case{1, 2}, Case{3, 4}, Case{0, 1}, Case{-5, -4}}) {
-        mem().write<int32_t>(game::SoundRequests::counter.addr, c.before);
+        put(game::SoundRequests::counter, c.before);
         EXPECT_EQ(caller.call(func_80067B3C), 1u);
-        EXPECT_EQ(mem().read<int32_t>(game::SoundRequests::counter.addr), c.after) << c.before;
+        EXPECT_EQ(get(game::SoundRequests::counter), c.after) << c.before;
     }
 }
 

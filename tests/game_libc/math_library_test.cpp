@@ -64,8 +64,8 @@ TEST_F(MathLibraryTest, RoundingWrappers) {
     for (const auto& c : cases) {
         EXPECT_EQ(caller.call_f(c.f, c.x), c.want) << c.x;
         EXPECT_EQ(caller.call_d(c.d, static_cast<double>(c.x)), c.want) << c.x;
-        EXPECT_EQ(static_cast<int32_t>(caller.call(c.lf, c.x)), static_cast<int32_t>(c.want)) << c.x;
-        EXPECT_EQ(static_cast<int32_t>(caller.call(c.ld, static_cast<double>(c.x))), static_cast<int32_t>(c.want));
+        EXPECT_EQ(call_s32(c.lf, c.x), static_cast<int32_t>(c.want)) << c.x;
+        EXPECT_EQ(call_s32(c.ld, static_cast<double>(c.x)), static_cast<int32_t>(c.want));
     }
     EXPECT_EQ(caller.call_f(Math_FFloorF, -1.5f), -2.0f);
     EXPECT_EQ(caller.call_f(Math_FCeilF, -1.5f), -1.0f);

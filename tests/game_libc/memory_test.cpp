@@ -77,7 +77,7 @@ TEST_F(MemoryTest, BcmpSaysOneAtTheFirstDifference) {
 
 TEST_F(MemoryTest, MemcpyCopiesUpwardOneByteAtATime) {
     mem().write_bytes(kArea, {'a', 'b', 'c', 'd', 'e', 'f'});
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(memcpy_zadove, kArea + 1, kArea, 4)), kArea + 1);
+    EXPECT_EQ(call_u32(memcpy_zadove, kArea + 1, kArea, 4), kArea + 1);
     // Each byte copied is the one just written.
     EXPECT_EQ(mem().read_bytes(kArea, 6), (std::vector<uint8_t>{'a', 'a', 'a', 'a', 'a', 'f'}));
 }
@@ -85,11 +85,11 @@ TEST_F(MemoryTest, MemcpyCopiesUpwardOneByteAtATime) {
 TEST_F(MemoryTest, StrlenAndStrchr) {
     mem().write_string(0x80100001, "abc");
     EXPECT_EQ(caller.call(strlen_zadove, 0x80100001u), 3u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(strchr_zadove, 0x80100001u, 'c')), 0x80100003u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(strchr_zadove, 0x80100001u, 0)), 0x80100004u);
+    EXPECT_EQ(call_u32(strchr_zadove, 0x80100001u, 'c'), 0x80100003u);
+    EXPECT_EQ(call_u32(strchr_zadove, 0x80100001u, 0), 0x80100004u);
     EXPECT_EQ(caller.call(strchr_zadove, 0x80100001u, 'd'), 0u);
     // Only the low byte of the character counts.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(strchr_zadove, 0x80100001u, 0x162)), 0x80100002u);
+    EXPECT_EQ(call_u32(strchr_zadove, 0x80100001u, 0x162), 0x80100002u);
 }
 
 TEST_F(MemoryTest, LdivTruncatesTowardZero) {
@@ -97,7 +97,7 @@ TEST_F(MemoryTest, LdivTruncatesTowardZero) {
         int32_t num, den, quot, rem;
     } cases[] = {{7, -2, -3, 1}, {-7, 2, -3, -1}, {-7, -2, 3, -1}, {123456789, 10, 12345678, 9}};
     for (const auto& c : cases) {
-        EXPECT_EQ(static_cast<uint32_t>(caller.call(ldiv_zadove, 0x80100000u, c.num, c.den)), 0x80100000u);
+        EXPECT_EQ(call_u32(ldiv_zadove, 0x80100000u, c.num, c.den), 0x80100000u);
         EXPECT_EQ(mem().read<int32_t>(0x80100000), c.quot) << c.num << "/" << c.den;
         EXPECT_EQ(mem().read<int32_t>(0x80100004), c.rem) << c.num << "%" << c.den;
     }

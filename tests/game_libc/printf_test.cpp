@@ -28,11 +28,11 @@ protected:
         zadove::test::place_printf_tables(mem());
         out = &fake(kOutput, "output");
         out->does([this](uint8_t* rdram, zadove_context* ctx) {
-            for (uint32_t i = 0; i < static_cast<uint32_t>(ctx->r6); i++) {
-                text += static_cast<char>(rd<uint8_t>(rdram, static_cast<uint32_t>(ctx->r5) + i));
+            for (uint32_t i = 0; i < game::arg_u32(rdram, ctx, 2); i++) {
+                text += static_cast<char>(rd<uint8_t>(rdram, game::arg_u32(rdram, ctx, 1) + i));
             }
             pieces++;
-            ctx->r2 = (fail_after >= 0 && pieces >= fail_after) ? 0 : ctx->r4;
+            game::ret(ctx, (fail_after >= 0 && pieces >= fail_after) ? 0u : game::arg_u32(rdram, ctx, 0));
         });
     }
     std::string format(const std::string& fmt, const std::vector<Arg>& args = {}) {
@@ -51,7 +51,7 @@ protected:
         }
         text.clear();
         pieces = 0;
-        result = static_cast<int32_t>(caller.call(_Printf, kOutput, kOutputArg, kFormat, kArgs));
+        result = call_s32(_Printf, kOutput, kOutputArg, kFormat, kArgs);
         return text;
     }
     FakeFunction* out = nullptr;

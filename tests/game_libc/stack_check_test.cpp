@@ -5,30 +5,27 @@
 #include "game/function.h"
 #include "game/os.h"
 #include "game/records/stack_check.h"
-#include "entry_points.h"
+#include "entry_stand_ins.h"
 
 namespace {
 
-using game_libs_test::os;
-using zadove::test::FakeFunction;
+using libc_test::os;
 using zadove::test::MemoryWatch;
-using zadove::test::TranslatedTest;
 
-constexpr uint32_t kHead = game::StackCheck::list_head.addr, kTail = game::StackCheck::list_tail.addr;
+using game::DebugNames;
+using game::StackCheck;
+using game::StackCheckEntry;
+
 constexpr uint32_t kEntryA = 0x80150000, kEntryB = 0x80150020, kEntryC = 0x80150040;
 constexpr uint32_t kStack = 0x80160000;
 constexpr uint32_t kFill = 0xFEEDFACE;
 
-class StackCheckTest : public TranslatedTest {
+class StackCheckTest : public libc_test::EntryStandInTest {
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        game_libs_test::reset_entry_points();
-    }
     void init(uint32_t e, uint32_t bottom, uint32_t top, uint32_t fill, uint32_t min_free) {
         caller.call(StackCheck_Init, e, bottom, top, fill, min_free, 0x80170000u);
     }
-    uint32_t check(uint32_t e) { return static_cast<uint32_t>(caller.call(StackCheck_Check, e)); }
+    uint32_t check(uint32_t e) { return call_u32(StackCheck_Check, e); }
 };
 
 TEST_F(StackCheckTest, ChecksUntouchedSpaceAgainstTheMinimum) {
@@ -36,7 +33,7 @@ TEST_F(StackCheckTest, ChecksUntouchedSpaceAgainstTheMinimum) {
     EXPECT_EQ(mem().read<uint32_t>(kStack), kFill);
     EXPECT_EQ(mem().read<uint32_t>(kStack + 0xFC), kFill);
     EXPECT_EQ(mem().read<uint32_t>(kStack + 0x100), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kEntryA + 0x18), 0x80170000u);
+    EXPECT_EQ(get(kEntryA, StackCheckEntry::name), 0x80170000u);
 
     const struct {
         uint32_t used_from;  // the stack was written from here up
@@ -48,7 +45,7 @@ TEST_F(StackCheckTest, ChecksUntouchedSpaceAgainstTheMinimum) {
     };
     for (const auto& c : cases) {
         for (uint32_t p = kStack; p < kStack + 0x100; p += 4) mem().write<uint32_t>(p, p < kStack + c.used_from ? kFill : 0);
-        mem().write<uint32_t>(kEntryA + 0x14, c.min_free);
+        put(kEntryA, StackCheckEntry::min_free, c.min_free);
         EXPECT_EQ(check(kEntryA), c.want) << "used from +" << c.used_from << " minimum " << c.min_free;
     }
     // An empty range has nothing left.
@@ -59,8 +56,8 @@ TEST_F(StackCheckTest, ChecksUntouchedSpaceAgainstTheMinimum) {
 TEST_F(StackCheckTest, NoFillLeavesTheStackAlone) {
     mem().write<uint32_t>(kStack, 0x12345678);
     MemoryWatch watch;
-    init(kEntryA, kStack, kStack + 0x100, 0xFFFFFFFF, 0);
-    watch.allow(kEntryA, 28).allow(kHead, 8).allow(0x807F0000, 0xFFF0);
+    init(kEntryA, kStack, kStack + 0x100, StackCheckEntry::kNoFill, 0);
+    watch.allow(kEntryA, StackCheckEntry::kSize).allow(StackCheck::list_head.addr, 8).allow(0x807F0000, 0xFFF0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 }
 
@@ -80,53 +77,52 @@ TEST_F(StackCheckTest, CleanupKeepsTheListConsistent) {
     init(kEntryA, kStack, kStack + 0x10, 0xFFFFFFFF, 0);
     init(kEntryB, kStack, kStack + 0x10, 0xFFFFFFFF, 0);
     init(kEntryC, kStack, kStack + 0x10, 0xFFFFFFFF, 0);
-    EXPECT_EQ(mem().read<uint32_t>(kHead), kEntryA);
-    EXPECT_EQ(mem().read<uint32_t>(kTail), kEntryC);
+    EXPECT_EQ(get(StackCheck::list_head), kEntryA);
+    EXPECT_EQ(get(StackCheck::list_tail), kEntryC);
 
     caller.call(StackCheck_Cleanup, kEntryB);
-    EXPECT_EQ(mem().read<uint32_t>(kEntryA), kEntryC);
-    EXPECT_EQ(mem().read<uint32_t>(kEntryC + 4), kEntryA);
+    EXPECT_EQ(get(kEntryA, StackCheckEntry::next), kEntryC);
+    EXPECT_EQ(get(kEntryC, StackCheckEntry::prev), kEntryA);
     // Removing C afterwards must relink A, not the removed B.
-    mem().write<uint32_t>(kEntryB, 0xBBBBBBBB);
+    put(kEntryB, StackCheckEntry::next, 0xBBBBBBBB);
     caller.call(StackCheck_Cleanup, kEntryC);
-    EXPECT_EQ(mem().read<uint32_t>(kEntryA), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kTail), kEntryA);
-    EXPECT_EQ(mem().read<uint32_t>(kEntryB), 0xBBBBBBBBu);
+    EXPECT_EQ(get(kEntryA, StackCheckEntry::next), 0u);
+    EXPECT_EQ(get(StackCheck::list_tail), kEntryA);
+    EXPECT_EQ(get(kEntryB, StackCheckEntry::next), 0xBBBBBBBBu);
     caller.call(StackCheck_Cleanup, kEntryA);
-    EXPECT_EQ(mem().read<uint32_t>(kHead), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kTail), 0u);
+    EXPECT_EQ(get(StackCheck::list_head), 0u);
+    EXPECT_EQ(get(StackCheck::list_tail), 0u);
 }
 
 TEST_F(StackCheckTest, NameRegistryHoldsAHundred) {
     caller.call(func_8007E458);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007E40C, 5)), 0x800B2F20u);
-    for (uint32_t i = 0; i < 101; i++) caller.call(func_8007E3D0, i, 0x80180000 + i);
-    EXPECT_EQ(mem().read<uint32_t>(0x800A9A50), 100u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007E40C, 42)), 0x8018002Au);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007E40C, 100)), 0x800B2F20u);
+    EXPECT_EQ(call_u32(func_8007E40C, 5), DebugNames::kDefaultName);
+    for (uint32_t i = 0; i < DebugNames::kMaxEntries + 1; i++) caller.call(func_8007E3D0, i, 0x80180000 + i);
+    EXPECT_EQ(get(DebugNames::count), 100u);
+    EXPECT_EQ(call_u32(func_8007E40C, 42), 0x8018002Au);
+    EXPECT_EQ(call_u32(func_8007E40C, 100), DebugNames::kDefaultName);
     // The first entry with the key wins.
     caller.call(func_8007E458);
     caller.call(func_8007E3D0, 7, 0x80190000u);
     caller.call(func_8007E3D0, 7, 0x80190010u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007E40C, 7)), 0x80190000u);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007E40C, 42)), 0x800B2F20u);
+    EXPECT_EQ(call_u32(func_8007E40C, 7), 0x80190000u);
+    EXPECT_EQ(call_u32(func_8007E40C, 42), DebugNames::kDefaultName);
 }
 
 TEST_F(StackCheckTest, AprintfFormatsThroughTheRecordsRoutine) {
-    game_libs_test::place_printf_data(mem());
+    zadove::test::place_printf_tables(mem());
     std::string text;
-    FakeFunction out(0x80300000, "output");
-    out.does([&](uint8_t* rdram, zadove_context* ctx) {
-        EXPECT_EQ(static_cast<uint32_t>(ctx->r4), 0x801A0000u);
-        for (uint32_t i = 0; i < static_cast<uint32_t>(ctx->r6); i++) {
-            text += static_cast<char>(rd<uint8_t>(rdram, static_cast<uint32_t>(ctx->r5) + i));
+    fake(0x80300000, "output").does([&](uint8_t* rdram, zadove_context* ctx) {
+        EXPECT_EQ(game::arg_u32(rdram, ctx, 0), 0x801A0000u);
+        for (uint32_t i = 0; i < game::arg_u32(rdram, ctx, 2); i++) {
+            text += static_cast<char>(rd<uint8_t>(rdram, game::arg_u32(rdram, ctx, 1) + i));
         }
-        ctx->r2 = ctx->r4;
+        game::ret(ctx, game::arg_u32(rdram, ctx, 0));
     });
     mem().write<uint32_t>(0x801A0000, 0x80300000);
     mem().write_string(0x801A1000, "%d-%d-%x");
     // The third variable argument lies in the caller's stack words.
-    int32_t n = static_cast<int32_t>(caller.call(aprintf, 0x801A0000u, 0x801A1000u, 12, -3, 0xABCu));
+    int32_t n = call_s32(aprintf, 0x801A0000u, 0x801A1000u, 12, -3, 0xABCu);
     EXPECT_EQ(text, "12--3-abc");
     EXPECT_EQ(n, 9);
 }

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "../didurarizod/console_threads.h"
+#include "zadove_test/console_threads.h"
+#include "zadove_test/game_fixture.h"
 #include "didurarizod/events.h"
 #include "game/function.h"
 #include "game/os.h"
@@ -29,14 +30,10 @@ constexpr int32_t kMainId = 3;
 constexpr int32_t kMainPriority = 10;
 constexpr uint32_t kGfx = 0x80340000;  // a GfxContext
 
-class FrameThreadsTest : public didurarizod::test::ConsoleThreadTest {
+class FrameThreadsTest : public didurarizod::test::ConsoleThreadFixture<zadove::test::GameTest> {
 protected:
     void SetUp() override {
-        ConsoleThreadTest::SetUp();
-        zadove_func_ptr entry = get_function(static_cast<int32_t>(didurarizod::test::kThreadEntry));
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        zadove::overlays::add_loaded_function(static_cast<int32_t>(didurarizod::test::kThreadEntry), entry);
+        ConsoleThreadFixture::SetUp();
         mem().write<int16_t>(kRetraceMsg, ViThread::kRetraceMessage);
     }
     void TearDown() override {
@@ -45,13 +42,9 @@ protected:
             // running thread while they go.
             for (uint32_t t : game_threads) didurarizod::osDestroyThread(rdram(), t);
         }
-        ConsoleThreadTest::TearDown();
+        ConsoleThreadFixture::TearDown();
         didurarizod::osSetEventMesg(rdram(), RspScheduler::kEventSp, 0, 0);
         didurarizod::osSetEventMesg(rdram(), RspScheduler::kEventDp, 0, 0);
-    }
-    FakeFunction& fake(uint32_t addr) {
-        fakes_.push_back(std::make_unique<FakeFunction>(addr));
-        return *fakes_.back();
     }
     // Runs body as the main thread (id 3) above an idle thread.
     void run_main(didurarizod::test::Body body) {
@@ -65,19 +58,16 @@ protected:
     }
 
     static void send(uint8_t* rdram, zadove_context* ctx, uint32_t q, uint32_t msg) {
-        zadove_call(rdram, ctx, osSendMesg_zadove, q, msg, OSMesgQueue::kBlock);
+        game::call<osSendMesg_zadove>(rdram, ctx, q, msg, OSMesgQueue::kBlock);
     }
     // -1 when the queue is empty.
     static int64_t take(uint8_t* rdram, zadove_context* ctx, uint32_t q) {
-        if (static_cast<int32_t>(zadove_call(rdram, ctx, osRecvMesg_zadove, q, kSlot, OSMesgQueue::kNoBlock)) != 0) return -1;
+        if (static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, q, kSlot, OSMesgQueue::kNoBlock)) != 0) return -1;
         return rd<uint32_t>(rdram, kSlot);
     }
-    static int32_t held(uint8_t* rdram, uint32_t q) { return rd<int32_t>(rdram, q + OSMesgQueue::valid_count.offset); }
+    static int32_t held(uint8_t* rdram, uint32_t q) { return OSMesgQueue::valid_count.get(rdram, q); }
 
     std::vector<uint32_t> game_threads;
-
-private:
-    std::vector<std::unique_ptr<FakeFunction>> fakes_;
 };
 
 // ---------------------------------------------------------------------------
@@ -86,7 +76,7 @@ private:
 
 TEST_F(FrameThreadsTest, GraphicsThreadAnswersEachRequestAfterTheFrameRoutine) {
     game_threads = {GfxThread::kThread};
-    FakeFunction& frame = fake(game::function_address<func_80076828>);
+    FakeFunction& frame = replace<func_80076828>();
     run_main([&](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, FrameBuild::context.addr, kGfx);
         wr<uint32_t>(rdram, kGfx + GfxContext::framebuffer.offset, 0x80350000);
@@ -231,7 +221,7 @@ protected:
         FrameThreadsTest::SetUp();
         game_threads = {RspScheduler::kSpThread.record,    RspScheduler::kDpThread.record,       RspScheduler::kWorkerThread.record,
                         RspScheduler::kAudioThread.record, RspScheduler::kDispatchThread.record, RspScheduler::kGateThread.record};
-        fake(game::function_address<func_80010520>);
+        replace<func_80010520>();
     }
     static void start(uint8_t* rdram, zadove_context* ctx) {
         zadove_call(rdram, ctx, osCreateMesgQueue_zadove, ViThread::kDisplayQueue, ViThread::kDisplayBuffer, 1);
@@ -282,7 +272,7 @@ TEST_F(SchedulerTest, RoutineAndMarkerCompleteThroughTheDpSide) {
 }
 
 TEST_F(SchedulerTest, AudioTaskAsksTheRunningGraphicsTaskToYieldAndRunsNext) {
-    FakeFunction& audio_frame = fake(game::function_address<func_80009930>);
+    FakeFunction& audio_frame = replace<func_80009930>();
     audio_frame.returns(static_cast<int32_t>(kAudioTask));
     run_main([&](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, kAudioTask + game::OSTask::type.offset, SchedTask::kTypeAudio);

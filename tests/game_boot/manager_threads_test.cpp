@@ -10,14 +10,14 @@
 #include "game/records/os.h"
 #include "game/records/pad.h"
 #include "game/records/save_data.h"
-#include "console_threads.h"
 #include "didurarizod/timers.h"
-#include "objects/objects.h"
 #include "zadove/overlays.h"
 #include "zadove/saves.h"
 #include "zadove/version.h"
 #include "zadove/zadove.h"
+#include "zadove_test/console_threads.h"
 #include "zadove_test/files.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ std::vector<uint8_t> be_words(const std::vector<uint32_t>& words) {
     return out;
 }
 
-class ManagerThreadTest : public didurarizod::test::ConsoleThreadTest {
+class ManagerThreadTest : public didurarizod::test::ConsoleThreadFixture<zadove::test::GameTest> {
 protected:
     void SetUp() override {
-        ConsoleThreadTest::SetUp();
+        ConsoleThreadFixture::SetUp();
         didurarizod::init_timers(rdram());
         spawn_idle_thread_ = spawn_idle();
     }
@@ -105,22 +105,26 @@ protected:
         zadove::register_config_path(dir_.path());
         zadove::set_save_type(zadove::SaveType::Eeprom16k);
         zadove::init_save_image();
-        mem().write<uint16_t>(game::GameEeprom::block_counts.addr + 4, 256);
+        put(game::GameEeprom::block_counts[2], 256);
         // A slow clock keeps the 15 ms settling pauses short.
-        mem().write<uint64_t>(game::OsGlobals::clock_rate.addr, 46875ull);
-        lock_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_8007CDA0>, "serial lock");
-        unlock_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_8007CDCC>, "serial unlock");
-        sound_ptr_ = std::make_unique<FakeFunction>(game::function_address<&func_800679D0>, "sound mode");
+        put(game::OsGlobals::clock_rate, 46875ull);
+        lock_ptr_ = &replace<func_8007CDA0>("serial lock");
+        unlock_ptr_ = &replace<func_8007CDCC>("serial unlock");
+        sound_ptr_ = &replace<func_800679D0>("sound mode");
         // The serial lock hands the manager the controller manager's queue.
         lock_ptr_->does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + game::EepMgr::serial_queue.offset, 0x8010E000u);
+            game::EepMgr::serial_queue.set(rdram, game::arg_u32(rdram, ctx, 0), 0x8010E000u);
         });
         unlock_ptr_->does([](uint8_t* rdram, zadove_context* ctx) {
-            wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + game::EepMgr::serial_queue.offset, 0u);
+            game::EepMgr::serial_queue.set(rdram, game::arg_u32(rdram, ctx, 0), 0u);
         });
         // Piece table: five pieces of 4, 6, 2, 2 and 2 bytes.
-        mem().write_words(game::SaveTables::kPieceTable, {0x80150000, 0, 4, 0x80150100, 0, 6, 0x80150200, 0, 2,
-                                              0x80150300, 0, 2, 0x80150400, 0, 2});
+        const uint32_t sizes[] = {4, 6, 2, 2, 2};
+        for (uint32_t i = 0; i < 5; i++) {
+            make<game::SavePieceEntry>(game::SaveTables::kPieceTable + game::SavePieceEntry::kSize * i)
+                .set(game::SavePieceEntry::address, piece(i))
+                .set(game::SavePieceEntry::size, sizes[i]);
+        }
         std::vector<uint8_t> defaults(2048);
         for (size_t i = 0; i < defaults.size(); i++) defaults[i] = static_cast<uint8_t>(0xA0 + i);
         mem().write_bytes(game::SaveTables::kDefaultImage, defaults);
@@ -135,8 +139,12 @@ protected:
         return mem().read_bytes(kEepromCopy, 2048);
     }
     static constexpr uint32_t kEepromCopy = 0x80160000;
+    // Where piece i of the save lies in console memory.
+    static constexpr uint32_t piece(uint32_t i) { return 0x80150000 + 0x100 * i; }
     zadove::test::TempDir dir_;
-    std::unique_ptr<FakeFunction> lock_ptr_, unlock_ptr_, sound_ptr_;
+    FakeFunction* lock_ptr_ = nullptr;
+    FakeFunction* unlock_ptr_ = nullptr;
+    FakeFunction* sound_ptr_ = nullptr;
 };
 
 TEST_F(SaveThreadTest, BlankEepromGetsTheDefaultsThenASaveRewritesOnlyChangedBlocks) {
@@ -146,18 +154,18 @@ TEST_F(SaveThreadTest, BlankEepromGetsTheDefaultsThenASaveRewritesOnlyChangedBlo
         c.call(func_80069964);
         after_start = eeprom();
         // Start-up found nothing valid: the area stays zero.
-        EXPECT_EQ(rd<uint8_t>(c.rdram(), 0x80150101), 0);
-        wr<uint8_t>(c.rdram(), 0x80150100 + 1, 0x77);
+        EXPECT_EQ(rd<uint8_t>(c.rdram(), piece(1) + 1), 0);
+        wr<uint8_t>(c.rdram(), piece(1) + 1, 0x77);
         save_result = static_cast<int32_t>(c.call(func_8006988C));
         saved = eeprom();
         // Saving the same image again sends no block.
         size_t before = lock_ptr_->call_count();
         EXPECT_EQ(c.call(func_80069A80, game::SaveImage::kAddress), 0u);
         EXPECT_EQ(lock_ptr_->call_count() - before, 0u);
-        wr<uint8_t>(c.rdram(), 0x80150100 + 1, 0);
+        wr<uint8_t>(c.rdram(), piece(1) + 1, 0);
         load_result = static_cast<int32_t>(c.call(func_800697F0));
         // A damaged copy A in the manager's shadow falls back to copy B.
-        wr<uint8_t>(c.rdram(), 0x80150100 + 1, 0);
+        wr<uint8_t>(c.rdram(), piece(1) + 1, 0);
         wr<uint8_t>(c.rdram(), game::GameEeprom::kShadow + 3, 0x01);
         reload_result = static_cast<int32_t>(c.call(func_800697F0));
     });
@@ -169,7 +177,7 @@ TEST_F(SaveThreadTest, BlankEepromGetsTheDefaultsThenASaveRewritesOnlyChangedBlo
     EXPECT_EQ(save_result, 0);
     EXPECT_EQ(load_result, 0);
     EXPECT_EQ(reload_result, 0);
-    EXPECT_EQ(mem().read<uint8_t>(0x80150101), 0x77) << "scattered back from the save";
+    EXPECT_EQ(mem().read<uint8_t>(piece(1) + 1), 0x77) << "scattered back from the save";
     EXPECT_EQ(image[0x3FC], 0x81);
     EXPECT_EQ(image[0x3FF], 0x31);
     EXPECT_EQ(std::vector<uint8_t>(image.begin(), image.begin() + 1024),

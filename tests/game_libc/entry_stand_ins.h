@@ -1,14 +1,16 @@
 // Stand-ins for the console-library entry points that the library routines
-// call directly, and the game data the routines read, placed by tests.
+// call directly (they have no console address, so the program wraps them at
+// link time). Off, each is the runtime's own; a test that scripts or records
+// them derives from EntryStandInTest.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
-namespace game_libs_test {
+namespace libc_test {
 
 // Controller-pak transfers: by default every one fails with -1, as the
 // port's own stubs do; tests script other results per call.
@@ -23,6 +25,7 @@ struct PakTransfers {
 PakTransfers& pak();
 
 struct OsCalls {
+    bool standing_in = false;
     int disable_int = 0;
     int restore_int = 0;
     std::vector<std::string> log;
@@ -32,13 +35,16 @@ struct OsCalls {
 };
 OsCalls& os();
 
+// Everything back to the runtime's own.
 void reset_entry_points();
 
-// The trig constants of fsin/fcos: the usual minimax coefficients.
-void place_trig_constants(zadove::test::ConsoleArena& mem);
-// A quarter-wave sine table of 1024 entries, entry i = round(sin(i/1024 * pi/2) * 0x7FFF).
-void place_sine_table(zadove::test::ConsoleArena& mem);
-// The printf engine's tables and texts.
-void place_printf_data(zadove::test::ConsoleArena& mem);
+class EntryStandInTest : public zadove::test::GameTest {
+protected:
+    EntryStandInTest() {
+        reset_entry_points();
+        os().standing_in = true;
+    }
+    ~EntryStandInTest() override { reset_entry_points(); }
+};
 
-}  // namespace game_libs_test
+}  // namespace libc_test

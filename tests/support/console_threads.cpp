@@ -1,4 +1,4 @@
-#include "console_threads.h"
+#include "zadove_test/console_threads.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +46,8 @@ void drain_external_messages(uint8_t* rdram) {
     }
 }
 
-void ConsoleThreadTest::SetUp() {
-    TranslatedTest::SetUp();
+void ConsoleThreads::start() {
+    uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
     set_entrypoint_thread();
     // Console threads run only for a selected game.
     static const bool registered = [] {
@@ -62,10 +62,10 @@ void ConsoleThreadTest::SetUp() {
     threads::set_entry_runner(&zadove::run_thread_entry);
     init_thread_cleanup();
     zadove::overlays::add_loaded_function(static_cast<int32_t>(kThreadEntry), &entry_trampoline);
-    drain_external_messages(rdram());
+    drain_external_messages(rdram);
 }
 
-uint32_t ConsoleThreadTest::spawn(int32_t id, int32_t priority, Body body) {
+uint32_t ConsoleThreads::spawn(int32_t id, int32_t priority, Body body) {
     uint32_t index;
     {
         std::lock_guard lock(bodies_mutex);
@@ -73,25 +73,26 @@ uint32_t ConsoleThreadTest::spawn(int32_t id, int32_t priority, Body body) {
         bodies().push_back(std::move(body));
     }
     uint32_t n = static_cast<uint32_t>(threads_.size());
+    uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
     uint32_t t = kThreadRecords + kThreadRecordSize * n;
     threads_.push_back(t);
-    osCreateThread(rdram(), t, id, kThreadEntry, index, kThreadStacks + kThreadStackSize * (n + 1), priority);
+    osCreateThread(rdram, t, id, kThreadEntry, index, kThreadStacks + kThreadStackSize * (n + 1), priority);
     return t;
 }
 
-uint32_t ConsoleThreadTest::make_queue(int32_t capacity) {
+uint32_t ConsoleThreads::make_queue(int32_t capacity) {
     uint32_t q = kQueues + 0x20 * static_cast<uint32_t>(queues_);
     uint32_t buffer = kQueueBuffers + 0x400 * static_cast<uint32_t>(queues_);
     queues_++;
-    osCreateMesgQueue(rdram(), q, buffer, capacity);
+    osCreateMesgQueue(zadove::test::ConsoleArena::get().rdram(), q, buffer, capacity);
     return q;
 }
 
-uint32_t ConsoleThreadTest::spawn_idle() {
+uint32_t ConsoleThreads::spawn_idle() {
     return spawn(1, 0, [](uint8_t* rdram, zadove_context*) { pause_self(rdram); });
 }
 
-void ConsoleThreadTest::finish() {
+void ConsoleThreads::finish() {
     std::shared_ptr<FinishState> state = finish_;
     std::unique_lock lock(state->mutex);
     state->finished = true;
@@ -101,12 +102,13 @@ void ConsoleThreadTest::finish() {
     throw thread_terminated{};
 }
 
-bool ConsoleThreadTest::wait_finished(std::chrono::milliseconds timeout) {
+bool ConsoleThreads::wait_finished(std::chrono::milliseconds timeout) {
     std::unique_lock lock(finish_->mutex);
     return finish_->cv.wait_for(lock, timeout, [this] { return finish_->finished; });
 }
 
-void ConsoleThreadTest::TearDown() {
+void ConsoleThreads::stop() {
+    uint8_t* rdram = zadove::test::ConsoleArena::get().rdram();
     if (!wait_finished(std::chrono::milliseconds(0))) {
         // Threads still run: tearing them down now would race them.
         std::fprintf(stderr, "console threads did not finish\n");
@@ -114,7 +116,7 @@ void ConsoleThreadTest::TearDown() {
     }
     // Every console thread is asleep or parked in finish(): the test acts
     // as the running thread while it destroys them.
-    for (uint32_t t : threads_) osDestroyThread(rdram(), t);
+    for (uint32_t t : threads_) osDestroyThread(rdram, t);
     std::lock_guard lock(finish_->mutex);
     finish_->released = true;
     finish_->cv.notify_all();

@@ -34,10 +34,16 @@ bool deliver_until(uint8_t* rdram, const std::function<bool()>& pred,
 // Delivers and drops whatever external messages are pending.
 void drain_external_messages(uint8_t* rdram);
 
-class ConsoleThreadTest : public zadove::test::TranslatedTest {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+// The console threads of one test. A fixture holds them beside its own
+// base (see ConsoleThreadFixture): start() on set-up, stop() on tear-down.
+class ConsoleThreads {
+public:
+    // Takes the calling test thread as the running console thread and makes
+    // the entry of spawned bodies callable.
+    void start();
+    // Destroys the threads. The last one must have called finish(): tearing
+    // down threads that still run would race them, so the process ends.
+    void stop();
 
     // Creates (not starts) a console thread; returns its record address.
     uint32_t spawn(int32_t id, int32_t priority, Body body);
@@ -69,5 +75,23 @@ private:
     };
     std::shared_ptr<FinishState> finish_ = std::make_shared<FinishState>();
 };
+
+// A test fixture (TranslatedTest for the OS layer, GameTest for game code)
+// with console threads.
+template <class Fixture>
+class ConsoleThreadFixture : public Fixture, public ConsoleThreads {
+protected:
+    using ConsoleThreads::make_queue;
+    void SetUp() override {
+        Fixture::SetUp();
+        start();
+    }
+    void TearDown() override {
+        stop();
+        Fixture::TearDown();
+    }
+};
+
+class ConsoleThreadTest : public ConsoleThreadFixture<zadove::test::TranslatedTest> {};
 
 }  // namespace didurarizod::test

@@ -294,7 +294,7 @@ TEST_F(ViewTest, FramingDropsTheSecondObjectWhenThePlayerFalls) {
     FakeFunction& sound = replace(function_address<func_800677F8>, "sound event");
     FakeFunction& fall = fake(ViewData::kFallSharedState, "fall state");
     put(kObjA, GameObject::height, 30);
-    mem().write<uint8_t>(GameGlobals::framing_mode.at(G), 2);
+    put(G, GameGlobals::framing_mode, 2);
     put(kRec, ViewRecord::second_object, kObjB);
     put(kRec, ViewRecord::eye[2], 500.0f);
     caller.call(func_8006CDF4, kRec);
@@ -315,7 +315,7 @@ TEST_F(ViewTest, FramingDropsTheSecondObjectWhenThePlayerFalls) {
     EXPECT_EQ(below.call_count(), 1u);
     EXPECT_EQ(get(kRec, ViewRecord::second_object), kObjB);
     // Frozen: no distance change.
-    mem().write<uint8_t>(GameGlobals::freeze_level.at(G), 1);
+    put(G, GameGlobals::freeze_level, 1);
     put(kRec, ViewRecord::eye[2], 500.0f);
     caller.call(func_8006CDF4, kRec);
     EXPECT_EQ(get(kRec, ViewRecord::eye[2]), 500.0f);

@@ -53,7 +53,6 @@ struct CameraRecord {
 // Routines a camera is handed.
 struct CameraGlobals {
     static constexpr uint32_t kDefaultFollow = 0x80065284;        // the idle follow handler
-    static constexpr uint32_t kShakeHandler = 0x8006920C;
 };
 
 // Game data the camera routines read.

@@ -73,7 +73,7 @@ GAME_FUNC(0x8006920C, 0xC8) {
     f.set(cam, CameraRecord::landed, f.get(cam, CameraRecord::landed_next));
     f.set(cam, CameraRecord::landed_next, 0);
     // An idle camera starts each frame from its start position.
-    if (f.get(cam, CameraRecord::follow) == game::CameraGlobals::kDefaultFollow) {
+    if (f.get(cam, CameraRecord::follow) == game::function_address<&func_80065284>) {
         for (uint32_t k = 0; k < 3; k++) {
             f.wr<uint32_t>(CameraRecord::top_left.at(cam, k), f.rd<uint32_t>(CameraRecord::start.at(cam, k)));
         }

@@ -133,7 +133,7 @@ TEST_F(ShakeTest, TailFollowsTheLowBitsAndRunsOnItsOwn) {
 }
 
 TEST_F(ShakeTest, AnIdleCameraRestartsFromItsSavedPositionAndFlagsMoveOn) {
-    put(kCam, game::CameraRecord::follow, game::CameraGlobals::kDefaultFollow);
+    put(kCam, game::CameraRecord::follow, game::function_address<&func_80065284>);
     record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 0, 1.0f);
     record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 1, 20.0f);
     record<game::CameraRecord>(kCam).set(game::CameraRecord::start, 2, 3.0f);

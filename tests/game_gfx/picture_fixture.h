@@ -1,17 +1,20 @@
-// Console memory with the main section callable, a display-list holder and
-// readers of the commands written after it.
+// The picture drawing tests' fixture: a display-list holder and readers of
+// the commands written after it.
 #pragma once
 
 #include <utility>
 #include <vector>
 
-#include "game/sections.h"
-#include "gfx/draw_2d.h"
-#include "zadove_test/harness.h"
+#include "game/function.h"
+#include "game/records/bg_layer.h"
+#include "game/records/frame_record.h"
+#include "game/records/graphics_context.h"
+#include "game/records/s2dex.h"
+#include "zadove_test/game_fixture.h"
 
-namespace gfx_w4_test {
+namespace picture_test {
 
-namespace W = game::gfx::w4;
+using namespace game;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 using Cmd = std::pair<uint32_t, uint32_t>;
@@ -21,7 +24,7 @@ constexpr uint32_t kList = 0x80201000;
 constexpr uint32_t kRecord = 0x80300000;
 constexpr uint32_t kScratch = 0x80310000;
 
-class GfxTest : public zadove::test::TranslatedTest {
+class PictureTest : public zadove::test::GameTest {
 public:
     // Texture rectangles in their three-command form, as (w0, w1, st, steps).
     struct Rect {
@@ -29,12 +32,7 @@ public:
     };
 
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        mem().write<uint32_t>(kHolder, kList);
-    }
+    PictureTest() { mem().write<uint32_t>(kHolder, kList); }
     uint32_t end() { return mem().read<uint32_t>(kHolder); }
     size_t count() { return (end() - kList) / 8; }
     std::vector<Cmd> commands(uint32_t from = kList) {
@@ -55,4 +53,4 @@ protected:
     static uint32_t rect_w1(uint32_t ulx, uint32_t uly) { return (ulx * 4 & 0xFFF) << 12 | (uly * 4 & 0xFFF); }
 };
 
-}  // namespace gfx_w4_test
+}  // namespace picture_test

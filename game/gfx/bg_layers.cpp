@@ -8,6 +8,7 @@
 #include "game/records/meshes.h"
 #include "game/records/s2dex.h"
 #include "gfx/display_list.h"
+#include "gfx/record_drawing.h"
 
 namespace game::gfx {
 namespace {
@@ -97,9 +98,7 @@ void draw_layer(const Frame& f, uint32_t rec, uint32_t holder) {
 
 // Four vertices from the top of the frame's scratch area and two triangles.
 void quad(const Frame& f, uint32_t holder, int32_t x, int32_t y, int32_t w, int32_t h, int32_t s, int32_t t) {
-    const uint32_t buffer = f.get(FrameBuild::current_buffer);
-    const uint32_t v = f.get(buffer, GfxBuffer::end) - 4 * Vtx::kSize;
-    f.set(buffer, GfxBuffer::end, v);
+    const uint32_t v = take_scratch(f.rdram, 4 * Vtx::kSize);
     const int32_t corners[4][4] = {
         {x, y, s, t}, {x + w, y, s + w, t}, {x + w, y + h, s + w, t + h}, {x, y + h, s, t + h}};
     for (uint32_t i = 0; i < 4; i++) {

@@ -1,15 +1,15 @@
 // Sprite sheets: screen and matrix frames, relocation and the quad part.
-#include "fixture.h"
+#include "draw_record_fixture.h"
 
-namespace gfx_w3_test {
+namespace draw_record_test {
 namespace {
 
 constexpr uint32_t kSheet = 0x80300100, kFrames = 0x80300200, kParts = 0x80300300;
 
-class SheetTest : public GfxTest {
+class SheetTest : public DrawRecordTest {
 protected:
     void SetUp() override {
-        GfxTest::SetUp();
+        DrawRecordTest::SetUp();
         mem().write<uint8_t>(kSheet + 0x04, 2);
         mem().write<uint8_t>(kSheet + 0x05, 1);
         mem().write<uint8_t>(kSheet + 0x08, 2);
@@ -46,12 +46,12 @@ TEST_F(SheetTest, ScreenFrameCentresEachPartAtItsScaledOffset) {
                                {0xE4000000 | 396 << 12 | 260, 276 << 12 | 204},
                                {0xB4000000, 0}, {0xB3000000, 512u << 16 | 512}};
     EXPECT_EQ(commands(), expect);
-    EXPECT_EQ(mem().read<uint32_t>(draw_records::kSheetListCalled), 1u);
-    const auto& pal = fake(N::kPaletteLoad).last_call();
+    EXPECT_EQ(get(FrameBuild::reopen), 1u);
+    const auto& pal = neighbour(N::kPaletteLoad).last_call();
     EXPECT_EQ(pal.arg(1), 2u);
     EXPECT_EQ(pal.arg(2), 1u);
     EXPECT_EQ(pal.arg(3), 0x80300400u);
-    EXPECT_EQ(fake(N::kTextureLoad).last_call().arg(1), 0x80300600u);
+    EXPECT_EQ(neighbour(N::kTextureLoad).last_call().arg(1), 0x80300600u);
 
     // Frame 0 has no parts: nothing past the lists.
     mem().write<uint32_t>(kHolder, kDlStart);
@@ -70,11 +70,11 @@ TEST_F(SheetTest, MatrixFramePlacesObjectRectanglesAroundTheOrigin) {
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x01020040, 0x80380000}};
     EXPECT_EQ(commands(), expect);
-    const auto& r = fake(N::kObjRectangle).last_call();
+    const auto& r = neighbour(N::kObjRectangle).last_call();
     EXPECT_EQ(r.arg(1), 0x80300600u);
     EXPECT_EQ(static_cast<int32_t>(r.arg(6)), -16);
     EXPECT_EQ(static_cast<int32_t>(r.arg(7)), -8);
-    EXPECT_EQ(mem().read<uint32_t>(draw_records::kSheetListCalled), 0u);
+    EXPECT_EQ(get(FrameBuild::reopen), 0u);
 }
 
 TEST_F(SheetTest, RelocationShiftsEveryPointerByTheLoadDistance) {
@@ -84,7 +84,7 @@ TEST_F(SheetTest, RelocationShiftsEveryPointerByTheLoadDistance) {
     EXPECT_EQ(mem().read<uint32_t>(kSheet + 0x14), kFrames + 0x50000);
 }
 
-TEST_F(GfxTest, RelocationOfASheetMovedWhole) {
+TEST_F(DrawRecordTest, RelocationOfASheetMovedWhole) {
     // Built for 0x80300000, loaded at 0x80350000.
     const uint32_t base = 0x80300000, at = 0x80350000, d = at - base;
     mem().write<uint8_t>(at + 0x08, 1);
@@ -118,11 +118,11 @@ TEST_F(SheetTest, QuadPartWritesFourVerticesAndTwoTriangles) {
         EXPECT_EQ(mem().read<int16_t>(v + 16 * c + 8), st[c][0]) << c;
         EXPECT_EQ(mem().read<int16_t>(v + 16 * c + 10), st[c][1]) << c;
     }
-    const auto& load = fake(N::kTextureLoad).last_call();
+    const auto& load = neighbour(N::kTextureLoad).last_call();
     EXPECT_EQ(load.arg(4), 16u);
     EXPECT_EQ(load.arg(5), 8u);
     EXPECT_EQ(load.arg(6), 0u);
 }
 
 }  // namespace
-}  // namespace gfx_w3_test
+}  // namespace draw_record_test

@@ -1,16 +1,16 @@
 // Sprite-image records (S2DEX strips under a sub-matrix or a full matrix),
 // the float sine helpers, matrix-image and model records.
-#include "fixture.h"
+#include "draw_record_fixture.h"
 
-namespace gfx_w3_test {
+namespace draw_record_test {
 namespace {
 
 constexpr uint32_t kStrips = 0x80352000, kPaletteTxtr = 0x80353000, kPixels = 0x80360000, kPalette = 0x80370000;
 
-class SpriteTest : public GfxTest {
+class SpriteTest : public DrawRecordTest {
 protected:
     void SetUp() override {
-        GfxTest::SetUp();
+        DrawRecordTest::SetUp();
         mem().write<uint32_t>(kImage + 0x00, kPixels);
         mem().write<uint8_t>(kImage + 0x04, 2);
         mem().write<uint8_t>(kImage + 0x05, 1);
@@ -55,9 +55,9 @@ TEST_F(SpriteTest, FreshRecordDrawsUnturnedStripsUnderASubMatrix) {
     EXPECT_EQ(mem().read<int16_t>(m + 2), -14);
     EXPECT_EQ(mem().read<uint16_t>(m + 4), 1024);
     EXPECT_EQ(mem().read<uint16_t>(m + 6), 1024);
-    EXPECT_EQ(mem().read<uint32_t>(draw_records::kLastPalette), kPalette);
-    EXPECT_EQ(mem().read<uint32_t>(draw_records::kLastTextureImage), 0x0C000400u);
-    const auto& rs = fake(N::kRenderStateFirst).last_call();
+    EXPECT_EQ(get(FrameBuild::cached_palette), kPalette);
+    EXPECT_EQ(get(FrameBuild::cached_texture), 0x0C000400u);
+    const auto& rs = neighbour(N::kRenderStateFirst).last_call();
     EXPECT_EQ(rs.arg(0), kHolder);
     EXPECT_EQ(rs.arg(1), 0x1234u);
     EXPECT_EQ(rs.arg(2), 7u);
@@ -110,13 +110,13 @@ TEST_F(SpriteTest, NoPaletteAndNoStripsAndOwnBases) {
     mem().write<uint32_t>(kRecord + 0x10, 0x80390000);  // own palette, ignored without an image palette
     mem().write<uint32_t>(kRecord + 0x0C, 0x803A0000);
     mem().write<uint32_t>(kRecord + 0x28, 0x803B0000);
-    mem().write<uint32_t>(draw_records::kLastPalette, 0x1234);
+    put(FrameBuild::cached_palette, 0x1234);
     draw();
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x06000000, 0x803B0000}, {0x05070002, kScratchTop - 8}, {0xBC003006, 0x803A0000},
                                {0xB1000000, 0x18}, {0xE7000000, 0}};
     EXPECT_EQ(commands(), expect);
-    EXPECT_EQ(mem().read<uint32_t>(draw_records::kLastPalette), 0u);
+    EXPECT_EQ(get(FrameBuild::cached_palette), 0u);
 
     // With an image palette the record's own one wins.
     mem().write<uint32_t>(kHolder, kDlStart);
@@ -125,7 +125,7 @@ TEST_F(SpriteTest, NoPaletteAndNoStripsAndOwnBases) {
     draw();
     EXPECT_EQ(with_opcode(0xBC).front(), (Cmd{0xBC002C06, 0x80390000}));
     EXPECT_TRUE(with_opcode(0xC1).empty());
-    EXPECT_EQ(mem().read<uint32_t>(draw_records::kLastPalette), 0x80390000u);
+    EXPECT_EQ(get(FrameBuild::cached_palette), 0x80390000u);
 }
 
 TEST_F(SpriteTest, FloatSineAndCosine) {
@@ -139,7 +139,7 @@ TEST_F(SpriteTest, FloatSineAndCosine) {
     EXPECT_NEAR(caller.call_f(func_800778E8, 180.0f), -1.0f, 2e-3);
 }
 
-TEST_F(GfxTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
+TEST_F(DrawRecordTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
     mem().write<uint32_t>(kImage + 0x00, 0x80360000);
     mem().write<uint8_t>(kImage + 0x04, 4);
     mem().write<uint8_t>(kImage + 0x05, 0);
@@ -157,7 +157,7 @@ TEST_F(GfxTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x06000000, 0x803B0000}, {0x01020040, 0x80380000}};
     EXPECT_EQ(commands(), expect);
-    const auto& r = fake(N::kObjRectangle).last_call();
+    const auto& r = neighbour(N::kObjRectangle).last_call();
     EXPECT_EQ(r.arg(1), 0x80360000u + 136);
     EXPECT_EQ(r.arg(2), 4u);
     EXPECT_EQ(r.arg(3), 0u);
@@ -165,14 +165,14 @@ TEST_F(GfxTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
     EXPECT_EQ(r.arg(5), 9u);
     EXPECT_EQ(r.arg(6), 3u);
     EXPECT_EQ(r.arg(7), 16u);
-    EXPECT_EQ(fake(N::kImagePalette).last_call().arg(0), kImage);
-    EXPECT_EQ(fake(N::kRenderStateSecond).last_call().arg(1), 0x55u);
+    EXPECT_EQ(neighbour(N::kImagePalette).last_call().arg(0), kImage);
+    EXPECT_EQ(neighbour(N::kRenderStateSecond).last_call().arg(1), 0x55u);
 
     caller.call(func_80078D7C, kRecord, kImage, 0x80380000u, 2u, 0u);
     EXPECT_EQ(mem().read<uint8_t>(kRecord + 8), 0);
 }
 
-TEST_F(GfxTest, ModelListPointsItsSegmentAndSkipsAMissingMatrix) {
+TEST_F(DrawRecordTest, ModelListPointsItsSegmentAndSkipsAMissingMatrix) {
     caller.call(func_8007BE70, kRecord, 0x80380000u, 0x80201230u);
     EXPECT_EQ(mem().read<uint8_t>(kRecord), 8);
     EXPECT_EQ(mem().read<uint32_t>(kRecord + 4), 0x8007BEE8u);
@@ -181,7 +181,7 @@ TEST_F(GfxTest, ModelListPointsItsSegmentAndSkipsAMissingMatrix) {
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0}, {0xFB000000, 0}, {0xBC001806, 0x00200000},
                                {0x01020040, 0x80380000}, {0x06000000, 0x80201230}};
     EXPECT_EQ(commands(), expect);
-    EXPECT_EQ(fake(N::kRenderStateSecond).last_call().arg(1), 0x8000u);
+    EXPECT_EQ(neighbour(N::kRenderStateSecond).last_call().arg(1), 0x8000u);
 
     mem().write<uint32_t>(kHolder, kDlStart);
     caller.call(func_8007BE70, kRecord, 0u, 0x80201230u);
@@ -191,4 +191,4 @@ TEST_F(GfxTest, ModelListPointsItsSegmentAndSkipsAMissingMatrix) {
 }
 
 }  // namespace
-}  // namespace gfx_w3_test
+}  // namespace draw_record_test

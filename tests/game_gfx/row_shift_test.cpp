@@ -1,12 +1,12 @@
 // Row-shift distortion: loads per band, one rectangle per shifted row.
-#include "fixture.h"
+#include "draw_record_fixture.h"
 
-namespace gfx_w3_test {
+namespace draw_record_test {
 namespace {
 
 constexpr uint32_t kTex = 0x80360000;
 
-class RowShiftTest : public GfxTest {
+class RowShiftTest : public DrawRecordTest {
 protected:
     void window_rec(float phase, float step, float amp, int32_t l, int32_t t, int32_t r, int32_t b) {
         mem().write<float>(kRecord + 0x00, phase);
@@ -123,4 +123,4 @@ TEST_F(RowShiftTest, RowsTooWideForOneLoadDrawNothingInsteadOfLooping) {
 }
 
 }  // namespace
-}  // namespace gfx_w3_test
+}  // namespace draw_record_test

@@ -1,0 +1,45 @@
+// What the 2D draw-record drawers share: scratch space from the top of the
+// frame's graphics buffer, the clearing of a record before its kind is set,
+// and the colour opening every record draws first.
+#pragma once
+
+#include "game/console_args.h"
+#include "game/function.h"
+#include "game/records/draw_records.h"
+#include "game/records/graphics_context.h"
+#include "gfx/display_list.h"
+
+namespace game::gfx {
+
+// Float to integer as the console converts it (out of range saturates the
+// way its conversion does, not undefined behaviour).
+inline int32_t trunc_s32(double v) { return console_args::to_s32(v); }
+
+// Space from the top of the frame's scratch area, the end of the current
+// graphics buffer growing down.
+inline uint32_t take_scratch(uint8_t* rdram, uint32_t bytes) {
+    const uint32_t buffer = FrameBuild::current_buffer.get(rdram);
+    const uint32_t top = GfxBuffer::end.get(rdram, buffer) - bytes;
+    GfxBuffer::end.set(rdram, buffer, top);
+    return top;
+}
+
+inline void clear_record(uint8_t* rdram, uint32_t rec, uint32_t bytes) {
+    for (uint32_t i = 0; i < bytes; i += 4) wr<uint32_t>(rdram, rec + i, 0u);
+}
+
+// A record's kind and draw routine, after its bytes are cleared.
+template <class Record>
+void start_record(uint8_t* rdram, uint32_t rec) {
+    clear_record(rdram, rec, Record::kSize);
+    Draw2DRecord::kind.set(rdram, rec, Record::kKind);
+    Draw2DRecord::draw.set(rdram, rec, Record::kDraw);
+}
+
+inline void open_colours(DisplayList& w, uint32_t prim, uint32_t env) {
+    w.pipe_sync();
+    w.put(gbi::set_prim_color(prim));
+    w.put(gbi::set_env_color(env));
+}
+
+}  // namespace game::gfx

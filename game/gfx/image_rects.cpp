@@ -93,33 +93,22 @@ GAME_FUNC(0x80078980, 0xC0) {
     f.set(rec, ScaledImageRecord::scale_x, 1.0f);
     f.set(rec, ScaledImageRecord::scale_y, 1.0f);
     f.set(rec, ScaledImageRecord::image, f.arg_u32(1));
-    f.set(rec, ScaledImageRecord::prim, Draw2DRecord::kWhite);
-    f.set(rec, ScaledImageRecord::env, Draw2DRecord::kDefaultEnv);
+    default_colours<ScaledImageRecord>(rdram, rec);
 }
 
 GAME_FUNC(0x800787F8, 0x188) {
     Frame f(rdram, ctx);
+    using R = ScaledImageRecord;
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
-    const uint32_t img = f.get(rec, ScaledImageRecord::image);
-    open_colours(w, f.get(rec, ScaledImageRecord::prim), f.get(rec, ScaledImageRecord::env));
-    w.hand_over([&] {
-        f.call<func_800773A4>(w.holder(), f.get(img, SpriteImage::mode), f.get(rec, ScaledImageRecord::render_entry));
-        f.call<func_800733D8>(img, w.holder());
-    });
-    const uint32_t list = f.get(rec, ScaledImageRecord::list);
-    if (list != 0) w.call(list);
-
-    const uint32_t fmt = f.get(img, SpriteImage::format), siz = f.get(img, SpriteImage::size);
-    const uint32_t width = f.get(img, SpriteImage::width), height = f.get(img, SpriteImage::height);
-    const uint32_t pixels =
-        f.get(img, SpriteImage::pixels) + f.get(rec, ScaledImageRecord::frame) * SpriteImage::frame_bytes(width, height, siz);
-    const float sx = f.get(rec, ScaledImageRecord::scale_x), sy = f.get(rec, ScaledImageRecord::scale_y);
+    const uint32_t img = open_image_record<func_800773A4, R>(f, w, rec);
+    const ImageFrame i = image_frame<R>(f, rec, img);
+    const float sx = f.get(rec, R::scale_x), sy = f.get(rec, R::scale_y);
     // Scaled about the point at the image's own offset from its centre.
-    const float x = f.get(rec, ScaledImageRecord::x) - static_cast<float>(f.get(img, SpriteImage::centre_x)) * (sx - 1.0f);
-    const float y = f.get(rec, ScaledImageRecord::y) - static_cast<float>(f.get(img, SpriteImage::centre_y)) * (sy - 1.0f);
+    const float x = f.get(rec, R::x) - static_cast<float>(f.get(img, SpriteImage::centre_x)) * (sx - 1.0f);
+    const float y = f.get(rec, R::y) - static_cast<float>(f.get(img, SpriteImage::centre_y)) * (sy - 1.0f);
     w.hand_over([&] {
-        f.call<func_8007A700>(w.holder(), pixels, fmt, siz, width, height, zadove_float_to_bits(x),
+        f.call<func_8007A700>(w.holder(), i.pixels, i.fmt, i.siz, i.width, i.height, zadove_float_to_bits(x),
                               zadove_float_to_bits(y), zadove_float_to_bits(sx), zadove_float_to_bits(sy));
     });
     w.store();

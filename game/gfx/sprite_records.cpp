@@ -36,8 +36,7 @@ GAME_FUNC(0x80077E88, 0xA8) {
     f.set(rec, SpriteImageRecord::image, f.arg_u32(1));
     f.set(rec, SpriteImageRecord::scale_x, 1.0f);
     f.set(rec, SpriteImageRecord::scale_y, 1.0f);
-    f.set(rec, SpriteImageRecord::prim, Draw2DRecord::kWhite);
-    f.set(rec, SpriteImageRecord::env, Draw2DRecord::kDefaultEnv);
+    default_colours<SpriteImageRecord>(rdram, rec);
 }
 
 GAME_FUNC(0x80077930, 0x558) {
@@ -127,8 +126,7 @@ GAME_FUNC(0x80078D7C, 0xC4) {
     f.set(rec, R::frame, f.arg_u32(3) & 0xFF);
     f.set(rec, R::image, f.arg_u32(1));
     f.set(rec, R::mtx, f.arg_u32(2));
-    f.set(rec, R::prim, Draw2DRecord::kWhite);
-    f.set(rec, R::env, Draw2DRecord::kDefaultEnv);
+    default_colours<R>(rdram, rec);
 }
 
 GAME_FUNC(0x80078C20, 0x15C) {
@@ -136,24 +134,12 @@ GAME_FUNC(0x80078C20, 0x15C) {
     using R = MatrixImageRecord;
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
-    const uint32_t img = f.get(rec, R::image);
-
-    open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
-    w.hand_over([&] {
-        f.call<func_80077338>(w.holder(), f.get(img, SpriteImage::mode), f.get(rec, R::render_entry));
-        f.call<func_800733D8>(img, w.holder());
-    });
-    const uint32_t list = f.get(rec, R::list);
-    if (list != 0) w.call(list);
+    const uint32_t img = open_image_record<func_80077338, R>(f, w, rec);
     w.put(gbi::mtx(gbi::kMtxModelviewLoad, f.get(rec, R::mtx)));
-
-    const uint32_t fmt = f.get(img, SpriteImage::format), siz = f.get(img, SpriteImage::size);
-    const uint32_t width = f.get(img, SpriteImage::width), height = f.get(img, SpriteImage::height);
-    const uint32_t pixels =
-        f.get(img, SpriteImage::pixels) + f.get(rec, R::frame) * SpriteImage::frame_bytes(width, height, siz);
-    const int32_t x = f.get(img, SpriteImage::centre_x) - static_cast<int32_t>(width >> 1);
-    const int32_t y = f.get(img, SpriteImage::centre_y) - static_cast<int32_t>(height >> 1);
-    w.hand_over([&] { f.call<func_8007E200>(w.holder(), pixels, fmt, siz, width, height, x, y); });
+    const ImageFrame i = image_frame<R>(f, rec, img);
+    const int32_t x = f.get(img, SpriteImage::centre_x) - static_cast<int32_t>(i.width >> 1);
+    const int32_t y = f.get(img, SpriteImage::centre_y) - static_cast<int32_t>(i.height >> 1);
+    w.hand_over([&] { f.call<func_8007E200>(w.holder(), i.pixels, i.fmt, i.siz, i.width, i.height, x, y); });
     w.store();
 }
 

@@ -16,13 +16,18 @@ uint32_t frame_entry(const Frame& f, uint32_t sh, uint32_t frame) {
 
 void add_to_word(const Frame& f, uint32_t addr, uint32_t delta) { f.wr<uint32_t>(addr, f.rd<uint32_t>(addr) + delta); }
 
-// The render state and palette of a sheet's format, set by the frame build.
-void open_sheet(const Frame& f, DisplayList& w, uint32_t sh, uint8_t render_entry) {
+// The opening of a sheet record: its colours, the render state and palette
+// of the sheet's format (set by the frame build) and the record's own list.
+template <class Record>
+void open_sheet_record(const Frame& f, DisplayList& w, uint32_t rec, uint32_t sh) {
+    open_colours(w, f.get(rec, Record::prim), f.get(rec, Record::env));
     w.hand_over([&] {
-        f.call<func_80077338>(w.holder(), f.get(sh, SpriteSheet::mode), render_entry);
+        f.call<func_80077338>(w.holder(), f.get(sh, SpriteSheet::mode), f.get(rec, Record::render_entry));
         f.call<func_8007711C>(w.holder(), f.get(sh, SpriteSheet::format), f.get(sh, SpriteSheet::size),
                               f.get(sh, SpriteSheet::palette));
     });
+    const uint32_t list = f.get(rec, Record::list);
+    if (list != 0) w.call(list);
 }
 
 // A frame's own list, called before its parts, asks the next 2D entry to
@@ -48,8 +53,7 @@ GAME_FUNC(0x80078B60, 0xC0) {
     f.set(rec, R::sheet, f.arg_u32(1));
     f.set(rec, R::scale_x, 1.0f);
     f.set(rec, R::scale_y, 1.0f);
-    f.set(rec, R::prim, Draw2DRecord::kWhite);
-    f.set(rec, R::env, Draw2DRecord::kDefaultEnv);
+    default_colours<R>(rdram, rec);
 }
 
 GAME_FUNC(0x80078A40, 0x120) {
@@ -58,10 +62,8 @@ GAME_FUNC(0x80078A40, 0x120) {
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
     const uint32_t sh = f.get(rec, R::sheet);
-    open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
-    open_sheet(f, w, sh, f.get(rec, R::render_entry));
+    open_sheet_record<R>(f, w, rec, sh);
     const uint32_t list = f.get(rec, R::list);
-    if (list != 0) w.call(list);
     w.hand_over([&] {
         f.call<func_800780F0>(sh, w.holder(), trunc_s32(f.get(rec, R::x)), trunc_s32(f.get(rec, R::y)),
                               zadove_float_to_bits(f.get(rec, R::scale_x)), zadove_float_to_bits(f.get(rec, R::scale_y)),
@@ -126,8 +128,7 @@ GAME_FUNC(0x80078040, 0xB0) {
     f.set(rec, R::flags, Draw2DRecord::kFlagOwnList);
     f.set(rec, R::sheet, f.arg_u32(1));
     f.set(rec, R::mtx, f.arg_u32(2));
-    f.set(rec, R::prim, Draw2DRecord::kWhite);
-    f.set(rec, R::env, Draw2DRecord::kDefaultEnv);
+    default_colours<R>(rdram, rec);
 }
 
 GAME_FUNC(0x80077F30, 0x110) {
@@ -136,10 +137,8 @@ GAME_FUNC(0x80077F30, 0x110) {
     const uint32_t rec = f.arg_u32(0);
     DisplayList w(rdram, f.arg_u32(1));
     const uint32_t sh = f.get(rec, R::sheet);
-    open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
-    open_sheet(f, w, sh, f.get(rec, R::render_entry));
+    open_sheet_record<R>(f, w, rec, sh);
     const uint32_t list = f.get(rec, R::list);
-    if (list != 0) w.call(list);
     w.put(gbi::mtx(gbi::kMtxModelviewLoad, f.get(rec, R::mtx)));
     w.hand_over([&] { f.call<func_8007812C>(sh, w.holder(), static_cast<uint32_t>(f.get(rec, R::frame)), list); });
     w.store();

@@ -131,7 +131,7 @@ TEST_F(BgLayerTest, ScaledLayerWithItsOwnColoursAfterTheHelpersCommands) {
         wr<uint32_t>(rdram, p + 4, 0);
         wr<uint32_t>(rdram, holder, p + 8);
     });
-    FakeFunction& palette = replace<func_8007711C>("format palette");
+    replace<func_8007711C>("format palette");
     layer(0, 2, 7);
     put(kRecord, BgLayer::colour, 5);
     put(kRecord, BgLayer::prim_colour, 0x11223344);
@@ -157,8 +157,7 @@ protected:
     }
     uint32_t top() { return get(kScratch, GfxBuffer::end); }
     std::vector<int16_t> vertex(uint32_t v) {
-        return {mem().read<int16_t>(v), mem().read<int16_t>(v + 2), mem().read<int16_t>(v + 4),
-                mem().read<int16_t>(v + 8), mem().read<int16_t>(v + 10)};
+        return {get(v, Vtx::x), get(v, Vtx::y), get(v, Vtx::z), get(v, Vtx::s), get(v, Vtx::t)};
     }
 };
 
@@ -171,8 +170,8 @@ TEST_F(QuadTest, QuadTakesVerticesFromTheScratchTop) {
     EXPECT_EQ(vertex(v + 16), (std::vector<int16_t>{40, 20, 0, 35 * 64, 6 * 64}));
     EXPECT_EQ(vertex(v + 32), (std::vector<int16_t>{40, 60, 0, 35 * 64, 46 * 64}));
     EXPECT_EQ(vertex(v + 48), (std::vector<int16_t>{10, 60, 0, 5 * 64, 46 * 64}));
-    EXPECT_EQ(mem().read<uint16_t>(v + 6), 0xEEEE) << "flag untouched";
-    EXPECT_EQ(mem().read<uint32_t>(v + 12), 0xEEEEEEEEu) << "colour untouched";
+    EXPECT_EQ(get(v, Vtx::flag), 0xEEEE) << "flag untouched";
+    EXPECT_EQ(get(v, Vtx::rgba), 0xEEEEEEEEu) << "colour untouched";
     std::vector<Cmd> want{{0x0400103F, v}, {0xB1000204, 0x00000406}};
     EXPECT_EQ(commands(), want);
 

@@ -10,6 +10,9 @@
 #include "game/records/draw_records.h"
 #include "game/records/frame_record.h"
 #include "game/records/graphics_context.h"
+#include "game/records/matrix.h"
+#include "game/records/meshes.h"
+#include "game/records/s2dex.h"
 #include "game/records/sprites.h"
 #include "zadove_test/game_fixture.h"
 

@@ -96,18 +96,18 @@ TEST_F(RectTest, BandedDrawerEndsWithALoadLimitBelowTwoRows) {
 }
 
 TEST_F(DrawRecordTest, ScaledImageRecordScalesAboutItsOffsetPoint) {
-    mem().write<uint32_t>(kImage + 0x00, kTex);
-    mem().write<uint8_t>(kImage + 0x05, 2);
-    mem().write<uint16_t>(kImage + 0x08, 32);
-    mem().write<uint16_t>(kImage + 0x0A, 16);
-    mem().write<int16_t>(kImage + 0x0C, 4);
+    put(kImage, SpriteImage::pixels, kTex);
+    put(kImage, SpriteImage::size, 2);
+    put(kImage, SpriteImage::width, 32);
+    put(kImage, SpriteImage::height, 16);
+    put(kImage, SpriteImage::centre_x, 4);
     caller.call(func_80078980, kRecord, kImage, 1u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord), 3);
-    EXPECT_EQ(mem().read<uint32_t>(kRecord + 4), 0x800787F8u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord + 9), 1);
-    mem().write<float>(kRecord + 0x0C, 104.0f);
-    mem().write<float>(kRecord + 0x10, 50.0f);
-    mem().write<float>(kRecord + 0x14, 2.0f);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 3);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x800787F8u);
+    EXPECT_EQ(get(kRecord, ScaledImageRecord::frame), 1);
+    put(kRecord, ScaledImageRecord::x, 104.0f);
+    put(kRecord, ScaledImageRecord::y, 50.0f);
+    put(kRecord, ScaledImageRecord::scale_x, 2.0f);
     caller.call(func_800787F8, kRecord, kHolder);
     // Centre x = 104 - 4 * (2 - 1) = 100; half width 31.
     auto cmds = commands();

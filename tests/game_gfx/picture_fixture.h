@@ -9,6 +9,7 @@
 #include "game/records/bg_layer.h"
 #include "game/records/frame_record.h"
 #include "game/records/graphics_context.h"
+#include "game/records/meshes.h"
 #include "game/records/s2dex.h"
 #include "zadove_test/game_fixture.h"
 

@@ -10,35 +10,35 @@ class SheetTest : public DrawRecordTest {
 protected:
     void SetUp() override {
         DrawRecordTest::SetUp();
-        mem().write<uint8_t>(kSheet + 0x04, 2);
-        mem().write<uint8_t>(kSheet + 0x05, 1);
-        mem().write<uint8_t>(kSheet + 0x08, 2);
-        mem().write<uint16_t>(kSheet + 0x0A, 0x77);
-        mem().write<uint32_t>(kSheet + 0x0C, 0x80300400);
-        mem().write<uint32_t>(kSheet + 0x10, 0x80300500);
-        mem().write<uint32_t>(kSheet + 0x14, kFrames);
+        put(kSheet, SpriteSheet::format, 2);
+        put(kSheet, SpriteSheet::size, 1);
+        put(kSheet, SpriteSheet::frame_count, 2);
+        put(kSheet, SpriteSheet::mode, 0x77);
+        put(kSheet, SpriteSheet::palette, 0x80300400);
+        put(kSheet, SpriteSheet::extra, 0x80300500);
+        put(kSheet, SpriteSheet::frames, kFrames);
         // Frame 0: no parts; frame 1: one 16 x 8 part at offsets (-8, 4).
-        mem().write<uint32_t>(kFrames + 4, kParts);
-        mem().write<uint8_t>(kFrames + 8 + 2, 1);
-        mem().write<uint32_t>(kFrames + 8 + 4, kParts);
-        mem().write<uint32_t>(kParts + 0, 0x80300600);
-        mem().write<uint8_t>(kParts + 4, 16);
-        mem().write<uint8_t>(kParts + 5, 8);
-        mem().write<int8_t>(kParts + 6, -8);
-        mem().write<int8_t>(kParts + 7, 4);
+        put(kFrames, SheetFrame::parts, kParts);
+        put(kFrames + SheetFrame::kSize, SheetFrame::part_count, 1);
+        put(kFrames + SheetFrame::kSize, SheetFrame::parts, kParts);
+        put(kParts, SheetPart::texture, 0x80300600);
+        put(kParts, SheetPart::width, 16);
+        put(kParts, SheetPart::height, 8);
+        put(kParts, SheetPart::offset_x, -8);
+        put(kParts, SheetPart::offset_y, 4);
     }
 };
 
 TEST_F(SheetTest, ScreenFrameCentresEachPartAtItsScaledOffset) {
     caller.call(func_80078B60, kRecord, kSheet);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord), 6);
-    EXPECT_EQ(mem().read<uint32_t>(kRecord + 4), 0x80078A40u);
-    mem().write<uint8_t>(kRecord + 0x09, 1);
-    mem().write<float>(kRecord + 0x14, 100.7f);
-    mem().write<float>(kRecord + 0x18, 50.0f);
-    mem().write<float>(kRecord + 0x1C, 2.0f);
-    mem().write<float>(kRecord + 0x20, 2.0f);
-    mem().write<uint32_t>(kRecord + 0x10, 0x803B0000);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 6);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x80078A40u);
+    put(kRecord, SheetScreenRecord::frame, 1);
+    put(kRecord, SheetScreenRecord::x, 100.7f);
+    put(kRecord, SheetScreenRecord::y, 50.0f);
+    put(kRecord, SheetScreenRecord::scale_x, 2.0f);
+    put(kRecord, SheetScreenRecord::scale_y, 2.0f);
+    put(kRecord, SheetScreenRecord::list, 0x803B0000);
     caller.call(func_80078A40, kRecord, kHolder);
     // Centre (84, 58), half extents 15 and 7: quarter pixels 276..396, 204..260.
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
@@ -55,17 +55,17 @@ TEST_F(SheetTest, ScreenFrameCentresEachPartAtItsScaledOffset) {
 
     // Frame 0 has no parts: nothing past the lists.
     mem().write<uint32_t>(kHolder, kDlStart);
-    mem().write<uint8_t>(kRecord + 0x09, 0);
-    mem().write<uint32_t>(kRecord + 0x10, 0);
+    put(kRecord, SheetScreenRecord::frame, 0);
+    put(kRecord, SheetScreenRecord::list, 0);
     caller.call(func_80078A40, kRecord, kHolder);
     EXPECT_EQ(commands().size(), 3u);
 }
 
 TEST_F(SheetTest, MatrixFramePlacesObjectRectanglesAroundTheOrigin) {
-    mem().write<int8_t>(kParts + 7, -4);
+    put(kParts, SheetPart::offset_y, -4);
     caller.call(func_80078040, kRecord, kSheet, 0x80380000u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord), 7);
-    mem().write<uint8_t>(kRecord + 0x09, 1);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 7);
+    put(kRecord, SheetMatrixRecord::frame, 1);
     caller.call(func_80077F30, kRecord, kHolder);
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x01020040, 0x80380000}};
@@ -79,44 +79,44 @@ TEST_F(SheetTest, MatrixFramePlacesObjectRectanglesAroundTheOrigin) {
 
 TEST_F(SheetTest, RelocationShiftsEveryPointerByTheLoadDistance) {
     caller.call(func_8007814C, kSheet, kSheet - 0x50000);
-    EXPECT_EQ(mem().read<uint32_t>(kSheet + 0x0C), 0x80350400u);
-    EXPECT_EQ(mem().read<uint32_t>(kSheet + 0x10), 0x80350500u);
-    EXPECT_EQ(mem().read<uint32_t>(kSheet + 0x14), kFrames + 0x50000);
+    EXPECT_EQ(get(kSheet, SpriteSheet::palette), 0x80350400u);
+    EXPECT_EQ(get(kSheet, SpriteSheet::extra), 0x80350500u);
+    EXPECT_EQ(get(kSheet, SpriteSheet::frames), kFrames + 0x50000);
 }
 
 TEST_F(DrawRecordTest, RelocationOfASheetMovedWhole) {
     // Built for 0x80300000, loaded at 0x80350000.
     const uint32_t base = 0x80300000, at = 0x80350000, d = at - base;
-    mem().write<uint8_t>(at + 0x08, 1);
-    mem().write<uint32_t>(at + 0x0C, base + 0x40);
-    mem().write<uint32_t>(at + 0x10, base + 0x50);
-    mem().write<uint32_t>(at + 0x14, base + 0x20);
-    mem().write<uint8_t>(at + 0x20 + 2, 2);
-    mem().write<uint32_t>(at + 0x20 + 4, base + 0x60);
-    mem().write<uint32_t>(at + 0x60, base + 0x100);
-    mem().write<uint32_t>(at + 0x70, base + 0x200);
+    put(at, SpriteSheet::frame_count, 1);
+    put(at, SpriteSheet::palette, base + 0x40);
+    put(at, SpriteSheet::extra, base + 0x50);
+    put(at, SpriteSheet::frames, base + 0x20);
+    put(at + 0x20, SheetFrame::part_count, 2);
+    put(at + 0x20, SheetFrame::parts, base + 0x60);
+    put(at + 0x60, SheetPart::texture, base + 0x100);
+    put(at + 0x60 + SheetPart::kSize, SheetPart::texture, base + 0x200);
     caller.call(func_8007814C, at, base);
-    EXPECT_EQ(mem().read<uint32_t>(at + 0x0C), base + 0x40 + d);
-    EXPECT_EQ(mem().read<uint32_t>(at + 0x10), base + 0x50 + d);
-    EXPECT_EQ(mem().read<uint32_t>(at + 0x14), at + 0x20);
-    EXPECT_EQ(mem().read<uint32_t>(at + 0x24), at + 0x60);
-    EXPECT_EQ(mem().read<uint32_t>(at + 0x60), at + 0x100);
-    EXPECT_EQ(mem().read<uint32_t>(at + 0x70), at + 0x200);
+    EXPECT_EQ(get(at, SpriteSheet::palette), base + 0x40 + d);
+    EXPECT_EQ(get(at, SpriteSheet::extra), base + 0x50 + d);
+    EXPECT_EQ(get(at, SpriteSheet::frames), at + 0x20);
+    EXPECT_EQ(get(at + 0x20, SheetFrame::parts), at + 0x60);
+    EXPECT_EQ(get(at + 0x60, SheetPart::texture), at + 0x100);
+    EXPECT_EQ(get(at + 0x60 + SheetPart::kSize, SheetPart::texture), at + 0x200);
 }
 
 TEST_F(SheetTest, QuadPartWritesFourVerticesAndTwoTriangles) {
     const int8_t corners[8] = {-8, -4, 8, -4, 8, 4, -8, 4};
-    for (int i = 0; i < 8; i++) mem().write<int8_t>(kParts + 8 + i, corners[i]);
+    for (uint32_t i = 0; i < 8; i++) put(kParts, SheetPart::corners[i], corners[i]);
     caller.call(func_800782CC, kParts, kHolder, 2u, 1u);
     const uint32_t v = kScratchTop - 64;
     std::vector<Cmd> expect = {{0x0400103F, v}, {0xB1000204, 0x00000406}};
     EXPECT_EQ(commands(), expect);
     const int16_t st[4][2] = {{0, 0}, {16 << 5, 0}, {16 << 5, 8 << 5}, {0, 8 << 5}};
     for (int c = 0; c < 4; c++) {
-        EXPECT_EQ(mem().read<int16_t>(v + 16 * c), corners[2 * c]) << c;
-        EXPECT_EQ(mem().read<int16_t>(v + 16 * c + 2), corners[2 * c + 1]) << c;
-        EXPECT_EQ(mem().read<int16_t>(v + 16 * c + 8), st[c][0]) << c;
-        EXPECT_EQ(mem().read<int16_t>(v + 16 * c + 10), st[c][1]) << c;
+        EXPECT_EQ(get(v + Vtx::kSize * c, Vtx::x), corners[2 * c]) << c;
+        EXPECT_EQ(get(v + Vtx::kSize * c, Vtx::y), corners[2 * c + 1]) << c;
+        EXPECT_EQ(get(v + Vtx::kSize * c, Vtx::s), st[c][0]) << c;
+        EXPECT_EQ(get(v + Vtx::kSize * c, Vtx::t), st[c][1]) << c;
     }
     const auto& load = neighbour(N::kTextureLoad).last_call();
     EXPECT_EQ(load.arg(4), 16u);

@@ -76,7 +76,8 @@ template <class Record>
 ImageFrame image_frame(const Frame& f, uint32_t rec, uint32_t img) {
     ImageFrame i{f.get(img, SpriteImage::format), f.get(img, SpriteImage::size), f.get(img, SpriteImage::width),
                  f.get(img, SpriteImage::height), 0};
-    i.pixels = f.get(img, SpriteImage::pixels) + f.get(rec, Record::frame) * SpriteImage::frame_bytes(i.width, i.height, i.siz);
+    i.pixels = f.get(img, SpriteImage::pixels) +
+               f.get(rec, Record::frame) * SpriteImage::frame_bytes(i.width, i.height, i.siz);
     return i;
 }
 

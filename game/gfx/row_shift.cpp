@@ -22,7 +22,9 @@ constexpr uint32_t kUnitSteps = gbi::st(1024, 1024);  // dsdx = dtdy = 1.0
 
 // A SETTILE word of 16-bit texels; the line is placed uncut, as the game
 // does.
-uint32_t settile16(uint32_t fmt, uint32_t line) { return gbi::kSetTile | gbi::image_bits(fmt, gbi::kSiz16b) | line << 9; }
+uint32_t settile16(uint32_t fmt, uint32_t line) {
+    return gbi::kSetTile | gbi::image_bits(fmt, gbi::kSiz16b) | line << 9;
+}
 
 void open_modes(DisplayList& w, uint32_t mode_h) {
     w.put(gbi::other_mode_h(gbi::kOtherModeHAll, mode_h));
@@ -126,7 +128,8 @@ GAME_FUNC(0x8007B5B0, 0x4BC) {
         w.pipe_sync();
         w.put(settile16(fmt, line), kRenderTileSettings);
         w.put(gbi::kSetTileSize, w12 | (static_cast<uint32_t>((n - 1) << 2) & 0xFFC));
-        w.put(gbi::kSetTileSize | (static_cast<uint32_t>(y << 2) & 0xFFC), w12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
+        w.put(gbi::kSetTileSize | (static_cast<uint32_t>(y << 2) & 0xFFC),
+              w12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
         for (int32_t i = 0; i < n; i++) {
             int32_t d = trunc_s32(amplitude * f.call_f<fsin>(p) * 32.0f);
             if (d != 0) {

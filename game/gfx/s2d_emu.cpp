@@ -26,28 +26,18 @@ int32_t div_down(int32_t a, int32_t b, uint32_t where) {
 constexpr uint32_t kTrapInitBg = 0;
 constexpr uint32_t kTrapRect = 0;
 
-// The load state lives at one fixed place.
-template <class T>
-T state(const Frame& f, Field<T> field) {
-    return f.get(S2dEmuState::kAddress, field);
-}
-template <class T, class V>
-void set_state(const Frame& f, Field<T> field, V value) {
-    f.set(S2dEmuState::kAddress, field, value);
-}
-
 // The second word of a SETTILE of the load tile.
 constexpr uint32_t kLoadTileWord = gbi::set_tile(0, 0, 0, 0, gbi::kTxLoadTile).w1;
 
 void load_b(const Frame& f, DisplayList& dl, uint32_t image, int32_t lines, uint32_t width) {
-    dl.put(state(f, S2dEmuState::timg), image);
+    dl.put(f.get(S2dEmuState::kAddress, S2dEmuState::timg), image);
     dl.put_w0(gbi::kRdpLoadSync);
     dl.put(gbi::load_tile(gbi::kTxLoadTile, 0, 0, (width - 1) << 4, static_cast<uint32_t>(lines) * 4 - 1));
 }
 
 void load_a(const Frame& f, DisplayList& dl, uint32_t image, int32_t lines, uint32_t tmem, uint32_t width) {
     dl.put_w0(gbi::kRdpTileSync);
-    dl.put(state(f, S2dEmuState::tile) | (tmem & 0x1FF), kLoadTileWord);
+    dl.put(f.get(S2dEmuState::kAddress, S2dEmuState::tile) | (tmem & 0x1FF), kLoadTileWord);
     load_b(f, dl, image, lines, width);
 }
 
@@ -55,9 +45,9 @@ void load_a(const Frame& f, DisplayList& dl, uint32_t image, int32_t lines, uint
 // filtering reads below the band), splitting it where it runs past the
 // bottom of the image, and advances the image address and the lines left.
 void tmem_load(const Frame& f, DisplayList& dl, uint32_t& image, int16_t& left, int16_t lines, int16_t extra) {
-    const uint32_t width = state(f, S2dEmuState::slice_w);
-    const int32_t stride = state(f, S2dEmuState::stride);
-    const int32_t split = state(f, S2dEmuState::split);
+    const uint32_t width = f.get(S2dEmuState::kAddress, S2dEmuState::slice_w);
+    const int32_t stride = f.get(S2dEmuState::kAddress, S2dEmuState::stride);
+    const int32_t split = f.get(S2dEmuState::kAddress, S2dEmuState::split);
     int32_t total = lines + extra;
     int32_t l = left;
     if (l - split >= total) {
@@ -66,7 +56,8 @@ void tmem_load(const Frame& f, DisplayList& dl, uint32_t& image, int16_t& left, 
     } else {
         int32_t first = l - split;
         if (first < 0) first = 0;
-        uint32_t top = state(f, S2dEmuState::top) + state(f, S2dEmuState::column);
+        uint32_t top =
+            f.get(S2dEmuState::kAddress, S2dEmuState::top) + f.get(S2dEmuState::kAddress, S2dEmuState::column);
         int32_t second = total - first;
         // LOADTILE keeps the row parity of the rows it writes: a part that
         // starts on an odd TMEM row is loaded from one row earlier, before
@@ -76,15 +67,16 @@ void tmem_load(const Frame& f, DisplayList& dl, uint32_t& image, int16_t& left, 
         if (first > 0) {
             load_a(f, dl, image, first, 0, width);
         } else {
-            dl.put(state(f, S2dEmuState::tile), kLoadTileWord);
+            dl.put(f.get(S2dEmuState::kAddress, S2dEmuState::tile), kLoadTileWord);
         }
         if (!odd && second > 0) load_a(f, dl, top, second, first * width, width);
     }
     l -= lines;
     if (l <= 0) {
         int32_t taken = -l;
-        l = state(f, S2dEmuState::height) - taken;
-        image = state(f, S2dEmuState::top) + static_cast<uint32_t>(taken * stride) + state(f, S2dEmuState::column);
+        l = f.get(S2dEmuState::kAddress, S2dEmuState::height) - taken;
+        image = f.get(S2dEmuState::kAddress, S2dEmuState::top) + static_cast<uint32_t>(taken * stride) +
+                f.get(S2dEmuState::kAddress, S2dEmuState::column);
     }
     left = static_cast<int16_t>(l);
 }
@@ -191,12 +183,12 @@ void bg_rect_1cyc(const Frame& fr, DisplayList& dl, uint32_t b) {
     const int32_t a_mask = S2dEmu::slice_add.get(fr.rdram, siz);
     const int32_t d_div = S2dEmu::slice_div.get(fr.rdram, siz);
     const int32_t t_room = S2dEmu::tmem_room.get(fr.rdram, fmt);
-    set_state(fr, S2dEmuState::split, x0 + slice >= w32 ? 1 : 0);
-    set_state(fr, S2dEmuState::height, h32 >> 5);
+    fr.set(S2dEmuState::kAddress, S2dEmuState::split, x0 + slice >= w32 ? 1 : 0);
+    fr.set(S2dEmuState::kAddress, S2dEmuState::height, h32 >> 5);
     int32_t smax = ((scale_x * frame_w_rec) >> 7) + 32 * bil;
     if (smax > w32) smax = w32;
     const int32_t m = div_or_trap(smax + a_mask, d_div, kTrapRect) + 1;
-    set_state(fr, S2dEmuState::slice_w, m);
+    fr.set(S2dEmuState::kAddress, S2dEmuState::slice_w, m);
     const int32_t n = div_or_trap(t_room, m, kTrapRect);
     const int32_t k = n - bil;
     // A band without a line of its own could never advance.
@@ -222,13 +214,14 @@ void bg_rect_1cyc(const Frame& fr, DisplayList& dl, uint32_t b) {
     // 8. Load state, part two.
     const int32_t stride = (w32 / d_div) << 3;
     const int32_t column = (x0 / d_div) << 3;
-    set_state(fr, S2dEmuState::stride, stride);
-    set_state(fr, S2dEmuState::column, column);
-    set_state(fr, S2dEmuState::top, image_ptr);
+    fr.set(S2dEmuState::kAddress, S2dEmuState::stride, stride);
+    fr.set(S2dEmuState::kAddress, S2dEmuState::column, column);
+    fr.set(S2dEmuState::kAddress, S2dEmuState::top, image_ptr);
     // The slice width and the stride are placed uncut, as the library does.
     const uint32_t settile = gbi::kSetTile | gbi::kSiz16b << 19 | static_cast<uint32_t>(m) << 9;
-    set_state(fr, S2dEmuState::timg, gbi::kSetTImg | gbi::kSiz16b << 19 | static_cast<uint32_t>(stride / 2 - 1));
-    set_state(fr, S2dEmuState::tile, settile);
+    fr.set(S2dEmuState::kAddress, S2dEmuState::timg,
+           gbi::kSetTImg | gbi::kSiz16b << 19 | static_cast<uint32_t>(stride / 2 - 1));
+    fr.set(S2dEmuState::kAddress, S2dEmuState::tile, settile);
     int32_t s_start = x0 & a_mask;
     if (flip) s_start = -(x0 & a_mask) - ((scale_x * frame_w) >> 7);
 

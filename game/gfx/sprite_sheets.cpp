@@ -66,8 +66,9 @@ GAME_FUNC(0x80078A40, 0x120) {
     const uint32_t list = f.get(rec, R::list);
     w.hand_over([&] {
         f.call<func_800780F0>(sh, w.holder(), trunc_s32(f.get(rec, R::x)), trunc_s32(f.get(rec, R::y)),
-                              zadove_float_to_bits(f.get(rec, R::scale_x)), zadove_float_to_bits(f.get(rec, R::scale_y)),
-                              static_cast<uint32_t>(f.get(rec, R::frame)), list);
+                              zadove_float_to_bits(f.get(rec, R::scale_x)),
+                              zadove_float_to_bits(f.get(rec, R::scale_y)), static_cast<uint32_t>(f.get(rec, R::frame)),
+                              list);
     });
     w.store();
 }
@@ -87,7 +88,8 @@ GAME_FUNC(0x8007861C, 0xB8) {
     const uint32_t frame = f.arg_u32(6), list = f.arg_u32(7);
     call_frame_list(f, w, list);
     w.hand_over([&] {
-        f.call<func_800784AC>(frame_entry(f, sh, frame), w.holder(), static_cast<uint32_t>(f.get(sh, SpriteSheet::format)),
+        f.call<func_800784AC>(frame_entry(f, sh, frame), w.holder(),
+                              static_cast<uint32_t>(f.get(sh, SpriteSheet::format)),
                               static_cast<uint32_t>(f.get(sh, SpriteSheet::size)), x, y, sx, sy);
     });
     w.store();
@@ -156,7 +158,8 @@ GAME_FUNC(0x800786D4, 0x8C) {
     const uint32_t frame = f.arg_u32(2), list = f.arg_u32(3);
     call_frame_list(f, w, list);
     w.hand_over([&] {
-        f.call<func_80078584>(frame_entry(f, sh, frame), w.holder(), static_cast<uint32_t>(f.get(sh, SpriteSheet::format)),
+        f.call<func_80078584>(frame_entry(f, sh, frame), w.holder(),
+                              static_cast<uint32_t>(f.get(sh, SpriteSheet::format)),
                               static_cast<uint32_t>(f.get(sh, SpriteSheet::size)));
     });
     w.store();
@@ -226,7 +229,8 @@ GAME_FUNC(0x800782CC, 0x178) {
     DisplayList w(rdram, f.arg_u32(1));
     const uint32_t fmt = f.arg_u32(2) & 0xFF, siz = f.arg_u32(3) & 0xFF;
     const uint32_t width = f.get(part, SheetPart::width), height = f.get(part, SheetPart::height);
-    w.hand_over([&] { f.call<func_80077084>(w.holder(), f.get(part, SheetPart::texture), fmt, siz, width, height, 0u); });
+    w.hand_over(
+        [&] { f.call<func_80077084>(w.holder(), f.get(part, SheetPart::texture), fmt, siz, width, height, 0u); });
     const uint32_t v = take_scratch(rdram, 4 * Vtx::kSize);
     const int16_t s[4] = {0, static_cast<int16_t>(width << 5), static_cast<int16_t>(width << 5), 0};
     const int16_t t[4] = {0, 0, static_cast<int16_t>(height << 5), static_cast<int16_t>(height << 5)};

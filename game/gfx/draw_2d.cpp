@@ -69,7 +69,8 @@ int collect_pieces(const Frame& f, uint32_t rec, int32_t x, int32_t y, int32_t w
     return n;
 }
 
-uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
+// A signed value as the command word takes it; the packers cut it to its field.
+uint32_t as_word(int32_t v) { return static_cast<uint32_t>(v); }
 
 }  // namespace
 }  // namespace game::gfx
@@ -168,8 +169,9 @@ GAME_FUNC(0x80073BA8, 0x1B0) {
     DisplayList dl(rdram, f.arg_u32(1));
     const uint32_t image = f.arg_u32(2);
     const int32_t x = f.arg_s32(3), y = f.arg_s32(4), w = f.arg_s32(5), h = f.arg_s32(6);
-    block_load(dl, f.get(rec, FrameRecord::format), image, u(w), u(h), false);
-    dl.tex_rect(u(x * 4), u(y * 4), u((x + w) * 4), u((y + h) * 4), gbi::kTxRenderTile, 0, 0, 1024, 1024);
+    block_load(dl, f.get(rec, FrameRecord::format), image, as_word(w), as_word(h), false);
+    dl.tex_rect(as_word(x * 4), as_word(y * 4), as_word((x + w) * 4), as_word((y + h) * 4), gbi::kTxRenderTile, 0, 0,
+                1024, 1024);
     dl.store();
 }
 
@@ -184,11 +186,11 @@ GAME_FUNC(0x80073D58, 0x550) {
     const bool eight = size == gbi::kSiz8b;
     DisplayList dl(rdram, holder);
     if (eight) {
-        block_load(dl, format, image, u(w), u(h), true);
+        block_load(dl, format, image, as_word(w), as_word(h), true);
         dl.pipe_sync();
-        render_tile_8(dl, format, u(w), u(h));
+        render_tile_8(dl, format, as_word(w), as_word(h));
     } else {
-        dl.hand_over([&] { f.call<func_80077084>(holder, image, format, size, u(w), u(h), 0u); });
+        dl.hand_over([&] { f.call<func_80077084>(holder, image, format, size, as_word(w), as_word(h), 0u); });
     }
     // Copy mode steps four texels per pixel and draws lower-right corners
     // inclusively.
@@ -198,8 +200,8 @@ GAME_FUNC(0x80073D58, 0x550) {
     const int n = collect_pieces(f, rec, x, y, w, h, adj, pieces);
     for (int i = 0; i < n; i++) {
         const Piece& p = pieces[i];
-        dl.tex_rect(u(p.ulx * 4), u(p.uly * 4), u(p.lrx * 4), u(p.lry * 4), gbi::kTxRenderTile, u(p.s * 32),
-                    u(p.t * 32), dsdx, 1024);
+        dl.tex_rect(as_word(p.ulx * 4), as_word(p.uly * 4), as_word(p.lrx * 4), as_word(p.lry * 4),
+                    gbi::kTxRenderTile, as_word(p.s * 32), as_word(p.t * 32), dsdx, 1024);
     }
     dl.store();
 }
@@ -215,7 +217,7 @@ GAME_FUNC(0x800742A8, 0x208) {
     const int n = collect_pieces(f, rec, x, y, w, h, adj, pieces);
     for (int i = 0; i < n; i++) {
         const Piece& p = pieces[i];
-        dl.put(gbi::fill_rect(u(p.ulx * 4), u(p.uly * 4), u(p.lrx * 4), u(p.lry * 4)));
+        dl.put(gbi::fill_rect(as_word(p.ulx * 4), as_word(p.uly * 4), as_word(p.lrx * 4), as_word(p.lry * 4)));
     }
     dl.store();
 }

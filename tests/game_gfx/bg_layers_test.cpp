@@ -124,13 +124,7 @@ TEST_F(BgLayerTest, ScaledLayerWithDefaultColours) {
 
 TEST_F(BgLayerTest, ScaledLayerWithItsOwnColoursAfterTheHelpersCommands) {
     FakeFunction& state = replace<func_800773A4>("render state");
-    state.does([](uint8_t* rdram, zadove_context* ctx) {
-        uint32_t holder = static_cast<uint32_t>(ctx->r4);
-        uint32_t p = rd<uint32_t>(rdram, holder);
-        wr<uint32_t>(rdram, p, 0xAAAAAAAA);
-        wr<uint32_t>(rdram, p + 4, 0);
-        wr<uint32_t>(rdram, holder, p + 8);
-    });
+    appends(state, {0xAAAAAAAA, 0u});
     replace<func_8007711C>("format palette");
     layer(0, 2, 7);
     put(kRecord, BgLayer::colour, 5);

@@ -162,13 +162,7 @@ TEST_F(Draw2dTest, TilesOnARingLayerInCopyMode) {
 
 TEST_F(Draw2dTest, LoaderAppendsBeforeTheRectanglesOfAnOtherSizeLayer) {
     FakeFunction& loader = replace<func_80077084>("texture load");
-    loader.does([](uint8_t* rdram, zadove_context* ctx) {
-        uint32_t holder = static_cast<uint32_t>(ctx->r4);
-        uint32_t p = rd<uint32_t>(rdram, holder);
-        wr<uint32_t>(rdram, p, 0xAAAAAAAA);
-        wr<uint32_t>(rdram, p + 4, 0xBBBBBBBB);
-        wr<uint32_t>(rdram, holder, p + 8);
-    });
+    appends(loader, {0xAAAAAAAA, 0xBBBBBBBBu});
     layer(0, 2, 320, 240);
     caller.call(func_80073D58, kRecord, kHolder, 0x80260000u, 0, 0, 8u, 8u);
     auto cmds = commands();

@@ -50,6 +50,17 @@ protected:
         }
         return out;
     }
+    // A stand-in for a routine that appends through the holder in its first
+    // argument: it appends one command.
+    static void appends(FakeFunction& fake, Cmd command) {
+        fake.does([command](uint8_t* rdram, zadove_context* ctx) {
+            const uint32_t holder = game::arg_u32(rdram, ctx, 0);
+            const uint32_t p = rd<uint32_t>(rdram, holder);
+            wr<uint32_t>(rdram, p, command.first);
+            wr<uint32_t>(rdram, p + 4, command.second);
+            wr<uint32_t>(rdram, holder, p + 8);
+        });
+    }
     static uint32_t rect_w0(uint32_t lrx, uint32_t lry) { return 0xE4000000 | (lrx * 4 & 0xFFF) << 12 | (lry * 4 & 0xFFF); }
     static uint32_t rect_w1(uint32_t ulx, uint32_t uly) { return (ulx * 4 & 0xFFF) << 12 | (uly * 4 & 0xFFF); }
 };

@@ -22,7 +22,7 @@ using namespace game;
 using zadove::test::FakeFunction;
 
 // The frame-build routines the drawers hand the list to.
-namespace N {
+namespace frame_build {
 inline constexpr uint32_t kRenderStateFirst = function_address<func_800773A4>;
 inline constexpr uint32_t kRenderStateSecond = function_address<func_80077338>;
 inline constexpr uint32_t kImagePalette = function_address<func_800733D8>;
@@ -30,7 +30,7 @@ inline constexpr uint32_t kPaletteLoad = function_address<func_8007711C>;
 inline constexpr uint32_t kTextureLoad = function_address<func_80077084>;
 inline constexpr uint32_t kBandLoad = function_address<func_80077038>;
 inline constexpr uint32_t kObjRectangle = function_address<func_8007E200>;
-}  // namespace N
+}  // namespace frame_build
 
 constexpr uint32_t kHolder = 0x80300000;
 constexpr uint32_t kDlStart = 0x80310000;
@@ -56,8 +56,9 @@ protected:
         put(kScratchRecord, GfxBuffer::end, kScratchTop);
         put(FrameBuild::context, kGfxContext);
         set_window(0, 0, 319, 239);
-        for (uint32_t a : {N::kRenderStateFirst, N::kRenderStateSecond, N::kImagePalette, N::kPaletteLoad,
-                           N::kTextureLoad, N::kBandLoad, N::kObjRectangle}) {
+        using namespace frame_build;
+        for (uint32_t a : {kRenderStateFirst, kRenderStateSecond, kImagePalette, kPaletteLoad, kTextureLoad, kBandLoad,
+                           kObjRectangle}) {
             neighbours_[a] = &replace(a);
         }
         zadove::test::place_sine_table(mem());
@@ -74,7 +75,9 @@ protected:
     std::vector<Cmd> commands() {
         std::vector<Cmd> out;
         uint32_t end = mem().read<uint32_t>(kHolder);
-        for (uint32_t a = kDlStart; a < end; a += 8) out.push_back({mem().read<uint32_t>(a), mem().read<uint32_t>(a + 4)});
+        for (uint32_t a = kDlStart; a < end; a += 8) {
+            out.push_back({mem().read<uint32_t>(a), mem().read<uint32_t>(a + 4)});
+        }
         return out;
     }
     std::vector<Cmd> with_opcode(uint8_t op) {

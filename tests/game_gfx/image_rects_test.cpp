@@ -19,7 +19,7 @@ TEST_F(RectTest, UnscaledImageAtItsCentre) {
     front(0, 2, 32, 16, 100.0f, 50.0f, 1.0f, 1.0f);
     std::vector<Cmd> expect = {{0xE41CE0E6, 0x001520AA}, {0xB4000000, 0}, {0xB3000000, 0x04000400}};
     EXPECT_EQ(commands(), expect);
-    const auto& load = neighbour(N::kTextureLoad).last_call();
+    const auto& load = neighbour(frame_build::kTextureLoad).last_call();
     EXPECT_EQ(load.arg(1), kTex);
     EXPECT_EQ(load.arg(4), 32u);
     EXPECT_EQ(load.arg(5), 16u);
@@ -49,7 +49,7 @@ TEST_F(RectTest, WhollyOutsideTheWindowDrawsNothing) {
         front(0, 2, 32, 16, c.first, c.second, 1.0f, 1.0f);
         EXPECT_EQ(mem().read<uint32_t>(kHolder), kDlStart) << c.first << "," << c.second;
     }
-    EXPECT_EQ(neighbour(N::kTextureLoad).call_count(), 0u);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 0u);
     // Touching the left edge still draws.
     front(0, 2, 32, 16, -15.5f, 50.0f, 1.0f, 1.0f);
     EXPECT_EQ(commands().size(), 3u);
@@ -58,9 +58,9 @@ TEST_F(RectTest, WhollyOutsideTheWindowDrawsNothing) {
 TEST_F(RectTest, ImagesLargerThanOneLoadGoToTheBandedDrawer) {
     // CI 8-bit 64 x 64 = 4096 bytes exceeds 2048: bands of 32 rows.
     front(2, 1, 64, 64, 160.0f, 120.0f, 1.0f, 1.0f);
-    EXPECT_EQ(neighbour(N::kTextureLoad).call_count(), 0u);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 0u);
     // Each band starts on the last row of the one before.
-    const auto& bands = neighbour(N::kBandLoad).calls();
+    const auto& bands = neighbour(frame_build::kBandLoad).calls();
     ASSERT_EQ(bands.size(), 3u);
     const uint32_t first[3] = {0, 31, 62}, rows[3] = {32, 32, 2};
     for (int i = 0; i < 3; i++) {
@@ -82,17 +82,17 @@ TEST_F(RectTest, ImagesLargerThanOneLoadGoToTheBandedDrawer) {
 
     // RGBA16 32 x 64 is exactly 4096 bytes: one load.
     front(0, 2, 32, 64, 160.0f, 120.0f, 1.0f, 1.0f);
-    EXPECT_EQ(neighbour(N::kTextureLoad).call_count(), 1u);
-    EXPECT_EQ(neighbour(N::kBandLoad).call_count(), 3u);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 1u);
+    EXPECT_EQ(neighbour(frame_build::kBandLoad).call_count(), 3u);
 }
 
 TEST_F(RectTest, BandedDrawerEndsWithALoadLimitBelowTwoRows) {
     caller.call(func_80079D48, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
                 zadove_float_to_bits(120.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f), 128u, 128u);
-    EXPECT_LE(neighbour(N::kBandLoad).call_count(), 64u);
+    EXPECT_LE(neighbour(frame_build::kBandLoad).call_count(), 64u);
     caller.call(func_80079D48, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
                 zadove_float_to_bits(120.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(-1.0f), 128u, 100u);
-    EXPECT_LE(neighbour(N::kBandLoad).call_count(), 130u);
+    EXPECT_LE(neighbour(frame_build::kBandLoad).call_count(), 130u);
 }
 
 TEST_F(DrawRecordTest, ScaledImageRecordScalesAboutItsOffsetPoint) {
@@ -114,8 +114,8 @@ TEST_F(DrawRecordTest, ScaledImageRecordScalesAboutItsOffsetPoint) {
     ASSERT_EQ(cmds.size(), 6u);
     EXPECT_EQ(cmds[3].w0, 0xE4000000u | 524u << 12 | 230u);
     EXPECT_EQ(cmds[3].w1, 276u << 12 | 170u);
-    EXPECT_EQ(neighbour(N::kTextureLoad).last_call().arg(1), kTex + 32 * 16 * 2);
-    EXPECT_EQ(neighbour(N::kImagePalette).last_call().arg(0), kImage);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).last_call().arg(1), kTex + 32 * 16 * 2);
+    EXPECT_EQ(neighbour(frame_build::kImagePalette).last_call().arg(0), kImage);
 }
 
 TEST_F(DrawRecordTest, ClippedWritersCutAtTheWindow) {

@@ -57,7 +57,7 @@ TEST_F(SpriteTest, FreshRecordDrawsUnturnedStripsUnderASubMatrix) {
     EXPECT_EQ(get(m, UObjSubMtx::base_scale_y), 1024);
     EXPECT_EQ(get(FrameBuild::cached_palette), kPalette);
     EXPECT_EQ(get(FrameBuild::cached_texture), 0x0C000400u);
-    const auto& rs = neighbour(N::kRenderStateFirst).last_call();
+    const auto& rs = neighbour(frame_build::kRenderStateFirst).last_call();
     EXPECT_EQ(rs.arg(0), kHolder);
     EXPECT_EQ(rs.arg(1), 0x1234u);
     EXPECT_EQ(rs.arg(2), 7u);
@@ -157,7 +157,7 @@ TEST_F(DrawRecordTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x06000000, 0x803B0000}, {0x01020040, 0x80380000}};
     EXPECT_EQ(commands(), expect);
-    const auto& r = neighbour(N::kObjRectangle).last_call();
+    const auto& r = neighbour(frame_build::kObjRectangle).last_call();
     EXPECT_EQ(r.arg(1), 0x80360000u + 136);
     EXPECT_EQ(r.arg(2), 4u);
     EXPECT_EQ(r.arg(3), 0u);
@@ -165,8 +165,8 @@ TEST_F(DrawRecordTest, MatrixImageDrawsOneObjectRectangleAtTheFrame) {
     EXPECT_EQ(r.arg(5), 9u);
     EXPECT_EQ(r.arg(6), 3u);
     EXPECT_EQ(r.arg(7), 16u);
-    EXPECT_EQ(neighbour(N::kImagePalette).last_call().arg(0), kImage);
-    EXPECT_EQ(neighbour(N::kRenderStateSecond).last_call().arg(1), 0x55u);
+    EXPECT_EQ(neighbour(frame_build::kImagePalette).last_call().arg(0), kImage);
+    EXPECT_EQ(neighbour(frame_build::kRenderStateSecond).last_call().arg(1), 0x55u);
 
     caller.call(func_80078D7C, kRecord, kImage, 0x80380000u, 2u, 0u);
     EXPECT_EQ(get(kRecord, MatrixImageRecord::flags), 0);
@@ -181,7 +181,7 @@ TEST_F(DrawRecordTest, ModelListPointsItsSegmentAndSkipsAMissingMatrix) {
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0}, {0xFB000000, 0}, {0xBC001806, 0x00200000},
                                {0x01020040, 0x80380000}, {0x06000000, 0x80201230}};
     EXPECT_EQ(commands(), expect);
-    EXPECT_EQ(neighbour(N::kRenderStateSecond).last_call().arg(1), 0x8000u);
+    EXPECT_EQ(neighbour(frame_build::kRenderStateSecond).last_call().arg(1), 0x8000u);
 
     mem().write<uint32_t>(kHolder, kDlStart);
     caller.call(func_8007BE70, kRecord, 0u, 0x80201230u);

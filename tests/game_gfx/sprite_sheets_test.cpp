@@ -47,11 +47,11 @@ TEST_F(SheetTest, ScreenFrameCentresEachPartAtItsScaledOffset) {
                                {0xB4000000, 0}, {0xB3000000, 512u << 16 | 512}};
     EXPECT_EQ(commands(), expect);
     EXPECT_EQ(get(FrameBuild::reopen), 1u);
-    const auto& pal = neighbour(N::kPaletteLoad).last_call();
+    const auto& pal = neighbour(frame_build::kPaletteLoad).last_call();
     EXPECT_EQ(pal.arg(1), 2u);
     EXPECT_EQ(pal.arg(2), 1u);
     EXPECT_EQ(pal.arg(3), 0x80300400u);
-    EXPECT_EQ(neighbour(N::kTextureLoad).last_call().arg(1), 0x80300600u);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).last_call().arg(1), 0x80300600u);
 
     // Frame 0 has no parts: nothing past the lists.
     mem().write<uint32_t>(kHolder, kDlStart);
@@ -70,7 +70,7 @@ TEST_F(SheetTest, MatrixFramePlacesObjectRectanglesAroundTheOrigin) {
     std::vector<Cmd> expect = {{0xE7000000, 0}, {0xFA000000, 0xFFFFFFFF}, {0xFB000000, 0x01010101},
                                {0x01020040, 0x80380000}};
     EXPECT_EQ(commands(), expect);
-    const auto& r = neighbour(N::kObjRectangle).last_call();
+    const auto& r = neighbour(frame_build::kObjRectangle).last_call();
     EXPECT_EQ(r.arg(1), 0x80300600u);
     EXPECT_EQ(static_cast<int32_t>(r.arg(6)), -16);
     EXPECT_EQ(static_cast<int32_t>(r.arg(7)), -8);
@@ -118,7 +118,7 @@ TEST_F(SheetTest, QuadPartWritesFourVerticesAndTwoTriangles) {
         EXPECT_EQ(get(v + Vtx::kSize * c, Vtx::s), st[c][0]) << c;
         EXPECT_EQ(get(v + Vtx::kSize * c, Vtx::t), st[c][1]) << c;
     }
-    const auto& load = neighbour(N::kTextureLoad).last_call();
+    const auto& load = neighbour(frame_build::kTextureLoad).last_call();
     EXPECT_EQ(load.arg(4), 16u);
     EXPECT_EQ(load.arg(5), 8u);
     EXPECT_EQ(load.arg(6), 0u);

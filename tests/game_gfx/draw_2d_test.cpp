@@ -1,36 +1,35 @@
 // Display-list commands of the 2D primitives, and the pieces of tiles and
 // fills on a ring-buffer layer.
-#include "fixture.h"
+#include "picture_fixture.h"
 
-namespace gfx_w4_test {
+namespace picture_test {
 namespace {
 
-namespace F = W::frame;
 
 constexpr Cmd kPipe{0xE7000000, 0};
 
-class Draw2dTest : public GfxTest {
+class Draw2dTest : public PictureTest {
 protected:
     void layer(uint8_t fmt, uint8_t siz, uint16_t w, uint16_t h, int32_t sx = 0, int32_t sy = 0) {
-        mem().write<uint32_t>(kRecord + F::kPixels, 0x80250000);
-        mem().write<uint8_t>(kRecord + F::kFormat, fmt);
-        mem().write<uint8_t>(kRecord + F::kSize, siz);
-        mem().write<uint16_t>(kRecord + F::kWidth, w);
-        mem().write<uint16_t>(kRecord + F::kHeight, h);
-        mem().write<int32_t>(kRecord + F::kScrollX, sx);
-        mem().write<int32_t>(kRecord + F::kScrollY, sy);
+        put(kRecord, FrameRecord::pixels, 0x80250000);
+        put(kRecord, FrameRecord::format, fmt);
+        put(kRecord, FrameRecord::size, siz);
+        put(kRecord, FrameRecord::width, w);
+        put(kRecord, FrameRecord::height, h);
+        put(kRecord, FrameRecord::scroll_x, sx);
+        put(kRecord, FrameRecord::scroll_y, sy);
     }
 };
 
 TEST_F(Draw2dTest, ColourImageAndScissorLimitedByTheGameConstant) {
     layer(0, 2, 320, 240);
-    mem().write<float>(W::kScissorLimit, 400.0f);
+    put(FrameBuild::scissor_limit, 400.0f);
     caller.call(func_80073728, kRecord, kHolder);
     std::vector<Cmd> want{kPipe, {0xFF000000 | 2 << 19 | 319, 0x80250000}, {0xED000000, (400 * 4) << 12 | 240 * 4}};
     EXPECT_EQ(commands(), want);
 
     mem().write<uint32_t>(kHolder, kList);
-    mem().write<float>(W::kScissorLimit, 200.5f);
+    put(FrameBuild::scissor_limit, 200.5f);
     layer(4, 1, 128, 240);
     caller.call(func_80073728, kRecord, kHolder);
     want = {kPipe, {0xFF000000 | 4 << 21 | 1 << 19 | 127, 0x80250000}, {0xED000000, (200 * 4) << 12 | 200 * 4}};
@@ -118,7 +117,7 @@ TEST_F(Draw2dTest, EightBitImageLoadAndRectangle) {
 struct TileCase {
     const char* name;
     int32_t x, y, scroll_x, scroll_y;
-    std::vector<GfxTest::Rect> want;
+    std::vector<PictureTest::Rect> want;
 };
 
 TEST_F(Draw2dTest, TilesOnARingLayerInCopyMode) {
@@ -135,7 +134,7 @@ TEST_F(Draw2dTest, TilesOnARingLayerInCopyMode) {
         {"wrapped by the scroll", 290, 30, 40, 20, {r(10, 51, 25, 66, 0, 0)}},
     };
     for (const TileCase& c : cases) {
-        FakeFunction loader(W::neighbour::kLoadTexture);
+        FakeFunction& loader = replace<func_80077084>("texture load");
         mem().write<uint32_t>(kHolder, kList);
         layer(0, 2, 320, 240, c.scroll_x, c.scroll_y);
         caller.call(func_80073D58, kRecord, kHolder, 0x80260000u, c.x, c.y, 16u, 16u);
@@ -162,14 +161,8 @@ TEST_F(Draw2dTest, TilesOnARingLayerInCopyMode) {
 }
 
 TEST_F(Draw2dTest, LoaderAppendsBeforeTheRectanglesOfAnOtherSizeLayer) {
-    FakeFunction loader(W::neighbour::kLoadTexture);
-    loader.does([](uint8_t* rdram, zadove_context* ctx) {
-        uint32_t holder = static_cast<uint32_t>(ctx->r4);
-        uint32_t p = rd<uint32_t>(rdram, holder);
-        wr<uint32_t>(rdram, p, 0xAAAAAAAA);
-        wr<uint32_t>(rdram, p + 4, 0xBBBBBBBB);
-        wr<uint32_t>(rdram, holder, p + 8);
-    });
+    FakeFunction& loader = replace<func_80077084>("texture load");
+    appends(loader, {0xAAAAAAAA, 0xBBBBBBBBu});
     layer(0, 2, 320, 240);
     caller.call(func_80073D58, kRecord, kHolder, 0x80260000u, 0, 0, 8u, 8u);
     auto cmds = commands();
@@ -211,4 +204,4 @@ TEST_F(Draw2dTest, FillRectanglesOnARingLayer) {
 }
 
 }  // namespace
-}  // namespace gfx_w4_test
+}  // namespace picture_test

@@ -1,34 +1,34 @@
 // Row-shift distortion: loads per band, one rectangle per shifted row.
-#include "fixture.h"
+#include "draw_record_fixture.h"
 
-namespace gfx_w3_test {
+namespace draw_record_test {
 namespace {
 
 constexpr uint32_t kTex = 0x80360000;
 
-class RowShiftTest : public GfxTest {
+class RowShiftTest : public DrawRecordTest {
 protected:
     void window_rec(float phase, float step, float amp, int32_t l, int32_t t, int32_t r, int32_t b) {
-        mem().write<float>(kRecord + 0x00, phase);
-        mem().write<float>(kRecord + 0x04, step);
-        mem().write<float>(kRecord + 0x08, amp);
-        mem().write<uint32_t>(kRecord + 0x10, kTex);
-        mem().write<uint32_t>(kRecord + 0x14, 0);
-        mem().write<int32_t>(kRecord + 0x1C, 320);
-        mem().write<int32_t>(kRecord + 0x24, l);
-        mem().write<int32_t>(kRecord + 0x28, t);
-        mem().write<int32_t>(kRecord + 0x2C, r);
-        mem().write<int32_t>(kRecord + 0x30, b);
+        put(kRecord, RowShiftWindow::phase, phase);
+        put(kRecord, RowShiftWindow::step, step);
+        put(kRecord, RowShiftWindow::amplitude, amp);
+        put(kRecord, RowShiftWindow::texture, kTex);
+        put(kRecord, RowShiftWindow::format, 0);
+        put(kRecord, RowShiftWindow::width, 320);
+        put(kRecord, RowShiftWindow::left, l);
+        put(kRecord, RowShiftWindow::top, t);
+        put(kRecord, RowShiftWindow::right, r);
+        put(kRecord, RowShiftWindow::bottom, b);
     }
     void band_rec(float phase, float step, float amp, int32_t first, int32_t width, int32_t rows) {
-        mem().write<float>(kRecord + 0x00, phase);
-        mem().write<float>(kRecord + 0x04, step);
-        mem().write<float>(kRecord + 0x08, amp);
-        mem().write<int32_t>(kRecord + 0x0C, first);
-        mem().write<uint32_t>(kRecord + 0x10, kTex);
-        mem().write<uint32_t>(kRecord + 0x14, 0);
-        mem().write<int32_t>(kRecord + 0x1C, width);
-        mem().write<int32_t>(kRecord + 0x20, rows);
+        put(kRecord, RowShiftBand::phase, phase);
+        put(kRecord, RowShiftBand::step, step);
+        put(kRecord, RowShiftBand::amplitude, amp);
+        put(kRecord, RowShiftBand::first_row, first);
+        put(kRecord, RowShiftBand::texture, kTex);
+        put(kRecord, RowShiftBand::format, 0);
+        put(kRecord, RowShiftBand::width, width);
+        put(kRecord, RowShiftBand::rows, rows);
     }
 };
 
@@ -123,4 +123,4 @@ TEST_F(RowShiftTest, RowsTooWideForOneLoadDrawNothingInsteadOfLooping) {
 }
 
 }  // namespace
-}  // namespace gfx_w3_test
+}  // namespace draw_record_test

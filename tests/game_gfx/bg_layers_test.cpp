@@ -1,56 +1,54 @@
 // Background layers as S2DEX background records inside the display list,
 // and images drawn as textured quads in strips.
-#include "fixture.h"
+#include "picture_fixture.h"
 
-namespace gfx_w4_test {
+namespace picture_test {
 namespace {
 
-namespace L = W::layer;
-namespace B = W::bg;
 
 constexpr Cmd kPipe{0xE7000000, 0};
 constexpr uint32_t kImage = 0x80250000;
 constexpr uint32_t kPalette = 0x80260000;
 
-class BgLayerTest : public GfxTest {
+class BgLayerTest : public PictureTest {
 protected:
     void layer(uint8_t fmt, uint8_t siz, uint32_t mode) {
         for (uint32_t i = 0; i < 0x44; i += 4) mem().write<uint32_t>(kRecord + i, 0);
-        mem().write<uint32_t>(kRecord + L::kImage, kImage);
-        mem().write<uint32_t>(kRecord + L::kPalette, kPalette);
-        mem().write<uint8_t>(kRecord + L::kFormat, fmt);
-        mem().write<uint8_t>(kRecord + L::kSize, siz);
-        mem().write<uint16_t>(kRecord + L::kWidth, 320);
-        mem().write<uint16_t>(kRecord + L::kHeight, 240);
-        mem().write<uint16_t>(kRecord + L::kModeH, 0x0080);
-        mem().write<int32_t>(kRecord + L::kScrollX, 3);
-        mem().write<int32_t>(kRecord + L::kScrollY, 4);
-        mem().write<uint16_t>(kRecord + L::kFrameW, 320);
-        mem().write<uint16_t>(kRecord + L::kFrameH, 240);
-        mem().write<int16_t>(kRecord + L::kFrameX, 2);
-        mem().write<int16_t>(kRecord + L::kFrameY, -1);
-        mem().write<int32_t>(kRecord + L::kSubX, 5);
-        mem().write<int32_t>(kRecord + L::kSubY, 6);
-        mem().write<float>(kRecord + L::kScaleX, 0.5f);
-        mem().write<float>(kRecord + L::kScaleY, 2.0f);
-        mem().write<uint32_t>(kRecord + L::kMode, mode);
+        put(kRecord, BgLayer::image, kImage);
+        put(kRecord, BgLayer::palette, kPalette);
+        put(kRecord, BgLayer::format, fmt);
+        put(kRecord, BgLayer::size, siz);
+        put(kRecord, BgLayer::width, 320);
+        put(kRecord, BgLayer::height, 240);
+        put(kRecord, BgLayer::mode_h, 0x0080);
+        put(kRecord, BgLayer::scroll_x, 3);
+        put(kRecord, BgLayer::scroll_y, 4);
+        put(kRecord, BgLayer::frame_w, 320);
+        put(kRecord, BgLayer::frame_h, 240);
+        put(kRecord, BgLayer::frame_x, 2);
+        put(kRecord, BgLayer::frame_y, -1);
+        put(kRecord, BgLayer::sub_x, 5);
+        put(kRecord, BgLayer::sub_y, 6);
+        put(kRecord, BgLayer::scale_x, 0.5f);
+        put(kRecord, BgLayer::scale_y, 2.0f);
+        put(kRecord, BgLayer::mode, mode);
     }
     uint32_t bg() { return kList + 8; }
     void expect_common_fields(uint8_t fmt, uint8_t siz) {
         EXPECT_EQ(mem().read<uint32_t>(kList), 0x06010000u);
         EXPECT_EQ(mem().read<uint32_t>(kList + 4), kList + 48);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kImageX), 3 * 32 + 5);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kImageW), 320 * 4);
-        EXPECT_EQ(mem().read<int16_t>(bg() + B::kFrameX), 8);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kImageY), 4 * 32 + 6);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kImageH), 240 * 4);
-        EXPECT_EQ(mem().read<int16_t>(bg() + B::kFrameY), -4);
-        EXPECT_EQ(mem().read<uint32_t>(bg() + B::kImagePtr), kImage);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kLoad), 0x0033);
-        EXPECT_EQ(mem().read<uint8_t>(bg() + B::kFmt), fmt);
-        EXPECT_EQ(mem().read<uint8_t>(bg() + B::kSiz), siz);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kPal), 0);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFlip), 0);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_x), 3 * 32 + 5);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_w), 320 * 4);
+        EXPECT_EQ(get(bg(), UObjScaleBg::frame_x), 8);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_y), 4 * 32 + 6);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_h), 240 * 4);
+        EXPECT_EQ(get(bg(), UObjScaleBg::frame_y), -4);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_ptr), kImage);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_load), 0x0033);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_fmt), fmt);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_siz), siz);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_pal), 0);
+        EXPECT_EQ(get(bg(), UObjScaleBg::image_flip), 0);
     }
 };
 
@@ -60,15 +58,15 @@ TEST_F(BgLayerTest, CopyModeLayerWithPalette) {
         layer(2, 1, mode);
         caller.call(func_8007D5E0, kRecord, kHolder);
         expect_common_fields(2, 1);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFrameW), 320 * 4);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFrameH), 240 * 4);
+        EXPECT_EQ(get(bg(), UObjScaleBg::frame_w), 320 * 4);
+        EXPECT_EQ(get(bg(), UObjScaleBg::frame_h), 240 * 4);
         // Completed by the library: 40 TMEM words per row, 6 rows.
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemW), 40);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemH), 24);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemSizeW), 80);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemSize), 1920);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemLoadSH), 959);
-        EXPECT_EQ(mem().read<uint16_t>(bg() + B::kTmemLoadTH), 52);
+        EXPECT_EQ(get(bg(), UObjScaleBg::tmem_w), 40);
+        EXPECT_EQ(get(bg(), UObjScaleBg::tmem_h), 24);
+        EXPECT_EQ(get(bg(), UObjScaleBg::tmem_size_w), 80);
+        EXPECT_EQ(get(bg(), UObjScaleBg::tmem_size), 1920);
+        EXPECT_EQ(get(bg(), UObjScaleBg::tmem_load_sh), 959);
+        EXPECT_EQ(get(bg(), UObjScaleBg::tmem_load_th), 52);
         std::vector<Cmd> want{kPipe,
                               {0xBA000018, 0x00200080},
                               {0xB9000003, 1},
@@ -94,17 +92,17 @@ TEST_F(BgLayerTest, CopyModeLayerWithoutPalette) {
 }
 
 TEST_F(BgLayerTest, ScaledLayerWithDefaultColours) {
-    FakeFunction state(W::neighbour::kRenderState);
-    FakeFunction palette(W::neighbour::kFormatPalette);
+    FakeFunction& state = replace<func_800773A4>("render state");
+    FakeFunction& palette = replace<func_8007711C>("format palette");
     layer(2, 1, 2);
-    mem().write<uint32_t>(kRecord + L::kPreList, 0x80270000);
+    put(kRecord, BgLayer::pre_list, 0x80270000);
     caller.call(func_8007DB34, kRecord, kHolder);
     expect_common_fields(2, 1);
-    EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFrameW), 640);
-    EXPECT_EQ(mem().read<uint16_t>(bg() + B::kFrameH), 1920);
-    EXPECT_EQ(mem().read<uint16_t>(bg() + B::kScaleW), 2048) << "a scale of 0.5";
-    EXPECT_EQ(mem().read<uint16_t>(bg() + B::kScaleH), 512);
-    EXPECT_EQ(mem().read<int32_t>(bg() + B::kYOrigin), 4 * 32 + 6);
+    EXPECT_EQ(get(bg(), UObjScaleBg::frame_w), 640);
+    EXPECT_EQ(get(bg(), UObjScaleBg::frame_h), 1920);
+    EXPECT_EQ(get(bg(), UObjScaleBg::scale_w), 2048) << "a scale of 0.5";
+    EXPECT_EQ(get(bg(), UObjScaleBg::scale_h), 512);
+    EXPECT_EQ(get(bg(), UObjScaleBg::image_y_orig), 4 * 32 + 6);
     std::vector<Cmd> want{kPipe,
                           {0xFA000000, 0xFFFFFFFF},
                           {0xFB000000, 0x01010101},
@@ -125,19 +123,13 @@ TEST_F(BgLayerTest, ScaledLayerWithDefaultColours) {
 }
 
 TEST_F(BgLayerTest, ScaledLayerWithItsOwnColoursAfterTheHelpersCommands) {
-    FakeFunction state(W::neighbour::kRenderState);
-    state.does([](uint8_t* rdram, zadove_context* ctx) {
-        uint32_t holder = static_cast<uint32_t>(ctx->r4);
-        uint32_t p = rd<uint32_t>(rdram, holder);
-        wr<uint32_t>(rdram, p, 0xAAAAAAAA);
-        wr<uint32_t>(rdram, p + 4, 0);
-        wr<uint32_t>(rdram, holder, p + 8);
-    });
-    FakeFunction palette(W::neighbour::kFormatPalette);
+    FakeFunction& state = replace<func_800773A4>("render state");
+    appends(state, {0xAAAAAAAA, 0u});
+    replace<func_8007711C>("format palette");
     layer(0, 2, 7);
-    mem().write<uint8_t>(kRecord + L::kColourByte, 5);
-    mem().write<uint32_t>(kRecord + L::kPrimColour, 0x11223344);
-    mem().write<uint32_t>(kRecord + L::kEnvColour, 0x55667788);
+    put(kRecord, BgLayer::colour, 5);
+    put(kRecord, BgLayer::prim_colour, 0x11223344);
+    put(kRecord, BgLayer::env_colour, 0x55667788);
     caller.call(func_8007D5E0, kRecord, kHolder);
     std::vector<Cmd> want{kPipe,
                           {0xFA000000, 0x11223344},
@@ -150,17 +142,16 @@ TEST_F(BgLayerTest, ScaledLayerWithItsOwnColoursAfterTheHelpersCommands) {
     EXPECT_EQ(state.last_call().arg(2), 5u);
 }
 
-class QuadTest : public GfxTest {
+class QuadTest : public PictureTest {
 protected:
     void SetUp() override {
-        GfxTest::SetUp();
-        mem().write<uint32_t>(W::neighbour::kFrameScratchRecord, kScratch);
-        mem().write<uint32_t>(kScratch + 0xC, 0x80318000);
+        PictureTest::SetUp();
+        put(FrameBuild::current_buffer, kScratch);
+        put(kScratch, GfxBuffer::end, 0x80318000);
     }
-    uint32_t top() { return mem().read<uint32_t>(kScratch + 0xC); }
+    uint32_t top() { return get(kScratch, GfxBuffer::end); }
     std::vector<int16_t> vertex(uint32_t v) {
-        return {mem().read<int16_t>(v), mem().read<int16_t>(v + 2), mem().read<int16_t>(v + 4),
-                mem().read<int16_t>(v + 8), mem().read<int16_t>(v + 10)};
+        return {get(v, Vtx::x), get(v, Vtx::y), get(v, Vtx::z), get(v, Vtx::s), get(v, Vtx::t)};
     }
 };
 
@@ -173,8 +164,8 @@ TEST_F(QuadTest, QuadTakesVerticesFromTheScratchTop) {
     EXPECT_EQ(vertex(v + 16), (std::vector<int16_t>{40, 20, 0, 35 * 64, 6 * 64}));
     EXPECT_EQ(vertex(v + 32), (std::vector<int16_t>{40, 60, 0, 35 * 64, 46 * 64}));
     EXPECT_EQ(vertex(v + 48), (std::vector<int16_t>{10, 60, 0, 5 * 64, 46 * 64}));
-    EXPECT_EQ(mem().read<uint16_t>(v + 6), 0xEEEE) << "flag untouched";
-    EXPECT_EQ(mem().read<uint32_t>(v + 12), 0xEEEEEEEEu) << "colour untouched";
+    EXPECT_EQ(get(v, Vtx::flag), 0xEEEE) << "flag untouched";
+    EXPECT_EQ(get(v, Vtx::rgba), 0xEEEEEEEEu) << "colour untouched";
     std::vector<Cmd> want{{0x0400103F, v}, {0xB1000204, 0x00000406}};
     EXPECT_EQ(commands(), want);
 
@@ -186,7 +177,7 @@ TEST_F(QuadTest, QuadTakesVerticesFromTheScratchTop) {
 }
 
 TEST_F(QuadTest, LargeImageIsDrawnInOverlappingStrips) {
-    FakeFunction loader(W::neighbour::kLoadTexture);
+    FakeFunction& loader = replace<func_80077084>("texture load");
     caller.call(func_8007E200, kHolder, kImage, 0u, 2u, 320u, 240u, 7u, 9u);
     ASSERT_EQ(loader.call_count(), 48u);
     auto cmds = commands();
@@ -209,7 +200,7 @@ TEST_F(QuadTest, LargeImageIsDrawnInOverlappingStrips) {
 }
 
 TEST_F(QuadTest, ImageThatFitsIsOneLoadAndOneQuad) {
-    FakeFunction loader(W::neighbour::kLoadTexture);
+    FakeFunction& loader = replace<func_80077084>("texture load");
     caller.call(func_8007E200, kHolder, kImage, 2u, 1u, 64u, 32u, 0u, 0u);
     ASSERT_EQ(loader.call_count(), 1u);
     EXPECT_EQ(loader.last_call().arg(5), 32u);
@@ -219,11 +210,11 @@ TEST_F(QuadTest, ImageThatFitsIsOneLoadAndOneQuad) {
 }
 
 TEST_F(QuadTest, ImageTooWideForTwoRowsIsNotDrawn) {
-    FakeFunction loader(W::neighbour::kLoadTexture);
+    FakeFunction& loader = replace<func_80077084>("texture load");
     caller.call(func_8007E200, kHolder, kImage, 0u, 3u, 800u, 4u, 0u, 0u);
     EXPECT_EQ(loader.call_count(), 0u);
     EXPECT_EQ(count(), 0u);
 }
 
 }  // namespace
-}  // namespace gfx_w4_test
+}  // namespace picture_test

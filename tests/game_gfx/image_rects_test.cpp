@@ -1,13 +1,13 @@
 // Scaled image rectangles: centring, clipping, mirroring, the choice of the
 // banded drawer, and the clipped writers.
-#include "fixture.h"
+#include "draw_record_fixture.h"
 
-namespace gfx_w3_test {
+namespace draw_record_test {
 namespace {
 
 constexpr uint32_t kTex = 0x80360000;
 
-class RectTest : public GfxTest {
+class RectTest : public DrawRecordTest {
 protected:
     void front(uint32_t fmt, uint32_t siz, uint32_t w, uint32_t h, float cx, float cy, float sx, float sy) {
         caller.call(func_8007A700, kHolder, kTex, fmt, siz, w, h, zadove_float_to_bits(cx), zadove_float_to_bits(cy),
@@ -19,7 +19,7 @@ TEST_F(RectTest, UnscaledImageAtItsCentre) {
     front(0, 2, 32, 16, 100.0f, 50.0f, 1.0f, 1.0f);
     std::vector<Cmd> expect = {{0xE41CE0E6, 0x001520AA}, {0xB4000000, 0}, {0xB3000000, 0x04000400}};
     EXPECT_EQ(commands(), expect);
-    const auto& load = fake(N::kTextureLoad).last_call();
+    const auto& load = neighbour(frame_build::kTextureLoad).last_call();
     EXPECT_EQ(load.arg(1), kTex);
     EXPECT_EQ(load.arg(4), 32u);
     EXPECT_EQ(load.arg(5), 16u);
@@ -49,7 +49,7 @@ TEST_F(RectTest, WhollyOutsideTheWindowDrawsNothing) {
         front(0, 2, 32, 16, c.first, c.second, 1.0f, 1.0f);
         EXPECT_EQ(mem().read<uint32_t>(kHolder), kDlStart) << c.first << "," << c.second;
     }
-    EXPECT_EQ(fake(N::kTextureLoad).call_count(), 0u);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 0u);
     // Touching the left edge still draws.
     front(0, 2, 32, 16, -15.5f, 50.0f, 1.0f, 1.0f);
     EXPECT_EQ(commands().size(), 3u);
@@ -58,9 +58,9 @@ TEST_F(RectTest, WhollyOutsideTheWindowDrawsNothing) {
 TEST_F(RectTest, ImagesLargerThanOneLoadGoToTheBandedDrawer) {
     // CI 8-bit 64 x 64 = 4096 bytes exceeds 2048: bands of 32 rows.
     front(2, 1, 64, 64, 160.0f, 120.0f, 1.0f, 1.0f);
-    EXPECT_EQ(fake(N::kTextureLoad).call_count(), 0u);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 0u);
     // Each band starts on the last row of the one before.
-    const auto& bands = fake(N::kBandLoad).calls();
+    const auto& bands = neighbour(frame_build::kBandLoad).calls();
     ASSERT_EQ(bands.size(), 3u);
     const uint32_t first[3] = {0, 31, 62}, rows[3] = {32, 32, 2};
     for (int i = 0; i < 3; i++) {
@@ -82,43 +82,43 @@ TEST_F(RectTest, ImagesLargerThanOneLoadGoToTheBandedDrawer) {
 
     // RGBA16 32 x 64 is exactly 4096 bytes: one load.
     front(0, 2, 32, 64, 160.0f, 120.0f, 1.0f, 1.0f);
-    EXPECT_EQ(fake(N::kTextureLoad).call_count(), 1u);
-    EXPECT_EQ(fake(N::kBandLoad).call_count(), 3u);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 1u);
+    EXPECT_EQ(neighbour(frame_build::kBandLoad).call_count(), 3u);
 }
 
 TEST_F(RectTest, BandedDrawerEndsWithALoadLimitBelowTwoRows) {
     caller.call(func_80079D48, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
                 zadove_float_to_bits(120.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f), 128u, 128u);
-    EXPECT_LE(fake(N::kBandLoad).call_count(), 64u);
+    EXPECT_LE(neighbour(frame_build::kBandLoad).call_count(), 64u);
     caller.call(func_80079D48, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
                 zadove_float_to_bits(120.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(-1.0f), 128u, 100u);
-    EXPECT_LE(fake(N::kBandLoad).call_count(), 130u);
+    EXPECT_LE(neighbour(frame_build::kBandLoad).call_count(), 130u);
 }
 
-TEST_F(GfxTest, ScaledImageRecordScalesAboutItsOffsetPoint) {
-    mem().write<uint32_t>(kImage + 0x00, kTex);
-    mem().write<uint8_t>(kImage + 0x05, 2);
-    mem().write<uint16_t>(kImage + 0x08, 32);
-    mem().write<uint16_t>(kImage + 0x0A, 16);
-    mem().write<int16_t>(kImage + 0x0C, 4);
+TEST_F(DrawRecordTest, ScaledImageRecordScalesAboutItsOffsetPoint) {
+    put(kImage, SpriteImage::pixels, kTex);
+    put(kImage, SpriteImage::size, 2);
+    put(kImage, SpriteImage::width, 32);
+    put(kImage, SpriteImage::height, 16);
+    put(kImage, SpriteImage::centre_x, 4);
     caller.call(func_80078980, kRecord, kImage, 1u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord), 3);
-    EXPECT_EQ(mem().read<uint32_t>(kRecord + 4), 0x800787F8u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord + 9), 1);
-    mem().write<float>(kRecord + 0x0C, 104.0f);
-    mem().write<float>(kRecord + 0x10, 50.0f);
-    mem().write<float>(kRecord + 0x14, 2.0f);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 3);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x800787F8u);
+    EXPECT_EQ(get(kRecord, ScaledImageRecord::frame), 1);
+    put(kRecord, ScaledImageRecord::x, 104.0f);
+    put(kRecord, ScaledImageRecord::y, 50.0f);
+    put(kRecord, ScaledImageRecord::scale_x, 2.0f);
     caller.call(func_800787F8, kRecord, kHolder);
     // Centre x = 104 - 4 * (2 - 1) = 100; half width 31.
     auto cmds = commands();
     ASSERT_EQ(cmds.size(), 6u);
     EXPECT_EQ(cmds[3].w0, 0xE4000000u | 524u << 12 | 230u);
     EXPECT_EQ(cmds[3].w1, 276u << 12 | 170u);
-    EXPECT_EQ(fake(N::kTextureLoad).last_call().arg(1), kTex + 32 * 16 * 2);
-    EXPECT_EQ(fake(N::kImagePalette).last_call().arg(0), kImage);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).last_call().arg(1), kTex + 32 * 16 * 2);
+    EXPECT_EQ(neighbour(frame_build::kImagePalette).last_call().arg(0), kImage);
 }
 
-TEST_F(GfxTest, ClippedWritersCutAtTheWindow) {
+TEST_F(DrawRecordTest, ClippedWritersCutAtTheWindow) {
     set_window(10, 20, 300, 200);
     // Left at 8 px, top at 16 px: both cut, the start moved on by the cut.
     caller.call(func_80079160, kHolder, 32, 64, 1300, 900, 3u, 0u, 0u, 1024u, 512u);
@@ -137,4 +137,4 @@ TEST_F(GfxTest, ClippedWritersCutAtTheWindow) {
 }
 
 }  // namespace
-}  // namespace gfx_w3_test
+}  // namespace draw_record_test

@@ -3,13 +3,11 @@
 // texture rectangles.
 #include <unistd.h>
 
-#include "fixture.h"
+#include "picture_fixture.h"
 
-namespace gfx_w4_test {
+namespace picture_test {
 namespace {
 
-namespace B = W::bg;
-namespace E = W::emu;
 
 constexpr uint32_t kBg = 0x80300100;
 constexpr uint32_t kImage = 0x80250000;
@@ -17,10 +15,10 @@ constexpr uint32_t kPtrs = 0x80300200;
 constexpr uint32_t kLoadSyncW0 = 0xE6000000, kTileSyncW0 = 0xE8000000;
 constexpr uint32_t kJunk = 0x5A5A5A5A;
 
-class S2dEmuTest : public GfxTest {
+class S2dEmuTest : public PictureTest {
 protected:
     void SetUp() override {
-        GfxTest::SetUp();
+        PictureTest::SetUp();
         reset_list();
     }
     // Second words of the syncs are left as the buffer held them.
@@ -29,25 +27,24 @@ protected:
         mem().write<uint32_t>(kHolder, kList);
     }
     void state(uint16_t slice_w, uint16_t stride, int16_t split, uint16_t column, uint32_t top, int16_t height) {
-        uint32_t s = E::kState;
-        mem().write<uint32_t>(s + E::kStTimg, 0xFD100000 | (stride / 2 - 1));
-        mem().write<uint32_t>(s + E::kStTile, 0xF5100000 | slice_w << 9);
-        mem().write<uint16_t>(s + E::kStSliceW, slice_w);
-        mem().write<uint16_t>(s + E::kStStride, stride);
-        mem().write<int16_t>(s + E::kStSplit, split);
-        mem().write<uint16_t>(s + E::kStColumn, column);
-        mem().write<uint32_t>(s + E::kStTop, top);
-        mem().write<int16_t>(s + E::kStHeight, height);
+        put(S2dEmuState::kAddress, S2dEmuState::timg, 0xFD100000 | (stride / 2 - 1));
+        put(S2dEmuState::kAddress, S2dEmuState::tile, 0xF5100000 | slice_w << 9);
+        put(S2dEmuState::kAddress, S2dEmuState::slice_w, slice_w);
+        put(S2dEmuState::kAddress, S2dEmuState::stride, stride);
+        put(S2dEmuState::kAddress, S2dEmuState::split, split);
+        put(S2dEmuState::kAddress, S2dEmuState::column, column);
+        put(S2dEmuState::kAddress, S2dEmuState::top, top);
+        put(S2dEmuState::kAddress, S2dEmuState::height, height);
     }
     // The five commands of a load at a TMEM address (tmemLoad_A).
     std::vector<Cmd> load_a(uint32_t image, uint32_t lines, uint32_t tmem, uint32_t width) {
         auto b = load_b(image, lines, width);
-        std::vector<Cmd> out{{kTileSyncW0, kJunk}, {mem().read<uint32_t>(E::kState + E::kStTile) | tmem, 0x07000000}};
+        std::vector<Cmd> out{{kTileSyncW0, kJunk}, {get(S2dEmuState::kAddress, S2dEmuState::tile) | tmem, 0x07000000}};
         out.insert(out.end(), b.begin(), b.end());
         return out;
     }
     std::vector<Cmd> load_b(uint32_t image, uint32_t lines, uint32_t width) {
-        return {{mem().read<uint32_t>(E::kState + E::kStTimg), image},
+        return {{get(S2dEmuState::kAddress, S2dEmuState::timg), image},
                 {kLoadSyncW0, kJunk},
                 {0xF4000000, 0x07000000 | (width - 1) << 16 | (lines * 4 - 1)}};
     }
@@ -66,22 +63,23 @@ TEST_F(S2dEmuTest, InitBgForLoadBlockAndLoadTileImages) {
         {0xFFF4, 0, 2, 320 * 4, 160 * 4, {41, 48, 655, 47, 160, 7680}},
     };
     for (const Case& c : cases) {
-        mem().write<uint16_t>(kBg + B::kImageW, c.image_w);
-        mem().write<uint16_t>(kBg + B::kFrameW, c.frame_w);
-        mem().write<uint16_t>(kBg + B::kLoad, c.load);
-        mem().write<uint8_t>(kBg + B::kFmt, c.fmt);
-        mem().write<uint8_t>(kBg + B::kSiz, c.siz);
+        put(kBg, UObjScaleBg::image_w, c.image_w);
+        put(kBg, UObjScaleBg::frame_w, c.frame_w);
+        put(kBg, UObjScaleBg::image_load, c.load);
+        put(kBg, UObjScaleBg::image_fmt, c.fmt);
+        put(kBg, UObjScaleBg::image_siz, c.siz);
         caller.call(guS2DInitBg, kBg);
-        const uint32_t offs[] = {B::kTmemW, B::kTmemH, B::kTmemLoadSH, B::kTmemLoadTH, B::kTmemSizeW, B::kTmemSize};
-        for (int i = 0; i < 6; i++) EXPECT_EQ(mem().read<uint16_t>(kBg + offs[i]), c.want[i]) << c.image_w << " " << i;
+        const Field<uint16_t> fields[] = {UObjScaleBg::tmem_w,       UObjScaleBg::tmem_h,      UObjScaleBg::tmem_load_sh,
+                                          UObjScaleBg::tmem_load_th, UObjScaleBg::tmem_size_w, UObjScaleBg::tmem_size};
+        for (int i = 0; i < 6; i++) EXPECT_EQ(get(kBg, fields[i]), c.want[i]) << c.image_w << " " << i;
     }
 }
 
 TEST_F(S2dEmuTest, InitBgOfAnImageNarrowerThanATmemWordTraps) {
-    mem().write<uint16_t>(kBg + B::kImageW, 3 * 4);
-    mem().write<uint16_t>(kBg + B::kLoad, 0x0033);
-    mem().write<uint8_t>(kBg + B::kFmt, 0);
-    mem().write<uint8_t>(kBg + B::kSiz, 2);
+    put(kBg, UObjScaleBg::image_w, 3 * 4);
+    put(kBg, UObjScaleBg::image_load, 0x0033);
+    put(kBg, UObjScaleBg::image_fmt, 0);
+    put(kBg, UObjScaleBg::image_siz, 2);
     EXPECT_DEATH(
         {
             dup2(2, 1);
@@ -92,13 +90,13 @@ TEST_F(S2dEmuTest, InitBgOfAnImageNarrowerThanATmemWordTraps) {
 
 TEST_F(S2dEmuTest, ScissorIsStoredInQuarterPixels) {
     caller.call(guS2DEmuSetScissor, 10u, 8u, 320u, 240u, 0x100u | 7u);
-    EXPECT_EQ(mem().read<uint16_t>(E::kScissorUlx), 40);
-    EXPECT_EQ(mem().read<uint16_t>(E::kScissorUly), 32);
-    EXPECT_EQ(mem().read<uint16_t>(E::kScissorLrx), 1280);
-    EXPECT_EQ(mem().read<uint16_t>(E::kScissorLry), 960);
-    EXPECT_EQ(mem().read<uint8_t>(E::kScissorFlag), 1);
+    EXPECT_EQ(get(S2dEmu::scissor_ulx), 40);
+    EXPECT_EQ(get(S2dEmu::scissor_uly), 32);
+    EXPECT_EQ(get(S2dEmu::scissor_lrx), 1280);
+    EXPECT_EQ(get(S2dEmu::scissor_lry), 960);
+    EXPECT_EQ(get(S2dEmu::scissor_flag), 1);
     caller.call(guS2DEmuSetScissor, 0u, 0u, 1u, 1u, 0x100u);
-    EXPECT_EQ(mem().read<uint8_t>(E::kScissorFlag), 0) << "the flag is a byte";
+    EXPECT_EQ(get(S2dEmu::scissor_flag), 0) << "the flag is a byte";
 }
 
 TEST_F(S2dEmuTest, LoadCommandWords) {
@@ -144,7 +142,7 @@ TEST_F(S2dEmuTest, BandLoadsAndTheirSplitAtTheBottom) {
             append(want, load_a(c.image, 4, 0, 80));
             append(want, load_a(top + col, 7, 4 * 80, 80));
         } else {
-            want.push_back({mem().read<uint32_t>(E::kState + E::kStTile), 0x07000000});
+            want.push_back({get(S2dEmuState::kAddress, S2dEmuState::tile), 0x07000000});
             append(want, load_a(top + col, 11, 0, 80));
         }
         EXPECT_EQ(commands(), want) << c.name;
@@ -158,26 +156,26 @@ class BgRectTest : public S2dEmuTest {
 protected:
     void SetUp() override {
         S2dEmuTest::SetUp();
-        mem().write<uint16_t>(E::kTableA + 4, 127);
-        mem().write<uint16_t>(E::kTableD + 4, 128);
-        mem().write<uint16_t>(E::kTableT + 0, 512);
+        put(S2dEmu::slice_add[2], 127);
+        put(S2dEmu::slice_div[2], 128);
+        put(S2dEmu::tmem_room[0], 512);
         caller.call(guS2DEmuSetScissor, 0u, 0u, 320u, 240u, 0u);
-        mem().write<uint16_t>(kBg + B::kImageX, 0);
-        mem().write<uint16_t>(kBg + B::kImageW, 64 * 4);
-        mem().write<int16_t>(kBg + B::kFrameX, 0);
-        mem().write<uint16_t>(kBg + B::kFrameW, 64 * 4);
-        mem().write<uint16_t>(kBg + B::kImageY, 0);
-        mem().write<uint16_t>(kBg + B::kImageH, 32 * 4);
-        mem().write<int16_t>(kBg + B::kFrameY, 0);
-        mem().write<uint16_t>(kBg + B::kFrameH, 32 * 4);
-        mem().write<uint32_t>(kBg + B::kImagePtr, kImage);
-        mem().write<uint8_t>(kBg + B::kFmt, 0);
-        mem().write<uint8_t>(kBg + B::kSiz, 2);
-        mem().write<uint16_t>(kBg + B::kPal, 3);
-        mem().write<uint16_t>(kBg + B::kFlip, 0);
-        mem().write<uint16_t>(kBg + B::kScaleW, 1024);
-        mem().write<uint16_t>(kBg + B::kScaleH, 1024);
-        mem().write<int32_t>(kBg + B::kYOrigin, 0);
+        put(kBg, UObjScaleBg::image_x, 0);
+        put(kBg, UObjScaleBg::image_w, 64 * 4);
+        put(kBg, UObjScaleBg::frame_x, 0);
+        put(kBg, UObjScaleBg::frame_w, 64 * 4);
+        put(kBg, UObjScaleBg::image_y, 0);
+        put(kBg, UObjScaleBg::image_h, 32 * 4);
+        put(kBg, UObjScaleBg::frame_y, 0);
+        put(kBg, UObjScaleBg::frame_h, 32 * 4);
+        put(kBg, UObjScaleBg::image_ptr, kImage);
+        put(kBg, UObjScaleBg::image_fmt, 0);
+        put(kBg, UObjScaleBg::image_siz, 2);
+        put(kBg, UObjScaleBg::image_pal, 3);
+        put(kBg, UObjScaleBg::image_flip, 0);
+        put(kBg, UObjScaleBg::scale_w, 1024);
+        put(kBg, UObjScaleBg::scale_h, 1024);
+        put(kBg, UObjScaleBg::image_y_orig, 0);
     }
     std::vector<Cmd> tiles() {
         return {{0xF5102200, 0x07000000}, {0xF5102200, 3u << 20 | 0x0007C1F0}, {0xF2000000, 0}};
@@ -189,14 +187,14 @@ protected:
 
 TEST_F(BgRectTest, OneToOneBackgroundInTwoBands) {
     caller.call(guS2DEmuBgRect1Cyc, kHolder, kBg);
-    EXPECT_EQ(mem().read<uint32_t>(E::kState + E::kStTimg), 0xFD100000u | 63);
-    EXPECT_EQ(mem().read<uint32_t>(E::kState + E::kStTile), 0xF5100000u | 17 << 9);
-    EXPECT_EQ(mem().read<uint16_t>(E::kState + E::kStSliceW), 17);
-    EXPECT_EQ(mem().read<uint16_t>(E::kState + E::kStStride), 128);
-    EXPECT_EQ(mem().read<int16_t>(E::kState + E::kStSplit), 0);
-    EXPECT_EQ(mem().read<uint16_t>(E::kState + E::kStColumn), 0);
-    EXPECT_EQ(mem().read<uint32_t>(E::kState + E::kStTop), kImage);
-    EXPECT_EQ(mem().read<int16_t>(E::kState + E::kStHeight), 32);
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::timg), 0xFD100000u | 63);
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::tile), 0xF5100000u | 17 << 9);
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::slice_w), 17);
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::stride), 128);
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::split), 0);
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::column), 0);
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::top), kImage);
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::height), 32);
 
     // The frame stops one unit short of the image: 63 x 31 pixels. A band
     // holds 30 lines (512 TMEM words / 17 per line).
@@ -214,7 +212,7 @@ TEST_F(BgRectTest, OneToOneBackgroundInTwoBands) {
 TEST_F(BgRectTest, ScissorClipsTheFrameAndMovesTheImageStart) {
     caller.call(guS2DEmuSetScissor, 10u, 8u, 40u, 20u, 0u);
     caller.call(guS2DEmuBgRect1Cyc, kHolder, kBg);
-    EXPECT_EQ(mem().read<uint16_t>(E::kState + E::kStColumn), 16) << "10 pixels in: two TMEM words";
+    EXPECT_EQ(get(S2dEmuState::kAddress, S2dEmuState::column), 16) << "10 pixels in: two TMEM words";
     std::vector<Cmd> want = tiles();
     append(want, load_a(kImage + 8 * 128 + 16, 24, 0, 17));
     append(want, load_a(kImage + 16, 6, 24 * 17, 17));
@@ -224,8 +222,8 @@ TEST_F(BgRectTest, ScissorClipsTheFrameAndMovesTheImageStart) {
 }
 
 TEST_F(BgRectTest, DoubledHeightFeedsTwoScreenLinesPerImageLine) {
-    mem().write<uint16_t>(kBg + B::kFrameH, 40 * 4);
-    mem().write<uint16_t>(kBg + B::kScaleH, 512);
+    put(kBg, UObjScaleBg::frame_h, 40 * 4);
+    put(kBg, UObjScaleBg::scale_h, 512);
     caller.call(guS2DEmuBgRect1Cyc, kHolder, kBg);
     auto got = rects(commands());
     ASSERT_EQ(got.size(), 1u) << "40 screen lines sample 20 image lines: one band";
@@ -234,10 +232,10 @@ TEST_F(BgRectTest, DoubledHeightFeedsTwoScreenLinesPerImageLine) {
 }
 
 TEST_F(BgRectTest, BackgroundOutsideTheScissorWritesNothing) {
-    mem().write<int16_t>(kBg + B::kFrameX, 400 * 4);
+    put(kBg, UObjScaleBg::frame_x, 400 * 4);
     caller.call(guS2DEmuBgRect1Cyc, kHolder, kBg);
     EXPECT_EQ(count(), 0u);
 }
 
 }  // namespace
-}  // namespace gfx_w4_test
+}  // namespace picture_test

@@ -1,22 +1,21 @@
 // Sprite-image records with their derived S2DEX records, and the scroll and
 // wrap arithmetic of layers.
-#include "fixture.h"
+#include "picture_fixture.h"
 
-namespace gfx_w4_test {
+namespace picture_test {
 namespace {
 
-namespace I = W::image;
 
 constexpr uint32_t kStrips = 0x80320000;
 constexpr uint32_t kPalTxtr = 0x80330000;
 constexpr uint32_t kOut = 0x80340000;
 
-class ImageRecordTest : public GfxTest {
+class ImageRecordTest : public PictureTest {
 protected:
     void init(uint32_t w, uint32_t h, int32_t x, int32_t y, uint32_t fmt, uint32_t siz, uint32_t addr) {
         caller.call(func_8007340C, kRecord, w, h, x, y, fmt, siz, addr);
     }
-    uint8_t strips() { return mem().read<uint8_t>(kRecord + I::kStrips); }
+    uint8_t strips() { return get(kRecord, SpriteImage::strip_count); }
     uint32_t txtr(int k, uint32_t off) { return kStrips + 48 * k + off; }
     uint32_t spr(int k, uint32_t off) { return kStrips + 48 * k + 24 + off; }
 };
@@ -24,18 +23,18 @@ protected:
 TEST_F(ImageRecordTest, InitialiserClearsTheRecordAndStoresTheFields) {
     for (uint32_t i = 0; i < 0x24; i += 4) mem().write<uint32_t>(kRecord + i, 0xAAAAAAAA);
     init(320, 240, -5, 7, 0, 2, 0x80123450);
-    EXPECT_EQ(mem().read<uint32_t>(kRecord + I::kPixels), 0x80123450u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord + I::kFormat), 0);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord + I::kSize), 2);
-    EXPECT_EQ(mem().read<uint16_t>(kRecord + I::kMode), 0);
-    EXPECT_EQ(mem().read<uint16_t>(kRecord + I::kWidth), 320);
-    EXPECT_EQ(mem().read<uint16_t>(kRecord + I::kHeight), 240);
-    EXPECT_EQ(mem().read<int16_t>(kRecord + I::kX), -5);
-    EXPECT_EQ(mem().read<int16_t>(kRecord + I::kY), 7);
-    EXPECT_EQ(mem().read<uint32_t>(kRecord + I::kPalette), 0u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord + I::kPaletteLast), 0);
-    EXPECT_EQ(mem().read<uint32_t>(kRecord + I::kStripArray), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(kRecord + I::kPaletteTxtr), 0u);
+    EXPECT_EQ(get(kRecord, SpriteImage::pixels), 0x80123450u);
+    EXPECT_EQ(get(kRecord, SpriteImage::format), 0);
+    EXPECT_EQ(get(kRecord, SpriteImage::size), 2);
+    EXPECT_EQ(get(kRecord, SpriteImage::mode), 0);
+    EXPECT_EQ(get(kRecord, SpriteImage::width), 320);
+    EXPECT_EQ(get(kRecord, SpriteImage::height), 240);
+    EXPECT_EQ(get(kRecord, SpriteImage::centre_x), -5);
+    EXPECT_EQ(get(kRecord, SpriteImage::centre_y), 7);
+    EXPECT_EQ(get(kRecord, SpriteImage::palette), 0u);
+    EXPECT_EQ(get(kRecord, SpriteImage::palette_last), 0);
+    EXPECT_EQ(get(kRecord, SpriteImage::strips), 0u);
+    EXPECT_EQ(get(kRecord, SpriteImage::palette_txtr), 0u);
     EXPECT_EQ(mem().read<uint32_t>(kRecord + 0x20), 0xAAAAAAAAu) << "only 32 bytes are cleared";
 }
 
@@ -91,7 +90,7 @@ TEST_F(ImageRecordTest, StripCountsFollowTheFormatAndHeight) {
 }
 
 TEST_F(ImageRecordTest, NothingIsDerivedWithoutImageOrSpace) {
-    init(64, 64, 0, 0, 0, 2, I::kNoImage);
+    init(64, 64, 0, 0, 0, 2, SpriteImage::kNoImage);
     MemoryWatch watch;
     watch.allow(0x807F0000, 0x10000).allow(kRecord, 0x20);
     caller.call(func_80073390, kRecord, kStrips, 0u);
@@ -102,18 +101,18 @@ TEST_F(ImageRecordTest, NothingIsDerivedWithoutImageOrSpace) {
 TEST_F(ImageRecordTest, PaletteSetterAndPaletteRecord) {
     init(32, 32, 0, 0, 2, 1, 0x80100000);
     caller.call(func_800733B4, kRecord, 0x80110000u, 0x1234u, 16u);
-    EXPECT_EQ(mem().read<uint16_t>(kRecord + I::kMode), 0x1234);
-    EXPECT_EQ(mem().read<uint32_t>(kRecord + I::kPalette), 0x80110000u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord + I::kPaletteLast), 15);
+    EXPECT_EQ(get(kRecord, SpriteImage::mode), 0x1234);
+    EXPECT_EQ(get(kRecord, SpriteImage::palette), 0x80110000u);
+    EXPECT_EQ(get(kRecord, SpriteImage::palette_last), 15);
     caller.call(func_80073390, kRecord, 0u, kPalTxtr);
     const uint32_t want[] = {0x30, 0x0B000000, 0x0100000F, 0x00000000, 0xFFFFFFFF, 0};
     for (int i = 0; i < 6; i++) EXPECT_EQ(mem().read<uint32_t>(kPalTxtr + 4 * i), want[i]) << i;
     caller.call(func_800733B4, kRecord, 0x80110000u, 0u, 0u);
-    EXPECT_EQ(mem().read<uint8_t>(kRecord + I::kPaletteLast), 0);
+    EXPECT_EQ(get(kRecord, SpriteImage::palette_last), 0);
 }
 
 TEST_F(ImageRecordTest, PaletteLoadPassesTheEntryCount) {
-    FakeFunction loader(W::neighbour::kLoadPalette);
+    FakeFunction& loader = replace<func_80077270>("palette load");
     init(32, 32, 0, 0, 2, 1, 0x80100000);
     caller.call(func_800733B4, kRecord, 0x80110000u, 0u, 256u);
     caller.call(func_800733D8, kRecord, kHolder);
@@ -134,20 +133,20 @@ TEST_F(ImageRecordTest, MovingRebuildsTheStripPositionsOnlyOnChange) {
     EXPECT_EQ(mem().read<int16_t>(spr(0, 0)), 0x5555) << "same position, no rebuild";
 }
 
-class ScrollTest : public GfxTest {
+class ScrollTest : public PictureTest {
 protected:
     void layer(uint32_t w, uint32_t h, int32_t x, int32_t y) {
-        mem().write<uint16_t>(kRecord + W::frame::kWidth, w);
-        mem().write<uint16_t>(kRecord + W::frame::kHeight, h);
-        mem().write<int32_t>(kRecord + W::frame::kScrollX, x);
-        mem().write<int32_t>(kRecord + W::frame::kScrollY, y);
-        mem().write<int32_t>(kRecord + W::frame::kSubX, 0);
-        mem().write<int32_t>(kRecord + W::frame::kSubY, 0);
+        put(kRecord, FrameRecord::width, w);
+        put(kRecord, FrameRecord::height, h);
+        put(kRecord, FrameRecord::scroll_x, x);
+        put(kRecord, FrameRecord::scroll_y, y);
+        put(kRecord, FrameRecord::sub_x, 0);
+        put(kRecord, FrameRecord::sub_y, 0);
     }
-    int32_t x() { return mem().read<int32_t>(kRecord + W::frame::kScrollX); }
-    int32_t y() { return mem().read<int32_t>(kRecord + W::frame::kScrollY); }
-    int32_t sub_x() { return mem().read<int32_t>(kRecord + W::frame::kSubX); }
-    int32_t sub_y() { return mem().read<int32_t>(kRecord + W::frame::kSubY); }
+    int32_t x() { return get(kRecord, FrameRecord::scroll_x); }
+    int32_t y() { return get(kRecord, FrameRecord::scroll_y); }
+    int32_t sub_x() { return get(kRecord, FrameRecord::sub_x); }
+    int32_t sub_y() { return get(kRecord, FrameRecord::sub_y); }
 };
 
 TEST_F(ScrollTest, ScrollWrapsWithCarryIntoTheRows) {
@@ -206,4 +205,4 @@ TEST_F(ScrollTest, FloatScrollSplitsIntoWholeAndSubPixels) {
 }
 
 }  // namespace
-}  // namespace gfx_w4_test
+}  // namespace picture_test

@@ -1,17 +1,21 @@
-// Console memory with the main section callable, a display-list holder and
-// readers of the commands written after it.
+// The picture drawing tests' fixture: a display-list holder and readers of
+// the commands written after it.
 #pragma once
 
 #include <utility>
 #include <vector>
 
-#include "game/sections.h"
-#include "gfx/draw_2d.h"
-#include "zadove_test/harness.h"
+#include "game/function.h"
+#include "game/records/bg_layer.h"
+#include "game/records/frame_record.h"
+#include "game/records/graphics_context.h"
+#include "game/records/meshes.h"
+#include "game/records/s2dex.h"
+#include "zadove_test/game_fixture.h"
 
-namespace gfx_w4_test {
+namespace picture_test {
 
-namespace W = game::gfx::w4;
+using namespace game;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 using Cmd = std::pair<uint32_t, uint32_t>;
@@ -21,7 +25,7 @@ constexpr uint32_t kList = 0x80201000;
 constexpr uint32_t kRecord = 0x80300000;
 constexpr uint32_t kScratch = 0x80310000;
 
-class GfxTest : public zadove::test::TranslatedTest {
+class PictureTest : public zadove::test::GameTest {
 public:
     // Texture rectangles in their three-command form, as (w0, w1, st, steps).
     struct Rect {
@@ -29,12 +33,7 @@ public:
     };
 
 protected:
-    void SetUp() override {
-        TranslatedTest::SetUp();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        mem().write<uint32_t>(kHolder, kList);
-    }
+    PictureTest() { mem().write<uint32_t>(kHolder, kList); }
     uint32_t end() { return mem().read<uint32_t>(kHolder); }
     size_t count() { return (end() - kList) / 8; }
     std::vector<Cmd> commands(uint32_t from = kList) {
@@ -51,8 +50,19 @@ protected:
         }
         return out;
     }
+    // A stand-in for a routine that appends through the holder in its first
+    // argument: it appends one command.
+    static void appends(FakeFunction& fake, Cmd command) {
+        fake.does([command](uint8_t* rdram, zadove_context* ctx) {
+            const uint32_t holder = game::arg_u32(rdram, ctx, 0);
+            const uint32_t p = rd<uint32_t>(rdram, holder);
+            wr<uint32_t>(rdram, p, command.first);
+            wr<uint32_t>(rdram, p + 4, command.second);
+            wr<uint32_t>(rdram, holder, p + 8);
+        });
+    }
     static uint32_t rect_w0(uint32_t lrx, uint32_t lry) { return 0xE4000000 | (lrx * 4 & 0xFFF) << 12 | (lry * 4 & 0xFFF); }
     static uint32_t rect_w1(uint32_t ulx, uint32_t uly) { return (ulx * 4 & 0xFFF) << 12 | (uly * 4 & 0xFFF); }
 };
 
-}  // namespace gfx_w4_test
+}  // namespace picture_test

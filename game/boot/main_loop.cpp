@@ -4,7 +4,7 @@
 // of the same code: deferred calls, the sync ring, the optional image
 // buffer, the timed sound and the button combinations read during play.
 #include "game/function.h"
-#include "game/fault.h"
+#include "game/function.h"
 #include "game/os.h"
 #include "game/records/boot.h"
 #include "game/records/game_globals.h"

@@ -3,7 +3,7 @@
 // and a dead-zone-corrected stick, and drives the rumble motors. Two
 // one-message queues serve as its locks.
 #include "game/function.h"
-#include "game/fault.h"
+#include "game/function.h"
 #include "game/os.h"
 #include "game/records/eeprom_manager.h"
 #include "game/records/fault.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "didurarizod/message_queues.h"
-#include "game/fault.h"
+#include "game/function.h"
 #include "game/records/boot.h"
 #include "game/records/game_globals.h"
 #include "game/records/graphics_context.h"

@@ -47,6 +47,8 @@ struct Writer {
     std::function<std::optional<uint32_t>(const fs::path& file)> whole;
 };
 
+void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
+
 std::string entry_id(uint32_t generation, uint32_t i) {
     return "g" + std::to_string(generation) + "." + std::to_string(i);
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 std::string saved_text(const TavikSettings& settings) {
     const std::filesystem::path path = scratch_folder() / "settings.ini";
     if (!settings_save(path, &settings)) std::abort();

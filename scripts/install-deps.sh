@@ -39,6 +39,7 @@ packages=(
     glslang-tools glslang-dev spirv-tools libzip-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth
+    clang libclang-rt-14-dev libasan8 libubsan1
 )
 
 missing=()

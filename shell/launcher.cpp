@@ -147,24 +147,28 @@ constexpr std::array<uint8_t, 64 * 64 * 4> make_icon() {
 
 const std::array<uint8_t, 64 * 64 * 4> kIconRGBA = make_icon();
 
-void settings_load(const std::filesystem::path& path) {
-    input_bindings_reset_defaults(g_settings.bindings);
-    g_settings.reverse_ab.clear();
-    std::ifstream in(path);
+void settings_read(std::istream& in, TavikSettings& s) {
+    input_bindings_reset_defaults(s.bindings);
+    s.reverse_ab.clear();
     if (!in) return;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        apply_key(g_settings, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
+        apply_key(s, trim(line.substr(0, eq)), trim(line.substr(eq + 1)));
     }
-    for (InputBinding& b : g_settings.bindings.bindings) {
+    for (InputBinding& b : s.bindings.bindings) {
         if (b.btn >= 0) {
             b.axis = -1;
             b.axis_direction = 1;
         }
     }
+}
+
+void settings_load(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    settings_read(in, g_settings);
 }
 
 bool settings_save(const std::filesystem::path& path, const TavikSettings* settings) {

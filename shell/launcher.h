@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <set>
 #include <string>
 
@@ -34,6 +35,9 @@ struct TavikSettings {
 extern TavikSettings g_settings;
 extern std::filesystem::path g_settings_path;
 
+// Reads "settings.ini" text into `s`: the bindings and reversed-button list
+// start from their defaults, unknown keys and malformed lines are skipped.
+void settings_read(std::istream& in, TavikSettings& s);
 void settings_load(const std::filesystem::path& path);
 // Writes `settings` (g_settings when null) crash-safely: the new text goes
 // to "<path>.temp", the previous file stays as "<path>.bak", then the

@@ -14,9 +14,12 @@ until grep -q "waiting for the ROM to be chosen" "$log"; do
     [ "$tries" -le 600 ] || { kill -9 "$pid"; cat "$log"; echo "the picker never opened"; exit 1; }
     sleep 0.1
 done
-# Repeated, in case the first one lands before the dialog takes signals.
+# Repeated, in case the first one lands before the dialog takes signals,
+# until the program says the dialog closed: one more after that could land
+# after the program's handlers are gone, while it is still ending (a
+# sanitizer's leak check at exit takes that long).
 tries=0
-while kill -0 "$pid" 2>/dev/null; do
+while kill -0 "$pid" 2>/dev/null && ! grep -q "the file dialog closed" "$log"; do
     kill -TERM "$pid" 2>/dev/null
     tries=$((tries + 1))
     [ "$tries" -le 150 ] || { kill -9 "$pid"; cat "$log"; echo "SIGTERM did not end the program"; exit 1; }

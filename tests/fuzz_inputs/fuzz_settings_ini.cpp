@@ -1,0 +1,36 @@
+// "settings.ini" text in: the reader, then the record written and read back.
+// Once written, the text must be a fixed point: what the writer keeps, the
+// reader gives back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "launcher.h"
+#include "scratch_folder.h"
+
+namespace {
+
+std::string saved_text(const TavikSettings& settings) {
+    const std::filesystem::path path = scratch_folder() / "settings.ini";
+    if (!settings_save(path, &settings)) std::abort();
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    TavikSettings settings;
+    settings_read(in, settings);
+    const std::string first = saved_text(settings);
+    std::istringstream again(first);
+    TavikSettings reread;
+    settings_read(again, reread);
+    if (saved_text(reread) != first) std::abort();
+    return 0;
+}

@@ -16,7 +16,9 @@ TEST_F(GpuTest, DeviceReportsItselfAndItsLimits) {
     ASSERT_FALSE(renderInterface->getDeviceNames().empty());
     const RenderDeviceDescription& description = device->getDescription();
     EXPECT_NE(description.name, "Unknown");
-    EXPECT_EQ(description.type, RenderDeviceType::CPU);  // the software driver
+    // Any kind of device the driver names (the software driver here, a GPU
+    // on a user's machine).
+    EXPECT_NE(description.type, RenderDeviceType::UNKNOWN);
     EXPECT_GT(description.dedicatedVideoMemory, 0u);
     const RenderDeviceCapabilities& capabilities = device->getCapabilities();
     EXPECT_GT(capabilities.maxTextureSize, 0u);
@@ -380,6 +382,7 @@ TEST(VulkanInterface, MissingInstanceExtensionsAreReportedOneLineEach) {
 }  // namespace
 }  // namespace kiln::test
 
+#include <atomic>
 #include <thread>
 
 namespace kiln::test {
@@ -398,19 +401,31 @@ TEST_F(GpuTest, VirtualQueuesShareVulkanQueuesSafelyAcrossThreads) {
         EXPECT_EQ(static_cast<VulkanCommandQueue*>(queues[0].get())->queue,
                   static_cast<VulkanCommandQueue*>(queue.get())->queue);
     }
+    constexpr int kRounds = 10;
+    std::atomic<int> finished{0};
     for (int i = 0; i < kThreads; i++) {
         threads.emplace_back([&, i] {
             auto list = queues[i]->createCommandList();
             auto threadFence = device->createCommandFence();
-            for (int round = 0; round < 10; round++) {
+            for (int round = 0; round < kRounds; round++) {
                 list->begin();
                 list->end();
                 queues[i]->executeCommandLists(list.get(), threadFence.get());
                 queues[i]->waitForCommandFence(threadFence.get());
+                finished.fetch_add(1);
             }
         });
     }
     for (std::thread& thread : threads) thread.join();
+    // Every submission came back, and the queue the fixture shares with them
+    // still works afterwards.
+    EXPECT_EQ(finished.load(), kThreads * kRounds);
+    auto list = queue->createCommandList();
+    auto afterFence = device->createCommandFence();
+    list->begin();
+    list->end();
+    queue->executeCommandLists(list.get(), afterFence.get());
+    queue->waitForCommandFence(afterFence.get());
 }
 
 TEST_F(GpuTest, BottomLevelBuildInfoCountsPrimitivesPerMesh) {

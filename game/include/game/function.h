@@ -1,11 +1,15 @@
 // The one form of a translated game function. Every file of game code
 // includes this header (and the record headers it reads).
 //
-//   // Split: keeps `size` bytes as the block.
+//   // Split: keeps `size` bytes as the block (game/objects/heap.cpp).
 //   GAME_FUNC(0x80064C14, 0x78) {
 //       Frame f(rdram, ctx);
 //       const uint32_t block = f.arg_u32(0), size = f.arg_u32(1);
-//       if (block == 0) return f.ret(f.call<func_80064B64>(0u, size));
+//       if (block == 0) {
+//           f.call<func_80064B64>(0u, size);
+//           return f.ret(0);
+//       }
+//       const uint32_t old_size = f.get(block, HeapBlockHeader::size);
 //       ...
 //       f.ret(block);
 //   }

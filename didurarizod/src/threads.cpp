@@ -414,6 +414,7 @@ clock::time_point pause_start{};
 clock::duration pause_duration{};
 std::mutex mutex;
 std::condition_variable resumed;
+std::atomic<int> held_count{0};
 }  // namespace
 
 bool manual() { return manual_pause.load() != 0; }
@@ -437,8 +438,12 @@ void set_paused(bool p) {
 void wait_if_paused() {
     if (!paused.load()) return;
     std::unique_lock lock(mutex);
+    held_count++;
     resumed.wait(lock, [] { return !paused.load(); });
+    held_count--;
 }
+
+int held() { return held_count.load(); }
 
 clock::time_point now() {
     std::lock_guard lock(mutex);

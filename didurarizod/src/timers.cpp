@@ -18,6 +18,8 @@
 namespace didurarizod {
 namespace {
 
+// Constant-initialised reads of the console clock: safe at static
+// initialisation.
 const Clock::time_point start_time = Clock::now();
 std::atomic<uint64_t> ostime_offset{0};
 
@@ -102,10 +104,12 @@ void timer_thread(uint8_t*) {
         uint64_t now = time_now();
         uint64_t remaining = armed.fire_time > now ? armed.fire_time - now : 0;
         bool got;
-        if (remaining * 1000 <= 46874) {  // under a microsecond
+        if (remaining == 0) {
             got = ctx.actions.try_dequeue(action);
         } else {
-            got = ctx.actions.wait_dequeue_for(action, ticks_to_duration(remaining));
+            // Rounded up, so the wake-up is never a tick short of the fire
+            // time (a stepped clock would not move on by itself).
+            got = ctx.actions.wait_dequeue_until(action, Clock::now() + ticks_to_duration_ceil(remaining));
         }
         if (got) {
             // The earliest timer may have changed.
@@ -136,6 +140,10 @@ uint64_t duration_to_ticks(std::chrono::nanoseconds d) {
 
 std::chrono::microseconds ticks_to_duration(uint64_t ticks) {
     return std::chrono::microseconds(ticks * 1000 / 46875);
+}
+
+std::chrono::microseconds ticks_to_duration_ceil(uint64_t ticks) {
+    return std::chrono::microseconds((ticks * 1000 + 46874) / 46875);
 }
 
 Clock::time_point ticks_to_timepoint(uint64_t ticks) { return start_time + ticks_to_duration(ticks); }
@@ -187,12 +195,6 @@ void sleep_milliseconds(uint32_t ms) {
     sleep_for_ns(int64_t{ms} * 1000000);
 }
 
-void sleep_until(Clock::time_point tp) {
-    // An absolute wait on the monotonic clock: neither a signal nor a change
-    // of the system time moves the wake-up.
-    timespec ts = sync::to_timespec(tp);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-}
+void sleep_until(Clock::time_point tp) { console_clock::sleep_until(tp); }
 
 }  // namespace didurarizod

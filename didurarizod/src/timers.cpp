@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "didurarizod/monotonic_sync.h"
-#include "console_memory.h"
+#include "kernel_records.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/threads.h"
 
@@ -158,10 +158,7 @@ void osSetTime(uint64_t t) { ostime_offset.store(time_now() - t); }
 int32_t osSetTimer(uint8_t* rdram, uint32_t timer, uint64_t countdown, uint64_t interval, uint32_t queue,
                    uint32_t msg) {
     ArmedTimer armed{(countdown != 0 ? countdown : interval) + time_now(), interval, queue, msg};
-    mem::set_host_value(rdram, timer + timer::kInterval, armed.interval);
-    mem::set_host_value(rdram, timer + timer::kFireTime, armed.fire_time);
-    mem::w32(rdram, timer + timer::kQueue, queue);
-    mem::w32(rdram, timer + timer::kMessage, msg);
+    TimerView(rdram, timer).set(armed.interval, armed.fire_time, queue, msg);
     timer_context().actions.enqueue(TimerAction{AddTimerAction{timer, armed}});
     return 0;
 }

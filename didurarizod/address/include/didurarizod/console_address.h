@@ -15,5 +15,7 @@ constexpr uint32_t offset(uint64_t addr) { return static_cast<uint32_t>(addr) - 
 constexpr uint32_t halfword(uint32_t addr) { return addr ^ 2u; }
 constexpr uint32_t byte(uint32_t addr) { return addr ^ 3u; }
 inline uint8_t* host(uint8_t* rdram, uint64_t addr) { return rdram + offset(addr); }
+// The console address of a host offset, the way back.
+constexpr uint32_t address(uint32_t host_offset) { return host_offset + 0x80000000u; }
 
 }  // namespace didurarizod::console_address

@@ -59,7 +59,6 @@ TEST(ConsoleClock, ASleeperWakesWhenAStepReachesItsTimeAndNotBefore) {
     sleeper.join();
     EXPECT_TRUE(woke.load());
     EXPECT_EQ(ConsoleClock::now(), due);
-    EXPECT_EQ(cc::waiters(), 0u);
 }
 
 TEST(ConsoleClock, ASemaphoreWaitEndsAtItsConsoleDeadlineOrAtASignal) {
@@ -86,9 +85,10 @@ TEST(ConsoleClock, ASemaphoreWaitEndsAtItsConsoleDeadlineOrAtASignal) {
         waiter.join();
         EXPECT_EQ(result.load(), c.signal ? 1 : 0);
         // Nothing is left over: a signal was taken once, a deadline took
-        // nothing.
+        // nothing, and the wake-up of a signalled wait is withdrawn (other
+        // threads of the program may wait on the clock too).
         EXPECT_FALSE(semaphore.try_wait());
-        EXPECT_EQ(cc::waiters(), 0u);
+        EXPECT_FALSE(cc::wait_for_waiter(deadline, 0ms));
     }
 }
 

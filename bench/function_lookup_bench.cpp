@@ -26,13 +26,56 @@ struct Table {
     }
 };
 
-void BM_GetFunction(benchmark::State& state) {
-    static Table table;
+Table& table() {
+    static Table t;
+    return t;
+}
+
+// The baseline: the same lookups as indexing a plain array of functions.
+void BM_PlainArray(benchmark::State& state) {
+    Table& t = table();
+    std::vector<zadove_func_ptr> array(t.funcs.size(), nop);
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(get_function(static_cast<int32_t>(table.addrs[i++ & 4095])));
+        benchmark::DoNotOptimize(array[(t.addrs[i++ & 4095] - 0x80000470) / 0x60]);
+    }
+}
+BENCHMARK(BM_PlainArray);
+
+void BM_GetFunction(benchmark::State& state) {
+    Table& t = table();
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(get_function(static_cast<int32_t>(t.addrs[i++ & 4095])));
     }
 }
 BENCHMARK(BM_GetFunction);
+
+// Each lookup's address depends on the previous result, as a chain of calls
+// does: the latency rather than the throughput.
+void BM_PlainArrayChained(benchmark::State& state) {
+    Table& t = table();
+    std::vector<zadove_func_ptr> array(t.funcs.size(), nop);
+    uintptr_t carry = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        zadove_func_ptr f = array[(t.addrs[(i++ + (carry & 1)) & 4095] - 0x80000470) / 0x60];
+        carry = reinterpret_cast<uintptr_t>(f) >> 4;
+        benchmark::DoNotOptimize(carry);
+    }
+}
+BENCHMARK(BM_PlainArrayChained);
+
+void BM_GetFunctionChained(benchmark::State& state) {
+    Table& t = table();
+    uintptr_t carry = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        zadove_func_ptr f = get_function(static_cast<int32_t>(t.addrs[(i++ + (carry & 1)) & 4095]));
+        carry = reinterpret_cast<uintptr_t>(f) >> 4;
+        benchmark::DoNotOptimize(carry);
+    }
+}
+BENCHMARK(BM_GetFunctionChained);
 
 }  // namespace

@@ -8,8 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/game" || exit 2
 if [ $# -gt 0 ]; then targets=("$@"); else targets=(.); fi
 mapfile -t files < <(find "${targets[@]}" \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) \
-    -not -path './include/game/function.h' -not -path 'include/game/function.h' \
+    -not -path '*include/game/function.h' \
     -not -path '*include/game/record.h' -not -path '*include/game/os.h' -not -path '*include/game/hooks.h' \
+    -not -path '*include/game/sections.h' \
     -not -path '*/cmake/*' | sort)
 records_dir='include/game/records/'
 status=0

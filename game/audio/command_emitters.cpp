@@ -1,25 +1,24 @@
 // Leaf routines that each fill one 8-byte audio command slot (a0); the
 // caller advances its own write pointer.
 #include "game/function.h"
-#include "audio/synthesis.h"
-#include "game/sections.h"
+#include "game/records/audio_microcode.h"
 
+namespace game::audio {
 namespace {
-
-using game::audio::a3::main_offset;
 
 uint32_t u8(uint32_t x) { return x & 0xFFu; }
 uint32_t u16(uint32_t x) { return x & 0xFFFFu; }
 
 void put(uint8_t* rdram, zadove_context* ctx, uint32_t w0, uint32_t w1) {
-    const uint32_t slot = static_cast<uint32_t>(ctx->r4);
-    wr<uint32_t>(rdram, slot, w0);
-    wr<uint32_t>(rdram, slot + 4, w1);
+    AudioCommand::put(rdram, game::arg_u32(rdram, ctx, 0), w0, w1);
 }
 
-uint32_t a(uint8_t* rdram, zadove_context* ctx, int n) { return zadove_arg(rdram, ctx, n); }
+uint32_t a(uint8_t* rdram, zadove_context* ctx, int n) { return game::arg_u32(rdram, ctx, n); }
 
 }  // namespace
+}  // namespace game::audio
+
+using namespace game::audio;
 
 // 0x02 clear.
 GAME_FUNC(0x80000FA0, 0x20) {

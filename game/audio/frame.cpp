@@ -1,20 +1,20 @@
 // The audio driver's frame routine: the scheduler calls it once per pass and
 // every N-th call builds one audio task for the microcode.
 #include "game/function.h"
-#include "audio/driver_frame.h"
 #include "game/hooks.h"
 #include "game/os.h"
-#include "game/sections.h"
+#include "game/records/audio_driver.h"
+#include "game/records/audio_task.h"
+#include "game/records/os.h"
 
+namespace game::audio {
 namespace {
 
-using namespace game::audio::a1;
+using Driver = AudioDriverState;
 
 constexpr uint32_t kNoBlock = 0;
 constexpr uint32_t kBlock = 1;
-constexpr uint32_t kStopTimerLimit = 16;
-
-uint32_t field(uint32_t off) { return kDriver + off; }
+constexpr uint32_t kStopTimerLimit = Driver::kStopTimerLimit;
 
 // Non-blocking receive: true when a message was taken.
 bool try_recv(uint8_t* rdram, zadove_context* ctx, uint32_t queue, uint32_t msg_addr) {
@@ -22,76 +22,80 @@ bool try_recv(uint8_t* rdram, zadove_context* ctx, uint32_t queue, uint32_t msg_
 }
 
 void run_per_call_routine(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t routine = rd<uint32_t>(rdram, kPerCallRoutine);
+    uint32_t routine = AudioDriverGlobals::per_call_routine.get(rdram);
     if (routine != 0) game::call_addr(rdram, ctx, routine);
 }
 
 // Every DMA started for this frame must have reported before synthesis reads
 // its samples; stray messages beyond that are dropped.
 void wait_for_sample_dmas(uint8_t* rdram, zadove_context* ctx) {
-    uint32_t queue = field(drv::kDmaQueue);
-    int32_t started = rd<int32_t>(rdram, field(drv::kDmasStarted));
+    uint32_t queue = Driver::sample_dma_queue.at(Driver::kAddress);
+    int32_t started = Driver::dmas_started.get(rdram, Driver::kAddress);
     int32_t missing = 0;
     for (int32_t i = 0; i < started; i++) {
         if (!try_recv(rdram, ctx, queue, 0)) missing++;
     }
     for (int32_t i = 0; i < missing; i++) game::call<osRecvMesg_zadove>(rdram, ctx, queue, 0u, kBlock);
-    int32_t strays = rd<int32_t>(rdram, queue + kQueueValidCount);
+    int32_t strays = OSMesgQueue::valid_count.get(rdram, queue);
     for (int32_t i = 0; i < strays; i++) try_recv(rdram, ctx, queue, 0);
-    wr<int32_t>(rdram, field(drv::kDmasStarted), 0);
+    Driver::dmas_started.set(rdram, Driver::kAddress, 0);
 }
 
 void fill_task(uint8_t* rdram, uint32_t t, uint32_t cmd_buffer, uint32_t commands) {
-    wr<uint32_t>(rdram, t + task::kSchedWord0, 0);
-    wr<uint32_t>(rdram, t + task::kSchedWord1, 0);
-    wr<uint32_t>(rdram, t + task::kType, task::kAudioTaskType);
-    wr<uint32_t>(rdram, t + task::kFlags, 0);
-    wr<uint32_t>(rdram, t + task::kBootUcode, task::kAudioUcode);
-    wr<uint32_t>(rdram, t + task::kBootUcodeSize, task::kAudioUcodeSize);
-    wr<uint32_t>(rdram, t + task::kUcode, task::kAudioUcode);
-    wr<uint32_t>(rdram, t + task::kUcodeSize, task::kAudioUcodeSize);
-    wr<uint32_t>(rdram, t + task::kUcodeData, task::kAudioUcodeData);
-    wr<uint32_t>(rdram, t + task::kUcodeDataSize, task::kAudioUcodeDataSize);
-    wr<uint32_t>(rdram, t + task::kDramStack, 0);
-    wr<uint32_t>(rdram, t + task::kDramStackSize, 0);
-    wr<uint32_t>(rdram, t + task::kOutputBuff, 0);
-    wr<uint32_t>(rdram, t + task::kOutputBuffSize, 0);
-    wr<uint32_t>(rdram, t + task::kDataPtr, cmd_buffer);
-    wr<uint32_t>(rdram, t + task::kDataSize, commands * kAbiCmdSize);
-    wr<uint32_t>(rdram, t + task::kYieldData, 0);
-    wr<uint32_t>(rdram, t + task::kYieldDataSize, 0);
+    const uint32_t os_task = AudioTask::task.at(t);
+    AudioTask::sched_word0.set(rdram, t, 0);
+    AudioTask::sched_word1.set(rdram, t, 0);
+    OSTask::type.set(rdram, os_task, AudioTask::kType);
+    OSTask::flags.set(rdram, os_task, 0);
+    OSTask::boot_ucode.set(rdram, os_task, AudioTask::kUcode);
+    OSTask::boot_ucode_size.set(rdram, os_task, AudioTask::kUcodeSize);
+    OSTask::ucode.set(rdram, os_task, AudioTask::kUcode);
+    OSTask::ucode_size.set(rdram, os_task, AudioTask::kUcodeSize);
+    OSTask::ucode_data.set(rdram, os_task, AudioTask::kUcodeData);
+    OSTask::ucode_data_size.set(rdram, os_task, AudioTask::kUcodeDataSize);
+    OSTask::dram_stack.set(rdram, os_task, 0);
+    OSTask::dram_stack_size.set(rdram, os_task, 0);
+    OSTask::output_buff.set(rdram, os_task, 0);
+    OSTask::output_buff_size.set(rdram, os_task, 0);
+    OSTask::data_ptr.set(rdram, os_task, cmd_buffer);
+    OSTask::data_size.set(rdram, os_task, commands * AudioTask::kAbiCmdSize);
+    OSTask::yield_data.set(rdram, os_task, 0);
+    OSTask::yield_data_size.set(rdram, os_task, 0);
 }
 
 }  // namespace
+}  // namespace game::audio
+
+using namespace game::audio;
 
 GAME_FUNC(0x80009930, 0x890) {
     Frame f(rdram, ctx);
-    int32_t counter = rd<int32_t>(rdram, field(drv::kCallCounter)) + 1;
-    wr<int32_t>(rdram, field(drv::kCallCounter), counter);
-    int32_t n = rd<int16_t>(rdram, field(drv::kFrameMultiple));
+    int32_t counter = f.get(Driver::kAddress, Driver::call_counter) + 1;
+    f.set(Driver::kAddress, Driver::call_counter, counter);
+    int32_t n = f.get(Driver::kAddress, Driver::frame_multiple);
     if (n == 0) do_break(0x80009930);
     int32_t k = counter % n;
 
     if (k != 0) {
         run_per_call_routine(rdram, ctx);
-        k = rd<int32_t>(rdram, field(drv::kCallCounter)) % n;
-        f.ret((k + 1 == n) ? static_cast<gpr>(static_cast<int32_t>(rd<uint32_t>(rdram, kWaitingTask))) : 0);
+        k = f.get(Driver::kAddress, Driver::call_counter) % n;
+        f.ret((k + 1 == n) ? f.get(game::AudioDriverGlobals::waiting_task) : 0);
         return;
     }
 
-    f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
+    f.call<osSendMesg_zadove>(f.get(Driver::kAddress, Driver::frame_start_queue),
                 static_cast<uint32_t>(counter), kNoBlock);
 
-    uint32_t cur = (rd<uint32_t>(rdram, field(drv::kOutIndex)) + 1) % kBuffersInRotation;
-    wr<uint32_t>(rdram, field(drv::kOutIndex), cur);
-    uint32_t old = (cur + 1) % kBuffersInRotation;
-    uint32_t ti = rd<uint32_t>(rdram, field(drv::kTaskIndex)) ^ 1;
-    wr<uint32_t>(rdram, field(drv::kTaskIndex), ti);
+    uint32_t cur = (static_cast<uint32_t>(f.get(Driver::kAddress, Driver::output_index)) + 1) % Driver::kOutputBuffers;
+    f.set(Driver::kAddress, Driver::output_index, cur);
+    uint32_t old = (cur + 1) % Driver::kOutputBuffers;
+    uint32_t ti = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::task_index)) ^ 1;
+    f.set(Driver::kAddress, Driver::task_index, ti);
 
     uint32_t queued = static_cast<uint32_t>(f.call<osAiGetLength_zadove>()) / 4;
-    int16_t old_count = rd<int16_t>(rdram, field(drv::kOutCounts) + 2 * old);
-    if (rd<uint32_t>(rdram, field(drv::kStopTimer)) < kStopTimerLimit && old_count != 0) {
-        f.call<func_8000AD10>(rd<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * old),
+    int16_t old_count = f.get(Driver::kAddress, Driver::output_lengths[old]);
+    if (static_cast<uint32_t>(f.get(Driver::kAddress, Driver::stop_timer)) < kStopTimerLimit && old_count != 0) {
+        f.call<func_8000AD10>(f.get(Driver::kAddress, Driver::output_buffers[old]),
                          static_cast<uint32_t>(static_cast<int32_t>(old_count) * 4));
     }
 
@@ -99,85 +103,87 @@ GAME_FUNC(0x80009930, 0x890) {
     wait_for_sample_dmas(rdram, ctx);
 
     f.call<func_80005F80>();
-    f.call<func_80007B44>(static_cast<uint32_t>(rd<uint8_t>(rdram, field(drv::kResetState))));
+    f.call<func_80007B44>(static_cast<uint32_t>(f.get(Driver::kAddress, Driver::reset_state)));
 
-    if (rd<uint8_t>(rdram, field(drv::kResetState)) != 0) {
+    if (f.get(Driver::kAddress, Driver::reset_state) != 0) {
         if (f.call<func_80004AD8>() == 0) {
-            if (rd<uint8_t>(rdram, field(drv::kResetState)) == 0) {
-                f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, field(drv::kResetDoneQueue)),
-                            static_cast<uint32_t>(rd<uint8_t>(rdram, field(drv::kResetConfig))), kNoBlock);
+            if (f.get(Driver::kAddress, Driver::reset_state) == 0) {
+                f.call<osSendMesg_zadove>(f.get(Driver::kAddress, Driver::reset_done_queue),
+                            static_cast<uint32_t>(f.get(Driver::kAddress, Driver::config_index)), kNoBlock);
             }
-            wr<uint32_t>(rdram, kWaitingTask, 0);
+            f.set(game::AudioDriverGlobals::waiting_task, 0);
             f.ret(0);
             return;
         }
     }
 
-    uint32_t stop = rd<uint32_t>(rdram, field(drv::kStopTimer));
+    uint32_t stop = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::stop_timer));
     if (stop > kStopTimerLimit) {
         f.ret(0);
         return;
     }
-    if (stop != 0) wr<uint32_t>(rdram, field(drv::kStopTimer), stop + 1);
+    if (stop != 0) f.set(Driver::kAddress, Driver::stop_timer, stop + 1);
 
-    uint32_t t = field(drv::kTasks) + drv::kTaskRecordSize * ti;
-    wr<uint32_t>(rdram, field(drv::kCurTask), t);
-    uint32_t cmd_buffer = rd<uint32_t>(rdram, field(drv::kCmdBuffers) + 4 * ti);
-    wr<uint32_t>(rdram, field(drv::kCmdWrite), cmd_buffer);
+    uint32_t t = Driver::tasks.at(Driver::kAddress, ti);
+    f.set(Driver::kAddress, Driver::current_task, t);
+    uint32_t cmd_buffer = f.get(Driver::kAddress, Driver::command_lists[ti]);
+    f.set(Driver::kAddress, Driver::command_write, cmd_buffer);
 
     // Keeps the output about target frames ahead in steps of 16; the s16
     // store lets a negative difference wrap to a value the minimum replaces.
-    uint32_t count_addr = field(drv::kOutCounts) + 2 * cur;
-    int32_t target = rd<int16_t>(rdram, field(drv::kTargetFill));
-    wr<int16_t>(rdram, count_addr, static_cast<int16_t>(((target - static_cast<int32_t>(queued) + 0x80) & 0xFFF0) + 0x10));
-    if (rd<int16_t>(rdram, count_addr) < rd<int16_t>(rdram, field(drv::kMinCount))) {
-        wr<int16_t>(rdram, count_addr, rd<int16_t>(rdram, field(drv::kMinCount)));
+    uint32_t count_addr = Driver::output_lengths.at(Driver::kAddress, cur);
+    int32_t target = f.get(Driver::kAddress, Driver::target_samples);
+    f.wr<int16_t>(count_addr, static_cast<int16_t>(((target - static_cast<int32_t>(queued) + 0x80) & 0xFFF0) + 0x10));
+    if (f.rd<int16_t>(count_addr) < f.get(Driver::kAddress, Driver::min_output_samples)) {
+        f.wr<int16_t>(count_addr, f.get(Driver::kAddress, Driver::min_output_samples));
     }
-    if (rd<int16_t>(rdram, count_addr) > rd<int16_t>(rdram, field(drv::kMaxCount))) {
-        wr<int16_t>(rdram, count_addr, rd<int16_t>(rdram, field(drv::kMaxCount)));
+    if (f.rd<int16_t>(count_addr) > f.get(Driver::kAddress, Driver::max_output_samples)) {
+        f.wr<int16_t>(count_addr, f.get(Driver::kAddress, Driver::max_output_samples));
     }
-    int32_t count = rd<int16_t>(rdram, count_addr);
+    int32_t count = f.rd<int16_t>(count_addr);
 
-    if (rd<uint8_t>(rdram, field(drv::kResetState)) == 0) {
+    if (f.get(Driver::kAddress, Driver::reset_state) == 0) {
         ZadoveStackFrame frame(ctx, 8);
-        uint32_t batch_queue = rd<uint32_t>(rdram, field(drv::kBatchQueue));
+        uint32_t batch_queue = f.get(Driver::kAddress, Driver::batch_queue);
         bool any = false;
         while (try_recv(rdram, ctx, batch_queue, frame.addr())) {
             any = true;
-            f.call<func_8000A480>(rd<uint32_t>(rdram, frame.addr()));
+            f.call<func_8000A480>(f.rd<uint32_t>(frame.addr()));
         }
-        if (!any && rd<uint8_t>(rdram, field(drv::kBatchStopped)) != 0) {
+        if (!any && f.get(Driver::kAddress, Driver::batch_stopped) != 0) {
             f.call<func_8000A3E8>();
         }
     }
 
-    uint32_t out_buffer = rd<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * cur);
+    uint32_t out_buffer = f.get(Driver::kAddress, Driver::output_buffers[cur]);
     uint32_t commands;
     {
         ZadoveStackFrame frame(ctx, 8);
-        wr<uint32_t>(rdram, frame.addr(), 0);
-        uint32_t next = static_cast<uint32_t>(f.call<func_800007B0>(rd<uint32_t>(rdram, field(drv::kCmdWrite)), frame.addr(),
-                                                               out_buffer, static_cast<uint32_t>(count)));
-        wr<uint32_t>(rdram, field(drv::kCmdWrite), next);
-        commands = rd<uint32_t>(rdram, frame.addr());
+        f.wr<uint32_t>(frame.addr(), 0);
+        uint32_t next = static_cast<uint32_t>(f.call<func_800007B0>(
+            f.get(Driver::kAddress, Driver::command_write), frame.addr(), out_buffer, static_cast<uint32_t>(count)));
+        f.set(Driver::kAddress, Driver::command_write, next);
+        commands = f.rd<uint32_t>(frame.addr());
     }
 
     // The seed mixes the timer with a sample an earlier task wrote; the
     // synthesis takes a noise wave from the driver's own code bytes at it.
-    uint32_t seed = rd<uint32_t>(rdram, field(drv::kSeed)) + static_cast<uint32_t>(counter);
+    uint32_t seed = f.get(Driver::kAddress, Driver::random_seed) + static_cast<uint32_t>(counter);
     seed *= static_cast<uint32_t>(f.call<osGetCount_zadove>());
     seed += static_cast<uint32_t>(static_cast<int32_t>(
-        rd<int16_t>(rdram, out_buffer + 2 * (static_cast<uint32_t>(counter) & 0xFF))));
-    wr<uint32_t>(rdram, field(drv::kSeed), seed);
-    wr<uint32_t>(rdram, kWaveSampleAddr, 0x80009930 + (seed & 0xFFF0));
+        f.rd<int16_t>(out_buffer + 2 * (static_cast<uint32_t>(counter) & 0xFF))));
+    f.set(Driver::kAddress, Driver::random_seed, seed);
+    f.set(game::AudioDriverGlobals::noise_read_ptr, 0x80009930 + (seed & 0xFFF0));
 
     fill_task(rdram, t, cmd_buffer, commands);
-    if (static_cast<int32_t>(commands) > rd<int32_t>(rdram, kMaxCommands)) wr<uint32_t>(rdram, kMaxCommands, commands);
+    if (static_cast<int32_t>(commands) > f.get(game::AudioDriverGlobals::max_task_commands)) {
+        f.set(game::AudioDriverGlobals::max_task_commands, commands);
+    }
 
     if (n == 1) {
         f.ret(static_cast<int32_t>(t));
     } else {
-        wr<uint32_t>(rdram, kWaitingTask, t);
+        f.set(game::AudioDriverGlobals::waiting_task, t);
         f.ret(0);
     }
 }

@@ -1,79 +1,90 @@
 // Sample DMA buffers: windows of ROM sample data reused once not asked for
 // during a few frames. Short-lived and long-lived buffers have a reuse queue each.
 #include "game/function.h"
-#include "audio/driver_frame.h"
-#include "audio/asset_loads.h"
-#include "audio/sample_caches.h"
-#include "game/sections.h"
+#include "game/records/audio_driver.h"
+#include "game/records/sample_dma.h"
 
+namespace game::audio {
 namespace {
 
-using namespace game::audio::a7;
-namespace a1 = game::audio::a1;
+using Driver = AudioDriverState;
+using Buffer = SampleDmaBuffer;
 
-uint32_t field(uint32_t off) { return a1::kDriver + off; }
-uint32_t buf(uint8_t* rdram, uint32_t i) { return rd<uint32_t>(rdram, field(dmabuf::kArray)) + dmabuf::kRecSize * i; }
-
-struct Queue {
-    uint32_t entries, read, write;
-};
-constexpr Queue kShortQ{dmabuf::kQueue1, dmabuf::kRead1, dmabuf::kWrite1};
-constexpr Queue kLongQ{dmabuf::kQueue2, dmabuf::kRead2, dmabuf::kWrite2};
-
-uint8_t qget(uint8_t* rdram, const Queue& q, uint8_t pos) { return rd<uint8_t>(rdram, field(q.entries) + pos); }
-void qset(uint8_t* rdram, const Queue& q, uint8_t pos, uint8_t v) { wr<uint8_t>(rdram, field(q.entries) + pos, v); }
-bool qempty(uint8_t* rdram, const Queue& q) {
-    return rd<uint8_t>(rdram, field(q.read)) == rd<uint8_t>(rdram, field(q.write));
+uint32_t buf(uint8_t* rdram, uint32_t i) {
+    return Driver::dma_buffers.get(rdram, Driver::kAddress) + Buffer::kSize * i;
 }
+
+// One reuse queue: a ring of 256 buffer indices with its read and write positions.
+struct Queue {
+    ArrayField<uint8_t, 256> entries;
+    Field<uint8_t> read, write;
+};
+constexpr Queue kShortQ{Driver::short_dma_queue, Driver::short_dma_read, Driver::short_dma_write};
+constexpr Queue kLongQ{Driver::long_dma_queue, Driver::long_dma_read, Driver::long_dma_write};
+
+uint8_t qget(uint8_t* rdram, const Queue& q, uint8_t pos) { return q.entries.get(rdram, Driver::kAddress, pos); }
+void qset(uint8_t* rdram, const Queue& q, uint8_t pos, uint8_t v) { q.entries.set(rdram, Driver::kAddress, pos, v); }
+uint8_t qread(uint8_t* rdram, const Queue& q) { return q.read.get(rdram, Driver::kAddress); }
+uint8_t qwrite(uint8_t* rdram, const Queue& q) { return q.write.get(rdram, Driver::kAddress); }
+bool qempty(uint8_t* rdram, const Queue& q) { return qread(rdram, q) == qwrite(rdram, q); }
 
 // Takes buffer b out of the middle of its queue: the entry at the read
 // position fills its place.
 void take_out(uint8_t* rdram, const Queue& q, uint32_t b) {
-    uint8_t read = rd<uint8_t>(rdram, field(q.read));
-    uint8_t pos = rd<uint8_t>(rdram, b + dmabuf::kPos);
+    uint8_t read = qread(rdram, q);
+    uint8_t pos = Buffer::queue_pos.get(rdram, b);
     if (pos != read) {
         uint8_t moved = qget(rdram, q, read);
         qset(rdram, q, pos, moved);
-        wr<uint8_t>(rdram, buf(rdram, moved) + dmabuf::kPos, pos);
+        Buffer::queue_pos.set(rdram, buf(rdram, moved), pos);
     }
-    wr<uint8_t>(rdram, field(q.read), static_cast<uint8_t>(read + 1));
+    q.read.set(rdram, Driver::kAddress, static_cast<uint8_t>(read + 1));
 }
 
 uint8_t pop(uint8_t* rdram, const Queue& q) {
-    uint8_t read = rd<uint8_t>(rdram, field(q.read));
-    wr<uint8_t>(rdram, field(q.read), static_cast<uint8_t>(read + 1));
+    uint8_t read = qread(rdram, q);
+    q.read.set(rdram, Driver::kAddress, static_cast<uint8_t>(read + 1));
     return qget(rdram, q, read);
 }
 
 bool holds(uint8_t* rdram, uint32_t b, uint32_t rom, uint32_t n) {
-    uint32_t delta = rom - rd<uint32_t>(rdram, b + dmabuf::kRom);
-    return delta <= static_cast<uint32_t>(rd<uint16_t>(rdram, b + dmabuf::kSize)) - n;
+    uint32_t delta = rom - Buffer::rom.get(rdram, b);
+    return delta <= static_cast<uint32_t>(Buffer::size.get(rdram, b)) - n;
 }
 
+// A buffer whose time runs out joins its reuse queue.
 void age(uint8_t* rdram, const Queue& q, uint32_t from, uint32_t to) {
     for (uint32_t i = from; i < to; i++) {
         uint32_t b = buf(rdram, i);
-        uint8_t ttl = rd<uint8_t>(rdram, b + dmabuf::kTtl);
+        uint8_t ttl = Buffer::ttl.get(rdram, b);
         if (ttl == 0) continue;
         if (ttl == 1) {
-            uint8_t w = rd<uint8_t>(rdram, field(q.write));
-            wr<uint8_t>(rdram, b + dmabuf::kPos, w);
+            uint8_t w = qwrite(rdram, q);
+            Buffer::queue_pos.set(rdram, b, w);
             qset(rdram, q, w, static_cast<uint8_t>(i));
-            wr<uint8_t>(rdram, field(q.write), static_cast<uint8_t>(w + 1));
+            q.write.set(rdram, Driver::kAddress, static_cast<uint8_t>(w + 1));
         }
-        wr<uint8_t>(rdram, b + dmabuf::kTtl, static_cast<uint8_t>(ttl - 1));
+        Buffer::ttl.set(rdram, b, static_cast<uint8_t>(ttl - 1));
     }
 }
 
-}  // namespace
+// The address of ROM byte `rom` inside buffer b.
+uint32_t inside(uint8_t* rdram, uint32_t b, uint32_t rom) {
+    return Buffer::addr.get(rdram, b) + (rom - Buffer::rom.get(rdram, b));
+}
 
+}  // namespace
+}  // namespace game::audio
+
+using namespace game::audio;
 
 GAME_FUNC(0x80005F80, 0xEC) {
-    uint32_t shorts = rd<uint32_t>(rdram, field(dmabuf::kShortCount));
-    uint32_t count = rd<uint32_t>(rdram, field(dmabuf::kCount));
+    Frame f(rdram, ctx);
+    uint32_t shorts = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::short_dma_buffer_count));
+    uint32_t count = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::dma_buffer_count));
     age(rdram, kShortQ, 0, shorts);
     age(rdram, kLongQ, shorts, count);
-    wr<int32_t>(rdram, field(dmabuf::kAsked), 0);
+    f.set(Driver::kAddress, Driver::dma_buffers_asked, 0);
 }
 
 GAME_FUNC(0x8000606C, 0x33C) {
@@ -81,9 +92,9 @@ GAME_FUNC(0x8000606C, 0x33C) {
     uint32_t rom = f.arg_u32(0), n = f.arg_u32(1);
     bool longlived = f.arg_u32(2) != 0;
     uint32_t index_ptr = f.arg_u32(3), medium = f.arg_u32(4);
-    uint32_t shorts = rd<uint32_t>(rdram, field(dmabuf::kShortCount));
-    uint32_t count = rd<uint32_t>(rdram, field(dmabuf::kCount));
-    uint8_t index = rd<uint8_t>(rdram, index_ptr);
+    uint32_t shorts = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::short_dma_buffer_count));
+    uint32_t count = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::dma_buffer_count));
+    uint8_t index = f.rd<uint8_t>(index_ptr);
     uint32_t taken = 0;
     bool have = false;
 
@@ -91,10 +102,10 @@ GAME_FUNC(0x8000606C, 0x33C) {
         for (uint32_t i = shorts; i < count; i++) {
             uint32_t b = buf(rdram, i);
             if (!holds(rdram, b, rom, n)) continue;
-            if (rd<uint8_t>(rdram, b + dmabuf::kTtl) == 0 && !qempty(rdram, kLongQ)) take_out(rdram, kLongQ, b);
-            wr<uint8_t>(rdram, b + dmabuf::kTtl, dmabuf::kTtlLong);
-            wr<uint8_t>(rdram, index_ptr, static_cast<uint8_t>(i));
-            f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom))));
+            if (f.get(b, Buffer::ttl) == 0 && !qempty(rdram, kLongQ)) take_out(rdram, kLongQ, b);
+            f.set(b, Buffer::ttl, Buffer::kTtlLong);
+            f.wr<uint8_t>(index_ptr, static_cast<uint8_t>(i));
+            f.ret(inside(rdram, b, rom));
             return;
         }
         if (longlived && !qempty(rdram, kLongQ)) {
@@ -109,9 +120,9 @@ GAME_FUNC(0x8000606C, 0x33C) {
                 if (i >= shorts) continue;
                 uint32_t b = buf(rdram, i);
                 if (!holds(rdram, b, rom, n)) continue;
-                if (rd<uint8_t>(rdram, b + dmabuf::kTtl) == 0) take_out(rdram, kShortQ, b);
-                wr<uint8_t>(rdram, b + dmabuf::kTtl, dmabuf::kTtlShort);
-                f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - rd<uint32_t>(rdram, b + dmabuf::kRom))));
+                if (f.get(b, Buffer::ttl) == 0) take_out(rdram, kShortQ, b);
+                f.set(b, Buffer::ttl, Buffer::kTtlShort);
+                f.ret(inside(rdram, b, rom));
                 return;
             }
         }
@@ -124,17 +135,15 @@ GAME_FUNC(0x8000606C, 0x33C) {
 
     uint32_t b = buf(rdram, taken);
     uint32_t aligned = rom & ~0xFu;
-    uint16_t size = rd<uint16_t>(rdram, b + dmabuf::kSize);
-    wr<uint8_t>(rdram, b + dmabuf::kTtl, dmabuf::kTtlFill);
-    wr<uint32_t>(rdram, b + dmabuf::kRom, aligned);
-    wr<uint16_t>(rdram, b + dmabuf::kFilled, size);
-    uint32_t dmas = rd<uint32_t>(rdram, field(a1::drv::kDmasStarted));
-    uint32_t mesg = field(dmabuf::kIoMessages) + dmabuf::kIoMessageSize * dmas;
-    wr<uint32_t>(rdram, field(a1::drv::kDmasStarted), dmas + 1);
-    f.call<func_800077AC>(mesg, 0, 0, aligned, rd<uint32_t>(rdram, b), static_cast<uint32_t>(size),
-                dmabuf::kReplyQueue, medium, 0);
-    wr<uint8_t>(rdram, index_ptr, static_cast<uint8_t>(taken));
-    f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, b) + (rom - aligned)));
+    uint16_t size = f.get(b, Buffer::size);
+    f.set(b, Buffer::ttl, Buffer::kTtlFill);
+    f.set(b, Buffer::rom, aligned);
+    f.set(b, Buffer::filled, size);
+    uint32_t dmas = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::dmas_started));
+    uint32_t mesg = Driver::sample_dma_io.at(Driver::kAddress, dmas);
+    f.set(Driver::kAddress, Driver::dmas_started, dmas + 1);
+    f.call<func_800077AC>(mesg, 0, 0, aligned, f.get(b, Buffer::addr), static_cast<uint32_t>(size),
+                          Driver::sample_dma_queue.at(Driver::kAddress), medium, 0);
+    f.wr<uint8_t>(index_ptr, static_cast<uint8_t>(taken));
+    f.ret(inside(rdram, b, rom));
 }
-
-

@@ -1,134 +1,125 @@
 // The driver's start-up: runs once at boot before the first audio frame.
 #include "game/function.h"
-#include <initializer_list>
 
-#include "audio/driver_frame.h"
 #include "game/os.h"
-#include "game/sections.h"
+#include "game/records/audio_banks.h"
+#include "game/records/audio_data.h"
+#include "game/records/audio_driver.h"
+#include "game/records/audio_pools.h"
+#include "game/records/os.h"
 
+namespace game::audio {
 namespace {
 
-using namespace game::audio::a1;
+using Driver = AudioDriverState;
 
-uint32_t field(uint32_t off) { return kDriver + off; }
-
-constexpr uint32_t kStateBytes = 0x57F8;  // 0x800B4D10 .. 0x800BA507
-constexpr uint32_t kTempoScaleData = 0x800ABC38;
-constexpr uint32_t kResidentSizeWord = 0x800AC3BC;
-constexpr uint32_t kOutputBufferBytes = 2816;
 constexpr int16_t kInitialOutputLength = 160;
 constexpr int32_t kRefreshRate = 60;
 
-constexpr uint32_t kSequenceTable = 0x800B4860, kBankTable = 0x800B4360, kSampleBankTable = 0x800B4C80,
-                   kSequenceBankMap = 0x800B4750;
-constexpr uint32_t kSequenceRomBase = 0x4F3930, kBankRomBase = 0xB58B0, kSampleBankRomBase = 0xE1AD0;
-namespace table {
-constexpr uint32_t kCount = 0x0, kMediumParam = 0x2, kRomBase = 0x4, kHeaderSize = 16, kEntrySize = 16;
-constexpr uint32_t kAddress = 0x0, kSize = 0x4, kMedium = 0x8, kSampleBanks = 0xA, kInstrumentCounts = 0xC;
-constexpr int8_t kCartridge = 2;
-}  // namespace table
-constexpr uint32_t kBankInfoSize = 12;
-
-struct QueueSpec {
-    uint32_t queue, messages;
-    int32_t capacity;
-};
-constexpr QueueSpec kQueues[] = {
-    {0x1B1C, 0x1B34, 1},   // synchronous transfers
-    {0x1404, 0x141C, 64},  // the frame's sample DMAs
-    {0x1394, 0x13AC, 8},   // externally requested loads
-    {0x13CC, 0x13E4, 8},   // background sample preloads
-};
-
 }  // namespace
+}  // namespace game::audio
 
+using namespace game::audio;
+
+// Fixes a table's cartridge entries from offsets to ROM addresses.
 GAME_FUNC(0x800067EC, 0x60) {
     Frame f(rdram, ctx);
+    using game::AssetEntry;
+    using game::AssetTable;
     uint32_t t = f.arg_u32(0);
     uint32_t base = f.arg_u32(1);
-    wr<int16_t>(rdram, t + table::kMediumParam, static_cast<int16_t>(f.arg_u32(2)));
-    wr<uint32_t>(rdram, t + table::kRomBase, base);
-    int32_t count = rd<int16_t>(rdram, t + table::kCount);
+    f.set(t, AssetTable::medium_param, static_cast<int16_t>(f.arg_u32(2)));
+    f.set(t, AssetTable::rom_base, base);
+    int32_t count = f.get(t, AssetTable::count);
     for (int32_t i = 0; i < count; i++) {
-        uint32_t e = t + table::kHeaderSize + table::kEntrySize * static_cast<uint32_t>(i);
-        if (rd<uint32_t>(rdram, e + table::kSize) != 0 && rd<int8_t>(rdram, e + table::kMedium) == table::kCartridge) {
-            wr<uint32_t>(rdram, e + table::kAddress, rd<uint32_t>(rdram, e + table::kAddress) + base);
+        uint32_t e = AssetTable::entries.at(t, static_cast<uint32_t>(i));
+        if (f.get(e, AssetEntry::size) != 0 && f.get(e, AssetEntry::medium) == AssetEntry::kMediumCart) {
+            f.set(e, AssetEntry::addr, f.get(e, AssetEntry::addr) + base);
         }
     }
 }
 
 GAME_FUNC(0x80007B8C, 0x548) {
     Frame f(rdram, ctx);
-    wr<uint32_t>(rdram, kPerCallRoutine, 0);
-    wr<uint32_t>(rdram, field(drv::kStopTimer), 0);
+    using game::AssetEntry;
+    using game::AssetTable;
+    using game::AudioHeap;
+    using game::BankInfo;
+    const uint32_t d = Driver::kAddress;
+    f.set(game::AudioDriverGlobals::per_call_routine, 0);
+    f.set(d, Driver::stop_timer, 0);
 
-    int32_t n = rd<int32_t>(rdram, kAudioHeapSizeWord) / 8;
-    for (int32_t i = 0; i < n; i++) wr<uint64_t>(rdram, kAudioHeap + 8 * static_cast<uint32_t>(i), 0);
-    for (uint32_t off = 0; off < kStateBytes; off += 8) wr<uint64_t>(rdram, kDriver + off, 0);
+    int32_t n = f.get(AudioHeap::size) / 8;
+    for (int32_t i = 0; i < n; i++) f.wr<uint64_t>(AudioHeap::kAddress + 8 * static_cast<uint32_t>(i), 0);
+    for (uint32_t off = 0; off < Driver::kSize; off += 8) f.wr<uint64_t>(d + off, 0);
 
-    wr<uint32_t>(rdram, field(0x1E78), rd<uint32_t>(rdram, kTempoScaleData));
-    wr<int32_t>(rdram, field(0x1E7C), kRefreshRate);
+    f.set(d, Driver::tempo_divisor, f.get(game::AudioData::tempo_divisor));
+    f.set(d, Driver::refresh_rate, kRefreshRate);
     f.call<func_8000AC70>();
-    for (uint32_t i = 0; i < kBuffersInRotation; i++) {
-        wr<int16_t>(rdram, field(drv::kOutCounts) + 2 * i, kInitialOutputLength);
+    for (uint32_t i = 0; i < Driver::kOutputBuffers; i++) Driver::output_lengths.set(rdram, d, i, kInitialOutputLength);
+    f.set(d, Driver::call_counter, 0);
+    f.set(d, Driver::task_index, 0);
+    f.set(d, Driver::output_index, 0);
+    f.set(d, Driver::current_task, 0);
+    for (uint32_t i = 0; i < Driver::tasks.count; i++) {
+        f.set(game::AudioTask::task.at(Driver::tasks.at(d, i)), game::OSTask::data_size, 0);
     }
-    for (uint32_t off : {drv::kCallCounter, drv::kTaskIndex, drv::kOutIndex, drv::kCurTask, 0x1E0Cu, 0x1E5Cu}) {
-        wr<uint32_t>(rdram, field(off), 0);
-    }
-    wr<uint8_t>(rdram, field(drv::kOutputMode), 0);
-    for (const QueueSpec& q : kQueues) {
-        f.call<osCreateMesgQueue_zadove>(field(q.queue), field(q.messages), q.capacity);
-    }
-    wr<int32_t>(rdram, field(drv::kDmasStarted), 0);
-    wr<int32_t>(rdram, field(0x1B54), 0);
-    wr<uint32_t>(rdram, field(0x138C), static_cast<uint32_t>(f.call<osCartRomInit_zadove>()));
-    wr<uint32_t>(rdram, field(0x1390), static_cast<uint32_t>(f.call<osDriveRomInit_zadove>()));
+    f.set(d, Driver::output_mode, Driver::kOutputStereo);
+    f.call<osCreateMesgQueue_zadove>(Driver::copy_queue.at(d), Driver::copy_message.at(d), 1);  // synchronous transfers
+    f.call<osCreateMesgQueue_zadove>(Driver::sample_dma_queue.at(d), Driver::sample_dma_messages.at(d),
+                                     Driver::sample_dma_messages.count);  // the frame's sample DMAs
+    f.call<osCreateMesgQueue_zadove>(Driver::finished_load_queue.at(d), Driver::finished_load_messages.at(d),
+                                     Driver::finished_load_messages.count);  // externally requested loads
+    f.call<osCreateMesgQueue_zadove>(Driver::preload_queue.at(d), Driver::preload_messages.at(d),
+                                     Driver::preload_messages.count);  // background sample preloads
+    f.set(d, Driver::dmas_started, 0);
+    f.set(d, Driver::dma_buffer_count, 0);
+    f.set(d, Driver::cart_handle, static_cast<uint32_t>(f.call<osCartRomInit_zadove>()));
+    f.set(d, Driver::drive_handle, static_cast<uint32_t>(f.call<osDriveRomInit_zadove>()));
 
-    f.call<func_8000376C>(rd<uint32_t>(rdram, kBootPoolSizeWord));
-    for (uint32_t k = 0; k < kBuffersInRotation; k++) {
-        uint32_t buf = static_cast<uint32_t>(f.call<func_80003698>(field(drv::kBootPool),
-                                                         kOutputBufferBytes));
-        wr<uint32_t>(rdram, field(drv::kOutBuffers) + 4 * k, buf);
-        for (uint32_t b = 0; b < kOutputBufferBytes; b++) wr<uint8_t>(rdram, buf + b, 0);
+    f.call<func_8000376C>(static_cast<uint32_t>(f.get(AudioHeap::boot_pool_size)));
+    for (uint32_t k = 0; k < Driver::kOutputBuffers; k++) {
+        uint32_t buf =
+            static_cast<uint32_t>(f.call<func_80003698>(Driver::boot_pool.at(d), Driver::kOutputBufferBytes));
+        Driver::output_buffers.set(rdram, d, k, buf);
+        for (uint32_t b = 0; b < Driver::kOutputBufferBytes; b++) f.wr<uint8_t>(buf + b, 0);
     }
 
-    wr<uint8_t>(rdram, field(drv::kResetConfig), 0);
-    wr<uint8_t>(rdram, field(drv::kResetState), 1);
+    f.set(d, Driver::config_index, 0);
+    f.set(d, Driver::reset_state, Driver::kResetRebuild);
     f.call<func_80004AD8>();
 
-    wr<uint32_t>(rdram, field(0x1D64), kSequenceTable);
-    wr<uint32_t>(rdram, field(0x1D68), kBankTable);
-    wr<uint32_t>(rdram, field(0x1D6C), kSampleBankTable);
-    wr<uint32_t>(rdram, field(0x1D70), kSequenceBankMap);
-    wr<int16_t>(rdram, field(0x1D74), rd<int16_t>(rdram, kSequenceTable + table::kCount));
-    f.call<func_800067EC>(kSequenceTable, kSequenceRomBase, 0u);
-    f.call<func_800067EC>(kBankTable, kBankRomBase, 0u);
-    f.call<func_800067EC>(kSampleBankTable, kSampleBankRomBase, 0u);
+    Driver::asset_tables.set(rdram, d, AssetTable::kSequences, AssetTable::kSequenceTable);
+    Driver::asset_tables.set(rdram, d, AssetTable::kBanks, AssetTable::kBankTable);
+    Driver::asset_tables.set(rdram, d, AssetTable::kSampleBanks, AssetTable::kSampleBankTable);
+    f.set(d, Driver::sequence_bank_map, AssetTable::kSequenceBankMap);
+    f.set(d, Driver::sequence_count, f.get(AssetTable::kSequenceTable, AssetTable::count));
+    f.call<func_800067EC>(AssetTable::kSequenceTable, AssetTable::kSequenceRomBase, 0u);
+    f.call<func_800067EC>(AssetTable::kBankTable, AssetTable::kBankRomBase, 0u);
+    f.call<func_800067EC>(AssetTable::kSampleBankTable, AssetTable::kSampleBankRomBase, 0u);
 
-    int32_t banks = rd<int16_t>(rdram, kBankTable + table::kCount);
-    uint32_t info = static_cast<uint32_t>(f.call<func_80003698>(field(drv::kBootPool),
-                                                      kBankInfoSize * static_cast<uint32_t>(banks)));
-    wr<uint32_t>(rdram, field(0x1D78), info);
+    int32_t banks = f.get(AssetTable::kBankTable, AssetTable::count);
+    uint32_t info = static_cast<uint32_t>(
+        f.call<func_80003698>(Driver::boot_pool.at(d), BankInfo::kSize * static_cast<uint32_t>(banks)));
+    f.set(d, Driver::bank_info, info);
     for (int32_t i = 0; i < banks; i++) {
-        uint32_t e = kBankTable + table::kHeaderSize + table::kEntrySize * static_cast<uint32_t>(i);
-        uint32_t bi = info + kBankInfoSize * static_cast<uint32_t>(i);
-        uint16_t counts = rd<uint16_t>(rdram, e + table::kInstrumentCounts);
-        uint16_t samples = rd<uint16_t>(rdram, e + table::kSampleBanks);
-        wr<uint8_t>(rdram, bi + 0, static_cast<uint8_t>(counts >> 8));
-        wr<uint8_t>(rdram, bi + 1, static_cast<uint8_t>(counts));
-        wr<uint8_t>(rdram, bi + 2, static_cast<uint8_t>(samples >> 8));
-        wr<uint8_t>(rdram, bi + 3, static_cast<uint8_t>(samples));
+        uint32_t e = AssetTable::entries.at(AssetTable::kBankTable, static_cast<uint32_t>(i));
+        uint32_t bi = info + BankInfo::kSize * static_cast<uint32_t>(i);
+        uint16_t counts = f.get(e, AssetEntry::instrument_counts);
+        uint16_t samples = f.get(e, AssetEntry::sample_banks);
+        f.set(bi, BankInfo::instrument_count, static_cast<uint8_t>(counts >> 8));
+        f.set(bi, BankInfo::drum_count, static_cast<uint8_t>(counts));
+        f.set(bi, BankInfo::sample_bank1, static_cast<uint8_t>(samples >> 8));
+        f.set(bi, BankInfo::sample_bank2, static_cast<uint8_t>(samples));
     }
 
-    uint32_t resident = rd<uint32_t>(rdram, kResidentSizeWord);
-    uint32_t block = static_cast<uint32_t>(f.call<func_80003698>(field(drv::kBootPool), resident));
+    uint32_t resident = static_cast<uint32_t>(f.get(AudioHeap::resident_pool_size));
+    uint32_t block = static_cast<uint32_t>(f.call<func_80003698>(Driver::boot_pool.at(d), resident));
     if (block == 0) {
-        wr<uint32_t>(rdram, kResidentSizeWord, 0);
+        f.set(AudioHeap::resident_pool_size, 0);
         resident = 0;
     }
-    f.call<func_800036F0>(field(0x2268), block, resident);
+    f.call<func_800036F0>(Driver::resident_pool.at(d), block, resident);
 
-    f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, field(drv::kFrameStartQueue)),
-                rd<uint32_t>(rdram, field(drv::kCallCounter)), 0u);
+    f.call<osSendMesg_zadove>(f.get(d, Driver::frame_start_queue), f.get(d, Driver::call_counter), 0u);
 }
-

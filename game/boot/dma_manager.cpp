@@ -5,27 +5,35 @@
 // are received in pairs: each queued request is matched by exactly one
 // completion.
 #include "game/function.h"
-#include "boot/system_services.h"
-#include "boot/stack_check.h"
-#include "objects/objects.h"
+#include "game/os.h"
+#include "game/records/dma_manager.h"
+#include "game/records/os.h"
 
 namespace {
 
-using namespace game::boot;
-using namespace game::boot::dma;
+using game::CmprHeader;
+using game::DmaMgr;
+using game::DmaRequest;
+using game::OSIoMesg;
+using game::OSMesgQueue;
 
-uint32_t u32_at(uint8_t* rdram, uint32_t a) { return rd<uint32_t>(rdram, a); }
+constexpr int32_t kThreadId = 18;
+constexpr int32_t kThreadPriority = 18;
+constexpr uint32_t kStackMinFree = 256;
+constexpr uint32_t kBlock = OSMesgQueue::kBlock, kNoBlock = OSMesgQueue::kNoBlock;
+constexpr uint32_t kPiRead = OSIoMesg::kRead;
 
 }  // namespace
 
 GAME_ROUTINE(DmaMgr_Init) {
     Frame f(rdram, ctx);
-    f.call<osCreateMesgQueue_zadove>(kPiQueue, kPiSlots, kQueueSlots);
-    f.call<osCreateMesgQueue_zadove>(kRequestQueue, kRequestSlots, kQueueSlots);
-    f.call<StackCheck_Init>(kStackCheckEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kName);
-    f.call<osCreateThread_zadove>(kThread, kThreadId, kDmaMgrThreadEntryAddr, 0u, kStackTop,
-                kThreadPriority);
-    f.call<osStartThread_zadove>(kThread);
+    f.call<osCreateMesgQueue_zadove>(DmaMgr::DmaMgr::DmaMgr::kPiQueue, DmaMgr::pi_slots.addr, DmaMgr::kQueueSlots);
+    f.call<osCreateMesgQueue_zadove>(DmaMgr::DmaMgr::kRequestQueue, DmaMgr::request_slots.addr, DmaMgr::kQueueSlots);
+    f.call<StackCheck_Init>(DmaMgr::kStackCheck, DmaMgr::kStackBottom, DmaMgr::kStackTop, 0u, kStackMinFree,
+                            DmaMgr::kStackName);
+    f.call<osCreateThread_zadove>(DmaMgr::kThread, kThreadId, game::function_address<&DmaMgr_ThreadEntry>, 0u,
+                                  DmaMgr::kStackTop, kThreadPriority);
+    f.call<osStartThread_zadove>(DmaMgr::kThread);
 }
 
 // (I/O message, priority, direction, device address, console address, size,
@@ -37,12 +45,12 @@ GAME_ROUTINE(DmaMgr_Read) {
     uint32_t direction = f.arg_u32(2), device = f.arg_u32(3);
     uint32_t address = f.arg_u32(4), size = f.arg_u32(5);
     uint32_t queue = f.arg_u32(6), piece = f.arg_u32(7);
-    ZadoveStackFrame frame(ctx, kMesgQueueSize + 8);
-    uint32_t local = frame.addr(0), slot = frame.addr(kMesgQueueSize);
+    ZadoveStackFrame frame(ctx, OSMesgQueue::kSize + 8);
+    uint32_t local = frame.addr(0), slot = frame.addr(OSMesgQueue::kSize);
     f.call<osCreateMesgQueue_zadove>(local, slot, 1u);
     while (piece < size) {
         f.call<osPiStartDma_zadove>(msg, priority, direction, device, address, piece, local);
-        f.call<osRecvMesg_zadove>(local, 0u, kMesgBlock);
+        f.call<osRecvMesg_zadove>(local, 0u, kBlock);
         size -= piece;
         device += piece;
         address += piece;
@@ -57,27 +65,27 @@ GAME_ROUTINE(DmaMgr_SendRequest) {
     uint32_t vrom = f.arg_u32(2), size = f.arg_u32(3);
     uint32_t work = f.arg_u32(4), queue = f.arg_u32(5);
     uint32_t message = f.arg_u32(6);
-    wr<uint32_t>(rdram, req + kVrom, vrom);
-    wr<uint32_t>(rdram, req + kDest, dest);
-    wr<uint32_t>(rdram, req + kSize, size);
-    wr<uint32_t>(rdram, req + kWork, work);
-    wr<uint32_t>(rdram, req + kPriority, 0);
-    wr<uint32_t>(rdram, req + kNotifyQueue, queue);
-    wr<uint32_t>(rdram, req + kNotifyMesg, message);
-    wr<uint8_t>(rdram, req + kCompressed, 0);
-    wr<uint32_t>(rdram, req + kCurVrom, vrom);
-    wr<uint32_t>(rdram, req + kCurAddr, dest);
-    if (size < kHeaderSize) {
-        wr<uint8_t>(rdram, req + kHeaderPhase, 0);
-        wr<uint32_t>(rdram, req + kCurLen, size);
+    f.set(req, DmaRequest::vrom, vrom);
+    f.set(req, DmaRequest::dest, dest);
+    f.set(req, DmaRequest::size, size);
+    f.set(req, DmaRequest::work, work);
+    f.set(req, DmaRequest::priority, 0u);
+    f.set(req, DmaRequest::notify_queue, queue);
+    f.set(req, DmaRequest::notify_mesg, message);
+    f.set(req, DmaRequest::compressed, 0);
+    f.set(req, DmaRequest::cur_vrom, vrom);
+    f.set(req, DmaRequest::cur_addr, dest);
+    if (size < CmprHeader::kSize) {
+        f.set(req, DmaRequest::header_phase, 0);
+        f.set(req, DmaRequest::cur_len, size);
     } else {
-        wr<uint8_t>(rdram, req + kHeaderPhase, 1);
-        wr<uint32_t>(rdram, req + kCurLen, kHeaderSize);
+        f.set(req, DmaRequest::header_phase, 1);
+        f.set(req, DmaRequest::cur_len, CmprHeader::kSize);
     }
-    f.call<osSendMesg_zadove>(kRequestQueue, req, kMesgBlock);
-    uint32_t len = u32_at(rdram, req + kCurLen);
-    f.call<DmaMgr_Read>(req + kIoMesg, 1u, kPiRead, u32_at(rdram, req + kCurVrom),
-                u32_at(rdram, req + kCurAddr), len, kPiQueue, len);
+    f.call<osSendMesg_zadove>(DmaMgr::kRequestQueue, req, kBlock);
+    uint32_t len = f.get(req, DmaRequest::cur_len);
+    f.call<DmaMgr_Read>(DmaRequest::io_mesg.at(req), 1u, kPiRead, f.get(req, DmaRequest::cur_vrom),
+                f.get(req, DmaRequest::cur_addr), len, DmaMgr::DmaMgr::kPiQueue, len);
 }
 
 // Looks at what the transfer just finished brought: 0 when the request is
@@ -86,31 +94,31 @@ GAME_ROUTINE(DmaMgr_SendRequest) {
 GAME_FUNC(0x8007DC5C, 0x3D4) {
     Frame f(rdram, ctx);
     uint32_t req = f.arg_u32(0);
-    if (rd<uint8_t>(rdram, req + kHeaderPhase) == 0) {
+    if (f.get(req, DmaRequest::header_phase) == 0) {
         f.ret(0);
         return;
     }
-    wr<uint8_t>(rdram, req + kHeaderPhase, 0);
-    uint32_t cur = u32_at(rdram, req + kCurAddr);
-    if (u32_at(rdram, cur) == kCmprMagic) {
-        wr<uint8_t>(rdram, req + kCompressed, 1);
-        wr<uint32_t>(rdram, req + kCurVrom, u32_at(rdram, req + kVrom) + kHeaderSize);
-        uint32_t body = u32_at(rdram, cur + 4);
-        wr<uint32_t>(rdram, req + kCurLen, body);
-        uint32_t work = u32_at(rdram, req + kWork);
+    f.set(req, DmaRequest::header_phase, 0);
+    uint32_t cur = f.get(req, DmaRequest::cur_addr);
+    if (f.get(cur, CmprHeader::magic) == CmprHeader::kMagic) {
+        f.set(req, DmaRequest::compressed, 1);
+        f.set(req, DmaRequest::cur_vrom, f.get(req, DmaRequest::vrom) + CmprHeader::kSize);
+        const uint32_t body = f.get(cur, CmprHeader::body_size);
+        f.set(req, DmaRequest::cur_len, body);
+        uint32_t work = f.get(req, DmaRequest::work);
         if (work == 0) work = static_cast<uint32_t>(f.call<func_80064D1C>(body));
-        wr<uint32_t>(rdram, req + kCurAddr, work);
+        f.set(req, DmaRequest::cur_addr, work);
         if (work == 0) {
             f.ret(-1);
             return;
         }
     } else {
-        wr<uint32_t>(rdram, req + kCurLen, u32_at(rdram, req + kSize));
+        f.set(req, DmaRequest::cur_len, f.get(req, DmaRequest::size));
     }
-    f.call<osSendMesg_zadove>(kRequestQueue, req, kMesgBlock);
-    f.call<DmaMgr_Read>(req + kIoMesg, u32_at(rdram, req + kPriority), kPiRead,
-                u32_at(rdram, req + kCurVrom), u32_at(rdram, req + kCurAddr), u32_at(rdram, req + kCurLen), kPiQueue,
-                kPieceSize);
+    f.call<osSendMesg_zadove>(DmaMgr::kRequestQueue, req, kBlock);
+    f.call<DmaMgr_Read>(DmaRequest::io_mesg.at(req), f.get(req, DmaRequest::priority), kPiRead,
+                f.get(req, DmaRequest::cur_vrom), f.get(req, DmaRequest::cur_addr), f.get(req, DmaRequest::cur_len), DmaMgr::kPiQueue,
+                DmaMgr::kPieceSize);
     f.ret(1);
 }
 
@@ -119,17 +127,17 @@ GAME_ENTRY(DmaMgr_ThreadEntry, 0x8E000100) {
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
     for (;;) {
-        f.call<osRecvMesg_zadove>(kPiQueue, 0u, kMesgBlock);
-        f.call<osRecvMesg_zadove>(kRequestQueue, slot, kMesgBlock);
-        uint32_t req = u32_at(rdram, slot);
+        f.call<osRecvMesg_zadove>(DmaMgr::DmaMgr::kPiQueue, 0u, kBlock);
+        f.call<osRecvMesg_zadove>(DmaMgr::kRequestQueue, slot, kBlock);
+        const uint32_t req = f.rd<uint32_t>(slot);
         if (static_cast<int32_t>(f.call<func_8007DC5C>(req)) != 0) continue;
-        if (rd<uint8_t>(rdram, req + kCompressed) != 0) {
-            uint32_t body = u32_at(rdram, req + kCurAddr);
-            f.call<func_8006F560>(body, u32_at(rdram, req + kDest));
-            if (u32_at(rdram, req + kWork) == 0) f.call<func_80064E84>(body);
+        if (f.get(req, DmaRequest::compressed) != 0) {
+            uint32_t body = f.get(req, DmaRequest::cur_addr);
+            f.call<func_8006F560>(body, f.get(req, DmaRequest::dest));
+            if (f.get(req, DmaRequest::work) == 0) f.call<func_80064E84>(body);
         }
-        uint32_t queue = u32_at(rdram, req + kNotifyQueue);
-        if (queue != 0) f.call<osSendMesg_zadove>(queue, u32_at(rdram, req + kNotifyMesg), kMesgNoBlock);
+        uint32_t queue = f.get(req, DmaRequest::notify_queue);
+        if (queue != 0) f.call<osSendMesg_zadove>(queue, f.get(req, DmaRequest::notify_mesg), kNoBlock);
     }
 }
 
@@ -137,12 +145,12 @@ GAME_ENTRY(DmaMgr_ThreadEntry, 0x8E000100) {
 GAME_ROUTINE(DmaMgr_RequestSync) {
     Frame f(rdram, ctx);
     uint32_t dest = f.arg_u32(0), vrom = f.arg_u32(1), size = f.arg_u32(2);
-    constexpr uint32_t kRequestSpace = (kRequestSize + 7) & ~7u;
-    ZadoveStackFrame frame(ctx, kRequestSpace + kMesgQueueSize + 8);
-    uint32_t req = frame.addr(0), queue = frame.addr(kRequestSpace), slot = frame.addr(kRequestSpace + kMesgQueueSize);
+    constexpr uint32_t kRequestSpace = (DmaRequest::kSize + 7) & ~7u;
+    ZadoveStackFrame frame(ctx, kRequestSpace + OSMesgQueue::kSize + 8);
+    uint32_t req = frame.addr(0), queue = frame.addr(kRequestSpace), slot = frame.addr(kRequestSpace + OSMesgQueue::kSize);
     f.call<osCreateMesgQueue_zadove>(queue, slot, 1u);
     f.call<DmaMgr_SendRequest>(req, dest, vrom, size, 0u, queue, 0u);
-    f.call<osRecvMesg_zadove>(queue, 0u, kMesgBlock);
+    f.call<osRecvMesg_zadove>(queue, 0u, kBlock);
 }
 
 // (body, destination): LZ expansion. Flag words are used from bit 15 down;
@@ -152,9 +160,9 @@ GAME_ROUTINE(DmaMgr_RequestSync) {
 GAME_FUNC(0x8006F560, 0x100) {
     Frame f(rdram, ctx);
     uint32_t body = f.arg_u32(0), dest = f.arg_u32(1);
-    uint32_t out_end = dest + u32_at(rdram, body + 8);
-    uint32_t code = body + 16;
-    uint32_t lit = body + 16 + u32_at(rdram, body + 12);
+    const uint32_t out_end = dest + f.get(body, CmprHeader::Body::decompressed_size);
+    uint32_t code = body + CmprHeader::Body::kCodeStream;
+    uint32_t lit = code + f.get(body, CmprHeader::Body::literal_offset);
     uint32_t flags = 0;
     int flags_left = 0;
     do {
@@ -178,5 +186,3 @@ GAME_FUNC(0x8006F560, 0x100) {
         flags_left--;
     } while (dest < out_end);
 }
-
-

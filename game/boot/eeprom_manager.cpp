@@ -3,37 +3,53 @@
 // EEPROM, filled by the first read; writes send only the 8-byte blocks that
 // differ from it, each followed by the pause the part needs.
 #include "game/function.h"
-#include "boot/system_services.h"
-#include "boot/stack_check.h"
-#include "libc/libc.h"
+#include "game/os.h"
+#include "game/records/eeprom_manager.h"
+#include "game/records/os.h"
 
 namespace {
 
-using namespace game::boot;
-using namespace game::boot::eep;
+using game::EepMgr;
+using game::EepRequest;
+using game::OSMesgQueue;
 
-uint32_t u32_at(uint8_t* rdram, uint32_t a) { return rd<uint32_t>(rdram, a); }
-
-void set_result(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
+constexpr uint32_t kBlock = OSMesgQueue::kBlock;
 
 // A requester or manager that can never be served again stays parked.
 [[noreturn]] void stop_for_good(uint8_t* rdram) {
     for (;;) pause_self(rdram);
 }
 
-void take_serial_lock(uint8_t* rdram, zadove_context* ctx, uint32_t mgr) {
-    game::call<func_8007CDA0>(rdram, ctx, mgr);
-}
-void release_serial_lock(uint8_t* rdram, zadove_context* ctx, uint32_t mgr) {
-    game::call<func_8007CDCC>(rdram, ctx, mgr);
+// One transfer of a block over the serial bus, under the controller
+// manager's lock, with `busy` telling the crash screen what is under way.
+// The library call's result: 0 when it went through.
+template <auto Transfer>
+int32_t transfer(const Frame& f, uint32_t mgr, uint8_t busy, uint32_t block, uint32_t buffer) {
+    f.call<func_8007CDA0>(mgr);
+    f.set(mgr, EepMgr::busy, busy);
+    const auto r = static_cast<int32_t>(f.call<Transfer>(f.get(mgr, EepMgr::serial_queue), block, buffer));
+    f.set(mgr, EepMgr::busy, 0);
+    f.call<func_8007CDCC>(mgr);
+    return r;
 }
 
+// The two words of a block agree.
+bool same_block(const Frame& f, uint32_t a, uint32_t b) {
+    for (uint32_t w = 0; w < EepMgr::kBlockSize; w += 4) {
+        if (f.rd<uint32_t>(a + w) != f.rd<uint32_t>(b + w)) return false;
+    }
+    return true;
+}
+
+// (record, buffer): the manager's one request slot must be free.
 void send_request(uint8_t* rdram, zadove_context* ctx, int16_t kind) {
-    uint32_t mgr = static_cast<uint32_t>(ctx->r4), buffer = static_cast<uint32_t>(ctx->r5);
-    if (rd<int16_t>(rdram, mgr + kRequest) != kKindFree) stop_for_good(rdram);
-    wr<int16_t>(rdram, mgr + kRequest, kind);
-    wr<uint32_t>(rdram, mgr + kRequestBuffer, buffer);
-    game::call<osSendMesg_zadove>(rdram, ctx, mgr + kRequestQueue, mgr + kRequest, kMesgBlock);
+    Frame f(rdram, ctx);
+    const uint32_t mgr = f.arg_u32(0), buffer = f.arg_u32(1);
+    const uint32_t request = EepMgr::request.at(mgr);
+    if (f.get(request, EepRequest::kind) != EepRequest::kFree) stop_for_good(rdram);
+    f.set(request, EepRequest::kind, kind);
+    f.set(request, EepRequest::buffer, buffer);
+    f.call<osSendMesg_zadove>(EepMgr::request_queue.at(mgr), request, kBlock);
 }
 
 }  // namespace
@@ -41,140 +57,124 @@ void send_request(uint8_t* rdram, zadove_context* ctx, int16_t kind) {
 // (record, controller manager, type, shadow address).
 GAME_ROUTINE(eepmgr_Setup) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0), owner = f.arg_u32(1);
-    uint32_t type = f.arg_u32(2) & 0xFF, shadow = f.arg_u32(3);
-    f.call<_blkclr>(mgr, kRecordSize);
-    wr<uint32_t>(rdram, mgr + kOwner, owner);
-    wr<uint8_t>(rdram, mgr + kType, type);
-    wr<uint32_t>(rdram, mgr + kShadow, shadow);
-    wr<uint16_t>(rdram, mgr + kBlockCount, rd<uint16_t>(rdram, kBlockCountTable + 2 * type));
+    const uint32_t mgr = f.arg_u32(0), owner = f.arg_u32(1);
+    const uint32_t type = f.arg_u32(2) & 0xFF, shadow = f.arg_u32(3);
+    f.call<_blkclr>(mgr, EepMgr::kSize);
+    f.set(mgr, EepMgr::owner, owner);
+    f.set(mgr, EepMgr::type, type);
+    f.set(mgr, EepMgr::shadow, shadow);
+    f.set(mgr, EepMgr::block_count, game::GameEeprom::block_counts.get(rdram, type));
 }
 
 // (record, controller manager, type, shadow, thread id, priority, stack top).
 GAME_ROUTINE(eepmgr_Create) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0), owner = f.arg_u32(1);
-    uint32_t type = f.arg_u32(2), shadow = f.arg_u32(3);
-    uint32_t id = f.arg_u32(4), priority = f.arg_u32(5), stack = f.arg_u32(6);
+    const uint32_t mgr = f.arg_u32(0), owner = f.arg_u32(1);
+    const uint32_t type = f.arg_u32(2), shadow = f.arg_u32(3);
+    const uint32_t id = f.arg_u32(4), priority = f.arg_u32(5), stack = f.arg_u32(6);
     f.call<eepmgr_Setup>(mgr, owner, type, shadow);
-    f.call<osCreateMesgQueue_zadove>(mgr + kRequestQueue, mgr + kRequestSlots, kRequestQueueSlots);
-    f.call<osCreateMesgQueue_zadove>(mgr + kReplyQueue, mgr + kReplySlot, 1u);
-    f.call<osCreateThread_zadove>(mgr + kThread, id, kEepMgrThreadEntryAddr, mgr, stack, priority);
-    f.call<osStartThread_zadove>(mgr + kThread);
+    f.call<osCreateMesgQueue_zadove>(EepMgr::request_queue.at(mgr), EepMgr::request_slots.at(mgr),
+                                     EepMgr::kRequestQueueSlots);
+    f.call<osCreateMesgQueue_zadove>(EepMgr::reply_queue.at(mgr), EepMgr::reply_slot.at(mgr), 1u);
+    f.call<osCreateThread_zadove>(EepMgr::thread.at(mgr), id, game::function_address<&eepmgr_ThreadEntry>, mgr,
+                                  stack, priority);
+    f.call<osStartThread_zadove>(EepMgr::thread.at(mgr));
 }
 
 GAME_ROUTINE(eepmgr_Probe) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0);
-    take_serial_lock(rdram, ctx, mgr);
-    wr<uint8_t>(rdram, mgr + kBusy, kBusyReading);
-    int32_t result = static_cast<int32_t>(f.call<osEepromProbe_zadove>(u32_at(rdram, mgr + kSerialQueue)));
-    wr<uint8_t>(rdram, mgr + kBusy, 0);
-    release_serial_lock(rdram, ctx, mgr);
-    if (result < 0 || result > 2 || result != rd<uint8_t>(rdram, mgr + kType)) stop_for_good(rdram);
+    const uint32_t mgr = f.arg_u32(0);
+    f.call<func_8007CDA0>(mgr);
+    f.set(mgr, EepMgr::busy, EepMgr::kBusyReading);
+    const auto result = static_cast<int32_t>(f.call<osEepromProbe_zadove>(f.get(mgr, EepMgr::serial_queue)));
+    f.set(mgr, EepMgr::busy, 0);
+    f.call<func_8007CDCC>(mgr);
+    if (result < 0 || result > 2 || result != f.get(mgr, EepMgr::type)) stop_for_good(rdram);
 }
 
 // (record, block, buffer): r2 = 0 or -1.
 GAME_ROUTINE(eepmgr_Read) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0), block = f.arg_u32(1) & 0xFF;
-    uint32_t buffer = f.arg_u32(2);
-    take_serial_lock(rdram, ctx, mgr);
-    wr<uint8_t>(rdram, mgr + kBusy, kBusyReading);
-    int32_t r = static_cast<int32_t>(
-        f.call<osEepromRead_zadove>(u32_at(rdram, mgr + kSerialQueue), block, buffer));
-    wr<uint8_t>(rdram, mgr + kBusy, 0);
-    release_serial_lock(rdram, ctx, mgr);
-    set_result(ctx, r == 0 ? 0 : -1);
+    const uint32_t mgr = f.arg_u32(0), block = f.arg_u32(1) & 0xFF, buffer = f.arg_u32(2);
+    const int32_t r = transfer<osEepromRead_zadove>(f, mgr, EepMgr::kBusyReading, block, buffer);
+    f.ret(r == 0 ? 0 : -1);
 }
 
 // (record, block, buffer): r2 = 0 or -1; a written block is followed by
 // 15 ms of quiet.
 GAME_ROUTINE(eepmgr_Write) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0), block = f.arg_u32(1) & 0xFF;
-    uint32_t buffer = f.arg_u32(2);
-    take_serial_lock(rdram, ctx, mgr);
-    wr<uint8_t>(rdram, mgr + kBusy, kBusyWriting);
-    int32_t r = static_cast<int32_t>(
-        f.call<osEepromWrite_zadove>(u32_at(rdram, mgr + kSerialQueue), block, buffer));
-    wr<uint8_t>(rdram, mgr + kBusy, 0);
-    release_serial_lock(rdram, ctx, mgr);
-    if (r != 0) {
-        set_result(ctx, -1);
-        return;
-    }
-    uint64_t ticks = kWriteSettleMs * rd<uint64_t>(rdram, kClockRate) / 1000;
+    const uint32_t mgr = f.arg_u32(0), block = f.arg_u32(1) & 0xFF, buffer = f.arg_u32(2);
+    if (transfer<osEepromWrite_zadove>(f, mgr, EepMgr::kBusyWriting, block, buffer) != 0) return f.ret(-1);
+    const uint64_t ticks = EepMgr::kWriteSettleMs * f.get(game::OsGlobals::clock_rate) / 1000;
     f.call<csleep>(zadove_u64{ticks});
-    set_result(ctx, 0);
+    f.ret(0);
 }
 
 // (record, buffer): r2 = 0 or -1.
 GAME_ROUTINE(eepmgr_HandleRead) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0), buffer = f.arg_u32(1);
-    if (rd<uint8_t>(rdram, mgr + kType) == 0) return set_result(ctx, -1);
-    uint32_t shadow = u32_at(rdram, mgr + kShadow);
-    if (rd<uint8_t>(rdram, mgr + kShadowValid) == 0) {
-        for (uint32_t block = 0; block < rd<uint16_t>(rdram, mgr + kBlockCount); block++) {
-            if (static_cast<int32_t>(f.call<eepmgr_Read>(mgr, block, shadow + kBlockSize * block)) != 0)
-                return set_result(ctx, -1);
+    const uint32_t mgr = f.arg_u32(0), buffer = f.arg_u32(1);
+    if (f.get(mgr, EepMgr::type) == 0) return f.ret(-1);
+    const uint32_t shadow = f.get(mgr, EepMgr::shadow);
+    if (f.get(mgr, EepMgr::shadow_valid) == 0) {
+        for (uint32_t block = 0; block < f.get(mgr, EepMgr::block_count); block++) {
+            if (static_cast<int32_t>(f.call<eepmgr_Read>(mgr, block, shadow + EepMgr::kBlockSize * block)) != 0) {
+                return f.ret(-1);
+            }
         }
-        wr<uint8_t>(rdram, mgr + kShadowValid, 1);
+        f.set(mgr, EepMgr::shadow_valid, 1);
     }
-    f.call<bcopy_zadove>(shadow, buffer, rd<uint16_t>(rdram, mgr + kBlockCount) * kBlockSize);
-    set_result(ctx, 0);
+    f.call<bcopy_zadove>(shadow, buffer, f.get(mgr, EepMgr::block_count) * EepMgr::kBlockSize);
+    f.ret(0);
 }
 
 // (record, buffer): r2 = 0 or -1.
 GAME_ROUTINE(eepmgr_HandleWrite) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0), buffer = f.arg_u32(1);
-    if (rd<uint8_t>(rdram, mgr + kType) == 0 || rd<uint8_t>(rdram, mgr + kShadowValid) == 0)
-        return set_result(ctx, -1);
-    uint32_t shadow = u32_at(rdram, mgr + kShadow);
-    for (uint32_t block = 0; block < rd<uint16_t>(rdram, mgr + kBlockCount); block++) {
-        uint32_t src = buffer + kBlockSize * block, dst = shadow + kBlockSize * block;
-        if (u32_at(rdram, src) == u32_at(rdram, dst) && u32_at(rdram, src + 4) == u32_at(rdram, dst + 4)) continue;
-        if (static_cast<int32_t>(f.call<eepmgr_Write>(mgr, block, src)) != 0) return set_result(ctx, -1);
-        wr<uint32_t>(rdram, dst, u32_at(rdram, src));
-        wr<uint32_t>(rdram, dst + 4, u32_at(rdram, src + 4));
+    const uint32_t mgr = f.arg_u32(0), buffer = f.arg_u32(1);
+    if (f.get(mgr, EepMgr::type) == 0 || f.get(mgr, EepMgr::shadow_valid) == 0) return f.ret(-1);
+    const uint32_t shadow = f.get(mgr, EepMgr::shadow);
+    for (uint32_t block = 0; block < f.get(mgr, EepMgr::block_count); block++) {
+        const uint32_t src = buffer + EepMgr::kBlockSize * block, dst = shadow + EepMgr::kBlockSize * block;
+        if (same_block(f, src, dst)) continue;
+        if (static_cast<int32_t>(f.call<eepmgr_Write>(mgr, block, src)) != 0) return f.ret(-1);
+        for (uint32_t w = 0; w < EepMgr::kBlockSize; w += 4) f.wr<uint32_t>(dst + w, f.rd<uint32_t>(src + w));
     }
-    set_result(ctx, 0);
+    f.ret(0);
 }
 
 // (record): serves requests until a stop request.
 GAME_ENTRY(eepmgr_ThreadEntry, 0x8E000110) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0);
+    const uint32_t mgr = f.arg_u32(0);
     f.call<eepmgr_Probe>(mgr);
     ZadoveStackFrame frame(ctx, 8);
-    uint32_t slot = frame.addr(0);
+    const uint32_t slot = frame.addr(0);
     for (;;) {
-        f.call<osRecvMesg_zadove>(mgr + kRequestQueue, slot, kMesgBlock);
-        uint32_t req = u32_at(rdram, slot);
-        int16_t kind = rd<int16_t>(rdram, req);
-        if (kind == kKindRead || kind == kKindWrite) {
-            zadove_func_ptr handler = kind == kKindRead ? eepmgr_HandleRead : eepmgr_HandleWrite;
-            uint32_t r = static_cast<uint32_t>(zadove_call(rdram, ctx, handler, mgr, u32_at(rdram, req + 4)));
-            f.call<osSendMesg_zadove>(mgr + kReplyQueue, r, kMesgBlock);
+        f.call<osRecvMesg_zadove>(EepMgr::request_queue.at(mgr), slot, kBlock);
+        const uint32_t req = f.rd<uint32_t>(slot);
+        const int16_t kind = f.get(req, EepRequest::kind);
+        if (kind == EepRequest::kRead || kind == EepRequest::kWrite) {
+            const uint32_t buffer = f.get(req, EepRequest::buffer);
+            const auto r = static_cast<uint32_t>(kind == EepRequest::kRead ? f.call<eepmgr_HandleRead>(mgr, buffer)
+                                                                           : f.call<eepmgr_HandleWrite>(mgr, buffer));
+            f.call<osSendMesg_zadove>(EepMgr::reply_queue.at(mgr), r, kBlock);
         }
-        if (rd<int16_t>(rdram, req) == kKindStop) return;
+        if (f.get(req, EepRequest::kind) == EepRequest::kStop) return;
     }
 }
 
-GAME_ROUTINE(eepmgr_SendRead) { send_request(rdram, ctx, kKindRead); }
-GAME_ROUTINE(eepmgr_SendWrite) { send_request(rdram, ctx, kKindWrite); }
+GAME_ROUTINE(eepmgr_SendRead) { send_request(rdram, ctx, EepRequest::kRead); }
+GAME_ROUTINE(eepmgr_SendWrite) { send_request(rdram, ctx, EepRequest::kWrite); }
 
 // (record): r2 = the reply; the request slot is free again.
 GAME_FUNC(0x8007D508, 0xD8) {
     Frame f(rdram, ctx);
-    uint32_t mgr = f.arg_u32(0);
+    const uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
-    uint32_t slot = frame.addr(0);
-    f.call<osRecvMesg_zadove>(mgr + kReplyQueue, slot, kMesgBlock);
-    wr<int16_t>(rdram, mgr + kRequest, kKindFree);
-    set_result(ctx, static_cast<int32_t>(u32_at(rdram, slot)));
+    const uint32_t slot = frame.addr(0);
+    f.call<osRecvMesg_zadove>(EepMgr::reply_queue.at(mgr), slot, kBlock);
+    f.set(EepMgr::request.at(mgr), EepRequest::kind, EepRequest::kFree);
+    f.ret(f.rd<uint32_t>(slot));
 }
-
-

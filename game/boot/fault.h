@@ -1,106 +1,15 @@
-// The fault manager and its crash screen: the fault thread, the fatal stop's
-// screen, framebuffer drawing with the game's 8 x 8 font, and the unlock
-// sequence on controller 1.
+// The fault manager and its crash screen: the unlock sequence on
+// controller 1, the fatal stop's screen, the register page's readings of a
+// thread record, and the patterned stack frame the crash screen's routines
+// open.
 #pragma once
 
 #include "game/function.h"
-#include "game/fault.h"
-#include "game/os.h"
-#include "zadove/translated.h"
 
-namespace fault {
+namespace game::boot {
 
-// FaultMgrState and its neighbours in the game's data.
-constexpr uint32_t kMgr = 0x80108698;
-constexpr uint32_t kThread = kMgr + 0x000;
-constexpr uint32_t kQueue = kMgr + 0x5B0;
-constexpr uint32_t kQueueSlot = kMgr + 0x5C8;
-constexpr uint32_t kFramebuffer = kMgr + 0x5CC;  // u32
-constexpr uint32_t kWidth = kMgr + 0x5D0;        // u16, the row stride
-constexpr uint32_t kDepth = kMgr + 0x5D2;        // u16
-constexpr uint32_t kStackBottom = kMgr + 0x5D8;
-constexpr uint32_t kStackTop = 0x80109070;
-constexpr uint32_t kStackEntry = 0x80109070;
-constexpr uint32_t kStackName = 0x800B1A38;
-constexpr uint32_t kThreadId = 2;
-constexpr uint32_t kThreadPriority = 127;
-
-constexpr uint32_t kPads = 0x80108630;      // four PadState records read by the screen
-constexpr uint32_t kPageIndex = 0x80108690;  // s32, first registry entry of the overlay page
-constexpr uint32_t kWordTable = 0x80109090;  // 16 x u32
-constexpr uint32_t kResume = 0x800A8000;
-constexpr uint32_t kCrashKind = 0x800A8004;
-constexpr uint32_t kDisplayEnable = 0x800A8008;
-constexpr uint32_t kFont = 0x800A800C;
-constexpr uint32_t kCauseNames = 0x800A840C;
-constexpr uint32_t kFpeNames = 0x800A8454;
-constexpr uint32_t kTextColour = 0x800A846C;  // u16 pixel value
-constexpr uint32_t kFloatDivisor = 0x800B1AC0;
-
-constexpr uint32_t kMemSize = 0x80000318;
-constexpr uint32_t kScreenBytes = 320 * 240 * 2;
-constexpr uint32_t kClockRateHi = 0x800AAC40;  // 64-bit console clock rate, high word first
-constexpr uint32_t kPadMgr = 0x8010DF40;
-
-// Addresses of the game's own routines that are passed on by address.
-constexpr uint32_t kPrintCallbackAddr = 0x8006F7FC;
-constexpr uint32_t kThreadEntryAddr = 0x80070FB0;
-constexpr uint32_t kPadCopyOut = 0x80074C88;  // controller manager copy-out
-
-enum CrashKind : int32_t { kNone = 0, kCpuBreak = 1, kFault = 2, kOther = 3, kFatalStop = 4 };
-
-constexpr uint16_t kColourNormal = 0xFFFF;
-constexpr uint16_t kColourHeading = 0x7FC1;
-constexpr uint16_t kColourCurrentOverlay = 0xFFC1;
-constexpr uint16_t kColourMemory = 0x7BFF;
-constexpr uint16_t kBoxPixel = 0x0001;
-
-// Console thread record, the fields the crash screen reads.
-namespace thread {
-constexpr uint32_t kPriority = 0x04;
-constexpr uint32_t kNext = 0x0C;
-constexpr uint32_t kFlags = 0x12;  // u16: bit 0 CPU break, bit 1 fault
-constexpr uint32_t kId = 0x14;
-// General register n (at, v0, ... ra; n = 0..28), low word.
-constexpr uint32_t reg(int n) { return 0x24 + 8 * static_cast<uint32_t>(n); }
-constexpr int kSp = 26;
-constexpr int kRa = 28;
-constexpr uint32_t kStatus = 0x118;
-constexpr uint32_t kPc = 0x11C;
-constexpr uint32_t kCause = 0x120;
-constexpr uint32_t kBadVaddr = 0x124;
-constexpr uint32_t kFpcsr = 0x12C;
-constexpr uint32_t freg(int even) { return 0x134 + 4 * static_cast<uint32_t>(even); }  // f(2k) at +0x134 + 8k
-}  // namespace thread
-
-// Overlay registry of the object core.
-namespace registry {
-constexpr uint32_t kCount = 0x800DA83C;
-constexpr uint32_t kEntries = 0x800DA840;
-constexpr uint32_t kEntrySize = 16;
-constexpr uint32_t kRam = 0x0;
-constexpr uint32_t kId = 0x4;  // s16
-constexpr uint32_t kLinkStart = 0x8;
-constexpr uint32_t kLinkEnd = 0xC;
-}  // namespace registry
-
-// PadState fields the unlock sequence reads.
-namespace pad {
-constexpr uint32_t kHeld = 0x00;     // u16
-constexpr uint32_t kPressed = 0x0C;  // u16
-}  // namespace pad
-
-// Buttons of controller 1.
-namespace button {
-constexpr uint16_t kA = 0x8000, kB = 0x4000, kZ = 0x2000, kStart = 0x1000;
-constexpr uint16_t kDUp = 0x0800, kDDown = 0x0400, kDLeft = 0x0200, kDRight = 0x0100;
-constexpr uint16_t kL = 0x0020, kR = 0x0010;
-constexpr uint16_t kCUp = 0x0008, kCDown = 0x0004, kCLeft = 0x0002, kCRight = 0x0001;
-}  // namespace button
-
-// The unlock sequence's state machine, one poll at a time. step() judges a
-// poll and says whether the time test is due; the caller runs it and calls
-// finish_timed().
+// The unlock sequence's state machine, one poll at a time. combo_step()
+// judges a poll and says whether the time test is due; the caller runs it.
 struct ComboState {
     int32_t state = 0;
     bool release = false;
@@ -113,6 +22,28 @@ ComboPoll combo_step(uint8_t* rdram, zadove_context* ctx, ComboState& s, uint16_
 void draw_hungup_screen(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t line);
 // The fatal stop after the port's report (steps that never return).
 [[noreturn]] void hungup_screen_forever(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t line);
+
+// Exception-cause name index: the reserved codes 23 (watch) and 31 (VCE)
+// are folded onto the two names after the first sixteen.
+inline uint32_t cause_index(uint32_t cause) {
+    const uint32_t i = (cause >> 2) & 31;
+    if (i == 23) return 16;
+    if (i == 31) return 17;
+    return i;
+}
+// Whether a single-precision value is shown with its value (zero or normal).
+inline bool freg_printable(uint32_t bits) {
+    const uint32_t e = (bits >> 23) & 0xFF;
+    return (e == 0 && bits == 0) || (e >= 1 && e <= 254);
+}
+// First set exception bit among 17..12, as an index into the name table;
+// -1 when none is set.
+inline int fpcsr_index(uint32_t v) {
+    for (int i = 0; i < 6; i++) {
+        if (v & (1u << (17 - i))) return i;
+    }
+    return -1;
+}
 
 // Fills a routine's new console frame with the debug pattern, as the game's
 // compiler did, from the word below the caller's sp down to the new sp.
@@ -130,5 +61,7 @@ private:
 };
 constexpr uint32_t kFramePattern = 0xFFFA5A5A;
 
-}  // namespace fault
+// Bytes of the 320 x 240 16-bit screen the crash screen draws into.
+constexpr uint32_t kScreenBytes = 320 * 240 * 2;
 
+}  // namespace game::boot

@@ -11,5 +11,5 @@ GAME_ROUTINE(Fault_HungUp) {
     uint32_t file = f.arg_u32(0);
     int32_t line = f.arg_s32(1);
     tavik_report_hungup(rdram, ctx);
-    fault::hungup_screen_forever(rdram, ctx, file, line);
+    game::boot::hungup_screen_forever(rdram, ctx, file, line);
 }

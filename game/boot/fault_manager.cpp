@@ -4,12 +4,21 @@
 #include "game/function.h"
 #include <bit>
 
+#include "boot/console_time.h"
 #include "boot/fault.h"
-#include "boot/stack_check.h"
-#include "game/sections.h"
-#include "libc/libc.h"
+#include "game/os.h"
+#include "game/records/fault.h"
+#include "game/records/os.h"
+#include "game/records/overlay_registry.h"
+#include "game/records/pad.h"
 
-using namespace fault;
+using namespace game::boot;
+using game::CrashScreen;
+using game::FaultMgrState;
+using game::FaultTexts;
+using game::OSThread;
+using game::PadButton;
+using game::PadState;
 
 namespace {
 
@@ -17,52 +26,27 @@ constexpr uint32_t kEventCpuBreak = 10;
 constexpr uint32_t kEventFault = 12;
 constexpr uint32_t kMsgCpuBreak = 1;
 constexpr uint32_t kMsgFault = 2;
-constexpr uint32_t kOsMesgBlock = 1;
 constexpr uint32_t kStackMinFree = 256;
-
-// Debug-print formats (game data).
-constexpr uint32_t kFmtCpuBreak = 0x800B1924;
-constexpr uint32_t kFmtFault = 0x800B195C;
-constexpr uint32_t kFmtOtherMsg = 0x800B1990;
-constexpr uint32_t kFmtFaultedThread = 0x800B19C4;
-constexpr uint32_t kFmtFoundThread = 0x800B19E8;
-constexpr uint32_t kFmtWaitThread = 0x800B1A04;
-constexpr uint32_t kTextThreadFile = 0x800B1A18;
-constexpr uint32_t kTextThreadWhat = 0x800B1A20;
+constexpr uint32_t kThreadId = 2;
+constexpr uint32_t kThreadPriority = 127;
 constexpr int32_t kThreadLine = 1150;
-constexpr uint32_t kFmtHungUp = 0x800B1A40;
-constexpr uint32_t kFmtWaitHungUp = 0x800B1A50;
-constexpr uint32_t kTextHungUpFile = 0x800B1A64;
-constexpr uint32_t kTextHungUpWhat = 0x800B1A6C;
 constexpr int32_t kHungUpLine = 1247;
-constexpr uint32_t kFmtComboStart = 0x800B1720;
-constexpr uint32_t kFmtReleased = 0x800B1798;
-constexpr uint32_t kFmtResetHeld = 0x800B17A4;
-constexpr uint32_t kFmtComboTime = 0x800B17B0;
-constexpr uint32_t kFmtLogHead = 0x800B1570;
-constexpr uint32_t kFmtLogThread = 0x800B1574;
-constexpr uint32_t kFmtLogCause = 0x800B1584;
-constexpr uint32_t kFmtLogPc = 0x800B1598;
-constexpr uint32_t kFmtLogRegLine = 0x800B15B8;  // + 0x20 per line
-constexpr uint32_t kFmtLogS8Ra = 0x800B16D8;
-constexpr uint32_t kFmtLogBeforeFpcsr = 0x800B16F8;
-constexpr uint32_t kFmtLogAfterFpcsr = 0x800B16FC;
-constexpr uint32_t kFmtLogFLineEnd = 0x800B1700;  // + 4 per line
-constexpr uint32_t kFmtLogFReg = 0x800B13B4;
-constexpr uint32_t kFmtLogFRegOnly = 0x800B13C4;
-constexpr uint32_t kFmtLogFpcsr = 0x800B13F4;
-constexpr uint32_t kFmtLogFpcsrName = 0x800B1404;
+
+constexpr uint32_t kMgr = FaultMgrState::kAddress;
+constexpr uint32_t kQueue = FaultMgrState::queue.offset + kMgr;
+constexpr uint32_t kThread = FaultMgrState::thread.offset + kMgr;
+constexpr uint32_t kStackTop = FaultMgrState::stack_check.offset + kMgr;
 
 constexpr uint16_t kInputKeys = 0xD00F;  // A, B, Start and the C buttons
 constexpr double kComboTimeLimit = 50.0;
 
 // The unlock sequence: a three-button hold with one fresh press, eight
 // single buttons, a two-button chord (either order), a closing hold.
-constexpr uint16_t kOpenHold = button::kZ | button::kL | button::kR;
-constexpr uint16_t kSteps[8] = {button::kDUp, button::kDDown, button::kDLeft, button::kDRight,
-                                button::kCUp, button::kCDown, button::kCLeft, button::kCRight};
-constexpr uint16_t kChordFirst = button::kA, kChordSecond = button::kB;
-constexpr uint16_t kCloseHold = button::kL | button::kR | button::kStart;
+constexpr uint16_t kOpenHold = PadButton::kZ | PadButton::kL | PadButton::kR;
+constexpr uint16_t kSteps[8] = {PadButton::kDUp, PadButton::kDDown, PadButton::kDLeft, PadButton::kDRight,
+                                PadButton::kCUp, PadButton::kCDown, PadButton::kCLeft, PadButton::kCRight};
+constexpr uint16_t kChordFirst = PadButton::kA, kChordSecond = PadButton::kB;
+constexpr uint16_t kCloseHold = PadButton::kL | PadButton::kR | PadButton::kStart;
 constexpr int32_t kStateChord = 9, kStateFirstOnly = 91, kStateSecondOnly = 92, kStateClose = 10;
 
 template <class... Args>
@@ -70,21 +54,14 @@ void log(uint8_t* rdram, zadove_context* ctx, uint32_t fmt, Args... args) {
     game::call<osSyncPrintf>(rdram, ctx, fmt, args...);
 }
 
-uint32_t u32(uint8_t* rdram, uint32_t addr) { return rd<uint32_t>(rdram, addr); }
-
-uint64_t clock_rate(uint8_t* rdram) { return rd<uint64_t>(rdram, kClockRateHi); }
-
-uint64_t os_time(uint8_t* rdram, zadove_context* ctx) {
-    game::call<osGetTime_zadove>(rdram, ctx);
-    return (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
-}
+uint64_t clock_rate(uint8_t* rdram) { return game::OsGlobals::clock_rate.get(rdram); }
 
 void sleep_ms(uint8_t* rdram, zadove_context* ctx, int32_t ms) { game::call<Fault_Sleep>(rdram, ctx, ms); }
 
 // The crash screen's own read of the controllers: mode 0 leaves the game's
 // records alone.
 void read_pads(uint8_t* rdram, zadove_context* ctx) {
-    game::call<func_80074C88>(rdram, ctx, kPadMgr, kPads, 0u);
+    game::call<func_80074C88>(rdram, ctx, game::PadMgr::kAddress, CrashScreen::pads.addr, 0u);
 }
 
 // A hold of exactly the three buttons with exactly one of them fresh.
@@ -93,7 +70,7 @@ bool hold_with_fresh_press(uint16_t hold, uint16_t pressed, uint16_t held) {
 }
 
 void wait_until_enabled_then_unlock(uint8_t* rdram, zadove_context* ctx) {
-    while (rd<int32_t>(rdram, kDisplayEnable) == 0) sleep_ms(rdram, ctx, 1000);
+    while (CrashScreen::display_enable.get(rdram) == 0) sleep_ms(rdram, ctx, 1000);
     sleep_ms(rdram, ctx, 500);
     game::call<Fault_WaitButtonCombo>(rdram, ctx);
 }
@@ -101,18 +78,18 @@ void wait_until_enabled_then_unlock(uint8_t* rdram, zadove_context* ctx) {
 // Time since the sequence began in microseconds, over the game's divisor.
 float combo_quotient(uint8_t* rdram, zadove_context* ctx, uint64_t start) {
     uint64_t per_us = clock_rate(rdram) / 15625;
-    uint64_t elapsed = per_us == 0 ? 0 : (os_time(rdram, ctx) - start) * 64 / per_us;
-    return static_cast<float>(elapsed) / rd<float>(rdram, kFloatDivisor);
+    const uint64_t elapsed = per_us == 0 ? 0 : (console_time(Frame(rdram, ctx)) - start) * 64 / per_us;
+    return static_cast<float>(elapsed) / CrashScreen::time_divisor.get(rdram);
 }
 
 }  // namespace
 
-namespace fault {
+namespace game::boot {
 
 ComboPoll combo_step(uint8_t* rdram, zadove_context* ctx, ComboState& s, uint16_t pressed, uint16_t held) {
     if (held == 0) {
         if (s.release) {
-            log(rdram, ctx, kFmtReleased, s.state, 0);
+            log(rdram, ctx, FaultTexts::kReleased, s.state, 0);
             s.release = false;
         }
         return ComboPoll::kNext;
@@ -120,7 +97,7 @@ ComboPoll combo_step(uint8_t* rdram, zadove_context* ctx, ComboState& s, uint16_
     if (pressed == 0) return ComboPoll::kNext;
     if (s.release) {
         s.state = 0;
-        log(rdram, ctx, kFmtResetHeld, 0, 1);
+        log(rdram, ctx, FaultTexts::kResetHeld, 0, 1);
     }
     int32_t st = s.state;
     if (st == 0) {
@@ -154,10 +131,11 @@ ComboPoll combo_step(uint8_t* rdram, zadove_context* ctx, ComboState& s, uint16_
 }
 
 void hungup_screen_forever(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t line) {
-    wr<int32_t>(rdram, kCrashKind, kFatalStop);
-    log(rdram, ctx, kFmtHungUp, file, line);
-    uint32_t id = static_cast<uint32_t>(game::call<osGetThreadId_zadove>(rdram, ctx, 0u));
-    log(rdram, ctx, kFmtWaitHungUp, id, kTextHungUpFile, kHungUpLine, kTextHungUpWhat, rd<int32_t>(rdram, kDisplayEnable));
+    CrashScreen::crash_kind.set(rdram, CrashScreen::kFatalStop);
+    log(rdram, ctx, FaultTexts::kHungUp, file, line);
+    const auto id = static_cast<uint32_t>(game::call<osGetThreadId_zadove>(rdram, ctx, 0u));
+    log(rdram, ctx, FaultTexts::kWaitHungUp, id, FaultTexts::kHungUpFile, kHungUpLine, FaultTexts::kHungUpWhat,
+        CrashScreen::display_enable.get(rdram));
     wait_until_enabled_then_unlock(rdram, ctx);
     for (;;) {
         draw_hungup_screen(rdram, ctx, file, line);
@@ -165,16 +143,18 @@ void hungup_screen_forever(uint8_t* rdram, zadove_context* ctx, uint32_t file, i
     }
 }
 
-}  // namespace fault
+}  // namespace game::boot
 
 GAME_ROUTINE(Fault_Init) {
     Frame f(rdram, ctx);
-    wr<int32_t>(rdram, kDisplayEnable, 1);
-    uint32_t fb = (u32(rdram, kMemSize) | 0x80000000u) - kScreenBytes;
+    f.set(CrashScreen::display_enable, 1);
+    const uint32_t fb = (f.get(game::OsGlobals::mem_size) | 0x80000000u) - kScreenBytes;
     f.call<Fault_SetFramebuffer>(fb, 320u, 16u);
-    f.call<osCreateMesgQueue_zadove>(kQueue, kQueueSlot, 1u);
-    f.call<StackCheck_Init>(kStackEntry, kStackBottom, kStackTop, 0u, kStackMinFree, kStackName);
-    f.call<osCreateThread_zadove>(kThread, kThreadId, kThreadEntryAddr, 0u, kStackTop, kThreadPriority);
+    f.call<osCreateMesgQueue_zadove>(kQueue, FaultMgrState::queue_slot.at(kMgr), 1u);
+    f.call<StackCheck_Init>(kStackTop, kMgr + FaultMgrState::kStack, kStackTop, 0u, kStackMinFree,
+                            FaultMgrState::kStackName);
+    f.call<osCreateThread_zadove>(kThread, kThreadId, game::function_address<&Fault_ThreadEntry>, 0u, kStackTop,
+                                  kThreadPriority);
     f.call<osStartThread_zadove>(kThread);
 }
 
@@ -187,36 +167,37 @@ GAME_NAMED_FUNC(Fault_ThreadEntry, 0x80070FB0, 0x3D0) {
         while (t == 0) {
             PatternedStackFrame frame(rdram, ctx, 8);
             uint32_t msg = frame.addr(0);
-            f.call<osRecvMesg_zadove>(kQueue, msg, kOsMesgBlock);
-            uint32_t m = u32(rdram, msg);
+            f.call<osRecvMesg_zadove>(kQueue, msg, static_cast<uint32_t>(game::OSMesgQueue::kBlock));
+            const uint32_t m = f.rd<uint32_t>(msg);
             if (m == kMsgCpuBreak) {
-                wr<int32_t>(rdram, kCrashKind, kCpuBreak);
-                log(rdram, ctx, kFmtCpuBreak);
+                f.set(CrashScreen::crash_kind, CrashScreen::kCpuBreak);
+                log(rdram, ctx, FaultTexts::kCpuBreak);
             } else if (m == kMsgFault) {
-                wr<int32_t>(rdram, kCrashKind, kFault);
-                log(rdram, ctx, kFmtFault);
+                f.set(CrashScreen::crash_kind, CrashScreen::kFault);
+                log(rdram, ctx, FaultTexts::kFault);
             } else {
-                wr<int32_t>(rdram, kCrashKind, kOther);
-                log(rdram, ctx, kFmtOtherMsg);
+                f.set(CrashScreen::crash_kind, CrashScreen::kOther);
+                log(rdram, ctx, FaultTexts::kOtherMsg);
             }
             t = static_cast<uint32_t>(f.call<__osGetCurrFaultedThread>());
-            log(rdram, ctx, kFmtFaultedThread, t);
+            log(rdram, ctx, FaultTexts::kFaultedThread, t);
             if (t == 0) {
                 t = static_cast<uint32_t>(f.call<FindFaultedThread>());
-                log(rdram, ctx, kFmtFoundThread, t);
+                log(rdram, ctx, FaultTexts::kFoundThread, t);
             }
         }
         f.call<Fault_LogThreadContext>(t);
         uint32_t id = static_cast<uint32_t>(f.call<osGetThreadId_zadove>(0u));
-        log(rdram, ctx, kFmtWaitThread, id, kTextThreadFile, kThreadLine, kTextThreadWhat, rd<int32_t>(rdram, kDisplayEnable));
+        log(rdram, ctx, FaultTexts::kWaitThread, id, FaultTexts::kThreadFile, kThreadLine, FaultTexts::kThreadWhat,
+            f.get(CrashScreen::display_enable));
         wait_until_enabled_then_unlock(rdram, ctx);
-        while (rd<int32_t>(rdram, kResume) == 0) {
+        while (f.get(CrashScreen::resume) == 0) {
             f.call<Fault_DisplayFramebuffer>();
-            wr<int32_t>(rdram, kPageIndex, 0);
+            f.set(CrashScreen::page_index, 0);
             do {
                 f.call<func_80070988>(t);
                 f.call<Fault_WaitInput>();
-            } while (rd<int32_t>(rdram, kPageIndex) < rd<int32_t>(rdram, registry::kCount));
+            } while (f.get(CrashScreen::page_index) < f.get(game::OvlRegistry::count));
             f.call<Fault_PrintDebuggerInfo>();
             f.call<Fault_WaitInput>();
             f.call<Fault_PrintThreadContext>(t);
@@ -239,31 +220,32 @@ GAME_ROUTINE(Fault_Sleep) {
 
 GAME_ROUTINE(Fault_WaitInput) {
     Frame f(rdram, ctx);
-    f.call<Fault_WaitInputImpl>(); }
+    f.call<Fault_WaitInputImpl>();
+}
 
 GAME_ROUTINE(Fault_WaitInputImpl) {
     do {
         sleep_ms(rdram, ctx, 16);
         read_pads(rdram, ctx);
-    } while ((rd<uint16_t>(rdram, kPads + pad::kPressed) & kInputKeys) == 0);
+    } while ((PadState::pressed.get(rdram, CrashScreen::pads.at(0)) & kInputKeys) == 0);
 }
 
 GAME_ROUTINE(Fault_WaitButtonCombo) {
-    log(rdram, ctx, kFmtComboStart);
+    log(rdram, ctx, FaultTexts::kComboStart);
     ComboState s;
     uint64_t start = 0;
     for (;;) {
         sleep_ms(rdram, ctx, 16);
         read_pads(rdram, ctx);
-        uint16_t pressed = rd<uint16_t>(rdram, kPads + pad::kPressed);
-        uint16_t held = rd<uint16_t>(rdram, kPads + pad::kHeld);
+        const uint16_t pressed = PadState::pressed.get(rdram, CrashScreen::pads.at(0));
+        const uint16_t held = PadState::buttons.get(rdram, CrashScreen::pads.at(0));
         int32_t before = s.state;
         if (combo_step(rdram, ctx, s, pressed, held) == ComboPoll::kTimeTest) {
             float q = combo_quotient(rdram, ctx, start);
-            log(rdram, ctx, kFmtComboTime, static_cast<double>(q));
+            log(rdram, ctx, FaultTexts::kComboTime, static_cast<double>(q));
             if (q <= kComboTimeLimit) return;
         } else if (before != 1 && s.state == 1) {
-            start = os_time(rdram, ctx);
+            start = console_time(Frame(rdram, ctx));
         }
     }
 }
@@ -272,26 +254,28 @@ GAME_ROUTINE(FindFaultedThread) {
     Frame f(rdram, ctx);
     uint32_t t = static_cast<uint32_t>(f.call<__osGetActiveQueue>());
     uint32_t found = 0;
-    while (rd<int32_t>(rdram, t + thread::kPriority) != -1) {
-        int32_t pri = rd<int32_t>(rdram, t + thread::kPriority);
-        if (pri >= 1 && pri <= 126 && (rd<uint16_t>(rdram, t + thread::kFlags) & 3) != 0) {
+    // The active-thread list ends at the idle sentinel of priority -1.
+    while (f.get(t, OSThread::priority) != -1) {
+        const int32_t pri = f.get(t, OSThread::priority);
+        if (pri >= 1 && pri <= 126 &&
+            (f.get(t, OSThread::flags) & (OSThread::kFlagCpuBreak | OSThread::kFlagFault)) != 0) {
             found = t;
             break;
         }
-        t = u32(rdram, t + thread::kNext);
+        t = f.get(t, OSThread::active_next);
     }
-    f.ret(static_cast<int32_t>(found));
+    f.ret(found);
 }
 
 GAME_ROUTINE(Fault_ResumeThread) {
     Frame f(rdram, ctx);
     constexpr uint32_t kBreakInstruction = 0x0000000D;
     uint32_t t = f.arg_u32(0);
-    wr<uint32_t>(rdram, t + thread::kCause, 0u);
-    wr<uint32_t>(rdram, t + thread::kFpcsr, 0u);
-    uint32_t pc = u32(rdram, t + thread::kPc) + 4;
-    wr<uint32_t>(rdram, t + thread::kPc, pc);
-    wr<uint32_t>(rdram, pc, kBreakInstruction);
+    f.set(t, OSThread::cause, 0u);
+    f.set(t, OSThread::fpcsr, 0u);
+    const uint32_t pc = f.get(t, OSThread::pc) + 4;
+    f.set(t, OSThread::pc, pc);
+    f.wr<uint32_t>(pc, kBreakInstruction);
     f.call<osWritebackDCache_zadove>(pc, 4u);
     f.call<osInvalICache_zadove>(pc, 4u);
     f.call<osStartThread_zadove>(t);
@@ -300,57 +284,51 @@ GAME_ROUTINE(Fault_ResumeThread) {
 // --- The register dump on the debug print -----------------------------------
 
 namespace {
-bool freg_printable(uint32_t bits) {
-    uint32_t e = (bits >> 23) & 0xFF;
-    return (e == 0 && bits == 0) || (e >= 1 && e <= 254);
-}
+// A saved general register's low word.
+uint32_t treg(const Frame& f, uint32_t t, int n) { return OSThread::gpr_low.get(f.rdram, t, static_cast<uint32_t>(n)); }
+// Where the single-precision value of f(n), n even, lies.
+uint32_t freg_at(uint32_t t, int n) { return OSThread::fpr_even.at(t, static_cast<uint32_t>(n / 2)); }
 }  // namespace
 
 GAME_ROUTINE(Fault_LogFReg) {
     Frame f(rdram, ctx);
     int32_t n = f.arg_s32(0);
-    uint32_t bits = u32(rdram, f.arg_u32(1));
+    const uint32_t bits = f.rd<uint32_t>(f.arg_u32(1));
     if (freg_printable(bits)) {
-        log(rdram, ctx, kFmtLogFReg, n, static_cast<double>(zadove_bits_to_float(bits)));
+        log(rdram, ctx, FaultTexts::kLogFReg, n, static_cast<double>(zadove_bits_to_float(bits)));
     } else {
-        log(rdram, ctx, kFmtLogFRegOnly, n);
+        log(rdram, ctx, FaultTexts::kLogFRegOnly, n);
     }
 }
 
 GAME_ROUTINE(Fault_LogFPCSR) {
     Frame f(rdram, ctx);
     uint32_t v = f.arg_u32(0);
-    log(rdram, ctx, kFmtLogFpcsr, v);
-    for (uint32_t i = 0; i < 6; i++) {
-        if (v & (1u << (17 - i))) {
-            log(rdram, ctx, kFmtLogFpcsrName, u32(rdram, kFpeNames + 4 * i));
-            break;
-        }
-    }
+    log(rdram, ctx, FaultTexts::kLogFpcsr, v);
+    const int i = fpcsr_index(v);
+    if (i >= 0) log(rdram, ctx, FaultTexts::kLogFpcsrName, CrashScreen::fpe_names.get(rdram, static_cast<uint32_t>(i)));
 }
 
 GAME_ROUTINE(Fault_LogThreadContext) {
     Frame f(rdram, ctx);
     uint32_t t = f.arg_u32(0);
-    auto reg = [&](int n) { return u32(rdram, t + thread::reg(n)); };
-    uint32_t cause = (u32(rdram, t + thread::kCause) >> 2) & 31;
-    if (cause == 23) cause = 16;
-    if (cause == 31) cause = 17;
-    log(rdram, ctx, kFmtLogHead);
-    log(rdram, ctx, kFmtLogThread, t);
-    log(rdram, ctx, kFmtLogCause, u32(rdram, t + thread::kId), u32(rdram, kCauseNames + 4 * cause));
-    log(rdram, ctx, kFmtLogPc, u32(rdram, t + thread::kPc), u32(rdram, t + thread::kStatus), u32(rdram, t + thread::kBadVaddr));
+    auto reg = [&](int n) { return treg(f, t, n); };
+    const uint32_t cause = cause_index(f.get(t, OSThread::cause));
+    log(rdram, ctx, FaultTexts::kLogHead);
+    log(rdram, ctx, FaultTexts::kLogThread, t);
+    log(rdram, ctx, FaultTexts::kLogCause, f.get(t, OSThread::id), CrashScreen::cause_names.get(rdram, cause));
+    log(rdram, ctx, FaultTexts::kLogPc, f.get(t, OSThread::pc), f.get(t, OSThread::status), f.get(t, OSThread::bad_vaddr));
     for (int k = 0; k < 9; k++) {
-        log(rdram, ctx, kFmtLogRegLine + 0x20 * static_cast<uint32_t>(k), reg(3 * k), reg(3 * k + 1), reg(3 * k + 2));
+        log(rdram, ctx, FaultTexts::kLogRegLine + 0x20 * static_cast<uint32_t>(k), reg(3 * k), reg(3 * k + 1),
+            reg(3 * k + 2));
     }
-    log(rdram, ctx, kFmtLogS8Ra, reg(27), reg(thread::kRa));
-    log(rdram, ctx, kFmtLogBeforeFpcsr);
-    f.call<Fault_LogFPCSR>(u32(rdram, t + thread::kFpcsr));
-    log(rdram, ctx, kFmtLogAfterFpcsr);
+    log(rdram, ctx, FaultTexts::kLogS8Ra, reg(27), reg(OSThread::kRegRa));
+    log(rdram, ctx, FaultTexts::kLogBeforeFpcsr);
+    f.call<Fault_LogFPCSR>(f.get(t, OSThread::fpcsr));
+    log(rdram, ctx, FaultTexts::kLogAfterFpcsr);
     for (int j = 0; j < 8; j++) {
-        f.call<Fault_LogFReg>(4 * j, t + thread::freg(4 * j));
-        f.call<Fault_LogFReg>(4 * j + 2, t + thread::freg(4 * j + 2));
-        log(rdram, ctx, kFmtLogFLineEnd + 4 * static_cast<uint32_t>(j));
+        f.call<Fault_LogFReg>(4 * j, freg_at(t, 4 * j));
+        f.call<Fault_LogFReg>(4 * j + 2, freg_at(t, 4 * j + 2));
+        log(rdram, ctx, FaultTexts::kLogFLineEnd + 4 * static_cast<uint32_t>(j));
     }
 }
-

@@ -3,50 +3,38 @@
 // pages (overlays, memory figures, registers, word table, stack).
 #include "game/function.h"
 #include "boot/fault.h"
-#include "game/sections.h"
-#include "libc/libc.h"
+#include "game/os.h"
+#include "game/records/fault.h"
+#include "game/records/heap_block.h"
+#include "game/records/os.h"
+#include "game/records/overlay_registry.h"
 
-using namespace fault;
+using namespace game::boot;
+using game::CrashScreen;
+using game::FaultTexts;
+using game::OSThread;
+using game::OvlRegistry;
+using game::OvlRegistryEntry;
 
 namespace {
 
-constexpr uint32_t kGlyphGroupBytes = 64;  // eight codes: 8 rows of two words
 constexpr int kGlyphSize = 8;
 constexpr int kCharAdvance = 6;
 
-// Formats of the pages (game data).
-constexpr uint32_t kFmtOverlayHead = 0x800B17DC;
-constexpr uint32_t kFmtOverlayPc = 0x800B17E8;
-constexpr uint32_t kFmtOverlayRa = 0x800B17F0;
-constexpr uint32_t kFmtOverlayDelta = 0x800B17F8;
-constexpr uint32_t kFmtOverlayCurrent = 0x800B1804;
-constexpr uint32_t kFmtOverlayEntry = 0x800B17C0;
-constexpr uint32_t kFmtHeap[5] = {0x800B1820, 0x800B183C, 0x800B1858, 0x800B1874, 0x800B1890};
-constexpr uint32_t kHeapFigures[5] = {0x800A65AC, 0x800A65B0, 0x800A65B4, 0x800A65B8, 0x800A65BC};
-constexpr uint32_t kFmtFramebuffer = 0x800B18AC;
-constexpr uint32_t kFmtWidth = 0x800B18C4;
-constexpr uint32_t kFmtDepth = 0x800B18D8;
-constexpr uint32_t kFmtThreadCause = 0x800B140C;
-constexpr uint32_t kFmtPcStatus = 0x800B141C;
-constexpr uint32_t kFmtRegLine = 0x800B143C;  // + 0x20 per line
-constexpr uint32_t kFmtS8Ra = 0x800B155C;
-constexpr uint32_t kFmtFReg = 0x800B1394;
-constexpr uint32_t kFmtFRegOnly = 0x800B13A0;
-constexpr uint32_t kFmtFpcsr = 0x800B13E0;
-constexpr uint32_t kFmtFpcsrName = 0x800B13EC;
-constexpr uint32_t kFmtWordHead = 0x800B1910;
-constexpr uint32_t kFmtWord = 0x800B191C;
-constexpr uint32_t kFmtStackHead = 0x800B18EC;
-constexpr uint32_t kFmtStackRow = 0x800B1900;
-constexpr uint32_t kFmtStackWord = 0x800B1908;
-constexpr uint32_t kFmtHungUp = 0x800B1A84;
+constexpr uint32_t kMgr = game::FaultMgrState::kAddress;
+
+// The heap report's five words, in the order the memory page prints them.
+constexpr game::Field<uint32_t> kHeapFigures[5] = {game::HeapReport::argument, game::HeapReport::requested,
+                                                   game::HeapReport::free_bytes, game::HeapReport::used_bytes,
+                                                   game::HeapReport::free_blocks};
 
 // The page area every page clears first.
 constexpr int kPageX = 22, kPageY = 16, kPageW = 276, kPageH = 208;
 
-uint32_t u32(uint8_t* rdram, uint32_t addr) { return rd<uint32_t>(rdram, addr); }
+void set_colour(uint8_t* rdram, uint16_t colour) { CrashScreen::text_colour.set(rdram, colour); }
 
-void set_colour(uint8_t* rdram, uint16_t colour) { wr<uint16_t>(rdram, kTextColour, colour); }
+uint32_t framebuffer(uint8_t* rdram) { return game::FaultMgrState::framebuffer.get(rdram, kMgr); }
+uint32_t fb_width(uint8_t* rdram) { return game::FaultMgrState::width.get(rdram, kMgr); }
 
 void draw_rec(uint8_t* rdram, zadove_context* ctx, int x, int y, int w, int h) {
     game::call<Fault_DrawRec>(rdram, ctx, x, y, w, h);
@@ -58,17 +46,19 @@ void printf_at(uint8_t* rdram, zadove_context* ctx, int x, int y, uint32_t fmt, 
 }
 
 // The register-context value as the thread record holds it.
-uint32_t treg(uint8_t* rdram, uint32_t t, int n) { return u32(rdram, t + thread::reg(n)); }
+uint32_t treg(uint8_t* rdram, uint32_t t, int n) { return OSThread::gpr_low.get(rdram, t, static_cast<uint32_t>(n)); }
+// Where the single-precision value of f(n), n even, lies.
+uint32_t freg_at(uint32_t t, int n) { return OSThread::fpr_even.at(t, static_cast<uint32_t>(n / 2)); }
 
 // A stack word, read only where console RAM is.
 uint32_t stack_word(uint8_t* rdram, uint32_t addr) {
     if (addr < 0x80000000u || addr > 0x80800000u - 4) return 0;
-    return u32(rdram, addr);
+    return rd<uint32_t>(rdram, addr);
 }
 
 }  // namespace
 
-namespace fault {
+namespace game::boot {
 
 PatternedStackFrame::PatternedStackFrame(uint8_t* rdram, zadove_context* ctx, uint32_t bytes) : ctx_(ctx), saved_(ctx->r29) {
     uint32_t size = (bytes + 7u) & ~7u;
@@ -80,16 +70,17 @@ PatternedStackFrame::PatternedStackFrame(uint8_t* rdram, zadove_context* ctx, ui
 void draw_hungup_screen(uint8_t* rdram, zadove_context* ctx, uint32_t file, int32_t line) {
     game::call<Fault_DisplayFramebuffer>(rdram, ctx);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, 24);
-    printf_at(rdram, ctx, 30, 20, kFmtHungUp, file, line);
+    printf_at(rdram, ctx, 30, 20, FaultTexts::kHungUpScreen, file, line);
 }
 
-}  // namespace fault
+}  // namespace game::boot
 
 GAME_ROUTINE(Fault_SetFramebuffer) {
     Frame f(rdram, ctx);
-    wr<uint32_t>(rdram, kFramebuffer, f.arg_u32(0));
-    wr<uint16_t>(rdram, kWidth, static_cast<uint16_t>(f.arg_u32(1)));
-    wr<uint16_t>(rdram, kDepth, static_cast<uint16_t>(f.arg_u32(2)));
+    using game::FaultMgrState;
+    f.set(kMgr, FaultMgrState::framebuffer, f.arg_u32(0));
+    f.set(kMgr, FaultMgrState::width, static_cast<uint16_t>(f.arg_u32(1)));
+    f.set(kMgr, FaultMgrState::depth, static_cast<uint16_t>(f.arg_u32(2)));
 }
 
 GAME_ROUTINE(Fault_DisplayFramebuffer) {
@@ -97,11 +88,11 @@ GAME_ROUTINE(Fault_DisplayFramebuffer) {
     f.call<osViBlack_zadove>(0u);
     uint32_t current = static_cast<uint32_t>(f.call<osViGetCurrentFramebuffer_zadove>());
     if (current >= 0x80100000u) {
-        wr<uint32_t>(rdram, kFramebuffer,
-                     static_cast<uint32_t>(f.call<osViGetCurrentFramebuffer_zadove>()));
+        f.set(kMgr, game::FaultMgrState::framebuffer,
+              static_cast<uint32_t>(f.call<osViGetCurrentFramebuffer_zadove>()));
     } else {
-        uint32_t fb = (u32(rdram, kMemSize) | 0x80000000u) - kScreenBytes;
-        wr<uint32_t>(rdram, kFramebuffer, fb);
+        const uint32_t fb = (f.get(game::OsGlobals::mem_size) | 0x80000000u) - kScreenBytes;
+        f.set(kMgr, game::FaultMgrState::framebuffer, fb);
         f.call<osViSwapBuffer_zadove>(fb);
     }
 }
@@ -110,19 +101,19 @@ GAME_ROUTINE(Fault_DrawRec) {
     Frame f(rdram, ctx);
     int32_t x = f.arg_s32(0), y = f.arg_s32(1);
     int32_t w = f.arg_s32(2), h = f.arg_s32(3);
-    uint32_t fb = u32(rdram, kFramebuffer);
-    uint32_t width = rd<uint16_t>(rdram, kWidth);
+    const uint32_t fb = framebuffer(rdram);
+    const uint32_t width = fb_width(rdram);
     for (int32_t row = y; row < y + h; row++) {
         for (int32_t col = x; col < x + w; col++) {
-            wr<uint16_t>(rdram, fb + (static_cast<uint32_t>(row) * width + static_cast<uint32_t>(col)) * 2, kBoxPixel);
+            f.wr<uint16_t>(fb + (static_cast<uint32_t>(row) * width + static_cast<uint32_t>(col)) * 2,
+                           CrashScreen::kBoxPixel);
         }
     }
 }
 
 GAME_ROUTINE(Fault_PrintChar) {
     Frame f(rdram, ctx);
-    f.call<Fault_PrintCharImpl>(f.arg_u32(0), f.arg_u32(1),
-                f.arg_u32(2) & 0xFF);
+    f.call<Fault_PrintCharImpl>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2) & 0xFF);
 }
 
 GAME_ROUTINE(Fault_PrintCharImpl) {
@@ -132,18 +123,18 @@ GAME_ROUTINE(Fault_PrintCharImpl) {
     // The font holds codes 0-127 only; what lies past it is other data, so
     // higher codes draw no glyph.
     if (c < 128) {
-        uint32_t fb = u32(rdram, kFramebuffer);
-        uint32_t width = rd<uint16_t>(rdram, kWidth);
-        uint16_t colour = rd<uint16_t>(rdram, kTextColour);
-        uint32_t group = kFont + (c / 8) * kGlyphGroupBytes;
+        const uint32_t fb = framebuffer(rdram);
+        const uint32_t width = fb_width(rdram);
+        const uint16_t colour = f.get(CrashScreen::text_colour);
+        const uint32_t group = CrashScreen::font.addr + (c / 8) * CrashScreen::kFontGroupBytes;
         uint32_t word_of_row = (c % 8) >= 4 ? 4 : 0;
         uint32_t k = c % 4;
         for (int row = 0; row < kGlyphSize; row++) {
-            uint32_t bits = u32(rdram, group + static_cast<uint32_t>(row) * 8 + word_of_row);
+            const uint32_t bits = f.rd<uint32_t>(group + static_cast<uint32_t>(row) * 8 + word_of_row);
             for (int px = 0; px < kGlyphSize; px++) {
                 if (bits & (1u << (28 + k - 4 * static_cast<uint32_t>(px)))) {
                     uint32_t off = (static_cast<uint32_t>(y + row) * width + static_cast<uint32_t>(x + px)) * 2;
-                    wr<uint16_t>(rdram, fb + off, colour);
+                    f.wr<uint16_t>(fb + off, colour);
                 }
             }
         }
@@ -156,13 +147,14 @@ GAME_ROUTINE(Fault_Printf) {
     // The format's arguments continue from r7's home slot onto the caller's
     // stack, so the registers are spilled into the caller's argument area.
     uint32_t caller_sp = static_cast<uint32_t>(ctx->r29);
-    for (int i = 0; i < 4; i++) wr<uint32_t>(rdram, caller_sp + 4 * static_cast<uint32_t>(i), static_cast<uint32_t>(zadove_reg(ctx, 4 + i)));
-    uint32_t x = f.arg_u32(0), y = f.arg_u32(1), fmt = f.arg_u32(2);
+    for (int i = 0; i < 4; i++) f.wr<uint32_t>(caller_sp + 4 * static_cast<uint32_t>(i), f.arg_u32(i));
+    const uint32_t x = f.arg_u32(0), y = f.arg_u32(1), fmt = f.arg_u32(2);
     PatternedStackFrame frame(rdram, ctx, 0x20);
-    uint32_t pos = frame.addr(0x18);
-    wr<uint32_t>(rdram, pos, x);
-    wr<uint32_t>(rdram, pos + 4, y);
-    f.ret(f.call<_Printf>(kPrintCallbackAddr, pos, fmt, caller_sp + 12));
+    // The print position: x, then y.
+    const uint32_t pos = frame.addr(0x18);
+    f.wr<uint32_t>(pos, x);
+    f.wr<uint32_t>(pos + sizeof(uint32_t), y);
+    f.ret(f.call<_Printf>(game::function_address<&Fault_PrintCallback>, pos, fmt, caller_sp + 12));
 }
 
 GAME_NAMED_FUNC(Fault_PrintCallback, 0x8006F7FC, 0x104C) {
@@ -170,20 +162,20 @@ GAME_NAMED_FUNC(Fault_PrintCallback, 0x8006F7FC, 0x104C) {
     uint32_t pos = f.arg_u32(0), chars = f.arg_u32(1);
     int32_t count = f.arg_s32(2);
     for (int32_t i = 0; i < count; i++) {
-        uint32_t x = u32(rdram, pos), y = u32(rdram, pos + 4);
-        f.call<Fault_PrintChar>(x, y, static_cast<uint32_t>(rd<uint8_t>(rdram, chars + static_cast<uint32_t>(i))));
-        wr<uint32_t>(rdram, pos, x + kCharAdvance);
+        const uint32_t x = f.rd<uint32_t>(pos), y = f.rd<uint32_t>(pos + sizeof(uint32_t));
+        f.call<Fault_PrintChar>(x, y, static_cast<uint32_t>(f.rd<uint8_t>(chars + static_cast<uint32_t>(i))));
+        f.wr<uint32_t>(pos, x + kCharAdvance);
     }
-    f.ret(static_cast<int32_t>(pos));
+    f.ret(pos);
 }
 
 // --- Overlay page ---------------------------------------------------------
 
 namespace {
 void print_entry(uint8_t* rdram, zadove_context* ctx, int x, int y, uint32_t fmt, uint32_t e) {
-    uint32_t ram = u32(rdram, e + registry::kRam), start = u32(rdram, e + registry::kLinkStart);
-    uint32_t end = u32(rdram, e + registry::kLinkEnd);
-    int32_t id = rd<int16_t>(rdram, e + registry::kId);
+    const uint32_t ram = OvlRegistryEntry::ram.get(rdram, e), start = OvlRegistryEntry::link_start.get(rdram, e);
+    const uint32_t end = OvlRegistryEntry::link_end.get(rdram, e);
+    const int32_t id = OvlRegistryEntry::kind_id.get(rdram, e);
     printf_at(rdram, ctx, x, y, fmt, ram, ram + end - start, start, end, id);
 }
 }  // namespace
@@ -192,20 +184,20 @@ GAME_FUNC(0x80070848, 0x8C) {
     Frame f(rdram, ctx);
     uint32_t entry = f.arg_u32(0);
     int32_t row = f.arg_s32(1);
-    set_colour(rdram, kColourNormal);
-    print_entry(rdram, ctx, 32, row * 8, kFmtOverlayEntry, entry);
+    set_colour(rdram, CrashScreen::kColourNormal);
+    print_entry(rdram, ctx, 32, row * 8, FaultTexts::kOverlayEntry, entry);
 }
 
 GAME_FUNC(0x800708D4, 0xB4) {
     Frame f(rdram, ctx);
     constexpr int32_t kFirstRow = 4, kLastRow = 27;
     int32_t i = f.arg_s32(0);
-    int32_t count = rd<int32_t>(rdram, registry::kCount);
+    const int32_t count = f.get(OvlRegistry::count);
     int32_t row = kFirstRow;
     while (i < count && row <= kLastRow) {
-        uint32_t e = registry::kEntries + static_cast<uint32_t>(i) * registry::kEntrySize;
+        const uint32_t e = OvlRegistry::entries.at(static_cast<uint32_t>(i));
         i++;
-        if (u32(rdram, e + registry::kLinkStart) != 0) {
+        if (f.get(e, OvlRegistryEntry::link_start) != 0) {
             f.call<func_80070848>(e, row);
             row++;
         }
@@ -217,55 +209,57 @@ GAME_FUNC(0x80070988, 0x418) {
     Frame f(rdram, ctx);
     uint32_t t = f.arg_u32(0);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
-    uint32_t pc = u32(rdram, t + thread::kPc), ra = treg(rdram, t, thread::kRa);
-    int32_t count = rd<int32_t>(rdram, registry::kCount);
+    const uint32_t pc = f.get(t, OSThread::pc), ra = treg(rdram, t, OSThread::kRegRa);
+    const int32_t count = f.get(OvlRegistry::count);
     int32_t empty = 0;
     uint32_t match = 0, delta = 0;
     for (int32_t i = 0; i < count; i++) {
-        uint32_t e = registry::kEntries + static_cast<uint32_t>(i) * registry::kEntrySize;
-        uint32_t start = u32(rdram, e + registry::kLinkStart);
+        const uint32_t e = OvlRegistry::entries.at(static_cast<uint32_t>(i));
+        const uint32_t start = f.get(e, OvlRegistryEntry::link_start);
         if (start == 0) {
             empty++;
             continue;
         }
-        uint32_t ram = u32(rdram, e + registry::kRam), end = u32(rdram, e + registry::kLinkEnd);
+        const uint32_t ram = f.get(e, OvlRegistryEntry::ram), end = f.get(e, OvlRegistryEntry::link_end);
         if (pc >= ram && pc < ram + end - start) {
             match = e;
             delta = start - ram;
         }
     }
-    set_colour(rdram, kColourHeading);
-    printf_at(rdram, ctx, 28, 16, kFmtOverlayHead, count, empty);
-    printf_at(rdram, ctx, 95, 16, kFmtOverlayPc, pc + delta);
-    printf_at(rdram, ctx, 165, 16, kFmtOverlayRa, ra + delta);
-    printf_at(rdram, ctx, 235, 16, kFmtOverlayDelta, delta);
+    set_colour(rdram, CrashScreen::kColourHeading);
+    printf_at(rdram, ctx, 28, 16, FaultTexts::kOverlayHead, count, empty);
+    printf_at(rdram, ctx, 95, 16, FaultTexts::kOverlayPc, pc + delta);
+    printf_at(rdram, ctx, 165, 16, FaultTexts::kOverlayRa, ra + delta);
+    printf_at(rdram, ctx, 235, 16, FaultTexts::kOverlayDelta, delta);
     if (match != 0) {
-        set_colour(rdram, kColourCurrentOverlay);
-        print_entry(rdram, ctx, 32, 24, kFmtOverlayCurrent, match);
+        set_colour(rdram, CrashScreen::kColourCurrentOverlay);
+        print_entry(rdram, ctx, 32, 24, FaultTexts::kOverlayCurrent, match);
     }
-    wr<int32_t>(rdram, kPageIndex,
-                static_cast<int32_t>(f.call<func_800708D4>(rd<uint32_t>(rdram, kPageIndex))));
-    set_colour(rdram, kColourNormal);
+    f.set(CrashScreen::page_index, static_cast<int32_t>(f.call<func_800708D4>(f.get(CrashScreen::page_index))));
+    set_colour(rdram, CrashScreen::kColourNormal);
 }
 
 // --- Memory, word and stack pages -----------------------------------------
 
 GAME_ROUTINE(Fault_PrintDebuggerInfo) {
+    Frame f(rdram, ctx);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
-    set_colour(rdram, kColourMemory);
-    for (int i = 0; i < 5; i++) printf_at(rdram, ctx, 24, 32 + 8 * i, kFmtHeap[i], u32(rdram, kHeapFigures[i]));
-    printf_at(rdram, ctx, 24, 80, kFmtFramebuffer, u32(rdram, kFramebuffer));
-    printf_at(rdram, ctx, 24, 88, kFmtWidth, static_cast<uint32_t>(rd<uint16_t>(rdram, kWidth)));
-    printf_at(rdram, ctx, 24, 96, kFmtDepth, static_cast<uint32_t>(rd<uint16_t>(rdram, kDepth)));
-    set_colour(rdram, kColourNormal);
+    set_colour(rdram, CrashScreen::kColourMemory);
+    for (int i = 0; i < 5; i++) {
+        printf_at(rdram, ctx, 24, 32 + 8 * i, FaultTexts::kHeap[i], f.get(game::HeapReport::kAddress, kHeapFigures[i]));
+    }
+    printf_at(rdram, ctx, 24, 80, FaultTexts::kFramebuffer, framebuffer(rdram));
+    printf_at(rdram, ctx, 24, 88, FaultTexts::kWidth, fb_width(rdram));
+    printf_at(rdram, ctx, 24, 96, FaultTexts::kDepth, static_cast<uint32_t>(f.get(kMgr, game::FaultMgrState::depth)));
+    set_colour(rdram, CrashScreen::kColourNormal);
 }
 
 GAME_FUNC(0x80070DA0, 0x210) {
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
-    printf_at(rdram, ctx, 36, 18, kFmtWordHead);
-    for (uint32_t i = 0; i < 16; i++) {
-        printf_at(rdram, ctx, static_cast<int>(82 + 52 * (i % 4)), static_cast<int>(28 + 9 * (i / 4)), kFmtWord,
-                  u32(rdram, kWordTable + 4 * i));
+    printf_at(rdram, ctx, 36, 18, FaultTexts::kWordHead);
+    for (uint32_t i = 0; i < CrashScreen::word_table.count; i++) {
+        printf_at(rdram, ctx, static_cast<int>(82 + 52 * (i % 4)), static_cast<int>(28 + 9 * (i / 4)), FaultTexts::kWord,
+                  CrashScreen::word_table.get(rdram, i));
     }
 }
 
@@ -274,14 +268,14 @@ GAME_ROUTINE(Fault_PrintStackTrace) {
     constexpr int kRows = 22;
     constexpr int kColumns[4] = {82, 134, 186, 238};
     uint32_t t = f.arg_u32(0);
-    uint32_t a = treg(rdram, t, thread::kSp);
+    uint32_t a = treg(rdram, t, OSThread::kRegSp);
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, kPageH);
-    printf_at(rdram, ctx, 36, 18, kFmtStackHead, a);
+    printf_at(rdram, ctx, 36, 18, FaultTexts::kStackHead, a);
     for (int r = 0; r < kRows; r++) {
         int y = 28 + 9 * r;
-        printf_at(rdram, ctx, 28, y, kFmtStackRow, a);
+        printf_at(rdram, ctx, 28, y, FaultTexts::kStackRow, a);
         for (int x : kColumns) {
-            printf_at(rdram, ctx, x, y, kFmtStackWord, stack_word(rdram, a));
+            printf_at(rdram, ctx, x, y, FaultTexts::kStackWord, stack_word(rdram, a));
             a += 4;
         }
     }
@@ -289,38 +283,15 @@ GAME_ROUTINE(Fault_PrintStackTrace) {
 
 // --- Register page ----------------------------------------------------------
 
-namespace fault_regs {
-// Exception-cause name index: the reserved codes 23 (watch) and 31 (VCE)
-// are folded onto the two names after the first sixteen.
-inline uint32_t cause_index(uint32_t cause) {
-    uint32_t i = (cause >> 2) & 31;
-    if (i == 23) return 16;
-    if (i == 31) return 17;
-    return i;
-}
-// Whether a single-precision value is shown with its value (zero or normal).
-inline bool freg_printable(uint32_t bits) {
-    uint32_t e = (bits >> 23) & 0xFF;
-    return (e == 0 && bits == 0) || (e >= 1 && e <= 254);
-}
-// First set exception bit among 17..12, as an index into the name table.
-inline int fpcsr_index(uint32_t v) {
-    for (int i = 0; i < 6; i++) {
-        if (v & (1u << (17 - i))) return i;
-    }
-    return -1;
-}
-}  // namespace fault_regs
-
 GAME_ROUTINE(Fault_PrintFReg) {
     Frame f(rdram, ctx);
     int32_t x = f.arg_s32(0), y = f.arg_s32(1);
     int32_t n = f.arg_s32(2);
-    uint32_t bits = u32(rdram, f.arg_u32(3));
-    if (fault_regs::freg_printable(bits)) {
-        printf_at(rdram, ctx, x, y, kFmtFReg, n, static_cast<double>(zadove_bits_to_float(bits)));
+    const uint32_t bits = f.rd<uint32_t>(f.arg_u32(3));
+    if (freg_printable(bits)) {
+        printf_at(rdram, ctx, x, y, FaultTexts::kFReg, n, static_cast<double>(zadove_bits_to_float(bits)));
     } else {
-        printf_at(rdram, ctx, x, y, kFmtFRegOnly, n);
+        printf_at(rdram, ctx, x, y, FaultTexts::kFRegOnly, n);
     }
 }
 
@@ -328,30 +299,32 @@ GAME_ROUTINE(Fault_PrintFPCSR) {
     Frame f(rdram, ctx);
     int32_t x = f.arg_s32(0), y = f.arg_s32(1);
     uint32_t v = f.arg_u32(2);
-    printf_at(rdram, ctx, x, y, kFmtFpcsr, v);
-    int i = fault_regs::fpcsr_index(v);
-    if (i >= 0) printf_at(rdram, ctx, x + 100, y, kFmtFpcsrName, u32(rdram, kFpeNames + 4 * static_cast<uint32_t>(i)));
+    printf_at(rdram, ctx, x, y, FaultTexts::kFpcsr, v);
+    const int i = fpcsr_index(v);
+    if (i >= 0) {
+        printf_at(rdram, ctx, x + 100, y, FaultTexts::kFpcsrName, CrashScreen::fpe_names.get(rdram, static_cast<uint32_t>(i)));
+    }
 }
 
 GAME_ROUTINE(Fault_PrintThreadContext) {
     Frame f(rdram, ctx);
     uint32_t t = f.arg_u32(0);
-    uint32_t cause = fault_regs::cause_index(u32(rdram, t + thread::kCause));
+    const uint32_t cause = cause_index(f.get(t, OSThread::cause));
     draw_rec(rdram, ctx, kPageX, kPageY, kPageW, 24);
-    printf_at(rdram, ctx, 30, 20, kFmtThreadCause, u32(rdram, t + thread::kId), u32(rdram, kCauseNames + 4 * cause));
-    printf_at(rdram, ctx, 30, 29, kFmtPcStatus, u32(rdram, t + thread::kPc), u32(rdram, t + thread::kStatus),
-              u32(rdram, t + thread::kBadVaddr));
+    printf_at(rdram, ctx, 30, 20, FaultTexts::kThreadCause, f.get(t, OSThread::id), CrashScreen::cause_names.get(rdram, cause));
+    printf_at(rdram, ctx, 30, 29, FaultTexts::kPcStatus, f.get(t, OSThread::pc), f.get(t, OSThread::status),
+              f.get(t, OSThread::bad_vaddr));
     draw_rec(rdram, ctx, kPageX, 40, kPageW, 184);
     for (int k = 0; k < 9; k++) {
-        printf_at(rdram, ctx, 30, 42 + 9 * k, kFmtRegLine + 0x20 * static_cast<uint32_t>(k), treg(rdram, t, 3 * k),
-                  treg(rdram, t, 3 * k + 1), treg(rdram, t, 3 * k + 2));
+        printf_at(rdram, ctx, 30, 42 + 9 * k, FaultTexts::kRegLine + 0x20 * static_cast<uint32_t>(k),
+                  treg(rdram, t, 3 * k), treg(rdram, t, 3 * k + 1), treg(rdram, t, 3 * k + 2));
     }
-    printf_at(rdram, ctx, 30, 123, kFmtS8Ra, treg(rdram, t, 27), treg(rdram, t, thread::kRa));
-    f.call<Fault_PrintFPCSR>(30, 136, u32(rdram, t + thread::kFpcsr));
+    printf_at(rdram, ctx, 30, 123, FaultTexts::kS8Ra, treg(rdram, t, 27), treg(rdram, t, OSThread::kRegRa));
+    f.call<Fault_PrintFPCSR>(30, 136, f.get(t, OSThread::fpcsr));
     for (int j = 0; j < 8; j++) {
         int y = 149 + 9 * j;
-        f.call<Fault_PrintFReg>(30, y, 4 * j, t + thread::freg(4 * j));
-        f.call<Fault_PrintFReg>(160, y, 4 * j + 2, t + thread::freg(4 * j + 2));
+        f.call<Fault_PrintFReg>(30, y, 4 * j, freg_at(t, 4 * j));
+        f.call<Fault_PrintFReg>(160, y, 4 * j + 2, freg_at(t, 4 * j + 2));
     }
     f.call<osWritebackDCacheAll_zadove>();
 }

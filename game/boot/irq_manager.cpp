@@ -2,44 +2,42 @@
 // pre-reset event, fanning each out to its clients' queues. It also times
 // the first retrace period and counts retraces.
 #include "game/function.h"
-#include "boot/system_io.h"
-#include "boot/stack_check.h"
+#include "boot/console_time.h"
+#include "game/os.h"
+#include "game/records/irq_manager.h"
+#include "game/records/os.h"
 
 namespace {
 
-using namespace game::sysio;
-using namespace game::sysio::irq;
+using game::IrqClient;
+using game::IrqGlobals;
+using game::IrqMgr;
 
-void set_s32(uint8_t* rdram, uint32_t addr, int32_t v) { wr<int32_t>(rdram, addr, v); }
+constexpr uint32_t kBlock = game::OSMesgQueue::kBlock, kNoBlock = game::OSMesgQueue::kNoBlock;
+constexpr uint32_t kEventPreNmi = 14;
+constexpr int32_t kThreadId = 19;
 
-// Console time as the library returns it, r2:r3.
-uint64_t console_time(uint8_t* rdram, zadove_context* ctx) {
-    game::call<osGetTime_zadove>(rdram, ctx);
-    return (static_cast<uint64_t>(U32(ctx->r2)) << 32) | U32(ctx->r3);
-}
-
-void broadcast(uint8_t* rdram, zadove_context* ctx, uint32_t mgr, uint32_t msg) {
-    game::call<func_800751FC>(rdram, ctx, mgr, msg);
-}
+void broadcast(const Frame& f, uint32_t mgr, uint32_t msg) { f.call<func_800751FC>(mgr, msg); }
 
 }  // namespace
-
 
 GAME_FUNC(0x800755E0, 0xC8) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), stack_top = f.arg_u32(1), priority = f.arg_u32(2);
     uint32_t retrace_count = f.arg_u32(3) & 0xFF;
-    wr<uint32_t>(rdram, mgr + kFirstClient, 0);
-    wr<int16_t>(rdram, mgr + kRetraceMsg, kKindRetrace);
-    wr<int16_t>(rdram, mgr + kPreResetMsg, kKindPreReset);
-    wr<int16_t>(rdram, mgr + kResetMsg, kKindResetImminent);
-    wr<uint8_t>(rdram, mgr + kPhase, 0);
-    wr<uint64_t>(rdram, mgr + kPreResetTime, 0);
-    f.call<osCreateMesgQueue_zadove>(mgr + kQueue, mgr + kQueueBuffer, kQueueSize);
-    f.call<osSetEventMesg_zadove>(kEventPreNmi, mgr + kQueue, kMsgPreNmi);
-    f.call<osViSetEvent_zadove>(mgr + kQueue, kMsgRetrace, retrace_count);
-    f.call<osCreateThread_zadove>(mgr + kThread, kThreadId, 0x80075468u, mgr, stack_top, priority);
-    f.call<osStartThread_zadove>(mgr + kThread);
+    const uint32_t queue = IrqMgr::queue.at(mgr), thread = IrqMgr::thread.at(mgr);
+    f.set(mgr, IrqMgr::first_client, 0u);
+    f.set(mgr, IrqMgr::retrace_msg, IrqMgr::kKindRetrace);
+    f.set(mgr, IrqMgr::pre_reset_msg, IrqMgr::kKindPreReset);
+    f.set(mgr, IrqMgr::reset_msg, IrqMgr::kKindResetImminent);
+    f.set(mgr, IrqMgr::reset_phase, IrqMgr::kPhaseNone);
+    f.set(mgr, IrqMgr::pre_reset_time, 0u);
+    f.call<osCreateMesgQueue_zadove>(queue, IrqMgr::queue_slots.at(mgr), IrqMgr::kQueueSlots);
+    f.call<osSetEventMesg_zadove>(kEventPreNmi, queue, IrqMgr::kMsgPreNmi);
+    f.call<osViSetEvent_zadove>(queue, IrqMgr::kMsgRetrace, retrace_count);
+    f.call<osCreateThread_zadove>(thread, kThreadId, game::function_address<&func_80075468>, mgr, stack_top,
+                                  priority);
+    f.call<osStartThread_zadove>(thread);
 }
 
 GAME_FUNC(0x80075468, 0x178) {
@@ -48,11 +46,11 @@ GAME_FUNC(0x80075468, 0x178) {
     ZadoveStackFrame frame(ctx, 8);
     uint32_t msg_slot = frame.addr(0);
     for (;;) {
-        f.call<osRecvMesg_zadove>(mgr + kQueue, msg_slot, kMesgBlock);
-        switch (rd<uint32_t>(rdram, msg_slot)) {
-            case kMsgRetrace: f.call<func_80075388>(mgr); break;
-            case kMsgPreNmi: f.call<func_8007524C>(mgr); break;
-            case kMsgResetTimer: f.call<func_80075348>(mgr); return;
+        f.call<osRecvMesg_zadove>(IrqMgr::queue.at(mgr), msg_slot, kBlock);
+        switch (f.rd<uint32_t>(msg_slot)) {
+            case IrqMgr::kMsgRetrace: f.call<func_80075388>(mgr); break;
+            case IrqMgr::kMsgPreNmi: f.call<func_8007524C>(mgr); break;
+            case IrqMgr::kMsgResetTimer: f.call<func_80075348>(mgr); return;
             default: break;
         }
     }
@@ -62,9 +60,9 @@ GAME_FUNC(0x80075120, 0x50) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), client = f.arg_u32(1), queue = f.arg_u32(2);
     uint32_t mask = U32(f.call<osSetIntMask_zadove>(1));
-    wr<uint32_t>(rdram, client + kClientQueue, queue);
-    wr<uint32_t>(rdram, client + kClientNext, rd<uint32_t>(rdram, mgr + kFirstClient));
-    wr<uint32_t>(rdram, mgr + kFirstClient, client);
+    f.set(client, IrqClient::queue, queue);
+    f.set(client, IrqClient::next, f.get(mgr, IrqMgr::first_client));
+    f.set(mgr, IrqMgr::first_client, client);
     f.call<osSetIntMask_zadove>(mask);
 }
 
@@ -73,13 +71,13 @@ GAME_FUNC(0x80075170, 0x8C) {
     uint32_t mgr = f.arg_u32(0), client = f.arg_u32(1);
     uint32_t mask = U32(f.call<osSetIntMask_zadove>(1));
     uint32_t prev = 0;
-    for (uint32_t c = rd<uint32_t>(rdram, mgr + kFirstClient); c != 0; c = rd<uint32_t>(rdram, c + kClientNext)) {
+    for (uint32_t c = f.get(mgr, IrqMgr::first_client); c != 0; c = f.get(c, IrqClient::next)) {
         if (c == client) {
-            uint32_t next = rd<uint32_t>(rdram, c + kClientNext);
+            const uint32_t next = f.get(c, IrqClient::next);
             if (prev == 0) {
-                wr<uint32_t>(rdram, mgr + kFirstClient, next);
+                f.set(mgr, IrqMgr::first_client, next);
             } else {
-                wr<uint32_t>(rdram, prev + kClientNext, next);
+                f.set(prev, IrqClient::next, next);
             }
             break;
         }
@@ -91,58 +89,59 @@ GAME_FUNC(0x80075170, 0x8C) {
 GAME_FUNC(0x800751FC, 0x50) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), msg = f.arg_u32(1);
-    for (uint32_t c = rd<uint32_t>(rdram, mgr + kFirstClient); c != 0; c = rd<uint32_t>(rdram, c + kClientNext)) {
+    for (uint32_t c = f.get(mgr, IrqMgr::first_client); c != 0; c = f.get(c, IrqClient::next)) {
         // A client whose queue is full just misses this one.
-        f.call<osSendMesg_zadove>(rd<uint32_t>(rdram, c + kClientQueue), msg, kMesgNoBlock);
+        f.call<osSendMesg_zadove>(f.get(c, IrqClient::queue), msg, kNoBlock);
     }
 }
 
 GAME_FUNC(0x80075388, 0xE0) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    if (rd<uint64_t>(rdram, kPeriod) == 0) {
-        uint64_t t = console_time(rdram, ctx);
-        uint64_t first = rd<uint64_t>(rdram, kFirstRetrace);
+    if (f.get(IrqGlobals::retrace_period) == 0) {
+        const uint64_t t = game::boot::console_time(f);
+        const uint64_t first = f.get(IrqGlobals::first_retrace);
         if (first == 0) {
-            wr<uint64_t>(rdram, kFirstRetrace, t);
+            f.set(IrqGlobals::first_retrace, t);
         } else {
-            wr<uint64_t>(rdram, kPeriod, t - first);
-            wr<uint64_t>(rdram, kPeriodCopy, t - first);
+            f.set(IrqGlobals::retrace_period, t - first);
+            f.set(IrqGlobals::period_copy, t - first);
         }
     }
-    set_s32(rdram, kRetraceCount, rd<int32_t>(rdram, kRetraceCount) + 1);
-    broadcast(rdram, ctx, mgr, mgr + kRetraceMsg);
+    f.set(IrqGlobals::retrace_count, f.get(IrqGlobals::retrace_count) + 1);
+    broadcast(f, mgr, IrqMgr::retrace_msg.at(mgr));
 }
 
 GAME_FUNC(0x8007524C, 0xDC) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    set_s32(rdram, kResetState, 1);
-    wr<uint8_t>(rdram, mgr + kPhase, 1);
-    uint64_t t = console_time(rdram, ctx);
-    wr<uint64_t>(rdram, mgr + kPreResetTime, t);
-    wr<uint64_t>(rdram, kPreResetTimeG, t);
+    f.set(IrqGlobals::reset_state, IrqGlobals::kResetRequested);
+    f.set(mgr, IrqMgr::reset_phase, IrqMgr::kPhasePreReset);
+    const uint64_t t = game::boot::console_time(f);
+    f.set(mgr, IrqMgr::pre_reset_time, t);
+    f.set(IrqGlobals::pre_reset_time, t);
     // Half a second in clock counts, as the console library converts
     // 500000 microseconds.
-    uint64_t rate = rd<uint64_t>(rdram, kClockRate);
+    const uint64_t rate = f.get(game::OsGlobals::clock_rate);
     uint64_t countdown = ((rate / 15625) * 500000) / 64;
-    f.call<osSetTimer_zadove>(mgr + kTimer, zadove_u64{countdown}, zadove_u64{0}, mgr + kQueue,
-                kMsgResetTimer);
-    broadcast(rdram, ctx, mgr, mgr + kPreResetMsg);
+    f.call<osSetTimer_zadove>(IrqMgr::timer.at(mgr), zadove_u64{countdown}, zadove_u64{0}, IrqMgr::queue.at(mgr),
+                              IrqMgr::kMsgResetTimer);
+    broadcast(f, mgr, IrqMgr::pre_reset_msg.at(mgr));
 }
 
 GAME_FUNC(0x80075348, 0x40) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    set_s32(rdram, kResetState, 2);
-    wr<uint8_t>(rdram, mgr + kPhase, 2);
-    broadcast(rdram, ctx, mgr, mgr + kResetMsg);
+    f.set(IrqGlobals::reset_state, IrqGlobals::kResetImminent);
+    f.set(mgr, IrqMgr::reset_phase, IrqMgr::kPhaseResetImminent);
+    broadcast(f, mgr, IrqMgr::reset_msg.at(mgr));
     f.call<func_80075328>();
 }
 
 GAME_FUNC(0x80075328, 0x20) {
     Frame f(rdram, ctx);
-    f.call<StackCheck_Check>(0); }
+    f.call<StackCheck_Check>(0);
+}
 
 GAME_FUNC(0x800756A8, 0x68) {
     Frame f(rdram, ctx);
@@ -151,8 +150,6 @@ GAME_FUNC(0x800756A8, 0x68) {
     ZadoveStackFrame frame(ctx, 8);
     uint32_t msg_slot = frame.addr(0);
     do {
-        f.call<osRecvMesg_zadove>(queue, msg_slot, kMesgBlock);
-    } while (rd<int16_t>(rdram, rd<uint32_t>(rdram, msg_slot)) != kind);
+        f.call<osRecvMesg_zadove>(queue, msg_slot, kBlock);
+    } while (f.rd<int16_t>(f.rd<uint32_t>(msg_slot)) != kind);
 }
-
-

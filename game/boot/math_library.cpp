@@ -3,49 +3,67 @@
 // conversions between float and the console's fixed-point form.
 #include "game/function.h"
 #include <cmath>
+#include <type_traits>
 
-#include "boot/math_library.h"
 #include "game/console_args.h"
-#include "gfx/gu.h"
+#include "game/records/math_constants.h"
+#include "game/records/matrix.h"
 
 namespace {
 
 using console_args::to_s32;
 
-// Float constants of the game's data.
-constexpr uint32_t kHalfPiFold = 0x800B3180;
-constexpr uint32_t kMinusHalfPiFold = 0x800B3184;
-constexpr uint32_t kMinusHalfPiAtan2 = 0x800B3188;
-constexpr uint32_t kHalfPiAtan2 = 0x800B318C;
-constexpr uint32_t kPiAtan2NegY = 0x800B3190;
-constexpr uint32_t kPiAtan2PosY = 0x800B3194;
-constexpr uint32_t kHalfPiAcos = 0x800B3198;
+using game::MathConstants;
 
 constexpr int kContinuedFractionDepth = 24;
 
-float f12(zadove_context* ctx) { return ctx->f12.fl; }
-float f14(zadove_context* ctx) { return ctx->f14.fl; }
-void ret_f(zadove_context* ctx, float v) { ctx->f0.fl = v; }
-void ret_d(zadove_context* ctx, double v) { ctx->f0.d = v; }
-void ret_i(zadove_context* ctx, int32_t v) { game::ret(ctx, v); }
+// The rounding families, each through a signed 32-bit integer; a half is
+// added in the argument's own precision.
+template <class T>
+int32_t floor_of(T v) { return to_s32(std::floor(static_cast<double>(v))); }
+template <class T>
+int32_t ceil_of(T v) { return to_s32(std::ceil(static_cast<double>(v))); }
+template <class T>
+int32_t trunc_of(T v) { return to_s32(std::trunc(static_cast<double>(v))); }
+template <class T>
+int32_t nearby_of(T v) { return to_s32(std::nearbyint(static_cast<double>(v))); }
+template <class T>
+int32_t half_up_of(T v) { return to_s32(std::floor(static_cast<double>(v + static_cast<T>(0.5)))); }
 
-// The rounding families, each through a signed 32-bit integer.
-int32_t i_floor(double v) { return to_s32(std::floor(v)); }
-int32_t i_ceil(double v) { return to_s32(std::ceil(v)); }
-int32_t i_trunc(double v) { return to_s32(std::trunc(v)); }
-int32_t i_nearby(double v) { return to_s32(std::nearbyint(v)); }
+// One member of a family: the argument a float (f12) or a double, the
+// result the rounded value in the argument's type or the integer itself.
+enum class Gives { kSameType, kInteger };
+template <class T, int32_t (*Round)(T), Gives gives>
+void rounding(uint8_t* rdram, zadove_context* ctx) {
+    Frame f(rdram, ctx);
+    T v;
+    if constexpr (std::is_same_v<T, float>) {
+        v = f.arg_f(0);
+    } else {
+        v = f.arg_d(0);
+    }
+    const int32_t r = Round(v);
+    if constexpr (gives == Gives::kInteger) {
+        f.ret(r);
+    } else if constexpr (std::is_same_v<T, float>) {
+        f.ret_f(static_cast<float>(r));
+    } else {
+        f.ret_d(r);
+    }
+}
 
 }  // namespace
 
 GAME_ROUTINE(Math_FTanF) {
     Frame f(rdram, ctx);
-    float x = f12(ctx);
+    float x = f.arg_f(0);
     float s = f.call_f<fsin>(x);
-    ret_f(ctx, s / f.call_f<fcos>(x));
+    f.ret_f(s / f.call_f<fcos>(x));
 }
 
 GAME_ROUTINE(Math_FAtanContFracF) {
-    float x = f12(ctx);
+    Frame frame(rdram, ctx);
+    float x = frame.arg_f(0);
     int sector = 0;
     if (x > 1.0f) {
         sector = 1;
@@ -60,114 +78,94 @@ GAME_ROUTINE(Math_FAtanContFracF) {
         f = static_cast<float>(k * k) * d / (2.0f * static_cast<float>(k) + 1.0f + f);
     }
     float atan = x / (1.0f + f);
-    if (sector > 0) atan = rd<float>(rdram, kHalfPiFold) - atan;
-    if (sector < 0) atan = rd<float>(rdram, kMinusHalfPiFold) - atan;
-    ret_f(ctx, atan);
+    if (sector > 0) atan = frame.get(MathConstants::half_pi_fold) - atan;
+    if (sector < 0) atan = frame.get(MathConstants::minus_half_pi_fold) - atan;
+    frame.ret_f(atan);
 }
 
 GAME_ROUTINE(fatan2) {
     Frame f(rdram, ctx);
-    float y = f12(ctx), x = f14(ctx);
+    float y = f.arg_f(0), x = f.arg_f(1);
     if (x == 0.0f) {
         if (y == 0.0f) {
-            ret_f(ctx, 0.0f);
+            f.ret_f(0.0f);
         } else {
-            ret_f(ctx, rd<float>(rdram, y < 0.0f ? kMinusHalfPiAtan2 : kHalfPiAtan2));
+            f.ret_f(f.get(y < 0.0f ? MathConstants::minus_half_pi_atan2 : MathConstants::half_pi_atan2));
         }
         return;
     }
     float a = y / x;
     if (x < 0.0f) {
         float atan = f.call_f<Math_FAtanContFracF>(std::fabs(a));
-        ret_f(ctx, y < 0.0f ? -(rd<float>(rdram, kPiAtan2NegY) - atan) : rd<float>(rdram, kPiAtan2PosY) - atan);
+        f.ret_f(y < 0.0f ? -(f.get(MathConstants::pi_atan2_neg_y) - atan) : f.get(MathConstants::pi_atan2_pos_y) - atan);
     } else {
-        ret_f(ctx, f.call_f<Math_FAtanContFracF>(a));
+        f.ret_f(f.call_f<Math_FAtanContFracF>(a));
     }
 }
 
 GAME_ROUTINE(Math_FAsinF) {
     Frame f(rdram, ctx);
-    float x = f12(ctx);
+    float x = f.arg_f(0);
     float c = f.call_f<sqrtf_zadove>(1.0f - x * x);
-    ret_f(ctx, f.call_f<fatan2>(x, c));
+    f.ret_f(f.call_f<fatan2>(x, c));
 }
 
 GAME_ROUTINE(Math_FAcosF) {
     Frame f(rdram, ctx);
-    float asin = f.call_f<Math_FAsinF>(f12(ctx));
-    ret_f(ctx, rd<float>(rdram, kHalfPiAcos) - asin);
+    float asin = f.call_f<Math_FAsinF>(f.arg_f(0));
+    f.ret_f(f.get(MathConstants::half_pi_acos) - asin);
 }
 
-GAME_ROUTINE(floorf_zadove) { ret_f(ctx, static_cast<float>(i_floor(f12(ctx)))); }
-GAME_ROUTINE(floor_zadove) {
-    Frame f(rdram, ctx);
-    ret_d(ctx, i_floor(f.arg_d(0))); }
-GAME_ROUTINE(lfloorf) { ret_i(ctx, i_floor(f12(ctx))); }
-GAME_ROUTINE(lfloor) {
-    Frame f(rdram, ctx);
-    ret_i(ctx, i_floor(f.arg_d(0))); }
-GAME_ROUTINE(ceilf_zadove) { ret_f(ctx, static_cast<float>(i_ceil(f12(ctx)))); }
-GAME_ROUTINE(ceil_zadove) {
-    Frame f(rdram, ctx);
-    ret_d(ctx, i_ceil(f.arg_d(0))); }
-GAME_ROUTINE(lceilf) { ret_i(ctx, i_ceil(f12(ctx))); }
-GAME_ROUTINE(lceil) {
-    Frame f(rdram, ctx);
-    ret_i(ctx, i_ceil(f.arg_d(0))); }
-GAME_ROUTINE(truncf_zadove) { ret_f(ctx, static_cast<float>(i_trunc(f12(ctx)))); }
-GAME_ROUTINE(trunc_zadove) {
-    Frame f(rdram, ctx);
-    ret_d(ctx, i_trunc(f.arg_d(0))); }
-GAME_ROUTINE(ltruncf) { ret_i(ctx, i_trunc(f12(ctx))); }
-GAME_ROUTINE(ltrunc) {
-    Frame f(rdram, ctx);
-    ret_i(ctx, i_trunc(f.arg_d(0))); }
-GAME_ROUTINE(nearbyintf_zadove) {
-    ret_f(ctx, static_cast<float>(i_nearby(f12(ctx))));
-}
-GAME_ROUTINE(nearbyint_zadove) {
-    Frame f(rdram, ctx);
-    ret_d(ctx, i_nearby(f.arg_d(0))); }
-GAME_ROUTINE(lnearbyintf) { ret_i(ctx, i_nearby(f12(ctx))); }
-GAME_ROUTINE(lnearbyint) {
-    Frame f(rdram, ctx);
-    ret_i(ctx, i_nearby(f.arg_d(0))); }
-// Halves round upward: floor(x + 0.5), the sum in the argument's precision.
-GAME_ROUTINE(roundf_zadove) {
-    ret_f(ctx, static_cast<float>(i_floor(f12(ctx) + 0.5f)));
-}
-GAME_ROUTINE(round_zadove) {
-    Frame f(rdram, ctx);
-    ret_d(ctx, i_floor(f.arg_d(0) + 0.5)); }
-GAME_ROUTINE(lroundf_zadove) { ret_i(ctx, i_floor(f12(ctx) + 0.5f)); }
-GAME_ROUTINE(lround_zadove) {
-    Frame f(rdram, ctx);
-    ret_i(ctx, i_floor(f.arg_d(0) + 0.5)); }
+GAME_ROUTINE(floorf_zadove) { rounding<float, floor_of<float>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(floor_zadove) { rounding<double, floor_of<double>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(lfloorf) { rounding<float, floor_of<float>, Gives::kInteger>(rdram, ctx); }
+GAME_ROUTINE(lfloor) { rounding<double, floor_of<double>, Gives::kInteger>(rdram, ctx); }
+GAME_ROUTINE(ceilf_zadove) { rounding<float, ceil_of<float>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(ceil_zadove) { rounding<double, ceil_of<double>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(lceilf) { rounding<float, ceil_of<float>, Gives::kInteger>(rdram, ctx); }
+GAME_ROUTINE(lceil) { rounding<double, ceil_of<double>, Gives::kInteger>(rdram, ctx); }
+GAME_ROUTINE(truncf_zadove) { rounding<float, trunc_of<float>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(trunc_zadove) { rounding<double, trunc_of<double>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(ltruncf) { rounding<float, trunc_of<float>, Gives::kInteger>(rdram, ctx); }
+GAME_ROUTINE(ltrunc) { rounding<double, trunc_of<double>, Gives::kInteger>(rdram, ctx); }
+GAME_ROUTINE(nearbyintf_zadove) { rounding<float, nearby_of<float>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(nearbyint_zadove) { rounding<double, nearby_of<double>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(lnearbyintf) { rounding<float, nearby_of<float>, Gives::kInteger>(rdram, ctx); }
+GAME_ROUTINE(lnearbyint) { rounding<double, nearby_of<double>, Gives::kInteger>(rdram, ctx); }
+// Halves round upward: floor(x + 0.5).
+GAME_ROUTINE(roundf_zadove) { rounding<float, half_up_of<float>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(round_zadove) { rounding<double, half_up_of<double>, Gives::kSameType>(rdram, ctx); }
+GAME_ROUTINE(lroundf_zadove) { rounding<float, half_up_of<float>, Gives::kInteger>(rdram, ctx); }
+GAME_ROUTINE(lround_zadove) { rounding<double, half_up_of<double>, Gives::kInteger>(rdram, ctx); }
 
 GAME_ROUTINE(Math_FFloorF) {
     Frame f(rdram, ctx);
-    f.call<floorf_zadove>(f12(ctx)); }
+    f.call<floorf_zadove>(f.arg_f(0));
+}
 GAME_ROUTINE(Math_FCeilF) {
     Frame f(rdram, ctx);
-    f.call<ceilf_zadove>(f12(ctx)); }
+    f.call<ceilf_zadove>(f.arg_f(0));
+}
 GAME_ROUTINE(Math_FTruncF) {
     Frame f(rdram, ctx);
-    f.call<truncf_zadove>(f12(ctx)); }
+    f.call<truncf_zadove>(f.arg_f(0));
+}
 GAME_ROUTINE(Math_FRoundF) {
     Frame f(rdram, ctx);
-    f.call<roundf_zadove>(f12(ctx)); }
+    f.call<roundf_zadove>(f.arg_f(0));
+}
 GAME_ROUTINE(Math_FNearbyIntF) {
     Frame f(rdram, ctx);
-    f.call<nearbyintf_zadove>(f12(ctx));
+    f.call<nearbyintf_zadove>(f.arg_f(0));
 }
-GAME_ROUTINE(Math_FAbsF) { ret_f(ctx, std::fabs(f12(ctx))); }
+GAME_ROUTINE(Math_FAbsF) {
+    Frame f(rdram, ctx);
+    f.ret_f(std::fabs(f.arg_f(0)));
+}
 GAME_ROUTINE(Math_FAbs) {
     Frame f(rdram, ctx);
-    ret_d(ctx, std::fabs(f.arg_d(0))); }
-
-namespace {
-constexpr uint32_t kFractionHalf = 32;
-}  // namespace
+    f.ret_d(std::fabs(f.arg_d(0)));
+}
 
 GAME_ROUTINE(MtxConv_F2L) {
     Frame f(rdram, ctx);
@@ -175,9 +173,9 @@ GAME_ROUTINE(MtxConv_F2L) {
     for (uint32_t e = 0; e < 16; e++) {
         // Converted in the current rounding mode, so values a hair below a
         // fixed-point step land on it.
-        int32_t x = CVT_W_S(rd<float>(rdram, mf + 4 * e) * 65536.0f);
-        wr<uint16_t>(rdram, m + 2 * e, static_cast<uint32_t>(x) >> 16);
-        wr<uint16_t>(rdram, m + kFractionHalf + 2 * e, static_cast<uint32_t>(x) & 0xFFFF);
+        const int32_t x = CVT_W_S(game::MtxF::m.get(rdram, mf, e) * game::Mtx::kOne);
+        game::Mtx::integer.set(rdram, m, e, static_cast<uint32_t>(x) >> 16);
+        game::Mtx::fraction.set(rdram, m, e, static_cast<uint32_t>(x) & 0xFFFF);
     }
 }
 

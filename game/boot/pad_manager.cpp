@@ -3,61 +3,77 @@
 // and a dead-zone-corrected stick, and drives the rumble motors. Two
 // one-message queues serve as its locks.
 #include "game/function.h"
-#include "boot/system_io.h"
-#include "boot/stack_check.h"
-#include "game/fault.h"
+#include "game/function.h"
+#include "game/os.h"
+#include "game/records/eeprom_manager.h"
+#include "game/records/fault.h"
+#include "game/records/irq_manager.h"
+#include "game/records/os.h"
+#include "game/records/pad.h"
 
 namespace {
 
-using namespace game::sysio;
-using namespace game::sysio::padmgr;
-namespace P = game::sysio::pad;
+using game::OSContPadRecord;
+using game::OSContStatusRecord;
+using game::PadMgr;
+using game::PadState;
+using game::Pads;
 
-uint8_t get8(uint8_t* rdram, uint32_t addr) { return rd<uint8_t>(rdram, addr); }
-void set8(uint8_t* rdram, uint32_t addr, uint32_t v) { wr<uint8_t>(rdram, addr, v); }
+constexpr uint32_t kBlock = game::OSMesgQueue::kBlock;
+constexpr uint32_t kEventSi = 5;
+constexpr uint32_t kStackMinFree = 256;
+constexpr int32_t kThreadId = 7;
+constexpr int32_t kPriority = 15;
+constexpr int32_t kBadErrorLine = 320;
+constexpr uint32_t kPorts = PadMgr::kPorts;
 
-void copy_bytes(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
-    for (uint32_t i = 0; i < n; i++) set8(rdram, dst + i, get8(rdram, src + i));
+void copy_bytes(const Frame& f, uint32_t dst, uint32_t src, uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) f.wr<uint8_t>(dst + i, f.rd<uint8_t>(src + i));
 }
-void clear_bytes(uint8_t* rdram, uint32_t dst, uint32_t n) {
-    for (uint32_t i = 0; i < n; i++) set8(rdram, dst + i, 0);
+void clear_bytes(const Frame& f, uint32_t dst, uint32_t n) {
+    for (uint32_t i = 0; i < n; i++) f.wr<uint8_t>(dst + i, 0);
 }
 
-uint32_t state_of(uint32_t mgr, uint32_t port) { return mgr + kStates + P::kStateSize * port; }
-uint32_t status_of(uint32_t mgr, uint32_t port) { return mgr + kStatus + kStatusSize * port; }
-uint32_t motor_of(uint32_t mgr, uint32_t port) { return mgr + kMotors + kMotorSize * port; }
+uint32_t state_of(uint32_t mgr, uint32_t port) { return PadMgr::states.at(mgr, port); }
+uint32_t status_of(uint32_t mgr, uint32_t port) { return PadMgr::status.at(mgr, port); }
+uint32_t motor_of(uint32_t mgr, uint32_t port) { return PadMgr::motors.at(mgr, port); }
+uint32_t raw_of(uint32_t mgr, uint32_t port) { return PadMgr::raw.at(mgr, port); }
 
-bool standard_answering(uint8_t* rdram, uint32_t status) {
-    return get8(rdram, status + kStatusError) == 0 && rd<uint16_t>(rdram, status + kStatusType) == kTypeStandard;
+bool standard_answering(const Frame& f, uint32_t status) {
+    return f.get(status, OSContStatusRecord::error) == 0 &&
+           f.get(status, OSContStatusRecord::type) == OSContStatusRecord::kTypeStandard;
+}
+bool accessory_present(const Frame& f, uint32_t status) {
+    return (f.get(status, OSContStatusRecord::status) & OSContStatusRecord::kAccessoryPresent) != 0;
 }
 
-uint8_t connected_bits(uint8_t* rdram, uint32_t status_array) {
+uint8_t connected_bits(const Frame& f, uint32_t status_array) {
     uint8_t bits = 0;
     for (uint32_t i = 0; i < kPorts; i++) {
-        if (standard_answering(rdram, status_array + kStatusSize * i)) bits |= static_cast<uint8_t>(1u << i);
+        if (standard_answering(f, status_array + OSContStatusRecord::kSize * i)) bits |= static_cast<uint8_t>(1u << i);
     }
     return bits;
 }
 
-// Edges and movement of a record whose +0x06..+0x0B already hold the
-// previous read and +0x00..+0x05 the new one. `accumulate` keeps the edges
-// of earlier reads; otherwise only this read's edges stand.
-void derive(uint8_t* rdram, zadove_context* ctx, uint32_t rec, bool accumulate) {
-    uint16_t held = rd<uint16_t>(rdram, rec + P::kButtons);
-    uint16_t before = rd<uint16_t>(rdram, rec + P::kPrev + P::kButtons);
-    uint16_t pressed = static_cast<uint16_t>(held & ~before);
-    uint16_t released = static_cast<uint16_t>(before & ~held);
+// Edges and movement of a record whose previous read and new read are in
+// place. `accumulate` keeps the edges of earlier reads; otherwise only this
+// read's edges stand.
+void derive(const Frame& f, uint32_t rec, bool accumulate) {
+    const uint16_t held = f.get(rec, PadState::buttons);
+    const uint16_t before = f.get(rec, PadState::prev_buttons);
+    auto pressed = static_cast<uint16_t>(held & ~before);
+    auto released = static_cast<uint16_t>(before & ~held);
     if (accumulate) {
-        pressed |= rd<uint16_t>(rdram, rec + P::kPressed);
-        released |= rd<uint16_t>(rdram, rec + P::kReleased);
+        pressed |= f.get(rec, PadState::pressed);
+        released |= f.get(rec, PadState::released);
     }
-    wr<uint16_t>(rdram, rec + P::kPressed, pressed);
-    wr<uint16_t>(rdram, rec + P::kReleased, released);
-    game::call<pad_correct_stick>(rdram, ctx, rec);
-    int8_t x = rd<int8_t>(rdram, rec + P::kStickX), px = rd<int8_t>(rdram, rec + P::kPrev + P::kStickX);
-    int8_t y = rd<int8_t>(rdram, rec + P::kStickY), py = rd<int8_t>(rdram, rec + P::kPrev + P::kStickY);
-    set8(rdram, rec + P::kMoveX, static_cast<uint32_t>(get8(rdram, rec + P::kMoveX) + (x - px)));
-    set8(rdram, rec + P::kMoveY, static_cast<uint32_t>(get8(rdram, rec + P::kMoveY) + (y - py)));
+    f.set(rec, PadState::pressed, pressed);
+    f.set(rec, PadState::released, released);
+    f.call<pad_correct_stick>(rec);
+    const int8_t x = f.get(rec, PadState::stick_x), px = f.get(rec, PadState::prev_stick_x);
+    const int8_t y = f.get(rec, PadState::stick_y), py = f.get(rec, PadState::prev_stick_y);
+    f.set(rec, PadState::move_x, static_cast<uint8_t>(f.get(rec, PadState::move_x) + (x - px)));
+    f.set(rec, PadState::move_y, static_cast<uint8_t>(f.get(rec, PadState::move_y) + (y - py)));
 }
 
 int32_t correct_axis(int32_t v) {
@@ -67,26 +83,21 @@ int32_t correct_axis(int32_t v) {
     return v > 0 ? v - 7 : v + 7;
 }
 
-uint32_t take_si(uint8_t* rdram, zadove_context* ctx, uint32_t mgr) {
-    return U32(game::call<func_800744B0>(rdram, ctx, mgr));
-}
-void give_si(uint8_t* rdram, zadove_context* ctx, uint32_t mgr, uint32_t si) {
-    game::call<func_8007451C>(rdram, ctx, mgr, si);
-}
+uint32_t take_si(const Frame& f, uint32_t mgr) { return static_cast<uint32_t>(f.call<func_800744B0>(mgr)); }
+void give_si(const Frame& f, uint32_t mgr, uint32_t si) { f.call<func_8007451C>(mgr, si); }
 
-int32_t motor_call(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, uint32_t motor) {
-    return S32(zadove_call(rdram, ctx, fn, motor));
+template <auto Command>
+int32_t motor_call(const Frame& f, uint32_t motor) {
+    return static_cast<int32_t>(f.call<Command>(motor));
 }
 
-// The EEPROM manager borrows the serial interface into its record +0x44
-// from the controller manager whose address it keeps at +0x218.
-constexpr uint32_t kEepSi = 0x44;
-constexpr uint32_t kEepPadMgr = 0x218;
-
-uint32_t mask_arg(zadove_context* ctx) { return U32(ctx->r5) & 0xFFFF; }
-uint16_t held_of(uint8_t* rdram, zadove_context* ctx) { return rd<uint16_t>(rdram, U32(ctx->r4) + P::kButtons); }
-void result_s8(uint8_t* rdram, zadove_context* ctx, uint32_t field) {
-    game::ret(ctx, static_cast<int64_t>(rd<int8_t>(rdram, U32(ctx->r4) + field)));
+// The pad accessors' arguments: the PadState and a button mask in the low
+// 16 bits.
+uint32_t mask_arg(const Frame& f) { return f.arg_u32(1) & 0xFFFF; }
+uint16_t held_of(const Frame& f) { return f.get(f.arg_u32(0), PadState::buttons); }
+void result_s8(uint8_t* rdram, zadove_context* ctx, game::Field<int8_t> field) {
+    Frame f(rdram, ctx);
+    f.ret(f.get(f.arg_u32(0), field));
 }
 
 }  // namespace
@@ -94,50 +105,51 @@ void result_s8(uint8_t* rdram, zadove_context* ctx, uint32_t field) {
 
 GAME_FUNC(0x8007C540, 0xAC) {
     Frame f(rdram, ctx);
-    f.call<osCreateMesgQueue_zadove>(kSiQueue, kSiQueueBuffer, 1);
-    f.call<osSetEventMesg_zadove>(kEventSi, kSiQueue, 0);
-    f.call<StackCheck_Init>(kStackEntry, kStackBottom, kStackTop, 0, kStackMinFree, kStackName);
-    f.call<func_80075020>(kManager, kSiQueue, game::sysio::irq::kManager, kThreadId, kPriority,
-                kStackTop);
+    f.call<osCreateMesgQueue_zadove>(Pads::kSiQueue, Pads::si_queue_slot.addr, 1);
+    f.call<osSetEventMesg_zadove>(kEventSi, Pads::kSiQueue, 0);
+    f.call<StackCheck_Init>(Pads::kStackCheck, Pads::kStackBottom, Pads::kStackTop, 0, kStackMinFree, Pads::kStackName);
+    f.call<func_80075020>(PadMgr::kAddress, Pads::kSiQueue, game::IrqMgr::kAddress, kThreadId, kPriority,
+                          Pads::kStackTop);
 }
 
 GAME_FUNC(0x80075020, 0x100) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), si = f.arg_u32(1), irq_mgr = f.arg_u32(2), id = f.arg_u32(3);
     uint32_t priority = f.arg_u32(4), stack_top = f.arg_u32(5);
-    clear_bytes(rdram, mgr, kSize);
-    wr<uint32_t>(rdram, mgr + kIrqMgr, irq_mgr);
-    f.call<osCreateMesgQueue_zadove>(mgr + kIrqQueue, mgr + kIrqBuffer, kIrqQueueSize);
-    f.call<func_80075120>(irq_mgr, mgr + kClient, mgr + kIrqQueue);
+    clear_bytes(f, mgr, PadMgr::kSize);
+    f.set(mgr, PadMgr::irq_mgr, irq_mgr);
+    f.call<osCreateMesgQueue_zadove>(PadMgr::irq_queue.at(mgr), PadMgr::irq_slots.at(mgr), PadMgr::kIrqQueueSlots);
+    f.call<func_80075120>(irq_mgr, mgr + PadMgr::kIrqClient, PadMgr::irq_queue.at(mgr));
     // Both locks start free: the SI lock holds the SI queue, the record
     // lock its token.
-    f.call<osCreateMesgQueue_zadove>(mgr + kSiLock, mgr + kSiLockBuffer, 1);
-    f.call<osSendMesg_zadove>(mgr + kSiLock, si, kMesgBlock);
-    f.call<osCreateMesgQueue_zadove>(mgr + kRecordLock, mgr + kRecordLockBuffer, 1);
-    f.call<osSendMesg_zadove>(mgr + kRecordLock, 0, kMesgBlock);
-    f.call<PadSetup_Init>(si, mgr + kConnected, mgr + kStatus);
-    set8(rdram, mgr + kCount, kPorts);
+    f.call<osCreateMesgQueue_zadove>(PadMgr::si_lock.at(mgr), PadMgr::si_lock_slot.at(mgr), 1);
+    f.call<osSendMesg_zadove>(PadMgr::si_lock.at(mgr), si, kBlock);
+    f.call<osCreateMesgQueue_zadove>(PadMgr::record_lock.at(mgr), PadMgr::record_lock_slot.at(mgr), 1);
+    f.call<osSendMesg_zadove>(PadMgr::record_lock.at(mgr), 0, kBlock);
+    f.call<PadSetup_Init>(si, PadMgr::connected.at(mgr), PadMgr::status.at(mgr));
+    f.set(mgr, PadMgr::count, kPorts);
     f.call<osContSetCh_zadove>(kPorts);
-    f.call<osCreateThread_zadove>(mgr + kThread, id, 0x80074E04u, mgr, stack_top, priority);
-    f.call<osStartThread_zadove>(mgr + kThread);
+    f.call<osCreateThread_zadove>(PadMgr::thread.at(mgr), id, game::function_address<&func_80074E04>, mgr, stack_top,
+                                  priority);
+    f.call<osStartThread_zadove>(PadMgr::thread.at(mgr));
 }
 
 GAME_ROUTINE(PadSetup_Init) {
     Frame f(rdram, ctx);
     uint32_t si = f.arg_u32(0), bits = f.arg_u32(1), status = f.arg_u32(2);
-    set8(rdram, bits, 0xFF);
-    int32_t r = S32(f.call<osContInit_zadove>(si, bits, status));
-    if (r != 0 || get8(rdram, bits) != 0xFF) {
-        f.ret(static_cast<int64_t>(r));
+    f.wr<uint8_t>(bits, 0xFF);
+    const int32_t r = S32(f.call<osContInit_zadove>(si, bits, status));
+    if (r != 0 || f.rd<uint8_t>(bits) != 0xFF) {
+        f.ret(r);
         return;
     }
     if (S32(f.call<osContStartQuery_zadove>(si)) != 0) {
         f.ret(1);
         return;
     }
-    f.call<osRecvMesg_zadove>(si, 0, kMesgBlock);
+    f.call<osRecvMesg_zadove>(si, 0, kBlock);
     f.call<osContGetQuery_zadove>(status);
-    set8(rdram, bits, connected_bits(rdram, status));
+    f.wr<uint8_t>(bits, connected_bits(f, status));
     f.ret(0);
 }
 
@@ -147,47 +159,48 @@ GAME_FUNC(0x80074E04, 0x21C) {
     ZadoveStackFrame frame(ctx, 8);
     uint32_t msg_slot = frame.addr(0);
     for (bool running = true; running;) {
-        f.call<osRecvMesg_zadove>(mgr + kIrqQueue, msg_slot, kMesgBlock);
-        switch (rd<int16_t>(rdram, rd<uint32_t>(rdram, msg_slot))) {
-            case game::sysio::irq::kKindRetrace: f.call<func_80074AE8>(mgr); break;
-            case game::sysio::irq::kKindPreReset: f.call<func_80074C64>(mgr); break;
-            case game::sysio::irq::kKindResetImminent: running = false; break;
+        f.call<osRecvMesg_zadove>(PadMgr::irq_queue.at(mgr), msg_slot, kBlock);
+        switch (f.rd<int16_t>(f.rd<uint32_t>(msg_slot))) {
+            case game::IrqMgr::kKindRetrace: f.call<func_80074AE8>(mgr); break;
+            case game::IrqMgr::kKindPreReset: f.call<func_80074C64>(mgr); break;
+            case game::IrqMgr::kKindResetImminent: running = false; break;
             default: break;
         }
     }
-    f.call<func_80075170>(rd<uint32_t>(rdram, mgr + kIrqMgr), mgr + kClient);
+    f.call<func_80075170>(f.get(mgr, PadMgr::irq_mgr), mgr + PadMgr::kIrqClient);
 }
 
 GAME_FUNC(0x80074AE8, 0x17C) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    uint32_t si = take_si(rdram, ctx, mgr);
+    const uint32_t si = take_si(f, mgr);
     f.call<osContStartReadData_zadove>(si);
-    f.call<osRecvMesg_zadove>(si, 0, kMesgBlock);
+    f.call<osRecvMesg_zadove>(si, 0, kBlock);
     // The port's read-out leaves the record of a controller that does not
     // answer untouched; marked "no response" beforehand, an unplugged
     // controller reads as one instead of repeating its last input.
-    for (uint32_t i = 0; i < kPorts; i++) set8(rdram, mgr + kRaw + kRawSize * i + P::kError, P::kErrNoResponse);
-    f.call<osContGetReadData_zadove>(mgr + kRaw);
+    for (uint32_t i = 0; i < kPorts; i++) f.set(raw_of(mgr, i), OSContPadRecord::error, OSContPadRecord::kErrNoResponse);
+    f.call<osContGetReadData_zadove>(raw_of(mgr, 0));
     // Only the first controller's input reaches the game.
-    clear_bytes(rdram, mgr + kRaw + kRawSize, kRawSize * (kPorts - 1));
-    if (get8(rdram, mgr + kInputOff) != 0) clear_bytes(rdram, mgr + kRaw, kRawSize * kPorts);
+    clear_bytes(f, raw_of(mgr, 1), OSContPadRecord::kSize * (kPorts - 1));
+    if (f.get(mgr, PadMgr::input_off) != 0) clear_bytes(f, raw_of(mgr, 0), OSContPadRecord::kSize * kPorts);
     f.call<func_80074908>(mgr);
     f.call<osContStartQuery_zadove>(si);
-    f.call<osRecvMesg_zadove>(si, 0, kMesgBlock);
-    f.call<osContGetQuery_zadove>(mgr + kStatus);
-    give_si(rdram, ctx, mgr, si);
-    set8(rdram, mgr + kConnected, connected_bits(rdram, mgr + kStatus));
+    f.call<osRecvMesg_zadove>(si, 0, kBlock);
+    f.call<osContGetQuery_zadove>(PadMgr::status.at(mgr));
+    give_si(f, mgr, si);
+    f.set(mgr, PadMgr::connected, connected_bits(f, PadMgr::status.at(mgr)));
 
-    if (rd<uint32_t>(rdram, kCrashScreenActive) != 0) {
+    // The crash screen's kind is non-zero while it is up.
+    if (f.get(game::CrashScreen::crash_kind) != 0) {
         f.call<func_8007480C>(mgr);
-    } else if (uint8_t n = get8(rdram, mgr + kStopCountdown); n != 0) {
-        set8(rdram, mgr + kStopCountdown, n - 1u);
+    } else if (const uint8_t n = f.get(mgr, PadMgr::stop_countdown); n != 0) {
+        f.set(mgr, PadMgr::stop_countdown, n - 1u);
         f.call<func_8007480C>(mgr);
-    } else if (uint8_t m = get8(rdram, mgr + kRumbleCountdown); m != 0) {
-        if (get8(rdram, mgr + kInputOff) == 0) {
+    } else if (const uint8_t m = f.get(mgr, PadMgr::rumble_countdown); m != 0) {
+        if (f.get(mgr, PadMgr::input_off) == 0) {
             f.call<func_800745E0>(mgr);
-            set8(rdram, mgr + kRumbleCountdown, m - 1u);
+            f.set(mgr, PadMgr::rumble_countdown, m - 1u);
         }
     } else {
         f.call<func_8007480C>(mgr);
@@ -198,31 +211,32 @@ GAME_FUNC(0x80074908, 0x1E0) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
     f.call<func_80074588>(mgr);
-    for (uint32_t i = 0; i < get8(rdram, mgr + kCount); i++) {
-        uint32_t rec = state_of(mgr, i), raw = mgr + kRaw + kRawSize * i;
-        copy_bytes(rdram, rec + P::kPrev, rec, P::kReadBytes);
-        switch (get8(rdram, raw + P::kError)) {
-            case P::kErrOk:
-                copy_bytes(rdram, rec, raw, P::kReadBytes);
-                if (get8(rdram, mgr + kSeen + i) == 0) set8(rdram, mgr + kSeen + i, 1);
+    for (uint32_t i = 0; i < f.get(mgr, PadMgr::count); i++) {
+        const uint32_t rec = state_of(mgr, i), raw = raw_of(mgr, i);
+        const uint32_t prev = PadState::prev_buttons.at(rec);
+        copy_bytes(f, prev, rec, PadState::kReadBytes);
+        switch (f.get(raw, OSContPadRecord::error)) {
+            case OSContPadRecord::kErrOk:
+                copy_bytes(f, rec, raw, PadState::kReadBytes);
+                if (PadMgr::seen.get(rdram, mgr, i) == 0) PadMgr::seen.set(rdram, mgr, i, 1);
                 break;
-            case P::kErrOverrun:
-                copy_bytes(rdram, rec, rec + P::kPrev, P::kReadBytes);
+            case OSContPadRecord::kErrOverrun:
+                copy_bytes(f, rec, prev, PadState::kReadBytes);
                 break;
-            case P::kErrNoResponse:
-                wr<uint16_t>(rdram, rec + P::kButtons, 0);
-                set8(rdram, rec + P::kStickX, 0);
-                set8(rdram, rec + P::kStickY, 0);
-                set8(rdram, rec + P::kError, P::kErrNoResponse);
-                if (get8(rdram, mgr + kSeen + i) != 0) {
-                    set8(rdram, mgr + kSeen + i, 0);
-                    set8(rdram, mgr + kAccessory + i, kAccessoryNone);
-                    set8(rdram, mgr + kCommands + i, kCommandsUnanswered);
+            case OSContPadRecord::kErrNoResponse:
+                f.set(rec, PadState::buttons, 0);
+                f.set(rec, PadState::stick_x, 0);
+                f.set(rec, PadState::stick_y, 0);
+                f.set(rec, PadState::error, OSContPadRecord::kErrNoResponse);
+                if (PadMgr::seen.get(rdram, mgr, i) != 0) {
+                    PadMgr::seen.set(rdram, mgr, i, 0);
+                    PadMgr::accessory.set(rdram, mgr, i, PadMgr::kAccessoryNone);
+                    PadMgr::commands.set(rdram, mgr, i, PadMgr::kCommandsUnanswered);
                 }
                 break;
-            default: f.hung_up(kSourceFile, kBadErrorLine); break;
+            default: f.hung_up(Pads::kSourceFile, kBadErrorLine);
         }
-        derive(rdram, ctx, rec, true);
+        derive(f, rec, true);
     }
     f.call<func_800745B4>(mgr);
 }
@@ -232,18 +246,18 @@ GAME_FUNC(0x80074C88, 0x17C) {
     uint32_t mgr = f.arg_u32(0), dst = f.arg_u32(1), mode = f.arg_u32(2);
     f.call<func_80074588>(mgr);
     for (uint32_t i = 0; i < kPorts; i++) {
-        uint32_t rec = state_of(mgr, i), out = dst + P::kStateSize * i;
+        const uint32_t rec = state_of(mgr, i), out = dst + PadState::kSize * i;
         if (mode != 0) {
             // Each edge and movement is handed over once.
-            copy_bytes(rdram, out, rec, P::kStateSize);
-            wr<uint16_t>(rdram, rec + P::kPressed, 0);
-            wr<uint16_t>(rdram, rec + P::kReleased, 0);
-            set8(rdram, rec + P::kMoveX, 0);
-            set8(rdram, rec + P::kMoveY, 0);
+            copy_bytes(f, out, rec, PadState::kSize);
+            f.set(rec, PadState::pressed, 0);
+            f.set(rec, PadState::released, 0);
+            f.set(rec, PadState::move_x, 0);
+            f.set(rec, PadState::move_y, 0);
         } else {
-            copy_bytes(rdram, out + P::kPrev, out, P::kReadBytes);
-            copy_bytes(rdram, out, rec, P::kReadBytes);
-            derive(rdram, ctx, out, false);
+            copy_bytes(f, PadState::prev_buttons.at(out), out, PadState::kReadBytes);
+            copy_bytes(f, out, rec, PadState::kReadBytes);
+            derive(f, out, false);
         }
     }
     f.call<func_800745B4>(mgr);
@@ -254,141 +268,145 @@ GAME_FUNC(0x800744B0, 0x6C) {
     uint32_t mgr = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t slot = frame.addr(0);
-    f.call<osRecvMesg_zadove>(mgr + kSiLock, slot, kMesgBlock);
-    f.ret(static_cast<int32_t>(rd<uint32_t>(rdram, slot)));
+    f.call<osRecvMesg_zadove>(PadMgr::si_lock.at(mgr), slot, kBlock);
+    f.ret(f.rd<uint32_t>(slot));
 }
 
 GAME_FUNC(0x8007451C, 0x6C) {
     Frame f(rdram, ctx);
-    f.call<osSendMesg_zadove>(f.arg_u32(0) + kSiLock, f.arg_u32(1), kMesgBlock);
+    f.call<osSendMesg_zadove>(PadMgr::si_lock.at(f.arg_u32(0)), f.arg_u32(1), kBlock);
 }
 
 GAME_FUNC(0x80074588, 0x2C) {
     Frame f(rdram, ctx);
-    f.call<osRecvMesg_zadove>(f.arg_u32(0) + kRecordLock, 0, kMesgBlock);
+    f.call<osRecvMesg_zadove>(PadMgr::record_lock.at(f.arg_u32(0)), 0, kBlock);
 }
 
 GAME_FUNC(0x800745B4, 0x2C) {
     Frame f(rdram, ctx);
-    f.call<osSendMesg_zadove>(f.arg_u32(0) + kRecordLock, 0, kMesgBlock);
+    f.call<osSendMesg_zadove>(PadMgr::record_lock.at(f.arg_u32(0)), 0, kBlock);
 }
 
 GAME_FUNC(0x80074C64, 0x24) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    set8(rdram, mgr + kInputOff, 1);
+    f.set(mgr, PadMgr::input_off, 1);
     f.call<func_800748B0>(mgr);
 }
 
 GAME_FUNC(0x800748B0, 0x10) {
     Frame f(rdram, ctx);
-    set8(rdram, f.arg_u32(0) + kStopCountdown, kStopRetraces); }
+    f.set(f.arg_u32(0), PadMgr::stop_countdown, PadMgr::kStopRetraces);
+}
 
 GAME_FUNC(0x800748C0, 0x18) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    set8(rdram, mgr + kRequest + f.arg_u32(1), f.arg_u32(2) & 0xFF);
-    set8(rdram, mgr + kRumbleCountdown, kRumbleRetraces);
+    PadMgr::request.set(rdram, mgr, f.arg_u32(1), f.arg_u32(2) & 0xFF);
+    f.set(mgr, PadMgr::rumble_countdown, PadMgr::kRumbleRetraces);
 }
 
 GAME_FUNC(0x800748D8, 0x30) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0), src = f.arg_u32(1);
-    copy_bytes(rdram, mgr + kRequest, src, kPorts);
-    set8(rdram, mgr + kRumbleCountdown, kRumbleRetraces);
+    copy_bytes(f, PadMgr::request.at(mgr), src, kPorts);
+    f.set(mgr, PadMgr::rumble_countdown, PadMgr::kRumbleRetraces);
 }
 
 GAME_FUNC(0x800745E0, 0x22C) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    uint32_t si = take_si(rdram, ctx, mgr);
+    const uint32_t si = take_si(f, mgr);
     bool sent = false;
     for (uint32_t i = 0; i < kPorts; i++) {
-        if (get8(rdram, mgr + kSeen + i) == 0) continue;
-        uint32_t kind_at = mgr + kAccessory + i, count_at = mgr + kCommands + i;
-        if ((get8(rdram, status_of(mgr, i) + kStatusFlags) & 1) == 0) {
-            if (get8(rdram, kind_at) != kAccessoryNone) set8(rdram, kind_at, kAccessoryNone);
+        if (PadMgr::seen.get(rdram, mgr, i) == 0) continue;
+        const game::Field<uint8_t> kind = PadMgr::accessory[i], count_field = PadMgr::commands[i];
+        if (!accessory_present(f, status_of(mgr, i))) {
+            if (f.get(mgr, kind) != PadMgr::kAccessoryNone) f.set(mgr, kind, PadMgr::kAccessoryNone);
             continue;
         }
-        if (get8(rdram, kind_at) != kAccessoryRumble) continue;
-        uint8_t count = get8(rdram, count_at);
-        if (get8(rdram, mgr + kRequest + i) != 0) {
+        if (f.get(mgr, kind) != PadMgr::kAccessoryRumble) continue;
+        const uint8_t count = f.get(mgr, count_field);
+        if (PadMgr::request.get(rdram, mgr, i) != 0) {
             if (count != 1) {
-                if (motor_call(rdram, ctx, osMotorStart_zadove, motor_of(mgr, i)) != 0) {
-                    set8(rdram, kind_at, kAccessoryNone);
+                if (motor_call<osMotorStart_zadove>(f, motor_of(mgr, i)) != 0) {
+                    f.set(mgr, kind, PadMgr::kAccessoryNone);
                 } else {
-                    set8(rdram, count_at, kCommandsAfterStart);
+                    f.set(mgr, count_field, PadMgr::kCommandsAfterStart);
                 }
                 sent = true;
             }
         } else if (count != 0) {
-            if (motor_call(rdram, ctx, osMotorStop_zadove, motor_of(mgr, i)) != 0) {
-                set8(rdram, kind_at, kAccessoryNone);
+            if (motor_call<osMotorStop_zadove>(f, motor_of(mgr, i)) != 0) {
+                f.set(mgr, kind, PadMgr::kAccessoryNone);
             } else {
-                set8(rdram, count_at, count - 1u);
+                f.set(mgr, count_field, count - 1u);
             }
             sent = true;
         }
     }
     // One port is probed for its accessory every 16 updates, in turn, and
     // only when no motor command went out.
-    uint32_t w = rd<uint32_t>(rdram, kRumbleFrame);
+    const uint32_t w = f.get(Pads::rumble_frame);
     if ((w & 15) == 0 && !sent) {
-        uint32_t j = (w >> 4) & 3;
-        if (get8(rdram, mgr + kSeen + j) != 0 && (get8(rdram, status_of(mgr, j) + kStatusFlags) & 1) != 0) {
-            int32_t r = S32(f.call<osMotorInit_zadove>(si, motor_of(mgr, j), j));
-            if (r == kMotorOk) {
-                set8(rdram, mgr + kAccessory + j, kAccessoryRumble);
-                set8(rdram, mgr + kCommands + j, kCommandsAfterStart);
-            } else if (r == kMotorOtherAccessory) {
-                set8(rdram, mgr + kAccessory + j, kAccessoryOther);
-            } else if (r == kMotorNoController) {
-                wr<uint32_t>(rdram, kAccessoryErrors, rd<uint32_t>(rdram, kAccessoryErrors) + 1);
+        const uint32_t j = (w >> 4) & 3;
+        if (PadMgr::seen.get(rdram, mgr, j) != 0 && accessory_present(f, status_of(mgr, j))) {
+            const int32_t r = S32(f.call<osMotorInit_zadove>(si, motor_of(mgr, j), j));
+            if (r == PadMgr::kMotorOk) {
+                PadMgr::accessory.set(rdram, mgr, j, PadMgr::kAccessoryRumble);
+                PadMgr::commands.set(rdram, mgr, j, PadMgr::kCommandsAfterStart);
+            } else if (r == PadMgr::kMotorOtherAccessory) {
+                PadMgr::accessory.set(rdram, mgr, j, PadMgr::kAccessoryOther);
+            } else if (r == PadMgr::kMotorNoController) {
+                f.set(Pads::accessory_errors, f.get(Pads::accessory_errors) + 1);
             }
         }
     }
-    wr<uint32_t>(rdram, kRumbleFrame, w + 1);
-    give_si(rdram, ctx, mgr, si);
+    f.set(Pads::rumble_frame, w + 1);
+    give_si(f, mgr, si);
 }
 
 GAME_FUNC(0x8007480C, 0xA4) {
     Frame f(rdram, ctx);
     uint32_t mgr = f.arg_u32(0);
-    uint32_t si = take_si(rdram, ctx, mgr);
+    const uint32_t si = take_si(f, mgr);
     for (uint32_t i = 0; i < kPorts; i++) {
-        if (S32(f.call<osMotorInit_zadove>(si, motor_of(mgr, i), i)) == kMotorOk) {
-            motor_call(rdram, ctx, osMotorStop_zadove, motor_of(mgr, i));
+        if (S32(f.call<osMotorInit_zadove>(si, motor_of(mgr, i), i)) == PadMgr::kMotorOk) {
+            motor_call<osMotorStop_zadove>(f, motor_of(mgr, i));
         }
     }
-    give_si(rdram, ctx, mgr, si);
+    give_si(f, mgr, si);
 }
 
 GAME_FUNC(0x8007C5EC, 0x30) {
     Frame f(rdram, ctx);
-    f.call<func_80074C88>(kManager, P::kGameRecords, 1);
+    f.call<func_80074C88>(PadMgr::kAddress, Pads::game_records.addr, 1);
 }
 
 GAME_FUNC(0x8007C61C, 0x24) {
     Frame f(rdram, ctx);
-    f.ret(f.call<func_800744B0>(kManager)); }
+    f.ret(f.call<func_800744B0>(PadMgr::kAddress));
+}
 
 GAME_FUNC(0x8007C640, 0x30) {
     Frame f(rdram, ctx);
-    f.call<func_8007451C>(kManager, f.arg_u32(0));
+    f.call<func_8007451C>(PadMgr::kAddress, f.arg_u32(0));
 }
 
 GAME_FUNC(0x8007CDA0, 0x2C) {
     Frame f(rdram, ctx);
-    uint32_t rec = f.arg_u32(0);
-    uint32_t si = U32(f.call<func_800744B0>(rd<uint32_t>(rdram, rec + kEepPadMgr)));
-    wr<uint32_t>(rdram, rec + kEepSi, si);
+    // The EEPROM manager borrows the serial interface from the controller
+    // manager it keeps.
+    const uint32_t rec = f.arg_u32(0);
+    const uint32_t si = U32(f.call<func_800744B0>(f.get(rec, game::EepMgr::owner)));
+    f.set(rec, game::EepMgr::serial_queue, si);
 }
 
 GAME_FUNC(0x8007CDCC, 0x73C) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
-    f.call<func_8007451C>(rd<uint32_t>(rdram, rec + kEepPadMgr), rd<uint32_t>(rdram, rec + kEepSi));
-    wr<uint32_t>(rdram, rec + kEepSi, 0);
+    f.call<func_8007451C>(f.get(rec, game::EepMgr::owner), f.get(rec, game::EepMgr::serial_queue));
+    f.set(rec, game::EepMgr::serial_queue, 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -397,63 +415,67 @@ GAME_FUNC(0x8007CDCC, 0x73C) {
 
 GAME_ROUTINE(pad_init) {
     Frame f(rdram, ctx);
-    clear_bytes(rdram, f.arg_u32(0), P::kStateSize); }
+    clear_bytes(f, f.arg_u32(0), PadState::kSize);
+}
 
 GAME_ROUTINE(pad_cleanup) {}
 
 GAME_ROUTINE(pad_flush) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
-    wr<uint16_t>(rdram, rec + P::kPressed, 0);
-    set8(rdram, rec + P::kMoveX, 0);
-    set8(rdram, rec + P::kMoveY, 0);
-    wr<uint16_t>(rdram, rec + P::kReleased, 0);
+    f.set(rec, PadState::pressed, 0);
+    f.set(rec, PadState::move_x, 0);
+    f.set(rec, PadState::move_y, 0);
+    f.set(rec, PadState::released, 0);
 }
 
 GAME_ROUTINE(pad_push_only) {
     Frame f(rdram, ctx);
-    f.ret(held_of(rdram, ctx) == mask_arg(ctx) ? 1 : 0); }
+    f.ret(held_of(f) == mask_arg(f) ? 1 : 0);
+}
 
 GAME_ROUTINE(pad_push_also) {
     Frame f(rdram, ctx);
-    uint32_t m = mask_arg(ctx);
-    f.ret((held_of(rdram, ctx) & m) == m ? 1 : 0);
+    const uint32_t m = mask_arg(f);
+    f.ret((held_of(f) & m) == m ? 1 : 0);
 }
 
 GAME_ROUTINE(pad_on_trigger) {
     Frame f(rdram, ctx);
-    uint32_t m = mask_arg(ctx);
-    f.ret((rd<uint16_t>(rdram, f.arg_u32(0) + P::kPressed) & m) == m ? 1 : 0);
+    const uint32_t m = mask_arg(f);
+    f.ret((f.get(f.arg_u32(0), PadState::pressed) & m) == m ? 1 : 0);
 }
 
 GAME_ROUTINE(pad_off_trigger) {
     Frame f(rdram, ctx);
-    uint32_t m = mask_arg(ctx);
-    f.ret((rd<uint16_t>(rdram, f.arg_u32(0) + P::kReleased) & m) == m ? 1 : 0);
+    const uint32_t m = mask_arg(f);
+    f.ret((f.get(f.arg_u32(0), PadState::released) & m) == m ? 1 : 0);
 }
 
 GAME_ROUTINE(pad_button) {
     Frame f(rdram, ctx);
-    f.ret(held_of(rdram, ctx)); }
+    f.ret(held_of(f));
+}
 
 GAME_ROUTINE(pad_trigger) {
     Frame f(rdram, ctx);
-    f.ret(rd<uint16_t>(rdram, f.arg_u32(0) + P::kPressed)); }
+    f.ret(f.get(f.arg_u32(0), PadState::pressed));
+}
 
-GAME_ROUTINE(pad_physical_stick_x) { result_s8(rdram, ctx, P::kStickX); }
-GAME_ROUTINE(pad_physical_stick_y) { result_s8(rdram, ctx, P::kStickY); }
-GAME_ROUTINE(pad_logical_stick_x) { result_s8(rdram, ctx, P::kLogicalX); }
-GAME_ROUTINE(pad_logical_stick_y) { result_s8(rdram, ctx, P::kLogicalY); }
-GAME_ROUTINE(pad_stick_x) { result_s8(rdram, ctx, P::kLogicalX); }
-GAME_ROUTINE(pad_stick_y) { result_s8(rdram, ctx, P::kLogicalY); }
-GAME_ROUTINE(pad_press_stick_x) { result_s8(rdram, ctx, P::kMoveX); }
-GAME_ROUTINE(pad_press_stick_y) { result_s8(rdram, ctx, P::kMoveY); }
+GAME_ROUTINE(pad_physical_stick_x) { result_s8(rdram, ctx, PadState::stick_x); }
+GAME_ROUTINE(pad_physical_stick_y) { result_s8(rdram, ctx, PadState::stick_y); }
+GAME_ROUTINE(pad_logical_stick_x) { result_s8(rdram, ctx, PadState::logical_x); }
+GAME_ROUTINE(pad_logical_stick_y) { result_s8(rdram, ctx, PadState::logical_y); }
+GAME_ROUTINE(pad_stick_x) { result_s8(rdram, ctx, PadState::logical_x); }
+GAME_ROUTINE(pad_stick_y) { result_s8(rdram, ctx, PadState::logical_y); }
+GAME_ROUTINE(pad_press_stick_x) { result_s8(rdram, ctx, PadState::move_x); }
+GAME_ROUTINE(pad_press_stick_y) { result_s8(rdram, ctx, PadState::move_y); }
 
 GAME_ROUTINE(pad_set_logical_stick) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
-    set8(rdram, rec + P::kLogicalX, f.arg_u32(1) & 0xFF);
-    set8(rdram, rec + P::kLogicalY, f.arg_u32(2) & 0xFF);
+    f.set(rec, PadState::logical_x, f.arg_u32(1) & 0xFF);
+    f.set(rec, PadState::logical_y, f.arg_u32(2) & 0xFF);
 }
 
 // Dead zone of 7 either side, then a straight line that reaches the
@@ -461,8 +483,6 @@ GAME_ROUTINE(pad_set_logical_stick) {
 GAME_ROUTINE(pad_correct_stick) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
-    wr<int8_t>(rdram, rec + P::kLogicalX, correct_axis(rd<int8_t>(rdram, rec + P::kStickX)));
-    wr<int8_t>(rdram, rec + P::kLogicalY, correct_axis(rd<int8_t>(rdram, rec + P::kStickY)));
+    f.set(rec, PadState::logical_x, correct_axis(f.get(rec, PadState::stick_x)));
+    f.set(rec, PadState::logical_y, correct_axis(f.get(rec, PadState::stick_y)));
 }
-
-

@@ -2,101 +2,94 @@
 // strength and a decay per controller, and the camera shake, which adds a
 // row of the game's offset table to the camera height frame by frame.
 #include "game/function.h"
-#include "boot/system_io.h"
+#include "game/records/camera.h"
+#include "game/records/pad.h"
+#include "game/records/rumble.h"
 
-namespace {
-
-using namespace game::sysio;
-
-uint8_t get8(uint8_t* rdram, uint32_t addr) { return rd<uint8_t>(rdram, addr); }
-void set8(uint8_t* rdram, uint32_t addr, uint32_t v) { wr<uint8_t>(rdram, addr, v); }
-
-}  // namespace
-
+using game::CameraRecord;
+using game::Rumble;
 
 // The strength feeds an accumulator that switches the motor on each time it
 // passes 100, so strength s gives a duty cycle of s percent.
 GAME_FUNC(0x80069030, 0x12C) {
     Frame f(rdram, ctx);
-    using namespace game::sysio::rumble;
-    bool stop = f.arg_u32(0) != 0;
-    for (uint32_t i = 0; i < 4; i++) {
-        uint8_t strength = get8(rdram, kStrength + i);
+    const bool stop = f.arg_u32(0) != 0;
+    for (uint32_t i = 0; i < game::PadMgr::kPorts; i++) {
+        uint8_t strength = Rumble::strength.get(rdram, i);
         if (stop) {
-            set8(rdram, kMotor + i, 0);
+            Rumble::motor.set(rdram, i, 0);
         } else {
-            if (strength > kFull) strength = kFull;
-            if (get8(rdram, kDecay + i) > kFull) set8(rdram, kDecay + i, kFull);
-            uint8_t acc = static_cast<uint8_t>(get8(rdram, kAccumulator + i) + strength);
-            if (acc < kFull) {
-                set8(rdram, kMotor + i, 0);
+            if (strength > Rumble::kFull) strength = Rumble::kFull;
+            if (Rumble::decay.get(rdram, i) > Rumble::kFull) Rumble::decay.set(rdram, i, Rumble::kFull);
+            auto acc = static_cast<uint8_t>(Rumble::accumulator.get(rdram, i) + strength);
+            if (acc < Rumble::kFull) {
+                Rumble::motor.set(rdram, i, 0);
             } else {
-                acc = static_cast<uint8_t>(acc - kFull);
-                set8(rdram, kMotor + i, 1);
+                acc = static_cast<uint8_t>(acc - Rumble::kFull);
+                Rumble::motor.set(rdram, i, 1);
             }
-            set8(rdram, kAccumulator + i, acc);
+            Rumble::accumulator.set(rdram, i, acc);
         }
-        uint8_t hold = get8(rdram, kHold + i);
+        const uint8_t hold = Rumble::hold.get(rdram, i);
         if (hold != 0) {
-            set8(rdram, kHold + i, hold - 1u);
+            Rumble::hold.set(rdram, i, hold - 1u);
         } else {
-            uint8_t decay = get8(rdram, kDecay + i);
+            const uint8_t decay = Rumble::decay.get(rdram, i);
             strength = decay >= strength ? 0 : static_cast<uint8_t>(strength - decay);
         }
-        set8(rdram, kStrength + i, strength);
+        Rumble::strength.set(rdram, i, strength);
     }
-    f.call<func_800748D8>(padmgr::kManager, kMotor);
+    f.call<func_800748D8>(game::PadMgr::kAddress, Rumble::motor.addr);
 }
 
 GAME_FUNC(0x8006915C, 0x40) {
     Frame f(rdram, ctx);
-    using namespace game::sysio::rumble;
-    set8(rdram, kStrength, 0);
-    set8(rdram, kHold, 0);
-    set8(rdram, kDecay, 1);
-    f.call<func_800748B0>(padmgr::kManager);
+    Rumble::strength.set(rdram, 0, 0);
+    Rumble::hold.set(rdram, 0, 0);
+    Rumble::decay.set(rdram, 0, 1);
+    f.call<func_800748B0>(game::PadMgr::kAddress);
 }
 
+// (out, camera, frames left): the table row's offset for this frame, added
+// to the camera height and to the shake's share of the speed.
 GAME_FUNC(0x8006919C, 0x70) {
     Frame f(rdram, ctx);
-    using namespace game::sysio::camera;
-    uint32_t out = f.arg_u32(0), cam = f.arg_u32(1), n = f.arg_u32(2);
-    uint32_t row = get8(rdram, cam + kShakeRow);
-    float v = rd<float>(rdram, kShakeTable + kShakeRowSize * row + 4 * (n & 7));
-    wr<float>(rdram, out, v);
-    float h = zadove_call_f(rdram, ctx, LOOKUP_FUNC(kCombine), rd<float>(rdram, cam + kHeight), v);
-    wr<float>(rdram, cam + kHeight, h);
-    wr<float>(rdram, cam + kShakeSum, rd<float>(rdram, cam + kShakeSum) + v);
+    const uint32_t out = f.arg_u32(0), cam = f.arg_u32(1), n = f.arg_u32(2);
+    const uint32_t row = f.get(cam, CameraRecord::shake_row);
+    const float v = f.rd<float>(game::CameraShake::kTable + game::CameraShake::kRowSize * row + 4 * (n & 7));
+    f.wr<float>(out, v);
+    const game::Field<float> height = CameraRecord::top_left[1], shake = CameraRecord::speed[1];
+    f.set(cam, height, f.call_f<func_80065388>(f.get(cam, height), v));
+    f.set(cam, shake, f.get(cam, shake) + v);
 }
 
 GAME_FUNC(0x8006920C, 0xC8) {
     Frame f(rdram, ctx);
-    using namespace game::sysio::camera;
-    uint32_t cam = f.arg_u32(0);
+    const uint32_t cam = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
-    uint32_t out = frame.addr(0);
-    wr<float>(rdram, out, 0.0f);
+    const uint32_t out = frame.addr(0);
+    f.wr<float>(out, 0.0f);
 
-    set8(rdram, cam + kFlag, get8(rdram, cam + kFlagNext));
-    set8(rdram, cam + kFlagNext, 0);
-    // An idle camera starts each frame from its saved position.
-    if (rd<uint32_t>(rdram, cam + kHandler) == kIdleHandler) {
-        for (uint32_t k = 0; k < 12; k += 4) wr<uint32_t>(rdram, cam + kPos + k, rd<uint32_t>(rdram, cam + kSavedPos + k));
-        wr<float>(rdram, cam + kMoveA, 0.0f);
-        wr<float>(rdram, cam + kShakeSum, 0.0f);
+    f.set(cam, CameraRecord::landed, f.get(cam, CameraRecord::landed_next));
+    f.set(cam, CameraRecord::landed_next, 0);
+    // An idle camera starts each frame from its start position.
+    if (f.get(cam, CameraRecord::follow) == game::function_address<&func_80065284>) {
+        for (uint32_t k = 0; k < 3; k++) {
+            f.wr<uint32_t>(CameraRecord::top_left.at(cam, k), f.rd<uint32_t>(CameraRecord::start.at(cam, k)));
+        }
+        f.set(cam, CameraRecord::speed[0], 0.0f);
+        f.set(cam, CameraRecord::speed[1], 0.0f);
     }
-    uint8_t left = get8(rdram, cam + kShakeLeft);
+    const uint8_t left = f.get(cam, CameraRecord::shake_left);
     if (left != 0) {
         f.call<func_8006919C>(out, cam, left);
-        uint8_t now = static_cast<uint8_t>(left - 1);
-        set8(rdram, cam + kShakeLeft, now);
-        set8(rdram, cam + kTailLeft, now & 7u);
-    } else if (uint8_t tail = get8(rdram, cam + kTailLeft); tail != 0) {
+        const auto now = static_cast<uint8_t>(left - 1);
+        f.set(cam, CameraRecord::shake_left, now);
+        f.set(cam, CameraRecord::tail_left, now & 7u);
+    } else if (const uint8_t tail = f.get(cam, CameraRecord::tail_left); tail != 0) {
         f.call<func_8006919C>(out, cam, tail);
-        set8(rdram, cam + kTailLeft, tail - 1u);
+        f.set(cam, CameraRecord::tail_left, tail - 1u);
     }
     f.call<func_8005A52C>(cam);
-    ctx->f0.fl = rd<float>(rdram, out);
+    f.ret_f(f.rd<float>(out));
 }
-
-

@@ -2,66 +2,92 @@
 // check of the sound table, and the builders of the one shared argument
 // block with its stereo position pair.
 #include "game/function.h"
-#include "boot/system_io.h"
+#include "game/records/sound_args.h"
 
 namespace {
 
-using namespace game::sysio;
-using namespace game::sysio::sound;
+using game::SoundArgs;
+
+constexpr int32_t kColumns = 10;
+// The y the one-coordinate builders assume.
+constexpr int32_t kDefaultY = 60;
 
 // The low 16 bits of a register, taken as signed, as the console code
 // passes halfword arguments on.
 int32_t s16_arg(gpr r) { return static_cast<int16_t>(static_cast<uint16_t>(r)); }
 
 bool column_ok(gpr column) {
-    int32_t c = s16_arg(column);
+    const int32_t c = s16_arg(column);
     return c >= 0 && c < kColumns;
 }
 
-void forward(uint8_t* rdram, zadove_context* ctx, uint32_t target) {
-    game::ret(ctx, game::call_addr(rdram, ctx, target, U32(ctx->r4), U32(ctx->r5), U32(ctx->r6), U32(ctx->r7)));
+// A wrapper that hands its four argument words to the sound layer as they
+// are.
+template <auto Target>
+void forward(uint8_t* rdram, zadove_context* ctx) {
+    Frame f(rdram, ctx);
+    f.ret(f.call<Target>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3)));
 }
 
 // The table wrappers pass the row unchanged and the column as its signed
 // halfword; a column outside 0-9 never reaches the sound layer.
-void forward_column(uint8_t* rdram, zadove_context* ctx, uint32_t target) {
-    if (!column_ok(ctx->r5)) {
-        game::ret(ctx, 0);
-        return;
+template <auto Target>
+void forward_column(uint8_t* rdram, zadove_context* ctx) {
+    Frame f(rdram, ctx);
+    if (!column_ok(f.arg_u32(1))) return f.ret(0);
+    f.ret(f.call<Target>(f.arg_u32(0), s16_arg(f.arg_u32(1)), f.arg_u32(2)));
+}
+
+// A builder of the shared block: its leading arguments go to the given
+// words, in order; with `Panned`, the two after them are the screen x and y
+// of the stereo position. r2 = the block.
+template <bool Panned, game::Field<int32_t>... Words>
+void build(uint8_t* rdram, zadove_context* ctx) {
+    Frame f(rdram, ctx);
+    constexpr int kWords = sizeof...(Words);
+    uint32_t values[kWords > 0 ? kWords : 1] = {};
+    for (int n = 0; n < kWords; n++) values[n] = f.arg_u32(n);
+    if constexpr (Panned) f.call<func_80067BBC>(f.arg_u32(kWords), f.arg_u32(kWords + 1));
+    int n = 0;
+    ((f.set(SoundArgs::kAddress, Words, values[n++])), ...);
+    f.ret(SoundArgs::kAddress);
+}
+
+// The one-coordinate forms of a builder: y fixed at 60.
+template <auto Builder, int kWords>
+void at_default_y(uint8_t* rdram, zadove_context* ctx) {
+    Frame f(rdram, ctx);
+    if constexpr (kWords == 0) {
+        f.ret(f.call<Builder>(f.arg_u32(0), kDefaultY));
+    } else if constexpr (kWords == 1) {
+        f.ret(f.call<Builder>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
+    } else {
+        f.ret(f.call<Builder>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kDefaultY));
     }
-    game::ret(ctx, game::call_addr(rdram, ctx, target, U32(ctx->r4), s16_arg(ctx->r5), U32(ctx->r6)));
 }
-
-void set_word(uint8_t* rdram, uint32_t field, uint32_t value) { wr<uint32_t>(rdram, kArgs + field, value); }
-
-void pan(uint8_t* rdram, zadove_context* ctx, uint32_t x, uint32_t y) {
-    game::call<func_80067BBC>(rdram, ctx, x, y);
-}
-
-void done(zadove_context* ctx) { game::ret(ctx, static_cast<int32_t>(kArgs)); }
 
 }  // namespace
 
-
 GAME_FUNC(0x800677CC, 0x2C) {
     Frame f(rdram, ctx);
-    f.ret(column_ok(f.arg_u32(0)) ? 1 : 0); }
+    f.ret(column_ok(f.arg_u32(0)) ? 1 : 0);
+}
 
-GAME_FUNC(0x800677F8, 0x20) { forward(rdram, ctx, kEvent); }
-GAME_FUNC(0x80067818, 0x20) { forward(rdram, ctx, kEffect); }
-GAME_FUNC(0x80067838, 0x40) { forward_column(rdram, ctx, kTableStart); }
-GAME_FUNC(0x80067878, 0x38) { forward_column(rdram, ctx, kTableStop); }
-GAME_FUNC(0x800678B0, 0x20) { forward(rdram, ctx, kStopAllButRow21); }
-GAME_FUNC(0x800678D0, 0x20) { forward(rdram, ctx, kStopAll); }
-GAME_FUNC(0x800678F0, 0x40) { forward_column(rdram, ctx, kTableUpdate); }
-GAME_FUNC(0x80067930, 0x40) { forward_column(rdram, ctx, kTableQuery); }
-GAME_FUNC(0x80067970, 0x20) { forward(rdram, ctx, kPause); }
-GAME_FUNC(0x80067990, 0x20) { forward(rdram, ctx, kResume); }
-GAME_FUNC(0x800679B0, 0x20) { forward(rdram, ctx, kScene); }
-GAME_FUNC(0x800679D0, 0x20) { forward(rdram, ctx, kMusicMode); }
-GAME_FUNC(0x800679F0, 0x20) { forward(rdram, ctx, kMusicStep); }
-GAME_FUNC(0x80067A10, 0x20) { forward(rdram, ctx, kMusicPort); }
-GAME_FUNC(0x80067A30, 0x20) { forward(rdram, ctx, kSetWord); }
+GAME_FUNC(0x800677F8, 0x20) { forward<func_80010A74>(rdram, ctx); }
+GAME_FUNC(0x80067818, 0x20) { forward<func_80011D1C>(rdram, ctx); }
+GAME_FUNC(0x80067838, 0x40) { forward_column<func_80015E74>(rdram, ctx); }
+GAME_FUNC(0x80067878, 0x38) { forward_column<func_80011990>(rdram, ctx); }
+GAME_FUNC(0x800678B0, 0x20) { forward<func_80011C64>(rdram, ctx); }
+GAME_FUNC(0x800678D0, 0x20) { forward<func_80011C3C>(rdram, ctx); }
+GAME_FUNC(0x800678F0, 0x40) { forward_column<func_8001759C>(rdram, ctx); }
+GAME_FUNC(0x80067930, 0x40) { forward_column<func_80011928>(rdram, ctx); }
+GAME_FUNC(0x80067970, 0x20) { forward<func_80010640>(rdram, ctx); }
+GAME_FUNC(0x80067990, 0x20) { forward<func_80010688>(rdram, ctx); }
+GAME_FUNC(0x800679B0, 0x20) { forward<func_80010730>(rdram, ctx); }
+GAME_FUNC(0x800679D0, 0x20) { forward<func_800106CC>(rdram, ctx); }
+GAME_FUNC(0x800679F0, 0x20) { forward<func_800186E0>(rdram, ctx); }
+GAME_FUNC(0x80067A10, 0x20) { forward<func_80018E68>(rdram, ctx); }
+GAME_FUNC(0x80067A30, 0x20) { forward<func_80018EE8>(rdram, ctx); }
 
 GAME_FUNC(0x80067A50, 0x28) {
     Frame f(rdram, ctx);
@@ -71,7 +97,7 @@ GAME_FUNC(0x80067A78, 0x34) {
     Frame f(rdram, ctx);
     f.ret(f.call<func_80018EBC>(s16_arg(f.arg_u32(0)), s16_arg(f.arg_u32(1))));
 }
-GAME_FUNC(0x80067AAC, 0x20) { forward(rdram, ctx, kTick); }
+GAME_FUNC(0x80067AAC, 0x20) { forward<func_80010558>(rdram, ctx); }
 GAME_FUNC(0x80067ACC, 0x28) {
     Frame f(rdram, ctx);
     f.ret(f.call<func_80018CB0>(f.arg_u32(0), s16_arg(f.arg_u32(1))));
@@ -98,9 +124,9 @@ GAME_FUNC(0x80067F78, 0x7C) {
 
 GAME_FUNC(0x80067B3C, 0x38) {
     Frame f(rdram, ctx);
-    int32_t n = rd<int32_t>(rdram, kCounter) + 1;
+    int32_t n = f.get(game::SoundRequests::counter) + 1;
     if (n > 4) n = 1;
-    wr<int32_t>(rdram, kCounter, n);
+    f.set(game::SoundRequests::counter, n);
     f.ret(1);
 }
 
@@ -117,144 +143,43 @@ GAME_FUNC(0x80067B74, 0x48) {
     } else {
         r = static_cast<int16_t>(v * 10 / 25);
     }
-    f.ret(static_cast<int64_t>(r));
+    f.ret(r);
 }
 
 GAME_FUNC(0x80067BBC, 0x3C) {
     Frame f(rdram, ctx);
-    uint32_t x = f.arg_u32(0), y = f.arg_u32(1);
-    int16_t px = static_cast<int16_t>(f.call<func_80067B74>(x));
-    int16_t py = static_cast<int16_t>(f.call<func_80067B74>(y));
-    wr<int16_t>(rdram, kArgs + kPanX, px);
-    wr<int16_t>(rdram, kArgs + kPanY, py);
-    done(ctx);
+    const uint32_t x = f.arg_u32(0), y = f.arg_u32(1);
+    const auto px = static_cast<int16_t>(f.call<func_80067B74>(x));
+    const auto py = static_cast<int16_t>(f.call<func_80067B74>(y));
+    const uint32_t pan = SoundArgs::pan_pair.at(SoundArgs::kAddress);
+    f.set(pan, game::SoundPanPair::x, px);
+    f.set(pan, game::SoundPanPair::y, py);
+    f.ret(SoundArgs::kAddress);
 }
 
-GAME_FUNC(0x80067BF8, 0x38) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0);
-    pan(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
-    set_word(rdram, kWord1, a);
-    done(ctx);
-}
-GAME_FUNC(0x80067C30, 0x38) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0);
-    pan(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
-    set_word(rdram, kWord2, a);
-    done(ctx);
-}
-GAME_FUNC(0x80067C68, 0x44) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
-    pan(rdram, ctx, f.arg_u32(2), f.arg_u32(3));
-    set_word(rdram, kWord1, a);
-    set_word(rdram, kWord2, b);
-    done(ctx);
-}
-GAME_FUNC(0x80067CAC, 0x38) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0);
-    pan(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
-    set_word(rdram, kWord3, a);
-    done(ctx);
-}
-GAME_FUNC(0x80067CE4, 0x44) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
-    pan(rdram, ctx, f.arg_u32(2), f.arg_u32(3));
-    set_word(rdram, kWord1, a);
-    set_word(rdram, kWord3, b);
-    done(ctx);
-}
-GAME_FUNC(0x80067D5C, 0x38) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0);
-    pan(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
-    set_word(rdram, kWord5, a);
-    done(ctx);
-}
-GAME_FUNC(0x80067D94, 0x44) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
-    pan(rdram, ctx, f.arg_u32(2), f.arg_u32(3));
-    set_word(rdram, kWord1, a);
-    set_word(rdram, kWord5, b);
-    done(ctx);
-}
+// The builders, by the words their leading arguments fill.
+GAME_FUNC(0x80067BF8, 0x38) { build<true, SoundArgs::object_class>(rdram, ctx); }
+GAME_FUNC(0x80067C30, 0x38) { build<true, SoundArgs::variant>(rdram, ctx); }
+GAME_FUNC(0x80067C68, 0x44) { build<true, SoundArgs::object_class, SoundArgs::variant>(rdram, ctx); }
+GAME_FUNC(0x80067CAC, 0x38) { build<true, SoundArgs::sub_variant>(rdram, ctx); }
+GAME_FUNC(0x80067CE4, 0x44) { build<true, SoundArgs::object_class, SoundArgs::sub_variant>(rdram, ctx); }
+GAME_FUNC(0x80067D5C, 0x38) { build<true, SoundArgs::param>(rdram, ctx); }
+GAME_FUNC(0x80067D94, 0x44) { build<true, SoundArgs::object_class, SoundArgs::param>(rdram, ctx); }
 GAME_FUNC(0x80067DD8, 0x4C) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0), b = f.arg_u32(1), c = f.arg_u32(2);
-    uint32_t x = f.arg_u32(3), y = f.arg_u32(4);
-    pan(rdram, ctx, x, y);
-    set_word(rdram, kWord1, a);
-    set_word(rdram, kWord5, b);
-    set_word(rdram, kWord6, c);
-    done(ctx);
+    build<true, SoundArgs::object_class, SoundArgs::param, SoundArgs::index>(rdram, ctx);
 }
-GAME_FUNC(0x80067E24, 0x44) {
-    Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
-    pan(rdram, ctx, f.arg_u32(2), f.arg_u32(3));
-    set_word(rdram, kWord1, b);
-    set_word(rdram, kWord2, a);
-    done(ctx);
-}
+GAME_FUNC(0x80067E24, 0x44) { build<true, SoundArgs::variant, SoundArgs::object_class>(rdram, ctx); }
 
-GAME_FUNC(0x80067D28, 0x10) {
-    Frame f(rdram, ctx);
-    set_word(rdram, kWord5, f.arg_u32(0));
-    done(ctx);
-}
-GAME_FUNC(0x80067D38, 0x10) {
-    Frame f(rdram, ctx);
-    set_word(rdram, kWord6, f.arg_u32(0));
-    done(ctx);
-}
-GAME_FUNC(0x80067D48, 0x14) {
-    Frame f(rdram, ctx);
-    set_word(rdram, kWord5, f.arg_u32(0));
-    set_word(rdram, kWord6, f.arg_u32(1));
-    done(ctx);
-}
-GAME_FUNC(0x80067E68, 0x10) {
-    Frame f(rdram, ctx);
-    set_word(rdram, kWord4, f.arg_u32(0));
-    done(ctx);
-}
+GAME_FUNC(0x80067D28, 0x10) { build<false, SoundArgs::param>(rdram, ctx); }
+GAME_FUNC(0x80067D38, 0x10) { build<false, SoundArgs::index>(rdram, ctx); }
+GAME_FUNC(0x80067D48, 0x14) { build<false, SoundArgs::param, SoundArgs::index>(rdram, ctx); }
+GAME_FUNC(0x80067E68, 0x10) { build<false, SoundArgs::level>(rdram, ctx); }
 
-// One-coordinate forms: y fixed at 60.
-GAME_FUNC(0x80067E78, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(f.call<func_80067BBC>(f.arg_u32(0), kDefaultY));
-}
-GAME_FUNC(0x80067E98, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(f.call<func_80067BF8>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
-}
-GAME_FUNC(0x80067EB8, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(f.call<func_80067C30>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
-}
-GAME_FUNC(0x80067ED8, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(f.call<func_80067C68>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kDefaultY));
-}
-GAME_FUNC(0x80067EF8, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(f.call<func_80067CAC>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
-}
-GAME_FUNC(0x80067F18, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(f.call<func_80067CE4>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kDefaultY));
-}
-GAME_FUNC(0x80067F38, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(f.call<func_80067D5C>(f.arg_u32(0), f.arg_u32(1), kDefaultY));
-}
-GAME_FUNC(0x80067F58, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(f.call<func_80067E24>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), kDefaultY));
-}
-
-
+GAME_FUNC(0x80067E78, 0x20) { at_default_y<func_80067BBC, 0>(rdram, ctx); }
+GAME_FUNC(0x80067E98, 0x20) { at_default_y<func_80067BF8, 1>(rdram, ctx); }
+GAME_FUNC(0x80067EB8, 0x20) { at_default_y<func_80067C30, 1>(rdram, ctx); }
+GAME_FUNC(0x80067ED8, 0x20) { at_default_y<func_80067C68, 2>(rdram, ctx); }
+GAME_FUNC(0x80067EF8, 0x20) { at_default_y<func_80067CAC, 1>(rdram, ctx); }
+GAME_FUNC(0x80067F18, 0x20) { at_default_y<func_80067CE4, 2>(rdram, ctx); }
+GAME_FUNC(0x80067F38, 0x20) { at_default_y<func_80067D5C, 1>(rdram, ctx); }
+GAME_FUNC(0x80067F58, 0x20) { at_default_y<func_80067E24, 2>(rdram, ctx); }

@@ -2,62 +2,39 @@
 // display's time bars. Slots are numbered by console thread id; the four
 // recording operations model the processor changing hands.
 #include "game/function.h"
-#include "boot/main_loop.h"
+#include "boot/console_time.h"
+#include "game/os.h"
+#include "game/records/os.h"
+#include "game/records/thread_profiler.h"
 
 namespace {
 
-constexpr uint32_t kSlots = 0x8010E3A0;
-constexpr uint32_t kSlotSize = 56;
-constexpr uint32_t kCurrentSlot = 0x800A9A10;
-constexpr int32_t kFirstScheduled = 1;
-constexpr int32_t kLastSlot = 20;
-constexpr int32_t kFirstTotalled = 3;
-constexpr int32_t kIdleSlot = 1;
+using game::ProfilerSlot;
+using game::ThreadProfiler;
 
-namespace slot {
-constexpr uint32_t kThread = 0x00;
-constexpr uint32_t kState = 0x04;  // s16
-constexpr uint32_t kStarted = 0x08;
-constexpr uint32_t kStopped = 0x10;
-constexpr uint32_t kStoppedLow = 0x14;
-constexpr uint32_t kThisFrame = 0x18;
-constexpr uint32_t kLastFrame = 0x20;
-constexpr uint32_t kClearEnd = 0x34;
-}  // namespace slot
+uint32_t at(int32_t n) { return ThreadProfiler::slots.at(static_cast<uint32_t>(n)); }
 
-constexpr int16_t kRegistered = 1;
-constexpr int16_t kReady = 2;
-constexpr int16_t kRunning = 4;
-constexpr int16_t kWaiting = 8;
-
-constexpr uint32_t kThreadPriority = 0x04;
-
-uint32_t at(int32_t n) { return kSlots + kSlotSize * (uint32_t)n; }
-
-void set_state(uint8_t* rdram, int32_t n, int16_t state) { wr<int16_t>(rdram, at(n) + slot::kState, state); }
+void set_state(uint8_t* rdram, int32_t n, int16_t state) { ProfilerSlot::state.set(rdram, at(n), state); }
 
 // Stopping slot n at t: its run since the last start counts for this frame.
 void stop(uint8_t* rdram, int32_t n, uint64_t t, int16_t state) {
     uint32_t s = at(n);
     set_state(rdram, n, state);
-    wr<uint64_t>(rdram, s + slot::kStopped, t);
-    uint64_t ran = t - rd<uint64_t>(rdram, s + slot::kStarted);
-    wr<uint64_t>(rdram, s + slot::kThisFrame, rd<uint64_t>(rdram, s + slot::kThisFrame) + ran);
-    wr<uint64_t>(rdram, s + slot::kStarted, 0);
+    ProfilerSlot::stopped.set(rdram, s, t);
+    const uint64_t ran = t - ProfilerSlot::started.get(rdram, s);
+    ProfilerSlot::this_frame.set(rdram, s, ProfilerSlot::this_frame.get(rdram, s) + ran);
+    ProfilerSlot::started.set(rdram, s, 0u);
 }
 
 void run(uint8_t* rdram, int32_t n, uint64_t t) {
     uint32_t s = at(n);
-    set_state(rdram, n, kRunning);
-    wr<uint64_t>(rdram, s + slot::kStarted, t);
-    wr<uint32_t>(rdram, s + slot::kStoppedLow, 0);
-    wr<int32_t>(rdram, kCurrentSlot, n);
+    set_state(rdram, n, ProfilerSlot::kRunning);
+    ProfilerSlot::started.set(rdram, s, t);
+    ProfilerSlot::stopped_low.set(rdram, s, 0u);
+    ThreadProfiler::current_slot.set(rdram, n);
 }
 
-uint64_t now(uint8_t* rdram, zadove_context* ctx) {
-    game::call<osGetTime_zadove>(rdram, ctx);
-    return ((uint64_t)(uint32_t)ctx->r2 << 32) | (uint32_t)ctx->r3;
-}
+uint64_t now(uint8_t* rdram, zadove_context* ctx) { return game::boot::console_time(Frame(rdram, ctx)); }
 
 int32_t caller_id(uint8_t* rdram, zadove_context* ctx) {
     return S32(game::call<osGetThreadId_zadove>(rdram, ctx, 0));
@@ -80,9 +57,9 @@ GAME_FUNC(0x8007C670, 0x80) {
     Frame f(rdram, ctx);
     int32_t n = f.arg_s32(0);
     uint32_t s = at(n);
-    wr<uint32_t>(rdram, s + slot::kThread, f.arg_u32(1));
-    set_state(rdram, n, kRegistered);
-    for (uint32_t off = slot::kStarted; off < slot::kClearEnd; off += 4) wr<uint32_t>(rdram, s + off, 0);
+    f.set(s, ProfilerSlot::thread, f.arg_u32(1));
+    set_state(rdram, n, ProfilerSlot::kRegistered);
+    for (uint32_t off = ProfilerSlot::started.offset; off < ProfilerSlot::kClearEnd; off += 4) f.wr<uint32_t>(s + off, 0u);
 }
 
 GAME_FUNC(0x8007C6F0, 0x154) {
@@ -92,38 +69,41 @@ GAME_FUNC(0x8007C6F0, 0x154) {
     int32_t caller_pri = S32(f.call<osGetThreadPri_zadove>(0));
     int32_t c = caller_id(rdram, ctx);
     uint64_t t = now(rdram, ctx);
-    int32_t pri = S32(f.call<osGetThreadPri_zadove>(rd<uint32_t>(rdram, at(n) + slot::kThread)));
+    int32_t pri = S32(f.call<osGetThreadPri_zadove>(f.get(at(n), ProfilerSlot::thread)));
     if (pri > caller_pri) {
-        stop(rdram, c, t, kReady);
+        stop(rdram, c, t, ProfilerSlot::kReady);
         run(rdram, n, t);
     } else {
-        set_state(rdram, n, kReady);
+        set_state(rdram, n, ProfilerSlot::kReady);
     }
 }
 
 GAME_FUNC(0x8007C844, 0x130) {
+    Frame f(rdram, ctx);
     MaskedSection masked(rdram, ctx);
     uint64_t t = now(rdram, ctx);
     int32_t c = caller_id(rdram, ctx);
-    int32_t current = rd<int32_t>(rdram, kCurrentSlot);
-    if (current != 0 && rd<int16_t>(rdram, at(current) + slot::kState) == kRunning) stop(rdram, current, t, kReady);
+    const int32_t current = f.get(ThreadProfiler::current_slot);
+    if (current != 0 && f.get(at(current), ProfilerSlot::state) == ProfilerSlot::kRunning) {
+        stop(rdram, current, t, ProfilerSlot::kReady);
+    }
     run(rdram, c, t);
 }
 
 GAME_FUNC(0x8007C974, 0x120) {
     Frame f(rdram, ctx);
-    int32_t best = kIdleSlot;
+    int32_t best = ThreadProfiler::kIdleSlot;
     int32_t best_pri = 0;
-    for (int32_t n = kFirstScheduled; n <= kLastSlot; n++) {
-        uint32_t thread = rd<uint32_t>(rdram, at(n) + slot::kThread);
-        if (thread == 0 || rd<int16_t>(rdram, at(n) + slot::kState) != kReady) continue;
-        int32_t pri = rd<int32_t>(rdram, thread + kThreadPriority);
+    for (int32_t n = ThreadProfiler::kFirstScheduled; n <= ThreadProfiler::kLastSlot; n++) {
+        const uint32_t thread = f.get(at(n), ProfilerSlot::thread);
+        if (thread == 0 || f.get(at(n), ProfilerSlot::state) != ProfilerSlot::kReady) continue;
+        const int32_t pri = f.get(thread, game::OSThread::priority);
         if (pri > best_pri) {
             best = n;
             best_pri = pri;
         }
     }
-    f.ret((int64_t)best);
+    f.ret(best);
 }
 
 GAME_FUNC(0x8007CA94, 0x12C) {
@@ -131,22 +111,23 @@ GAME_FUNC(0x8007CA94, 0x12C) {
     MaskedSection masked(rdram, ctx);
     uint64_t t = now(rdram, ctx);
     int32_t c = caller_id(rdram, ctx);
-    set_state(rdram, c, kWaiting);
-    if (rd<uint64_t>(rdram, at(c) + slot::kStarted) != 0) stop(rdram, c, t, kWaiting);
+    set_state(rdram, c, ProfilerSlot::kWaiting);
+    if (f.get(at(c), ProfilerSlot::started) != 0) stop(rdram, c, t, ProfilerSlot::kWaiting);
     int32_t next = S32(f.call<func_8007C974>());
-    wr<int32_t>(rdram, kCurrentSlot, next);
+    f.set(ThreadProfiler::current_slot, next);
     run(rdram, next, t);
 }
 
 GAME_FUNC(0x8007CBC0, 0x1E0) {
+    Frame f(rdram, ctx);
     uint64_t total = 0;
-    for (int32_t n = kFirstTotalled; n <= kLastSlot; n++) {
-        uint32_t s = at(n);
-        uint64_t ran = rd<uint64_t>(rdram, s + slot::kThisFrame);
-        wr<uint64_t>(rdram, s + slot::kLastFrame, ran);
-        wr<uint64_t>(rdram, s + slot::kThisFrame, 0);
+    for (int32_t n = ThreadProfiler::kFirstTotalled; n <= ThreadProfiler::kLastSlot; n++) {
+        const uint32_t s = at(n);
+        const uint64_t ran = f.get(s, ProfilerSlot::this_frame);
+        f.set(s, ProfilerSlot::last_frame, ran);
+        f.set(s, ProfilerSlot::this_frame, 0u);
         total += ran;
     }
-    wr<uint64_t>(rdram, at(0) + slot::kLastFrame, total);
+    f.set(at(0), ProfilerSlot::last_frame, total);
 }
 

@@ -184,8 +184,8 @@ GAME_FUNC(0x8005A9BC, 0xAC) {
 GAME_FUNC(0x8005AA68, 0xA8) {
     Frame f(rdram, ctx);
     const uint32_t word = f.arg_u32(0);
-    const uint32_t c = GameGlobals::camera_records.at(GameGlobals::kAddress) +
-                       CameraRecord::kSize * f.get(GameGlobals::kAddress, GameGlobals::play_index);
+    const uint32_t c = GameGlobals::camera_records.at(
+        GameGlobals::kAddress, static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index)));
     f.wr<uint32_t>(word, c);
     f.call<func_80065728>(c, CameraRecord::kSize, 0);
     f.call<func_8005A994>(c, 0, function_address<func_80065284>);

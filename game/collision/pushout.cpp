@@ -56,7 +56,7 @@ int16_t count(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t i, uint3
     return static_cast<int16_t>(game::call<Counter>(rdram, ctx, o, i, w, depth));
 }
 
-// ---- vertical walks ----
+// ---- counters ----
 
 enum class NextTile { Any, KindBit0NotShape4, KindBit0NotShape3, KindBit1 };
 
@@ -71,48 +71,124 @@ bool accepted(uint32_t code, NextTile rule) {
     return false;
 }
 
-struct VerticalRule {
-    int32_t dir;           // +1 up (larger y), -1 down
-    bool kind_per_pixel;   // upward: kind bit 0 before every pixel
-    NextTile next;
+struct CounterRule {
+    int32_t dir;          // +1 toward larger y or x, -1 toward smaller
+    bool kind_per_pixel;  // upward: kind bit 0 before every pixel
+    NextTile next;        // the tiles the walk goes on into
 };
 
-template <auto Self>
-void vertical_counter(uint8_t* rdram, zadove_context* ctx, const VerticalRule& rule) {
+bool horizontal_pixel(uint32_t row_bits, int32_t dir, int32_t index) {
+    return dir > 0 ? ((row_bits << index) & 0x8000) != 0 : ((row_bits >> index) & 1) != 0;
+}
+
+// A walk along one axis as its walk record holds it: the coordinate that
+// steps a tile at a time, the pixels left to the tile's edge, the test of
+// the k-th of them, and where the walk of the next tile starts; and the
+// probe's and the object's coordinates on the axis, which the drivers' results
+// are measured by.
+struct VerticalAxis {
+    static constexpr Field<float> along = ProbeWalk::y;
+    static constexpr Field<float> position = WorldPosition::y, object_position = GameObject::world_pos[1];
+    static float fraction(const Point& p) { return p.y - static_cast<float>(p.yi); }
+    uint32_t mask;
+    int32_t left, start;
+
+    VerticalAxis(const Frame& f, uint32_t w)
+        : mask(f.get(w, Vertical::mask)), left(f.get(w, Vertical::rows_left)), start(f.get(w, Vertical::row)) {}
+    bool solid(uint8_t* rdram, uint32_t code, int32_t dir, int32_t k) const {
+        return (shape_row(rdram, code, start + dir * k) & mask) != 0;
+    }
+    void enter(const Frame& f, uint32_t w, uint32_t, int32_t dir) {
+        start = dir > 0 ? 0 : 15;
+        f.set(w, Vertical::row, start);
+        f.set(w, Vertical::rows_left, 16);
+    }
+};
+struct HorizontalAxis {
+    static constexpr Field<float> along = ProbeWalk::x;
+    static constexpr Field<float> position = WorldPosition::x, object_position = GameObject::world_pos[0];
+    static float fraction(const Point& p) { return p.x - static_cast<float>(p.xi); }
+    uint32_t row_bits;
+    int32_t left, start;
+
+    HorizontalAxis(const Frame& f, uint32_t w)
+        : row_bits(f.get(w, Horizontal::row_bits)), left(f.get(w, Horizontal::columns_left)),
+          start(f.get(w, Horizontal::bit_index)) {}
+    bool solid(uint8_t*, uint32_t, int32_t dir, int32_t k) const { return horizontal_pixel(row_bits, dir, start + k); }
+    void enter(const Frame& f, uint32_t w, uint32_t code, int32_t) {
+        row_bits = shape_row(f.rdram, code, f.get(w, Horizontal::row));
+        start = 0;
+        f.set(w, Horizontal::row_bits, row_bits);
+        f.set(w, Horizontal::bit_index, 0);
+        f.set(w, Horizontal::columns_left, 16);
+    }
+};
+
+// How far a counter got in its tile: the solid pixels counted, whether the
+// walk goes on into the next tile (whose code is then the walk's and the
+// probe entry's), and the next tile's code as the map gave it.
+struct Reach {
+    int32_t k = 0;
+    bool on = false;
+    uint32_t raw = 0;
+};
+
+template <class Axis>
+Reach reach_next(const Frame& f, uint32_t o, uint32_t i, uint32_t w, int32_t depth, const CounterRule& rule) {
+    uint8_t* rdram = f.rdram;
+    uint32_t code = f.get(w, ProbeWalk::code);
+    Axis axis(f, w);
+    Reach r;
+    if (axis.left >= 1) {
+        if (!axis.solid(rdram, code, rule.dir, 0)) return r;
+        for (;;) {
+            if (rule.kind_per_pixel && !(kind_byte(code) & TileCode::kSolidUp)) return r;
+            r.k++;
+            if (r.k >= axis.left) break;
+            if (!axis.solid(rdram, code, rule.dir, r.k)) return r;
+        }
+    }
+    if (depth >= kMaxDepth) return r;
+
+    f.set(w, Axis::along, f.get(w, Axis::along) + static_cast<float>(rule.dir * kTileSize));
+    r.raw = lookup(rdram, f.ctx, f.get(w, ProbeWalk::x), f.get(w, ProbeWalk::y), o, f.get(w, ProbeWalk::scratch));
+    code = layer_code(r.raw);
+    f.set(w, ProbeWalk::code, code);
+    if (no_tile(code) || is_slope(code) || !accepted(code, rule.next)) return r;
+    axis.enter(f, w, code, rule.dir);
+    if (!axis.solid(rdram, code, rule.dir, 0)) return r;
+    f.set(entry_of(rdram, o, i), ProbeEntry::code, code);
+    r.on = true;
+    return r;
+}
+
+// (object, probe index, walk, depth) -> r2 = the solid pixels from the
+// walk's point on, through the tiles the rule lets the walk enter.
+template <class Axis, auto Self>
+void counter(uint8_t* rdram, zadove_context* ctx, const CounterRule& rule) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
     const int32_t depth = f.arg_s32(3);
-    uint32_t code = f.get(w, ProbeWalk::code);
-    const uint32_t mask = f.get(w, Vertical::mask);
-    const int32_t rows_left = f.get(w, Vertical::rows_left);
-    int32_t row = f.get(w, Vertical::row);
-    auto pixel = [&](int32_t r) { return (shape_row(rdram, code, r) & mask) != 0; };
-    auto done = [&](int32_t k) { f.ret(static_cast<int16_t>(k)); };
-
-    int32_t k = 0;
-    if (rows_left >= 1) {
-        if (!pixel(row)) return done(0);
-        for (;;) {
-            if (rule.kind_per_pixel && !(kind_byte(code) & TileCode::kSolidUp)) return done(k);
-            k++;
-            if (k >= rows_left) break;
-            if (!pixel(row + rule.dir * k)) return done(k);
-        }
-    }
-    if (depth >= kMaxDepth) return done(k);
-
-    const float y = f.get(w, ProbeWalk::y) + static_cast<float>(rule.dir * kTileSize);
-    f.set(w, ProbeWalk::y, y);
-    code = layer_code(lookup(rdram, ctx, f.get(w, ProbeWalk::x), y, o, f.get(w, ProbeWalk::scratch)));
-    f.set(w, ProbeWalk::code, code);
-    if (no_tile(code) || is_slope(code) || !accepted(code, rule.next)) return done(k);
-    row = rule.dir > 0 ? 0 : 15;
-    f.set(w, Vertical::row, row);
-    f.set(w, Vertical::rows_left, 16);
-    if (!pixel(row)) return done(k);
-    f.set(entry_of(rdram, o, i), ProbeEntry::code, code);
-    done(k + count<Self>(rdram, ctx, o, i, w, depth + 1));
+    const Reach r = reach_next<Axis>(f, o, i, w, depth, rule);
+    f.ret(static_cast<int16_t>(r.on ? r.k + count<Self>(rdram, ctx, o, i, w, depth + 1) : r.k));
 }
+
+// What a driver gives for a walk of k solid pixels from the probe point p:
+// for a run longer than kDeepRun the fixed value less the probe's offset
+// from the object, the probe keeping its code; else the pixels less the
+// point's fraction, to be applied.
+template <class Axis>
+void give_push_out(const Frame& f, uint32_t o, uint32_t e, uint32_t pos, uint32_t code, const Point& p, int16_t k,
+                   int32_t dir, Global<float> deep_value) {
+    if (k > kDeepRun) {
+        f.set(e, ProbeEntry::code, code);
+        return f.ret_f(f.get(deep_value) - (f.get(pos, Axis::position) - f.get(o, Axis::object_position)));
+    }
+    f.set(e, ProbeEntry::valid, 1);
+    f.ret_f(static_cast<float>(dir * k) - Axis::fraction(p));
+}
+
+// ---- vertical walks ----
 
 void fill_vertical_walk(uint8_t* rdram, uint32_t w, uint32_t code, const Point& p, int32_t rows_left, uint32_t scratch) {
     ProbeWalk::code.set(rdram, w, code);
@@ -144,59 +220,10 @@ void vertical_driver(uint8_t* rdram, zadove_context* ctx, const VerticalDriver& 
     const int32_t row = p.yi & 15;
     fill_vertical_walk(rdram, frame.addr(), code, p, d.dir > 0 ? 16 - row : row + 1, ProbeEntry::scratch.at(e));
     const int16_t k = count<Counter>(rdram, ctx, o, i, frame.addr(), 1);
-    if (k > kDeepRun) {
-        f.set(e, ProbeEntry::code, code);
-        return f.ret_f(f.get(d.deep_value) - (f.get(pos, WorldPosition::y) - f.get(o, GameObject::world_pos[1])));
-    }
-    f.set(e, ProbeEntry::valid, 1);
-    f.ret_f(static_cast<float>(d.dir * k) - (p.y - static_cast<float>(p.yi)));
+    give_push_out<VerticalAxis>(f, o, e, pos, code, p, k, d.dir, d.deep_value);
 }
 
 // ---- horizontal walks ----
-
-struct HorizontalRule {
-    int32_t dir;  // +1 right, -1 left
-    NextTile next;
-};
-
-bool horizontal_pixel(uint32_t row_bits, int32_t dir, int32_t index) {
-    return dir > 0 ? ((row_bits << index) & 0x8000) != 0 : ((row_bits >> index) & 1) != 0;
-}
-
-template <auto Self>
-void horizontal_counter(uint8_t* rdram, zadove_context* ctx, const HorizontalRule& rule) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
-    const int32_t depth = f.arg_s32(3);
-    uint32_t row_bits = f.get(w, Horizontal::row_bits);
-    const int32_t cols_left = f.get(w, Horizontal::columns_left);
-    const int32_t index = f.get(w, Horizontal::bit_index);
-    auto done = [&](int32_t k) { f.ret(static_cast<int16_t>(k)); };
-
-    int32_t k = 0;
-    if (cols_left >= 1) {
-        if (!horizontal_pixel(row_bits, rule.dir, index)) return done(0);
-        for (;;) {
-            k++;
-            if (k >= cols_left) break;
-            if (!horizontal_pixel(row_bits, rule.dir, index + k)) return done(k);
-        }
-    }
-    if (depth >= kMaxDepth) return done(k);
-
-    const float x = f.get(w, ProbeWalk::x) + static_cast<float>(rule.dir * kTileSize);
-    f.set(w, ProbeWalk::x, x);
-    const uint32_t code = layer_code(lookup(rdram, ctx, x, f.get(w, ProbeWalk::y), o, f.get(w, ProbeWalk::scratch)));
-    f.set(w, ProbeWalk::code, code);
-    if (no_tile(code) || is_slope(code) || !accepted(code, rule.next)) return done(k);
-    row_bits = shape_row(rdram, code, f.get(w, Horizontal::row));
-    f.set(w, Horizontal::row_bits, row_bits);
-    f.set(w, Horizontal::bit_index, 0);
-    f.set(w, Horizontal::columns_left, 16);
-    if (!horizontal_pixel(row_bits, rule.dir, 0)) return done(k);
-    f.set(entry_of(rdram, o, i), ProbeEntry::code, code);
-    done(k + count<Self>(rdram, ctx, o, i, w, depth + 1));
-}
 
 struct HorizontalDriver {
     int32_t dir;
@@ -231,12 +258,7 @@ void horizontal_driver(uint8_t* rdram, zadove_context* ctx, const HorizontalDriv
     f.set(w, Horizontal::bit_index, index);
     f.set(w, ProbeWalk::scratch, ProbeEntry::scratch.at(e));
     const int16_t k = count<Counter>(rdram, ctx, o, i, w, 1);
-    if (k > kDeepRun) {
-        f.set(e, ProbeEntry::code, code);
-        return f.ret_f(f.get(d.deep_value) - (f.get(pos, WorldPosition::x) - f.get(o, GameObject::world_pos[0])));
-    }
-    f.set(e, ProbeEntry::valid, 1);
-    f.ret_f(static_cast<float>(d.dir * k) - (p.x - static_cast<float>(p.xi)));
+    give_push_out<HorizontalAxis>(f, o, e, pos, code, p, k, d.dir, d.deep_value);
 }
 
 // ---- edge tests ----
@@ -302,22 +324,22 @@ void edge_wrapper(uint8_t* rdram, zadove_context* ctx) {
 
 // Counters: (object, probe index, walk, depth) -> r2 = solid pixels.
 GAME_FUNC(0x8004AD9C, 0x1F0) {
-    vertical_counter<func_8004AD9C>(rdram, ctx, {+1, true, NextTile::Any});
+    counter<VerticalAxis, func_8004AD9C>(rdram, ctx, {+1, true, NextTile::Any});
 }
 GAME_FUNC(0x8004B79C, 0x278) {
-    vertical_counter<func_8004B79C>(rdram, ctx, {-1, false, NextTile::KindBit1});
+    counter<VerticalAxis, func_8004B79C>(rdram, ctx, {-1, false, NextTile::KindBit1});
 }
 GAME_FUNC(0x8004BBD4, 0x1D0) {
-    horizontal_counter<func_8004BBD4>(rdram, ctx, {+1, NextTile::KindBit0NotShape4});
+    counter<HorizontalAxis, func_8004BBD4>(rdram, ctx, {+1, false, NextTile::KindBit0NotShape4});
 }
 GAME_FUNC(0x8004BF6C, 0x1D0) {
-    horizontal_counter<func_8004BF6C>(rdram, ctx, {-1, NextTile::KindBit0NotShape3});
+    counter<HorizontalAxis, func_8004BF6C>(rdram, ctx, {-1, false, NextTile::KindBit0NotShape3});
 }
 GAME_FUNC(0x8004C318, 0x1B8) {
-    horizontal_counter<func_8004C318>(rdram, ctx, {+1, NextTile::Any});
+    counter<HorizontalAxis, func_8004C318>(rdram, ctx, {+1, false, NextTile::Any});
 }
 GAME_FUNC(0x8004C67C, 0x1B8) {
-    horizontal_counter<func_8004C67C>(rdram, ctx, {-1, NextTile::Any});
+    counter<HorizontalAxis, func_8004C67C>(rdram, ctx, {-1, false, NextTile::Any});
 }
 
 // Drivers: (object, probe index, probing position) -> f0 = push-out.
@@ -368,36 +390,13 @@ GAME_FUNC(0x8004B154, 0x2A4) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1), w = f.arg_u32(2);
     const int32_t depth = f.arg_s32(3);
-    uint32_t code = f.get(w, ProbeWalk::code);
-    const uint32_t mask = f.get(w, Vertical::mask);
-    const int32_t rows_left = f.get(w, Vertical::rows_left);
-    const int32_t row = f.get(w, Vertical::row);
-    auto pixel = [&](uint32_t c, int32_t r) { return (shape_row(rdram, c, r) & mask) != 0; };
     auto done = [&](int32_t k) { f.ret(static_cast<int16_t>(k)); };
-
-    int32_t k = 0;
-    if (rows_left >= 1) {
-        if (!pixel(code, row)) return done(0);
-        for (;;) {
-            k++;
-            if (k >= rows_left) break;
-            if (!pixel(code, row - k)) return done(k);
-        }
-    }
-    if (depth >= kMaxDepth) return done(k);
-
-    const uint32_t here = code;
-    const float y = f.get(w, ProbeWalk::y) - static_cast<float>(kTileSize);
-    f.set(w, ProbeWalk::y, y);
-    const uint32_t raw = lookup(rdram, ctx, f.get(w, ProbeWalk::x), y, o, f.get(w, ProbeWalk::scratch));
-    code = layer_code(raw);
-    f.set(w, ProbeWalk::code, code);
-    if (no_tile(code) || is_slope(code) || !(kind_byte(code) & TileCode::kSolidDown)) return done(k);
-    f.set(w, Vertical::row, 15);
-    f.set(w, Vertical::rows_left, 16);
-    if (!pixel(code, 15)) return done(k);
+    const uint32_t here = f.get(w, ProbeWalk::code);
+    const Reach next = reach_next<VerticalAxis>(f, o, i, w, depth, {-1, false, NextTile::KindBit1});
+    if (!next.on) return done(next.k);
+    const int32_t k = next.k;
+    const uint32_t raw = next.raw;
     const uint32_t e = entry_of(rdram, o, i);
-    f.set(e, ProbeEntry::code, code);
     const int16_t total = static_cast<int16_t>(k + count<func_8004B154>(rdram, ctx, o, i, w, depth + 1));
 
     const uint8_t h = kind_byte(here), r = kind_byte(raw);

@@ -306,10 +306,11 @@ private:
 // cursor stored back at once (the form of the writers that keep no local
 // copy).
 inline void append(uint8_t* rdram, uint32_t holder, uint32_t w0, uint32_t w1) {
-    const uint32_t at = rd<uint32_t>(rdram, holder);
-    wr<uint32_t>(rdram, holder, at + 8);
-    wr<uint32_t>(rdram, at, w0);
-    wr<uint32_t>(rdram, at + 4, w1);
+    DisplayList list(rdram, holder);
+    const uint32_t at = list.here();
+    list.reserve(sizeof(Command));
+    list.store();
+    DisplayList::at(rdram, at).put(w0, w1);
 }
 inline void append(uint8_t* rdram, uint32_t holder, Command c) { append(rdram, holder, c.w0, c.w1); }
 

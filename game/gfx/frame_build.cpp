@@ -5,45 +5,40 @@
 #include "game/function.h"
 #include <cstdio>
 
-#include "boot/system_services.h"
-#include "boot/stack_check.h"
 #include "game/os.h"
-#include "game/sections.h"
-#include "gfx/gu.h"
-#include "gfx/frame_build.h"
+#include "game/records/draw_records.h"
+#include "game/records/frame_record.h"
+#include "game/records/graphics_context.h"
+#include "game/records/irq_manager.h"
+#include "game/records/os.h"
+#include "game/records/rsp_scheduler.h"
+#include "game/records/video_mode.h"
+#include "gfx/display_list.h"
 
+namespace game::gfx {
 namespace {
 
-using namespace game::gfx;
-
-uint32_t word(uint8_t* rdram, uint32_t a) { return rd<uint32_t>(rdram, a); }
-void set_word(uint8_t* rdram, uint32_t a, uint32_t v) { wr<uint32_t>(rdram, a, v); }
 uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
-uint32_t context(uint8_t* rdram) { return word(rdram, kContextPtr); }
-uint32_t current_buffer(uint8_t* rdram) { return word(rdram, kCurrentBuffer); }
-uint32_t ucode_row(uint32_t row) { return kUcodeTable + kUcodeRowBytes * row; }
+uint32_t ucode_row(uint32_t row) { return FrameBuild::kUcodeTable + UcodeRow::kSize * row; }
+// A list of the buffer header, reached through segment 13.
+uint32_t buffer_list(uint32_t offset) { return gbi::segment_address(FrameBuild::kSegBuffer, offset); }
 
 void clear_caches(uint8_t* rdram) {
-    set_word(rdram, kCachedTexture, 0);
-    set_word(rdram, kCachedPalette, 0);
+    FrameBuild::cached_texture.set(rdram, 0);
+    FrameBuild::cached_palette.set(rdram, 0);
 }
 
 void copy_words(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t bytes) {
-    for (uint32_t i = 0; i < bytes; i += 4) set_word(rdram, dst + i, word(rdram, src + i));
+    for (uint32_t i = 0; i < bytes; i += 4) wr<uint32_t>(rdram, dst + i, rd<uint32_t>(rdram, src + i));
 }
 
-// A prebuilt list at buf + off: a pipe sync, the commands, an end.
-struct ListWriter {
-    uint8_t* rdram;
-    uint32_t p;
-    void cmd(uint32_t w0, uint32_t w1) {
-        set_word(rdram, p, w0);
-        set_word(rdram, p + 4, w1);
-        p += 8;
-    }
-};
-
-uint32_t scissor_words(uint32_t x, uint32_t y) { return ((x * 4) & 0xFFF) << 12 | ((y * 4) & 0xFFF); }
+// A prebuilt list of the buffer header: a pipe sync, the command, an end.
+void header_list(uint8_t* rdram, uint32_t at, Command c) {
+    DisplayList l = DisplayList::at(rdram, at);
+    l.pipe_sync();
+    l.put(c);
+    l.end_list();
+}
 
 // The game parks the graphics thread where the 2D layer data is broken;
 // say why on the host before it goes quiet.
@@ -57,25 +52,29 @@ void select_row(uint8_t* rdram, zadove_context* ctx, uint32_t list_ptr, uint32_t
 }
 
 }  // namespace
+}  // namespace game::gfx
+
+using namespace game;
+using namespace game::gfx;
 
 // (list pointer address): picks the next graphics buffer, waits until its
 // previous frame is off the RSP, and starts a list in it.
 GAME_FUNC(0x80075710, 0x120) {
     Frame f(rdram, ctx);
     uint32_t list_ptr = f.arg_u32(0);
-    uint32_t index = word(rdram, kBufferIndex) ^ 1;
-    set_word(rdram, kBufferIndex, index);
-    uint32_t buf = kBuffers + index * gbuf::kBytes;
-    set_word(rdram, kCurrentBuffer, buf);
-    while (word(rdram, buf + gbuf::kBusy) != 0) {
-        uint64_t ticks = rd<uint64_t>(rdram, kClockRate) / 15625 * 100 / 64;
+    uint32_t index = f.get(FrameBuild::buffer_index) ^ 1;
+    f.set(FrameBuild::buffer_index, index);
+    uint32_t buf = FrameBuild::kBuffers + index * GfxBuffer::kSize;
+    f.set(FrameBuild::current_buffer, buf);
+    while (f.get(buf, GfxBuffer::busy) != 0) {
+        uint64_t ticks = f.get(OsGlobals::clock_rate) / 15625 * 100 / 64;
         f.call<csleep>(zadove_u64{ticks});
     }
-    set_word(rdram, buf + gbuf::kBusy, 1);
-    set_word(rdram, buf + gbuf::kIndex, index);
-    set_word(rdram, buf + gbuf::kCursor, buf + gbuf::kListStart);
-    set_word(rdram, buf + gbuf::kEnd, buf + gbuf::kListStart + gbuf::kListBytes);
-    set_word(rdram, list_ptr, buf + gbuf::kListStart);
+    f.set(buf, GfxBuffer::busy, 1);
+    f.set(buf, GfxBuffer::index, index);
+    f.set(buf, GfxBuffer::cursor, buf + GfxBuffer::kListStart);
+    f.set(buf, GfxBuffer::end, buf + GfxBuffer::kListStart + GfxBuffer::kListBytes);
+    f.wr<uint32_t>(list_ptr, buf + GfxBuffer::kListStart);
 }
 
 // Fills the current buffer's header from the context: the segment
@@ -83,118 +82,96 @@ GAME_FUNC(0x80075710, 0x120) {
 // scissor, segments, projection and viewport, and the small lists the main
 // list calls through segment 13.
 GAME_FUNC(0x80075830, 0x57C) {
-    uint32_t c = context(rdram);
-    uint32_t buf = current_buffer(rdram);
-    uint32_t zbuf = word(rdram, c + gctx::kZBuffer);
-    uint32_t fb = word(rdram, c + gctx::kFramebuffer);
-    set_word(rdram, kSegmentTable + 4 * kSegBuffer, physical(buf));
-    set_word(rdram, kSegmentTable + 4 * kSegZBuffer, physical(zbuf));
-    set_word(rdram, kSegmentTable + 4 * kSegFramebuffer, physical(fb));
+    Frame f(rdram, ctx);
+    uint32_t c = f.get(FrameBuild::context);
+    uint32_t buf = f.get(FrameBuild::current_buffer);
+    f.set(FrameBuild::segment_table[FrameBuild::kSegBuffer], physical(buf));
+    f.set(FrameBuild::segment_table[FrameBuild::kSegZBuffer], physical(f.get(c, GfxContext::z_buffer)));
+    f.set(FrameBuild::segment_table[FrameBuild::kSegFramebuffer], physical(f.get(c, GfxContext::framebuffer)));
 
-    copy_words(rdram, buf + gbuf::kScissorCopy, c + gctx::kScissor, 8);
-    copy_words(rdram, buf + gbuf::kSegmentCopy, kSegmentTable, 64);
-    copy_words(rdram, buf + gbuf::kProjection, c + gctx::kProjection, 64);
-    copy_words(rdram, buf + gbuf::kViewport, c + gctx::kViewport, 16);
+    copy_words(rdram, GfxBuffer::scissor.at(buf), GfxContext::scissor.at(c), 8);
+    copy_words(rdram, GfxBuffer::segments.at(buf), FrameBuild::segment_table.addr, 64);
+    copy_words(rdram, buf + GfxBuffer::kProjection, c + GfxContext::kProjection, GfxContext::kProjectionBytes);
+    copy_words(rdram, buf + GfxBuffer::kViewport, c + GfxContext::kViewport, GfxContext::kViewportBytes);
 
-    uint32_t fmt = rd<uint8_t>(rdram, c + gctx::kFormat);
-    uint32_t size = rd<uint8_t>(rdram, c + gctx::kSize);
-    uint32_t width = rd<uint16_t>(rdram, c + gctx::kWidth);
-    uint32_t height = rd<uint16_t>(rdram, c + gctx::kHeight);
-    auto sc = [&](int i) { return static_cast<uint32_t>(rd<uint16_t>(rdram, c + gctx::kScissor + 2 * i)); };
+    uint32_t width = f.get(c, GfxContext::width);
+    uint32_t height = f.get(c, GfxContext::height);
+    auto sc = [&](uint32_t i) { return 4u * f.get(c, GfxContext::scissor[i]); };
 
-    ListWriter l{rdram, buf + gbuf::kSegmentsDl};
-    l.cmd(gbi::kRdpPipeSync, 0);
-    for (uint32_t n = 0; n < 16; n++) l.cmd(gbi::kMoveWordSegment | (4 * n) << 8, word(rdram, kSegmentTable + 4 * n));
-    l.cmd(gbi::kEndDl, 0);
+    DisplayList segments = DisplayList::at(rdram, buf + GfxBuffer::kSegmentsList);
+    segments.pipe_sync();
+    for (uint32_t n = 0; n < FrameBuild::segment_table.count; n++)
+        segments.put(gbi::segment(n, f.get(FrameBuild::segment_table[n])));
+    segments.end_list();
 
-    l.p = buf + gbuf::kColorImageDl;
-    l.cmd(gbi::kRdpPipeSync, 0);
-    l.cmd(gbi::kSetCImg | (fmt & 7) << 21 | (size & 3) << 19 | ((width - 1) & 0xFFF), seg(kSegFramebuffer, 0));
-    l.cmd(gbi::kEndDl, 0);
-
-    l.p = buf + gbuf::kDepthImageDl;
-    l.cmd(gbi::kRdpPipeSync, 0);
-    l.cmd(gbi::kSetZImg, seg(kSegZBuffer, 0));
-    l.cmd(gbi::kEndDl, 0);
-
-    l.p = buf + gbuf::kScissorDl;
-    l.cmd(gbi::kRdpPipeSync, 0);
-    l.cmd(gbi::kSetScissor | scissor_words(sc(0), sc(1)), scissor_words(sc(2), sc(3)));
-    l.cmd(gbi::kEndDl, 0);
-
-    l.p = buf + gbuf::kFullScissorDl;
-    l.cmd(gbi::kRdpPipeSync, 0);
-    l.cmd(gbi::kSetScissor | scissor_words(0, 0), scissor_words(width, height));
-    l.cmd(gbi::kEndDl, 0);
-
-    l.p = buf + gbuf::kFillScreenDl;
-    l.cmd(gbi::kRdpPipeSync, 0);
-    l.cmd(gbi::kFillRect | ((width - 1) & 0x3FF) << 14 | ((height - 1) & 0x3FF) << 2, 0);
-    l.cmd(gbi::kEndDl, 0);
-
-    l.p = buf + gbuf::kFillScreenAltDl;
-    l.cmd(gbi::kRdpPipeSync, 0);
-    l.cmd(gbi::kFillRect | (width & 0x3FF) << 14 | ((height * 4) & 0xFFC), 0);
-    l.cmd(gbi::kEndDl, 0);
+    header_list(rdram, buf + GfxBuffer::kColorImageList,
+                gbi::set_color_image(f.get(c, GfxContext::format), f.get(c, GfxContext::size), width,
+                                     gbi::segment_address(FrameBuild::kSegFramebuffer, 0)));
+    header_list(rdram, buf + GfxBuffer::kDepthImageList,
+                gbi::set_z_image(gbi::segment_address(FrameBuild::kSegZBuffer, 0)));
+    header_list(rdram, buf + GfxBuffer::kScissorList, gbi::set_scissor(0, sc(0), sc(1), sc(2), sc(3)));
+    header_list(rdram, buf + GfxBuffer::kFullScissorList, gbi::set_scissor(0, 0, 0, 4 * width, 4 * height));
+    header_list(rdram, buf + GfxBuffer::kFillScreenList, gbi::fill_rect(0, 0, 4 * (width - 1), 4 * (height - 1)));
+    header_list(rdram, buf + GfxBuffer::kFillScreenAltList, gbi::fill_rect(0, 0, 4 * width, 4 * height));
 }
 
 // (list pointer address): opens the list on the current buffer.
 GAME_FUNC(0x80075DAC, 0x230) {
     Frame f(rdram, ctx);
-    uint32_t lp = f.arg_u32(0);
-    uint32_t buf = current_buffer(rdram);
-    uint32_t c = context(rdram);
-    set_word(rdram, kSegmentTable + 4 * kSegBuffer, physical(buf));
-    put(rdram, lp, gbi::kRdpPipeSync, 0);
-    put(rdram, lp, gbi::kMoveWordSegment | (4 * kSegBuffer) << 8, physical(buf));
-    put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kSegmentsDl));
-    if (rd<uint8_t>(rdram, ucode_row(word(rdram, kLoadedUcodeRow)) + kUcodeWants3d) != 0) {
-        put(rdram, lp, gbi::kMoveMem | 0x00800010, seg(kSegBuffer, gbuf::kViewport));
-        put(rdram, lp, gbi::kMtx | 0x00030040, seg(kSegBuffer, gbuf::kProjection));
-        put(rdram, lp, gbi::kMoveWord | 0x0E, rd<uint16_t>(rdram, c + gctx::kPerspNorm));
-        put(rdram, lp, gbi::kMtx | 0x00020040, kIdentityMtx);
-        put(rdram, lp, gbi::kTexture | 0x01, 0x80008000);
-        put(rdram, lp, gbi::kClearGeometryMode, 0x001F3205);
+    DisplayList l(rdram, f.arg_u32(0));
+    uint32_t buf = f.get(FrameBuild::current_buffer);
+    uint32_t c = f.get(FrameBuild::context);
+    f.set(FrameBuild::segment_table[FrameBuild::kSegBuffer], physical(buf));
+    l.pipe_sync();
+    l.put(gbi::segment(FrameBuild::kSegBuffer, physical(buf)));
+    l.call(buffer_list(GfxBuffer::kSegmentsList));
+    if (f.get(ucode_row(f.get(FrameBuild::loaded_ucode_row)), UcodeRow::wants_3d) != 0) {
+        l.put(gbi::move_mem(gbi::kMvViewport, GfxContext::kViewportBytes, buffer_list(GfxBuffer::kViewport)));
+        l.put(gbi::mtx(gbi::kMtxProjectionLoad, buffer_list(GfxBuffer::kProjection)));
+        l.put(gbi::move_word(gbi::kMwPerspNorm, 0, f.get(c, GfxContext::persp_norm)));
+        l.put(gbi::mtx(gbi::kMtxModelviewLoad, FrameBuild::kIdentityMtx));
+        l.put(gbi::texture(0x8000, 0x8000, 0, 0, 1));
+        l.put(gbi::clear_geometry_mode(gbi::kGeometryModeAll));
         // Clip ratios.
-        put(rdram, lp, gbi::kMoveWord | 0x0404, 2);
-        put(rdram, lp, gbi::kMoveWord | 0x0C04, 2);
-        put(rdram, lp, gbi::kMoveWord | 0x1404, 0xFFFE);
-        put(rdram, lp, gbi::kMoveWord | 0x1C04, 0xFFFE);
+        l.put(gbi::move_word(gbi::kMwClip, gbi::kClipRnx, 2));
+        l.put(gbi::move_word(gbi::kMwClip, gbi::kClipRny, 2));
+        l.put(gbi::move_word(gbi::kMwClip, gbi::kClipRpx, 0xFFFE));
+        l.put(gbi::move_word(gbi::kMwClip, gbi::kClipRpy, 0xFFFE));
     }
-    put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kScissorDl));
-    put(rdram, lp, gbi::kSetOtherModeH | 0x18, 0x0035C1A0);
-    put(rdram, lp, gbi::kSetOtherModeL | 0x03, 7);
-    put(rdram, lp, gbi::kSetOtherModeL | 0x31D, 7);
+    l.call(buffer_list(GfxBuffer::kScissorList));
+    l.put(gbi::other_mode_h(gbi::kOtherModeHAll, 0x0035C1A0));
+    l.other_mode_l(7);
+    l.store();
 }
 
 // (list pointer address): scissor, blend colour, depth and colour images.
 GAME_FUNC(0x80075FDC, 0x94) {
     Frame f(rdram, ctx);
-    uint32_t lp = f.arg_u32(0);
-    put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kScissorDl));
-    put(rdram, lp, gbi::kSetBlendColor, 3);
-    if (word(rdram, context(rdram) + gctx::kZBuffer) != 0) put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kDepthImageDl));
-    put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kColorImageDl));
+    DisplayList l(rdram, f.arg_u32(0));
+    l.call(buffer_list(GfxBuffer::kScissorList));
+    l.put(gbi::set_blend_color(3));
+    if (f.get(f.get(FrameBuild::context), GfxContext::z_buffer) != 0) l.call(buffer_list(GfxBuffer::kDepthImageList));
+    l.call(buffer_list(GfxBuffer::kColorImageList));
+    l.store();
     clear_caches(rdram);
 }
 
 // (list pointer address): fills the z-buffer with the far value.
 GAME_FUNC(0x80076070, 0x120) {
     Frame f(rdram, ctx);
-    uint32_t lp = f.arg_u32(0);
-    uint32_t c = context(rdram);
-    uint32_t zbuf = word(rdram, c + gctx::kZBuffer);
+    uint32_t c = f.get(FrameBuild::context);
+    uint32_t zbuf = f.get(c, GfxContext::z_buffer);
     if (zbuf == 0) return;
-    uint32_t width = rd<uint16_t>(rdram, c + gctx::kWidth);
-    put(rdram, lp, gbi::kRdpPipeSync, 0);
-    put(rdram, lp, gbi::kSetCImg | 0x00100000 | ((width - 1) & 0xFFF), zbuf);
-    put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kFullScissorDl));
-    put(rdram, lp, gbi::kSetOtherModeH | 0x18, 0x00300000);
-    put(rdram, lp, gbi::kSetOtherModeL | 0x03, 0);
-    put(rdram, lp, gbi::kSetOtherModeL | 0x31D, 0);
-    put(rdram, lp, gbi::kSetFillColor, 0xFFFCFFFC);
-    put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kFillScreenDl));
-    put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kScissorDl));
+    DisplayList l(rdram, f.arg_u32(0));
+    l.pipe_sync();
+    l.put(gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16b, f.get(c, GfxContext::width), zbuf));
+    l.call(buffer_list(GfxBuffer::kFullScissorList));
+    l.put(gbi::other_mode_h(gbi::kOtherModeHAll, gbi::kCycleFill));
+    l.other_mode_l(0);
+    l.put(gbi::set_fill_color(0xFFFCFFFC));
+    l.call(buffer_list(GfxBuffer::kFillScreenList));
+    l.call(buffer_list(GfxBuffer::kScissorList));
+    l.store();
 }
 
 // (list pointer address): ends the list and submits it as a graphics
@@ -202,28 +179,47 @@ GAME_FUNC(0x80076070, 0x120) {
 // into.
 GAME_FUNC(0x80076190, 0x158) {
     Frame f(rdram, ctx);
-    using namespace game::gfx::neighbour;
     uint32_t lp = f.arg_u32(0);
-    put(rdram, lp, gbi::kRdpFullSync, 0);
-    put(rdram, lp, gbi::kEndDl, 0);
-    uint32_t c = context(rdram);
-    uint32_t buf = current_buffer(rdram);
-    if (word(rdram, c + gctx::kFramebuffer) == 0) {
+    DisplayList l(rdram, lp);
+    l.full_sync();
+    l.end_list();
+    l.store();
+    uint32_t c = f.get(FrameBuild::context);
+    uint32_t buf = f.get(FrameBuild::current_buffer);
+    if (f.get(c, GfxContext::framebuffer) == 0) {
         uint32_t rec = U32(f.call<func_80071760>());
-        set_word(rdram, c + gctx::kFrameRecord, rec);
-        wr<uint8_t>(rdram, rec + frec::kRetraces, rd<uint8_t>(rdram, kRetracesPerFrame));
-        wr<uint8_t>(rdram, c + gctx::kFormat, rd<uint8_t>(rdram, rec + frec::kFormat));
-        wr<uint8_t>(rdram, c + gctx::kSize, rd<uint8_t>(rdram, rec + frec::kSize));
-        wr<uint16_t>(rdram, c + gctx::kWidth, rd<uint16_t>(rdram, rec + frec::kWidth));
-        wr<uint16_t>(rdram, c + gctx::kHeight, rd<uint16_t>(rdram, rec + frec::kHeight));
-        set_word(rdram, c + gctx::kFramebuffer, word(rdram, rec + frec::kFramebuffer));
-        copy_words(rdram, buf + gbuf::kContextCopy, c + gctx::kFormat, gbuf::kContextCopyBytes);
+        f.set(c, GfxContext::frame_record, rec);
+        f.set(rec, FrameRecord::retraces, f.get(FrameBuild::retraces_per_frame));
+        f.set(c, GfxContext::format, f.get(rec, FrameRecord::format));
+        f.set(c, GfxContext::size, f.get(rec, FrameRecord::size));
+        f.set(c, GfxContext::width, f.get(rec, FrameRecord::width));
+        f.set(c, GfxContext::height, f.get(rec, FrameRecord::height));
+        f.set(c, GfxContext::framebuffer, f.get(rec, FrameRecord::pixels));
+        copy_words(rdram, buf + GfxBuffer::kContextCopy, GfxContext::format.at(c), GfxBuffer::kContextCopyBytes);
         f.call<func_80075830>();
     }
     uint32_t task = U32(f.call<func_8007288C>(buf));
-    f.call_addr(kFillGraphicsTask, task, word(rdram, kTaskUcodeRow));
-    f.call<func_800728CC>(task, word(rdram, kListStartWord));
-    set_word(rdram, lp, (word(rdram, lp) + 15) & ~15u);
+    f.call<func_80072940>(task, f.get(FrameBuild::task_ucode_row));
+    f.call<func_800728CC>(task, f.get(FrameBuild::list_start));
+    f.wr<uint32_t>(lp, (f.rd<uint32_t>(lp) + 15) & ~15u);
+}
+
+// (task, microcode row): a graphics task from the game's template, running
+// the row's microcode over the frame's output buffer.
+GAME_FUNC(0x80072940, 0x9C) {
+    Frame f(rdram, ctx);
+    uint32_t task = f.arg_u32(0);
+    uint32_t row = f.arg_u32(1);
+    const uint32_t os_task = SchedTask::task.at(task);
+    copy_words(rdram, os_task, FrameBuild::kGraphicsTaskTemplate, OSTask::kSize);
+    f.set(task, SchedTask::ucode_row, row);
+    f.set(task, SchedTask::done_queue, 0);
+    f.set(task, SchedTask::state, SchedTask::kTaken);
+    f.set(os_task, OSTask::ucode, f.get(ucode_row(row), UcodeRow::text));
+    f.set(os_task, OSTask::ucode_data, f.get(ucode_row(row), UcodeRow::data));
+    f.set(os_task, OSTask::output_buff, FrameBuild::kOutputBuffer);
+    f.set(os_task, OSTask::output_buff_size, FrameBuild::kOutputBufferEnd);
+    f.set(os_task, OSTask::flags, FrameBuild::kGraphicsTaskFlags);
 }
 
 // (list pointer address, microcode row): loads another microcode in the
@@ -232,10 +228,11 @@ GAME_FUNC(0x800762E8, 0xA4) {
     Frame f(rdram, ctx);
     uint32_t lp = f.arg_u32(0);
     uint32_t row = f.arg_u32(1);
-    if (row == word(rdram, kLoadedUcodeRow)) return;
-    put(rdram, lp, gbi::kRdpHalf1, word(rdram, ucode_row(row) + kUcodeData));
-    put(rdram, lp, gbi::kLoadUcode | 0x000FFF, word(rdram, ucode_row(row) + kUcodeText));
-    set_word(rdram, kLoadedUcodeRow, row);
+    if (row == f.get(FrameBuild::loaded_ucode_row)) return;
+    DisplayList l(rdram, lp);
+    l.load_ucode(f.get(ucode_row(row), UcodeRow::text), f.get(ucode_row(row), UcodeRow::data));
+    l.store();
+    f.set(FrameBuild::loaded_ucode_row, row);
     f.call<func_80075DAC>(lp);
 }
 
@@ -244,39 +241,38 @@ GAME_FUNC(0x800762E8, 0xA4) {
 // continues behind.
 GAME_FUNC(0x800765B0, 0x7C) {
     Frame f(rdram, ctx);
-    using namespace game::gfx::neighbour;
     uint32_t rec = f.arg_u32(0);
     uint32_t lp = f.arg_u32(1);
     f.call<func_80076190>(lp);
-    uint32_t task = U32(f.call<func_8007288C>(current_buffer(rdram)));
-    f.call<func_800728EC>(task, word(rdram, rec + generic::kRoutine), rec);
-    set_word(rdram, kTaskUcodeRow, word(rdram, kLoadedUcodeRow));
-    set_word(rdram, kListStartWord, word(rdram, lp));
+    uint32_t task = U32(f.call<func_8007288C>(f.get(FrameBuild::current_buffer)));
+    f.call<func_800728EC>(task, f.get(rec, DrawCallNode::routine), rec);
+    f.set(FrameBuild::task_ucode_row, f.get(FrameBuild::loaded_ucode_row));
+    f.set(FrameBuild::list_start, f.rd<uint32_t>(lp));
     f.call<func_80075DAC>(lp);
 }
 
 // The frame routine of the graphics thread.
 GAME_FUNC(0x80076828, 0xF4) {
     Frame f(rdram, ctx);
-    using namespace game::gfx::neighbour;
     ZadoveStackFrame frame(ctx, 8);
     uint32_t lp = frame.addr(0);
-    set_word(rdram, kTaskUcodeRow, 0);
-    set_word(rdram, lp, 0);
-    set_word(rdram, kFrameCounter, 0);
+    f.set(FrameBuild::task_ucode_row, 0);
+    f.wr<uint32_t>(lp, 0);
+    f.set(FrameBuild::frame_counter, 0);
     f.call<func_80075710>(lp);
-    if (word(rdram, kResetState) == 0) {
-        set_word(rdram, kListStartWord, word(rdram, lp));
+    if (f.get(IrqGlobals::reset_state) == 0) {
+        f.set(FrameBuild::list_start, f.rd<uint32_t>(lp));
         f.call<func_80075DAC>(lp);
         f.call<func_80075FDC>(lp);
-        if (word(rdram, context(rdram) + gctx::kZBuffer) != 0) f.call<func_80076070>(lp);
-        put(rdram, lp, gbi::kDl, seg(kSegBuffer, gbuf::kColorImageDl));
+        if (f.get(f.get(FrameBuild::context), GfxContext::z_buffer) != 0) f.call<func_80076070>(lp);
+        append(rdram, lp, gbi::display_list(buffer_list(GfxBuffer::kColorImageList)));
         clear_caches(rdram);
         f.call<func_8007662C>(lp);
-        if (f.call<func_80079140>(kDebugLine) != 0) f.call<func_80079060>(kDebugLine, lp);
+        if (f.call<func_80079140>(DebugValueLine::kAddress) != 0)
+            f.call<func_80079060>(DebugValueLine::kAddress, lp);
         f.call<func_80076190>(lp);
     }
-    uint32_t task = U32(f.call<func_8007288C>(current_buffer(rdram)));
+    uint32_t task = U32(f.call<func_8007288C>(f.get(FrameBuild::current_buffer)));
     f.call<func_8007291C>(task);
 }
 
@@ -284,124 +280,133 @@ GAME_FUNC(0x80076828, 0xF4) {
 // frame with a screen-space orthographic projection.
 GAME_FUNC(0x8007691C, 0x184) {
     Frame f(rdram, ctx);
-    uint32_t c = context(rdram);
-    for (uint32_t i = 0; i < gctx::kBytes; i += 4) set_word(rdram, c + i, 0);
-    wr<uint8_t>(rdram, c + 3, 1);
-    wr<uint8_t>(rdram, c + gctx::kFormat, 0);
-    wr<uint8_t>(rdram, c + gctx::kSize, 2);
-    wr<uint16_t>(rdram, c + gctx::kWidth, 320);
-    wr<uint16_t>(rdram, c + gctx::kHeight, 240);
+    uint32_t c = f.get(FrameBuild::context);
+    for (uint32_t i = 0; i < GfxContext::kSize; i += 4) f.wr<uint32_t>(c + i, 0);
+    f.set(c, GfxContext::set_up, 1);
+    f.set(c, GfxContext::format, gbi::kFmtRgba);
+    f.set(c, GfxContext::size, gbi::kSiz16b);
+    f.set(c, GfxContext::width, 320);
+    f.set(c, GfxContext::height, 240);
     const uint16_t scissor[4] = {0, 0, 320, 240};
-    for (int i = 0; i < 4; i++) wr<uint16_t>(rdram, c + gctx::kScissor + 2 * i, scissor[i]);
-    f.call<guOrtho>(c + gctx::kProjection, 0.0f, 320.0f, 240.0f, 0.0f,
-                rd<float>(rdram, kOrthoNear), rd<float>(rdram, kOrthoFar), 1.0f);
-    wr<uint16_t>(rdram, c + gctx::kPerspNorm, 0xFFFF);
-    const int16_t viewport[8] = {640, 480, 511, 0, 640, 480, 511, 0};
-    for (int i = 0; i < 8; i++) wr<int16_t>(rdram, c + gctx::kViewport + 2 * i, viewport[i]);
-    set_word(rdram, kGraphicsState, 0);
-    wr<uint8_t>(rdram, kRetracesPerFrame, 1);
+    for (uint32_t i = 0; i < 4; i++) f.set(c, GfxContext::scissor[i], scissor[i]);
+    f.call<guOrtho>(c + GfxContext::kProjection, 0.0f, 320.0f, 240.0f, 0.0f, f.get(FrameBuild::ortho_near),
+                    f.get(FrameBuild::ortho_far), 1.0f);
+    f.set(c, GfxContext::persp_norm, 0xFFFF);
+    const int16_t viewport[4] = {640, 480, 511, 0};
+    for (uint32_t i = 0; i < 4; i++) {
+        f.set(c, GfxContext::viewport_scale[i], viewport[i]);
+        f.set(c, GfxContext::viewport_translation[i], viewport[i]);
+    }
+    f.set(FrameBuild::graphics_state, 0);
+    f.set(FrameBuild::retraces_per_frame, 1);
 }
 
 // (context record): graphics set-up at bring-up.
 GAME_FUNC(0x80076AA0, 0x80) {
     Frame f(rdram, ctx);
-    set_word(rdram, kDrawEntries, 0);
-    set_word(rdram, kDrawEntryCount, 0);
-    set_word(rdram, kContextPtr, f.arg_u32(0));
+    f.set(FrameBuild::draw_entries, 0);
+    f.set(FrameBuild::draw_entry_count, 0);
+    f.set(FrameBuild::context, f.arg_u32(0));
     f.call<func_8007691C>();
-    for (uint32_t i = 0; i < kBuffersBytes; i += 4) set_word(rdram, kBuffers + i, 0);
-    f.call<func_80078E40>(kDefaultColour);
-    f.call<func_80076B20>(kBlendColour);
-    f.call<ViMode_Init>(kViMode);
-    f.call<func_8007914C>(kDebugLine);
+    for (uint32_t i = 0; i < FrameBuild::kBuffersBytes; i += 4) f.wr<uint32_t>(FrameBuild::kBuffers + i, 0);
+    f.call<func_80078E40>(FrameBuild::kDefaultColour);
+    f.call<func_80076B20>(FrameBuild::kBlendColour);
+    f.call<ViMode_Init>(ViModeState::kAddress);
+    f.call<func_8007914C>(DebugValueLine::kAddress);
 }
 
 // (kind-9 record, list pointer address): the generic record, a routine or a
 // display list under the microcode its flags ask for.
 GAME_FUNC(0x8007638C, 0x224) {
     Frame f(rdram, ctx);
-    using namespace game::gfx::generic;
     uint32_t rec = f.arg_u32(0);
     uint32_t lp = f.arg_u32(1);
-    uint32_t routine = word(rdram, rec + kRoutine);
-    uint32_t list = word(rdram, rec + kList);
-    uint16_t flags = rd<uint16_t>(rdram, rec + kFlags);
+    uint32_t routine = f.get(rec, DrawCallNode::routine);
+    uint32_t list = f.get(rec, DrawCallNode::arg);
+    uint16_t flags = f.get(rec, DrawCallNode::flags);
     if (routine != 0) {
-        if (flags & kCpuTask) {
+        if (flags & DrawCallNode::kCpuTask) {
             f.call<func_800765B0>(rec, lp);
         } else {
-            if (flags & kKeepUcode) {
-            } else if (flags & kUcodeRow0) {
+            if (flags & DrawCallNode::kKeepUcode) {
+            } else if (flags & DrawCallNode::kUcodeRow0) {
                 select_row(rdram, ctx, lp, 0);
-            } else if (flags & kUcodeRow1) {
+            } else if (flags & DrawCallNode::kUcodeRow1) {
                 select_row(rdram, ctx, lp, 1);
             } else {
                 park_graphics_thread(rdram, ctx, "draw record without a microcode choice", rec);
                 return;
             }
             // The routine writes at the buffer's cursor word.
-            uint32_t buf = current_buffer(rdram);
-            set_word(rdram, buf + gbuf::kCursor, word(rdram, lp));
+            uint32_t buf = f.get(FrameBuild::current_buffer);
+            f.set(buf, GfxBuffer::cursor, f.rd<uint32_t>(lp));
             f.call_addr(routine, rec, buf);
-            set_word(rdram, lp, word(rdram, buf + gbuf::kCursor));
+            f.wr<uint32_t>(lp, f.get(buf, GfxBuffer::cursor));
         }
     } else if (list != 0) {
-        if (flags & kKeepUcode) {
-        } else if (flags & kUcodeRow1) {
+        if (flags & DrawCallNode::kKeepUcode) {
+        } else if (flags & DrawCallNode::kUcodeRow1) {
             select_row(rdram, ctx, lp, 1);
-        } else if (flags & kUcodeRow0) {
+        } else if (flags & DrawCallNode::kUcodeRow0) {
             select_row(rdram, ctx, lp, 0);
         } else {
             park_graphics_thread(rdram, ctx, "draw record without a microcode choice", rec);
             return;
         }
-        put(rdram, lp, gbi::kDl, list);
+        append(rdram, lp, gbi::display_list(list));
     }
-    if (!(flags & kNoReopen)) set_word(rdram, kReopenFlag, 1);
+    if (!(flags & DrawCallNode::kNoReopen)) f.set(FrameBuild::reopen, 1);
 }
 
 // (list pointer address): draws every entry of the frame's draw-entry
 // array by its kind.
 GAME_FUNC(0x8007662C, 0x1FC) {
     Frame f(rdram, ctx);
-    using namespace game::gfx::neighbour;
     uint32_t outer = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 8);
     uint32_t lp = frame.addr(0);
-    set_word(rdram, lp, word(rdram, outer));
-    for (int32_t i = 0; i < static_cast<int32_t>(word(rdram, kDrawEntryCount)); i++) {
-        uint32_t e = word(rdram, kDrawEntries) + entry::kBytes * static_cast<uint32_t>(i);
-        uint32_t rec = word(rdram, e + entry::kRecord);
+    f.wr<uint32_t>(lp, f.rd<uint32_t>(outer));
+    for (int32_t i = 0; i < static_cast<int32_t>(f.get(FrameBuild::draw_entry_count)); i++) {
+        uint32_t e = f.get(FrameBuild::draw_entries) + DrawEntry::kSize * static_cast<uint32_t>(i);
+        uint32_t rec = f.get(e, DrawEntry::record);
         if (rec == 0) continue;
-        if (word(rdram, kReopenFlag) != 0) {
+        if (f.get(FrameBuild::reopen) != 0) {
             f.call<func_80075DAC>(lp);
             f.call<func_80075FDC>(lp);
-            set_word(rdram, kReopenFlag, 0);
+            f.set(FrameBuild::reopen, 0);
         }
-        uint8_t kind = rd<uint8_t>(rdram, e + entry::kKind);
+        uint8_t kind = f.get(e, DrawEntry::kind);
         switch (kind) {
-            case 3: f.call<func_800787F8>(rec, lp); break;
-            case 4: select_row(rdram, ctx, lp, 1); f.call<func_80078C20>(rec, lp); break;
-            case 5: select_row(rdram, ctx, lp, 0); f.call<func_80077930>(rec, lp); break;
-            case 6: f.call<func_80078A40>(rec, lp); break;
-            case 7: select_row(rdram, ctx, lp, 1); f.call<func_80077F30>(rec, lp); break;
-            case 8:
+            case ScaledImageRecord::kKind: f.call<func_800787F8>(rec, lp); break;
+            case MatrixImageRecord::kKind:
+                select_row(rdram, ctx, lp, 1);
+                f.call<func_80078C20>(rec, lp);
+                break;
+            case SpriteImageRecord::kKind:
+                select_row(rdram, ctx, lp, 0);
+                f.call<func_80077930>(rec, lp);
+                break;
+            case SheetScreenRecord::kKind: f.call<func_80078A40>(rec, lp); break;
+            case SheetMatrixRecord::kKind:
+                select_row(rdram, ctx, lp, 1);
+                f.call<func_80077F30>(rec, lp);
+                break;
+            case ModelRecord::kKind:
                 select_row(rdram, ctx, lp, 1);
                 f.call<func_8007BEE8>(rec, lp);
                 clear_caches(rdram);
                 break;
-            case 9:
+            case DrawCallNode::kKind:
                 f.call<func_8007638C>(rec, lp);
-                set_word(rdram, kReopenFlag, 1);
+                f.set(FrameBuild::reopen, 1);
                 break;
             default:
                 clear_caches(rdram);
-                set_word(rdram, kReopenFlag, 1);
-                set_word(rdram, outer, word(rdram, lp));
+                f.set(FrameBuild::reopen, 1);
+                f.wr<uint32_t>(outer, f.rd<uint32_t>(lp));
                 park_graphics_thread(rdram, ctx, "draw entry of unknown kind", kind);
                 return;
         }
     }
-    set_word(rdram, outer, word(rdram, lp));
+    f.wr<uint32_t>(outer, f.rd<uint32_t>(lp));
 }
-

@@ -3,33 +3,28 @@
 // twins that convert an Mtx to float on their frame, apply the float form
 // and convert back.
 #include "game/function.h"
-#include "boot/math_library.h"
-#include "game/sections.h"
 #include "game/console_args.h"
-#include "gfx/gu.h"
+#include "game/records/matrix.h"
 
+namespace game::gfx {
 namespace {
 
-using gu::kMtxSize;
+// Element (i, j) of a float matrix.
+float get(uint8_t* rdram, uint32_t mf, int i, int j) { return MtxF::m.get(rdram, mf, 4 * i + j); }
+void put(uint8_t* rdram, uint32_t mf, int i, int j, float v) { MtxF::m.set(rdram, mf, 4 * i + j, v); }
 
-constexpr uint32_t kConstantMatrixA = 0x800AA310;
-constexpr uint32_t kConstantMatrixB = 0x800AA350;
-constexpr uint32_t kAxisAngleToRadians = 0x800B2F70;  // f32
-
-uint32_t elem(uint32_t mf, int i, int j) { return mf + 4 * (4 * i + j); }
-float get(uint8_t* rdram, uint32_t mf, int i, int j) { return rd<float>(rdram, elem(mf, i, j)); }
-void put(uint8_t* rdram, uint32_t mf, int i, int j, float v) { wr<float>(rdram, elem(mf, i, j), v); }
-
-// Three words per step, then the last word alone, as the console copied.
+// Three elements per step, then the last alone, as the console copied
+// (the order shows when the two matrices overlap).
 void copy_matrix(uint8_t* rdram, uint32_t dst, uint32_t src) {
-    for (uint32_t off = 0; off < 60; off += 12) {
-        uint32_t a = rd<uint32_t>(rdram, src + off), b = rd<uint32_t>(rdram, src + off + 4);
-        uint32_t c = rd<uint32_t>(rdram, src + off + 8);
-        wr<uint32_t>(rdram, dst + off, a);
-        wr<uint32_t>(rdram, dst + off + 4, b);
-        wr<uint32_t>(rdram, dst + off + 8, c);
+    uint32_t e = 0;
+    for (; e + 3 < MtxF::m.count; e += 3) {
+        uint32_t a = rd<uint32_t>(rdram, MtxF::m.at(src, e)), b = rd<uint32_t>(rdram, MtxF::m.at(src, e + 1));
+        uint32_t c = rd<uint32_t>(rdram, MtxF::m.at(src, e + 2));
+        wr<uint32_t>(rdram, MtxF::m.at(dst, e), a);
+        wr<uint32_t>(rdram, MtxF::m.at(dst, e + 1), b);
+        wr<uint32_t>(rdram, MtxF::m.at(dst, e + 2), c);
     }
-    wr<uint32_t>(rdram, dst + 60, rd<uint32_t>(rdram, src + 60));
+    wr<uint32_t>(rdram, MtxF::m.at(dst, e), rd<uint32_t>(rdram, MtxF::m.at(src, e)));
 }
 
 void scale_row(uint8_t* rdram, uint32_t mf, int i, float f) {
@@ -51,8 +46,8 @@ SinCos sincos(uint8_t* rdram, zadove_context* ctx, float angle) {
 
 // Pre-multiplied rotation mixing rows p and q: p' = c p + s q, q' = c q - s p.
 void rotate_rows(uint8_t* rdram, zadove_context* ctx, int p, int q) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0);
-    SinCos sc = sincos(rdram, ctx, zadove_arg_f(rdram, ctx, 1));
+    uint32_t mf = game::arg_u32(rdram, ctx, 0);
+    SinCos sc = sincos(rdram, ctx, game::arg_word_f(rdram, ctx, 1));
     for (int j = 0; j < 4; j++) {
         float a = get(rdram, mf, p, j), b = get(rdram, mf, q, j);
         put(rdram, mf, p, j, sc.c * a + sc.s * b);
@@ -62,8 +57,8 @@ void rotate_rows(uint8_t* rdram, zadove_context* ctx, int p, int q) {
 // Post-multiplied rotation mixing columns p and q: p' = c p - s q,
 // q' = s p + c q.
 void rotate_columns(uint8_t* rdram, zadove_context* ctx, int p, int q) {
-    uint32_t mf = zadove_arg(rdram, ctx, 0);
-    SinCos sc = sincos(rdram, ctx, zadove_arg_f(rdram, ctx, 1));
+    uint32_t mf = game::arg_u32(rdram, ctx, 0);
+    SinCos sc = sincos(rdram, ctx, game::arg_word_f(rdram, ctx, 1));
     for (int i = 0; i < 4; i++) {
         float a = get(rdram, mf, i, p), b = get(rdram, mf, i, q);
         put(rdram, mf, i, p, sc.c * a - sc.s * b);
@@ -84,15 +79,31 @@ void translate_post(uint8_t* rdram, uint32_t mf, const float* t, int axes) {
     }
 }
 
+// A twin: Mtx (r4) to float on this frame, the float routine with the
+// remaining argument words, and back.
+template <auto FloatForm, class... Args>
+void twin(uint8_t* rdram, zadove_context* ctx, Args... rest) {
+    uint32_t mtx = game::arg_u32(rdram, ctx, 0);
+    ZadoveStackFrame frame(ctx, MtxF::kSize);
+    uint32_t mf = frame.addr();
+    game::call<MtxConv_L2F>(rdram, ctx, mf, mtx);
+    game::call<FloatForm>(rdram, ctx, mf, rest...);
+    game::call<MtxConv_F2L>(rdram, ctx, mtx, mf);
+}
+
 }  // namespace
+}  // namespace game::gfx
+
+using namespace game;
+using namespace game::gfx;
 
 GAME_FUNC(0x8007FCF0, 0x40) {
     Frame f(rdram, ctx);
-    copy_matrix(rdram, f.arg_u32(0), kConstantMatrixA);
+    copy_matrix(rdram, f.arg_u32(0), GameMatrices::kConstantA);
 }
 GAME_FUNC(0x80080050, 0x40) {
     Frame f(rdram, ctx);
-    copy_matrix(rdram, f.arg_u32(0), kConstantMatrixB);
+    copy_matrix(rdram, f.arg_u32(0), GameMatrices::kConstantB);
 }
 GAME_FUNC(0x8007FD30, 0x3C) {
     Frame f(rdram, ctx);
@@ -148,7 +159,7 @@ GAME_FUNC(0x80080DF4, 0xEC) { rotate_columns(rdram, ctx, 1, 2); }
 GAME_FUNC(0x80080914, 0x370) {
     Frame f(rdram, ctx);
     uint32_t m = f.arg_u32(0);
-    float theta = f.arg_word_f(1) * rd<float>(rdram, kAxisAngleToRadians);
+    float theta = f.arg_word_f(1) * f.get(GameMatrices::axis_angle_to_radians);
     SinCos sc = sincos(rdram, ctx, theta);
     float s = sc.s, c = sc.c, t = 1.0f - c;
 
@@ -156,9 +167,11 @@ GAME_FUNC(0x80080914, 0x370) {
     const uint32_t axis_words[3] = {f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
     ZadoveStackFrame frame(ctx, 16);
     uint32_t axis = frame.addr();
-    for (int k = 0; k < 3; k++) wr<uint32_t>(rdram, axis + 4 * k, axis_words[k]);
-    f.call<guNormalize>(axis, axis + 4, axis + 8);
-    float x = rd<float>(rdram, axis), y = rd<float>(rdram, axis + 4), z = rd<float>(rdram, axis + 8);
+    f.wr<uint32_t>(Vec3f::x.at(axis), axis_words[0]);
+    f.wr<uint32_t>(Vec3f::y.at(axis), axis_words[1]);
+    f.wr<uint32_t>(Vec3f::z.at(axis), axis_words[2]);
+    f.call<guNormalize>(Vec3f::x.at(axis), Vec3f::y.at(axis), Vec3f::z.at(axis));
+    float x = f.get(axis, Vec3f::x), y = f.get(axis, Vec3f::y), z = f.get(axis, Vec3f::z);
 
     float xx = x * x, yy = y * y, zz = z * z, xy = x * y, xz = x * z, yz = y * z;
     const float r[3][3] = {
@@ -203,40 +216,28 @@ GAME_FUNC(0x800811D0, 0x174) {
 GAME_FUNC(0x80081344, 0x9C) {
     Frame f(rdram, ctx);
     uint32_t out = f.arg_u32(0), in = f.arg_u32(1), m = f.arg_u32(2);
-    float x = rd<float>(rdram, in), y = rd<float>(rdram, in + 4), z = rd<float>(rdram, in + 8);
+    float x = f.get(in, Vec3f::x), y = f.get(in, Vec3f::y), z = f.get(in, Vec3f::z);
+    const Field<float> axes[3] = {Vec3f::x, Vec3f::y, Vec3f::z};
     for (int j = 0; j < 3; j++) {
         float v = ((x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j)) + z * get(rdram, m, 2, j)) + get(rdram, m, 3, j);
-        wr<float>(rdram, out + 4 * j, v);
+        f.set(out, axes[j], v);
     }
 }
 GAME_FUNC(0x800813E0, 0x70) {
     Frame f(rdram, ctx);
     uint32_t out = f.arg_u32(0), in = f.arg_u32(1), m = f.arg_u32(2);
-    float x = rd<float>(rdram, in), y = rd<float>(rdram, in + 4);
+    float x = f.get(in, Vec3f::x), y = f.get(in, Vec3f::y);
+    const Field<float> axes[2] = {Vec3f::x, Vec3f::y};
     for (int j = 0; j < 2; j++) {
-        wr<float>(rdram, out + 4 * j, x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j) + get(rdram, m, 3, j));
+        f.set(out, axes[j], x * get(rdram, m, 0, j) + y * get(rdram, m, 1, j) + get(rdram, m, 3, j));
     }
 }
-
-namespace {
-// A twin: Mtx (r4) to float on this frame, the float routine with the
-// remaining argument words, and back.
-template <class... Args>
-void twin(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr float_form, Args... rest) {
-    uint32_t mtx = zadove_arg(rdram, ctx, 0);
-    ZadoveStackFrame frame(ctx, kMtxSize);
-    uint32_t mf = frame.addr();
-    game::call<MtxConv_L2F>(rdram, ctx, mf, mtx);
-    zadove_call(rdram, ctx, float_form, mf, rest...);
-    game::call<MtxConv_F2L>(rdram, ctx, mtx, mf);
-}
-}  // namespace
 
 GAME_FUNC(0x8007FD6C, 0x50) {
     Frame f(rdram, ctx);
     uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
-    ZadoveStackFrame frame(ctx, 2 * kMtxSize);
-    uint32_t af = frame.addr(0), bf = frame.addr(kMtxSize);
+    ZadoveStackFrame frame(ctx, 2 * MtxF::kSize);
+    uint32_t af = frame.addr(0), bf = frame.addr(MtxF::kSize);
     f.call<MtxConv_L2F>(af, a);
     f.call<MtxConv_L2F>(bf, b);
     f.call<func_800800CC>(af, bf);
@@ -244,32 +245,35 @@ GAME_FUNC(0x8007FD6C, 0x50) {
 }
 GAME_FUNC(0x8007FE74, 0x4C) {
     Frame f(rdram, ctx);
-    twin(rdram, ctx, func_80080440, f.arg_u32(1), f.arg_u32(2));
+    twin<func_80080440>(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
 }
 GAME_FUNC(0x8007FE20, 0x54) {
     Frame f(rdram, ctx);
-    twin(rdram, ctx, func_80080824, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
+    twin<func_80080824>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 GAME_FUNC(0x8007FEC8, 0x44) {
     Frame f(rdram, ctx);
-    twin(rdram, ctx, func_800804E0, f.arg_u32(1)); }
+    twin<func_800804E0>(rdram, ctx, f.arg_u32(1));
+}
 GAME_FUNC(0x8007FF0C, 0x44) {
     Frame f(rdram, ctx);
-    twin(rdram, ctx, func_800805C8, f.arg_u32(1)); }
+    twin<func_800805C8>(rdram, ctx, f.arg_u32(1));
+}
 GAME_FUNC(0x8007FF58, 0x44) {
     Frame f(rdram, ctx);
-    twin(rdram, ctx, func_800806B0, f.arg_u32(1)); }
+    twin<func_800806B0>(rdram, ctx, f.arg_u32(1));
+}
 GAME_FUNC(0x8007FDC4, 0x5C) {
     Frame f(rdram, ctx);
-    twin(rdram, ctx, func_80080914, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4));
+    twin<func_80080914>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3), f.arg_u32(4));
 }
 GAME_FUNC(0x8007FFA4, 0x4C) {
     Frame f(rdram, ctx);
-    twin(rdram, ctx, func_80080798, f.arg_u32(1), f.arg_u32(2));
+    twin<func_80080798>(rdram, ctx, f.arg_u32(1), f.arg_u32(2));
 }
 GAME_FUNC(0x8007FFF0, 0x54) {
     Frame f(rdram, ctx);
-    twin(rdram, ctx, func_80080C84, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
+    twin<func_80080C84>(rdram, ctx, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
 
 // Empty entries between the twins.

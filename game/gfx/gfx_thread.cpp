@@ -1,61 +1,62 @@
 // The graphics thread: one frame at a time, requested by the main loop and
 // answered once the frame routine has built and submitted it.
 #include "game/function.h"
-#include "boot/stack_check.h"
-#include "gfx/frame_threads.h"
+#include "game/os.h"
+#include "game/records/graphics_context.h"
+#include "game/records/graphics_threads.h"
+#include "game/records/os.h"
 
+namespace game::gfx {
 namespace {
 
-using namespace game::gfx_w1;
-using namespace game::gfx_w1::gfxthread;
-
-void rotate(uint8_t* rdram, uint32_t field) {
-    uint32_t cur = timing::kRecord + field;
-    wr<uint64_t>(rdram, cur + timing::kPrevious, rd<uint64_t>(rdram, cur));
-    wr<uint64_t>(rdram, cur, 0);
+// The current frame's ticks become the previous frame's.
+void rotate(uint8_t* rdram, Field<uint64_t> current, Field<uint64_t> previous) {
+    previous.set(rdram, FrameTiming::kAddress, current.get(rdram, FrameTiming::kAddress));
+    current.set(rdram, FrameTiming::kAddress, 0);
 }
 
 }  // namespace
+}  // namespace game::gfx
 
+using namespace game;
 
 GAME_FUNC(0x800715E0, 0xE0) {
     Frame f(rdram, ctx);
-    f.call<func_8007E3D0>(kDoneQueue, kDoneName);
-    f.call<func_8007E3D0>(kRequestQueue, kRequestName);
-    f.call<osCreateMesgQueue_zadove>(kDoneQueue, kDoneBuffer, 1);
-    f.call<osCreateMesgQueue_zadove>(kRequestQueue, kRequestBuffer, 1);
-    f.call<StackCheck_Init>(kStackEntry, kStackBottom, kStackTop, 0u, kStackThreshold, kStackName);
-    f.call<osCreateThread_zadove>(kThread, kThreadId, kEntry, 0u, kStackTop, kPriority);
-    f.call<osStartThread_zadove>(kThread);
+    f.call<func_8007E3D0>(GfxThread::kDoneQueue, GfxThread::kDoneName);
+    f.call<func_8007E3D0>(GfxThread::kRequestQueue, GfxThread::kRequestName);
+    f.call<osCreateMesgQueue_zadove>(GfxThread::kDoneQueue, GfxThread::kDoneBuffer, 1);
+    f.call<osCreateMesgQueue_zadove>(GfxThread::kRequestQueue, GfxThread::kRequestBuffer, 1);
+    f.call<StackCheck_Init>(GfxThread::kStackCheck, GfxThread::kStackBottom, GfxThread::kStackTop, 0u,
+                            GfxThread::kStackThreshold, GfxThread::kStackName);
+    f.call<osCreateThread_zadove>(GfxThread::kThread, GfxThread::kThreadId, GfxThread::kEntry, 0u,
+                                  GfxThread::kStackTop, GfxThread::kPriority);
+    f.call<osStartThread_zadove>(GfxThread::kThread);
 }
 
 GAME_FUNC(0x800714C0, 0x120) {
     Frame f(rdram, ctx);
-    f.call<func_8007E3D0>(kRequestQueue, kRequestNameLoop);
+    f.call<func_8007E3D0>(GfxThread::kRequestQueue, GfxThread::kRequestNameLoop);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
-        f.call<osRecvMesg_zadove>(kRequestQueue, frame.addr(0), kBlock);
+        f.call<osRecvMesg_zadove>(GfxThread::kRequestQueue, frame.addr(0), OSMesgQueue::kBlock);
         // A fresh FrameRecord is taken when the frame is closed.
-        uint32_t gfx = rd<uint32_t>(rdram, kGfxContextPtr);
-        wr<uint32_t>(rdram, gfx + kCtxFramebuffer, 0);
-        rotate(rdram, timing::kAudioRsp);
-        rotate(rdram, timing::kGfxRsp);
-        rotate(rdram, timing::kGfxRdp);
+        f.set(f.get(FrameBuild::context), GfxContext::framebuffer, 0);
+        gfx::rotate(rdram, FrameTiming::audio_rsp, FrameTiming::audio_rsp_previous);
+        gfx::rotate(rdram, FrameTiming::gfx_rsp, FrameTiming::gfx_rsp_previous);
+        gfx::rotate(rdram, FrameTiming::gfx_rdp, FrameTiming::gfx_rdp_previous);
         f.call<func_80076828>();
-        f.call<osSendMesg_zadove>(kDoneQueue, 0u, kBlock);
+        f.call<osSendMesg_zadove>(GfxThread::kDoneQueue, 0u, OSMesgQueue::kBlock);
     }
 }
 
 GAME_FUNC(0x800716C0, 0x38) {
     Frame f(rdram, ctx);
-    wr<int32_t>(rdram, kGfxState, kGfxStateRequested);
-    f.call<osSendMesg_zadove>(kRequestQueue, 0u, kBlock);
+    f.set(FrameBuild::graphics_state, FrameBuild::kStateRequested);
+    f.call<osSendMesg_zadove>(GfxThread::kRequestQueue, 0u, OSMesgQueue::kBlock);
 }
 
 GAME_FUNC(0x800716F8, 0x48) {
     Frame f(rdram, ctx);
-    f.call<osRecvMesg_zadove>(kDoneQueue, 0u, kBlock);
-    wr<int32_t>(rdram, kGfxState, kGfxStateReplied);
+    f.call<osRecvMesg_zadove>(GfxThread::kDoneQueue, 0u, OSMesgQueue::kBlock);
+    f.set(FrameBuild::graphics_state, FrameBuild::kStateReplied);
 }
-
-

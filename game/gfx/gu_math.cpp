@@ -4,12 +4,11 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "game/sections.h"
 #include "game/console_args.h"
-#include "gfx/gu.h"
+#include "game/records/matrix.h"
 
+namespace game::gfx {
 namespace {
-
 
 // Where one routine keeps its constants in the game's read-only data.
 struct TrigConstants {
@@ -23,8 +22,6 @@ constexpr TrigConstants kSinConstants{0x800B3228, 0x800B3230, 0x800B3238, 0x800B
                                       0x800B3250, 0x800B3258, 0x800B3260, 0x800B3440};
 constexpr TrigConstants kCosConstants{0x800B33F8, 0x800B3400, 0x800B3408, 0x800B3410, 0x800B3418,
                                       0x800B3420, 0x800B3428, 0x800B3430, 0x800B3440};
-
-constexpr uint32_t kSineTable = 0x800AA3B0;  // 1024 s16, a quarter wave
 
 // Exponent bits and the top mantissa bit, sign excluded.
 uint32_t trig_class(float x) { return (zadove_float_to_bits(x) >> 22) & 0x1FF; }
@@ -49,6 +46,10 @@ float out_of_range(uint8_t* rdram, const TrigConstants& k, float x) {
 }
 
 }  // namespace
+}  // namespace game::gfx
+
+using namespace game;
+using namespace game::gfx;
 
 GAME_NAMED_FUNC(fsin, 0x80082730, 0x1A0) {
     Frame f(rdram, ctx);
@@ -69,7 +70,7 @@ GAME_NAMED_FUNC(fsin, 0x80082730, 0x1A0) {
     } else {
         result = out_of_range(rdram, k, x);
     }
-    ctx->f0.fl = result;
+    f.ret_f(result);
 }
 GAME_ALIAS(sinf_zadove, fsin);
 GAME_ALIAS(__sinf_zadove, fsin);
@@ -79,15 +80,14 @@ GAME_NAMED_FUNC(fcos, 0x8008D250, 0x160) {
     const TrigConstants& k = kCosConstants;
     float x = f.arg_f(0);
     if (trig_class(x) >= kHugeClass) {
-        ctx->f0.fl = out_of_range(rdram, k, x);
-        return;
+        return f.ret_f(out_of_range(rdram, k, x));
     }
     float a = x > 0.0f ? x : -x;
     int32_t n = round_half_away(static_cast<double>(a) * rd_d(rdram, k.inv_pi) + 0.5);
     double dn = static_cast<double>(n) - 0.5;
     double d = (static_cast<double>(a) - dn * rd_d(rdram, k.pi_hi)) - dn * rd_d(rdram, k.pi_lo);
     float result = polynomial(rdram, k, d);
-    ctx->f0.fl = (n & 1) ? -result : result;
+    f.ret_f((n & 1) ? -result : result);
 }
 GAME_ALIAS(cosf_zadove, fcos);
 GAME_ALIAS(__cosf_zadove, fcos);
@@ -96,7 +96,7 @@ GAME_ROUTINE(sins) {
     Frame f(rdram, ctx);
     uint32_t k = (f.arg_u32(0) & 0xFFFF) >> 4;
     uint32_t i = k & 0x3FF;
-    int32_t v = rd<int16_t>(rdram, kSineTable + 2 * ((k & 0x400) ? 0x3FF - i : i));
+    int32_t v = f.get(GameMatrices::sine_table[(k & 0x400) ? 0x3FF - i : i]);
     if (k & 0x800) v = -v;
     f.ret(static_cast<int16_t>(v));
 }
@@ -109,15 +109,16 @@ GAME_ROUTINE(coss) {
 
 GAME_ROUTINE(sqrtf_zadove) {
     Frame f(rdram, ctx);
-    ctx->f0.fl = std::sqrt(f.arg_f(0)); }
+    f.ret_f(std::sqrt(f.arg_f(0)));
+}
 
 GAME_ROUTINE(guNormalize) {
     Frame f(rdram, ctx);
     uint32_t px = f.arg_u32(0), py = f.arg_u32(1), pz = f.arg_u32(2);
-    float x = rd<float>(rdram, px), y = rd<float>(rdram, py), z = rd<float>(rdram, pz);
+    float x = f.rd<float>(px), y = f.rd<float>(py), z = f.rd<float>(pz);
     float m = 1.0f / f.call_f<sqrtf_zadove>(z * z + (x * x + y * y));
-    wr<float>(rdram, px, x * m);
-    wr<float>(rdram, py, y * m);
-    wr<float>(rdram, pz, z * m);
+    f.wr<float>(px, x * m);
+    f.wr<float>(py, y * m);
+    f.wr<float>(pz, z * m);
 }
 

@@ -5,76 +5,32 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "gfx/layer_canvas.h"
-#include "gfx/mesh_draw.h"
-#include "game/fault.h"
+#include "game/records/bg_layer.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/layer_canvas.h"
+#include "game/records/load_registry.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/records/tile_grid.h"
+#include "game/records/view.h"
+#include "gfx/display_list.h"
 
+using namespace game;
+
+namespace game::gfx {
 namespace {
-
-using namespace game::collision::layer;
-using game::collision::mesh::main_offset;
-
-// Neighbours called through their console addresses.
-constexpr uint32_t kHeapFront = 0x80064D1C;
-constexpr uint32_t kHeapBack = 0x80064DD0;
-constexpr uint32_t kHeapFree = 0x80064E84;
-constexpr uint32_t kFill16 = 0x80065728;
-constexpr uint32_t kListSetUp = 0x80058110;
-constexpr uint32_t kRebuildGfx = 0x80045520;
-constexpr uint32_t kCellOf = 0x8006A99C;
-constexpr uint32_t kWrapScroll = 0x800734F0;
-constexpr uint32_t kAddThousandths = 0x80065388;
-constexpr uint32_t kCopyTiles = 0x8006B7D8;
-
-// Game data.
-constexpr uint32_t kMaskBits = 0x800A1020;       // per axis: positive bit, negative bit
-constexpr uint32_t kActions = 0x800A1024;        // 11 bytes a request row
-constexpr uint32_t kActionRowSize = 11;
-constexpr uint32_t kSetUpRoutines = 0x800A103C;
-constexpr uint32_t kSetUpArgs = 0x800A1058;
-constexpr uint32_t kSecondRoutines = 0x800A1070;
-constexpr uint32_t kSlotIndex = 0x800A108C;
-constexpr uint32_t kSlots = 0x800D9AA0;
-constexpr uint32_t kSlotSize = 104;
-constexpr int32_t kSlotCount = 10;
-constexpr int32_t kSlotTiles = 52;               // a slot holds 52 two-byte codes
-constexpr uint32_t kStripSizes = 0x800D9A90;     // {0, w, 0, h}
-constexpr uint32_t kDeadHigh = 0x800B0984;
-constexpr uint32_t kDeadLowX = 0x800B0988;
-constexpr uint32_t kDeadLowY = 0x800B098C;
-constexpr uint32_t kMaskHigh = 0x800B09A0;
-constexpr uint32_t kMaskLow = 0x800B09A4;
-constexpr uint32_t kStripThreshold = 0x800B09A8;
-constexpr uint32_t kViewWord = 0x800F8294;
-constexpr uint32_t kCurrentListWord = 0x800F8810;
-constexpr uint32_t kLoadRegistry = 0x800D9EB0;
-constexpr uint32_t kLoadRegistryBytes = 1800;
-constexpr uint32_t kLoadRegistryList = 0x800DA5B8;
-constexpr uint32_t kLoadRegistrySlots = 0x800DA5D0;
-constexpr int kLoadRegistryCapacity = 150;
-
-// Source-name strings of the stops, by line.
-constexpr uint32_t kFile157 = 0x800B090C, kFile189 = 0x800B0918, kFile222 = 0x800B0924;
-constexpr uint32_t kFile240 = 0x800B0930, kFile345 = 0x800B093C, kFile414 = 0x800B0948, kFile1220 = 0x800B0954;
-constexpr uint32_t kFile1284 = 0x800B0960, kFile1291 = 0x800B096C, kFile1297 = 0x800B0978;
-
-// Kind descriptor and layer holder fields.
-constexpr uint32_t kDescHolder = 0x4C;
-constexpr uint32_t kDescParallax = 0x34;
-constexpr uint32_t kDescPalette = 0x88;
-constexpr uint32_t kHolderLoaded = 0xC;
-constexpr uint32_t kHolderPassWord = 0x1C;
-constexpr uint32_t kHolderMap = 0x20;
-constexpr uint32_t kMapW = 0x6, kMapH = 0x8, kMapViewCols = 0xA, kMapViewRows = 0xC;
-constexpr uint32_t kObjGfx = 0x16C, kObjDesc = 0x168;
 
 constexpr float kStepLimit = 15.0f;
 constexpr float kScreenCentreX = 160.0f, kScreenCentreY = 120.0f;
+// Requests: 0 fetches the rows that came into view, 1 the columns.
+constexpr uint32_t kRowRequest = 0, kColumnRequest = 1;
 
-float arg_f(uint8_t* rdram, zadove_context* ctx, int n) { return zadove_bits_to_float(zadove_arg(rdram, ctx, n)); }
-uint32_t canvas_of(uint8_t* rdram, uint32_t r) { return rd<uint32_t>(rdram, r + rec::kCanvas); }
-uint32_t request(uint32_t r, uint32_t j) { return r + rec::kRequests + rec::kRequestSize * j; }
-int16_t s16(uint8_t* rdram, uint32_t a) { return rd<int16_t>(rdram, a); }
+uint32_t canvas_of(uint8_t* rdram, uint32_t r) { return LayerGfx::canvas.get(rdram, r); }
+uint32_t request(uint32_t r, uint32_t j) { return LayerGfx::requests.at(r, j); }
+uint32_t queue_of(uint32_t r) { return LayerGfx::queue.at(r); }
+uint32_t map_of(uint8_t* rdram, uint32_t r) { return MapLayer::tile_map.get(rdram, LayerGfx::holder.get(rdram, r)); }
 
 int16_t cell(uint8_t* rdram, zadove_context* ctx, int16_t v) {
     return static_cast<int16_t>(game::call<func_8006A99C>(rdram, ctx, v));
@@ -90,11 +46,19 @@ void zero_fill(uint8_t* rdram, zadove_context* ctx, uint32_t at, uint32_t bytes)
 int32_t rem(int32_t v, int32_t size) { return size == 0 ? 0 : v % size; }
 
 void set_request_cell(uint8_t* rdram, uint32_t q, int16_t col, int16_t row) {
-    wr<int16_t>(rdram, q + req::kCellX, col);
-    wr<int16_t>(rdram, q + req::kCellY, row);
+    TileRunRequest::cell_x.set(rdram, q, col);
+    TileRunRequest::cell_y.set(rdram, q, row);
+}
+
+// Corner k of the canvas: (left, top), (left, bottom), (right, top), (right, bottom).
+int16_t corner(uint8_t* rdram, uint32_t c, uint32_t k, uint32_t axis) {
+    return LayerCanvas::corners.get(rdram, c, 2 * k + axis);
 }
 
 }  // namespace
+}  // namespace game::gfx
+
+using namespace game::gfx;
 
 GAME_FUNC(0x8004EDB4, 0x24) {
     Frame f(rdram, ctx);
@@ -105,34 +69,34 @@ GAME_FUNC(0x8004EDB4, 0x24) {
 GAME_FUNC(0x8004EDD8, 0x58) {
     Frame f(rdram, ctx);
     const int32_t size = f.arg_s32(0);
-    if (size <= 0) return f.hung_up(kFile157, 157);
-    const uint32_t b = U32(f.call<func_80064DD0>(size));
+    if (size <= 0) f.hung_up(LayerCanvases::kFile157, 157);
+    const uint32_t b = static_cast<uint32_t>(f.call<func_80064DD0>(size));
     zero_fill(rdram, ctx, b, static_cast<uint32_t>(size));
-    f.ret(static_cast<int32_t>(b));
+    f.ret(b);
 }
 
 GAME_FUNC(0x8004EE30, 0x38) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     zero_fill(rdram, ctx, c, f.arg_u32(1));
-    wr<uint8_t>(rdram, c + canvas::kMask, canvas::kMaskStart);
-    wr<uint8_t>(rdram, c + canvas::kPrevMask, canvas::kMaskStart);
-    wr<uint8_t>(rdram, c + canvas::kForced, 0);
+    f.set(c, LayerCanvas::mask, LayerCanvas::kMaskStart);
+    f.set(c, LayerCanvas::prev_mask, LayerCanvas::kMaskStart);
+    f.set(c, LayerCanvas::forced, 0);
 }
 
 GAME_FUNC(0x8004EE68, 0x50) {
     Frame f(rdram, ctx);
-    const uint32_t c = U32(f.call<func_80064DD0>(canvas::kSize));
-    if (c == 0) return f.hung_up(kFile189, 189);
-    f.call<func_8004EE30>(c, canvas::kSize);
-    f.ret(static_cast<int32_t>(c));
+    const uint32_t c = static_cast<uint32_t>(f.call<func_80064DD0>(LayerCanvas::kSize));
+    if (c == 0) f.hung_up(LayerCanvases::kFile189, 189);
+    f.call<func_8004EE30>(c, LayerCanvas::kSize);
+    f.ret(c);
 }
 
 GAME_FUNC(0x8004EEB8, 0x34) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     if (c == 0) return;
-    free_block(rdram, ctx, rd<uint32_t>(rdram, c + canvas::kBlock));
+    free_block(rdram, ctx, f.get(c, LayerCanvas::block));
     free_block(rdram, ctx, c);
 }
 
@@ -140,70 +104,68 @@ GAME_FUNC(0x8004EEEC, 0xF0) {
     Frame f(rdram, ctx);
     const int16_t w = static_cast<int16_t>(f.arg_u32(0));
     const int16_t h = static_cast<int16_t>(f.arg_u32(1));
-    const uint32_t c = U32(f.call<func_8004EE68>());
-    if (c == 0) return f.hung_up(kFile222, 222);
-    using namespace canvas;
-    wr<int16_t>(rdram, c + kW0, w);
-    wr<int16_t>(rdram, c + kH0, h);
-    wr<int16_t>(rdram, c + kW, w);
-    wr<int16_t>(rdram, c + kH, h);
+    const uint32_t c = static_cast<uint32_t>(f.call<func_8004EE68>());
+    if (c == 0) f.hung_up(LayerCanvases::kFile222, 222);
+    f.set(c, LayerCanvas::shown_w, w);
+    f.set(c, LayerCanvas::shown_h, h);
+    f.set(c, LayerCanvas::width, w);
+    f.set(c, LayerCanvas::height, h);
     const int16_t iw = static_cast<int16_t>(w + 16), ih = static_cast<int16_t>(h + 18);
-    wr<int16_t>(rdram, c + kImgW, iw);
-    wr<int16_t>(rdram, c + kImgH, ih);
+    f.set(c, LayerCanvas::image_w, iw);
+    f.set(c, LayerCanvas::image_h, ih);
     const int32_t size = static_cast<int32_t>(iw) * ih;
-    wr<int32_t>(rdram, c + kImgSize, size);
-    wr<uint8_t>(rdram, c + kForced, 1);
-    const uint32_t block = U32(f.call<func_8004EDD8>(size + 64));
-    if (block == 0) return f.hung_up(kFile240, 240);
-    wr<uint32_t>(rdram, c + kBlock, block);
-    wr<uint32_t>(rdram, c + kPixels, (block + 63) & ~63u);
-    wr<float>(rdram, c + kScaleX, 1.0f);
-    wr<float>(rdram, c + kScaleY, 1.0f);
-    f.ret(static_cast<int32_t>(c));
+    f.set(c, LayerCanvas::image_size, size);
+    f.set(c, LayerCanvas::forced, 1);
+    const uint32_t block = static_cast<uint32_t>(f.call<func_8004EDD8>(size + 64));
+    if (block == 0) f.hung_up(LayerCanvases::kFile240, 240);
+    f.set(c, LayerCanvas::block, block);
+    f.set(c, LayerCanvas::pixels, (block + 63) & ~63u);
+    f.set(c, LayerCanvas::step_scale_x, 1.0f);
+    f.set(c, LayerCanvas::step_scale_y, 1.0f);
+    f.ret(c);
 }
 
 GAME_FUNC(0x8004EFDC, 0x290) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    const uint32_t r = rd<uint32_t>(rdram, object + kObjGfx);
+    const uint32_t r = f.get(object, GameObject::gfx);
     const uint32_t c = canvas_of(rdram, r);
-    const uint32_t img = rd<uint32_t>(rdram, r + rec::kImage);
-    const uint32_t desc = rd<uint32_t>(rdram, object + kObjDesc);
-    const uint32_t palette = rd<uint32_t>(rdram, desc + kDescPalette);
-    const uint16_t w = rd<uint16_t>(rdram, c + canvas::kImgW);
-    const uint16_t h = static_cast<uint16_t>(rd<uint16_t>(rdram, c + canvas::kImgH) - 2);
-    wr<uint32_t>(rdram, img + 0x0, rd<uint32_t>(rdram, c + canvas::kPixels));
-    wr<uint32_t>(rdram, img + 0x4, palette);
-    wr<uint8_t>(rdram, img + 0x8, palette != 0 ? 2 : 4);  // colour-indexed or intensity
-    wr<uint8_t>(rdram, img + 0x9, 1);                     // 8-bit texels
-    wr<uint16_t>(rdram, img + 0xA, w);
-    wr<uint16_t>(rdram, img + 0xC, h);
-    wr<uint16_t>(rdram, img + 0xE, palette != 0 ? 0x8000 : 0);
-    wr<int32_t>(rdram, img + 0x10, 0);
-    wr<int32_t>(rdram, img + 0x14, 0);
-    f.call<func_800734F0>(img, img + 0x10, img + 0x14);
-    wr<uint16_t>(rdram, img + 0x18, w);
-    wr<uint16_t>(rdram, img + 0x1A, h);
-    wr<uint16_t>(rdram, img + 0x1C, 0);
-    wr<uint16_t>(rdram, img + 0x1E, 0);
-    wr<uint32_t>(rdram, img + 0x20, 0);
-    wr<uint32_t>(rdram, img + 0x24, 0);
-    wr<float>(rdram, img + 0x28, 1.0f);
-    wr<float>(rdram, img + 0x2C, 1.0f);
-    wr<uint32_t>(rdram, img + 0x30, 0);
-    wr<uint32_t>(rdram, img + 0x34, 0);
-    wr<uint8_t>(rdram, img + 0x38, 0);
-    wr<uint32_t>(rdram, img + 0x3C, 0xFFFFFFFF);
-    wr<uint32_t>(rdram, img + 0x40, 0);
+    const uint32_t img = f.get(r, LayerGfx::image);
+    const uint32_t palette = f.get(f.get(object, GameObject::kind_desc), ObjKindDesc::image_data);
+    const uint16_t w = static_cast<uint16_t>(f.get(c, LayerCanvas::image_w));
+    const uint16_t h = static_cast<uint16_t>(f.get(c, LayerCanvas::image_h) - 2);
+    f.set(img, BgLayer::image, f.get(c, LayerCanvas::pixels));
+    f.set(img, BgLayer::palette, palette);
+    f.set(img, BgLayer::format, palette != 0 ? gfx::gbi::kFmtCi : gfx::gbi::kFmtI);
+    f.set(img, BgLayer::size, gfx::gbi::kSiz8b);
+    f.set(img, BgLayer::width, w);
+    f.set(img, BgLayer::height, h);
+    f.set(img, BgLayer::mode_h, palette != 0 ? BgLayer::kPaletteModeH : 0);
+    f.set(img, BgLayer::scroll_x, 0);
+    f.set(img, BgLayer::scroll_y, 0);
+    f.call<func_800734F0>(img, BgLayer::scroll_x.at(img), BgLayer::scroll_y.at(img));
+    f.set(img, BgLayer::frame_w, w);
+    f.set(img, BgLayer::frame_h, h);
+    f.set(img, BgLayer::frame_x, 0);
+    f.set(img, BgLayer::frame_y, 0);
+    f.set(img, BgLayer::sub_x, 0);
+    f.set(img, BgLayer::sub_y, 0);
+    f.set(img, BgLayer::scale_x, 1.0f);
+    f.set(img, BgLayer::scale_y, 1.0f);
+    f.set(img, BgLayer::pre_list, 0u);
+    f.set(img, BgLayer::mode, 0u);
+    f.set(img, BgLayer::colour, 0);
+    f.set(img, BgLayer::prim_colour, 0xFFFFFFFFu);
+    f.set(img, BgLayer::env_colour, 0u);
 }
 
 GAME_FUNC(0x8004F26C, 0x24) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
-    if (c != 0) wr<uint8_t>(rdram, c + canvas::kChanged, 1);
-    wr<uint32_t>(rdram, r + rec::kDrawRoutine, kPaintAndShow);
-    wr<uint8_t>(rdram, kChangeMark, 1);
+    if (c != 0) f.set(c, LayerCanvas::changed, 1);
+    f.set(r, LayerGfx::draw_routine, LayerGfx::kPaintAndShow);
+    f.set(GameGlobals::kAddress, GameGlobals::display_changed, 1);
     f.ret(1);
 }
 
@@ -211,39 +173,31 @@ GAME_FUNC(0x8004F290, 0x20) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
-    if (c != 0) wr<uint8_t>(rdram, c + canvas::kChanged, 0);
-    wr<uint32_t>(rdram, r + rec::kDrawRoutine, kShowOnly);
-    wr<uint8_t>(rdram, kChangeMark, 0);
+    if (c != 0) f.set(c, LayerCanvas::changed, 0);
+    f.set(r, LayerGfx::draw_routine, LayerGfx::kShowOnly);
+    f.set(GameGlobals::kAddress, GameGlobals::display_changed, 0);
 }
 
 GAME_FUNC(0x8004F2B0, 0xDC) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    if (f.call_addr(kRebuildGfx, object) == 0) {
-        f.ret(0);
-        return;
-    }
-    const uint32_t r = rd<uint32_t>(rdram, object + kObjGfx);
-    wr<uint8_t>(rdram, r + rec::kFlags, rd<uint8_t>(rdram, r + rec::kFlags) & 0x0F);
-    const uint32_t desc = rd<uint32_t>(rdram, object + kObjDesc);
-    const uint32_t holder = desc + kDescHolder;
-    wr<uint32_t>(rdram, r + rec::kKindDesc, desc);
-    wr<uint32_t>(rdram, r + rec::kHolder, holder);
-    wr<uint32_t>(rdram, r + rec::kHolderWord, rd<uint32_t>(rdram, holder + kHolderPassWord));
-    if (rd<uint32_t>(rdram, holder + kHolderLoaded) == 0) {
-        f.ret(1);
-        return;
-    }
-    const uint32_t img = U32(f.call<func_8004ED70>());
-    if (img == 0) return f.hung_up(kFile345, 345);
-    wr<uint32_t>(rdram, r + rec::kImage, img);
-    const uint32_t map = rd<uint32_t>(rdram, holder + kHolderMap);
-    const uint32_t c = U32(f.call<func_8004EEEC>(s16(rdram, map + kMapW), s16(rdram, map + kMapH)));
-    wr<uint32_t>(rdram, r + rec::kCanvas, c);
-    if (c == 0) {
-        f.ret(0);
-        return;
-    }
+    if (f.call_addr(LayerCanvases::kBuildGfx, object) == 0) return f.ret(0);
+    const uint32_t r = f.get(object, GameObject::gfx);
+    f.set(r, LayerGfx::depth_kind, f.get(r, LayerGfx::depth_kind) & 0x0F);
+    const uint32_t desc = f.get(object, GameObject::kind_desc);
+    const uint32_t holder = ObjKindDesc::map_layer.at(desc);
+    f.set(r, LayerGfx::kind_desc, desc);
+    f.set(r, LayerGfx::holder, holder);
+    f.set(r, LayerGfx::holder_word, f.get(holder, MapLayer::source_tiles));
+    if (f.get(holder, MapLayer::tile_images) == 0) return f.ret(1);
+    const uint32_t img = static_cast<uint32_t>(f.call<func_8004ED70>());
+    if (img == 0) f.hung_up(LayerCanvases::kFile345, 345);
+    f.set(r, LayerGfx::image, img);
+    const uint32_t map = f.get(holder, MapLayer::tile_map);
+    const uint32_t c = static_cast<uint32_t>(
+        f.call<func_8004EEEC>(f.get(map, TileMap::width_px), f.get(map, TileMap::height_px)));
+    f.set(r, LayerGfx::canvas, c);
+    if (c == 0) return f.ret(0);
     f.call<func_8004EFDC>(object);
     f.call<func_8004F290>(r);
     f.ret(1);
@@ -255,62 +209,61 @@ GAME_FUNC(0x8004F38C, 0x4C) {
     f.call<func_8004FC60>(request(r, 0));
     f.call<func_8004FC60>(request(r, 1));
     f.call<func_8004EEB8>(canvas_of(rdram, r));
-    free_block(rdram, ctx, rd<uint32_t>(rdram, r + rec::kImage));
+    free_block(rdram, ctx, f.get(r, LayerGfx::image));
     free_block(rdram, ctx, r);
 }
 
 GAME_FUNC(0x8004F3D8, 0x54) {
     Frame f(rdram, ctx);
-    const uint32_t r = U32(f.call<func_80064DD0>(rec::kSize));
-    if (r == 0) return f.hung_up(kFile414, 414);
-    zero_fill(rdram, ctx, r, rec::kSize);
-    f.ret(static_cast<int32_t>(r));
+    const uint32_t r = static_cast<uint32_t>(f.call<func_80064DD0>(LayerGfx::kSize));
+    if (r == 0) f.hung_up(LayerCanvases::kFile414, 414);
+    zero_fill(rdram, ctx, r, LayerGfx::kSize);
+    f.ret(r);
 }
 
 GAME_FUNC(0x8004F42C, 0x20) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
-    const int16_t edge = s16(rdram, c + (f.arg_u32(1) == 0 ? canvas::kLeft : canvas::kTop));
+    const int16_t edge = f.get(c, f.arg_u32(1) == 0 ? LayerCanvas::left : LayerCanvas::top);
     f.ret(static_cast<int16_t>(-(edge & 15)));
 }
 
 GAME_FUNC(0x8004F44C, 0x158) {
     Frame f(rdram, ctx);
-    using namespace canvas;
     const uint32_t c = f.arg_u32(0);
-    const float x = arg_f(rdram, ctx, 1), y = arg_f(rdram, ctx, 2);
-    const int hw = s16(rdram, c + kW) >> 1, hh = s16(rdram, c + kH) >> 1;
-    wr<int16_t>(rdram, c + kPrevLeft, s16(rdram, c + kLeft));
-    wr<int16_t>(rdram, c + kPrevTop, s16(rdram, c + kTop));
-    wr<float>(rdram, c + kPrevEdgeL, rd<float>(rdram, c + kEdgeL));
-    wr<float>(rdram, c + kPrevEdgeT, rd<float>(rdram, c + kEdgeT));
-    wr<float>(rdram, c + kCentreX, x);
-    wr<float>(rdram, c + kCentreY, y);
+    const float x = f.arg_word_f(1), y = f.arg_word_f(2);
+    const int hw = f.get(c, LayerCanvas::width) >> 1, hh = f.get(c, LayerCanvas::height) >> 1;
+    f.set(c, LayerCanvas::prev_left, f.get(c, LayerCanvas::left));
+    f.set(c, LayerCanvas::prev_top, f.get(c, LayerCanvas::top));
+    f.set(c, LayerCanvas::prev_edge_left, f.get(c, LayerCanvas::edge_left));
+    f.set(c, LayerCanvas::prev_edge_top, f.get(c, LayerCanvas::edge_top));
+    f.set(c, LayerCanvas::centre_x, x);
+    f.set(c, LayerCanvas::centre_y, y);
     const float left = x - static_cast<float>(hw), top = y - static_cast<float>(hh);
-    wr<float>(rdram, c + kEdgeL, left);
-    wr<float>(rdram, c + kEdgeT, top);
+    f.set(c, LayerCanvas::edge_left, left);
+    f.set(c, LayerCanvas::edge_top, top);
     auto fl = [](float v) { return static_cast<int16_t>(std::floor(v)); };
-    wr<int16_t>(rdram, c + kCentreIX, fl(x));
-    wr<int16_t>(rdram, c + kCentreIY, fl(y));
-    wr<int16_t>(rdram, c + kLeft, fl(left));
-    wr<int16_t>(rdram, c + kLeft2, fl(left));
-    wr<int16_t>(rdram, c + kRight, fl(x + static_cast<float>(hw)));
-    wr<int16_t>(rdram, c + kRight2, fl(x + static_cast<float>(hw)));
-    wr<int16_t>(rdram, c + kTop, fl(top));
-    wr<int16_t>(rdram, c + kTop2, fl(top));
-    wr<int16_t>(rdram, c + kBottom, fl(y + static_cast<float>(hh)));
-    wr<int16_t>(rdram, c + kBottom2, fl(y + static_cast<float>(hh)));
+    f.set(c, LayerCanvas::centre_ix, fl(x));
+    f.set(c, LayerCanvas::centre_iy, fl(y));
+    f.set(c, LayerCanvas::left, fl(left));
+    f.set(c, LayerCanvas::left2, fl(left));
+    f.set(c, LayerCanvas::right, fl(x + static_cast<float>(hw)));
+    f.set(c, LayerCanvas::right2, fl(x + static_cast<float>(hw)));
+    f.set(c, LayerCanvas::top, fl(top));
+    f.set(c, LayerCanvas::top2, fl(top));
+    f.set(c, LayerCanvas::bottom, fl(y + static_cast<float>(hh)));
+    f.set(c, LayerCanvas::bottom2, fl(y + static_cast<float>(hh)));
 }
 
 GAME_FUNC(0x8004F5A4, 0x58) {
     Frame f(rdram, ctx);
     const uint32_t a = f.arg_u32(0);
-    const float v = rd<float>(rdram, a);
+    const float v = f.rd<float>(a);
     if (v > kStepLimit) {
-        wr<float>(rdram, a, kStepLimit);
+        f.wr<float>(a, kStepLimit);
         f.ret(0);
     } else if (v < -kStepLimit) {
-        wr<float>(rdram, a, -kStepLimit);
+        f.wr<float>(a, -kStepLimit);
         f.ret(0);
     } else {
         f.ret(1);
@@ -319,81 +272,76 @@ GAME_FUNC(0x8004F5A4, 0x58) {
 
 GAME_FUNC(0x8004F5FC, 0x1A0) {
     Frame f(rdram, ctx);
-    using namespace canvas;
     const uint32_t c = f.arg_u32(0);
     ZadoveStackFrame frame(ctx, 0x20);
     const uint32_t sx_at = frame.addr(0x10), sy_at = frame.addr(0x14);
-    wr<float>(rdram, sx_at, arg_f(rdram, ctx, 1) * rd<float>(rdram, c + kScaleX));
-    wr<float>(rdram, sy_at, arg_f(rdram, ctx, 2) * rd<float>(rdram, c + kScaleY));
+    f.wr<float>(sx_at, f.arg_word_f(1) * f.get(c, LayerCanvas::step_scale_x));
+    f.wr<float>(sy_at, f.arg_word_f(2) * f.get(c, LayerCanvas::step_scale_y));
     f.call<func_8004F5A4>(sx_at);
     f.call<func_8004F5A4>(sy_at);
-    const float sx = rd<float>(rdram, sx_at), sy = rd<float>(rdram, sy_at);
+    const float sx = f.rd<float>(sx_at), sy = f.rd<float>(sy_at);
 
-    wr<float>(rdram, c + kStepX, 0.0f);
-    wr<float>(rdram, c + kStepY, 0.0f);
-    const float high = rd<float>(rdram, kDeadHigh);
-    float low_y = rd<float>(rdram, kDeadLowX);
+    f.set(c, LayerCanvas::step_x, 0.0f);
+    f.set(c, LayerCanvas::step_y, 0.0f);
+    const float high = f.get(LayerCanvases::dead_high);
+    float low_y = f.get(LayerCanvases::dead_low_x);
     if (sx > high || sx < low_y) {
-        wr<float>(rdram, c + kStepX, sx);
-        low_y = rd<float>(rdram, kDeadLowY);
+        f.set(c, LayerCanvas::step_x, sx);
+        low_y = f.get(LayerCanvases::dead_low_y);
     }
-    if (sy > high || sy < low_y) wr<float>(rdram, c + kStepY, sy);
+    if (sy > high || sy < low_y) f.set(c, LayerCanvas::step_y, sy);
 
-    const float cx = zadove_call_f(rdram, ctx, LOOKUP_FUNC(kAddThousandths), rd<float>(rdram, c + kCentreX),
-                                   rd<float>(rdram, c + kStepX));
-    const float cy = zadove_call_f(rdram, ctx, LOOKUP_FUNC(kAddThousandths), rd<float>(rdram, c + kCentreY),
-                                   rd<float>(rdram, c + kStepY));
+    const float cx = f.call_f<func_80065388>(f.get(c, LayerCanvas::centre_x), f.get(c, LayerCanvas::step_x));
+    const float cy = f.call_f<func_80065388>(f.get(c, LayerCanvas::centre_y), f.get(c, LayerCanvas::step_y));
     f.call<func_8004F44C>(c, cx, cy);
 
-    wr<uint8_t>(rdram, c + kPrevMask, rd<uint8_t>(rdram, c + kMask));
+    f.set(c, LayerCanvas::prev_mask, f.get(c, LayerCanvas::mask));
     uint8_t mask = 0;
+    const Field<float> steps[2] = {LayerCanvas::step_x, LayerCanvas::step_y};
     for (uint32_t axis = 0; axis < 2; axis++) {
-        const uint32_t at = c + kStepX + 4 * axis;
-        const float v = rd<float>(rdram, at);
-        if (v > rd<float>(rdram, kMaskHigh)) {
-            mask |= rd<uint8_t>(rdram, kMaskBits + 2 * axis);
-        } else if (v < rd<float>(rdram, kMaskLow)) {
-            mask |= rd<uint8_t>(rdram, kMaskBits + 2 * axis + 1);
+        const float v = f.get(c, steps[axis]);
+        if (v > f.get(LayerCanvases::mask_high)) {
+            mask |= f.rd<uint8_t>(LayerCanvases::kMaskBits + 2 * axis);
+        } else if (v < f.get(LayerCanvases::mask_low)) {
+            mask |= f.rd<uint8_t>(LayerCanvases::kMaskBits + 2 * axis + 1);
         } else {
-            wr<float>(rdram, at, 0.0f);
+            f.set(c, steps[axis], 0.0f);
         }
     }
-    wr<uint8_t>(rdram, c + kMask, mask);
+    f.set(c, LayerCanvas::mask, mask);
 }
 
 GAME_FUNC(0x8004F79C, 0x28) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
     const uint32_t j = f.arg_u32(1);
-    f.ret(rd<uint8_t>(rdram, kActions + kActionRowSize * j + rd<uint8_t>(rdram, c + canvas::kMask)));
+    f.ret(f.rd<uint8_t>(LayerCanvases::kActions + LayerCanvases::kActionRowSize * j + f.get(c, LayerCanvas::mask)));
 }
 
 GAME_FUNC(0x8004F7C4, 0x98) {
     Frame f(rdram, ctx);
-    using namespace canvas;
     const uint32_t c = canvas_of(rdram, f.arg_u32(0));
-    const bool redraw = rd<uint8_t>(rdram, c + kForced) != 0 ||
-                        rd<uint8_t>(rdram, c + kMask) != rd<uint8_t>(rdram, c + kPrevMask) ||
-                        cell(rdram, ctx, s16(rdram, c + kLeft)) != cell(rdram, ctx, s16(rdram, c + kPrevLeft)) ||
-                        cell(rdram, ctx, s16(rdram, c + kTop)) != cell(rdram, ctx, s16(rdram, c + kPrevTop));
-    wr<uint8_t>(rdram, c + kForced, 0);
+    const bool redraw = f.get(c, LayerCanvas::forced) != 0 ||
+                        f.get(c, LayerCanvas::mask) != f.get(c, LayerCanvas::prev_mask) ||
+                        cell(rdram, ctx, f.get(c, LayerCanvas::left)) != cell(rdram, ctx, f.get(c, LayerCanvas::prev_left)) ||
+                        cell(rdram, ctx, f.get(c, LayerCanvas::top)) != cell(rdram, ctx, f.get(c, LayerCanvas::prev_top));
+    f.set(c, LayerCanvas::forced, 0);
     f.ret(redraw ? 1 : 0);
 }
 
 GAME_FUNC(0x8004F9B0, 0xB4) {
     Frame f(rdram, ctx);
-    using namespace canvas;
     const uint32_t c = f.arg_u32(0);
     const uint32_t axis = f.arg_u32(1) & 1, comp = f.arg_u32(2) & 1;
-    const int32_t w = s16(rdram, c + kW), h = s16(rdram, c + kH);
-    wr<int32_t>(rdram, kStripSizes + 0x0, 0);
-    wr<int32_t>(rdram, kStripSizes + 0x4, w);
-    wr<int32_t>(rdram, kStripSizes + 0x8, 0);
-    wr<int32_t>(rdram, kStripSizes + 0xC, h);
-    const bool ahead = rd<float>(rdram, c + kStepX + 4 * comp) > rd<float>(rdram, kStripThreshold);
-    const int32_t base = ahead ? rd<int32_t>(rdram, kStripSizes + 8 * axis + 4) : 0;
+    const int32_t w = f.get(c, LayerCanvas::width), h = f.get(c, LayerCanvas::height);
+    // {0, w, 0, h}: the strip starts at 0 or one view size ahead.
+    const int32_t sizes[4] = {0, w, 0, h};
+    for (uint32_t i = 0; i < 4; i++) LayerCanvases::strip_sizes.set(rdram, i, sizes[i]);
+    const Field<float> steps[2] = {LayerCanvas::step_x, LayerCanvas::step_y};
+    const bool ahead = f.get(c, steps[comp]) > f.get(LayerCanvases::strip_threshold);
+    const int32_t base = ahead ? LayerCanvases::strip_sizes.get(rdram, 2 * axis + 1) : 0;
     const int32_t size = axis == 0 ? w : h;
-    const int32_t e = s16(rdram, c + kRight + 2 * comp);
+    const int32_t e = comp == 0 ? f.get(c, LayerCanvas::right) : f.get(c, LayerCanvas::top2);
     f.ret(static_cast<int16_t>(base - (rem(e, size) & 15)));
 }
 
@@ -401,35 +349,35 @@ GAME_FUNC(0x8004F970, 0x40) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t code = f.arg_u32(1) & 0xFF;
-    f.call_addr(rd<uint32_t>(rdram, kSetUpRoutines + 4 * code), r,
-                     rd<uint32_t>(rdram, kSetUpArgs + 4 * code));
+    f.call_addr(f.rd<uint32_t>(LayerCanvases::kSetUpRoutines + 4 * code), r,
+                f.rd<uint32_t>(LayerCanvases::kSetUpArgs + 4 * code));
 }
 
 GAME_FUNC(0x8004FC28, 0x38) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t code = f.arg_u32(1) & 0xFF;
-    f.call_addr(rd<uint32_t>(rdram, kSecondRoutines + 4 * code), r, code);
+    f.call_addr(f.rd<uint32_t>(LayerCanvases::kSecondRoutines + 4 * code), r, code);
 }
 
 GAME_FUNC(0x8004F85C, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
-    const int16_t col = cell(rdram, ctx, s16(rdram, c + canvas::kLeft));
-    const int16_t row = cell(rdram, ctx, s16(rdram, c + canvas::kTop));
-    set_request_cell(rdram, request(r, 1), col, row);
-    set_request_cell(rdram, request(r, 0), col, row);
+    const int16_t col = cell(rdram, ctx, f.get(c, LayerCanvas::left));
+    const int16_t row = cell(rdram, ctx, f.get(c, LayerCanvas::top));
+    set_request_cell(rdram, request(r, kColumnRequest), col, row);
+    set_request_cell(rdram, request(r, kRowRequest), col, row);
 }
 
 GAME_FUNC(0x8004F8B8, 0x58) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t k = f.arg_u32(1) & 3;
-    const uint32_t corner = canvas_of(rdram, r) + canvas::kCorners + 4 * k;
-    const int16_t col = cell(rdram, ctx, s16(rdram, corner));
-    const int16_t row = cell(rdram, ctx, s16(rdram, corner + 2));
-    set_request_cell(rdram, request(r, 1), col, row);
+    const uint32_t c = canvas_of(rdram, r);
+    const int16_t col = cell(rdram, ctx, corner(rdram, c, k, 0));
+    const int16_t row = cell(rdram, ctx, corner(rdram, c, k, 1));
+    set_request_cell(rdram, request(r, kColumnRequest), col, row);
 }
 
 GAME_FUNC(0x8004F910, 0x60) {
@@ -437,23 +385,23 @@ GAME_FUNC(0x8004F910, 0x60) {
     const uint32_t r = f.arg_u32(0);
     const uint32_t k = f.arg_u32(1) & 3;
     const uint32_t c = canvas_of(rdram, r);
-    const int16_t col = cell(rdram, ctx, s16(rdram, c + canvas::kLeft));
-    const int16_t row = cell(rdram, ctx, s16(rdram, c + canvas::kCorners + 4 * k + 2));
-    set_request_cell(rdram, request(r, 0), col, row);
+    const int16_t col = cell(rdram, ctx, f.get(c, LayerCanvas::left));
+    const int16_t row = cell(rdram, ctx, corner(rdram, c, k, 1));
+    set_request_cell(rdram, request(r, kRowRequest), col, row);
 }
 
 GAME_FUNC(0x8004FA64, 0xA4) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
-    const uint32_t q0 = request(r, 0);
-    wr<int16_t>(rdram, q0 + req::kPixX, static_cast<int16_t>(f.call<func_8004F9B0>(c, 0, 0)));
-    wr<int16_t>(rdram, q0 + req::kPixY, static_cast<int16_t>(f.call<func_8004F9B0>(c, 1, 1)));
-    const int16_t cols = static_cast<int16_t>((s16(rdram, c + canvas::kW) + 15) >> 4);
-    const int16_t rows = static_cast<int16_t>((s16(rdram, c + canvas::kH) + 15) >> 4);
+    const uint32_t q0 = request(r, kRowRequest);
+    f.set(q0, TileRunRequest::image_x, static_cast<int16_t>(f.call<func_8004F9B0>(c, 0, 0)));
+    f.set(q0, TileRunRequest::image_y, static_cast<int16_t>(f.call<func_8004F9B0>(c, 1, 1)));
+    const int16_t cols = static_cast<int16_t>((f.get(c, LayerCanvas::width) + 15) >> 4);
+    const int16_t rows = static_cast<int16_t>((f.get(c, LayerCanvas::height) + 15) >> 4);
     for (uint32_t j = 0; j < 2; j++) {
-        wr<int16_t>(rdram, request(r, j) + req::kCols, cols);
-        wr<int16_t>(rdram, request(r, j) + req::kRows, rows);
+        f.set(request(r, j), TileRunRequest::cols, cols);
+        f.set(request(r, j), TileRunRequest::rows, rows);
     }
 }
 
@@ -461,50 +409,51 @@ GAME_FUNC(0x8004FB08, 0x90) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
-    const uint32_t q1 = request(r, 1);
-    const uint32_t map = rd<uint32_t>(rdram, rd<uint32_t>(rdram, r + rec::kHolder) + kHolderMap);
-    wr<int16_t>(rdram, q1 + req::kPixX, static_cast<int16_t>(f.call<func_8004F9B0>(c, 0, 0)));
-    wr<int16_t>(rdram, q1 + req::kPixY, static_cast<int16_t>(f.call<func_8004F42C>(c, 1)));
-    wr<int16_t>(rdram, q1 + req::kCols, 1);
-    const int extra = (s16(rdram, c + canvas::kTop) & 15) != 0 ? 1 : 0;
-    wr<int16_t>(rdram, q1 + req::kRows, static_cast<int16_t>(s16(rdram, map + kMapViewRows) + extra));
+    const uint32_t q1 = request(r, kColumnRequest);
+    const uint32_t map = map_of(rdram, r);
+    f.set(q1, TileRunRequest::image_x, static_cast<int16_t>(f.call<func_8004F9B0>(c, 0, 0)));
+    f.set(q1, TileRunRequest::image_y, static_cast<int16_t>(f.call<func_8004F42C>(c, 1)));
+    f.set(q1, TileRunRequest::cols, 1);
+    const int extra = (f.get(c, LayerCanvas::top) & 15) != 0 ? 1 : 0;
+    f.set(q1, TileRunRequest::rows, static_cast<int16_t>(f.get(map, TileMap::cell_rows) + extra));
 }
 
 GAME_FUNC(0x8004FB98, 0x90) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t c = canvas_of(rdram, r);
-    const uint32_t q0 = request(r, 0);
-    const uint32_t map = rd<uint32_t>(rdram, rd<uint32_t>(rdram, r + rec::kHolder) + kHolderMap);
-    wr<int16_t>(rdram, q0 + req::kPixX, static_cast<int16_t>(f.call<func_8004F42C>(c, 0)));
-    wr<int16_t>(rdram, q0 + req::kPixY, static_cast<int16_t>(f.call<func_8004F9B0>(c, 1, 1)));
-    wr<int16_t>(rdram, q0 + req::kRows, 1);
-    const int extra = (s16(rdram, c + canvas::kLeft) & 15) != 0 ? 1 : 0;
-    wr<int16_t>(rdram, q0 + req::kCols, static_cast<int16_t>(s16(rdram, map + kMapViewCols) + extra));
+    const uint32_t q0 = request(r, kRowRequest);
+    const uint32_t map = map_of(rdram, r);
+    f.set(q0, TileRunRequest::image_x, static_cast<int16_t>(f.call<func_8004F42C>(c, 0)));
+    f.set(q0, TileRunRequest::image_y, static_cast<int16_t>(f.call<func_8004F9B0>(c, 1, 1)));
+    f.set(q0, TileRunRequest::rows, 1);
+    const int extra = (f.get(c, LayerCanvas::left) & 15) != 0 ? 1 : 0;
+    f.set(q0, TileRunRequest::cols, static_cast<int16_t>(f.get(map, TileMap::cell_columns) + extra));
 }
 
 GAME_FUNC(0x8004FC60, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t q = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, q + req::kBufKind) == req::kKindHeap) free_block(rdram, ctx, rd<uint32_t>(rdram, q + req::kBuf));
-    wr<uint32_t>(rdram, q + req::kBufKind, req::kKindNone);
-    wr<uint32_t>(rdram, q + req::kBuf, 0);
+    if (f.get(q, TileRunRequest::buffer_kind) == TileRunRequest::kBufferHeap) {
+        free_block(rdram, ctx, f.get(q, TileRunRequest::buffer));
+    }
+    f.set(q, TileRunRequest::buffer_kind, TileRunRequest::kBufferNone);
+    f.set(q, TileRunRequest::buffer, 0u);
 }
 
 GAME_FUNC(0x8004FCB0, 0x8C) {
     Frame f(rdram, ctx);
     const uint32_t q = f.arg_u32(0);
     const int32_t n = f.arg_s32(1);
-    if (n > kSlotTiles) {
-        wr<uint32_t>(rdram, q + req::kBufKind, req::kKindHeap);
-        f.ret(f.call<func_80064D1C>(2 * n));
-        return;
+    if (n > LayerCanvases::kSlotTiles) {
+        f.set(q, TileRunRequest::buffer_kind, TileRunRequest::kBufferHeap);
+        return f.ret(f.call<func_80064D1C>(2 * n));
     }
-    int32_t index = rd<int32_t>(rdram, kSlotIndex);
-    if (index < 0 || index >= kSlotCount) index = 0;
-    wr<int32_t>(rdram, kSlotIndex, index + 1 >= kSlotCount ? 0 : index + 1);
-    wr<uint32_t>(rdram, q + req::kBufKind, req::kKindSlot);
-    f.ret(static_cast<int32_t>(kSlots + kSlotSize * static_cast<uint32_t>(index)));
+    int32_t index = f.get(LayerCanvases::slot_index);
+    if (index < 0 || index >= LayerCanvases::kSlotCount) index = 0;
+    f.set(LayerCanvases::slot_index, index + 1 >= LayerCanvases::kSlotCount ? 0 : index + 1);
+    f.set(q, TileRunRequest::buffer_kind, TileRunRequest::kBufferSlot);
+    f.ret(LayerCanvases::kSlots + LayerCanvases::kSlotSize * static_cast<uint32_t>(index));
 }
 
 GAME_FUNC(0x8004FD3C, 0x3C) {
@@ -518,15 +467,15 @@ GAME_FUNC(0x8004FD78, 0xCC) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint32_t q = request(r, f.arg_u32(1));
-    const int16_t col = s16(rdram, q + req::kCellX), row = s16(rdram, q + req::kCellY);
-    const int16_t cols = s16(rdram, q + req::kCols), rows = s16(rdram, q + req::kRows);
+    const int16_t col = f.get(q, TileRunRequest::cell_x), row = f.get(q, TileRunRequest::cell_y);
+    const int16_t cols = f.get(q, TileRunRequest::cols), rows = f.get(q, TileRunRequest::rows);
     f.call<func_8004FC60>(q);
     const int32_t n = static_cast<int32_t>(cols) * rows;
-    const uint32_t buf = U32(f.call<func_8004FCB0>(q, n));
-    wr<uint32_t>(rdram, q + req::kBuf, buf);
+    const uint32_t buf = static_cast<uint32_t>(f.call<func_8004FCB0>(q, n));
+    f.set(q, TileRunRequest::buffer, buf);
     zero_fill(rdram, ctx, buf, static_cast<uint32_t>(2 * n));
-    f.call<func_8006B7D8>(rd<uint32_t>(rdram, r + rec::kHolder), buf, cols,
-                     rd<uint32_t>(rdram, r + rec::kHolderWord), col, row, cols, rows);
+    f.call<func_8006B7D8>(f.get(r, LayerGfx::holder), buf, cols, f.get(r, LayerGfx::holder_word), col, row, cols,
+                          rows);
 }
 
 GAME_FUNC(0x8004FE44, 0x70) {
@@ -537,37 +486,38 @@ GAME_FUNC(0x8004FE44, 0x70) {
     f.call<func_8004F970>(r, code);
     f.call<func_8004FC28>(r, code);
     f.call<func_8004FD78>(r, j);
-    wr<uint8_t>(rdram, request(r, j) + req::kPending, 1);
+    f.set(request(r, j), TileRunRequest::pending, 1);
     f.call<func_8004F26C>(r);
 }
 
 GAME_FUNC(0x8004FEB4, 0x14) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
-    wr<uint32_t>(rdram, c + canvas::kScaleX, f.arg_u32(1));
-    wr<uint32_t>(rdram, c + canvas::kScaleY, f.arg_u32(2));
+    f.set(c, LayerCanvas::step_scale_x, f.arg_word_f(1));
+    f.set(c, LayerCanvas::step_scale_y, f.arg_word_f(2));
 }
 
 GAME_FUNC(0x8004FEC8, 0x180) {
-    const uint32_t r = zadove_arg(rdram, ctx, 0);
-    const float x = arg_f(rdram, ctx, 1), y = arg_f(rdram, ctx, 2), z = arg_f(rdram, ctx, 3);
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const float x = f.arg_word_f(1), y = f.arg_word_f(2), z = f.arg_word_f(3);
     const uint32_t c = canvas_of(rdram, r);
     if (c == 0) return;
-    const uint32_t par = rd<uint32_t>(rdram, rd<uint32_t>(rdram, r + rec::kKindDesc) + kDescParallax);
+    const uint32_t par = ObjKindDesc::header_blocks.get(rdram, f.get(r, LayerGfx::kind_desc), 1);
     float ox = 0.0f, oy = 0.0f;
     if (par != 0) {
-        wr<uint8_t>(rdram, c + canvas::kParallax, rd<uint8_t>(rdram, par + 0xC));
-        const uint32_t view = rd<uint32_t>(rdram, kViewWord);
-        const float s = rd<float>(rdram, view + 0x4), o = rd<float>(rdram, view + 0x10);
-        const float f = (120.0f / s) / (std::floor(z) - o + 120.0f / s);
-        ox = static_cast<float>(s16(rdram, par + 0)) / f;
-        oy = static_cast<float>(s16(rdram, par + 2)) / f;
+        f.set(c, LayerCanvas::scroll_mode, f.get(par, LayerParallax::scroll_mode));
+        const uint32_t view = f.get(GameGlobals::kAddress, GameGlobals::view);
+        const float s = f.get(view, ViewRecord::tan_half_fov), o = ViewRecord::eye.get(rdram, view, 2);
+        const float depth = (120.0f / s) / (std::floor(z) - o + 120.0f / s);
+        ox = static_cast<float>(f.get(par, LayerParallax::offset_x)) / depth;
+        oy = static_cast<float>(f.get(par, LayerParallax::offset_y)) / depth;
     }
-    const float dx = (x - ox) * rd<float>(rdram, c + canvas::kScaleX);
-    const float dy = (y - oy) * rd<float>(rdram, c + canvas::kScaleY);
+    const float dx = (x - ox) * f.get(c, LayerCanvas::step_scale_x);
+    const float dy = (y - oy) * f.get(c, LayerCanvas::step_scale_y);
     // The centre snaps to whole tiles, so strips always start on a tile edge.
     auto snap = [](float v) { return static_cast<float>(static_cast<int16_t>((static_cast<int32_t>(v) >> 4) << 4)); };
-    game::call<func_8004F44C>(rdram, ctx, c, snap(dx) + kScreenCentreX, snap(dy) + kScreenCentreY);
+    f.call<func_8004F44C>(c, snap(dx) + kScreenCentreX, snap(dy) + kScreenCentreY);
 }
 
 GAME_FUNC(0x80050048, 0x64) {
@@ -579,20 +529,20 @@ GAME_FUNC(0x80050048, 0x64) {
     if (c == 0) return;
     f.call<func_8004FEB4>(c, scale_x, scale_y);
     f.call<func_8004FEC8>(r, x, y, z);
-    f.call<func_8004FE44>(r, 1, 0);
+    f.call<func_8004FE44>(r, 1, kRowRequest);
 }
 
 GAME_FUNC(0x800500AC, 0x7C) {
     Frame f(rdram, ctx);
-    const uint32_t list = rd<uint32_t>(rdram, kCurrentListWord);
+    const uint32_t list = f.get(GameGlobals::play_lists.at(GameGlobals::kAddress), ObjListSet::current);
     if (list == 0) return;
-    const uint32_t slots = rd<uint32_t>(rdram, list + 0x10);
+    const uint32_t slots = f.get(list, ObjList::slots);
     if (slots == 0) return;
     for (uint32_t i = 0; i < 5; i++) {
-        const uint32_t o = rd<uint32_t>(rdram, slots + 4 * i);
+        const uint32_t o = f.rd<uint32_t>(slots + 4 * i);
         if (o == 0) continue;
-        const uint32_t r = rd<uint32_t>(rdram, o + kObjGfx);
-        if (r != 0 && canvas_of(rdram, r) != 0) f.call<func_8004FE44>(r, 1, 0);
+        const uint32_t r = f.get(o, GameObject::gfx);
+        if (r != 0 && canvas_of(rdram, r) != 0) f.call<func_8004FE44>(r, 1, kRowRequest);
     }
 }
 
@@ -600,11 +550,11 @@ GAME_FUNC(0x80050128, 0xE8) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
     const uint16_t code = static_cast<uint16_t>(f.arg_u32(1));
-    const uint32_t q = request(r, 0);
-    const int32_t n = static_cast<int32_t>(s16(rdram, q + req::kCols)) * s16(rdram, q + req::kRows);
+    const uint32_t q = request(r, kRowRequest);
+    const int32_t n = static_cast<int32_t>(f.get(q, TileRunRequest::cols)) * f.get(q, TileRunRequest::rows);
     f.call<func_8004FC60>(q);
-    const uint32_t buf = U32(f.call<func_8004FCB0>(q, n));
-    wr<uint32_t>(rdram, q + req::kBuf, buf);
+    const uint32_t buf = static_cast<uint32_t>(f.call<func_8004FCB0>(q, n));
+    f.set(q, TileRunRequest::buffer, buf);
     f.call<func_80065728>(buf, static_cast<uint32_t>(2 * n), code);
 }
 
@@ -621,36 +571,35 @@ GAME_FUNC(0x80050210, 0x48) {
 GAME_FUNC(0x80050258, 0x90) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
-    const uint8_t n = rd<uint8_t>(rdram, r + rec::kRunCount);
-    if (n >= rec::kMaxRuns) return f.hung_up(kFile1220, 1220);
-    const uint32_t e = r + rec::kRuns + rec::kRunSize * n;
-    wr<int16_t>(rdram, e + run::kMapX, static_cast<int16_t>(f.arg_u32(1)));
-    wr<int16_t>(rdram, e + run::kMapY, static_cast<int16_t>(f.arg_u32(2)));
-    wr<int16_t>(rdram, e + run::kCols, static_cast<int16_t>(f.arg_u32(3)));
-    wr<int16_t>(rdram, e + run::kRows, static_cast<int16_t>(f.arg_u32(4)));
-    wr<uint32_t>(rdram, e + run::kCodes, f.arg_u32(5));
-    wr<uint8_t>(rdram, r + rec::kRunCount, static_cast<uint8_t>(n + 1));
+    const uint32_t queue = queue_of(r);
+    const uint8_t n = f.get(queue, TileRunQueue::count);
+    if (n >= TileRunQueue::kMaxRuns) f.hung_up(LayerCanvases::kFile1220, 1220);
+    const uint32_t e = TileRunQueue::runs.at(queue, n);
+    f.set(e, TileRun::map_x, static_cast<int16_t>(f.arg_u32(1)));
+    f.set(e, TileRun::map_y, static_cast<int16_t>(f.arg_u32(2)));
+    f.set(e, TileRun::cols, static_cast<int16_t>(f.arg_u32(3)));
+    f.set(e, TileRun::rows, static_cast<int16_t>(f.arg_u32(4)));
+    f.set(e, TileRun::codes, f.arg_u32(5));
+    f.set(queue, TileRunQueue::count, static_cast<uint8_t>(n + 1));
 }
 
 GAME_FUNC(0x800502E8, 0x11C) {
     Frame f(rdram, ctx);
     const uint32_t r = f.arg_u32(0);
-    const uint8_t n = rd<uint8_t>(rdram, r + rec::kRunCount);
-    if (n == 0) {
-        f.ret(0);
-        return;
-    }
-    wr<uint8_t>(rdram, r + rec::kRunsHanded, n);
+    const uint32_t queue = queue_of(r);
+    const uint8_t n = f.get(queue, TileRunQueue::count);
+    if (n == 0) return f.ret(0);
+    f.set(queue, TileRunQueue::handed, n);
     const uint32_t c = canvas_of(rdram, r);
-    const int32_t w = s16(rdram, c + canvas::kW), h = s16(rdram, c + canvas::kH);
-    for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(rec::kMaxRuns); i++) {
-        const uint32_t e = r + rec::kRuns + rec::kRunSize * i;
-        const int32_t ix = rem(s16(rdram, e + run::kMapX), w) + static_cast<int16_t>(f.call<func_8004F42C>(c, 0));
-        const int32_t iy = rem(s16(rdram, e + run::kMapY), h) + static_cast<int16_t>(f.call<func_8004F42C>(c, 1));
-        wr<int16_t>(rdram, e + run::kImgX, static_cast<int16_t>(ix));
-        wr<int16_t>(rdram, e + run::kImgY, static_cast<int16_t>(iy));
+    const int32_t w = f.get(c, LayerCanvas::width), h = f.get(c, LayerCanvas::height);
+    for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(TileRunQueue::kMaxRuns); i++) {
+        const uint32_t e = TileRunQueue::runs.at(queue, i);
+        const int32_t ix = rem(f.get(e, TileRun::map_x), w) + static_cast<int16_t>(f.call<func_8004F42C>(c, 0));
+        const int32_t iy = rem(f.get(e, TileRun::map_y), h) + static_cast<int16_t>(f.call<func_8004F42C>(c, 1));
+        f.set(e, TileRun::image_x, static_cast<int16_t>(ix));
+        f.set(e, TileRun::image_y, static_cast<int16_t>(iy));
     }
-    wr<uint8_t>(rdram, r + rec::kRunCount, 0);
+    f.set(queue, TileRunQueue::count, 0);
     f.call<func_8004F26C>(r);
     f.ret(1);
 }
@@ -662,19 +611,16 @@ GAME_FUNC(0x80050404, 0xCC) {
     const uint32_t r = f.arg_u32(0);
     const int32_t x = f.arg_s32(1), y = f.arg_s32(2);
     const uint16_t code = static_cast<uint16_t>(f.arg_u32(3));
-    if (x - 1 > 20) return f.hung_up(kFile1284, 1284);
-    if (y - 1 > 15) return f.hung_up(kFile1291, 1291);
-    const uint32_t q = request(r, 0);
-    const uint32_t buf = rd<uint32_t>(rdram, q + req::kBuf);
-    if (buf == 0) return f.hung_up(kFile1297, 1297);
+    if (x - 1 > 20) f.hung_up(LayerCanvases::kFile1284, 1284);
+    if (y - 1 > 15) f.hung_up(LayerCanvases::kFile1291, 1291);
+    const uint32_t q = request(r, kRowRequest);
+    const uint32_t buf = f.get(q, TileRunRequest::buffer);
+    if (buf == 0) f.hung_up(LayerCanvases::kFile1297, 1297);
     const int32_t index = x + 20 * y;
-    const int32_t count = static_cast<int32_t>(s16(rdram, q + req::kCols)) * s16(rdram, q + req::kRows);
-    if (x < 0 || y < 0 || index >= count) {
-        f.ret(0);
-        return;
-    }
-    wr<uint16_t>(rdram, buf + 2 * static_cast<uint32_t>(index), code);
-    wr<uint8_t>(rdram, q + req::kPending, 1);
+    const int32_t count = static_cast<int32_t>(f.get(q, TileRunRequest::cols)) * f.get(q, TileRunRequest::rows);
+    if (x < 0 || y < 0 || index >= count) return f.ret(0);
+    f.wr<uint16_t>(buf + 2 * static_cast<uint32_t>(index), code);
+    f.set(q, TileRunRequest::pending, 1);
     f.call<func_8004F26C>(r);
     f.ret(1);
 }
@@ -684,19 +630,16 @@ GAME_FUNC(0x800504D0, 0x120) {
     const uint32_t r = f.arg_u32(0);
     const uint32_t sx = f.arg_u32(1), sy = f.arg_u32(2);
     const uint32_t c = r != 0 ? canvas_of(rdram, r) : 0;
-    if (c == 0) {
-        f.ret(0);
-        return;
-    }
+    if (c == 0) return f.ret(0);
     f.call<func_8004F5FC>(c, sx, sy);
     int32_t result = static_cast<int32_t>(f.call<func_800502E8>(r));
     for (uint32_t j = 0; j < 2; j++) {
-        const uint32_t action = U32(f.call<func_8004F79C>(c, j)) & 0xFF;
+        const uint32_t action = static_cast<uint32_t>(f.call<func_8004F79C>(c, j)) & 0xFF;
         if (action != 0 && f.call<func_8004F7C4>(r) != 0) {
             f.call<func_8004FE44>(r, action, j);
-            wr<uint32_t>(rdram, r + rec::kDrawRoutine, kPaintAndShow);
+            f.set(r, LayerGfx::draw_routine, LayerGfx::kPaintAndShow);
             result |= 1;
-        } else if (result == 0 && rd<uint8_t>(rdram, c + canvas::kChanged) == 0) {
+        } else if (result == 0 && f.get(c, LayerCanvas::changed) == 0) {
             f.call<func_8004FD3C>(r, j);
         }
     }
@@ -705,7 +648,6 @@ GAME_FUNC(0x800504D0, 0x120) {
 
 GAME_FUNC(0x800505F0, 0x44) {
     Frame f(rdram, ctx);
-    for (uint32_t i = 0; i < kLoadRegistryBytes; i += 4) wr<uint32_t>(rdram, kLoadRegistry + i, 0);
-    f.call<func_80058110>(kLoadRegistryList, kLoadRegistrySlots, kLoadRegistryCapacity);
+    for (uint32_t i = 0; i < LoadRegistry::kSize; i += 4) f.wr<uint32_t>(LoadRegistry::kAddress + i, 0);
+    f.call<func_80058110>(LoadRegistry::kList, LoadRegistry::kSlots, LoadRegistry::kCapacity);
 }
-

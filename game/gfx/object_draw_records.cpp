@@ -4,340 +4,304 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "boot/math_library.h"
-#include "camera/camera_view.h"
-#include "gfx/object_draw_records.h"
-#include "game/fault.h"
-#include "game/sections.h"
-#include "gfx/gu.h"
-#include "objects/object_utils.h"
+#include "game/records/draw_records.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/records/os.h"
+#include "game/records/tile_layer.h"
+#include "gfx/display_list.h"
 
-using namespace game::draw_records;
+using namespace game;
 
+namespace game::gfx {
 namespace {
 
-// GameObject fields.
-constexpr uint32_t kId = 0x0C, kScreenX = 0x34, kScreenY = 0x38, kOffsetA = 0x48, kOffsetB = 0x54;
-constexpr uint32_t kWorldPos = 0x84, kAngles = 0x90, kScale = 0x9C, kFrameIndex = 0x138, kSize = 0x13C;
-constexpr uint32_t kFrameNumber = 0x144, kDrawType = 0x164, kHidden = 0x165, kGfx = 0x16C;
-// ObjGfx fields.
-constexpr uint32_t kFrameFlags = 0x00, kMode = 0x0C, kColour1 = 0x0D, kColour2 = 0x11, kAdjFactors = 0x18;
-constexpr uint32_t kAdjust = 0x20, kCulled = 0x25, kCullW = 0x26, kCullH = 0x28, kSlot = 0x2C;
-constexpr uint32_t kWordA = 0x30, kWordB = 0x34, kWordC = 0x38, kExtra = 0x44;
-constexpr uint32_t kCullClass = 1;  // ObjId top bits 01: culled against the screen
+constexpr uint32_t kRdramBase = 0x80000000u, kUncachedBase = 0xA0000000u;
+constexpr uint32_t kPhysicalMask = 0x1FFFFFFF;
+// Flags of the call nodes of draw types 4 and 6.
+constexpr uint16_t kType4NodeFlags = 0x88, kType6NodeFlags = 0x02;
 
-// DrawCallNode.
-constexpr uint8_t kCallKind = 9;
-constexpr uint32_t kNodeRoutine = 0x8, kNodeArg = 0xC, kNodeFlags = 0x10;
-constexpr uint32_t kType2Node = 0x40;
-constexpr uint32_t kG_MTX_LOAD = 0x01020040;
-constexpr uint32_t kAdjustPair1 = 0x800A6430, kAdjustPair3 = 0x800A6438;
-
-uint32_t current_array(uint8_t* rdram, int type) {
-    return rd<uint32_t>(rdram, kGameGlobals + kCurrentArrays + 4 * static_cast<uint32_t>(type));
+uint32_t current_array(uint8_t* rdram, uint32_t type) {
+    return GameGlobals::draw_arrays.get(rdram, GameGlobals::kAddress, type);
 }
+uint32_t pool_field(uint32_t type, Field<uint32_t> field) { return field.at(DrawTypePool::kPools + DrawTypePool::kSize * type); }
 
 // The fill routines' common start: the record of the object's slot, or 0.
-uint32_t record_of(uint8_t* rdram, uint32_t o, int type) {
-    uint32_t g = rd<uint32_t>(rdram, o + kGfx);
-    int32_t slot = rd<int32_t>(rdram, g + kSlot);
+uint32_t record_of(uint8_t* rdram, uint32_t o, uint32_t type) {
+    const uint32_t g = GameObject::gfx.get(rdram, o);
+    const int32_t slot = ObjGfx::slot.get(rdram, g);
     if (slot == -1) return 0;
-    uint32_t r = current_array(rdram, type) + kRecordSize[type] * static_cast<uint32_t>(slot);
-    if (rd<uint8_t>(rdram, o + kHidden) == 1) return 0;
+    const uint32_t r = current_array(rdram, type) + DrawTypePool::kRecordSize[type] * static_cast<uint32_t>(slot);
+    if (GameObject::hidden.get(rdram, o) == 1) return 0;
     return r;
 }
 
 uint32_t frame_flags(uint8_t* rdram, uint32_t o) {
-    uint32_t g = rd<uint32_t>(rdram, o + kGfx);
-    return rd<uint32_t>(rdram, rd<uint32_t>(rdram, g + kFrameFlags) + 4 * rd<uint32_t>(rdram, o + kFrameIndex));
+    const uint32_t g = GameObject::gfx.get(rdram, o);
+    return rd<uint32_t>(rdram, ObjGfx::frame_flags.get(rdram, g) + 4 * static_cast<uint32_t>(GameObject::pose.get(rdram, o)));
 }
 
 uint32_t bits(float f) { return zadove_float_to_bits(f); }
+// Word i of a float vector, as the matrix routines take it.
+uint32_t word(uint8_t* rdram, uint32_t vector, uint32_t i) { return rd<uint32_t>(rdram, vector + 4 * i); }
 
 // M = translation to the camera-relative position of the object.
 void translate_to_object(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t p, uint32_t o) {
-    game::call<func_80058CC0>(rdram, ctx, p, o + kWorldPos);
-    game::call<func_80066468>(rdram, ctx, m, rd<uint32_t>(rdram, p), rd<uint32_t>(rdram, p + 4),
-                bits(-rd<float>(rdram, p + 8)));
+    game::call<func_80058CC0>(rdram, ctx, p, GameObject::world_pos.at(o));
+    game::call<func_80066468>(rdram, ctx, m, word(rdram, p, 0), word(rdram, p, 1), bits(-zadove_bits_to_float(word(rdram, p, 2))));
 }
 
 // The matrix of draw types 1 and 3, converted into the slot `dest`.
 void sprite_matrix(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t dest, uint32_t pair_init) {
     ZadoveStackFrame frame(ctx, 64 + 16 + 8);
-    uint32_t m = frame.addr(0), p = frame.addr(64), pair = frame.addr(80);
-    uint32_t g = rd<uint32_t>(rdram, o + kGfx);
+    const uint32_t m = frame.addr(0), p = frame.addr(64), pair = frame.addr(80);
+    const uint32_t g = GameObject::gfx.get(rdram, o);
     translate_to_object(rdram, ctx, m, p, o);
-    uint32_t ff = frame_flags(rdram, o);
-    game::call_addr(rdram, ctx, kObjectTransform, m, ff & 1, (ff >> 1) & 1, o + kAngles, o + kOffsetA, o + kOffsetB);
-    float sx = rd<float>(rdram, o + kScale), sy = rd<float>(rdram, o + kScale + 4);
-    uint32_t adjust = rd<uint32_t>(rdram, g + kAdjust);
+    const uint32_t ff = frame_flags(rdram, o);
+    game::call_addr(rdram, ctx, ObjectDraw::kObjectTransform, m, ff & 1, (ff >> 1) & 1, GameObject::world_rot.at(o),
+                    GameObject::local_rot.at(o), GameObject::pivot.at(o));
+    float sx = GameObject::world_scale.get(rdram, o, 0), sy = GameObject::world_scale.get(rdram, o, 1);
+    const uint32_t adjust = ObjGfx::adjust.get(rdram, g);
     if (adjust != 0) {
-        wr<uint32_t>(rdram, pair, rd<uint32_t>(rdram, pair_init));
-        wr<uint32_t>(rdram, pair + 4, rd<uint32_t>(rdram, pair_init + 4));
-        game::call_addr(rdram, ctx, adjust, pair, o + kSize, g + kAdjFactors);
-        game::call<func_80080798>(rdram, ctx, m, rd<uint32_t>(rdram, pair), rd<uint32_t>(rdram, pair + 4));
-        sx *= rd<float>(rdram, g + kAdjFactors);
-        sy *= rd<float>(rdram, g + kAdjFactors + 4);
-        wr<uint32_t>(rdram, g + kAdjust, 0);
+        for (uint32_t i = 0; i < 2; i++) wr<uint32_t>(rdram, pair + 4 * i, word(rdram, pair_init, i));
+        game::call_addr(rdram, ctx, adjust, pair, GameObject::width.at(o), ObjGfx::adjust_factors.at(g));
+        game::call<func_80080798>(rdram, ctx, m, word(rdram, pair, 0), word(rdram, pair, 1));
+        sx *= ObjGfx::adjust_factors.get(rdram, g, 0);
+        sy *= ObjGfx::adjust_factors.get(rdram, g, 1);
+        ObjGfx::adjust.set(rdram, g, 0u);
     }
     if (sx != 1.0f || sy != 1.0f) game::call<func_80080440>(rdram, ctx, m, bits(sx), bits(sy));
     game::call<MtxConv_F2L>(rdram, ctx, dest, m);
 }
 
 void fill_node(uint8_t* rdram, uint32_t r, uint32_t g, uint16_t flags) {
-    wr<uint8_t>(rdram, r, kCallKind);
-    wr<uint32_t>(rdram, r + kNodeRoutine, rd<uint32_t>(rdram, g + kWordA));
-    wr<uint32_t>(rdram, r + kNodeArg, rd<uint32_t>(rdram, g + kWordB));
-    wr<uint16_t>(rdram, r + kNodeFlags, flags);
+    DrawCallNode::kind.set(rdram, r, DrawCallNode::kKind);
+    DrawCallNode::routine.set(rdram, r, ObjGfx::draw_a.get(rdram, g));
+    DrawCallNode::arg.set(rdram, r, ObjGfx::draw_b.get(rdram, g));
+    DrawCallNode::flags.set(rdram, r, flags);
 }
 
 }  // namespace
+}  // namespace game::gfx
+
+using namespace game::gfx;
 
 // func_8005D8C0: the next 64-byte matrix slot.
 GAME_FUNC(0x8005D8C0, 0x5C) {
     Frame f(rdram, ctx);
-    int32_t i = rd<int32_t>(rdram, kSlotIndex);
-    if (i > kLastSlot) {
-        f.hung_up(kSlotFile, kSlotLine);
-        f.ret(0);
-        return;
-    }
-    wr<int32_t>(rdram, kSlotIndex, i + 1);
-    f.ret((int32_t)(kSlotPool + kSlotSize * static_cast<uint32_t>(i)));
+    const int32_t i = f.get(ObjectDraw::slot_index);
+    if (i > ObjectDraw::kLastSlot) f.hung_up(ObjectDraw::kSlotFile, ObjectDraw::kSlotLine);
+    f.set(ObjectDraw::slot_index, i + 1);
+    f.ret(ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * static_cast<uint32_t>(i));
 }
 
 // func_8005DAE4(globals): the record arrays of the current parity.
 GAME_FUNC(0x8005DAE4, 0x50) {
     Frame f(rdram, ctx);
-    uint32_t gg = f.arg_u32(0);
-    uint32_t which = rd<uint8_t>(rdram, gg + kParity) != 0 ? kPoolArray1 : kPoolArray0;
-    for (uint32_t t = 0; t < kPoolTypes; t++)
-        wr<uint32_t>(rdram, gg + kCurrentArrays + 4 * t, rd<uint32_t>(rdram, kPools + kPoolSize * t + which));
+    const uint32_t gg = f.arg_u32(0);
+    const Field<uint32_t> which = f.get(gg, GameGlobals::draw_parity) != 0 ? DrawTypePool::records_odd : DrawTypePool::records_even;
+    for (uint32_t t = 0; t < DrawTypePool::kTypes; t++) GameGlobals::draw_arrays.set(rdram, gg, t, f.rd<uint32_t>(pool_field(t, which)));
 }
 
 // func_8005DB34(globals): the parity from the frame counter's byte.
 GAME_FUNC(0x8005DB34, 0x44) {
     Frame f(rdram, ctx);
-    uint32_t gg = f.arg_u32(0);
-    uint8_t p = rd<uint8_t>(rdram, kGameGlobals + kParity);
-    wr<uint8_t>(rdram, gg + kParity, (p & ~1u) != 0 ? 0 : p);
+    const uint32_t gg = f.arg_u32(0);
+    const uint8_t p = f.get(GameGlobals::kAddress, GameGlobals::draw_parity);
+    f.set(gg, GameGlobals::draw_parity, (p & ~1u) != 0 ? 0 : p);
     f.call<func_8005DAE4>(gg);
 }
 
 // func_8005DA78 / func_8005DAA4(object): gives the object's pool slot back.
 GAME_FUNC(0x8005DA78, 0x2C) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), g = rd<uint32_t>(rdram, o + kGfx);
-    uint32_t flags = rd<uint32_t>(rdram, kPools + kPoolSize * rd<uint8_t>(rdram, o + kDrawType) + 4);
-    wr<uint8_t>(rdram, flags + static_cast<uint32_t>(rd<int32_t>(rdram, g + kSlot)), 0);
-    wr<int32_t>(rdram, g + kSlot, -1);
+    const uint32_t o = f.arg_u32(0), g = f.get(o, GameObject::gfx);
+    const uint32_t in_use = f.rd<uint32_t>(pool_field(f.get(o, GameObject::draw_type), DrawTypePool::in_use));
+    f.wr<uint8_t>(in_use + static_cast<uint32_t>(f.get(g, ObjGfx::slot)), 0);
+    f.set(g, ObjGfx::slot, -1);
 }
-GAME_FUNC(0x8005DAA4, 0x40) { func_8005DA78(rdram, ctx); }
+GAME_FUNC(0x8005DAA4, 0x40) {
+    Frame f(rdram, ctx);
+    f.call<func_8005DA78>(f.arg_u32(0));
+}
 
 // func_8005E2E8(record, mode): the blend value of the mode.
 GAME_FUNC(0x8005E2E8, 0x24) {
     Frame f(rdram, ctx);
-    uint32_t r = f.arg_u32(0), mode = f.arg_u32(1);
-    wr<uint32_t>(rdram, r + 0x14, 0);
-    wr<uint8_t>(rdram, r + 0x18, static_cast<uint8_t>(rd<uint32_t>(rdram, kModeTable + 4 * mode)));
+    const uint32_t r = f.arg_u32(0), mode = f.arg_u32(1);
+    f.set(r, MatrixImageRecord::list, 0u);
+    f.set(r, MatrixImageRecord::render_entry, static_cast<uint8_t>(f.rd<uint32_t>(ObjectDraw::kModeTable + 4 * mode)));
 }
 
 // func_8005E30C(object): draw type 1, a sprite with its own matrix.
 GAME_FUNC(0x8005E30C, 0x28C) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 1);
-    if (r == 0) {
-        f.ret(0);
-        return;
-    }
-    uint32_t g = rd<uint32_t>(rdram, o + kGfx);
-    wr<uint8_t>(rdram, r + 9, static_cast<uint8_t>(rd<int16_t>(rdram, o + kFrameNumber)));
-    wr<uint32_t>(rdram, r + 0xC, rd<uint32_t>(rdram, g + kWordA));
-    uint8_t mode = rd<uint8_t>(rdram, g + kMode);
+    const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 1);
+    if (r == 0) return f.ret(0);
+    const uint32_t g = f.get(o, GameObject::gfx);
+    f.set(r, MatrixImageRecord::frame, static_cast<uint8_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id))));
+    f.set(r, MatrixImageRecord::image, f.get(g, ObjGfx::draw_a));
+    const uint8_t mode = f.get(g, ObjGfx::mode);
     f.call<func_8005E2E8>(r, mode);
     for (uint32_t i = 0; i < 4; i++) {
-        wr<uint8_t>(rdram, r + 0x1C + i, rd<uint8_t>(rdram, g + kColour1 + i));
-        wr<uint8_t>(rdram, r + 0x20 + i, mode == 0 ? 0 : rd<uint8_t>(rdram, g + kColour2 + i));
+        f.wr<uint8_t>(MatrixImageRecord::prim.at(r) + i, ObjGfx::prim_colour.get(rdram, g, i));
+        f.wr<uint8_t>(MatrixImageRecord::env.at(r) + i, mode == 0 ? 0 : ObjGfx::env_colour.get(rdram, g, i));
     }
-    sprite_matrix(rdram, ctx, o, rd<uint32_t>(rdram, r + 0x10), kAdjustPair1);
-    uint32_t extra = rd<uint32_t>(rdram, g + kExtra);
+    sprite_matrix(rdram, ctx, o, f.get(r, MatrixImageRecord::mtx), ObjectDraw::kAdjustPair1);
+    const uint32_t extra = f.get(g, ObjGfx::extra);
     if (extra != 0) {
-        wr<uint32_t>(rdram, r + 0x14, extra);
-        if (extra == kWorkBufferRoutine && rd<uint32_t>(rdram, kGameGlobals + kWorkBuffer) == 0)
-            f.hung_up(kWorkFile, kWorkLine);
+        f.set(r, MatrixImageRecord::list, extra);
+        if (extra == ObjectDraw::kWorkBufferRoutine && f.get(GameGlobals::kAddress, GameGlobals::image_buffer) == 0)
+            f.hung_up(ObjectDraw::kWorkFile, ObjectDraw::kWorkLine);
     }
-    f.ret((int32_t)r);
+    f.ret(r);
 }
 
-// func_8005E598(node, graphics context): loads the object's matrix and
+// func_8005E598(node, graphics buffer): loads the object's matrix and
 // calls its drawing routine.
 GAME_FUNC(0x8005E598, 0x88) {
     Frame f(rdram, ctx);
-    uint32_t n = f.arg_u32(0), gctx = f.arg_u32(1);
-    uint32_t o = rd<uint32_t>(rdram, n + kNodeArg), g = rd<uint32_t>(rdram, o + kGfx);
-    uint32_t m = (current_array(rdram, 2) + kRecordSize[2] * static_cast<uint32_t>(rd<int32_t>(rdram, g + kSlot))) &
-                 0x1FFFFFFF;
-    uint32_t list = rd<uint32_t>(rdram, gctx + 8);
-    wr<uint32_t>(rdram, list, kG_MTX_LOAD);
-    wr<uint32_t>(rdram, list + 4, m);
-    wr<uint32_t>(rdram, gctx + 8, list + 8);
-    f.call_addr(rd<uint32_t>(rdram, g + kWordB), gctx, o);
+    const uint32_t n = f.arg_u32(0), buffer = f.arg_u32(1);
+    const uint32_t o = f.get(n, DrawCallNode::arg), g = f.get(o, GameObject::gfx);
+    const uint32_t m = (current_array(rdram, 2) + DrawTypePool::kRecordSize[2] * static_cast<uint32_t>(f.get(g, ObjGfx::slot))) &
+                       kPhysicalMask;
+    gfx::append(rdram, GfxBuffer::cursor.at(buffer), gbi::mtx(gbi::kMtxModelviewLoad, m));
+    f.call_addr(f.get(g, ObjGfx::draw_b), buffer, o);
 }
 
 // func_8005E620(object): draw type 2, a full 3D transform and a call node.
 GAME_FUNC(0x8005E620, 0x200) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 2);
-    if (r == 0) {
-        f.ret(0);
-        return;
-    }
-    uint32_t g = rd<uint32_t>(rdram, o + kGfx);
+    const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 2);
+    if (r == 0) return f.ret(0);
+    const uint32_t g = f.get(o, GameObject::gfx);
     ZadoveStackFrame frame(ctx, 64 + 16);
-    uint32_t m = frame.addr(0), p = frame.addr(64);
+    const uint32_t m = frame.addr(0), p = frame.addr(64);
     translate_to_object(rdram, ctx, m, p, o);
-    uint32_t ff = frame_flags(rdram, o);
+    const uint32_t ff = frame_flags(rdram, o);
     f.call<func_80080440>(m, bits((ff & 1) ? -1.0f : 1.0f), bits((ff & 2) ? -1.0f : 1.0f));
     const uint32_t rows[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-    for (uint32_t i = 0; i < 3; i++)
-        f.call<func_800662B8>(m, rd<uint32_t>(rdram, o + kAngles + 4 * i), rows[i][0], rows[i][1]);
-    f.call<func_80080C84>(m, rd<uint32_t>(rdram, o + kOffsetB), rd<uint32_t>(rdram, o + kOffsetB + 4),
-                rd<uint32_t>(rdram, o + kOffsetB + 8));
-    f.call<func_80080824>(m, rd<uint32_t>(rdram, o + kScale), rd<uint32_t>(rdram, o + kScale + 4),
-                rd<uint32_t>(rdram, o + kScale + 8));
+    const uint32_t angles = GameObject::world_rot.at(o);
+    for (uint32_t i = 0; i < 3; i++) f.call<func_800662B8>(m, word(rdram, angles, i), rows[i][0], rows[i][1]);
+    // The pivot and the word after it, as a vector.
+    const uint32_t pivot = GameObject::pivot.at(o), scale = GameObject::world_scale.at(o);
+    f.call<func_80080C84>(m, word(rdram, pivot, 0), word(rdram, pivot, 1), word(rdram, pivot, 2));
+    f.call<func_80080824>(m, word(rdram, scale, 0), word(rdram, scale, 1), word(rdram, scale, 2));
     f.call<MtxConv_F2L>(r, m);
-    uint32_t n = r + kType2Node;
-    wr<uint8_t>(rdram, n, kCallKind);
-    wr<uint32_t>(rdram, n + kNodeRoutine, 0x8005E598);
-    wr<uint32_t>(rdram, n + kNodeArg, o);
-    wr<uint16_t>(rdram, n + kNodeFlags, rd<uint8_t>(rdram, g + kWordA));
-    f.ret((int32_t)n);
+    const uint32_t n = r + MatrixCallRecord::kNode;
+    f.set(n, DrawCallNode::kind, DrawCallNode::kKind);
+    f.set(n, DrawCallNode::routine, game::function_address<func_8005E598>);
+    f.set(n, DrawCallNode::arg, o);
+    f.set(n, DrawCallNode::flags, f.get(g, ObjGfx::node_flags));
+    f.ret(n);
 }
 
 // func_8005E884(object): draw type 3.
 GAME_FUNC(0x8005E884, 0x1C8) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 3);
-    if (r == 0) {
-        f.ret(0);
-        return;
-    }
-    uint32_t g = rd<uint32_t>(rdram, o + kGfx);
-    wr<uint32_t>(rdram, r + 0x14, rd<uint32_t>(rdram, g + kWordB));
-    wr<uint32_t>(rdram, r + 0x10, rd<uint32_t>(rdram, g + kWordC));
-    sprite_matrix(rdram, ctx, o, rd<uint32_t>(rdram, r + 0x18), kAdjustPair3);
-    f.ret((int32_t)r);
+    const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 3);
+    if (r == 0) return f.ret(0);
+    const uint32_t g = f.get(o, GameObject::gfx);
+    f.set(r, ModelRecord::built_at, f.get(g, ObjGfx::draw_b));
+    f.set(r, ModelRecord::list, f.get(g, ObjGfx::draw_c));
+    sprite_matrix(rdram, ctx, o, f.get(r, ModelRecord::mtx), ObjectDraw::kAdjustPair3);
+    f.ret(r);
 }
 
 // func_8005EA4C(object): draw type 4, a call node whose address must lie in
 // RDRAM.
 GAME_FUNC(0x8005EA4C, 0xEC) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 4);
-    if (r == 0) {
-        f.ret(0);
-        return;
-    }
-    if (r < 0x80000000u || r >= 0xA0000000u || r >= 0x80000000u + rd<uint32_t>(rdram, kMemorySize)) {
-        f.hung_up(kRangeFile, kRangeLine);
-        f.ret(0);
-        return;
-    }
-    fill_node(rdram, r, rd<uint32_t>(rdram, o + kGfx), 0x88);
-    f.ret((int32_t)r);
+    const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 4);
+    if (r == 0) return f.ret(0);
+    if (r < kRdramBase || r >= kUncachedBase || r >= kRdramBase + f.get(OsGlobals::mem_size))
+        f.hung_up(ObjectDraw::kRangeFile, ObjectDraw::kRangeLine);
+    fill_node(rdram, r, f.get(o, GameObject::gfx), kType4NodeFlags);
+    f.ret(r);
 }
 
 // func_8005EB38(object): draw type 6.
 GAME_FUNC(0x8005EB38, 0x80) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 6);
-    if (r == 0) {
-        f.ret(0);
-        return;
-    }
-    fill_node(rdram, r, rd<uint32_t>(rdram, o + kGfx), 2);
-    f.ret((int32_t)r);
+    const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 6);
+    if (r == 0) return f.ret(0);
+    fill_node(rdram, r, f.get(o, GameObject::gfx), kType6NodeFlags);
+    f.ret(r);
 }
 
 // func_8005EFE0(layer): no mode data yet.
 GAME_FUNC(0x8005EFE0, 0x8) {
     Frame f(rdram, ctx);
-    wr<uint32_t>(rdram, f.arg_u32(0) + 0x19C, 0); }
+    f.set(f.arg_u32(0), LayerDrawRecord::mode_data, 0u);
+}
 
 // func_8005F700(object): the object's draw record, or 0.
 GAME_FUNC(0x8005F700, 0xD8) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    if (rd<uint32_t>(rdram, o) != kMagicValue) {
-        f.hung_up(kMagicFile, kMagicLine);
-        f.ret(0);
+    const uint32_t o = f.arg_u32(0);
+    if (f.get(o, GameObject::magic) != GameObject::kMagic) f.hung_up(ObjectDraw::kMagicFile, ObjectDraw::kMagicLine);
+    const uint8_t type = f.get(o, GameObject::draw_type);
+    if (type == ObjectDraw::kDrawType7) {
+        f.call_addr(f.rd<uint32_t>(ObjectDraw::kType7Routine), o);
         return;
     }
-    uint8_t type = rd<uint8_t>(rdram, o + kDrawType);
-    if (type == kDrawType7) {
-        f.call_addr(rd<uint32_t>(rdram, kType7Routine), o);
-        return;
-    }
-    uint32_t g = rd<uint32_t>(rdram, o + kGfx);
-    if (g == 0) {
-        f.ret(0);
-        return;
-    }
+    const uint32_t g = f.get(o, GameObject::gfx);
+    if (g == 0) return f.ret(0);
     uint8_t culled = 0;
-    if ((rd<uint32_t>(rdram, o + kId) >> 30) == kCullClass) {
-        bool on = f.call<func_800591EC>(rd<uint32_t>(rdram, o + kScreenX),
-                              rd<uint32_t>(rdram, o + kScreenY), rd<int16_t>(rdram, g + kCullW),
-                              rd<int16_t>(rdram, g + kCullH)) != 0;
+    if ((f.get(o, GameObject::id) >> ObjId::kGroupShift) == ObjectDraw::kCullClass) {
+        const bool on = f.call<func_800591EC>(f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y),
+                                              f.get(g, ObjGfx::cull_w), f.get(g, ObjGfx::cull_h)) != 0;
         culled = on ? 0 : 1;
     }
-    wr<uint8_t>(rdram, g + kCulled, culled);
-    if (culled) {
-        f.ret(0);
-        return;
-    }
-    f.call_addr(rd<uint32_t>(rdram, kRoutineTable + 4 * type), o);
+    f.set(g, ObjGfx::culled, culled);
+    if (culled) return f.ret(0);
+    f.call_addr(f.rd<uint32_t>(ObjectDraw::kRoutineTable + 4 * type), o);
 }
 
 // func_8005F7D8(draw list): the frame's draw entries, one per live slot.
 GAME_FUNC(0x8005F7D8, 0xCC) {
     Frame f(rdram, ctx);
-    uint32_t list = f.arg_u32(0);
-    int16_t n = rd<int16_t>(rdram, list + 6);
-    uint32_t slots = rd<uint32_t>(rdram, list + 0x10);
+    const uint32_t list = f.arg_u32(0);
+    const int16_t n = f.get(list, ObjList::count);
+    const uint32_t slots = f.get(list, ObjList::slots);
     for (int32_t i = 0; i < n; i++) {
-        uint32_t o = rd<uint32_t>(rdram, slots + 4 * static_cast<uint32_t>(i));
-        uint32_t r = U32(f.call<func_8005F700>(o));
-        uint32_t e = kEntries + 8 * static_cast<uint32_t>(i);
-        wr<uint8_t>(rdram, e, r == 0 ? 0 : rd<uint8_t>(rdram, kKindTable + rd<uint8_t>(rdram, o + kDrawType)));
-        wr<uint32_t>(rdram, e + 4, r);
+        const uint32_t o = f.rd<uint32_t>(slots + 4 * static_cast<uint32_t>(i));
+        const uint32_t r = static_cast<uint32_t>(f.call<func_8005F700>(o));
+        const uint32_t e = DrawEntry::kArray + DrawEntry::kSize * static_cast<uint32_t>(i);
+        f.set(e, DrawEntry::kind, r == 0 ? 0 : f.rd<uint8_t>(ObjectDraw::kKindTable + f.get(o, GameObject::draw_type)));
+        f.set(e, DrawEntry::record, r);
     }
-    wr<uint32_t>(rdram, kEntriesWord, kEntries);
-    wr<int32_t>(rdram, kEntryCountWord, n);
+    f.set(FrameBuild::draw_entries, DrawEntry::kArray);
+    f.set(FrameBuild::draw_entry_count, n);
 }
 
 // func_8005DB78(record array): the 2D draw records of draw type 0.
 GAME_FUNC(0x8005DB78, 0x54) {
     Frame f(rdram, ctx);
-    uint32_t a = f.arg_u32(0);
-    for (uint32_t i = 0; i < kType0Records; i++) f.call<func_80077E88>(a + kRecordSize[0] * i);
+    const uint32_t a = f.arg_u32(0);
+    for (uint32_t i = 0; i < DrawTypePool::kType0Records; i++) f.call<func_80077E88>(a + DrawTypePool::kRecordSize[0] * i);
 }
 
 // func_8005E820(record array): the one record of draw type 3 with its slot.
 GAME_FUNC(0x8005E820, 0x64) {
     Frame f(rdram, ctx);
-    uint32_t r = f.arg_u32(0);
-    uint32_t slot = U32(f.call<func_8005D8C0>());
+    const uint32_t r = f.arg_u32(0);
+    const uint32_t slot = static_cast<uint32_t>(f.call<func_8005D8C0>());
     f.call<func_8007BE70>(r, slot, 0);
-    f.call<func_8007FCF0>(rd<uint32_t>(rdram, r + 0x18));
+    f.call<func_8007FCF0>(f.get(r, ModelRecord::mtx));
 }
 
 // func_8005F8A4: sets up the record arrays of both parities.
 GAME_FUNC(0x8005F8A4, 0x60) {
     Frame f(rdram, ctx);
-    for (uint32_t which : {kPoolArray0, kPoolArray1}) {
-        auto array = [&](uint32_t t) { return rd<uint32_t>(rdram, kPools + kPoolSize * t + which); };
+    for (Field<uint32_t> which : {DrawTypePool::records_even, DrawTypePool::records_odd}) {
+        auto array = [&](uint32_t t) { return f.rd<uint32_t>(pool_field(t, which)); };
         f.call<func_8005DB78>(array(0));
-        f.call_addr(kSetUpType1, array(1));
+        f.call_addr(ObjectDraw::kSetUpType1, array(1));
         f.call<func_8005E820>(array(3));
         f.call<func_8005EFE0>(array(5));
     }
@@ -346,19 +310,18 @@ GAME_FUNC(0x8005F8A4, 0x60) {
 // func_8005F904(globals): reset of the pools.
 GAME_FUNC(0x8005F904, 0x2C) {
     Frame f(rdram, ctx);
-    uint32_t gg = f.arg_u32(0);
-    wr<uint8_t>(rdram, gg + kParity, 0);
-    f.call_addr(kClearInUse);
+    const uint32_t gg = f.arg_u32(0);
+    f.set(gg, GameGlobals::draw_parity, 0);
+    f.call_addr(ObjectDraw::kClearInUse);
     f.call<func_8005DAE4>(gg);
 }
 
 // func_8005F930(globals): build of the pools.
 GAME_FUNC(0x8005F930, 0x30) {
     Frame f(rdram, ctx);
-    uint32_t gg = f.arg_u32(0);
-    wr<uint8_t>(rdram, gg + kParity, 0);
+    const uint32_t gg = f.arg_u32(0);
+    f.set(gg, GameGlobals::draw_parity, 0);
     f.call<func_8005DAE4>(gg);
     f.call<func_8005F8A4>();
-    wr<uint8_t>(rdram, game::coll_camera::kChangeFlag, 1);
+    f.set(ObjectRun::change_flag, 1);
 }
-

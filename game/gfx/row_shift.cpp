@@ -5,54 +5,54 @@
 #include "game/function.h"
 #include <algorithm>
 
-#include "game/sections.h"
-#include "gfx/draw_records.h"
-#include "gfx/gu.h"
+#include "gfx/record_drawing.h"
 
-using namespace draw_records;
-
+namespace game::gfx {
 namespace {
 
-namespace window_rec {
-constexpr uint32_t kPhase = 0x00, kStep = 0x04, kAmplitude = 0x08, kTexture = 0x10, kFormat = 0x14, kWidth = 0x1C,
-                   kLeft = 0x24, kTop = 0x28, kRight = 0x2C, kBottom = 0x30;
-}
-namespace band_rec {
-constexpr uint32_t kPhase = 0x00, kStep = 0x04, kAmplitude = 0x08, kFirstRow = 0x0C, kTexture = 0x10,
-                   kFormat = 0x14, kWidth = 0x1C, kRows = 0x20;
-}
-
 constexpr uint32_t kTmemBytes = 4096;
-constexpr uint32_t kCombineTexture1 = 0xFFFCFC7E;  // with w0 0xFCFFFFFF
+constexpr uint32_t kCombineTexture1 = 0xFFFCFC7E;  // the texel alone
 constexpr uint32_t kModeLTexture = 0x0F0A4000;
-constexpr uint32_t kLoadTileSettings = 0x07080200;  // load tile 7, clamp
-constexpr uint32_t kRenderTileSettings = 0x00080200;
-constexpr uint32_t kUnitSteps = 0x04000400;  // dsdx = dtdy = 1.0
-constexpr uint32_t kSize16 = 0x100000;       // 16-bit texels in SETTIMG / SETTILE
+constexpr uint32_t kModeHFiltered = 0x00000C00;  // one cycle, bilinear filter
+// Both tiles clamp in s and t.
+constexpr gbi::TileAxis kClamp{gbi::kTxClamp};
+constexpr uint32_t kLoadTileSettings = gbi::set_tile(0, 0, 0, 0, gbi::kTxLoadTile, 0, kClamp, kClamp).w1;
+constexpr uint32_t kRenderTileSettings = gbi::set_tile(0, 0, 0, 0, gbi::kTxRenderTile, 0, kClamp, kClamp).w1;
+constexpr uint32_t kUnitSteps = gbi::st(1024, 1024);  // dsdx = dtdy = 1.0
 
-void open_modes(DlWriter& w, uint32_t mode_h) {
-    w.put(gbi::kOtherModeH | 0x18, mode_h);
-    w.put(gbi::kOtherModeL | 0x03, kModeLTexture);
-    w.put(gbi::kOtherModeL | 0x31D, kModeLTexture);
+// A SETTILE word of 16-bit texels; the line is placed uncut, as the game
+// does.
+uint32_t settile16(uint32_t fmt, uint32_t line) {
+    return gbi::kSetTile | gbi::image_bits(fmt, gbi::kSiz16b) | line << 9;
+}
+
+void open_modes(DisplayList& w, uint32_t mode_h) {
+    w.put(gbi::other_mode_h(gbi::kOtherModeHAll, mode_h));
+    w.other_mode_l(kModeLTexture);
 }
 
 }  // namespace
+}  // namespace game::gfx
+
+using namespace game;
+using namespace game::gfx;
 
 GAME_FUNC(0x8007BA6C, 0x404) {
     Frame f(rdram, ctx);
-    using namespace window_rec;
-    uint32_t rec = f.arg_u32(0);
-    DlWriter w(rdram, f.arg_u32(1));
-    float p = rd<float>(rdram, rec + kPhase), step = rd<float>(rdram, rec + kStep);
-    float amplitude = rd<float>(rdram, rec + kAmplitude);
-    uint32_t tex = rd<uint32_t>(rdram, rec + kTexture), fmt = rd<uint32_t>(rdram, rec + kFormat) & 7;
-    int32_t width = rd<int32_t>(rdram, rec + kWidth);
-    int32_t left = rd<int32_t>(rdram, rec + kLeft), top = rd<int32_t>(rdram, rec + kTop);
-    int32_t right = rd<int32_t>(rdram, rec + kRight), bottom = rd<int32_t>(rdram, rec + kBottom);
+    using R = RowShiftWindow;
+    const uint32_t rec = f.arg_u32(0);
+    DisplayList w(rdram, f.arg_u32(1));
+    float p = f.get(rec, R::phase);
+    const float step = f.get(rec, R::step);
+    const float amplitude = f.get(rec, R::amplitude);
+    const uint32_t tex = f.get(rec, R::texture), fmt = f.get(rec, R::format) & 7;
+    const int32_t width = f.get(rec, R::width);
+    const int32_t left = f.get(rec, R::left), top = f.get(rec, R::top);
+    const int32_t right = f.get(rec, R::right), bottom = f.get(rec, R::bottom);
 
-    w.put(gbi::kPipeSync, 0);
-    w.put(gbi::kSetCombine | 0xFFFFFF, kCombineTexture1);
-    open_modes(w, 0x00000C00);
+    w.pipe_sync();
+    w.put(gbi::set_combine(0xFFFFFF, kCombineTexture1));
+    open_modes(w, kModeHFiltered);
 
     int32_t row_bytes = (((right - left) * 16 + 79) & ~63) >> 3;
     // A window too wide for one load (or reversed) gives no rows per load;
@@ -65,13 +65,13 @@ GAME_FUNC(0x8007BA6C, 0x404) {
     while (remaining > 0 && rows_per_load > 0) {
         int32_t last = y + rows_per_load - 1;
         int32_t n = std::min(remaining, rows_per_load);
-        w.put(gbi::kSetTImg | fmt << 21 | kSize16 | (static_cast<uint32_t>(width - 1) & 0xFFF), tex);
-        w.put(gbi::kSetTile | kSize16 | fmt << 21 | line << 9, kLoadTileSettings);
-        w.put(gbi::kLoadSync, 0);
+        w.put(gbi::set_texture_image(fmt, gbi::kSiz16b, static_cast<uint32_t>(width), tex));
+        w.put(settile16(fmt, line), kLoadTileSettings);
+        w.load_sync();
         w.put(gbi::kLoadTile | l12 | (static_cast<uint32_t>(y << 2) & 0xFFC),
               0x07000000 | r12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
-        w.put(gbi::kPipeSync, 0);
-        w.put(gbi::kSetTile | kSize16 | fmt << 21 | line << 9, kRenderTileSettings);
+        w.pipe_sync();
+        w.put(settile16(fmt, line), kRenderTileSettings);
         w.put(gbi::kSetTileSize | l12 | (static_cast<uint32_t>(y << 2) & 0xFFC),
               r12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
         for (int32_t i = 0; i < n; i++) {
@@ -80,34 +80,35 @@ GAME_FUNC(0x8007BA6C, 0x404) {
                 w.put(gbi::kTexRect | static_cast<uint32_t>((right + 1) << 2) << 12 |
                           (static_cast<uint32_t>((y + 1) << 2) & 0xFFC),
                       l12 | (static_cast<uint32_t>(y << 2) & 0xFFC));
-                w.put(gbi::kRdpHalf1, static_cast<uint32_t>((left + d) << 5) << 16 | (static_cast<uint32_t>(y << 5) & 0xFFFF));
-                w.put(gbi::kRdpHalf2, kUnitSteps);
+                w.put(gbi::rdp_half_1(gbi::st(static_cast<uint32_t>((left + d) << 5), static_cast<uint32_t>(y << 5))));
+                w.put(gbi::rdp_half_2(kUnitSteps));
             }
             y++;
             p += step;
         }
         remaining -= n;
     }
-    w.put(gbi::kPipeSync, 0);
+    w.pipe_sync();
     w.store();
 }
 
 GAME_FUNC(0x8007B5B0, 0x4BC) {
     Frame f(rdram, ctx);
-    using namespace band_rec;
-    uint32_t rec = f.arg_u32(0);
-    DlWriter w(rdram, f.arg_u32(1));
-    float p = rd<float>(rdram, rec + kPhase), step = rd<float>(rdram, rec + kStep);
-    float amplitude = rd<float>(rdram, rec + kAmplitude);
-    int32_t y = rd<int32_t>(rdram, rec + kFirstRow);
-    uint32_t fmt = rd<uint32_t>(rdram, rec + kFormat) & 7;
-    int32_t width = rd<int32_t>(rdram, rec + kWidth);
-    int32_t remaining = rd<int32_t>(rdram, rec + kRows);
-    uint32_t a = rd<uint32_t>(rdram, rec + kTexture) + static_cast<uint32_t>(width * y * 2);
+    using R = RowShiftBand;
+    const uint32_t rec = f.arg_u32(0);
+    DisplayList w(rdram, f.arg_u32(1));
+    float p = f.get(rec, R::phase);
+    const float step = f.get(rec, R::step);
+    const float amplitude = f.get(rec, R::amplitude);
+    int32_t y = f.get(rec, R::first_row);
+    const uint32_t fmt = f.get(rec, R::format) & 7;
+    const int32_t width = f.get(rec, R::width);
+    int32_t remaining = f.get(rec, R::rows);
+    uint32_t a = f.get(rec, R::texture) + static_cast<uint32_t>(width * y * 2);
 
-    w.put(gbi::kPipeSync, 0);
-    open_modes(w, 0x00000CF0);
-    w.put(gbi::kSetCombine | 0xFFFFFF, kCombineTexture1);
+    w.pipe_sync();
+    open_modes(w, gbi::kModeOneCycle);
+    w.put(gbi::set_combine(0xFFFFFF, kCombineTexture1));
 
     // Rows wider than one load leave no rows per load: nothing is drawn
     // rather than looping for ever.
@@ -120,22 +121,23 @@ GAME_FUNC(0x8007B5B0, 0x4BC) {
         int32_t last = y + rows_per_load - 1;
         int32_t n = std::min(remaining, rows_per_load);
         uint32_t texels = static_cast<uint32_t>(std::min(width * n - 1, 2047));
-        w.put(gbi::kSetTImg | kSize16 | fmt << 21, a);
-        w.put(gbi::kSetTile | kSize16 | fmt << 21, kLoadTileSettings);
-        w.put(gbi::kLoadSync, 0);
-        w.put(gbi::kLoadBlock, 0x07000000 | texels << 12 | dxt);
-        w.put(gbi::kPipeSync, 0);
-        w.put(gbi::kSetTile | kSize16 | fmt << 21 | line << 9, kRenderTileSettings);
+        w.put(gbi::set_texture_image(fmt, gbi::kSiz16b, 1, a));
+        w.put(settile16(fmt, 0), kLoadTileSettings);
+        w.load_sync();
+        w.put(gbi::load_block(gbi::kTxLoadTile, 0, 0, texels, dxt));
+        w.pipe_sync();
+        w.put(settile16(fmt, line), kRenderTileSettings);
         w.put(gbi::kSetTileSize, w12 | (static_cast<uint32_t>((n - 1) << 2) & 0xFFC));
-        w.put(gbi::kSetTileSize | (static_cast<uint32_t>(y << 2) & 0xFFC), w12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
+        w.put(gbi::kSetTileSize | (static_cast<uint32_t>(y << 2) & 0xFFC),
+              w12 | (static_cast<uint32_t>(last << 2) & 0xFFF));
         for (int32_t i = 0; i < n; i++) {
             int32_t d = trunc_s32(amplitude * f.call_f<fsin>(p) * 32.0f);
             if (d != 0) {
                 w.put(gbi::kTexRect | static_cast<uint32_t>(width << 2) << 12 |
                           (static_cast<uint32_t>((y + 1) << 2) & 0xFFC),
                       static_cast<uint32_t>(y << 2) & 0xFFC);
-                w.put(gbi::kRdpHalf1, static_cast<uint32_t>(-d) << 16 | (static_cast<uint32_t>(y << 5) & 0xFFFF));
-                w.put(gbi::kRdpHalf2, kUnitSteps);
+                w.put(gbi::rdp_half_1(gbi::st(static_cast<uint32_t>(-d), static_cast<uint32_t>(y << 5))));
+                w.put(gbi::rdp_half_2(kUnitSteps));
             }
             y++;
             p += step;
@@ -143,7 +145,7 @@ GAME_FUNC(0x8007B5B0, 0x4BC) {
         a += static_cast<uint32_t>(n * width * 2);
         remaining -= n;
     }
-    w.put(gbi::kPipeSync, 0);
+    w.pipe_sync();
     w.store();
 }
 

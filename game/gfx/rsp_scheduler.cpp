@@ -4,48 +4,65 @@
 #include "game/function.h"
 #include <initializer_list>
 
-#include "boot/system_io.h"
-#include "boot/stack_check.h"
-#include "gfx/frame_threads.h"
+#include "game/os.h"
+#include "game/records/graphics_context.h"
+#include "game/records/graphics_threads.h"
+#include "game/records/irq_manager.h"
+#include "game/records/os.h"
+#include "game/records/rsp_scheduler.h"
 
+namespace game::gfx {
 namespace {
 
-using namespace game::gfx_w1;
-using namespace game::gfx_w1::sched;
+constexpr int32_t kBlock = OSMesgQueue::kBlock, kNoBlock = OSMesgQueue::kNoBlock;
 
-uint64_t now(uint8_t* rdram, zadove_context* ctx) {
-    game::call<osGetTime_zadove>(rdram, ctx);
-    return (static_cast<uint64_t>(U32(ctx->r2)) << 32) | U32(ctx->r3);
-}
+uint64_t now(uint8_t* rdram, zadove_context* ctx) { return game::call_u64<osGetTime_zadove>(rdram, ctx); }
 
-void set_state(uint8_t* rdram, uint32_t task, int32_t state) { wr<int32_t>(rdram, task + kState, state); }
-int32_t state_of(uint8_t* rdram, uint32_t task) { return rd<int32_t>(rdram, task + kState); }
+void set_state(uint8_t* rdram, uint32_t task, int32_t state) { SchedTask::state.set(rdram, task, state); }
+int32_t state_of(uint8_t* rdram, uint32_t task) { return SchedTask::state.get(rdram, task); }
+uint32_t type_of(uint8_t* rdram, uint32_t task) { return OSTask::type.get(rdram, SchedTask::task.at(task)); }
 
-void send(uint8_t* rdram, zadove_context* ctx, const Queue& q, uint32_t msg, int32_t flag = kBlock) {
+void send(uint8_t* rdram, zadove_context* ctx, const SchedQueue& q, uint32_t msg, int32_t flag = kBlock) {
     game::call<osSendMesg_zadove>(rdram, ctx, q.queue, msg, flag);
 }
-void jam(uint8_t* rdram, zadove_context* ctx, const Queue& q, uint32_t msg) {
+void jam(uint8_t* rdram, zadove_context* ctx, const SchedQueue& q, uint32_t msg) {
     game::call<osJamMesg_zadove>(rdram, ctx, q.queue, msg, kBlock);
 }
 // Result of the receive (0 taken, -1 empty); the message lands in `slot`.
-int32_t recv(uint8_t* rdram, zadove_context* ctx, const Queue& q, uint32_t slot, int32_t flag = kBlock) {
+int32_t recv(uint8_t* rdram, zadove_context* ctx, const SchedQueue& q, uint32_t slot, int32_t flag = kBlock) {
     return static_cast<int32_t>(game::call<osRecvMesg_zadove>(rdram, ctx, q.queue, slot, flag));
 }
 
-void add_u64(uint8_t* rdram, uint32_t addr, uint64_t v) { wr<uint64_t>(rdram, addr, rd<uint64_t>(rdram, addr) + v); }
-
-void notify_completion(uint8_t* rdram, zadove_context* ctx, uint32_t task) {
-    uint32_t q = rd<uint32_t>(rdram, task + kDoneQueue);
-    if (q != 0) game::call<osSendMesg_zadove>(rdram, ctx, q, rd<uint32_t>(rdram, task + kDoneMsg), kNoBlock);
+// Adds a task's ticks to the frame's total of one kind.
+void accumulate(uint8_t* rdram, Field<uint64_t> total, uint64_t ticks) {
+    total.set(rdram, FrameTiming::kAddress, total.get(rdram, FrameTiming::kAddress) + ticks);
 }
 
-void create_thread(uint8_t* rdram, zadove_context* ctx, const Thread& t) {
-    game::call<StackCheck_Init>(rdram, ctx, t.check_entry, t.stack_bottom, t.stack_top, 0u, t.threshold, t.name);
+// The end and length of a run that had a start.
+void close_run(uint8_t* rdram, zadove_context* ctx, uint32_t task, Field<uint64_t> start, Field<uint64_t> end,
+               Field<uint64_t> time) {
+    const uint64_t began = start.get(rdram, task);
+    if (began == 0) return;
+    const uint64_t ended = now(rdram, ctx);
+    end.set(rdram, task, ended);
+    time.set(rdram, task, ended - began);
+}
+
+void notify_completion(uint8_t* rdram, zadove_context* ctx, uint32_t task) {
+    uint32_t q = SchedTask::done_queue.get(rdram, task);
+    if (q != 0) game::call<osSendMesg_zadove>(rdram, ctx, q, SchedTask::done_msg.get(rdram, task), kNoBlock);
+}
+
+void create_thread(uint8_t* rdram, zadove_context* ctx, const SchedThread& t) {
+    game::call<StackCheck_Init>(rdram, ctx, t.stack_check, t.stack_bottom, t.stack_top, 0u, t.threshold, t.name);
     game::call<osCreateThread_zadove>(rdram, ctx, t.record, t.id, t.entry, 0u, t.stack_top, t.priority);
 }
 
 }  // namespace
+}  // namespace game::gfx
 
+using namespace game;
+using namespace game::gfx;
 
 // ---------------------------------------------------------------------------
 // Set-up
@@ -54,31 +71,33 @@ void create_thread(uint8_t* rdram, zadove_context* ctx, const Thread& t) {
 GAME_FUNC(0x800729DC, 0x614) {
     Frame f(rdram, ctx);
     uint32_t irq = f.arg_u32(0);
-    wr<uint32_t>(rdram, kCurrentRsp, 0);
-    wr<uint32_t>(rdram, kCurrentRdp, 0);
-    wr<uint32_t>(rdram, kBootUcodeSizeWord, kBootUcodeEnd - kBootUcodeStart);
+    f.set(RspScheduler::current_rsp, 0);
+    f.set(RspScheduler::current_rdp, 0);
+    f.set(RspScheduler::boot_ucode_size, RspScheduler::kBootUcodeEnd - RspScheduler::kBootUcodeStart);
     f.call<func_80071D98>(irq);
-    uint32_t name = kThreadNames;
-    for (int32_t id : kNamedThreadIds) {
+    uint32_t name = RspScheduler::kThreadNames;
+    for (int32_t id : RspScheduler::kNamedThreadIds) {
         f.call<func_8007E3D0>(static_cast<uint32_t>(id), name);
-        name += kThreadNameStride;
+        name += RspScheduler::kThreadNameStride;
     }
-    for (const Queue& q : kAllQueues) f.call<osCreateMesgQueue_zadove>(q.queue, q.buffer, q.slots);
-    f.call<osSetEventMesg_zadove>(kEventSp, kSpEvent.queue, 0u);
-    f.call<osSetEventMesg_zadove>(kEventDp, kDpEvent.queue, 0u);
-    for (const Thread* t : {&kSpThread, &kDpThread, &kWorkerThread, &kAudioThread, &kDispatchThread, &kGateThread})
+    for (const SchedQueue& q : RspScheduler::kAllQueues) f.call<osCreateMesgQueue_zadove>(q.queue, q.buffer, q.slots);
+    f.call<osSetEventMesg_zadove>(RspScheduler::kEventSp, RspScheduler::kSpEvent.queue, 0u);
+    f.call<osSetEventMesg_zadove>(RspScheduler::kEventDp, RspScheduler::kDpEvent.queue, 0u);
+    for (const SchedThread* t : {&RspScheduler::kSpThread, &RspScheduler::kDpThread, &RspScheduler::kWorkerThread,
+                                  &RspScheduler::kAudioThread, &RspScheduler::kDispatchThread, &RspScheduler::kGateThread})
         create_thread(rdram, ctx, *t);
-    for (int k = 0; k < kTaskCount; k++) f.call<func_80071C60>(kTasks + kTaskSize * U32(k));
-    for (const Thread* t : {&kSpThread, &kDpThread, &kAudioThread, &kWorkerThread, &kDispatchThread, &kGateThread})
+    for (int k = 0; k < SchedTask::kCount; k++) f.call<func_80071C60>(SchedTask::kRecords + SchedTask::kSize * U32(k));
+    for (const SchedThread* t : {&RspScheduler::kSpThread, &RspScheduler::kDpThread, &RspScheduler::kAudioThread,
+                                  &RspScheduler::kWorkerThread, &RspScheduler::kDispatchThread, &RspScheduler::kGateThread})
         f.call<osStartThread_zadove>(t->record);
 }
 
 GAME_FUNC(0x80071D98, 0x54) {
     Frame f(rdram, ctx);
     uint32_t irq = f.arg_u32(0);
-    f.call_addr(kSoundStart);
-    f.call<osCreateMesgQueue_zadove>(kAudioRetraceQueue, kAudioRetraceBuffer, 1);
-    f.call<func_80075120>(irq, kAudioRetraceClient, kAudioRetraceQueue);
+    f.call<func_80010520>();
+    f.call<osCreateMesgQueue_zadove>(RspScheduler::kAudioRetraceQueue, RspScheduler::kAudioRetraceBuffer, 1);
+    f.call<func_80075120>(irq, RspScheduler::kAudioRetraceClient, RspScheduler::kAudioRetraceQueue);
 }
 
 // ---------------------------------------------------------------------------
@@ -88,8 +107,8 @@ GAME_FUNC(0x80071D98, 0x54) {
 GAME_FUNC(0x80071C60, 0x34) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    set_state(rdram, task, kFree);
-    send(rdram, ctx, kFreeTasks, task);
+    set_state(rdram, task, SchedTask::kFree);
+    send(rdram, ctx, RspScheduler::kFreeTasks, task);
 }
 
 GAME_FUNC(0x8007288C, 0x40) {
@@ -98,44 +117,44 @@ GAME_FUNC(0x8007288C, 0x40) {
     ZadoveStackFrame frame(ctx, 8);
     // The pool is sized never to run dry; should it, no task is handed out
     // rather than writing through a stale slot.
-    if (recv(rdram, ctx, kFreeTasks, frame.addr(0), kNoBlock) != 0) {
+    if (recv(rdram, ctx, RspScheduler::kFreeTasks, frame.addr(0), kNoBlock) != 0) {
         f.ret(0);
         return;
     }
-    uint32_t task = rd<uint32_t>(rdram, frame.addr(0));
-    set_state(rdram, task, kTaken);
-    wr<uint32_t>(rdram, task + kOwner, owner);
-    f.ret(static_cast<int32_t>(task));
+    uint32_t task = f.rd<uint32_t>(frame.addr(0));
+    set_state(rdram, task, SchedTask::kTaken);
+    f.set(task, SchedTask::owner, owner);
+    f.ret(task);
 }
 
 GAME_FUNC(0x80072858, 0x34) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    set_state(rdram, task, kSubmitted);
-    send(rdram, ctx, kSubmit, task);
+    set_state(rdram, task, SchedTask::kSubmitted);
+    send(rdram, ctx, RspScheduler::kSubmit, task);
 }
 
 GAME_FUNC(0x800728CC, 0x20) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    wr<uint32_t>(rdram, task + kDisplayList, f.arg_u32(1));
+    f.set(SchedTask::task.at(task), OSTask::data_ptr, f.arg_u32(1));
     f.call<func_80072858>(task);
 }
 
 GAME_FUNC(0x800728EC, 0x30) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    wr<uint32_t>(rdram, task + kType, kTypeRoutine);
-    wr<uint32_t>(rdram, task + kDoneQueue, 0);
-    wr<uint32_t>(rdram, task + kRoutine, f.arg_u32(1));
-    wr<uint32_t>(rdram, task + kRoutineArg, f.arg_u32(2));
+    f.set(SchedTask::task.at(task), OSTask::type, SchedTask::kTypeRoutine);
+    f.set(task, SchedTask::done_queue, 0);
+    f.set(task, SchedTask::routine, f.arg_u32(1));
+    f.set(task, SchedTask::routine_arg, f.arg_u32(2));
     f.call<func_80072858>(task);
 }
 
 GAME_FUNC(0x8007291C, 0x24) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    wr<uint32_t>(rdram, task + kType, kTypeMarker);
+    f.set(SchedTask::task.at(task), OSTask::type, SchedTask::kTypeMarker);
     f.call<func_80072858>(task);
 }
 
@@ -143,24 +162,24 @@ GAME_FUNC(0x8007291C, 0x24) {
 // Frame-done notice and audio gate
 // ---------------------------------------------------------------------------
 
-GAME_FUNC(0x80072FF0, 0x2C) { recv(rdram, ctx, kFrameDone, 0u); }
+GAME_FUNC(0x80072FF0, 0x2C) { recv(rdram, ctx, RspScheduler::kFrameDone, 0u); }
 
 GAME_FUNC(0x8007301C, 0x14) {
     Frame f(rdram, ctx);
     // The queue record's valid-count word.
-    f.ret(rd<int32_t>(rdram, kFrameDone.queue + kQueueValidCount) == 0 ? 1 : 0);
+    f.ret(f.get(RspScheduler::kFrameDone.queue, OSMesgQueue::valid_count) == 0 ? 1 : 0);
 }
 
-GAME_FUNC(0x80071D40, 0x2C) { send(rdram, ctx, kAudioGate, 0u, kNoBlock); }
+GAME_FUNC(0x80071D40, 0x2C) { send(rdram, ctx, RspScheduler::kAudioGate, 0u, kNoBlock); }
 
 GAME_FUNC(0x80071D6C, 0x2C) {
     Frame f(rdram, ctx);
-    f.ret(recv(rdram, ctx, kAudioGate, 0u, kNoBlock));
+    f.ret(recv(rdram, ctx, RspScheduler::kAudioGate, 0u, kNoBlock));
 }
 
 GAME_FUNC(0x80071DEC, 0x40) {
-    recv(rdram, ctx, kAudioGate, 0u);
-    send(rdram, ctx, kAudioGate, 0u);
+    recv(rdram, ctx, RspScheduler::kAudioGate, 0u);
+    send(rdram, ctx, RspScheduler::kAudioGate, 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -170,26 +189,26 @@ GAME_FUNC(0x80071DEC, 0x40) {
 GAME_FUNC(0x800720E8, 0x68) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    set_state(rdram, task, kRunning);
-    wr<uint64_t>(rdram, task + kRdpStart, now(rdram, ctx));
-    wr<uint32_t>(rdram, kCurrentRdp, task);
-    send(rdram, ctx, kRoutineWork, task);
-    send(rdram, ctx, kRspFree, 0u);
+    set_state(rdram, task, SchedTask::kRunning);
+    f.set(task, SchedTask::rdp_start, now(rdram, ctx));
+    f.set(RspScheduler::current_rdp, task);
+    send(rdram, ctx, RspScheduler::kRoutineWork, task);
+    send(rdram, ctx, RspScheduler::kRspFree, 0u);
 }
 
 GAME_FUNC(0x80072150, 0xA8) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    set_state(rdram, task, kRunning);
-    wr<uint32_t>(rdram, kCurrentRdp, task);
-    wr<uint64_t>(rdram, task + kRspStart, now(rdram, ctx));
-    wr<int32_t>(rdram, kGfxState, kGfxStateFrameEnd);
-    send(rdram, ctx, kFrameDone, 0u);
-    uint32_t owner = rd<uint32_t>(rdram, task + kOwner);
-    f.call<osSendMesg_zadove>(vi::kDisplayQueue, rd<uint32_t>(rdram, owner + kOwnerFrameRecord), kBlock);
-    wr<uint32_t>(rdram, owner + kOwnerBusy, 0);
-    send(rdram, ctx, kDpEvent, task);
-    send(rdram, ctx, kRspFree, 0u);
+    set_state(rdram, task, SchedTask::kRunning);
+    f.set(RspScheduler::current_rdp, task);
+    f.set(task, SchedTask::rsp_start, now(rdram, ctx));
+    f.set(FrameBuild::graphics_state, FrameBuild::kStateFrameEnd);
+    send(rdram, ctx, RspScheduler::kFrameDone, 0u);
+    uint32_t owner = f.get(task, SchedTask::owner);
+    f.call<osSendMesg_zadove>(ViThread::kDisplayQueue, f.get(owner, GfxBuffer::frame_record), kBlock);
+    f.set(owner, GfxBuffer::busy, 0);
+    send(rdram, ctx, RspScheduler::kDpEvent, task);
+    send(rdram, ctx, RspScheduler::kRspFree, 0u);
 }
 
 GAME_FUNC(0x800721F8, 0x80) {
@@ -197,11 +216,11 @@ GAME_FUNC(0x800721F8, 0x80) {
     uint32_t task = f.arg_u32(0);
     uint64_t start = now(rdram, ctx);
     f.call<osSpTaskLoad_zadove>(task);
-    f.call<osSetEventMesg_zadove>(kEventSp, kSpEvent.queue, task);
-    wr<uint64_t>(rdram, task + kRspStart, start);
+    f.call<osSetEventMesg_zadove>(RspScheduler::kEventSp, RspScheduler::kSpEvent.queue, task);
+    f.set(task, SchedTask::rsp_start, start);
     f.call<osWritebackDCacheAll_zadove>();
-    set_state(rdram, task, kRunning);
-    wr<uint32_t>(rdram, kCurrentRsp, task);
+    set_state(rdram, task, SchedTask::kRunning);
+    f.set(RspScheduler::current_rsp, task);
     f.call<osSpTaskStartGo_zadove>(task);
 }
 
@@ -209,18 +228,18 @@ GAME_FUNC(0x80072278, 0xA8) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
     f.call<osSpTaskLoad_zadove>(task);
-    f.call<osSetEventMesg_zadove>(kEventSp, kSpEvent.queue, task);
-    f.call<osSetEventMesg_zadove>(kEventDp, kDpEvent.queue, task);
+    f.call<osSetEventMesg_zadove>(RspScheduler::kEventSp, RspScheduler::kSpEvent.queue, task);
+    f.call<osSetEventMesg_zadove>(RspScheduler::kEventDp, RspScheduler::kDpEvent.queue, task);
     f.call<osWritebackDCacheAll_zadove>();
     uint64_t t = now(rdram, ctx);
-    wr<uint64_t>(rdram, task + kRspStart, t);
+    f.set(task, SchedTask::rsp_start, t);
     // A resumed task keeps the RDP start of its first run.
-    if (state_of(rdram, task) != kYielded) {
-        wr<uint64_t>(rdram, task + kRdpStart, t);
-        wr<uint32_t>(rdram, kCurrentRdp, task);
+    if (state_of(rdram, task) != SchedTask::kYielded) {
+        f.set(task, SchedTask::rdp_start, t);
+        f.set(RspScheduler::current_rdp, task);
     }
-    set_state(rdram, task, kRunning);
-    wr<uint32_t>(rdram, kCurrentRsp, task);
+    set_state(rdram, task, SchedTask::kRunning);
+    f.set(RspScheduler::current_rsp, task);
     f.call<osSpTaskStartGo_zadove>(task);
 }
 
@@ -231,68 +250,58 @@ GAME_FUNC(0x80072278, 0xA8) {
 GAME_FUNC(0x80072470, 0x5C) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    set_state(rdram, task, kRspDone);
+    set_state(rdram, task, SchedTask::kRspDone);
     notify_completion(rdram, ctx, task);
-    send(rdram, ctx, kAudioDone, task);
+    send(rdram, ctx, RspScheduler::kAudioDone, task);
 }
 
 GAME_FUNC(0x800724CC, 0x34) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    set_state(rdram, task, kRspDone);
-    send(rdram, ctx, kGfxRspDone, task);
+    set_state(rdram, task, SchedTask::kRspDone);
+    send(rdram, ctx, RspScheduler::kGfxRspDone, task);
 }
 
 GAME_FUNC(0x80072500, 0x34) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    set_state(rdram, task, kYielded);
-    jam(rdram, ctx, kYieldedQ, task);
+    set_state(rdram, task, SchedTask::kYielded);
+    jam(rdram, ctx, RspScheduler::kYielded, task);
 }
 
 GAME_FUNC(0x80072534, 0x134) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    wr<uint32_t>(rdram, kCurrentRsp, 0);
-    uint64_t start = rd<uint64_t>(rdram, task + kRspStart);
-    if (start != 0) {
-        uint64_t end = now(rdram, ctx);
-        wr<uint64_t>(rdram, task + kRspEnd, end);
-        wr<uint64_t>(rdram, task + kRspTime, end - start);
-    }
-    uint32_t type = rd<uint32_t>(rdram, task + kType);
-    if (type == kTypeGraphics) {
-        add_u64(rdram, timing::kRecord + timing::kGfxRsp, rd<uint64_t>(rdram, task + kRspTime));
+    f.set(RspScheduler::current_rsp, 0);
+    close_run(rdram, ctx, task, SchedTask::rsp_start, SchedTask::rsp_end, SchedTask::rsp_time);
+    uint32_t type = type_of(rdram, task);
+    if (type == SchedTask::kTypeGraphics) {
+        accumulate(rdram, FrameTiming::gfx_rsp, f.get(task, SchedTask::rsp_time));
         if (f.call<osSpTaskYielded_zadove>(task) != 0) {
             f.call<func_80072500>(task);
         } else {
             f.call<func_800724CC>(task);
         }
-    } else if (type == kTypeAudio) {
-        add_u64(rdram, timing::kRecord + timing::kAudioRsp, rd<uint64_t>(rdram, task + kRspTime));
+    } else if (type == SchedTask::kTypeAudio) {
+        accumulate(rdram, FrameTiming::audio_rsp, f.get(task, SchedTask::rsp_time));
         f.call<func_80072470>(task);
     }
-    send(rdram, ctx, kRspFree, 0u);
+    send(rdram, ctx, RspScheduler::kRspFree, 0u);
 }
 
 GAME_FUNC(0x800726C0, 0x12C) {
     Frame f(rdram, ctx);
     uint32_t task = f.arg_u32(0);
-    uint64_t start = rd<uint64_t>(rdram, task + kRdpStart);
-    if (start != 0) {
-        uint64_t end = now(rdram, ctx);
-        wr<uint64_t>(rdram, task + kRdpEnd, end);
-        wr<uint64_t>(rdram, task + kRdpTime, end - start);
-    }
-    wr<uint32_t>(rdram, kCurrentRdp, 0);
-    if (rd<uint32_t>(rdram, task + kType) == kTypeGraphics) {
-        add_u64(rdram, timing::kRecord + timing::kGfxRdp, rd<uint64_t>(rdram, task + kRdpTime));
+    close_run(rdram, ctx, task, SchedTask::rdp_start, SchedTask::rdp_end, SchedTask::rdp_time);
+    f.set(RspScheduler::current_rdp, 0);
+    if (type_of(rdram, task) == SchedTask::kTypeGraphics) {
+        accumulate(rdram, FrameTiming::gfx_rdp, f.get(task, SchedTask::rdp_time));
         // The RDP side finishes only after the RSP side was handled.
-        recv(rdram, ctx, kGfxRspDone, 0u);
+        recv(rdram, ctx, RspScheduler::kGfxRspDone, 0u);
     }
-    set_state(rdram, task, kFinished);
+    set_state(rdram, task, SchedTask::kFinished);
     notify_completion(rdram, ctx, task);
-    send(rdram, ctx, kRdpToken, task);
+    send(rdram, ctx, RspScheduler::kRdpToken, task);
     f.call<func_80071C60>(task);
 }
 
@@ -304,18 +313,18 @@ GAME_FUNC(0x80072668, 0x58) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
-        recv(rdram, ctx, kSpEvent, frame.addr(0));
-        f.call<func_80072534>(rd<uint32_t>(rdram, frame.addr(0)));
+        recv(rdram, ctx, RspScheduler::kSpEvent, frame.addr(0));
+        f.call<func_80072534>(f.rd<uint32_t>(frame.addr(0)));
     }
 }
 
 GAME_FUNC(0x800727EC, 0x6C) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
-    send(rdram, ctx, kRdpToken, 0u);
+    send(rdram, ctx, RspScheduler::kRdpToken, 0u);
     for (;;) {
-        recv(rdram, ctx, kDpEvent, frame.addr(0));
-        f.call<func_800726C0>(rd<uint32_t>(rdram, frame.addr(0)));
+        recv(rdram, ctx, RspScheduler::kDpEvent, frame.addr(0));
+        f.call<func_800726C0>(f.rd<uint32_t>(frame.addr(0)));
     }
 }
 
@@ -323,17 +332,16 @@ GAME_FUNC(0x80071FF0, 0xF8) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
-        recv(rdram, ctx, kRoutineWork, frame.addr(0));
-        uint32_t task = rd<uint32_t>(rdram, frame.addr(0));
-        uint32_t owner = rd<uint32_t>(rdram, task + kOwner);
-        uint32_t bytes = U32(rd<uint16_t>(rdram, owner + kOwnerWidth)) * rd<uint16_t>(rdram, owner + kOwnerHeight) *
-                         rd<uint8_t>(rdram, owner + kOwnerPixelSize);
-        uint32_t fb = rd<uint32_t>(rdram, owner + kOwnerFramebuffer);
+        recv(rdram, ctx, RspScheduler::kRoutineWork, frame.addr(0));
+        uint32_t task = f.rd<uint32_t>(frame.addr(0));
+        uint32_t owner = f.get(task, SchedTask::owner);
+        uint32_t bytes = U32(f.get(owner, GfxBuffer::width)) * f.get(owner, GfxBuffer::height) *
+                         f.get(owner, GfxBuffer::size);
+        uint32_t fb = f.get(owner, GfxBuffer::framebuffer);
         f.call<osInvalDCache_zadove>(fb, bytes);
-        f.call_addr(rd<uint32_t>(rdram, task + kRoutine), rd<uint32_t>(rdram, task + kRoutineArg),
-                         owner);
+        f.call_addr(f.get(task, SchedTask::routine), f.get(task, SchedTask::routine_arg), owner);
         f.call<osWritebackDCache_zadove>(fb, bytes);
-        send(rdram, ctx, kDpEvent, task);
+        send(rdram, ctx, RspScheduler::kDpEvent, task);
     }
 }
 
@@ -342,56 +350,57 @@ GAME_FUNC(0x80071E2C, 0x1C4) {
     ZadoveStackFrame frame(ctx, 8);
     uint32_t pending = 0;
     for (;;) {
-        while (static_cast<int32_t>(f.call<osRecvMesg_zadove>(kAudioRetraceQueue, 0u, kNoBlock)) ==
-               0) {
+        while (static_cast<int32_t>(f.call<osRecvMesg_zadove>(RspScheduler::kAudioRetraceQueue, 0u, kNoBlock)) == 0) {
         }
-        f.call<func_800756A8>(kAudioRetraceQueue, static_cast<int32_t>(kRetraceKind));
+        f.call<func_800756A8>(RspScheduler::kAudioRetraceQueue, static_cast<int32_t>(ViThread::kRetraceMessage));
         if (pending != 0) {
-            for (uint32_t i = 0; i < kAudioCopyBytes; i += 4)
-                wr<uint32_t>(rdram, kAudioSlot + i, rd<uint32_t>(rdram, pending + i));
-            uint32_t running = rd<uint32_t>(rdram, kCurrentRsp);
-            if (running != 0 && state_of(rdram, running) == kRunning) {
-                set_state(rdram, running, kYieldRequested);
+            for (uint32_t i = 0; i < SchedTask::kAudioCopyBytes; i += 4)
+                f.wr<uint32_t>(RspScheduler::kAudioSlot + i, f.rd<uint32_t>(pending + i));
+            uint32_t running = f.get(RspScheduler::current_rsp);
+            if (running != 0 && state_of(rdram, running) == SchedTask::kRunning) {
+                set_state(rdram, running, SchedTask::kYieldRequested);
                 f.call<osSpTaskYield_zadove>();
             }
-            set_state(rdram, kAudioSlot, kSubmitted);
-            jam(rdram, ctx, kRun, kAudioSlot);
+            set_state(rdram, RspScheduler::kAudioSlot, SchedTask::kSubmitted);
+            jam(rdram, ctx, RspScheduler::kRun, RspScheduler::kAudioSlot);
         } else {
-            send(rdram, ctx, kAudioDone, 0u);
+            send(rdram, ctx, RspScheduler::kAudioDone, 0u);
         }
         f.call<func_80071DEC>();
         pending = 0;
-        if (rd<int32_t>(rdram, kResetFlag) == 0) pending = U32(f.call<func_80009930>());
-        recv(rdram, ctx, kAudioDone, frame.addr(0));
+        if (f.get(IrqGlobals::reset_state) == 0) pending = U32(f.call<func_80009930>());
+        recv(rdram, ctx, RspScheduler::kAudioDone, frame.addr(0));
     }
 }
 
 GAME_FUNC(0x80072320, 0x150) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
-    send(rdram, ctx, kRspFree, 0u);
+    send(rdram, ctx, RspScheduler::kRspFree, 0u);
     for (;;) {
-        recv(rdram, ctx, kRspFree, 0u);
-        recv(rdram, ctx, kRun, frame.addr(0));
-        uint32_t task = rd<uint32_t>(rdram, frame.addr(0));
+        recv(rdram, ctx, RspScheduler::kRspFree, 0u);
+        recv(rdram, ctx, RspScheduler::kRun, frame.addr(0));
+        uint32_t task = f.rd<uint32_t>(frame.addr(0));
         // A yielded graphics task resumes right after the one started now.
-        if (recv(rdram, ctx, kYieldedQ, frame.addr(4), kNoBlock) == 0) jam(rdram, ctx, kRun, rd<uint32_t>(rdram, frame.addr(4)));
-        switch (rd<uint32_t>(rdram, task + kType)) {
-            case kTypeGraphics: f.call<func_80072278>(task); break;
-            case kTypeAudio: f.call<func_800721F8>(task); break;
-            case kTypeRoutine: f.call<func_800720E8>(task); break;
-            case kTypeMarker: f.call<func_80072150>(task); break;
+        if (recv(rdram, ctx, RspScheduler::kYielded, frame.addr(4), kNoBlock) == 0)
+            jam(rdram, ctx, RspScheduler::kRun, f.rd<uint32_t>(frame.addr(4)));
+        switch (type_of(rdram, task)) {
+            case SchedTask::kTypeGraphics: f.call<func_80072278>(task); break;
+            case SchedTask::kTypeAudio: f.call<func_800721F8>(task); break;
+            case SchedTask::kTypeRoutine: f.call<func_800720E8>(task); break;
+            case SchedTask::kTypeMarker: f.call<func_80072150>(task); break;
             default: break;
         }
     }
 }
 
 GAME_FUNC(0x80071C94, 0xAC) {
+    Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
     for (;;) {
-        recv(rdram, ctx, kSubmit, frame.addr(0));
-        recv(rdram, ctx, kRdpToken, 0u);
-        send(rdram, ctx, kRun, rd<uint32_t>(rdram, frame.addr(0)));
+        recv(rdram, ctx, RspScheduler::kSubmit, frame.addr(0));
+        recv(rdram, ctx, RspScheduler::kRdpToken, 0u);
+        send(rdram, ctx, RspScheduler::kRun, f.rd<uint32_t>(frame.addr(0)));
     }
 }
 

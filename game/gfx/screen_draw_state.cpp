@@ -2,160 +2,150 @@
 // render state), the overlay mode taken from the stage, the capacity test and
 // the three registration slots keyed by kind code.
 #include "game/function.h"
-#include "boot/main_loop.h"
-#include "camera/camera_view.h"
-#include "game/sections.h"
-#include "objects/objects.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/meshes.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/save_data.h"
+#include "game/records/screen_draw_state.h"
+#include "game/records/stage.h"
+#include "gfx/display_list.h"
 
-using namespace game::coll_camera;
-using namespace game::coll_camera::draw_state;
+using namespace game;
 
+namespace game::gfx {
 namespace {
 
-constexpr uint32_t kEmptyHook = 0x80052CA0;  // does nothing; called first at reset
-// Object neighbours, called at their console addresses.
-constexpr uint32_t kPlayerExists = 0x8004700C, kPlayer = 0x80047058, kMirrorFlag = 0x80049018;
-constexpr uint32_t kOverlayRoutineAddr = 0x80058924;
+uint32_t state(uint8_t* rdram) { return GameGlobals::screen_draw_state.get(rdram, GameGlobals::kAddress); }
 
-constexpr uint32_t kObjGfx = 0x16C, kGfxBuffer = 0x38;
-constexpr uint32_t kScaleX = 0x6C, kScaleY = 0x70;
-constexpr uint32_t kKey = 0x0C;  // u16: kind code of a registered record
-constexpr uint32_t kStageOverlayBit = 0x20000000;
-constexpr uint8_t kModeLevels[3] = {255, 50, 70};
-
-// Vertex layout of the overlay geometry.
-constexpr uint32_t kVtxSize = 16, kVtxX = 0, kVtxY = 2, kVtxColour = 12;
-
-// The render state block written at the start of the player's buffer.
-constexpr uint32_t kRenderState[7][2] = {
-    {0xE7000000, 0x00000000},  // pipe sync
-    {0xB6000000, 0x001F3205},  // clear geometry mode
-    {0xBA000018, 0x0008AC00},  // other mode high
-    {0xB9000003, 0x0F0A7008},  // other mode low: alpha compare, depth source
-    {0xB900031D, 0x0F0A7008},  // other mode low: render mode
-    {0xFC127E24, 0xFFFFF3F9},  // combine: texel times shade
-    {0xB7000000, 0x00000204},  // set geometry mode: shade, smooth
-};
-
-// GameGlobals words of the capacity test.
-constexpr uint32_t kCapacityOff = 0x800F8B88, kCapacityMode = 0x800F7EA2;
-constexpr uint32_t kCapacityFlags = 0x800F8DF4, kCapacityFlags2 = 0x800F8E58;
-
-uint32_t state(uint8_t* rdram) { return rd<uint32_t>(rdram, kPtr); }
-
+// The player's own display-list buffer, where the overlay lives.
 uint32_t player_buffer(uint8_t* rdram, zadove_context* ctx, uint32_t& player) {
-    player = U32(game::call_addr(rdram, ctx, kPlayer));
-    return rd<uint32_t>(rdram, rd<uint32_t>(rdram, player + kObjGfx) + kGfxBuffer);
+    player = static_cast<uint32_t>(game::call<func_80047058>(rdram, ctx));
+    return ObjGfx::draw_c.get(rdram, GameObject::gfx.get(rdram, player));
 }
 
+uint32_t overlay_vertex(uint32_t buffer, uint32_t i) { return buffer + ScreenDrawState::kVertexOffset + Vtx::kSize * i; }
+
+uint32_t slot(uint32_t s, int i) { return ScreenDrawState::slots.at(s, static_cast<uint32_t>(i)); }
+
 }  // namespace
+}  // namespace game::gfx
+
+using namespace game::gfx;
 
 GAME_FUNC(0x800582CC, 0xC) {
     Frame f(rdram, ctx);
-    f.ret((int32_t)kColours); }
+    f.ret(ScreenDrawState::kColours);
+}
 GAME_FUNC(0x800582D8, 0xC) {
     Frame f(rdram, ctx);
-    f.ret((int32_t)kSpareColour); }
+    f.ret(ScreenDrawState::kSpareColour);
+}
 
 // func_800582E4: overlay phase 0, the level and the scaled outline.
 GAME_FUNC(0x800582E4, 0x4BC) {
     Frame f(rdram, ctx);
-    if (f.call_addr(kPlayerExists) == 0) return;
-    for (uint32_t i = 0; i < 3; i++) wr<uint8_t>(rdram, kSpareColour + i, rd<uint8_t>(rdram, kColours + i));
-    uint32_t s = state(rdram);
-    uint8_t level = rd<uint8_t>(rdram, s + kOverlayLevel);
-    for (uint32_t i = 0; i < 3 * kOverlayVertices; i++) wr<uint8_t>(rdram, kColours + i, level);
+    if (f.call<func_8004700C>() == 0) return;
+    for (uint32_t i = 0; i < 3; i++) f.wr<uint8_t>(ScreenDrawState::kSpareColour + i, f.rd<uint8_t>(ScreenDrawState::kColours + i));
+    const uint32_t s = state(rdram);
+    const uint8_t level = f.get(s, ScreenDrawState::overlay_level);
+    for (uint32_t i = 0; i < 3 * ScreenDrawState::kOverlayVertices; i++) f.wr<uint8_t>(ScreenDrawState::kColours + i, level);
     uint32_t player;
-    uint32_t vtx = player_buffer(rdram, ctx, player) + kVertexOffset;
-    bool mirrored = f.call<func_80049018>(player) == 1;
-    float sx = rd<float>(rdram, player + kScaleX), sy = rd<float>(rdram, player + kScaleY);
-    for (uint32_t i = 0; i < kOverlayVertices; i++) {
-        float x = static_cast<float>(rd<int16_t>(rdram, vtx + kVtxSize * i + kVtxX)) * sx;
-        float y = static_cast<float>(rd<int16_t>(rdram, vtx + kVtxSize * i + kVtxY)) * sy;
-        wr<float>(rdram, s + kOverlayX + 4 * i, mirrored ? x : -x);
-        wr<float>(rdram, s + kOverlayY + 4 * i, y);
+    const uint32_t buffer = player_buffer(rdram, ctx, player);
+    const bool mirrored = f.call<func_80049018>(player) == 1;
+    const float sx = GameObject::local_scale.get(rdram, player, 0), sy = GameObject::local_scale.get(rdram, player, 1);
+    for (uint32_t i = 0; i < ScreenDrawState::kOverlayVertices; i++) {
+        const float x = static_cast<float>(f.get(overlay_vertex(buffer, i), Vtx::x)) * sx;
+        const float y = static_cast<float>(f.get(overlay_vertex(buffer, i), Vtx::y)) * sy;
+        ScreenDrawState::overlay_x.set(rdram, s, i, mirrored ? x : -x);
+        ScreenDrawState::overlay_y.set(rdram, s, i, y);
     }
 }
 
 // func_800587A0: overlay phase 1, the render state and the vertex colours.
 GAME_FUNC(0x800587A0, 0x184) {
     Frame f(rdram, ctx);
-    if (f.call_addr(kPlayerExists) == 0) return;
+    if (f.call<func_8004700C>() == 0) return;
     uint32_t player;
-    uint32_t buf = player_buffer(rdram, ctx, player);
-    for (uint32_t i = 0; i < 7; i++) {
-        wr<uint32_t>(rdram, buf + 8 * i, kRenderState[i][0]);
-        wr<uint32_t>(rdram, buf + 8 * i + 4, kRenderState[i][1]);
-    }
-    for (uint32_t i = 0; i < kOverlayVertices; i++)
+    const uint32_t buffer = player_buffer(rdram, ctx, player);
+    DisplayList dl = DisplayList::at(rdram, buffer);
+    dl.pipe_sync();
+    dl.put(gbi::clear_geometry_mode(gbi::kGeometryModeAll));
+    dl.put(gbi::other_mode_h(gbi::kOtherModeHAll, 0x0008AC00));
+    dl.other_mode_l(0x0F0A7008);
+    dl.put(gbi::set_combine(0x127E24, 0xFFFFF3F9));  // texel times shade
+    dl.put(gbi::set_geometry_mode(gbi::kShadeSmooth));
+    for (uint32_t i = 0; i < ScreenDrawState::kOverlayVertices; i++)
         for (uint32_t c = 0; c < 3; c++)
-            wr<uint8_t>(rdram, buf + kVertexOffset + kVtxSize * i + kVtxColour + c, rd<uint8_t>(rdram, kColours + 3 * i + c));
+            Vtx::colour.set(rdram, overlay_vertex(buffer, i), c, f.rd<uint8_t>(ScreenDrawState::kColours + 3 * i + c));
 }
 
 // func_80058924(phase): the overlay routine the phase runner calls.
 GAME_FUNC(0x80058924, 0x34) {
     Frame f(rdram, ctx);
-    zadove_call(rdram, ctx, f.arg_u32(0) == 0 ? func_800582E4 : func_800587A0);
+    if (f.arg_u32(0) == 0) {
+        f.call<func_800582E4>();
+    } else {
+        f.call<func_800587A0>();
+    }
 }
 
+// func_80058958: r2 = whether the overlay is on, r3 = the address of the
+// overlay routine's word.
 GAME_FUNC(0x80058958, 0x14) {
     Frame f(rdram, ctx);
-    uint32_t s = state(rdram);
-    f.ret(rd<uint8_t>(rdram, s + kOverlayOn));
-    ctx->r3 = (gpr)(int32_t)(s + kOverlayRoutine);
+    const uint32_t s = state(rdram);
+    f.ret_u64(static_cast<uint64_t>(f.get(s, ScreenDrawState::overlay_on)) << 32 | ScreenDrawState::overlay_routine.at(s));
 }
 
 // func_8005896C: the overlay mode of the current stage.
 GAME_FUNC(0x8005896C, 0xA8) {
-    uint32_t s = state(rdram);
-    uint32_t flags = rd<uint32_t>(rdram, rd<uint32_t>(rdram, kStagePtr) + stage::kFlags);
-    if ((flags & kStageOverlayBit) == 0) {
-        wr<uint32_t>(rdram, s + kOverlayRoutine, 0);
-        wr<uint8_t>(rdram, s + kOverlayOn, 0);
+    Frame f(rdram, ctx);
+    const uint32_t s = state(rdram);
+    const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
+    const uint32_t flags = f.get(stage, StageDesc::flags);
+    if ((flags & ScreenDrawState::kStageOverlayBit) == 0) {
+        f.set(s, ScreenDrawState::overlay_routine, 0u);
+        f.set(s, ScreenDrawState::overlay_on, 0);
         return;
     }
-    uint32_t mode = (flags << 3) >> 30;
-    if (mode < 3) wr<uint8_t>(rdram, s + kOverlayLevel, kModeLevels[mode]);
-    wr<uint32_t>(rdram, s + kOverlayRoutine, kOverlayRoutineAddr);
-    wr<uint8_t>(rdram, s + kOverlayOn, 1);
+    const uint32_t mode = (flags << 3) >> 30;
+    if (mode < 3) f.set(s, ScreenDrawState::overlay_level, ScreenDrawState::kModeLevels[mode]);
+    f.set(s, ScreenDrawState::overlay_routine, ScreenDrawState::kOverlayRoutine);
+    f.set(s, ScreenDrawState::overlay_on, 1);
 }
 
 // func_80058A14: 1 while another item fits.
 GAME_FUNC(0x80058A14, 0x104) {
-    if (rd<uint32_t>(rdram, kCapacityOff) == 1) {
-        game::ret(ctx, 0);
-        return;
-    }
-    if (rd<uint8_t>(rdram, kCapacityMode) == 5) {
-        game::ret(ctx, 1);
-        return;
-    }
-    uint32_t f = rd<uint32_t>(rdram, kCapacityFlags), g = rd<uint32_t>(rdram, kCapacityFlags2);
-    int32_t count = __builtin_popcount(f & 0xFF) + static_cast<int32_t>((f >> 14) & 7);
-    int32_t limit = ((f & 0x80) != 0 || (g & (1u << 28)) != 0) ? 7 : 6;
-    if ((f & 0x40) == 0 && (g & (1u << 29)) == 0) {
-        game::ret(ctx, count < limit ? 1 : 0);
+    Frame f(rdram, ctx);
+    const uint32_t g = GameGlobals::kAddress;
+    if (f.get(g, GameGlobals::trigger_block) == 1) return f.ret(0);
+    if (f.get(g, GameGlobals::game_mode) == 5) return f.ret(1);
+    const uint32_t mask = f.get(g, GameGlobals::slot_mask);
+    const uint32_t options = f.get(GameGlobals::save_area.at(g), SaveArea::option_word);
+    const int32_t count = __builtin_popcount(mask & 0xFF) + static_cast<int32_t>((mask >> 14) & 7);
+    const int32_t limit = ((mask & 0x80) != 0 || (options & (1u << 28)) != 0) ? 7 : 6;
+    if ((mask & 0x40) == 0 && (options & (1u << 29)) == 0) {
+        f.ret(count < limit ? 1 : 0);
     } else {
-        game::ret(ctx, count < limit + 1 ? 1 : 0);
+        f.ret(count < limit + 1 ? 1 : 0);
     }
 }
 
 GAME_FUNC(0x80058B18, 0x2C) {
-    uint32_t s = state(rdram);
-    for (int i = 0; i < kSlotCount; i++) wr<uint32_t>(rdram, s + kSlots + 4 * i, 0);
+    Frame f(rdram, ctx);
+    const uint32_t s = state(rdram);
+    for (int i = 0; i < ScreenDrawState::kSlotCount; i++) f.wr<uint32_t>(slot(s, i), 0);
 }
 
 // func_80058B44(key): the registered object of that kind code, or 0.
 GAME_FUNC(0x80058B44, 0x54) {
     Frame f(rdram, ctx);
-    uint16_t key = static_cast<uint16_t>(f.arg_u32(0));
-    uint32_t s = state(rdram);
-    for (int i = 0; i < kSlotCount; i++) {
-        uint32_t o = rd<uint32_t>(rdram, s + kSlots + 4 * i);
-        if (o != 0 && rd<uint16_t>(rdram, o + kKey) == key) {
-            f.ret((int32_t)o);
-            return;
-        }
+    const uint16_t key = static_cast<uint16_t>(f.arg_u32(0));
+    const uint32_t s = state(rdram);
+    for (int i = 0; i < ScreenDrawState::kSlotCount; i++) {
+        const uint32_t o = f.rd<uint32_t>(slot(s, i));
+        if (o != 0 && f.get(o, GameObject::kind_code) == key) return f.ret(o);
     }
     f.ret(0);
 }
@@ -164,17 +154,13 @@ GAME_FUNC(0x80058B44, 0x54) {
 // or a full table.
 GAME_FUNC(0x80058B98, 0x78) {
     Frame f(rdram, ctx);
-    uint32_t o = f.arg_u32(0);
-    if (f.call<func_80058B44>(rd<uint16_t>(rdram, o + kKey)) != 0) {
-        f.ret(0);
-        return;
-    }
-    uint32_t s = state(rdram);
-    for (int i = 0; i < kSlotCount; i++) {
-        if (rd<uint32_t>(rdram, s + kSlots + 4 * i) == 0) {
-            wr<uint32_t>(rdram, s + kSlots + 4 * i, o);
-            f.ret(1);
-            return;
+    const uint32_t o = f.arg_u32(0);
+    if (f.call<func_80058B44>(f.get(o, GameObject::kind_code)) != 0) return f.ret(0);
+    const uint32_t s = state(rdram);
+    for (int i = 0; i < ScreenDrawState::kSlotCount; i++) {
+        if (f.rd<uint32_t>(slot(s, i)) == 0) {
+            f.wr<uint32_t>(slot(s, i), o);
+            return f.ret(1);
         }
     }
     f.ret(0);
@@ -183,14 +169,13 @@ GAME_FUNC(0x80058B98, 0x78) {
 // func_80058C10(key): frees the slot of that kind code.
 GAME_FUNC(0x80058C10, 0x6C) {
     Frame f(rdram, ctx);
-    uint32_t o = U32(f.call<func_80058B44>(static_cast<uint16_t>(f.arg_u32(0))));
-    uint32_t s = state(rdram);
+    const uint32_t o = static_cast<uint32_t>(f.call<func_80058B44>(static_cast<uint16_t>(f.arg_u32(0))));
+    const uint32_t s = state(rdram);
     if (o != 0) {
-        for (int i = 0; i < kSlotCount; i++) {
-            if (rd<uint32_t>(rdram, s + kSlots + 4 * i) == o) {
-                wr<uint32_t>(rdram, s + kSlots + 4 * i, 0);
-                f.ret(1);
-                return;
+        for (int i = 0; i < ScreenDrawState::kSlotCount; i++) {
+            if (f.rd<uint32_t>(slot(s, i)) == o) {
+                f.wr<uint32_t>(slot(s, i), 0);
+                return f.ret(1);
             }
         }
     }
@@ -200,9 +185,8 @@ GAME_FUNC(0x80058C10, 0x6C) {
 // func_80058C7C: the state for a new stage.
 GAME_FUNC(0x80058C7C, 0x44) {
     Frame f(rdram, ctx);
-    f.call_addr(kEmptyHook);
+    f.call_addr(ScreenDrawState::kResetHook);
     f.call<func_800581F0>();
     f.call<func_8005896C>();
     f.call<func_80058B18>();
 }
-

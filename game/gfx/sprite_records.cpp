@@ -4,41 +4,12 @@
 #include "game/function.h"
 #include <cmath>
 
-#include "game/sections.h"
-#include "gfx/draw_records.h"
-#include "gfx/gu.h"
+#include "game/records/frame_record.h"
+#include "game/records/s2dex.h"
+#include "gfx/record_drawing.h"
 
-using namespace draw_records;
-
+namespace game::gfx {
 namespace {
-
-namespace sprite {
-constexpr uint32_t kRecordSize = 56;
-constexpr uint8_t kKind = 5;
-constexpr uint32_t kDraw = 0x80077930;
-constexpr uint32_t kImage = 0x08, kPixelBase = 0x0C, kPaletteBase = 0x10, kX = 0x14, kY = 0x18, kScaleX = 0x1C,
-                   kScaleY = 0x20, kAngle = 0x24, kList = 0x28, kRenderEntry = 0x2C, kPrim = 0x30, kEnv = 0x34;
-constexpr uint32_t kFullMtxSize = 24, kSubMtxSize = 8;
-constexpr uint32_t kPaletteSegment = 11, kPixelSegment = 12;
-constexpr uint32_t kRenderModeBilerp = 0x18;
-}  // namespace sprite
-
-namespace matrix_image {
-constexpr uint32_t kRecordSize = 36;
-constexpr uint8_t kKind = 4;
-constexpr uint32_t kDraw = 0x80078C20;
-constexpr uint32_t kFlags = 0x08, kFrame = 0x09, kImage = 0x0C, kMtx = 0x10, kList = 0x14, kRenderEntry = 0x18,
-                   kPrim = 0x1C, kEnv = 0x20;
-}  // namespace matrix_image
-
-namespace model {
-constexpr uint32_t kRecordSize = 40;
-constexpr uint8_t kKind = 8;
-constexpr uint32_t kDraw = 0x8007BEE8;
-constexpr uint32_t kFlags = 0x08, kList = 0x10, kBuiltAt = 0x14, kMtx = 0x18, kRenderEntry = 0x1C, kPrim = 0x20,
-                   kEnv = 0x24;
-constexpr uint32_t kKeepLutMode = 0x8000;
-}  // namespace model
 
 // Base scale of the sub-matrix in U5.10; tiny scales saturate.
 uint16_t base_scale(float scale) {
@@ -47,174 +18,160 @@ uint16_t base_scale(float scale) {
     return static_cast<uint16_t>(trunc_s32(1024.0f / scale));
 }
 
-int16_t table_sine(uint8_t* rdram, zadove_context* ctx, zadove_func_ptr fn, uint32_t angle) {
-    return static_cast<int16_t>(zadove_call(rdram, ctx, fn, angle & 0xFFFF));
+template <auto Fn>
+int16_t table_sine(const Frame& f, uint32_t angle) {
+    return static_cast<int16_t>(f.call<Fn>(angle & 0xFFFF));
 }
 
 }  // namespace
+}  // namespace game::gfx
+
+using namespace game;
+using namespace game::gfx;
 
 GAME_FUNC(0x80077E88, 0xA8) {
     Frame f(rdram, ctx);
-    uint32_t rec = f.arg_u32(0);
-    clear_record(rdram, rec, sprite::kRecordSize);
-    wr<uint8_t>(rdram, rec, sprite::kKind);
-    wr<uint32_t>(rdram, rec + 4, sprite::kDraw);
-    wr<uint32_t>(rdram, rec + sprite::kImage, f.arg_u32(1));
-    wr<float>(rdram, rec + sprite::kScaleX, 1.0f);
-    wr<float>(rdram, rec + sprite::kScaleY, 1.0f);
-    wr<uint32_t>(rdram, rec + sprite::kPrim, kWhite);
-    wr<uint32_t>(rdram, rec + sprite::kEnv, kDefaultEnv);
+    const uint32_t rec = f.arg_u32(0);
+    start_record<SpriteImageRecord>(rdram, rec);
+    f.set(rec, SpriteImageRecord::image, f.arg_u32(1));
+    f.set(rec, SpriteImageRecord::scale_x, 1.0f);
+    f.set(rec, SpriteImageRecord::scale_y, 1.0f);
+    default_colours<SpriteImageRecord>(rdram, rec);
 }
 
 GAME_FUNC(0x80077930, 0x558) {
     Frame f(rdram, ctx);
-    using namespace sprite;
-    uint32_t rec = f.arg_u32(0);
-    DlWriter w(rdram, f.arg_u32(1));
-    uint32_t img = rd<uint32_t>(rdram, rec + kImage);
+    using R = SpriteImageRecord;
+    const uint32_t rec = f.arg_u32(0);
+    DisplayList w(rdram, f.arg_u32(1));
+    const uint32_t img = f.get(rec, R::image);
 
-    open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
-    w.call_addr(ctx, neighbour::kRenderStateFirst, w.holder, rd<uint16_t>(rdram, img + image::kMode),
-                rd<uint8_t>(rdram, rec + kRenderEntry));
-    uint32_t list = rd<uint32_t>(rdram, rec + kList);
-    if (list != 0) w.put(gbi::kDl, list);
+    open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
+    w.hand_over([&] { f.call<func_800773A4>(w.holder(), f.get(img, SpriteImage::mode), f.get(rec, R::render_entry)); });
+    const uint32_t list = f.get(rec, R::list);
+    if (list != 0) w.call(list);
 
-    float x = rd<float>(rdram, rec + kX), y = rd<float>(rdram, rec + kY);
-    float sx = rd<float>(rdram, rec + kScaleX), sy = rd<float>(rdram, rec + kScaleY);
-    float angle = rd<float>(rdram, rec + kAngle);
+    const float x = f.get(rec, R::x), y = f.get(rec, R::y);
+    const float sx = f.get(rec, R::scale_x), sy = f.get(rec, R::scale_y);
+    const float angle = f.get(rec, R::angle);
     // A NaN angle compares unequal to 0 and so counts as turned.
-    bool turned = !(angle == 0.0f) || sx < 0.0f || sy < 0.0f;
-    int16_t px = static_cast<int16_t>(trunc_s32(x * 4.0f)), py = static_cast<int16_t>(trunc_s32(y * 4.0f));
+    const bool turned = !(angle == 0.0f) || sx < 0.0f || sy < 0.0f;
+    const int16_t px = static_cast<int16_t>(trunc_s32(x * 4.0f)), py = static_cast<int16_t>(trunc_s32(y * 4.0f));
     if (turned) {
-        uint32_t m = take_scratch(rdram, kFullMtxSize);
-        uint32_t u = static_cast<uint32_t>(trunc_s32(angle * rd<float>(rdram, kSpriteAngleToUnits))) & 0xFFFF;
-        float c = static_cast<float>(table_sine(rdram, ctx, coss, u)) * rd<float>(rdram, kSpriteCosFraction) * 65536.0f;
-        float s = static_cast<float>(table_sine(rdram, ctx, sins, u)) * rd<float>(rdram, kSpriteSinFraction) * 65536.0f;
-        wr<int32_t>(rdram, m + 0, trunc_s32(c * sx));
-        wr<int32_t>(rdram, m + 4, trunc_s32(s * sy));
-        wr<int32_t>(rdram, m + 8, trunc_s32(-s * sx));
-        wr<int32_t>(rdram, m + 12, trunc_s32(sy * c));
-        wr<int16_t>(rdram, m + 16, px);
-        wr<int16_t>(rdram, m + 18, py);
-        w.put(gbi::kObjMoveMemFullMtx, m);
+        const uint32_t m = take_scratch(rdram, UObjMtx::kSize);
+        const uint32_t u = static_cast<uint32_t>(trunc_s32(angle * f.get(Draw2D::sprite_angle_to_units))) & 0xFFFF;
+        const float c = static_cast<float>(table_sine<coss>(f, u)) * f.get(Draw2D::sprite_cos_fraction) * 65536.0f;
+        const float s = static_cast<float>(table_sine<sins>(f, u)) * f.get(Draw2D::sprite_sin_fraction) * 65536.0f;
+        f.set(m, UObjMtx::a, trunc_s32(c * sx));
+        f.set(m, UObjMtx::b, trunc_s32(s * sy));
+        f.set(m, UObjMtx::c, trunc_s32(-s * sx));
+        f.set(m, UObjMtx::d, trunc_s32(sy * c));
+        f.set(m, UObjMtx::x, px);
+        f.set(m, UObjMtx::y, py);
+        w.put(gbi::obj_matrix(m));
     } else {
-        uint32_t m = take_scratch(rdram, kSubMtxSize);
-        wr<int16_t>(rdram, m + 0, px);
-        wr<int16_t>(rdram, m + 2, py);
-        wr<uint16_t>(rdram, m + 4, base_scale(sx));
-        wr<uint16_t>(rdram, m + 6, base_scale(sy));
-        w.put(gbi::kObjMoveMemSubMtx, m);
+        const uint32_t m = take_scratch(rdram, UObjSubMtx::kSize);
+        f.set(m, UObjSubMtx::x, px);
+        f.set(m, UObjSubMtx::y, py);
+        f.set(m, UObjSubMtx::base_scale_x, base_scale(sx));
+        f.set(m, UObjSubMtx::base_scale_y, base_scale(sy));
+        w.put(gbi::obj_sub_matrix(m));
     }
 
-    uint32_t image_palette = rd<uint32_t>(rdram, img + image::kPalette);
+    const uint32_t image_palette = f.get(img, SpriteImage::palette);
     if (image_palette != 0) {
-        uint32_t own = rd<uint32_t>(rdram, rec + kPaletteBase);
-        uint32_t p = own != 0 ? own : image_palette;
-        w.put(gbi::segment_word(kPaletteSegment), p);
-        uint32_t txtr = rd<uint32_t>(rdram, img + image::kPaletteTxtr);
-        if (txtr != 0) w.put(gbi::kObjLoadTxtr, txtr);
-        wr<uint32_t>(rdram, kLastPalette, p);
+        const uint32_t own = f.get(rec, R::palette_base);
+        const uint32_t p = own != 0 ? own : image_palette;
+        w.put(gbi::segment(SpriteImage::kPaletteSegment, p));
+        const uint32_t txtr = f.get(img, SpriteImage::palette_txtr);
+        if (txtr != 0) w.put(gbi::obj_load_txtr(txtr));
+        f.set(FrameBuild::cached_palette, p);
     } else {
-        wr<uint32_t>(rdram, kLastPalette, 0u);
+        f.set(FrameBuild::cached_palette, 0u);
     }
-    uint32_t own_pixels = rd<uint32_t>(rdram, rec + kPixelBase);
-    w.put(gbi::segment_word(kPixelSegment), own_pixels != 0 ? own_pixels : rd<uint32_t>(rdram, img + image::kPixels));
-    w.put(gbi::kObjRenderMode, kRenderModeBilerp);
+    const uint32_t own_pixels = f.get(rec, R::pixel_base);
+    w.put(gbi::segment(SpriteImage::kPixelSegment, own_pixels != 0 ? own_pixels : f.get(img, SpriteImage::pixels)));
+    w.put(gbi::obj_render_mode(R::kRenderModeBilerp));
 
-    uint32_t strips = rd<uint8_t>(rdram, img + image::kStripCount);
-    uint32_t array = rd<uint32_t>(rdram, img + image::kStrips);
+    const uint32_t strips = f.get(img, SpriteImage::strip_count);
+    const uint32_t array = f.get(img, SpriteImage::strips);
     for (uint32_t k = 0; k < strips; k++) {
-        uint32_t q = array + image::kStripPairSize * k;
-        w.put(turned ? gbi::kObjLdtxSprite : gbi::kObjLdtxRectR, q);
-        wr<uint32_t>(rdram, kLastTextureImage, rd<uint32_t>(rdram, q + 4));
+        const uint32_t q = array + SpriteImage::kStripPairSize * k;
+        w.put(turned ? gbi::obj_ldtx_sprite(q) : gbi::obj_ldtx_rect_r(q));
+        f.set(FrameBuild::cached_texture, f.get(q, UObjTxtr::image));
     }
-    w.put(gbi::kPipeSync, 0);
+    w.pipe_sync();
     w.store();
 }
 
 GAME_FUNC(0x800778A0, 0x48) {
     Frame f(rdram, ctx);
-    uint32_t u = static_cast<uint32_t>(trunc_s32(f.arg_f(0) * rd<float>(rdram, kFloatSinAngle)));
-    ctx->f0.fl = static_cast<float>(table_sine(rdram, ctx, sins, u)) * rd<float>(rdram, kFloatSinFraction);
+    const uint32_t u = static_cast<uint32_t>(trunc_s32(f.arg_f(0) * f.get(Draw2D::float_sin_angle)));
+    f.ret_f(static_cast<float>(table_sine<sins>(f, u)) * f.get(Draw2D::float_sin_fraction));
 }
 
 GAME_FUNC(0x800778E8, 0x48) {
     Frame f(rdram, ctx);
-    uint32_t u = static_cast<uint32_t>(trunc_s32(f.arg_f(0) * rd<float>(rdram, kFloatCosAngle)));
-    ctx->f0.fl = static_cast<float>(table_sine(rdram, ctx, coss, u)) * rd<float>(rdram, kFloatCosFraction);
+    const uint32_t u = static_cast<uint32_t>(trunc_s32(f.arg_f(0) * f.get(Draw2D::float_cos_angle)));
+    f.ret_f(static_cast<float>(table_sine<coss>(f, u)) * f.get(Draw2D::float_cos_fraction));
 }
 
 GAME_FUNC(0x80078D7C, 0xC4) {
     Frame f(rdram, ctx);
-    using namespace matrix_image;
-    uint32_t rec = f.arg_u32(0);
-    uint32_t flag = f.arg_u32(4);
-    clear_record(rdram, rec, kRecordSize);
-    wr<uint8_t>(rdram, rec, kKind);
-    wr<uint32_t>(rdram, rec + 4, kDraw);
-    wr<uint8_t>(rdram, rec + kFlags, flag != 0 ? kFlagOwnList : 0);
-    wr<uint8_t>(rdram, rec + kFrame, f.arg_u32(3) & 0xFF);
-    wr<uint32_t>(rdram, rec + kImage, f.arg_u32(1));
-    wr<uint32_t>(rdram, rec + kMtx, f.arg_u32(2));
-    wr<uint32_t>(rdram, rec + kPrim, kWhite);
-    wr<uint32_t>(rdram, rec + kEnv, kDefaultEnv);
+    using R = MatrixImageRecord;
+    const uint32_t rec = f.arg_u32(0);
+    const uint32_t flag = f.arg_u32(4);
+    start_record<R>(rdram, rec);
+    f.set(rec, R::flags, flag != 0 ? Draw2DRecord::kFlagOwnList : 0);
+    f.set(rec, R::frame, f.arg_u32(3) & 0xFF);
+    f.set(rec, R::image, f.arg_u32(1));
+    f.set(rec, R::mtx, f.arg_u32(2));
+    default_colours<R>(rdram, rec);
 }
 
 GAME_FUNC(0x80078C20, 0x15C) {
     Frame f(rdram, ctx);
-    using namespace matrix_image;
-    uint32_t rec = f.arg_u32(0);
-    DlWriter w(rdram, f.arg_u32(1));
-    uint32_t img = rd<uint32_t>(rdram, rec + kImage);
-
-    open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
-    w.call_addr(ctx, neighbour::kRenderStateSecond, w.holder, rd<uint16_t>(rdram, img + image::kMode),
-                rd<uint8_t>(rdram, rec + kRenderEntry));
-    w.call_addr(ctx, neighbour::kImagePalette, img, w.holder);
-    uint32_t list = rd<uint32_t>(rdram, rec + kList);
-    if (list != 0) w.put(gbi::kDl, list);
-    w.put(gbi::kMtxLoadModelview, rd<uint32_t>(rdram, rec + kMtx));
-
-    uint32_t fmt = rd<uint8_t>(rdram, img + image::kFormat), siz = rd<uint8_t>(rdram, img + image::kSize);
-    uint32_t width = rd<uint16_t>(rdram, img + image::kWidth), height = rd<uint16_t>(rdram, img + image::kHeight);
-    uint32_t pixels = rd<uint32_t>(rdram, img + image::kPixels) +
-                      rd<uint8_t>(rdram, rec + kFrame) * frame_bytes(width, height, siz);
-    int32_t x = rd<int16_t>(rdram, img + image::kCentreX) - static_cast<int32_t>(width >> 1);
-    int32_t y = rd<int16_t>(rdram, img + image::kCentreY) - static_cast<int32_t>(height >> 1);
-    w.call_addr(ctx, neighbour::kObjRectangle, w.holder, pixels, fmt, siz, width, height, x, y);
+    using R = MatrixImageRecord;
+    const uint32_t rec = f.arg_u32(0);
+    DisplayList w(rdram, f.arg_u32(1));
+    const uint32_t img = open_image_record<func_80077338, R>(f, w, rec);
+    w.put(gbi::mtx(gbi::kMtxModelviewLoad, f.get(rec, R::mtx)));
+    const ImageFrame i = image_frame<R>(f, rec, img);
+    const int32_t x = f.get(img, SpriteImage::centre_x) - static_cast<int32_t>(i.width >> 1);
+    const int32_t y = f.get(img, SpriteImage::centre_y) - static_cast<int32_t>(i.height >> 1);
+    w.hand_over([&] { f.call<func_8007E200>(w.holder(), i.pixels, i.fmt, i.siz, i.width, i.height, x, y); });
     w.store();
 }
 
 GAME_FUNC(0x8007BE70, 0x78) {
     Frame f(rdram, ctx);
-    using namespace model;
-    uint32_t rec = f.arg_u32(0);
-    clear_record(rdram, rec, kRecordSize);
-    wr<uint8_t>(rdram, rec, kKind);
-    wr<uint32_t>(rdram, rec + 4, kDraw);
-    wr<uint8_t>(rdram, rec + kFlags, kFlagOwnList);
-    wr<uint32_t>(rdram, rec + kMtx, f.arg_u32(1));
-    wr<uint32_t>(rdram, rec + kList, f.arg_u32(2));
+    using R = ModelRecord;
+    const uint32_t rec = f.arg_u32(0);
+    start_record<R>(rdram, rec);
+    f.set(rec, R::flags, Draw2DRecord::kFlagOwnList);
+    f.set(rec, R::mtx, f.arg_u32(1));
+    f.set(rec, R::list, f.arg_u32(2));
 }
 
 GAME_FUNC(0x8007BEE8, 0x148) {
     Frame f(rdram, ctx);
-    using namespace model;
-    uint32_t rec = f.arg_u32(0);
-    DlWriter w(rdram, f.arg_u32(1));
-    open_colours(w, rd<uint32_t>(rdram, rec + kPrim), rd<uint32_t>(rdram, rec + kEnv));
-    w.call_addr(ctx, neighbour::kRenderStateSecond, w.holder, kKeepLutMode, rd<uint8_t>(rdram, rec + kRenderEntry));
-    uint32_t list = rd<uint32_t>(rdram, rec + kList);
-    uint32_t built_at = rd<uint32_t>(rdram, rec + kBuiltAt);
+    using R = ModelRecord;
+    const uint32_t rec = f.arg_u32(0);
+    DisplayList w(rdram, f.arg_u32(1));
+    open_colours(w, f.get(rec, R::prim), f.get(rec, R::env));
+    w.hand_over([&] {
+        f.call<func_80077338>(w.holder(), static_cast<uint32_t>(R::kKeepLutMode), f.get(rec, R::render_entry));
+    });
+    const uint32_t list = f.get(rec, R::list);
+    const uint32_t built_at = f.get(rec, R::built_at);
     if (built_at != 0) {
         // The segment base at which the list's own segment offset lands on
         // its KSEG0 address.
-        uint32_t segment = (built_at >> 24) & 0xF;
-        w.put(gbi::segment_word(segment), list - (built_at & 0x00FFFFFF) - 0x80000000u);
+        const uint32_t segment = (built_at >> 24) & 0xF;
+        w.put(gbi::segment(segment, list - (built_at & 0x00FFFFFF) - 0x80000000u));
     }
-    uint32_t mtx = rd<uint32_t>(rdram, rec + kMtx);
-    if (mtx != 0) w.put(gbi::kMtxLoadModelview, mtx);
-    w.put(gbi::kDl, list);
+    const uint32_t mtx = f.get(rec, R::mtx);
+    if (mtx != 0) w.put(gbi::mtx(gbi::kMtxModelviewLoad, mtx));
+    w.call(list);
     w.store();
 }
-

@@ -2,45 +2,48 @@
 // the display queue; the previously shown record goes back to the pool once
 // the next one is on screen.
 #include "game/function.h"
-#include "boot/fault.h"
-#include "boot/system_io.h"
-#include "boot/stack_check.h"
-#include "gfx/frame_threads.h"
+#include "game/records/frame_record.h"
+#include "game/os.h"
+#include "game/records/graphics_context.h"
+#include "game/records/graphics_threads.h"
+#include "game/records/irq_manager.h"
+#include "game/records/os.h"
 
+namespace game::gfx {
 namespace {
 
-using namespace game::gfx_w1;
-using namespace game::gfx_w1::vi;
-
 bool on_main_thread(uint8_t* rdram, zadove_context* ctx) {
-    return static_cast<int32_t>(game::call<osGetThreadId_zadove>(rdram, ctx, 0u)) == kMainThreadId;
+    return static_cast<int32_t>(game::call<osGetThreadId_zadove>(rdram, ctx, 0u)) == ViThread::kMainThreadId;
 }
 
-void add_s32(uint8_t* rdram, uint32_t addr, int32_t delta) {
-    wr<int32_t>(rdram, addr, rd<int32_t>(rdram, addr) + delta);
-}
+void add(uint8_t* rdram, Global<int32_t> counter, int32_t delta) { counter.set(rdram, counter.get(rdram) + delta); }
 
 void wait_retrace(uint8_t* rdram, zadove_context* ctx) {
-    game::call<func_800756A8>(rdram, ctx, kRetraceQueue, static_cast<int32_t>(kRetraceKind));
+    game::call<func_800756A8>(rdram, ctx, ViThread::kRetraceQueue, static_cast<int32_t>(ViThread::kRetraceMessage));
 }
 
 }  // namespace
+}  // namespace game::gfx
 
+using namespace game;
+using namespace game::gfx;
 
 GAME_FUNC(0x80071B0C, 0x154) {
     Frame f(rdram, ctx);
     uint32_t irq = f.arg_u32(0);
-    f.call<func_8007E3D0>(kPoolQueue, kPoolName);
-    f.call<func_8007E3D0>(kDisplayQueue, kDisplayName);
-    f.call<func_8007E3D0>(kRetraceQueue, kRetraceName);
-    f.call<func_8007E3D0>(kThread, kThreadName);
-    f.call<osCreateMesgQueue_zadove>(kPoolQueue, kPoolBuffer, kPoolSlots);
-    f.call<osCreateMesgQueue_zadove>(kDisplayQueue, kDisplayBuffer, 1);
-    f.call<osCreateMesgQueue_zadove>(kRetraceQueue, kRetraceBuffer, 1);
-    f.call<func_80075120>(irq, kRetraceClient, kRetraceQueue);
-    f.call<StackCheck_Init>(kStackEntry, kStackBottom, kStackTop, 0u, kStackThreshold, kStackName);
-    f.call<osCreateThread_zadove>(kThread, kThreadId, kEntry, 0u, kStackTop, kPriority);
-    f.call<osStartThread_zadove>(kThread);
+    f.call<func_8007E3D0>(ViThread::kPoolQueue, ViThread::kPoolName);
+    f.call<func_8007E3D0>(ViThread::kDisplayQueue, ViThread::kDisplayName);
+    f.call<func_8007E3D0>(ViThread::kRetraceQueue, ViThread::kRetraceName);
+    f.call<func_8007E3D0>(ViThread::kThread, ViThread::kThreadName);
+    f.call<osCreateMesgQueue_zadove>(ViThread::kPoolQueue, ViThread::kPoolBuffer, ViThread::kPoolSlots);
+    f.call<osCreateMesgQueue_zadove>(ViThread::kDisplayQueue, ViThread::kDisplayBuffer, 1);
+    f.call<osCreateMesgQueue_zadove>(ViThread::kRetraceQueue, ViThread::kRetraceBuffer, 1);
+    f.call<func_80075120>(irq, ViThread::kRetraceClient, ViThread::kRetraceQueue);
+    f.call<StackCheck_Init>(ViThread::kStackCheck, ViThread::kStackBottom, ViThread::kStackTop, 0u,
+                            ViThread::kStackThreshold, ViThread::kStackName);
+    f.call<osCreateThread_zadove>(ViThread::kThread, ViThread::kThreadId, ViThread::kEntry, 0u, ViThread::kStackTop,
+                                  ViThread::kPriority);
+    f.call<osStartThread_zadove>(ViThread::kThread);
 }
 
 GAME_FUNC(0x80071974, 0x198) {
@@ -48,23 +51,23 @@ GAME_FUNC(0x80071974, 0x198) {
     ZadoveStackFrame frame(ctx, 8);
     uint32_t shown = 0;
     for (;;) {
-        f.call<osRecvMesg_zadove>(kDisplayQueue, frame.addr(0), kBlock);
-        uint32_t rec = rd<uint32_t>(rdram, frame.addr(0));
-        if (rec != 0 && rd<int32_t>(rdram, kResetFlag) == 0) {
-            uint32_t pixels = rd<uint32_t>(rdram, rec + frame::kPixels);
-            wr<uint8_t>(rdram, rec + frame::kCounted, 0);
-            f.call<osViBlack_zadove>(rd<int32_t>(rdram, kBlackFlag) != 0 ? 1u : 0u);
+        f.call<osRecvMesg_zadove>(ViThread::kDisplayQueue, frame.addr(0), OSMesgQueue::kBlock);
+        uint32_t rec = f.rd<uint32_t>(frame.addr(0));
+        if (rec != 0 && f.get(IrqGlobals::reset_state) == 0) {
+            uint32_t pixels = f.get(rec, FrameRecord::pixels);
+            f.set(rec, FrameRecord::retraces_counted, 0);
+            f.call<osViBlack_zadove>(f.get(ViThread::black) != 0 ? 1u : 0u);
             f.call<osViSwapBuffer_zadove>(pixels);
-            f.call<Fault_SetFramebuffer>(pixels, U32(rd<uint16_t>(rdram, rec + frame::kWidth)),
-                        static_cast<uint32_t>(kFramebufferBits));
+            f.call<Fault_SetFramebuffer>(pixels, U32(f.get(rec, FrameRecord::width)),
+                                         static_cast<uint32_t>(ViThread::kFramebufferBits));
             while (U32(f.call<osViGetCurrentFramebuffer_zadove>()) != pixels) wait_retrace(rdram, ctx);
             // The retrace that showed it counts as the first.
-            uint32_t count = rd<uint8_t>(rdram, rec + frame::kCounted) + 1u;
-            wr<uint8_t>(rdram, rec + frame::kCounted, static_cast<uint8_t>(count));
-            while (count < rd<uint8_t>(rdram, rec + frame::kRetraces)) {
+            uint32_t count = f.get(rec, FrameRecord::retraces_counted) + 1u;
+            f.set(rec, FrameRecord::retraces_counted, static_cast<uint8_t>(count));
+            while (count < f.get(rec, FrameRecord::retraces)) {
                 wait_retrace(rdram, ctx);
                 count++;
-                wr<uint8_t>(rdram, rec + frame::kCounted, static_cast<uint8_t>(count));
+                f.set(rec, FrameRecord::retraces_counted, static_cast<uint8_t>(count));
             }
         } else {
             f.call<osViBlack_zadove>(1u);
@@ -84,53 +87,52 @@ GAME_FUNC(0x80071878, 0x88) {
     Frame f(rdram, ctx);
     int32_t count = f.arg_s32(0);
     uint32_t table = f.arg_u32(1);
-    uint32_t gfx = rd<uint32_t>(rdram, kGfxContextPtr);
+    uint32_t gfx = f.get(FrameBuild::context);
     if (gfx != 0) {
-        wr<uint16_t>(rdram, gfx + kCtxWidth, rd<uint16_t>(rdram, table + frame::kWidth));
-        wr<uint16_t>(rdram, gfx + kCtxHeight, rd<uint16_t>(rdram, table + frame::kHeight));
+        f.set(gfx, GfxContext::width, f.get(table, FrameRecord::width));
+        f.set(gfx, GfxContext::height, f.get(table, FrameRecord::height));
     }
     for (int32_t i = 0; i < count; i++) {
-        f.call<func_8007180C>(table + frame::kSize * static_cast<uint32_t>(i));
-        add_s32(rdram, kRegistered, 1);
+        f.call<func_8007180C>(table + FrameRecord::kSize * static_cast<uint32_t>(i));
+        add(rdram, ViThread::registered, 1);
     }
 }
 
 GAME_FUNC(0x80071760, 0x5C) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, 8);
-    f.call<osRecvMesg_zadove>(kPoolQueue, frame.addr(0), kBlock);
-    uint32_t rec = rd<uint32_t>(rdram, frame.addr(0));
-    if (on_main_thread(rdram, ctx)) add_s32(rdram, kMainTaken, 1);
-    f.ret(static_cast<int32_t>(rec));
+    f.call<osRecvMesg_zadove>(ViThread::kPoolQueue, frame.addr(0), OSMesgQueue::kBlock);
+    uint32_t rec = f.rd<uint32_t>(frame.addr(0));
+    if (on_main_thread(rdram, ctx)) add(rdram, ViThread::main_taken, 1);
+    f.ret(rec);
 }
 
 GAME_FUNC(0x8007180C, 0x50) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
-    f.call<osSendMesg_zadove>(kPoolQueue, rec, kBlock);
-    if (on_main_thread(rdram, ctx)) add_s32(rdram, kMainTaken, -1);
+    f.call<osSendMesg_zadove>(ViThread::kPoolQueue, rec, OSMesgQueue::kBlock);
+    if (on_main_thread(rdram, ctx)) add(rdram, ViThread::main_taken, -1);
 }
 
 GAME_FUNC(0x800717BC, 0x50) {
     Frame f(rdram, ctx);
     uint32_t rec = f.arg_u32(0);
-    f.call<osJamMesg_zadove>(kPoolQueue, rec, kBlock);
-    if (on_main_thread(rdram, ctx)) add_s32(rdram, kMainTaken, -1);
+    f.call<osJamMesg_zadove>(ViThread::kPoolQueue, rec, OSMesgQueue::kBlock);
+    if (on_main_thread(rdram, ctx)) add(rdram, ViThread::main_taken, -1);
 }
 
 GAME_FUNC(0x8007185C, 0x1C) {
     Frame f(rdram, ctx);
-    f.ret(rd<int32_t>(rdram, kRegistered) - rd<int32_t>(rdram, kMainTaken));
+    f.ret(f.get(ViThread::registered) - f.get(ViThread::main_taken));
 }
 
 GAME_FUNC(0x80071900, 0x74) {
     Frame f(rdram, ctx);
-    while (rd<int32_t>(rdram, kRegistered) > 0) {
+    while (f.get(ViThread::registered) > 0) {
         // Sending 0 makes the VI thread give back the record it shows.
-        if (rd<int32_t>(rdram, kRegistered) == 1) f.call<osSendMesg_zadove>(kDisplayQueue, 0u, kBlock);
+        if (f.get(ViThread::registered) == 1)
+            f.call<osSendMesg_zadove>(ViThread::kDisplayQueue, 0u, OSMesgQueue::kBlock);
         f.call<func_80071760>();
-        add_s32(rdram, kRegistered, -1);
+        add(rdram, ViThread::registered, -1);
     }
 }
-
-

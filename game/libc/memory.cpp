@@ -7,17 +7,11 @@
 
 #include "game/os.h"
 #include "game/sections.h"
-#include "game/console_args.h"
-#include "libc/libc.h"
+#include "game/records/division.h"
 
 namespace {
 
-using console_args::set_result;
-
 uint8_t* host(uint8_t* rdram, uint32_t addr) { return zadove_mem::host(rdram, addr); }
-
-uint8_t byte_at(uint8_t* rdram, uint32_t addr) { return rd<uint8_t>(rdram, addr); }
-void set_byte(uint8_t* rdram, uint32_t addr, uint8_t v) { wr<uint8_t>(rdram, addr, v); }
 
 // An n-byte run starting at addr, split into the bytes before the first word
 // boundary, whole words, and the bytes after them.
@@ -32,10 +26,10 @@ Split split(uint32_t addr, uint32_t n) {
 }
 
 void bytes_forward(uint8_t* rdram, uint32_t src, uint32_t dst, uint32_t n) {
-    for (uint32_t i = 0; i < n; i++) set_byte(rdram, dst + i, byte_at(rdram, src + i));
+    for (uint32_t i = 0; i < n; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
 }
 void bytes_backward(uint8_t* rdram, uint32_t src, uint32_t dst, uint32_t n) {
-    for (uint32_t i = n; i-- > 0;) set_byte(rdram, dst + i, byte_at(rdram, src + i));
+    for (uint32_t i = n; i-- > 0;) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
 }
 
 // Short copies and copies between differently aligned areas go byte by byte.
@@ -48,7 +42,7 @@ GAME_NAMED_FUNC(bcopy_zadove, 0x8008C1F0, 0x320) {
     uint32_t src = f.arg_u32(0);
     uint32_t dst = f.arg_u32(1);
     int32_t count = static_cast<int32_t>(f.arg_u32(2));
-    set_result(ctx, dst);
+    f.ret(dst);
     if (count <= 0 || src == dst) return;
     uint32_t n = static_cast<uint32_t>(count);
     // The destination starts inside the source: copy from the end down.
@@ -81,10 +75,10 @@ GAME_NAMED_FUNC(blkclr, 0x80084820, 0xA0) {
     int32_t count = static_cast<int32_t>(f.arg_u32(1));
     if (count <= 0) return;
     Split s = split(addr, static_cast<uint32_t>(count));
-    for (uint32_t i = 0; i < s.head; i++) set_byte(rdram, addr + i, 0);
+    for (uint32_t i = 0; i < s.head; i++) wr<uint8_t>(rdram, addr + i, 0);
     std::memset(host(rdram, addr + s.head), 0, 4 * s.words);
     uint32_t end = s.head + 4 * s.words;
-    for (uint32_t i = 0; i < s.tail; i++) set_byte(rdram, addr + end + i, 0);
+    for (uint32_t i = 0; i < s.tail; i++) wr<uint8_t>(rdram, addr + end + i, 0);
 }
 GAME_ALIAS(_blkclr, blkclr);
 GAME_ALIAS(_bzero, blkclr);
@@ -96,12 +90,12 @@ GAME_NAMED_FUNC(_bcmp, 0x8008B800, 0x110) {
     uint32_t b = f.arg_u32(1);
     int32_t count = static_cast<int32_t>(f.arg_u32(2));
     for (int32_t i = 0; i < count; i++) {
-        if (byte_at(rdram, a + i) != byte_at(rdram, b + i)) {
-            set_result(ctx, 1);
+        if (rd<uint8_t>(rdram, a + i) != rd<uint8_t>(rdram, b + i)) {
+            f.ret(1);
             return;
         }
     }
-    set_result(ctx, 0);
+    f.ret(0);
 }
 GAME_ALIAS(bcmp_zadove, _bcmp);
 
@@ -113,15 +107,15 @@ GAME_ROUTINE(memcpy_zadove) {
     // Upward one byte at a time, so an overlapping copy upward repeats the
     // leading bytes as the console's did.
     bytes_forward(rdram, src, dst, n);
-    set_result(ctx, dst);
+    f.ret(dst);
 }
 
 GAME_ROUTINE(strlen_zadove) {
     Frame f(rdram, ctx);
     uint32_t s = f.arg_u32(0);
     uint32_t n = 0;
-    while (byte_at(rdram, s + n) != 0) n++;
-    set_result(ctx, n);
+    while (rd<uint8_t>(rdram, s + n) != 0) n++;
+    f.ret(n);
 }
 
 GAME_ROUTINE(strchr_zadove) {
@@ -129,13 +123,13 @@ GAME_ROUTINE(strchr_zadove) {
     uint32_t s = f.arg_u32(0);
     uint8_t c = static_cast<uint8_t>(f.arg_u32(1));
     for (;; s++) {
-        uint8_t b = byte_at(rdram, s);
+        uint8_t b = rd<uint8_t>(rdram, s);
         if (b == c) {
-            set_result(ctx, s);
+            f.ret(s);
             return;
         }
         if (b == 0) {
-            set_result(ctx, 0);
+            f.ret(0);
             return;
         }
     }
@@ -145,6 +139,7 @@ namespace {
 // Neither division routine is in the function table, so their trap reports
 // carry no address of their own.
 constexpr uint32_t kDivisionTrapVram = 0;
+
 }  // namespace
 
 GAME_ROUTINE(ldiv_zadove) {
@@ -155,23 +150,21 @@ GAME_ROUTINE(ldiv_zadove) {
     // The console's divide traps on both; the host's would raise SIGFPE.
     if (den == 0 || (num == INT32_MIN && den == -1)) do_break(kDivisionTrapVram);
     int32_t quot = num / den;
-    wr<int32_t>(rdram, result, quot);
-    wr<int32_t>(rdram, result + 4, num - quot * den);
-    set_result(ctx, result);
+    f.set(result, game::LdivResult::quot, quot);
+    f.set(result, game::LdivResult::rem, num - quot * den);
+    f.ret(result);
 }
 
 GAME_ROUTINE(lldiv_zadove) {
     Frame f(rdram, ctx);
     uint32_t result = f.arg_u32(0);
     // 64-bit arguments take even/odd pairs: r6:r7 and sp + 16.
-    uint64_t num = (static_cast<uint64_t>(f.arg_u32(2)) << 32) | f.arg_u32(3);
-    uint64_t den = (static_cast<uint64_t>(f.arg_u32(4)) << 32) | f.arg_u32(5);
-    f.call<__ll_div_zadove>(zadove_u64{num}, zadove_u64{den});
-    uint64_t quot = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
-    f.call<__ll_mul_zadove>(zadove_u64{quot}, zadove_u64{den});
-    uint64_t prod = (static_cast<uint64_t>(static_cast<uint32_t>(ctx->r2)) << 32) | static_cast<uint32_t>(ctx->r3);
-    wr<uint64_t>(rdram, result, quot);
-    wr<uint64_t>(rdram, result + 8, num - prod);
-    set_result(ctx, result);
+    uint64_t num = f.arg_u64(2);
+    uint64_t den = f.arg_u64(4);
+    const uint64_t quot = f.call_u64<__ll_div_zadove>(zadove_u64{num}, zadove_u64{den});
+    const uint64_t prod = f.call_u64<__ll_mul_zadove>(zadove_u64{quot}, zadove_u64{den});
+    f.set(result, game::LldivResult::quot, quot);
+    f.set(result, game::LldivResult::rem, num - prod);
+    f.ret(result);
 }
 

@@ -202,12 +202,12 @@ GAME_FUNC(0x800492C0, 0x58) {
     Frame f(rdram, ctx);
     const int32_t code = f.arg_s32(0);
     const uint32_t cam = f.get(kGlobals, GameGlobals::camera);
-    ZadoveStackFrame frame(ctx, 16);
+    ZadoveStackFrame frame(ctx, StageTriggerBlock::kSize);
     const uint32_t block = frame.addr(0);
-    f.wr<uint32_t>(frame.addr(0), f.rd<uint32_t>(CameraRecord::centre.at(cam, 0)));
-    f.wr<uint32_t>(frame.addr(4), f.rd<uint32_t>(CameraRecord::centre.at(cam, 1)));
-    f.wr<int32_t>(frame.addr(8), static_cast<int32_t>(f.get(cam, CameraRecord::centre[2])));
-    f.wr<int32_t>(frame.addr(12), code);
+    f.wr<uint32_t>(StageTriggerBlock::x.at(block), f.rd<uint32_t>(CameraRecord::centre.at(cam, 0)));
+    f.wr<uint32_t>(StageTriggerBlock::y.at(block), f.rd<uint32_t>(CameraRecord::centre.at(cam, 1)));
+    f.set(block, StageTriggerBlock::depth, static_cast<int32_t>(f.get(cam, CameraRecord::centre[2])));
+    f.set(block, StageTriggerBlock::code, code);
     const uint32_t services = f.get(kGlobals, GameGlobals::service_registry);
     const uint32_t hook = f.rd<uint32_t>(f.get(services, ObjList::slots) + 4 * ServiceRegistry::kStageHookSlot);
     f.ret(f.call_addr(hook, block));

@@ -27,12 +27,11 @@ constexpr Stop kReleaseTwice{0x800B0520, 1324};
 constexpr Stop kReleasedFull{0x800B0530, 1344};
 // The work-memory and state-byte checks belong to a source file whose name
 // string lies among the object core's strings; its exact address is not
-// known, so they share this one. The lines are the game's.
-constexpr uint32_t kRecordFile = 0x800B0610u;
-constexpr Stop kWorkReleaseNone{kRecordFile, 540};
-constexpr Stop kWorkAddress{kRecordFile, 582};
-constexpr Stop kWorkTaken{kRecordFile, 591};
-constexpr Stop kStateOfFreeRecord{kRecordFile, 0};
+// known, so they share one. The lines are the game's.
+constexpr Stop kWorkReleaseNone{0x800B0610, 540};
+constexpr Stop kWorkAddress{0x800B0610, 582};
+constexpr Stop kWorkTaken{0x800B0610, 591};
+constexpr Stop kStateOfFreeRecord{0x800B0610, 0};
 
 uint32_t main_record(int i) { return ObjectRecords::kAddress + GameObject::kSize * static_cast<uint32_t>(i); }
 uint32_t free_list() { return ObjListSet::free_records.at(ObjListSet::kAddress); }

@@ -70,8 +70,8 @@ GAME_FUNC(0x8006D508, 0x4C) {
     clear(f, rec, StageDesc::kSize);
     f.set(rec, StageDesc::code, StageDesc::kFree);
     f.set(rec, StageDesc::lists, StageDesc::list_header.at(rec));
-    f.set(rec, StageDesc::list_header, rec + StageDesc::kHeader);
-    f.set(rec + StageDesc::kHeader, StagePlacementList::placements, rec + StageDesc::kPlacements);
+    f.set(rec, StageDesc::list_header, StageDesc::header.at(rec));
+    f.set(StageDesc::header.at(rec), StagePlacementList::placements, StageDesc::placements.at(rec));
 }
 
 // func_8006DF14(set): the descriptor set at game start, every resident
@@ -81,10 +81,10 @@ GAME_FUNC(0x8006DF14, 0xB0) {
     const uint32_t set = f.arg_u32(0);
     clear(f, set, StageDescSet::kSize);
     f.set(set, StageDescSet::table, StageDescSet::kDefaultTable);
-    clear(f, StageDescSet::kSlots, 4 * StageDescSet::kSlotCount);
-    f.call<func_80058110>(StageDescSet::registry.at(set), StageDescSet::kSlots, StageDescSet::kSlotCount);
+    clear(f, StageDescSet::slots.addr, sizeof(uint32_t) * StageDescSet::kSlotCount);
+    f.call<func_80058110>(StageDescSet::registry.at(set), StageDescSet::slots.addr, StageDescSet::kSlotCount);
     for (uint32_t i = 0; i < StageDescSet::kSlotCount; i++) {
-        const uint32_t rec = StageDescSet::kRecords + StageDesc::kSize * i;
+        const uint32_t rec = StageDescSet::records.at(i);
         f.call<func_8006D508>(rec);
         f.call<func_80057B28>(StageDescSet::registry.at(set), i, rec);
     }
@@ -253,7 +253,7 @@ GAME_FUNC(0x8006DA0C, 0xE8) {
     if (rec == 0) {
         const uint32_t entry = f.get(set, StageDescSet::table) + StageDescTableEntry::kSize * code;
         rec = static_cast<uint32_t>(f.call<func_8006D59C>(f.get(entry, StageDescTableEntry::kind)));
-        f.call<func_8006D85C>(rec + StageDesc::kHead, f.get(entry, StageDescTableEntry::head));
+        f.call<func_8006D85C>(StageDesc::head.at(rec), f.get(entry, StageDescTableEntry::head));
         if (entry_mode(f) && !stage_pending(f) && extra_entry(f) != 0) f.hung_up(StageDescSet::kSourceFile, 472);
         f.set(rec, StageDesc::code, code);
     }

@@ -20,7 +20,7 @@ uint32_t current_set(const Frame& f) { return f.get(kGlobals, GameGlobals::stage
 uint32_t room_of(uint32_t set, uint32_t k) { return StageRoomSet::rooms.at(set, k); }
 uint32_t room_list(uint32_t room) { return StageRoom::list.at(room); }
 int16_t cursor(const Frame& f) { return f.get(StageRooms::kReturnPointList, ObjList::write); }
-uint32_t point(uint32_t i) { return StageRooms::kReturnPoints + ReturnPoint::kSize * i; }
+uint32_t point(uint32_t i) { return StageRooms::return_points.at(i); }
 bool is_player(const Frame& f, uint32_t o) { return f.get(o, GameObject::kind_code) == ObjId::kPlayerKind; }
 
 }  // namespace
@@ -30,8 +30,8 @@ using namespace game::stage;
 
 GAME_FUNC(0x8005D518, 0x90) {
     Frame f(rdram, ctx);
-    f.call<func_80058110>(StageRooms::kReturnPointList, StageRooms::kReturnPointSlots, ReturnPoint::kCount);
-    f.call<func_80065728>(StageRooms::kReturnPoints, ReturnPoint::kSize * ReturnPoint::kCount, 0);
+    f.call<func_80058110>(StageRooms::kReturnPointList, StageRooms::return_point_slots.addr, ReturnPoint::kCount);
+    f.call<func_80065728>(StageRooms::return_points.addr, ReturnPoint::kSize * ReturnPoint::kCount, 0);
     for (uint32_t i = 0; i < ReturnPoint::kCount; i++) f.call<func_80057B28>(StageRooms::kReturnPointList, i, point(i));
 }
 
@@ -39,11 +39,11 @@ GAME_FUNC(0x8005D420, 0xF8) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0);
     f.call<func_80065728>(holder, StageRooms::kClearBytes, 0);
-    const uint32_t set = GameGlobals::stage_room_sets.at(kGlobals) +
-                         StageRoomSet::kSize * f.get(kGlobals, GameGlobals::play_index);
+    const uint32_t set =
+        GameGlobals::stage_room_sets.at(kGlobals, static_cast<uint32_t>(f.get(kGlobals, GameGlobals::play_index)));
     f.wr<uint32_t>(holder, set);
     for (uint32_t k = 0; k < StageRoomSet::kRooms; k++) {
-        f.call<func_80058110>(room_list(room_of(set, k)), StageRooms::kRoomSlots + StageRooms::kRoomSlotStride * k,
+        f.call<func_80058110>(room_list(room_of(set, k)), StageRooms::room_slots.at(StageRoom::kCapacity * k),
                               StageRoom::kCapacity);
     }
     f.call<func_8005D518>();
@@ -100,10 +100,9 @@ GAME_FUNC(0x8005D730, 0xC4) {
     for (;;) {
         const uint32_t o = static_cast<uint32_t>(f.call<func_8005D29C>(set));
         if (o == 0) break;
-        // The result is a count and the objects after it.
-        const int16_t n = f.rd<int16_t>(result);
-        f.wr<uint32_t>(result + 4 + 4 * static_cast<uint32_t>(n), o);
-        f.wr<int16_t>(result, static_cast<int16_t>(n + 1));
+        const int16_t n = f.get(result, CollectedObjects::count);
+        CollectedObjects::objects.set(rdram, result, static_cast<uint32_t>(n), o);
+        f.set(result, CollectedObjects::count, static_cast<int16_t>(n + 1));
         if (is_player(f, o)) f.call_addr(StageRooms::kResetModelAngles, o);
     }
 }

@@ -20,7 +20,7 @@ uint32_t desc_set() { return GameGlobals::stage_descs.at(G); }
 
 // The camera word of a stage number, into the current camera.
 void set_camera_word(const Frame& f, int32_t stage) {
-    const int32_t word = f.rd<int32_t>(StageData::kCameraWords + 4 * static_cast<uint32_t>(stage));
+    const int32_t word = StageData::camera_words.get(f.rdram, static_cast<uint32_t>(stage));
     f.set(f.get(G, GameGlobals::camera), CameraRecord::stage_camera_word, word);
 }
 
@@ -77,7 +77,7 @@ GAME_FUNC(0x8006D0F4, 0xCC) {
                           StageData::kRecordTemplateSize);
     for (uint32_t k = 0; k < decltype(GameGlobals::per_stage_records)::count; k++) {
         f.wr<uint8_t>(GameGlobals::per_stage_records.at(G, k) + StageStart::kStageRecordByte,
-                      f.rd<uint8_t>(StageData::kStageRows + 4 * static_cast<uint32_t>(stage) + k));
+                      StageRow::record_bytes.get(f.rdram, StageData::rows.at(static_cast<uint32_t>(stage)), k));
     }
     fill(f, GameGlobals::stage_words, 0);
     f.set(G, GameGlobals::pending_entry, 0);

@@ -1,21 +1,77 @@
 // Code sections and the address -> function map behind every indirect call.
 #include "zadove/overlays.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-struct IdentityHash {
-    size_t operator()(int32_t v) const noexcept { return static_cast<uint32_t>(v); }
+// Console address -> function. Every call of translated code through an
+// address lands here, so the common case is one load: RDRAM, where all game
+// code and overlays live, is a flat table of one slot per word, reserved
+// once and backed only where functions are (untouched pages stay shared
+// zero pages). Addresses elsewhere (named entries, patch symbols) are few
+// and go to a hash map.
+class FunctionMap {
+public:
+    FunctionMap() {
+        void* p = ::mmap(nullptr, kSlots * sizeof(zadove_func_ptr), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) {
+            std::fprintf(stderr, "[ZADOVE] could not reserve the function table\n");
+            std::_Exit(1);
+        }
+        slots_ = static_cast<zadove_func_ptr*>(p);
+    }
+
+    zadove_func_ptr find(int32_t vram) const {
+        const uint32_t offset = static_cast<uint32_t>(vram) - kRdramBase;
+        if (offset < kRdramSpan && (offset & 3) == 0) [[likely]] return slots_[offset >> 2];
+        auto it = far_.find(static_cast<uint32_t>(vram));
+        return it != far_.end() ? it->second : nullptr;
+    }
+    void set(int32_t vram, zadove_func_ptr func) {
+        if (zadove_func_ptr* slot = slot_of(vram)) {
+            *slot = func;
+        } else {
+            far_[static_cast<uint32_t>(vram)] = func;
+        }
+    }
+    void erase(int32_t vram) {
+        if (zadove_func_ptr* slot = slot_of(vram)) {
+            *slot = nullptr;
+        } else {
+            far_.erase(static_cast<uint32_t>(vram));
+        }
+    }
+    // Gives the table's pages back: the next lookups read zero pages again.
+    void clear() {
+        ::madvise(slots_, kSlots * sizeof(zadove_func_ptr), MADV_DONTNEED);
+        far_.clear();
+    }
+
+private:
+    static constexpr uint32_t kRdramBase = 0x80000000;
+    static constexpr uint32_t kRdramSpan = 0x00800000;
+    static constexpr size_t kSlots = kRdramSpan / 4;
+
+    zadove_func_ptr* slot_of(int32_t vram) {
+        const uint32_t offset = static_cast<uint32_t>(vram) - kRdramBase;
+        return offset < kRdramSpan && (offset & 3) == 0 ? &slots_[offset >> 2] : nullptr;
+    }
+
+    zadove_func_ptr* slots_ = nullptr;
+    std::unordered_map<uint32_t, zadove_func_ptr> far_;
 };
 
 zadove::overlays::overlay_section_table_data_t sections_info{};
 zadove::overlays::overlays_by_index_t overlays_info{};
 
 std::unordered_map<uint32_t, uint16_t> code_sections_by_rom;
-std::unordered_map<int32_t, zadove_func_ptr, IdentityHash> func_map;
+FunctionMap func_map;
 
 struct LoadedSection {
     int32_t loaded_ram_addr;
@@ -63,20 +119,20 @@ void init_overlays() {
         code_sections_by_rom[s.rom_addr] = static_cast<uint16_t>(i);
     }
 
-    for_each_patch_function([](int32_t vram, zadove_func_ptr func) { func_map[vram] = func; });
-    zadove::gen::for_each_named_entry([](int32_t vram, zadove_func_ptr func) { func_map[vram] = func; });
+    for_each_patch_function([](int32_t vram, zadove_func_ptr func) { func_map.set(vram, func); });
+    zadove::gen::for_each_named_entry([](int32_t vram, zadove_func_ptr func) { func_map.set(vram, func); });
 }
 
 void load_overlay(size_t position, int32_t ram) {
     const SectionTableEntry& section = sections_info.code_sections[position];
     for (size_t f = 0; f < section.num_funcs; f++) {
-        func_map[static_cast<int32_t>(ram + section.funcs[f].offset)] = section.funcs[f].func;
+        func_map.set(static_cast<int32_t>(ram + section.funcs[f].offset), section.funcs[f].func);
     }
     loaded_sections.push_back({ram, position});
     section_addresses[section.index] = ram;
 }
 
-void add_loaded_function(int32_t ram, zadove_func_ptr func) { func_map[ram] = func; }
+void add_loaded_function(int32_t ram, zadove_func_ptr func) { func_map.set(ram, func); }
 
 bool get_func_entry_by_section_index_function_offset(uint16_t position, uint32_t offset, FuncEntry& out) {
     if (position >= sections_info.num_code_sections) {
@@ -218,9 +274,8 @@ extern "C" void unload_overlays(int32_t ram, uint32_t size) {
 }
 
 extern "C" zadove_func_ptr get_function(int32_t vram) {
-    auto it = func_map.find(vram);
-    if (it != func_map.end()) [[likely]] {
-        return it->second;
+    if (zadove_func_ptr f = func_map.find(vram)) [[likely]] {
+        return f;
     }
     if (missing_function_hook != nullptr) {
         if (zadove_func_ptr f = missing_function_hook(vram)) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "console_threads.h"
+#include "zadove_test/console_threads.h"
 #include "didurarizod/audio_input.h"
 #include "didurarizod/timers.h"
 #include "zadove/nimbo_translation.h"

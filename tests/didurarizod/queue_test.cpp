@@ -2,7 +2,7 @@
 // entry-point thread (no hand-over happens there).
 #include <thread>
 
-#include "console_threads.h"
+#include "zadove_test/console_threads.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/message_queues.h"
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "console_threads.h"
+#include "zadove_test/console_threads.h"
 #include "didurarizod/console_clock.h"
 #include "didurarizod/threads.h"
 

@@ -1,7 +1,7 @@
 // Console time and timers on the Timer Thread.
 #include <thread>
 
-#include "console_threads.h"
+#include "zadove_test/console_threads.h"
 #include "didurarizod/console_clock.h"
 #include "didurarizod/timers.h"
 

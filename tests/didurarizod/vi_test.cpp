@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "console_threads.h"
+#include "zadove_test/console_threads.h"
 #include "didurarizod/console_clock.h"
 #include "didurarizod/events.h"
 #include "didurarizod/renderer.h"

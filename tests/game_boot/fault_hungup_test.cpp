@@ -1,27 +1,24 @@
 #include <gtest/gtest-spi.h>
 
-#include "zadove_test/harness.h"
-
-ZADOVE_FUNC void Fault_HungUp(uint8_t* rdram, zadove_context* ctx);
+#include "game/function.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-using zadove::test::TranslatedTest;
+constexpr uint32_t kFileName = 0x800B0F20;
 
-class FaultHungUpTest : public TranslatedTest {};
+class FaultHungUpTest : public zadove::test::GameTest {};
 
 TEST_F(FaultHungUpTest, ReportsFileAndLineToThePort) {
-    mem().write_string(0x800B0F20, "objManager.c");
-    caller.expect_hungup();
-    caller.call(Fault_HungUp, 0x800B0F20u, 119);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->file, "objManager.c");
-    EXPECT_EQ(caller.hungup()->line, 119);
+    mem().write_string(kFileName, "objManager.c");
+    EXPECT_HUNG_UP(caller.call(Fault_HungUp, kFileName, 119), "objManager.c", 119);
+    // The name string's address is what the game passes.
+    EXPECT_HUNG_UP(caller.call(Fault_HungUp, kFileName, 119), kFileName, 119);
 }
 
 TEST_F(FaultHungUpTest, AnUnexpectedStopFailsTheTest) {
-    mem().write_string(0x800B0F20, "heap.c");
-    EXPECT_NONFATAL_FAILURE(caller.call(Fault_HungUp, 0x800B0F20u, 7), "Fault_HungUp(\"heap.c\", 7)");
+    mem().write_string(kFileName, "heap.c");
+    EXPECT_NONFATAL_FAILURE(caller.call(Fault_HungUp, kFileName, 7), "Fault_HungUp(\"heap.c\", 7)");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <map>
 
 #include "game/sections.h"
-#include "zadove_test/harness.h"
+#include "zadove_test/game_fixture.h"
 
 namespace {
 
-TEST(GameSectionTableTest, NoTwoFunctionsShareAnAddress) {
-    zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(game::kNumSectionNumbers);
+class GameSectionTableTest : public zadove::test::GameTest {};
+
+TEST_F(GameSectionTableTest, NoTwoFunctionsShareAnAddress) {
+    const zadove::gen::AssembledSections& sections = zadove::test::game_section_tables(game::kNumSectionNumbers);
     ASSERT_GE(sections.table.num_code_sections, 1u);
     for (size_t p = 0; p < sections.table.num_code_sections; p++) {
         const SectionTableEntry& s = sections.table.code_sections[p];

@@ -1,8 +1,6 @@
-// Console memory with the game's sections, a camera record, a view record
-// and a stage descriptor in place, and float helpers.
+// The game fixture with a camera record, a view record and a stage
+// descriptor in place, and float bits for arguments passed in integer words.
 #pragma once
-
-#include <cstring>
 
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
@@ -16,12 +14,6 @@ namespace game_camera_test {
 
 using namespace game;
 using zadove::test::FakeFunction;
-
-inline uint32_t fbits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
 
 constexpr uint32_t G = GameGlobals::kAddress;
 
@@ -39,17 +31,7 @@ protected:
         put(kView, ViewRecord::eye[2], 0.0f);
     }
 
-    void setf(uint32_t addr, float v) { mem().write<float>(addr, v); }
-    float getf(uint32_t addr) { return mem().read<float>(addr); }
-    uint32_t word(uint32_t addr) { return mem().read<uint32_t>(addr); }
-    template <class... A>
-    uint32_t run(zadove_func_ptr fn, A... a) {
-        return call_u32(fn, a...);
-    }
-    template <class... A>
-    float run_f(zadove_func_ptr fn, A... a) {
-        return caller.call_f(fn, a...);
-    }
+    static uint32_t bits(float v) { return zadove_float_to_bits(v); }
 };
 
 }  // namespace game_camera_test

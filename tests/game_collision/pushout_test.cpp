@@ -110,6 +110,57 @@ TEST_F(PushOutTest, RightwardWalkContinuesOnlyIntoSolidFirstColumns) {
     EXPECT_EQ(code(0), 0x0100 | kFull);
 }
 
+TEST_F(PushOutTest, EveryWalkGoesOnIntoTheNextTileItsRuleAccepts) {
+    constexpr uint8_t kShape3 = 3;        // full, but open for the filtered leftward walk
+    constexpr uint8_t kHighRows = 6;      // rows 12-15 solid
+    constexpr uint8_t kLeftColumns = 7;   // columns 0-2 solid, on rows 0-7
+    constexpr uint8_t kRightColumns = 8;  // columns 13-15 solid, on rows 0-7
+    shape(kShape3, [](int, int) { return true; });
+    shape(kHighRows, [](int, int r) { return r >= 12; });
+    shape(kLeftColumns, [](int c, int r) { return c <= 2 && r <= 7; });
+    shape(kRightColumns, [](int c, int r) { return c >= 13 && r <= 7; });
+    struct Case {
+        const char* what;
+        zadove_func_ptr driver;
+        float x, y;
+        uint16_t here;            // the probe's tile, at cell (0, y / 16)
+        int next_col, next_row;   // the next tile's cell
+        uint16_t next;
+        float push;
+        uint16_t code_after;
+    };
+    const Case cases[] = {
+        {"up", func_8004AF8C, 3.0f, 46.5f, 0x0100 | kFull, 0, 3, 0x0300 | kLowRows, 7.5f, 0x0300 | kLowRows},
+        {"up, kind bit 0 clear above", func_8004AF8C, 3.0f, 46.5f, 0x0100 | kFull, 0, 3, 0x0200 | kFull, 1.5f,
+         0x0200 | kFull},
+        {"down", func_8004BA14, 3.0f, 33.5f, 0x0200 | kFull, 0, 1, 0x0200 | kHighRows, -6.5f, 0x0200 | kHighRows},
+        {"down, kind bit 1 clear below", func_8004BA14, 3.0f, 33.5f, 0x0200 | kFull, 0, 1, 0x0100 | kHighRows, -2.5f,
+         0x0200 | kFull},
+        {"right", func_8004BDA4, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0100 | kLeftColumns, 5.0f, 0x0100 | kLeftColumns},
+        {"right, shape 4 next", func_8004BDA4, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0100 | kShape4, 2.0f,
+         0x0100 | kFull},
+        {"right, the next tile's own row", func_8004BDA4, 14.0f, 9.0f, 0x0100 | kFull, 1, 0, 0x0100 | kLeftColumns,
+         2.0f, 0x0100 | kFull},
+        {"left", func_8004C13C, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0100 | kRightColumns, -5.5f,
+         0x0100 | kRightColumns},
+        {"left, shape 3 next", func_8004C13C, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0100 | kShape3, -2.5f,
+         0x0100 | kFull},
+        {"right, any kind", func_8004C4D0, 14.0f, 3.0f, 0x0100 | kFull, 1, 0, 0x0000 | kLeftColumns, 5.0f,
+         0x0000 | kLeftColumns},
+        {"left, any kind", func_8004C834, 1.5f, 3.0f, 0x0100 | kFull, -1, 0, 0x0000 | kRightColumns, -5.5f,
+         0x0000 | kRightColumns},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tiles_.clear();
+        tile(0, static_cast<int>(c.y) / 16, c.here);
+        tile(c.next_col, c.next_row, c.next);
+        EXPECT_FLOAT_EQ(caller.call_f(c.driver, kObject, 0, at(c.x, c.y, c.here)), c.push);
+        EXPECT_EQ(code(0), c.code_after);
+        EXPECT_EQ(valid(0), 1);
+    }
+}
+
 TEST_F(PushOutTest, EdgeTestInsideTheBandAndBeyondIt) {
     uint32_t pos = at(4.0f, 3.0f, 0x0100 | kFull);
     caller.call(func_8004CFE4, kObject, 0, zadove_float_to_bits(0.5f), pos);

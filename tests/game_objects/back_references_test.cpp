@@ -1,6 +1,12 @@
+// Back-references, the removal of objects that left the screen, and the
+// stage's one-shot and area triggers with their sounds.
 #include "projection_fixture.h"
 
-namespace objutil_test {
+#include "game/records/back_references.h"
+#include "game/records/object_list.h"
+#include "game/records/save_data.h"
+
+namespace object_utilities_test {
 namespace {
 
 constexpr uint32_t kHolder = 0x80340000;
@@ -10,52 +16,52 @@ using BackReferenceTest = ObjectTest;
 
 TEST_F(BackReferenceTest, DestructionPutsBackWhatTheHolderHeld) {
     mem().write<uint32_t>(kHolder, 0xCAFE);
-    caller.call_addr(0x80048BD8, kObj, kHolder);
+    caller.call(func_80048BD8, kObj, kHolder);
     mem().write<uint32_t>(kHolder, kObj);  // the spawner notes its object
-    caller.call_addr(0x80048CA4, kObj);
+    caller.call(func_80048CA4, kObj);
     EXPECT_EQ(mem().read<uint32_t>(kHolder), 0xCAFEu);
     // With a given value, and with the position behind it.
-    caller.call_addr(0x80048BE8, kObj, kHolder, 0x1234);
-    setf(kObj + o::kWorldX, 5.0f);
-    setf(kObj + o::kWorldY, -6.0f);
-    caller.call_addr(0x80048C64, kObj);
+    caller.call(func_80048BE8, kObj, kHolder, 0x1234);
+    put(kObj, GameObject::world_pos[0], 5.0f);
+    put(kObj, GameObject::world_pos[1], -6.0f);
+    caller.call(func_80048C64, kObj);
     EXPECT_EQ(mem().read<uint32_t>(kHolder), 0x1234u);
-    EXPECT_EQ(f(kHolder + 4), 5.0f);
-    EXPECT_EQ(f(kHolder + 8), -6.0f);
+    EXPECT_EQ(f(kHolder + game::BackReferences::kHolderX), 5.0f);
+    EXPECT_EQ(f(kHolder + game::BackReferences::kHolderY), -6.0f);
 }
 
 TEST_F(BackReferenceTest, NoHolderWritesNothing) {
     MemoryWatch watch;
-    caller.call_addr(0x80048CA4, kObj);
-    caller.call_addr(0x80048C64, kObj);
+    caller.call(func_80048CA4, kObj);
+    caller.call(func_80048C64, kObj);
     EXPECT_TRUE(watch.allow(0x807F0000, 0xFFF0).unchanged_outside_allowed());
 }
 
 TEST_F(BackReferenceTest, HandOverAndRecordWords) {
-    mem().write<uint32_t>(kOther + o::kHolder, kHolder);
-    caller.call_addr(0x80048C00, kObj, kOther);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + o::kHolder), kHolder);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + o::kHolderValue), 0x10020200u);  // the object's own id
-    EXPECT_EQ(mem().read<uint32_t>(kOther + o::kHolder), 0u);
+    put(kOther, GameObject::holder, kHolder);
+    caller.call(func_80048C00, kObj, kOther);
+    EXPECT_EQ(get(kObj, GameObject::holder), kHolder);
+    EXPECT_EQ(get(kObj, GameObject::holder_value), 0x10020200u);  // the object's own id
+    EXPECT_EQ(get(kOther, GameObject::holder), 0u);
 
     mem().write<uint32_t>(kHolder, 9);
-    caller.call_addr(0x80048C2C, kObj, kHolder, 7, 8);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + o::kHolderValue), 9u);
+    caller.call(func_80048C2C, kObj, kHolder, 7, 8);
+    EXPECT_EQ(get(kObj, GameObject::holder_value), 9u);
     EXPECT_EQ(mem().read<uint32_t>(kHolder + 4), 7u);
     EXPECT_EQ(mem().read<uint32_t>(kHolder + 8), 8u);
 }
 
 TEST_F(BackReferenceTest, SubtreeRestoreChoosesThePositionFormOnRequest) {
-    FakeFunction& walk = replace(0x80043E10, "pre-order walk");
-    FakeFunction& release = replace(0x800447C8, "release subtree");
-    caller.call_addr(0x80048CF8, kObj);
-    mem().write<uint32_t>(0x800F8D4C, 1);
-    caller.call_addr(0x80048CF8, kObj);
-    caller.call_addr(0x80048D4C, kObj);
+    FakeFunction& walk = replace<func_80043E10>("pre-order walk");
+    FakeFunction& release = replace<func_800447C8>("release subtree");
+    caller.call(func_80048CF8, kObj);
+    put(GameGlobals::kAddress, GameGlobals::restore_position, 1);
+    caller.call(func_80048CF8, kObj);
+    caller.call(func_80048D4C, kObj);
     ASSERT_EQ(walk.call_count(), 3u);
-    EXPECT_EQ(walk.calls()[0].arg(1), 0x80048CA4u);
-    EXPECT_EQ(walk.calls()[1].arg(1), 0x80048C64u);
-    EXPECT_EQ(walk.calls()[2].arg(1), 0x80048CA4u);
+    EXPECT_EQ(walk.calls()[0].arg(1), game::function_address<func_80048CA4>);
+    EXPECT_EQ(walk.calls()[1].arg(1), game::function_address<func_80048C64>);
+    EXPECT_EQ(walk.calls()[2].arg(1), game::function_address<func_80048CA4>);
     ASSERT_EQ(release.call_count(), 1u);
     EXPECT_EQ(release.last_call().arg(0), kObj);
 }
@@ -63,130 +69,127 @@ TEST_F(BackReferenceTest, SubtreeRestoreChoosesThePositionFormOnRequest) {
 TEST_F(BackReferenceTest, SubtreeRestoresParentsFirstThroughTheRealWalk) {
     small_tree();
     // All four note the same holder: the last one written wins.
-    caller.call_addr(0x80048BE8, kObj, kHolder, 1);
-    caller.call_addr(0x80048BE8, kChildA, kHolder, 2);
-    caller.call_addr(0x80048BE8, kGrandChild, kHolder + 0x10, 3);
-    caller.call_addr(0x80048BE8, kChildB, kHolder, 4);
-    caller.call_addr(0x80048CC0, kObj);
+    caller.call(func_80048BE8, kObj, kHolder, 1);
+    caller.call(func_80048BE8, kChildA, kHolder, 2);
+    caller.call(func_80048BE8, kGrandChild, kHolder + 0x10, 3);
+    caller.call(func_80048BE8, kChildB, kHolder, 4);
+    caller.call(func_80048CC0, kObj);
     EXPECT_EQ(mem().read<uint32_t>(kHolder), 4u);
     EXPECT_EQ(mem().read<uint32_t>(kHolder + 0x10), 3u);
-    caller.call_addr(0x80048CC0, kChildA);
+    caller.call(func_80048CC0, kChildA);
     EXPECT_EQ(mem().read<uint32_t>(kHolder), 2u);
 }
 
 TEST_F(BackReferenceTest, SpawnRecords) {
-    FakeFunction& mark = replace(0x8006D340, "mark in use").does([](uint8_t* rdram, zadove_context* ctx) {
+    FakeFunction& mark = replace<func_8006D340>("mark in use").does([](uint8_t* rdram, zadove_context* ctx) {
         wr<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4), 0xFFFFFFFFu);
     });
     mem().write<uint32_t>(kHolder, 0x40010005);
-    caller.call_addr(0x80048E9C, kObj, kHolder);
-    EXPECT_EQ(mem().read<uint32_t>(0x800D9A80), kHolder);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + o::kHolder), 0u);
+    caller.call(func_80048E9C, kObj, kHolder);
+    EXPECT_EQ(get(game::BackReferences::player_spawn_record), kHolder);
+    EXPECT_EQ(get(kObj, GameObject::holder), 0u);
     EXPECT_EQ(mark.call_count(), 0u);
     mem().write<uint32_t>(kHolder + 0x10, 0x30020001);
-    caller.call_addr(0x80048E9C, kObj, kHolder + 0x10);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + o::kHolder), kHolder + 0x10);
-    EXPECT_EQ(mem().read<uint32_t>(kObj + o::kHolderValue), 0x30020001u);
+    caller.call(func_80048E9C, kObj, kHolder + 0x10);
+    EXPECT_EQ(get(kObj, GameObject::holder), kHolder + 0x10);
+    EXPECT_EQ(get(kObj, GameObject::holder_value), 0x30020001u);
     EXPECT_EQ(mem().read<uint32_t>(kHolder + 0x10), 0xFFFFFFFFu);
 }
 
 class OffScreenTest : public ObjectTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
-        rides = &replace(0x8005F960, "player rides on");
-        on_screen = &replace(0x800591EC, "rectangle on screen");
+        rides = &replace<func_8005F960>("player rides on");
+        on_screen = &replace<func_800591EC>("rectangle on screen");
         routine = &fake(0x80400000, "removal");
     }
     FakeFunction *rides, *on_screen, *routine;
 };
 
 TEST_F(OffScreenTest, OnlyObjectsOnceSeenAreRemoved) {
-    mem().write<int32_t>(kObj + o::kScreenX, -400);
-    mem().write<int32_t>(kObj + o::kScreenY, 12);
-    mem().write<int16_t>(kObj + o::kViewHalfW, 16);
-    mem().write<int16_t>(kObj + o::kViewHalfH, -8);
-    for (int i = 0; i < 3; i++) caller.call_addr(0x80048D74, kObj, 0x80400000u);
+    put(kObj, GameObject::screen_x, -400);
+    put(kObj, GameObject::screen_y, 12);
+    put(kObj, GameObject::view_half_w, 16);
+    put(kObj, GameObject::view_half_h, -8);
+    for (int i = 0; i < 3; i++) caller.call(func_80048D74, kObj, 0x80400000u);
     EXPECT_EQ(routine->call_count(), 0u);
     EXPECT_EQ(on_screen->last_call().arg(0), static_cast<uint32_t>(-400));
     EXPECT_EQ(on_screen->last_call().arg(1), 12u);
     EXPECT_EQ(on_screen->last_call().arg(2), 16u);
     EXPECT_EQ(static_cast<int32_t>(on_screen->last_call().arg(3)), -8);
     on_screen->returns(1);
-    caller.call_addr(0x80048D74, kObj, 0x80400000u);
-    EXPECT_EQ(mem().read<uint8_t>(kObj + o::kSeenOnScreen), 1);
+    caller.call(func_80048D74, kObj, 0x80400000u);
+    EXPECT_EQ(get(kObj, GameObject::seen_on_screen), 1);
     EXPECT_EQ(routine->call_count(), 0u);
     on_screen->returns(0);
-    caller.call_addr(0x80048D74, kObj, 0x80400000u);
+    caller.call(func_80048D74, kObj, 0x80400000u);
     ASSERT_EQ(routine->call_count(), 1u);
     EXPECT_EQ(routine->last_call().arg(0), kObj);
     // What the player stands on is never tested.
     rides->returns(1);
     size_t tests = on_screen->call_count();
-    caller.call_addr(0x80048D74, kObj, 0x80400000u);
+    caller.call(func_80048D74, kObj, 0x80400000u);
     EXPECT_EQ(on_screen->call_count(), tests);
     EXPECT_EQ(routine->call_count(), 1u);
 }
 
 TEST_F(OffScreenTest, RemovalForms) {
-    FakeFunction& release = replace(0x800447C8, "release subtree");
-    FakeFunction& walk = replace(0x80043E10, "pre-order walk");
-    mem().write<uint8_t>(kObj + o::kSeenOnScreen, 1);
-    caller.call_addr(0x80048DE8, kObj);
+    FakeFunction& release = replace<func_800447C8>("release subtree");
+    FakeFunction& walk = replace<func_80043E10>("pre-order walk");
+    put(kObj, GameObject::seen_on_screen, 1);
+    caller.call(func_80048DE8, kObj);
     EXPECT_EQ(release.call_count(), 1u);
     EXPECT_EQ(walk.call_count(), 0u);
-    caller.call_addr(0x80048E0C, kObj);
+    caller.call(func_80048E0C, kObj);
     EXPECT_EQ(walk.call_count(), 1u);  // back-references first
     EXPECT_EQ(release.call_count(), 2u);
 }
 
 TEST_F(OffScreenTest, AreaBoxTestOfTheProjectedPosition) {
-    FakeFunction& project = replace(0x80059040, "project point").does([](uint8_t* rdram, zadove_context* ctx) {
+    FakeFunction& project = replace<func_80059040>("project point").does([](uint8_t* rdram, zadove_context* ctx) {
         wr<int32_t>(rdram, static_cast<uint32_t>(ctx->r4), 123);
         wr<int32_t>(rdram, static_cast<uint32_t>(ctx->r5), 45);
     });
     uint32_t seen_x = 0;
-    FakeFunction& inside = replace(0x80059EBC, "point in area").does([&](uint8_t* rdram, zadove_context* ctx) {
+    FakeFunction& inside = replace<func_80059EBC>("point in area").does([&](uint8_t* rdram, zadove_context* ctx) {
         seen_x = rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4));
     });
-    FakeFunction& release = replace(0x800447C8, "release subtree");
-    replace(0x80043E10, "pre-order walk");
-    setf(kObj + o::kWorldX, 1.0f);
-    setf(kObj + o::kWorldY, 2.0f);
-    setf(kObj + o::kWorldZ, 3.0f);
+    FakeFunction& release = replace<func_800447C8>("release subtree");
+    put(kObj, GameObject::world_pos[0], 1.0f);
+    put(kObj, GameObject::world_pos[1], 2.0f);
+    put(kObj, GameObject::world_pos[2], 3.0f);
     inside.returns(1);
-    caller.call_addr(0x80048E30, kObj);
+    caller.call(func_80048E30, kObj);
     EXPECT_EQ(release.call_count(), 0u);
     EXPECT_EQ(project.last_call().arg(2), bits(1.0f));
     EXPECT_EQ(project.last_call().arg(4), bits(3.0f));
-    EXPECT_EQ(inside.last_call().arg(1), kObj + 0xC0);
+    EXPECT_EQ(inside.last_call().arg(1), GameObject::view_half_w.at(kObj));
     EXPECT_EQ(seen_x, 123u);
     inside.returns(0);
     rides->returns(1);
-    caller.call_addr(0x80048E30, kObj);
+    caller.call(func_80048E30, kObj);
     EXPECT_EQ(release.call_count(), 0u);
     rides->returns(0);
-    caller.call_addr(0x80048E30, kObj);
+    caller.call(func_80048E30, kObj);
     EXPECT_EQ(release.call_count(), 1u);
 }
 
 class StageTriggerTest : public ObjectTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
         constexpr uint32_t kStage = 0x80350000, kStageTable = 0x80350100;
-        mem().write<uint32_t>(0x800F8908, kStage);
-        mem().write<uint32_t>(kStage + 0x10, kStageTable);
-        mem().write<uint32_t>(kStageTable + 0x20, 0x80400100);
+        put(GameGlobals::kAddress, GameGlobals::service_registry, kStage);
+        put(kStage, game::ObjList::slots, kStageTable);
+        mem().write<uint32_t>(kStageTable + 4 * game::ServiceRegistry::kStageHookSlot, 0x80400100);
         hook = &fake(0x80400100, "stage hook").does([this](uint8_t* rdram, zadove_context* ctx) {
-            codes.push_back(rd<int32_t>(rdram, static_cast<uint32_t>(ctx->r4) + 12));
+            codes.push_back(game::StageTriggerBlock::code.get(rdram, static_cast<uint32_t>(ctx->r4)));
             ctx->r2 = accept;
         });
-        start = &replace(0x80067F78, "sound start").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 71 ? 3 : 4; });
-        stop = &replace(0x80067878, "sound stop");
-        update = &replace(0x800678F0, "sound update");
-        mem().write<int16_t>(0x800A05A0, 10);
-        mem().write<int16_t>(0x800A05A4, 10);
+        start = &replace<func_80067F78>("sound start").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r4 == 71 ? 3 : 4; });
+        stop = &replace<func_80067878>("sound stop");
+        update = &replace<func_800678F0>("sound update");
+        put(game::StageTriggers::sound_a, 10);
+        put(game::StageTriggers::sound_b, 10);
     }
     FakeFunction *hook, *start, *stop, *update;
     std::vector<int32_t> codes;
@@ -194,15 +197,15 @@ protected:
 };
 
 TEST_F(StageTriggerTest, HookGetsTheCameraAndTheCode) {
-    setf(kCamera + 0x30, 1.5f);
-    setf(kCamera + 0x34, -2.5f);
-    setf(kCamera + 0x38, -7.9f);
+    put(kCamera, CameraRecord::centre[0], 1.5f);
+    put(kCamera, CameraRecord::centre[1], -2.5f);
+    put(kCamera, CameraRecord::centre[2], -7.9f);
     std::vector<uint32_t> block;
     hook->does([&](uint8_t* rdram, zadove_context* ctx) {
         for (uint32_t i = 0; i < 4; i++) block.push_back(rd<uint32_t>(rdram, static_cast<uint32_t>(ctx->r4) + 4 * i));
         ctx->r2 = 42;
     });
-    EXPECT_EQ(caller.call_addr(0x800492C0, -121), 42u);
+    EXPECT_EQ(caller.call(func_800492C0, -121), 42u);
     EXPECT_EQ(block, (std::vector<uint32_t>{bits(1.5f), bits(-2.5f), static_cast<uint32_t>(-7), static_cast<uint32_t>(-121)}));
 }
 
@@ -214,12 +217,12 @@ TEST_F(StageTriggerTest, TriggerCondition) {
     };
     for (Case c : {Case{0, 0, 0, 3, 0, 1}, Case{1, 0, 0, 3, 0, 0}, Case{0, 5, 0, 3, 0, 0}, Case{0, 0, 1, 3, 0, 0},
                    Case{0, 0, 0, 3, 8, 0}, Case{0, 0, 0, 35, 8, 0}, Case{0, 0, 0, 35, 4, 1}}) {
-        mem().write<uint32_t>(0x800F8B88, c.block);
-        mem().write<uint8_t>(0x800F7EA2, c.mode);
-        mem().write<uint8_t>(0x800F8DFC, c.pause);
-        mem().write<uint8_t>(0x800F8DFD, c.bit_index);
-        mem().write<uint32_t>(0x800F8E5C, c.done_bits);
-        EXPECT_EQ(caller.call_addr(0x80049318), c.result);
+        put(GameGlobals::kAddress, GameGlobals::trigger_block, c.block);
+        put(GameGlobals::kAddress, GameGlobals::game_mode, c.mode);
+        put(GameGlobals::kAddress, GameGlobals::trigger_pause, c.pause);
+        put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, c.bit_index);
+        put(GameGlobals::save_area.at(GameGlobals::kAddress), game::SaveArea::progress_flags, c.done_bits);
+        EXPECT_EQ(caller.call(func_80049318), c.result);
     }
 }
 
@@ -229,15 +232,19 @@ TEST_F(StageTriggerTest, RefusedOneShotIsOfferedAgainAndAcceptedOnceOnly) {
         int32_t code;
         bool by_mode;
     };
-    for (Trigger t : {Trigger{0x800495D4, 0x800A05B0, -121, false}, Trigger{0x80049624, 0x800A05B4, -137, false},
-                      Trigger{0x80049674, 0x800A05B8, -155, false}, Trigger{0x800496D4, 0x800A05BC, -159, false},
-                      Trigger{0x80049724, 0x800F8E0D, -115, true}, Trigger{0x8004977C, 0x800F8E0E, -120, true},
-                      Trigger{0x800497D4, 0x800F8E0F, -172, true}}) {
+    using game::StageTriggers;
+    const uint32_t mode_flags = GameGlobals::one_shot_flags.at(GameGlobals::kAddress);
+    for (Trigger t : {Trigger{0x800495D4, StageTriggers::flags.at(0), -121, false},
+                      Trigger{0x80049624, StageTriggers::flags.at(1), -137, false},
+                      Trigger{0x80049674, StageTriggers::flags.at(2), -155, false},
+                      Trigger{0x800496D4, StageTriggers::flags.at(3), -159, false},
+                      Trigger{0x80049724, mode_flags, -115, true}, Trigger{0x8004977C, mode_flags + 1, -120, true},
+                      Trigger{0x800497D4, mode_flags + 2, -172, true}}) {
         codes.clear();
-        mem().write<uint8_t>(0x800F7EA2, t.by_mode ? 0 : 5);  // condition off
+        put(GameGlobals::kAddress, GameGlobals::game_mode, t.by_mode ? 0 : 5);  // condition off
         caller.call_addr(t.fn);
         EXPECT_TRUE(codes.empty()) << std::hex << t.fn;
-        mem().write<uint8_t>(0x800F7EA2, t.by_mode ? 5 : 0);
+        put(GameGlobals::kAddress, GameGlobals::game_mode, t.by_mode ? 5 : 0);
         accept = 0;
         caller.call_addr(t.fn);
         caller.call_addr(t.fn);
@@ -249,17 +256,17 @@ TEST_F(StageTriggerTest, RefusedOneShotIsOfferedAgainAndAcceptedOnceOnly) {
         EXPECT_EQ(mem().read<uint8_t>(t.flag), 1);
     }
     // The progress limit of the third one.
-    mem().write<uint8_t>(0x800F7EA2, 0);
-    mem().write<uint8_t>(0x800A05B8, 0);
-    mem().write<int32_t>(0x800F89D0, 29);
+    put(GameGlobals::kAddress, GameGlobals::game_mode, 0);
+    put(game::StageTriggers::flags[2], 0);
+    put(GameGlobals::kAddress, GameGlobals::stage_counter, 29);
     codes.clear();
-    caller.call_addr(0x80049674);
+    caller.call(func_80049674);
     EXPECT_TRUE(codes.empty());
 }
 
 TEST_F(StageTriggerTest, AreaTriggersOncePerStayWithTheirSounds) {
     accept = 0;  // the area triggers do not care
-    for (int32_t code : {29, 29, 3, 29}) caller.call_addr(0x800494C4, code);
+    for (int32_t code : {29, 29, 3, 29}) caller.call(func_800494C4, code);
     EXPECT_EQ(codes, (std::vector<int32_t>{-154, -154}));
     // Sound 71 started on entering, stopped on leaving, started again.
     EXPECT_EQ(start->call_count(), 2u);
@@ -270,27 +277,27 @@ TEST_F(StageTriggerTest, AreaTriggersOncePerStayWithTheirSounds) {
     ASSERT_EQ(stop->call_count(), 1u);
     EXPECT_EQ(stop->last_call().arg(0), 71u);
     EXPECT_EQ(stop->last_call().arg(1), 3u);
-    EXPECT_EQ(mem().read<int16_t>(0x800A05A0), 3);
+    EXPECT_EQ(get(game::StageTriggers::sound_a), 3);
 
     codes.clear();
-    for (int32_t code : {25, 26, 28, 29, 25}) caller.call_addr(0x80049524, code);
+    for (int32_t code : {25, 26, 28, 29, 25}) caller.call(func_80049524, code);
     EXPECT_EQ(codes, (std::vector<int32_t>{-125, -125}));
     EXPECT_EQ(start->calls()[2].arg(0), 91u);
     EXPECT_EQ(start->call_count(), 4u);  // 25 starts, 26 and 28 keep it, 29 stops, 25 starts
     EXPECT_EQ(stop->last_call().arg(0), 91u);
 
-    caller.call_addr(0x800493F4);
-    EXPECT_EQ(mem().read<int16_t>(0x800A05A0), 10);
-    EXPECT_EQ(mem().read<int16_t>(0x800A05A4), 10);
+    caller.call(func_800493F4);
+    EXPECT_EQ(get(game::StageTriggers::sound_a), 10);
+    EXPECT_EQ(get(game::StageTriggers::sound_b), 10);
     size_t stops = stop->call_count();
-    caller.call_addr(0x800493F4);  // nothing left to stop
+    caller.call(func_800493F4);  // nothing left to stop
     EXPECT_EQ(stop->call_count(), stops);
     codes.clear();
-    caller.call_addr(0x800495AC, 1);  // leaving clears both flags
-    caller.call_addr(0x800495AC, 29);
-    caller.call_addr(0x800495AC, 25);
+    caller.call(func_800495AC, 1);  // leaving clears both flags
+    caller.call(func_800495AC, 29);
+    caller.call(func_800495AC, 25);
     EXPECT_EQ(codes, (std::vector<int32_t>{-154, -125}));
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

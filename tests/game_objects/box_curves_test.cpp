@@ -1,9 +1,10 @@
-#include <memory>
+// Box overlaps and outcodes, curves, and the matrix builders over the matrix
+// library.
 #include <string>
 
 #include "math_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 constexpr uint32_t kOut = 0x80200000;
@@ -69,9 +70,9 @@ TEST_F(CurveTest, BezierWeights) {
 }
 
 TEST_F(CurveTest, SplineWeightsClampT) {
-    setf(0x800B0EF8, 1.0f / 6.0f);
-    setf(0x800B0EFC, 2.0f / 3.0f);
-    setf(0x800B0F00, 1.0f / 6.0f);
+    put(ObjectMathData::spline_outer_first, 1.0f / 6.0f);
+    put(ObjectMathData::spline_inner, 2.0f / 3.0f);
+    put(ObjectMathData::spline_outer_last, 1.0f / 6.0f);
     caller.call(func_800667D4, 0.0f, kOut);
     std::vector<float> at0 = floats(kOut, 4);
     EXPECT_EQ(at0, (std::vector<float>{1.0f / 6.0f, 2.0f / 3.0f, 0.5f - 1.0f + 2.0f / 3.0f, 0.0f}));
@@ -162,8 +163,12 @@ TEST_F(MatrixTest, RowRotationByNinetyDegreesSwapsWithOneSign) {
 class MtxBuilderTest : public MathTest {
 protected:
     void SetUp() override {
-        MathTest::SetUp();
-        for (int i = 0; i < 9; i++) setf(0x800B0ED4 + 4 * i, float(i + 2));
+        // The three factor triples, 2 to 10 in their order in the game data.
+        for (uint32_t i = 0; i < 3; i++) {
+            put(ObjectMathData::euler_factors[i], float(i + 2));
+            put(ObjectMathData::pose_factors[i], float(i + 5));
+            put(ObjectMathData::pose_offset_factors[i], float(i + 8));
+        }
         auto rec = [this](const char* name) {
             return [this, name](uint8_t*, zadove_context* ctx) {
                 std::string s = name;
@@ -176,15 +181,14 @@ protected:
                 EXPECT_EQ(static_cast<uint32_t>(ctx->r4), kM);
             };
         };
-        // Fakes register after the section table is installed.
-        const std::pair<uint32_t, const char*> lib[] = {
-            {0x8007FF58, "x"}, {0x8007FF0C, "y"}, {0x8007FEC8, "z"}, {0x8007FFF0, "t"}, {0x8007FE74, "s"}};
-        for (auto [addr, name] : lib) {
-            fakes.push_back(std::make_unique<FakeFunction>(addr, name, zadove::test::ReplacesTranslation));
-            fakes.back()->does(rec(name));
-        }
+        // The library's rotations about x, y and z, translation and scale,
+        // in place of the real ones: the order of the calls is the result.
+        replace<func_8007FF58>("x").does(rec("x"));
+        replace<func_8007FF0C>("y").does(rec("y"));
+        replace<func_8007FEC8>("z").does(rec("z"));
+        replace<func_8007FFF0>("t").does(rec("t"));
+        replace<func_8007FE74>("s").does(rec("s"));
     }
-    std::vector<std::unique_ptr<FakeFunction>> fakes;
     std::vector<std::string> log;
 };
 
@@ -218,4 +222,4 @@ TEST_F(MtxBuilderTest, PoseBuildersOrder) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -4,18 +4,18 @@
 namespace objects_test {
 namespace {
 
-namespace H = game::objects::heap;
+// The name of the fill check's source file.
+constexpr uint32_t kFillCheckFile = 0x800B0DA0;
 
 class HeapTest : public ObjectsTest {
 protected:
-    void SetUp() override {
-        ObjectsTest::SetUp();
-        caller.call(func_80064BAC);
-    }
+    HeapTest() { caller.call(func_80064BAC); }
     uint32_t front(uint32_t n) { return static_cast<uint32_t>(caller.call(func_80064D1C, n)); }
     uint32_t back(uint32_t n) { return static_cast<uint32_t>(caller.call(func_80064DD0, n)); }
     void release(uint32_t p) { caller.call(func_80064E84, p); }
-    uint32_t block_size(uint32_t p) { return mem().read<uint32_t>(p - 16 + H::kSize); }
+    // The header in front of the data a caller was given.
+    static uint32_t header(uint32_t p) { return p - HeapBlockHeader::kSize; }
+    uint32_t block_size(uint32_t p) { return get(header(p), HeapBlockHeader::size); }
     uint32_t free_bytes() { return static_cast<uint32_t>(caller.call(func_8006502C)); }
     uint32_t used_bytes() { return static_cast<uint32_t>(caller.call(func_80064FEC)); }
     uint32_t free_blocks() { return static_cast<uint32_t>(caller.call(func_80065060)); }
@@ -25,8 +25,8 @@ TEST_F(HeapTest, SetUpLeavesOneFreeBlockOfTheWholeArena) {
     EXPECT_EQ(free_bytes(), 2066256u);
     EXPECT_EQ(used_bytes(), 0u);
     EXPECT_EQ(free_blocks(), 1u);
-    EXPECT_EQ(mem().read<uint32_t>(H::kSentinel + H::kNext), H::kArenaStart);
-    EXPECT_EQ(mem().read<uint16_t>(H::kSentinel + H::kInUse), 1u);
+    EXPECT_EQ(get(GameHeap::kSentinel, HeapBlockHeader::next), GameHeap::kArenaStart);
+    EXPECT_EQ(get(GameHeap::kSentinel, HeapBlockHeader::in_use), 1u);
 }
 
 TEST_F(HeapTest, BlockSizesOfEachEnd) {
@@ -37,8 +37,8 @@ TEST_F(HeapTest, BlockSizesOfEachEnd) {
         uint32_t f = front(c.n), b = back(c.n);
         EXPECT_EQ(block_size(f), c.front_size) << c.n;
         EXPECT_EQ(block_size(b), c.back_size) << c.n;
-        EXPECT_EQ(f, H::kArenaStart + 16) << "front end takes the low end";
-        EXPECT_EQ(b + block_size(b) - 16, H::kArenaEnd) << "back end takes the high end";
+        EXPECT_EQ(f, GameHeap::kArenaStart + 16) << "front end takes the low end";
+        EXPECT_EQ(b + block_size(b) - HeapBlockHeader::kSize, GameHeap::kArenaEnd) << "back end takes the high end";
         release(f);
         release(b);
         EXPECT_EQ(free_blocks(), 1u);
@@ -59,8 +59,8 @@ TEST_F(HeapTest, ARestOfExactly32BytesSplitsOnlyAtTheBackEnd) {
     uint32_t b = back(32);
     EXPECT_EQ(block_size(b), 64u);
     EXPECT_EQ(b, hole + 32);
-    EXPECT_EQ(mem().read<uint16_t>(hole - 16 + H::kInUse), 0u);
-    EXPECT_EQ(mem().read<uint32_t>(hole - 16 + H::kSize), 32u);
+    EXPECT_EQ(get(header(hole), HeapBlockHeader::in_use), 0u);
+    EXPECT_EQ(get(header(hole), HeapBlockHeader::size), 32u);
     (void)a;
     (void)c;
 }
@@ -87,11 +87,11 @@ TEST_F(HeapTest, FreeMergesNeighboursIgnoresSecondFreesAndOverwrittenHeaders) {
     release(b);  // already merged: not in use
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 
-    mem().write<uint16_t>(d - 16, 0x1234);
+    put(header(d), HeapBlockHeader::magic, 0x1234);
     release(d);
-    EXPECT_EQ(mem().read<uint16_t>(d - 16 + H::kInUse), 1u) << "a block with a broken magic leaks";
+    EXPECT_EQ(get(header(d), HeapBlockHeader::in_use), 1u) << "a block with a broken magic leaks";
     for (uint32_t p : {0u, 16u, 0x81000000u + d}) release(p);
-    EXPECT_EQ(mem().read<uint16_t>(d - 16 + H::kInUse), 1u);
+    EXPECT_EQ(get(header(d), HeapBlockHeader::in_use), 1u);
 }
 
 TEST_F(HeapTest, ThreeFreeBlocksMergeAndTheCountDropsByTwo) {
@@ -112,14 +112,14 @@ TEST_F(HeapTest, ResizeCopiesAndFreesTheOldBlock) {
     ASSERT_NE(q, 0u);
     EXPECT_EQ(mem().read<uint32_t>(q), 0x11223344u);
     EXPECT_EQ(mem().read<uint32_t>(q + 4), 0x55667788u);
-    EXPECT_EQ(mem().read<uint16_t>(p - 16 + H::kInUse), 0u);
+    EXPECT_EQ(get(header(p), HeapBlockHeader::in_use), 0u);
 }
 
 TEST_F(HeapTest, AResizeThatCannotBeHadKeepsTheOldBlock) {
     uint32_t p = front(8);
     mem().write<uint32_t>(p, 0xCAFEF00D);
     EXPECT_EQ(run(func_80064F38, p, 0x300000u), 0u);
-    EXPECT_EQ(mem().read<uint16_t>(p - 16 + H::kInUse), 1u);
+    EXPECT_EQ(get(header(p), HeapBlockHeader::in_use), 1u);
     EXPECT_EQ(mem().read<uint32_t>(p), 0xCAFEF00Du);
 }
 
@@ -128,14 +128,14 @@ TEST_F(HeapTest, LiveTestAndReport) {
     EXPECT_EQ(run(func_80064F94, p), 1u);
     EXPECT_EQ(run(func_80064F94, 0u), 0u);
     EXPECT_EQ(run(func_80064F94, p | 0x01000000u), 0u);
-    EXPECT_EQ(run(func_80064F94, H::kArenaEnd - 1), 0u);
+    EXPECT_EQ(run(func_80064F94, GameHeap::kArenaEnd - 1), 0u);
     caller.call(func_80064B64, 0u, 5000u);
-    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 4), 5000u);
-    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 8), 2066256u - 64);
-    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 0xC), 64u);
-    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 0x10), 1u);
+    EXPECT_EQ(get(HeapReport::kAddress, HeapReport::requested), 5000u);
+    EXPECT_EQ(get(HeapReport::kAddress, HeapReport::free_bytes), 2066256u - 64);
+    EXPECT_EQ(get(HeapReport::kAddress, HeapReport::used_bytes), 64u);
+    EXPECT_EQ(get(HeapReport::kAddress, HeapReport::free_blocks), 1u);
     caller.call(func_80064B38);
-    EXPECT_EQ(mem().read<uint32_t>(H::kReport + 8), 0u);
+    EXPECT_EQ(get(HeapReport::kAddress, HeapReport::free_bytes), 0u);
 }
 
 TEST_F(HeapTest, FillAndItsCheck) {
@@ -144,12 +144,7 @@ TEST_F(HeapTest, FillAndItsCheck) {
     EXPECT_EQ(mem().read<uint16_t>(p + 14), 0xABCDu);
     caller.call(func_800650D8, p, 16u, 0xFFFFABCD);
     mem().write<uint16_t>(p + 6, 0);
-    mem().write_string(H::kFillCheckFile, "heap.c");
-    caller.expect_hungup();
-    caller.call(func_800650D8, p, 16u, 0xABCD);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->file, "heap.c");
-    EXPECT_EQ(caller.hungup()->line, 53);
+    EXPECT_HUNG_UP(caller.call(func_800650D8, p, 16u, 0xABCD), kFillCheckFile, 53);
 }
 
 }  // namespace

@@ -3,84 +3,112 @@
 // record and a probe set of their own.
 #pragma once
 
-#include <cstring>
-#include <memory>
-#include <optional>
 #include <vector>
 
-#include "objects/object_kinds.h"
-#include "objects/objects.h"
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_kinds.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/records/object_work.h"
+#include "game/records/pad.h"
+#include "game/records/probes.h"
+#include "game/records/stage.h"
+#include "game/records/step_block.h"
+#include "game/records/view.h"
 #include "zadove_test/game_fixture.h"
 
-namespace g4_test {
+namespace kinds_test {
 
-namespace K = game::boot::kinds;
-namespace KO = game::boot::kinds::obj;
+using game::BuiltInKindData;
+using game::CameraRecord;
+using game::GameGlobals;
+using game::GameObject;
+using game::KindCode;
+using game::MotionDescriptor;
+using game::ObjectRecords;
+using game::ObjectRun;
+using game::ObjGfx;
+using game::ObjList;
+using game::ObjListSet;
+using game::ObjProbeSet;
+using game::ObjStateEntry;
+using game::ObjStepBlock;
+using game::ObjWork;
+using game::PadState;
+using game::ProbeEntry;
+using game::ProbeHeader;
+using game::ServiceRegistry;
+using game::StageDesc;
+using game::StageDescSet;
+using game::StampingKind;
+using game::StateTables;
+using game::ViewRecord;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 
-inline uint32_t fbits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+inline uint32_t fbits(float f) { return zadove_float_to_bits(f); }
 
 class KindsTest : public zadove::test::GameTest {
 protected:
     static constexpr uint32_t kCamera = 0x80120000, kView = 0x80120200, kStage = 0x80120400;
     static constexpr uint32_t kGfxBase = 0x80130000, kProbeBase = 0x80138000;
 
-    void SetUp() override {
-        caller.call(func_80044E38, game::objects::set::kListSet);
-        caller.call(func_8004393C, game::objects::set::kListSet + game::objects::set::kFreeRecords);
-        mem().write<uint32_t>(K::kCameraRecordPtr, kCamera);
-        mem().write<uint32_t>(K::kViewRecordPtr, kView);
-        mem().write<uint32_t>(K::kStageDescPtr, kStage);
+    KindsTest() {
+        caller.call(func_80044E38, ObjListSet::kAddress);
+        caller.call(func_8004393C, ObjListSet::free_records.at(ObjListSet::kAddress));
+        put(GameGlobals::kAddress, GameGlobals::camera, kCamera);
+        put(GameGlobals::kAddress, GameGlobals::view, kView);
+        put(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current, kStage);
         set_view(1.0f, 10.0f);
-        gfx_step.emplace(K::neighbour::kGfxStep, "display step", zadove::test::ReplacesTranslation);
-        gfx_update.emplace(K::neighbour::kGfxUpdate, "display update", zadove::test::ReplacesTranslation);
+        // Observed as calls: their arguments are what the kinds compute.
+        gfx_step = &replace<func_800504D0>("display step");
+        gfx_update = &replace<func_80050048>("display update");
     }
 
     void set_view(float tan_half_fov, float eye_z) {
-        mem().write<float>(kView + K::kViewTanHalfFov, tan_half_fov);
-        mem().write<float>(kView + K::kViewEyeZ, eye_z);
+        record<ViewRecord>(kView).set(ViewRecord::tan_half_fov, tan_half_fov).set(ViewRecord::eye[2], eye_z);
     }
     void set_camera(uint8_t always, float a, float b) {
-        mem().write<uint8_t>(kCamera + K::kCamFollowAlways, always);
-        mem().write<float>(kCamera + K::kCamMoveA, a);
-        mem().write<float>(kCamera + K::kCamMoveB, b);
+        record<CameraRecord>(kCamera)
+            .set(CameraRecord::mode, always)
+            .set(CameraRecord::speed[0], a)
+            .set(CameraRecord::speed[1], b);
     }
 
     // A blank main record with an id, its own display record and probe set
     // (whose header points to a ProbeEntry array).
     uint32_t object(int n, uint32_t id) {
-        const uint32_t o = game::objects::set::kMainRecords + n * game::objects::obj::kRecordSize;
+        const uint32_t o = ObjectRecords::kAddress + n * GameObject::kSize;
         caller.call(func_80045C44, o);
-        mem().write<uint32_t>(o + KO::kId, id);
+        put(o, GameObject::id, id);
         attach_resources(o, n);
         return o;
     }
     void attach_resources(uint32_t o, int n) {
         const uint32_t gfx = kGfxBase + 0x400 * n, set = kProbeBase + 0x200 * n;
-        mem().write<uint32_t>(o + KO::kGfx, gfx);
-        mem().write<uint32_t>(o + KO::kProbeSet, set);
-        mem().write<uint32_t>(set + K::probe::kHeader, set + 0x20);
-        mem().write<uint32_t>(set + 0x20 + K::probe::kEntries, set + 0x100);
+        put(o, GameObject::gfx, gfx);
+        put(o, GameObject::probe_set, set);
+        put(set, ObjProbeSet::header, set + 0x20);
+        put(set + 0x20, ProbeHeader::entries, set + 0x100);
     }
-    uint32_t gfx_of(uint32_t o) { return mem().read<uint32_t>(o + KO::kGfx); }
-    uint32_t header_of(uint32_t o) {
-        return mem().read<uint32_t>(mem().read<uint32_t>(o + KO::kProbeSet) + K::probe::kHeader);
-    }
-    uint32_t routine(uint32_t o) { return mem().read<uint32_t>(o + KO::kRoutine); }
+    uint32_t gfx_of(uint32_t o) { return get(o, GameObject::gfx); }
+    uint32_t header_of(uint32_t o) { return get(get(o, GameObject::probe_set), ObjProbeSet::header); }
+    uint32_t routine(uint32_t o) { return get(o, GameObject::state_routine); }
+    // The object's step block.
+    static uint32_t steps(uint32_t o) { return GameObject::step_block.at(o); }
     // One frame of the object's per-frame routine, as the object core runs it.
     void frame(uint32_t o) { caller.call_addr(routine(o), o); }
 
     template <class... A>
     uint32_t run(zadove_func_ptr fn, A... a) {
-        return static_cast<uint32_t>(caller.call(fn, a...));
+        return call_u32(fn, a...);
     }
 
-    std::optional<FakeFunction> gfx_step, gfx_update;
+    FakeFunction* gfx_step = nullptr;
+    FakeFunction* gfx_update = nullptr;
 };
 
-}  // namespace g4_test
+}  // namespace kinds_test

@@ -4,10 +4,12 @@
 #include "game/records/game_globals.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
+#include "game/records/probes.h"
 
 namespace objects_test {
 namespace {
 
+constexpr uint32_t kListFile = 0x800B0B60;  // the name of the lists' source file
 constexpr uint32_t kList = 0x80100000;
 constexpr uint32_t kSlots = 0x80100100;
 constexpr uint32_t kItemA = 0x80200000, kItemB = 0x80200400, kItemC = 0x80200800;
@@ -16,14 +18,13 @@ class ListsTest : public ObjectsTest {
 protected:
     void make(int16_t capacity) { caller.call(func_80058110, kList, kSlots, capacity); }
     uint32_t at(int i) { return mem().read<uint32_t>(kSlots + 4 * i); }
-    int16_t cursor(uint32_t off) { return mem().read<int16_t>(kList + off); }
 };
 
 TEST_F(ListsTest, PuttingIntoAVacatedSlotKeepsTheCount) {
     make(4);
     EXPECT_EQ(run(func_80057B28, kList, 2, kItemA), 1u);
     EXPECT_EQ(count(kList), 1);
-    mem().write<uint32_t>(kSlots + 4, L::kVacated);
+    mem().write<uint32_t>(kSlots + 4, ObjList::kVacated);
     EXPECT_EQ(run(func_80057B28, kList, 1, kItemB), 1u);
     EXPECT_EQ(count(kList), 1) << "the vacated mark was already counted";
     for (auto [index, item] : {std::pair<int, uint32_t>{2, kItemC}, {4, kItemC}, {0, 0u}, {0, 0x81200000u}}) {
@@ -42,13 +43,13 @@ TEST_F(ListsTest, RingFullEmptyAndWalkOrder) {
     EXPECT_EQ(run(func_80057C08, kList, kItemC), 2u);
     EXPECT_EQ(run(func_80057C08, kList, kItemA), 0u) << "the write cursor wraps";
     MemoryWatch watch;
-    EXPECT_EQ(static_cast<int16_t>(caller.call(func_80057C08, kList, kItemB)), L::kNone);
+    EXPECT_EQ(static_cast<int16_t>(caller.call(func_80057C08, kList, kItemB)), ObjList::kNone);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 
     // Full ring, read = write = 1: from the read cursor to the end, then 0.
-    ASSERT_EQ(cursor(L::kRead), 1);
-    ASSERT_EQ(cursor(L::kWrite), 1);
-    FakeFunction visit(0x80300000, "visit");
+    ASSERT_EQ(get(kList, ObjList::read), 1);
+    ASSERT_EQ(get(kList, ObjList::write), 1);
+    FakeFunction& visit = fake(0x80300000, "visit");
     caller.call(func_80058000, kList, 0x80300000u, 7u);
     ASSERT_EQ(visit.call_count(), 3u);
     EXPECT_EQ(visit.calls()[0].arg(0), kItemB);
@@ -63,24 +64,20 @@ TEST_F(ListsTest, RingFullEmptyAndWalkOrder) {
 TEST_F(ListsTest, AListWithoutSlotsRefusesAnAdd) {
     // A header that was never given an array: nothing may be stored at 0.
     MemoryWatch watch;
-    EXPECT_EQ(static_cast<int16_t>(caller.call(func_80057C08, kList, kItemA)), L::kNone);
+    EXPECT_EQ(static_cast<int16_t>(caller.call(func_80057C08, kList, kItemA)), ObjList::kNone);
     EXPECT_EQ(run(func_80057B28, kList, 0, kItemA), 0u);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 }
 
 TEST_F(ListsTest, EnqueueOfAnUncachedItemStops) {
     make(2);
-    mem().write_string(0x800B0B60, "list.c");
-    caller.expect_hungup();
-    caller.call(func_80057C08, kList, 0x80000000u | 0x01000000u);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->line, 214);
+    EXPECT_HUNG_UP(caller.call(func_80057C08, kList, 0x80000000u | 0x01000000u), kListFile, 214);
 }
 
 TEST_F(ListsTest, CompactionClearsVacatedMarks) {
     make(6);
     mem().write_words(kSlots, {kItemA, 1, 0, 1, kItemB, 0});
-    mem().write<int16_t>(kList + L::kCount, 4);
+    put(kList, ObjList::count, 4);
     caller.call(func_80057F24, kList);
     EXPECT_EQ(count(kList), 2);
     for (int i = 0; i < 6; i++) EXPECT_NE(at(i), 1u);
@@ -105,8 +102,8 @@ TEST_F(ListsTest, CounterStep) {
 TEST_F(ListsTest, SharedIteratorYieldsItemsInIndexOrder) {
     make(5);
     mem().write_words(kSlots, {0, kItemA, 1, kItemB, 0});
-    mem().write<int16_t>(kList + L::kCount, 3);
-    FakeFunction visit(0x80300000, "visit");
+    put(kList, ObjList::count, 3);
+    FakeFunction& visit = fake(0x80300000, "visit");
     caller.call(func_80057EB0, kList, 0x80300000u);
     ASSERT_EQ(visit.call_count(), 2u);
     EXPECT_EQ(visit.calls()[0].arg(0), kItemA);
@@ -117,22 +114,22 @@ TEST_F(ListsTest, SharedIteratorYieldsItemsInIndexOrder) {
 // Category lists over the lists that the object set-up makes.
 class CategoryTest : public ObjectsTest {
 protected:
-    void SetUp() override {
-        ObjectsTest::SetUp();
-        set_up_lists();
-    }
+    // The probe header each member gets, behind its probe set.
+    static constexpr uint32_t header_of(uint32_t o) { return o + 0x440; }
+    CategoryTest() { set_up_lists(); }
     // An object whose probe header asks for list 0 and list 2.
     uint32_t member(uint32_t addr) {
         object(addr, 0x40200000);
-        const uint32_t set = addr + 0x400, header = addr + 0x440;
-        mem().write<uint32_t>(addr + O::kProbes, set);
-        mem().write<uint32_t>(set, header);
-        mem().write<int16_t>(header + 16, 1);
-        mem().write<uint8_t>(header + 116, 1);
-        mem().write<uint8_t>(header + 117, 1);
+        const uint32_t set = addr + 0x400, header = header_of(addr);
+        put(addr, GameObject::probe_set, set);
+        put(set, game::ObjProbeSet::header, header);
+        record<ProbeHeader>(header)
+            .set(ProbeHeader::want_list0, 1)
+            .set(ProbeHeader::honour_lists, 1)
+            .set(ProbeHeader::want_list2, 1);
         return addr;
     }
-    uint32_t list(int k) { return mem().read<uint32_t>(S::kCategoryHeadWords + 4 * k); }
+    uint32_t list(int k) { return get(ObjListSet::kAddress, ObjListSet::category_heads[k]); }
 };
 
 TEST_F(CategoryTest, RegisterTwiceKeepsOneEntryAndUnregisterUndoes) {
@@ -151,15 +148,15 @@ TEST_F(CategoryTest, RegisterTwiceKeepsOneEntryAndUnregisterUndoes) {
 TEST_F(CategoryTest, AFullListRefusesTheObjectAndLeavesItsFlagClear) {
     // Fill list 0's 150 slots with other objects.
     const uint32_t l = list(0);
-    const uint32_t slots = mem().read<uint32_t>(l + L::kSlots);
+    const uint32_t slots = get(l, ObjList::slots);
     for (int i = 0; i < 150; i++) mem().write<uint32_t>(slots + 4 * i, 0x80300000u + 0x10 * i);
-    mem().write<int16_t>(l + L::kCount, 150);
+    put(l, ObjList::count, 150);
     uint32_t o = member(0x80200000);
     MemoryWatch watch;
-    watch.allow(0x80200440 + 120, 1).allow(list(2), 20).allow(mem().read<uint32_t>(list(2) + L::kSlots), 4);
+    watch.allow(0x80200440 + 120, 1).allow(list(2), 20).allow(get(list(2), ObjList::slots), 4);
     caller.call(func_8005FDC4, o);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
-    EXPECT_EQ(mem().read<uint8_t>(0x80200440 + 118), 0u);
+    EXPECT_EQ(get(header_of(0x80200000), ProbeHeader::in_list[0]), 0u);
     EXPECT_EQ(count(l), 150);
     EXPECT_EQ(count(list(2)), 1) << "the other lists still take it";
 }
@@ -167,9 +164,10 @@ TEST_F(CategoryTest, AFullListRefusesTheObjectAndLeavesItsFlagClear) {
 TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
     // Without +116 only list 2 is honoured, whatever +16/+18/+20 ask.
     uint32_t o = member(0x80200000);
-    mem().write<int16_t>(0x80200440 + 18, 1);
-    mem().write<int16_t>(0x80200440 + 20, 1);
-    mem().write<uint8_t>(0x80200440 + 116, 0);
+    record<ProbeHeader>(header_of(o))
+        .set(ProbeHeader::want_list1, 1)
+        .set(ProbeHeader::want_list3, 1)
+        .set(ProbeHeader::honour_lists, 0);
     caller.call(func_8005FDC4, o);
     for (int k : {0, 1, 3}) EXPECT_EQ(count(list(k)), 0) << k;
     EXPECT_EQ(count(list(2)), 1);
@@ -178,9 +176,9 @@ TEST_F(CategoryTest, HeaderFlagsListsAndFreedSlots) {
     uint32_t p = member(0x80210000);
     caller.call(func_8005FA48, p);
     ASSERT_EQ(slot(list(0), 0), p);
-    mem().write<uint32_t>(mem().read<uint32_t>(list(0) + L::kSlots), 0);
+    mem().write<uint32_t>(get(list(0), ObjList::slots), 0);
     caller.call(func_8005FA94, p);
-    EXPECT_EQ(mem().read<uint8_t>(0x80210440 + 118), 0u);
+    EXPECT_EQ(get(header_of(p), ProbeHeader::in_list[0]), 0u);
     EXPECT_EQ(count(list(0)), 1);
 
     // The lowest freed slot is the next one filled.

@@ -1,8 +1,9 @@
+// Checked copies and fills, counters and small utilities.
 #include <unistd.h>
 
 #include "utilities_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 constexpr uint32_t kSrc = 0x80200000;
@@ -10,12 +11,11 @@ constexpr uint32_t kDst = 0x80201000;
 
 class CheckedMemoryTest : public ObjUtilTest {
 protected:
-    void SetUp() override {
-        ObjUtilTest::SetUp();
-        file_name(0x800B0DAC, "memcpy16.c");
-        file_name(0x800B0DB8, "memcpy8.c");
-        file_name(0x800B0DC4, "memset16.c");
-        file_name(0x800B0DD0, "memset8.c");
+    CheckedMemoryTest() {
+        zadove::test::place_stop_files(mem(), {{0x800B0DAC, "memcpy16.c"},
+                                               {0x800B0DB8, "memcpy8.c"},
+                                               {0x800B0DC4, "memset16.c"},
+                                               {0x800B0DD0, "memset8.c"}});
         mem().write_bytes(kSrc, {1, 2, 3, 4, 5, 6, 7, 8});
     }
 };
@@ -55,9 +55,7 @@ class RefusedRangeTest : public CheckedMemoryTest, public ::testing::WithParamIn
 TEST_P(RefusedRangeTest, StopsWithoutWriting) {
     const RefusedCall& c = GetParam();
     MemoryWatch watch;
-    caller.expect_hungup();
-    caller.call(c.fn, c.a0, c.a1, c.a2);
-    expect_stop(c.file, c.line);
+    EXPECT_HUNG_UP(caller.call(c.fn, c.a0, c.a1, c.a2), c.file, c.line);
     watch.allow(0x807F0000, 0xFFF0);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
 }
@@ -184,8 +182,8 @@ TEST_F(ObjectUtilitiesTest, CountdownS32) {
 
 TEST_F(ObjectUtilitiesTest, EmptyRoutineReturnsZero) {
     caller.ctx()->r2 = 5;
-    EXPECT_EQ(caller.call_addr(0x80065284), 0u);
+    EXPECT_EQ(caller.call(func_80065284), 0u);
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

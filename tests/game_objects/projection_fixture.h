@@ -1,13 +1,9 @@
 // A game object with the view and camera records its projection reads.
 #pragma once
 
-#include <memory>
-
 #include "utilities_fixture.h"
 
-namespace objutil_test {
-
-namespace o = game::objutil::obj;
+namespace object_utilities_test {
 
 constexpr uint32_t kObj = 0x80300000;
 constexpr uint32_t kView = 0x80310000;
@@ -16,10 +12,10 @@ constexpr uint32_t kDraw = 0x80330000;
 
 class ObjectTest : public ObjUtilTest {
 protected:
-    void SetUp() override {
-        mem().write<uint32_t>(game::objutil::kViewRecordPtr, kView);
-        mem().write<uint32_t>(game::objutil::kCameraRecordPtr, kCamera);
-        mem().write<uint32_t>(kObj + o::kId, 0x10020200);
+    ObjectTest() {
+        put(GameGlobals::kAddress, GameGlobals::view, kView);
+        put(GameGlobals::kAddress, GameGlobals::camera, kCamera);
+        put(kObj, GameObject::id, 0x10020200u);
     }
 
     // kObj with two children, the first of which has a child of its own;
@@ -30,14 +26,16 @@ protected:
         link(kObj, kChildB, 3);  // slots need not be packed
         link(kChildA, kGrandChild, 0);
     }
+    // The object's step block.
+    static uint32_t steps(uint32_t o) { return GameObject::step_block.at(o); }
 
 private:
     void link(uint32_t parent, uint32_t child, uint32_t slot) {
-        mem().write<uint32_t>(parent + 0x188 + 4 * slot, child);
-        mem().write<int16_t>(parent + 0x184, static_cast<int16_t>(mem().read<int16_t>(parent + 0x184) + 1));
-        mem().write<uint32_t>(child + o::kParent, parent);
-        mem().write<int16_t>(child + 0x17E, static_cast<int16_t>(slot));
+        record<GameObject>(parent)
+            .set(GameObject::children, slot, child)
+            .set(GameObject::child_count, get(parent, GameObject::child_count) + 1);
+        record<GameObject>(child).set(GameObject::parent, parent).set(GameObject::slot, slot);
     }
 };
 
-}  // namespace objutil_test
+}  // namespace object_utilities_test

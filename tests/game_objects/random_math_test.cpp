@@ -1,6 +1,7 @@
+// The random generators, rounding, and the angle, sine and arctangent helpers.
 #include "math_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 namespace {
 
 TEST_F(MathTest, FirstGeneratorSequenceFromASeed) {
@@ -12,7 +13,7 @@ TEST_F(MathTest, FirstGeneratorSequenceFromASeed) {
     caller.call(func_800653CC, 12345);
     EXPECT_EQ(caller.call(func_800653D8), 21468u);
     // The second generator is separate.
-    EXPECT_EQ(mem().read<uint32_t>(0x800A65CC), 0u);
+    EXPECT_EQ(get(game::RandomState::second), 0u);
 }
 
 TEST_F(MathTest, SecondGeneratorGivesUnitDoubles) {
@@ -35,8 +36,8 @@ TEST_F(MathTest, RoundingAndAbsoluteValues) {
         EXPECT_EQ(static_cast<int32_t>(caller.call(func_8006586C, c.in)), c.rounded) << c.in;
     }
     // The biased form with the game's own biases.
-    setf(0x800B0ECC, 0.25f);
-    setf(0x800B0ED0, 0.75f);
+    put(ObjectMathData::round_bias_positive, 0.25f);
+    put(ObjectMathData::round_bias_negative, 0.75f);
     EXPECT_EQ(static_cast<int32_t>(caller.call(func_800658D8, 1.7f)), 1);
     EXPECT_EQ(static_cast<int32_t>(caller.call(func_800658D8, 1.8f)), 2);
     EXPECT_EQ(static_cast<int32_t>(caller.call(func_800658D8, -1.3f)), -2);
@@ -96,12 +97,12 @@ TEST_F(MathTest, ArctangentByOctants) {
     EXPECT_EQ(caller.call_f(func_80067114, -1.0f, 0.0f), 180.0f);
     // Index rule: (int)(q * 1024 + 0.5), entry 0 out of range or for a zero
     // denominator.
-    mem().write<uint16_t>(kAtanTable, 0x1234);
+    put(ObjectMathData::atan_table[0], 0x1234);
     EXPECT_EQ(caller.call(func_80066F2C, 1.0f, 0.0f), 0x1234u);
     EXPECT_EQ(caller.call(func_80066F2C, 2.0f, 1.0f), 0x1234u);
     EXPECT_EQ(caller.call(func_80066F2C, -1.0f, 1.0f), 0x1234u);
-    EXPECT_EQ(caller.call(func_80066F2C, 1.0f, 1.0f), mem().read<uint16_t>(kAtanTable + 2048));
-    EXPECT_EQ(caller.call(func_80066F2C, 1.0f, 2048.0f), mem().read<uint16_t>(kAtanTable + 2));
+    EXPECT_EQ(caller.call(func_80066F2C, 1.0f, 1.0f), get(ObjectMathData::atan_table[1024]));
+    EXPECT_EQ(caller.call(func_80066F2C, 1.0f, 2048.0f), get(ObjectMathData::atan_table[1]));
 }
 
 TEST_F(MathTest, KeysMadeContinuousForInterpolation) {
@@ -118,7 +119,7 @@ TEST_F(MathTest, KeysMadeContinuousForInterpolation) {
 }
 
 TEST_F(MathTest, AngleStepsTheShortWay) {
-    setf(0x800B0F14, 0.0f);
+    put(ObjectMathData::step_threshold, 0.0f);
     struct Case {
         float angle, target, step, out;
     };
@@ -143,4 +144,4 @@ TEST_F(MathTest, PointsOnCirclesAndEllipses) {
 }
 
 }  // namespace
-}  // namespace objutil_test
+}  // namespace object_utilities_test

@@ -1,7 +1,7 @@
 // Object start-up helpers and the built-in display kinds.
 #include "kinds_fixture.h"
 
-namespace g4_test {
+namespace kinds_test {
 namespace {
 
 using StartupTest = KindsTest;
@@ -27,14 +27,14 @@ TEST_F(StartupTest, EntryRoutinesReturnTheirRegisteredInits) {
 }
 
 TEST_F(StartupTest, ScaledStartUsesTheStagePositionAndTheDepthScale) {
-    mem().write<float>(kStage + K::kStageStartX, 12.5f);
-    mem().write<float>(kStage + K::kStageStartY, -4.0f);
+    put(kStage, StageDesc::start[0], 12.5f);
+    put(kStage, StageDesc::start[1], -4.0f);
     const uint32_t o = object(0, 0x40000000);
-    mem().write<uint8_t>(gfx_of(o) + K::gfx::kFields, 0xA7);
-    mem().write<uint8_t>(o + KO::kHidden, 1);
+    put(gfx_of(o), ObjGfx::field_pair, 0xA7);
+    put(o, GameObject::hidden, 1);
     // tan 0.5 gives a back-step of 240; floor(20.7) - 10 + 240 = 250.
     set_view(0.5f, 10.0f);
-    mem().write<float>(o + KO::kWorldZ, 20.7f);
+    put(o, GameObject::world_pos[2], 20.7f);
     caller.call(func_8006E1B0, o, 0x80401000u);
     const auto& c = gfx_update->last_call();
     EXPECT_EQ(c.arg(0), gfx_of(o));
@@ -43,28 +43,28 @@ TEST_F(StartupTest, ScaledStartUsesTheStagePositionAndTheDepthScale) {
     EXPECT_EQ(c.arg(3), fbits(20.7f));
     EXPECT_EQ(c.arg(4), fbits(240.0f / 250.0f));
     EXPECT_EQ(c.arg(5), fbits(240.0f / 250.0f));
-    EXPECT_EQ(mem().read<uint8_t>(gfx_of(o) + K::gfx::kFields), 0x11u);
-    EXPECT_EQ(mem().read<uint8_t>(o + KO::kMode), 1u);
-    EXPECT_EQ(mem().read<uint8_t>(o + KO::kHidden), 0u);
+    EXPECT_EQ(get(gfx_of(o), ObjGfx::field_pair), 0x11u);
+    EXPECT_EQ(get(o, GameObject::mode), 1u);
+    EXPECT_EQ(get(o, GameObject::hidden), 0u);
     EXPECT_EQ(routine(o), 0x80401000u);
-    EXPECT_EQ(mem().read<uint8_t>(K::kObjSetChanged), 1u);
+    EXPECT_EQ(get(ObjectRun::change_flag), 1u);
 
     // A floored depth at the eye gives scale 1, whatever the field of view.
     set_view(0.3f, 5.0f);
-    mem().write<float>(o + KO::kWorldZ, 5.9f);
+    put(o, GameObject::world_pos[2], 5.9f);
     caller.call(func_8006E1B0, o, 0x80401000u);
     EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
 }
 
 TEST_F(StartupTest, SizedStartDividesTheSizeByTheLocalDepthScale) {
     const uint32_t o = object(0, 0x40000000);
-    mem().write<float>(o + KO::kWorldZ, 10.0f);
-    mem().write<float>(o + KO::kLocalZ, 130.0f);  // scale 120 / 240 = 0.5
-    mem().write<float>(o + KO::kSizeX, 3.0f);
-    mem().write<float>(o + KO::kSizeY, 99.0f);
+    put(o, GameObject::world_pos[2], 10.0f);
+    put(o, GameObject::local_pos[2], 130.0f);  // scale 120 / 240 = 0.5
+    put(o, GameObject::local_scale[0], 3.0f);
+    put(o, GameObject::local_scale[1], 99.0f);
     caller.call(func_8006E248, o, 0x80401000u);
-    EXPECT_EQ(mem().read<float>(o + KO::kSizeX), 6.0f);
-    EXPECT_EQ(mem().read<float>(o + KO::kSizeY), 6.0f);
+    EXPECT_EQ(get(o, GameObject::local_scale[0]), 6.0f);
+    EXPECT_EQ(get(o, GameObject::local_scale[1]), 6.0f);
     EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
 }
 
@@ -79,10 +79,10 @@ TEST_F(StartupTest, FollowerStepsOnlyWhileTheCameraMovesUnlessAskedAlways) {
     for (const auto& c : cases) {
         set_camera(c.always, c.a, c.b);
         const size_t before = gfx_step->call_count();
-        mem().write<uint8_t>(o + KO::kHidden, 1);
+        put(o, GameObject::hidden, 1);
         caller.call(func_8006E344, o);
         EXPECT_EQ(gfx_step->call_count() - before, c.steps ? 1u : 0u) << int(c.always) << " " << c.a << " " << c.b;
-        EXPECT_EQ(mem().read<uint8_t>(o + KO::kHidden), 0u);
+        EXPECT_EQ(get(o, GameObject::hidden), 0u);
         if (c.steps) {
             EXPECT_EQ(gfx_step->last_call().arg(0), gfx_of(o));
             EXPECT_EQ(gfx_step->last_call().arg(1), fbits(c.a));
@@ -95,7 +95,7 @@ TEST_F(StartupTest, InitStartsWithUnitScaleAndTheFullStep) {
     const uint32_t o = object(0, 0x40000000);
     caller.call(func_8006E310, o);
     EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
-    EXPECT_EQ(routine(o), 0x8006E2E0u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E2E0>);
     set_camera(0, 0.0f, 0.0f);
     frame(o);
     EXPECT_EQ(gfx_step->call_count(), 1u);
@@ -105,21 +105,21 @@ using DisplayKindsTest = KindsTest;
 
 TEST_F(DisplayKindsTest, FollowerInitScalesBySpeedPairAndSetsBothFields) {
     const uint32_t o = object(0, 0x40000000);
-    mem().write<float>(o + KO::kSpeed, 0.25f);
-    mem().write<float>(o + KO::kSpeedY, 4.0f);
-    mem().write<uint8_t>(gfx_of(o) + K::gfx::kFields, 0xF0);
+    put(o, GameObject::velocity[0], 0.25f);
+    put(o, GameObject::velocity[1], 4.0f);
+    put(gfx_of(o), ObjGfx::field_pair, 0xF0);
     caller.call(func_8006E3E0, o);
     EXPECT_EQ(gfx_update->last_call().arg(4), fbits(0.25f));
     EXPECT_EQ(gfx_update->last_call().arg(5), fbits(4.0f));
-    EXPECT_EQ(routine(o), K::kFollower);
-    EXPECT_EQ(mem().read<uint8_t>(gfx_of(o) + K::gfx::kFields), 0x11u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E344>);
+    EXPECT_EQ(get(gfx_of(o), ObjGfx::field_pair), 0x11u);
 
-    mem().write<uint8_t>(gfx_of(o) + K::gfx::kFields, 0x5C);
-    mem().write<float>(o + KO::kWorldZ, 10.0f);
+    put(gfx_of(o), ObjGfx::field_pair, 0x5C);
+    put(o, GameObject::world_pos[2], 10.0f);
     caller.call(func_8006E4AC, o);
     EXPECT_EQ(gfx_update->last_call().arg(4), fbits(1.0f));
-    EXPECT_EQ(routine(o), 0x8006E444u);
-    EXPECT_EQ(mem().read<uint8_t>(gfx_of(o) + K::gfx::kFields), 0x5Cu);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E444>);
+    EXPECT_EQ(get(gfx_of(o), ObjGfx::field_pair), 0x5Cu);
 }
 
 TEST_F(DisplayKindsTest, StillKindStepsAlikeEitherWayAndCameraKindStillWhenNotAsked) {
@@ -135,33 +135,32 @@ TEST_F(DisplayKindsTest, StillKindStepsAlikeEitherWayAndCameraKindStillWhenNotAs
     }
     EXPECT_EQ(gfx_step->call_count(), 4u);
     caller.call(func_8006E5EC, o);
-    EXPECT_EQ(routine(o), 0x8006E57Cu);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E57C>);
     caller.call(func_8006E630, o);
-    EXPECT_EQ(routine(o), 0x8006E57Cu);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E57C>);
     caller.call(func_8006E524, o);
-    EXPECT_EQ(routine(o), 0x8006E444u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E444>);
 }
 
 class StampTest : public KindsTest {
 protected:
     static constexpr uint32_t kPad = 0x8010DEE0;
     void SetUp() override {
-        KindsTest::SetUp();
-        add_entry.emplace(K::neighbour::kGfxAddEntry, "add entry", zadove::test::ReplacesTranslation);
-        mem().write<uint32_t>(K::kPadStatePtr, kPad);
+        add_entry = &replace<func_80050258>("add entry");
+        put(GameGlobals::kAddress, GameGlobals::pad_state, kPad);
         o = object(0, 0x40000000);
         caller.call(func_8006E788, o);
     }
-    void press(bool on) { mem().write<uint16_t>(kPad + K::kPadPressed, on ? 0x8010 : 0x0010); }
-    std::optional<FakeFunction> add_entry;
+    void press(bool on) { put(kPad, PadState::pressed, on ? 0x8010 : 0x0010); }
+    FakeFunction *add_entry = nullptr;
     uint32_t o = 0;
 };
 
 TEST_F(StampTest, EachNewPressStampsOnceOnTheFollowingFrame) {
-    EXPECT_EQ(routine(o), 0x8006E718u);
-    EXPECT_EQ(mem().read<int32_t>(o + KO::kCounter), 0);
-    mem().write<int16_t>(K::kStampColumn, 16);
-    mem().write<int16_t>(K::kStampRow, 40);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E718>);
+    EXPECT_EQ(get(o, GameObject::kind_word), 0);
+    put(StampingKind::column, 16);
+    put(StampingKind::row, 40);
     const bool pressed[] = {true, false, false, true, true};
     for (bool p : pressed) {
         press(p);
@@ -176,9 +175,9 @@ TEST_F(StampTest, EachNewPressStampsOnceOnTheFollowingFrame) {
     EXPECT_EQ(c.arg(2), 40u);
     EXPECT_EQ(c.arg(3), 2u);
     EXPECT_EQ(c.arg(4), 2u);
-    EXPECT_EQ(c.arg(5), K::kStampData);
+    EXPECT_EQ(c.arg(5), StampingKind::kEntryData);
     EXPECT_EQ(add_entry->calls()[2].arg(1), 80u);
-    EXPECT_EQ(routine(o), 0x8006E718u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E718>);
     EXPECT_EQ(gfx_step->call_count(), 10u);
 }
 
@@ -188,25 +187,25 @@ TEST_F(StampTest, RowWrapsAfterNineColumns) {
         int16_t next_column, next_row;
     } cases[] = {{272, 48, 16, 80}, {240, 48, 272, 48}, {16, -16, 48, -16}};
     for (const auto& c : cases) {
-        mem().write<int16_t>(K::kStampColumn, c.column);
-        mem().write<int16_t>(K::kStampRow, c.row);
+        put(StampingKind::column, c.column);
+        put(StampingKind::row, c.row);
         caller.call(func_8006E654, o);
         EXPECT_EQ(add_entry->last_call().arg(1), static_cast<uint32_t>(int32_t{c.column}));
         EXPECT_EQ(add_entry->last_call().arg(2), static_cast<uint32_t>(int32_t{c.row}));
-        EXPECT_EQ(mem().read<int16_t>(K::kStampColumn), c.next_column);
-        EXPECT_EQ(mem().read<int16_t>(K::kStampRow), c.next_row);
+        EXPECT_EQ(get(StampingKind::column), c.next_column);
+        EXPECT_EQ(get(StampingKind::row), c.next_row);
     }
 }
 
 TEST_F(StampTest, CounterAbove255KeepsWaiting) {
-    mem().write<int32_t>(o + KO::kCounter, 256);
+    put(o, GameObject::kind_word, 256);
     press(true);
     frame(o);
-    EXPECT_EQ(routine(o), 0x8006E718u);
-    mem().write<int32_t>(o + KO::kCounter, -5);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E718>);
+    put(o, GameObject::kind_word, -5);
     frame(o);
-    EXPECT_EQ(routine(o), 0x8006E654u);
+    EXPECT_EQ(routine(o), game::function_address<func_8006E654>);
 }
 
 }  // namespace
-}  // namespace g4_test
+}  // namespace kinds_test

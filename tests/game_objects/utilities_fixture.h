@@ -5,12 +5,24 @@
 
 #include <cstring>
 
-#include "game/sections.h"
-#include "objects/object_utils.h"
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/object_math.h"
+#include "game/records/step_block.h"
+#include "game/records/view.h"
 #include "zadove_test/game_fixture.h"
 
-namespace objutil_test {
+namespace object_utilities_test {
 
+using game::CameraRecord;
+using game::GameGlobals;
+using game::GameObject;
+using game::ObjectMathData;
+using game::ObjectScreenData;
+using game::ObjStepBlock;
+using game::StepChain;
+using game::ViewRecord;
 using zadove::test::FakeFunction;
 using zadove::test::MemoryWatch;
 
@@ -19,13 +31,6 @@ protected:
     float f(uint32_t addr) { return mem().read<float>(addr); }
     void setf(uint32_t addr, float v) { mem().write<float>(addr, v); }
     static uint32_t bits(float v) { return zadove_float_to_bits(v); }
-    // A game-data string for the fatal stops.
-    void file_name(uint32_t addr, const char* name) { mem().write_string(addr, name); }
-    void expect_stop(const char* file, int line) {
-        ASSERT_NE(caller.hungup(), nullptr) << "expected a stop at " << file << ":" << line;
-        EXPECT_EQ(caller.hungup()->file, file);
-        EXPECT_EQ(caller.hungup()->line, line);
-    }
 };
 
-}  // namespace objutil_test
+}  // namespace object_utilities_test

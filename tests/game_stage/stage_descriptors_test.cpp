@@ -1,114 +1,133 @@
 // Stage descriptors on the real heap and pointer lists, with the ROM reader
 // faked over a ROM image placed in console memory.
+#include <utility>
+#include <vector>
+
 #include "stage_fixture.h"
 
 namespace game_stage_test {
 namespace {
 
-
 constexpr uint32_t kRomImage = 0x80500000;  // ROM address a is at kRomImage + a
 constexpr uint32_t kTable = 0x80380000;
 constexpr uint32_t kStage = 0x80381000, kEntry = 0x80381100, kExtra = 0x80381200;
+constexpr uint32_t kDescs = GameGlobals::stage_descs.at(G);
+// Where a ROM descriptor keeps the word naming its placement list, the list
+// header and the placements, from its head.
+constexpr uint32_t kRomListWord = 0x200, kRomList = 0x210, kRomPlacements = 0x300;
 
 class StageDescTest : public StageTest {
 protected:
     void SetUp() override {
-        mem().write_string(StageDescSet::kSourceFile, "stagedesc.c");
-        caller.call_addr(0x80064BAC);  // game heap
-        reads_ = &replace(function_address<func_800675D0>, "rom read via");
+        caller.call(func_80064BAC);  // game heap
+        reads_ = &replace<func_800675D0>("rom read via");
         reads_->does([](uint8_t* rdram, zadove_context* ctx) {
             EXPECT_EQ(static_cast<uint32_t>(ctx->r7), function_address<func_8006758C>);
             const uint32_t dst = static_cast<uint32_t>(ctx->r4), rom = static_cast<uint32_t>(ctx->r5);
             for (uint32_t i = 0; i < static_cast<uint32_t>(ctx->r6); i++)
                 wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, kRomImage + rom + i));
         });
-        caller.call(func_8006DF14, GameGlobals::stage_descs.at(G));
-        setw(GameGlobals::stage_descs.at(G) + StageDescSet::table.offset, kTable);
-        setw(GameGlobals::stage_room_set.at(G), kStage);
+        caller.call(func_8006DF14, kDescs);
+        put(kDescs, StageDescSet::table, kTable);
+        put(G, GameGlobals::stage_room_set, kStage);
     }
+    // The descriptor record whose head lies at `head` (as a ROM head is
+    // read into StageDesc::head).
+    Record<StageDesc> around_head(uint32_t head) { return record<StageDesc>(head - StageDesc::head.offset); }
     // A descriptor in the ROM image at head address rom with n placements;
     // placement i has id (0x0100 + i) << 16 | i and position (100 i, 10 i).
     void rom_descriptor(uint32_t rom, int n, float start_x = 1.0f, float start_y = 2.0f) {
         const uint32_t head = kRomImage + rom;
-        for (uint32_t i = 0; i < StageDesc::kHeadSize; i += 4) setw(head + i, 0xA0000000u + i);
-        setf(head + StageDesc::default_start.offset - 4, start_x);
-        setf(head + StageDesc::default_start.offset, start_y);
-        mem().write<uint8_t>(head + StageDescHead::grid_width.offset, 1);
-        mem().write<uint8_t>(head + StageDescHead::grid_height.offset, 1);
-        setw(head + StageDescHead::lists.offset, rom + 0x200);
-        setw(kRomImage + rom + 0x200, rom + 0x210);
-        mem().write<int16_t>(kRomImage + rom + 0x210, static_cast<int16_t>(n));
-        setw(kRomImage + rom + 0x214, rom + 0x300);
+        for (uint32_t i = 0; i < StageDesc::kHeadSize; i += 4) mem().write<uint32_t>(head + i, 0xA0000000u + i);
+        around_head(head)
+            .set(StageDesc::default_start, {start_x, start_y})
+            .set(StageDesc::grid_width, 1)
+            .set(StageDesc::grid_height, 1);
+        put(head, StageDescHead::lists, rom + kRomListWord);
+        mem().write<uint32_t>(head + kRomListWord, rom + kRomList);
+        record<StagePlacementList>(head + kRomList)
+            .set(StagePlacementList::count, n)
+            .set(StagePlacementList::placements, rom + kRomPlacements);
         for (int i = 0; i < n; i++) {
-            const uint32_t p = kRomImage + rom + 0x300 + 12u * i;
-            setw(p, (0x0100u + i) << 16 | static_cast<uint32_t>(i));
-            setf(p + 4, 100.0f * i);
-            setf(p + 8, 10.0f * i);
+            const uint32_t k = static_cast<uint32_t>(i);
+            record<StagePlacement>(head + kRomPlacements + StagePlacement::kRomSize * k)
+                .set(StagePlacement::id, (0x0100u + k) << 16 | k)
+                .set(StagePlacement::x, 100.0f * i)
+                .set(StagePlacement::y, 10.0f * i);
         }
     }
     void table_entry(uint8_t code, uint8_t kind, uint32_t rom) {
-        mem().write<uint8_t>(kTable + 8u * code, kind);
-        setw(kTable + 8u * code + 4, rom);
+        record<StageDescTableEntry>(kTable + StageDescTableEntry::kSize * code)
+            .set(StageDescTableEntry::kind, kind)
+            .set(StageDescTableEntry::head, rom);
     }
-    static uint32_t record(int i) { return StageDescSet::kRecords + StageDesc::kSize * static_cast<uint32_t>(i); }
-    uint32_t current() { return w(StageDescSet::current.at(GameGlobals::stage_descs.at(G))); }
+    static uint32_t desc(int i) { return StageDescSet::records.at(static_cast<uint32_t>(i)); }
+    static uint32_t placement(uint32_t desc, uint32_t i) { return StageDesc::placements.at(desc, i); }
+    uint32_t current() { return get(kDescs, StageDescSet::current); }
     uint32_t make_current(uint8_t code) {
-        EXPECT_EQ(caller.call(func_8006DA0C, GameGlobals::stage_descs.at(G), code), 1u);
+        EXPECT_EQ(caller.call(func_8006DA0C, kDescs, code), 1u);
         return current();
     }
-    int16_t live() { return mem().read<int16_t>(StageDescSet::registry.at(GameGlobals::stage_descs.at(G)) + ObjList::count.offset); }
+    int16_t live() { return get(StageDescSet::registry.at(kDescs), ObjList::count); }
     FakeFunction* reads_ = nullptr;
 };
 
 TEST_F(StageDescTest, SetUpRegistersElevenFreeRecords) {
-    EXPECT_EQ(w(StageDescSet::registry.at(GameGlobals::stage_descs.at(G)) + ObjList::slots.offset), StageDescSet::kSlots);
+    EXPECT_EQ(get(StageDescSet::registry.at(kDescs), ObjList::slots), StageDescSet::slots.addr);
     EXPECT_EQ(live(), 11);
     for (int i = 0; i < static_cast<int>(StageDescSet::kSlotCount); i++) {
-        const uint32_t r = record(i);
-        EXPECT_EQ(w(StageDescSet::kSlots + 4u * i), r);
-        EXPECT_EQ(mem().read<uint8_t>(r + StageDesc::code.offset), StageDesc::kFree);
-        EXPECT_EQ(w(r + StageDesc::lists.offset), r + StageDesc::list_header.offset);
-        EXPECT_EQ(w(r + StageDesc::list_header.offset), r + StageDesc::kHeader);
-        EXPECT_EQ(w(r + StageDesc::kHeader + 4), r + StageDesc::kPlacements);
+        const uint32_t r = desc(i);
+        EXPECT_EQ(get(StageDescSet::slots[static_cast<uint32_t>(i)]), r);
+        EXPECT_EQ(get(r, StageDesc::code), StageDesc::kFree);
+        EXPECT_EQ(get(r, StageDesc::lists), StageDesc::list_header.at(r));
+        EXPECT_EQ(get(r, StageDesc::list_header), StageDesc::header.at(r));
+        EXPECT_EQ(get(StageDesc::header.at(r), StagePlacementList::placements), StageDesc::placements.at(r));
     }
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_8006D360)), -1);
-    EXPECT_EQ(call_u(func_8006D554), record(0));
+    EXPECT_EQ(call_s32(func_8006D360), -1);
+    EXPECT_EQ(call_u32(func_8006D554), desc(0));
 }
 
 TEST_F(StageDescTest, LoadCopiesTheHeadAndPlacementsAndKeepsTheRecordsOwnList) {
     rom_descriptor(0x1000, 3);
     table_entry(4, StageDescTableEntry::kResident, 0x1000);
     const uint32_t r = make_current(4);
-    EXPECT_EQ(r, record(0));
-    EXPECT_EQ(mem().read<uint8_t>(r + StageDesc::code.offset), 4);
-    EXPECT_EQ(mem().read<uint8_t>(r + StageDesc::kept.offset), 1);
-    EXPECT_EQ(w(r + StageDesc::kHead), 0xA0000000u);
-    EXPECT_EQ(w(r + StageDesc::kHead + 0x110), 0xA0000110u);
-    EXPECT_EQ(w(r + StageDesc::lists.offset), r + StageDesc::list_header.offset) << "the ROM's list word is not taken";
-    EXPECT_EQ(mem().read<int16_t>(r + StageDesc::kHeader), 3);
+    EXPECT_EQ(r, desc(0));
+    EXPECT_EQ(get(r, StageDesc::code), 4);
+    EXPECT_EQ(get(r, StageDesc::kept), 1);
+    EXPECT_EQ(mem().read<uint32_t>(StageDesc::head.at(r)), 0xA0000000u);
+    for (uint32_t i = 0; i < StageDesc::kHeadSize; i += 4) {
+        if (i == StageDescHead::lists.offset) continue;
+        EXPECT_EQ(mem().read<uint32_t>(StageDesc::head.at(r) + i), mem().read<uint32_t>(kRomImage + 0x1000 + i))
+            << "head word " << i;
+    }
+    EXPECT_EQ(get(r, StageDesc::lists), StageDesc::list_header.at(r)) << "the ROM's list word is not taken";
+    EXPECT_EQ(get(StageDesc::header.at(r), StagePlacementList::count), 3);
     for (uint32_t i = 0; i < 3; i++) {
-        const uint32_t p = r + StageDesc::kPlacements + 16 * i;
-        EXPECT_EQ(w(p), (0x0100u + i) << 16 | i);
-        EXPECT_EQ(f(p + 4), 100.0f * i);
-        EXPECT_EQ(w(p + StagePlacement::data.offset), 0u);
+        const uint32_t p = placement(r, i);
+        EXPECT_EQ(get(p, StagePlacement::id), (0x0100u + i) << 16 | i);
+        EXPECT_EQ(get(p, StagePlacement::x), 100.0f * i);
+        EXPECT_EQ(get(p, StagePlacement::data), 0u);
     }
     // Resident now: made current again without a ROM read.
     const size_t reads = reads_->call_count();
-    setw(StageDescSet::current.at(GameGlobals::stage_descs.at(G)), 0);
+    put(kDescs, StageDescSet::current, 0);
     EXPECT_EQ(make_current(4), r);
     EXPECT_EQ(reads_->call_count(), reads);
 }
 
-TEST_F(StageDescTest, PlacementLimit) {
+TEST_F(StageDescTest, LoadStopsAtThePlacementLimitOrWithoutHeap) {
     rom_descriptor(0x1000, 149);
     table_entry(1, StageDescTableEntry::kResident, 0x1000);
     make_current(1);
-    EXPECT_EQ(mem().read<int16_t>(current() + StageDesc::kHeader), 149);
+    EXPECT_EQ(get(StageDesc::header.at(current()), StagePlacementList::count), 149);
     rom_descriptor(0x8000, 150);
     table_entry(2, StageDescTableEntry::kResident, 0x8000);
-    caller.expect_hungup();
-    caller.call(func_8006DA0C, GameGlobals::stage_descs.at(G), 2);
-    expect_stop(StageDescSet::kSourceFile, "stagedesc.c", 416);
+    EXPECT_HUNG_UP(caller.call(func_8006DA0C, kDescs, 2), StageDescSet::kSourceFile, 416);
+    // No heap for the placements read from the ROM.
+    rom_descriptor(0x9000, 1);
+    table_entry(3, StageDescTableEntry::kResident, 0x9000);
+    replace<func_80064D1C>("alloc").returns(0);
+    EXPECT_HUNG_UP(caller.call(func_8006DA0C, kDescs, 3), StageDescSet::kSourceFile, 406);
 }
 
 TEST_F(StageDescTest, SlotsFillUpThenTheSpareIsReused) {
@@ -117,13 +136,13 @@ TEST_F(StageDescTest, SlotsFillUpThenTheSpareIsReused) {
         table_entry(static_cast<uint8_t>(10 + c), StageDescTableEntry::kResident, 0x1000u * (c + 1));
     }
     table_entry(40, 0, 0x1000);
-    for (int c = 0; c < 11; c++) EXPECT_EQ(make_current(static_cast<uint8_t>(10 + c)), record(c)) << c;
-    EXPECT_EQ(call_u(func_8006D554), 0u);
+    for (int c = 0; c < 11; c++) EXPECT_EQ(make_current(static_cast<uint8_t>(10 + c)), desc(c)) << c;
+    EXPECT_EQ(call_u32(func_8006D554), 0u);
     EXPECT_EQ(make_current(21), StageDescSet::kSpare) << "all eleven slots used";
     EXPECT_EQ(make_current(40), StageDescSet::kSpare) << "a kind other than 1";
-    EXPECT_EQ(mem().read<uint8_t>(StageDescSet::kSpare + StageDesc::code.offset), 40);
-    EXPECT_EQ(call_u(func_8006D6F8, 21), 0u) << "the spare is not registered";
-    EXPECT_EQ(call_u(func_8006D6F8, 15), record(5));
+    EXPECT_EQ(get(StageDescSet::kSpare, StageDesc::code), 40);
+    EXPECT_EQ(call_u32(func_8006D6F8, 21), 0u) << "the spare is not registered";
+    EXPECT_EQ(call_u32(func_8006D6F8, 15), desc(5));
 }
 
 TEST_F(StageDescTest, ReleaseFreesOnlyRecordsNotKept) {
@@ -134,35 +153,35 @@ TEST_F(StageDescTest, ReleaseFreesOnlyRecordsNotKept) {
     }
     // All kept: nothing changes.
     MemoryWatch watch;
-    caller.call(func_8006D6B4, GameGlobals::stage_descs.at(G));
+    caller.call(func_8006D6B4, kDescs);
     EXPECT_TRUE(watch.allow(0x80700000, 0x100000).unchanged_outside_allowed());
     EXPECT_EQ(live(), 11);
     // Unkeep all, keep code 1 again.
     caller.call(func_8006D774, 0);
     caller.call(func_8006D72C, 1, 1);
-    setw(GameGlobals::stage_descs.at(G) + StageDescSet::current.offset, 0);
-    caller.call(func_8006D6B4, GameGlobals::stage_descs.at(G));
-    EXPECT_EQ(mem().read<uint8_t>(record(0) + StageDesc::code.offset), StageDesc::kFree);
-    EXPECT_EQ(mem().read<uint8_t>(record(1) + StageDesc::code.offset), 1);
-    EXPECT_EQ(mem().read<uint8_t>(record(2) + StageDesc::code.offset), StageDesc::kFree);
+    put(kDescs, StageDescSet::current, 0);
+    caller.call(func_8006D6B4, kDescs);
+    EXPECT_EQ(get(desc(0), StageDesc::code), StageDesc::kFree);
+    EXPECT_EQ(get(desc(1), StageDesc::code), 1);
+    EXPECT_EQ(get(desc(2), StageDesc::code), StageDesc::kFree);
     EXPECT_EQ(live(), 9);
-    EXPECT_EQ(w(StageDescSet::kSlots), record(0)) << "the slot keeps its record";
-    EXPECT_EQ(static_cast<int32_t>(caller.call(func_8006D360)), 1);
+    EXPECT_EQ(get(StageDescSet::slots[0]), desc(0)) << "the slot keeps its record";
+    EXPECT_EQ(call_s32(func_8006D360), 1);
     // The next load takes the slot after the highest used one.
     rom_descriptor(0x9000, 1);
     table_entry(9, StageDescTableEntry::kResident, 0x9000);
-    EXPECT_EQ(make_current(9), record(2));
+    EXPECT_EQ(make_current(9), desc(2));
 }
 
 TEST_F(StageDescTest, PlacementSearchIgnoresClassBits) {
     rom_descriptor(0x1000, 4);
     table_entry(1, StageDescTableEntry::kResident, 0x1000);
     const uint32_t r = make_current(1);
-    const uint32_t header = r + StageDesc::kHeader;
-    EXPECT_EQ(call_u(func_8006DAF4, header, (0x0102u << 16) | 2u | 0xFC00u), r + StageDesc::kPlacements + 32);
-    setw(r + StageDesc::kPlacements + 48, (0x0103u << 16) | 3u | 0x0C00u);
-    EXPECT_EQ(call_u(func_8006DAF4, header, (0x0103u << 16) | 3u), r + StageDesc::kPlacements + 48);
-    EXPECT_EQ(call_u(func_8006DAF4, header, (0x0103u << 16) | 2u), 0u);
+    const uint32_t header = StageDesc::header.at(r);
+    EXPECT_EQ(call_u32(func_8006DAF4, header, (0x0102u << 16) | 2u | 0xFC00u), placement(r, 2));
+    put(placement(r, 3), StagePlacement::id, (0x0103u << 16) | 3u | 0x0C00u);
+    EXPECT_EQ(call_u32(func_8006DAF4, header, (0x0103u << 16) | 3u), placement(r, 3));
+    EXPECT_EQ(call_u32(func_8006DAF4, header, (0x0103u << 16) | 2u), 0u);
 }
 
 TEST_F(StageDescTest, StartPositions) {
@@ -170,15 +189,19 @@ TEST_F(StageDescTest, StartPositions) {
     table_entry(1, StageDescTableEntry::kResident, 0x1000);
     const uint32_t r = make_current(1);
     // Placements at (300, 600) and (200, 100).
-    mem().write<int16_t>(r + StageDesc::kHeader, 2);
-    setw(r + StageDesc::kPlacements, 0x00500001);
-    setf(r + StageDesc::kPlacements + 4, 300.0f);
-    setf(r + StageDesc::kPlacements + 8, 600.0f);
-    setw(r + StageDesc::kPlacements + 16, 0x00500002);
-    setf(r + StageDesc::kPlacements + 20, 200.0f);
-    setf(r + StageDesc::kPlacements + 24, 100.0f);
-    setf(r + StageDesc::start_value.offset, 9.0f);
-    auto start = [&] { return std::pair<float, float>{f(r + StageDesc::start.offset), f(r + StageDesc::start.offset + 4)}; };
+    put(StageDesc::header.at(r), StagePlacementList::count, 2);
+    record<StagePlacement>(placement(r, 0))
+        .set(StagePlacement::id, 0x00500001u)
+        .set(StagePlacement::x, 300.0f)
+        .set(StagePlacement::y, 600.0f);
+    record<StagePlacement>(placement(r, 1))
+        .set(StagePlacement::id, 0x00500002u)
+        .set(StagePlacement::x, 200.0f)
+        .set(StagePlacement::y, 100.0f);
+    put(r, StageDesc::start_value, 9.0f);
+    auto start = [&] {
+        return std::pair<float, float>{get(r, StageDesc::start[0]), get(r, StageDesc::start[1])};
+    };
     const struct {
         uint8_t mode;
         bool pending, extra;
@@ -189,111 +212,102 @@ TEST_F(StageDescTest, StartPositions) {
         {5, true, false, 0x00500001, {192, 528}},   {7, false, true, 0x00500002, {0, 0}},
         {8, true, true, 0xFFFFFFFF, {-5, 6}},       {8, false, true, 0x00500001 | 0x0400, {192, 528}},
     };
-    setf(kEntry + StageEntry::x.offset, -5.0f);
-    setf(kEntry + StageEntry::y.offset, 6.0f);
+    record<StageEntry>(kEntry).set(StageEntry::x, -5.0f).set(StageEntry::y, 6.0f);
     for (auto c : cases) {
-        mem().write<uint8_t>(GameGlobals::game_mode.at(G), c.mode);
-        mem().write<int16_t>(kStage + StageRoomSet::applied.offset, c.pending ? 1 : 0);
-        setw(kStage + StageRoomSet::destination.offset, kEntry);
-        setw(GameGlobals::pending_entry.at(G), c.extra ? kEntry : 0);
-        setw(kEntry + StageEntry::placement.offset, c.id);
-        setf(r + StageDesc::start.offset, 77.0f);
+        put(G, GameGlobals::game_mode, c.mode);
+        put(kStage, StageRoomSet::applied, c.pending ? 1 : 0);
+        put(kStage, StageRoomSet::destination, kEntry);
+        put(G, GameGlobals::pending_entry, c.extra ? kEntry : 0);
+        put(kEntry, StageEntry::placement, c.id);
+        put(r, StageDesc::start[0], 77.0f);
         caller.call(func_8006DD34, r);
         EXPECT_EQ(start(), c.expect) << int(c.mode) << " " << c.id;
-        EXPECT_EQ(f(r + StageDesc::start_copy.offset), 9.0f);
+        EXPECT_EQ(get(r, StageDesc::start_copy), 9.0f);
     }
-    mem().write<uint8_t>(GameGlobals::game_mode.at(G), 5);
-    mem().write<int16_t>(kStage + StageRoomSet::applied.offset, 1);
-    setw(kEntry + StageEntry::placement.offset, 0x00510001);
-    caller.expect_hungup();
-    caller.call(func_8006DD34, r);
-    expect_stop(StageDescSet::kSourceFile, "stagedesc.c", 574);
+    put(G, GameGlobals::game_mode, 5);
+    put(kStage, StageRoomSet::applied, 1);
+    put(kEntry, StageEntry::placement, 0x00510001u);
+    EXPECT_HUNG_UP(caller.call(func_8006DD34, r), StageDescSet::kSourceFile, 574);
 }
 
 TEST_F(StageDescTest, SelectionChoosesTheCodeByModeAndEntries) {
-    setw(GameGlobals::play_index.at(G), 1);
-    setw(GameGlobals::next_play_index.at(G), 2);
-    mem().write<uint8_t>(GameGlobals::stage_descs.at(G) + StageDescSet::codes.offset + 1, 3);
-    mem().write<uint8_t>(kEntry + StageEntry::code.offset, 5);
-    mem().write<uint8_t>(kExtra + StageEntry::code.offset, 6);
-    setw(kStage + StageRoomSet::destination.offset, kEntry);
+    put(G, GameGlobals::play_index, 1);
+    put(G, GameGlobals::next_play_index, 2);
+    put(kDescs, StageDescSet::codes[1], 3);
+    put(kEntry, StageEntry::code, 5);
+    put(kExtra, StageEntry::code, 6);
+    put(kStage, StageRoomSet::destination, kEntry);
     const struct {
         uint8_t mode;
         bool pending, extra;
         uint32_t code;
     } cases[] = {{0, true, true, 3}, {5, true, true, 5}, {7, false, true, 6}, {8, false, false, 3}, {9, true, false, 3}};
     for (auto c : cases) {
-        mem().write<uint8_t>(GameGlobals::game_mode.at(G), c.mode);
-        mem().write<int16_t>(kStage + StageRoomSet::applied.offset, c.pending ? 1 : 0);
-        setw(GameGlobals::pending_entry.at(G), c.extra ? kExtra : 0);
-        EXPECT_EQ(caller.call(func_8006D7E8, GameGlobals::stage_descs.at(G)), c.code) << int(c.mode);
+        put(G, GameGlobals::game_mode, c.mode);
+        put(kStage, StageRoomSet::applied, c.pending ? 1 : 0);
+        put(G, GameGlobals::pending_entry, c.extra ? kExtra : 0);
+        EXPECT_EQ(caller.call(func_8006D7E8, kDescs), c.code) << int(c.mode);
     }
     // Selection stores the code, loads, places the start and clears the pending mark.
     rom_descriptor(0x1000, 1);
     table_entry(5, StageDescTableEntry::kResident, 0x1000);
-    mem().write<uint8_t>(GameGlobals::game_mode.at(G), 5);
-    mem().write<int16_t>(kStage + StageRoomSet::applied.offset, 1);
-    setw(kEntry + StageEntry::placement.offset, 0xFFFFFFFF);
-    setf(kEntry + StageEntry::x.offset, 40.0f);
-    setw(GameGlobals::pending_entry.at(G), 0);
-    caller.call(func_8006DDCC, GameGlobals::stage_descs.at(G));
-    EXPECT_EQ(mem().read<uint8_t>(GameGlobals::stage_descs.at(G) + StageDescSet::codes.offset + 2), 5);
-    EXPECT_EQ(mem().read<uint8_t>(current() + StageDesc::code.offset), 5);
-    EXPECT_EQ(f(current() + StageDesc::start.offset), 40.0f);
-    EXPECT_EQ(mem().read<int16_t>(kStage + StageRoomSet::applied.offset), 0);
+    put(G, GameGlobals::game_mode, 5);
+    put(kStage, StageRoomSet::applied, 1);
+    put(kEntry, StageEntry::placement, 0xFFFFFFFFu);
+    put(kEntry, StageEntry::x, 40.0f);
+    put(G, GameGlobals::pending_entry, 0);
+    caller.call(func_8006DDCC, kDescs);
+    EXPECT_EQ(get(kDescs, StageDescSet::codes[2]), 5);
+    EXPECT_EQ(get(current(), StageDesc::code), 5);
+    EXPECT_EQ(get(current(), StageDesc::start[0]), 40.0f);
+    EXPECT_EQ(get(kStage, StageRoomSet::applied), 0);
     // Loading a new descriptor through the extra entry alone is refused.
     rom_descriptor(0x2000, 1);
     table_entry(6, StageDescTableEntry::kResident, 0x2000);
-    setw(GameGlobals::pending_entry.at(G), kExtra);
-    caller.expect_hungup();
-    caller.call(func_8006DA0C, GameGlobals::stage_descs.at(G), 6);
-    expect_stop(StageDescSet::kSourceFile, "stagedesc.c", 472);
+    put(G, GameGlobals::pending_entry, kExtra);
+    EXPECT_HUNG_UP(caller.call(func_8006DA0C, kDescs, 6), StageDescSet::kSourceFile, 472);
 }
 
 TEST_F(StageDescTest, ResolutionFillsKindDataAndStopsOnAMissingOne) {
     FakeFunction& data = fake(StagePlacement::kKindDataRoutine, "resource data");
-    data.does([](uint8_t*, zadove_context* ctx) { ctx->r2 = 0x80600000u + static_cast<uint32_t>(ctx->r4); });
+    data.does([](uint8_t*, zadove_context* ctx) { game::ret(ctx, 0x80600000u + static_cast<uint32_t>(ctx->r4)); });
     rom_descriptor(0x1000, 3);
     table_entry(1, StageDescTableEntry::kResident, 0x1000);
     const uint32_t r = make_current(1);
-    mem().write<uint8_t>(r + StageDesc::grid_width.offset, 1);
-    mem().write<uint8_t>(r + StageDesc::grid_height.offset, 1);
-    mem().write<uint16_t>(r + StageDesc::kPlacements + 16, 0xFFFF);
+    record<StageDesc>(r).set(StageDesc::grid_width, 1).set(StageDesc::grid_height, 1);
+    put(placement(r, 1), StagePlacement::kind, StagePlacement::kNone);
     caller.call(func_8006DE24);
-    EXPECT_EQ(w(r + StageDesc::kPlacements + 0xC), 0x80600100u);
-    EXPECT_EQ(w(r + StageDesc::kPlacements + 16 + 0xC), 0u) << "no kind";
-    EXPECT_EQ(w(r + StageDesc::kPlacements + 32 + 0xC), 0x80600102u);
+    EXPECT_EQ(get(placement(r, 0), StagePlacement::data), 0x80600100u);
+    EXPECT_EQ(get(placement(r, 1), StagePlacement::data), 0u) << "no kind";
+    EXPECT_EQ(get(placement(r, 2), StagePlacement::data), 0x80600102u);
     EXPECT_EQ(data.call_count(), 2u);
     data.returns(0).does(nullptr);
-    caller.expect_hungup();
-    caller.call(func_8006DE24);
-    expect_stop(StageDescSet::kSourceFile, "stagedesc.c", 693);
+    EXPECT_HUNG_UP(caller.call(func_8006DE24), StageDescSet::kSourceFile, 693);
 }
 
 TEST_F(StageDescTest, FreeingAHeapBuiltHeadReleasesItsBlocks) {
-    auto alloc = [&](uint32_t n) { return static_cast<uint32_t>(caller.call_addr(function_address<func_80064D1C>, n)); };
     constexpr uint32_t kHead = 0x80390000;
-    mem().write<uint8_t>(kHead + StageDescHead::grid_width.offset, 2);
-    mem().write<uint8_t>(kHead + StageDescHead::grid_height.offset, 1);
-    const uint32_t list = alloc(8);
+    put(kHead, StageDescHead::grid_width, 2);
+    put(kHead, StageDescHead::grid_height, 1);
+    const uint32_t list = call_u32(func_80064D1C, 8);
     std::vector<uint32_t> blocks{list};
     for (uint32_t i = 0; i < 2; i++) {
-        const uint32_t e = alloc(8), b = alloc(64);
-        setw(e + 4, b);
-        setw(list + 4 * i, e);
+        const uint32_t e = call_u32(func_80064D1C, StagePlacementList::kSize), b = call_u32(func_80064D1C, 64);
+        put(e, StagePlacementList::placements, b);
+        mem().write<uint32_t>(list + 4 * i, e);
         blocks.push_back(e);
         blocks.push_back(b);
     }
-    setw(kHead + StageDescHead::lists.offset, list);
-    FakeFunction& freed = replace(function_address<func_80064E84>, "free");
+    put(kHead, StageDescHead::lists, list);
+    FakeFunction& freed = replace<func_80064E84>("free");
     caller.call(func_8006D46C, kHead);
     std::vector<uint32_t> got;
     for (auto& c : freed.calls()) got.push_back(c.arg(0));
     EXPECT_EQ(got, (std::vector<uint32_t>{blocks[2], blocks[1], blocks[4], blocks[3], blocks[0]}));
-    EXPECT_EQ(w(kHead + StageDescHead::lists.offset), 0u);
-    setw(GameGlobals::pending_entry.at(G), kExtra);
+    EXPECT_EQ(get(kHead, StageDescHead::lists), 0u);
+    put(G, GameGlobals::pending_entry, kExtra);
     caller.call(func_8006D1C0);
-    EXPECT_EQ(w(GameGlobals::pending_entry.at(G)), 0u);
+    EXPECT_EQ(get(G, GameGlobals::pending_entry), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // Stage rooms, the destination in use and the return points.
-#include <string>
 #include <vector>
 
 #include "game/records/camera.h"
@@ -11,7 +10,6 @@ namespace {
 constexpr uint32_t kHolder = GameGlobals::stage_room_set.at(G);
 constexpr uint32_t kSets = GameGlobals::stage_room_sets.at(G);
 constexpr uint32_t kPointList = StageRooms::kReturnPointList;
-constexpr uint32_t kPoints = StageRooms::kReturnPoints;
 constexpr uint32_t kDestInUse = StageRooms::kDestinationInUse;
 constexpr uint32_t kPlayer = 0x80100000;
 constexpr uint32_t kOther = 0x80101000;
@@ -38,20 +36,40 @@ protected:
     }
     uint32_t room(int k) const { return StageRoomSet::rooms.at(set, static_cast<uint32_t>(k)); }
     static uint32_t list_of(uint32_t room) { return StageRoom::list.at(room); }
+    static uint32_t point(int i) { return StageRooms::return_points.at(static_cast<uint32_t>(i)); }
 
     FakeFunction *keep, *off_list, *add, *empty, *ring_next, *finish, *update, *player, *request, *angles;
     uint32_t set = 0;
 };
 
 TEST_F(StageRoomsTest, PlaySetUpPicksTheSetAndItsLists) {
-    EXPECT_EQ(mem().read<uint32_t>(kHolder), set);
+    EXPECT_EQ(get(G, GameGlobals::stage_room_set), set);
     EXPECT_EQ(get(set, StageRoomSet::current_room), 0x12345678u);
     for (int k = 0; k < 5; k++) {
         EXPECT_EQ(get(list_of(room(k)), ObjList::capacity), 20);
-        EXPECT_EQ(get(list_of(room(k)), ObjList::slots), StageRooms::kRoomSlots + StageRooms::kRoomSlotStride * k);
+        EXPECT_EQ(get(list_of(room(k)), ObjList::slots), StageRooms::room_slots.at(StageRoom::kCapacity * k));
     }
     EXPECT_EQ(get(kPointList, ObjList::count), 10);
-    EXPECT_EQ(mem().read<uint32_t>(StageRooms::kReturnPointSlots + 4 * 9), kPoints + 9 * ReturnPoint::kSize);
+    EXPECT_EQ(get(kPointList, ObjList::slots), StageRooms::return_point_slots.addr);
+    EXPECT_EQ(get(StageRooms::return_point_slots[9]), StageRooms::return_points.at(9));
+}
+
+TEST_F(StageRoomsTest, PlaySetUpLeavesTheSyncRingAndTheCameraAlone) {
+    // The rooms' and return points' slot arrays lie beside the destination
+    // and the points, not over the sync ring's queues and buffers or the
+    // camera record.
+    const struct {
+        uint32_t at, size;
+    } kept[] = {{GameGlobals::sync_queues.at(G), GameGlobals::kSyncSlots * OSMesgQueue::kSize},
+                {GameGlobals::sync_slots.at(G), GameGlobals::kSyncSlots * GameGlobals::kSyncSlotsStride},
+                {GameGlobals::camera_records.at(G), CameraRecord::kSize}};
+    for (const auto& k : kept) mem().write_bytes(k.at, std::vector<uint8_t>(k.size, 0xA5));
+    caller.call(func_8005D420, kHolder);
+    for (const auto& k : kept) EXPECT_EQ(mem().read_bytes(k.at, k.size), std::vector<uint8_t>(k.size, 0xA5)) << k.at;
+    const uint32_t room_slots_end = StageRooms::room_slots.at(decltype(StageRooms::room_slots)::count);
+    EXPECT_EQ(room_slots_end, StageRooms::kReturnPointList) << "the room slots run up to the return-point list";
+    EXPECT_EQ(StageRooms::return_point_slots.addr, StageRooms::return_points.at(ReturnPoint::kCount))
+        << "the point slots follow the points";
 }
 
 TEST_F(StageRoomsTest, PlayerMovedIntoRoomTwoKeepsOnlyThatRoom) {
@@ -84,13 +102,7 @@ TEST_F(StageRoomsTest, BadObjectsStopTheGame) {
     put(kOther, GameObject::parent, kPlayer);
     for (const Case& c : {Case{0, StageRooms::kFileNullObject, 66}, Case{1, StageRooms::kFileBadObject, 73},
                           Case{kOther, StageRooms::kFileHasParent, 81}}) {
-        mem().write_string(c.file, "room" + std::to_string(c.line));
-        zadove::test::Caller local;
-        local.expect_hungup();
-        local.call(func_8005D1C8, room(0), c.object);
-        ASSERT_NE(local.hungup(), nullptr);
-        EXPECT_EQ(local.hungup()->line, c.line);
-        EXPECT_EQ(local.hungup()->file, "room" + std::to_string(c.line));
+        EXPECT_HUNG_UP(caller.call(func_8005D1C8, room(0), c.object), c.file, c.line);
     }
     EXPECT_EQ(add->call_count(), 0u);
 }
@@ -104,13 +116,13 @@ TEST_F(StageRoomsTest, CollectingTakesTheCurrentRoomsObjects) {
     put(kPlayer, GameObject::kind_code, ObjId::kPlayerKind);
     std::vector<uint32_t> queue = {kOther, kPlayer};
     ring_next->does([&queue](uint8_t*, zadove_context* ctx) {
-        ctx->r2 = queue.empty() ? 0 : static_cast<int32_t>(queue.front());
+        game::ret(ctx, queue.empty() ? 0u : queue.front());
         if (!queue.empty()) queue.erase(queue.begin());
     });
     caller.call(func_8005D730, kArriving, kResult);
-    EXPECT_EQ(mem().read<int16_t>(kResult), 2);
-    EXPECT_EQ(mem().read<uint32_t>(kResult + 4), kOther);
-    EXPECT_EQ(mem().read<uint32_t>(kResult + 8), kPlayer);
+    EXPECT_EQ(get(kResult, CollectedObjects::count), 2);
+    EXPECT_EQ(record<CollectedObjects>(kResult).get(CollectedObjects::objects, 0), kOther);
+    EXPECT_EQ(record<CollectedObjects>(kResult).get(CollectedObjects::objects, 1), kPlayer);
     ASSERT_EQ(angles->call_count(), 1u);
     EXPECT_EQ(angles->last_call().arg(0), kPlayer);
     EXPECT_EQ(finish->call_count(), 2u);
@@ -133,9 +145,14 @@ TEST_F(StageRoomsTest, CollectingNeedsAMatchingDestination) {
 
 TEST_F(StageRoomsTest, ApplyingADestination) {
     constexpr uint32_t kDest = 0x80104000;
-    mem().write_bytes(kDest, {1, 2, 3, 4, 0x33, 0, 0, 0, 9, 9, 9, 9, 8, 8, 8, 8, 0, 0, 0, 0, 0x2A, 0, 0, 0});
+    make<RoomDestination>(kDest)
+        .set(RoomDestination::id, 0x01020304u)
+        .set(RoomDestination::value, 0x33)
+        .set(RoomDestination::camera_x, 9.5f)
+        .set(RoomDestination::camera_y, -8.25f)
+        .set(RoomDestination::code, 0x2A);
     caller.call(func_8005D320, kDest);
-    EXPECT_EQ(mem().read_bytes(kDestInUse, 24), mem().read_bytes(kDest, 24));
+    EXPECT_EQ(mem().read_bytes(kDestInUse, RoomDestination::kSize), mem().read_bytes(kDest, RoomDestination::kSize));
     EXPECT_EQ(get(set, StageRoomSet::destination), kDestInUse);
     EXPECT_EQ(get(set, StageRoomSet::applied), 1);
     EXPECT_EQ(request->last_call().arg(0), 0u);
@@ -144,26 +161,17 @@ TEST_F(StageRoomsTest, ApplyingADestination) {
 }
 
 TEST_F(StageRoomsTest, ReApplyingNeedsAnOccupiedRoom) {
-    mem().write_string(StageRooms::kFileNoRoom, "noroom");
-    mem().write_string(StageRooms::kFileEmptyRoom, "emptyroom");
+    constexpr uint32_t kRoom = 0x80105000, kDest = 0x80104000;
     put(kSets, StageRoomSet::current_room, 0);
-    caller.expect_hungup();
+    EXPECT_HUNG_UP(caller.call(func_8005D388), StageRooms::kFileNoRoom, 180);
+
+    put(kSets, StageRoomSet::current_room, kRoom);
+    EXPECT_HUNG_UP(caller.call(func_8005D388), StageRooms::kFileEmptyRoom, 188);
+
+    put(list_of(kRoom), ObjList::count, 1);
+    put(kSets, StageRoomSet::destination, kDest);
+    put(kDest, RoomDestination::code, 7);
     caller.call(func_8005D388);
-    ASSERT_NE(caller.hungup(), nullptr);
-    EXPECT_EQ(caller.hungup()->line, 180);
-
-    zadove::test::Caller second;
-    put(kSets, StageRoomSet::current_room, 0x80105000);
-    second.expect_hungup();
-    second.call(func_8005D388);
-    ASSERT_NE(second.hungup(), nullptr);
-    EXPECT_EQ(second.hungup()->line, 188);
-
-    zadove::test::Caller third;
-    put(list_of(0x80105000), ObjList::count, 1);
-    put(kSets, StageRoomSet::destination, 0x80104000);
-    put(0x80104000, RoomDestination::code, 7);
-    third.call(func_8005D388);
     EXPECT_EQ(request->last_call().arg(1), 7u);
 }
 
@@ -171,7 +179,7 @@ TEST_F(StageRoomsTest, ReturnPointsAreTakenAndGivenBackNewestFirst) {
     std::vector<uint32_t> taken;
     for (int i = 0; i < 10; i++) {
         const uint32_t p = static_cast<uint32_t>(caller.call(func_8005D5A8));
-        ASSERT_EQ(p, kPoints + ReturnPoint::kSize * i);
+        ASSERT_EQ(p, point(i));
         EXPECT_EQ(get(p, ReturnPoint::in_use), 1);
         taken.push_back(p);
     }
@@ -182,10 +190,10 @@ TEST_F(StageRoomsTest, ReturnPointsAreTakenAndGivenBackNewestFirst) {
     }
     EXPECT_EQ(caller.call(func_8005D608), 0);
     // Given back and free for the next take.
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints + ReturnPoint::kSize);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D608)), kPoints + ReturnPoint::kSize);
-    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), kPoints + ReturnPoint::kSize);
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(0));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(1));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D608)), point(1));
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8005D5A8)), point(1));
 }
 
 TEST_F(StageRoomsTest, RecordingAndReturningToAPoint) {
@@ -197,7 +205,7 @@ TEST_F(StageRoomsTest, RecordingAndReturningToAPoint) {
     record<CameraRecord>(kCamera).set(CameraRecord::top_left, {100.0f, 200.0f});
     put(G, GameGlobals::requested_mode, 0x05);
     caller.call(func_8005D64C);
-    const uint32_t p = kPoints;
+    const uint32_t p = point(0);
     const auto dest = record<ReturnPoint>(p).part(ReturnPoint::destination);
     EXPECT_EQ(get(p, ReturnPoint::in_use), 1);
     EXPECT_EQ(get(p, ReturnPoint::player_pos[0]), 10.0f);

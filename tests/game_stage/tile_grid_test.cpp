@@ -6,7 +6,6 @@
 namespace game_stage_test {
 namespace {
 
-
 constexpr uint32_t kList = 0x80300000, kSlots = 0x80300100, kObj = 0x80300200, kGfx = 0x80300400;
 constexpr uint32_t kLayer = 0x80300600, kMap = 0x80300700, kBlocks = 0x80300800, kTiles = 0x80301000;
 constexpr uint32_t kBytes = 0x80302000, kDst = 0x80303000;
@@ -19,17 +18,18 @@ uint16_t tile(int k, int c, int r) { return static_cast<uint16_t>(((k + 1) << 12
 class TileGridTest : public StageTest {
 protected:
     void SetUp() override {
-        mem().write_string(TileMapGlobals::kSourceFile, "tilemap.c");
-        setw(ObjListSet::current.at(GameGlobals::play_lists.at(G)), kList);
-        setw(kList + ObjList::slots.offset, kSlots);
-        setw(kSlots + 4, kObj);
-        setw(kObj + GameObject::gfx.offset, kGfx);
-        setw(kGfx + LayerGfx::holder.offset, kLayer);
-        setw(kLayer + MapLayer::tile_map.offset, kMap);
-        setw(kMap + TileMap::blocks.offset, kBlocks);
-        setw(kMap + TileMap::tiles.offset, kTiles);
-        setw(kMap + TileMap::byte_table.offset, kBytes);
-        mem().write<int16_t>(kMap + TileMap::stride.offset, kStride);
+        // The map object in its slot of the current list, its layer and map.
+        put(GameGlobals::play_lists.at(G), ObjListSet::current, kList);
+        put(kList, ObjList::slots, kSlots);
+        mem().write<uint32_t>(kSlots + 4 * ObjListSet::kMapSlot, kObj);
+        put(kObj, GameObject::gfx, kGfx);
+        put(kGfx, LayerGfx::holder, kLayer);
+        put(kLayer, MapLayer::tile_map, kMap);
+        record<TileMap>(kMap)
+            .set(TileMap::blocks, kBlocks)
+            .set(TileMap::tiles, kTiles)
+            .set(TileMap::byte_table, kBytes)
+            .set(TileMap::stride, kStride);
         for (int k = 0; k < kChunks; k++)
             for (int r = 0; r < 16; r++)
                 for (int c = 0; c < 16; c++) mem().write<uint16_t>(tile_at(k * 16 + c, r), tile(k, c, r));
@@ -37,9 +37,7 @@ protected:
         layout(2, 2, {2, 0, 255, 3});
     }
     void layout(int16_t wb, int16_t hb, const std::vector<uint8_t>& blocks, uint8_t wrap = 0) {
-        mem().write<int16_t>(kMap + TileMap::width.offset, wb);
-        mem().write<int16_t>(kMap + TileMap::height.offset, hb);
-        mem().write<uint8_t>(kMap + TileMap::wrap.offset, wrap);
+        record<TileMap>(kMap).set(TileMap::width, wb).set(TileMap::height, hb).set(TileMap::wrap, wrap);
         for (size_t i = 0; i < blocks.size(); i++) mem().write<uint8_t>(kBlocks + static_cast<uint32_t>(i), blocks[i]);
     }
     static uint32_t tile_at(int col, int row) { return kTiles + 2u * static_cast<uint32_t>(row * kStride + col); }
@@ -111,7 +109,7 @@ TEST_F(TileGridTest, StripPositionAndTileReads) {
 }
 
 TEST_F(TileGridTest, NoStageMapReadsAsOutside) {
-    setw(kGfx + LayerGfx::holder.offset, 0);
+    put(kGfx, LayerGfx::holder, 0);
     EXPECT_EQ(read_tile(1, 1), 0xFFFF);
     EXPECT_EQ(caller.call(func_8006B1C8, 1, 1, 0x1234), 0u);
     EXPECT_EQ(caller.call(func_8006AC94, kDst, 0, 0, 4, 0), 0u);
@@ -173,14 +171,7 @@ TEST_F(TileGridTest, NullDestinationsStopTheGame) {
         zadove_func_ptr fn;
         int line;
     } cases[] = {{func_8006AC94, 973}, {func_8006AE28, 1022}, {func_8006AFA0, 1066}};
-    for (auto c : cases) {
-        zadove::test::Caller local;
-        local.expect_hungup();
-        local.call(c.fn, 0, 0, 0, 4, 1);
-        ASSERT_NE(local.hungup(), nullptr) << c.line;
-        EXPECT_EQ(local.hungup()->file, "tilemap.c");
-        EXPECT_EQ(local.hungup()->line, c.line);
-    }
+    for (auto c : cases) EXPECT_HUNG_UP(caller.call(c.fn, 0, 0, 0, 4, 1), TileMapGlobals::kSourceFile, c.line);
 }
 
 TEST_F(TileGridTest, WorldPositionQueries) {

@@ -10,12 +10,8 @@ constexpr uint32_t kSize = 0x80331000, kDstSize = 0x80331010, kStride = 0x803310
 
 class TileImagesTest : public StageTest {
 protected:
-    void SetUp() override {
-        mem().write_string(TileImages::kSourceFile, "tileimg.c");
-    }
     void size(uint32_t at, int16_t w, int16_t h) {
-        mem().write<int16_t>(at, w);
-        mem().write<int16_t>(at + 2, h);
+        record<ImageSize>(at).set(ImageSize::width, w).set(ImageSize::height, h);
     }
     void fill(uint32_t at, uint32_t n, uint8_t v) { mem().write_bytes(at, std::vector<uint8_t>(n, v)); }
     std::vector<uint8_t> bytes(uint32_t at, size_t n) { return mem().read_bytes(at, n); }
@@ -62,9 +58,13 @@ TEST_F(TileImagesTest, CompositesLayerOverlaysUntilTheEndMark) {
     size(kSize, w, h);
     // Entry 0: base 1 alone (the first slot ends the list); entry 1: base 2
     // with tile 3 over it, then the end mark; entry 2 is not built.
-    const uint16_t entries[3][5] = {{1, 0x8000, 3, 3, 3}, {2, 3, 0x8000, 0, 0}, {0, 0, 0, 0, 0}};
-    for (int e = 0; e < 3; e++)
-        for (int k = 0; k < 5; k++) mem().write<uint16_t>(kList + 10u * e + 2u * k, entries[e][k]);
+    constexpr uint16_t kEnd = CompositeTile::kOverlayEnd;
+    const uint16_t entries[3][5] = {{1, kEnd, 3, 3, 3}, {2, 3, kEnd, 0, 0}, {0, 0, 0, 0, 0}};
+    for (uint32_t e = 0; e < 3; e++) {
+        record<CompositeTile>(kList + CompositeTile::kSize * e)
+            .set(CompositeTile::base, entries[e][0])
+            .set(CompositeTile::overlays, {entries[e][1], entries[e][2], entries[e][3], entries[e][4]});
+    }
     fill(kDst, 3 * sz, 0xEE);
     caller.call(func_8006BC70, kDst, kTiles, kSize, kList, 2, kPalette);
     EXPECT_EQ(bytes(kDst, sz), bytes(kTiles + sz, sz));
@@ -104,9 +104,7 @@ TEST_F(TileImagesTest, GridCode300StopsTheGame) {
     size(kDstSize, 16, 1);
     mem().write<uint16_t>(kList, 299);
     mem().write<uint16_t>(kList + 2, 300);
-    caller.expect_hungup();
-    caller.call(func_8006BDA4, kDst, kDstSize, kSize, kTiles, kList);
-    expect_stop(TileImages::kSourceFile, "tileimg.c", 1641);
+    EXPECT_HUNG_UP(caller.call(func_8006BDA4, kDst, kDstSize, kSize, kTiles, kList), TileImages::kSourceFile, 1641);
 }
 
 }  // namespace

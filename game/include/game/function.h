@@ -127,6 +127,12 @@ template <auto Fn, class... Args>
 inline double call_d(uint8_t* rdram, zadove_context* ctx, Args... args) {
     return zadove_call_d(rdram, ctx, resolve<Fn>(), args...);
 }
+// A 64-bit result: high word from r2, low word from r3.
+template <auto Fn, class... Args>
+inline uint64_t call_u64(uint8_t* rdram, zadove_context* ctx, Args... args) {
+    const uint64_t high = static_cast<uint32_t>(zadove_call(rdram, ctx, resolve<Fn>(), args...));
+    return (high << 32) | static_cast<uint32_t>(ctx->r3);
+}
 // A function whose address is read from data (a routine table, a record's
 // callback, an overlay's entry).
 template <class... Args>
@@ -216,6 +222,10 @@ public:
     template <auto Fn, class... Args>
     double call_d(Args... args) const {
         return game::call_d<Fn>(rdram, ctx, args...);
+    }
+    template <auto Fn, class... Args>
+    uint64_t call_u64(Args... args) const {
+        return game::call_u64<Fn>(rdram, ctx, args...);
     }
     template <class... Args>
     gpr call_addr(uint32_t addr, Args... args) const {

@@ -45,7 +45,7 @@ struct AudioData {
     // Envelopes and vibrato.
     static constexpr Global<float> envelope_k{0x800ABD64}, envelope_floor{0x800ABD68};
     static constexpr uint32_t kPitchBend = 0x800963D4;  // 256 f32, indexed -128..127
-    static constexpr uint32_t kVibratoWave = 0x800961B8;
+    static constexpr Global<uint32_t> vibrato_wave{0x800961B8};  // the 64-sample wave every vibrato starts with
 
     // Label texts of the transfer requests (not read by the transfers).
     static constexpr uint32_t kCopyLabel = 0x80097FE4, kCopyRestLabel = 0x80097FF0;

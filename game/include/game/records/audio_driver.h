@@ -116,8 +116,10 @@ struct AudioDriverState {
     static constexpr ArrayField<int16_t, kOutputBuffers> output_lengths{0x1E8C};
     static constexpr Field<uint32_t> random_seed{0x1E94};
     static constexpr Field<uint32_t> error_word{0x1E98};  // last failed instrument or drum lookup
-    // 0 running; once set, counts audio frames: no output above 16.
+    // 0 running; once set, counts audio frames: no output and no ROM
+    // transfers above kStopTimerLimit.
     static constexpr Field<int32_t> stop_timer{0x1E9C};
+    static constexpr int32_t kStopTimerLimit = 16;
 
     // Pools (AudioPool), caches (AudioCache, indexed by AssetTable's kinds).
     static constexpr Embedded<AudioPool> reset_pool{0x1EA8};

@@ -31,4 +31,12 @@ struct StageTriggers {
     static constexpr uint8_t kModeTriggersOff = 5;  // GameGlobals::game_mode: conditioned triggers off, mode triggers on
 };
 
+// The 16 bytes a trigger hands the stage hook, in its caller's frame.
+struct StageTriggerBlock {
+    static constexpr uint32_t kSize = 16;
+    static constexpr Field<float> x{0x0}, y{0x4};  // the camera centre
+    static constexpr Field<int32_t> depth{0x8};    // the centre's depth, truncated
+    static constexpr Field<int32_t> code{0xC};
+};
+
 }  // namespace game

@@ -30,19 +30,32 @@ struct BootPlacements {
     // the controller manager takes it over.
     static constexpr uint32_t kStartQueueA = 0x801004C8, kStartSlotA = 0x801004E0;
     static constexpr uint32_t kStartQueueB = 0x801004B0, kStartSlotB = 0x801004A8;
-    static constexpr Global<uint32_t> start_word0{0x800FAFD8}, start_word1{0x800FAFDC};
-    static constexpr uint32_t kHeapArenaPhysical = 0x002078B0;  // start_word1's value
-    // The frame's draw-entry array and its capacity, set for the graphics
-    // framework.
-    static constexpr Global<uint32_t> draw_entries{0x800A8514}, draw_entry_count{0x800A8518};
-    static constexpr uint32_t kDrawEntries = 0x800FAB28;
-    static constexpr uint32_t kDrawEntryCapacity = 150;
-    // Game data: the ROM segment table and the three frame records.
+    // The value of FrameBuild::segment_table[1] at start (segment 0 is 0).
+    static constexpr uint32_t kHeapArenaPhysical = 0x002078B0;
+    // The frame's draw-entry array (FrameBuild::draw_entries, DrawEntry::kArray
+    // and kCapacity) and the three frame records (ViThread::kFrameRecords)
+    // are the graphics framework's.
+    // Game data: the ROM segment table.
     static constexpr GlobalArray<uint32_t, 16> segment_table{0x800A6DD4};
-    static constexpr uint32_t kFrameRecords = 0x800A6E34;
-    static constexpr int32_t kFrameRecordCount = 3;
     // The three video modes of the game data, by TV type.
     static constexpr uint32_t kViModes[3] = {0x800AB160, 0x800AAD00, 0x800AB5C0};
+};
+
+// Routines of the game that the boot and the main loop reach by console
+// address and that have no translation of their own: the call goes through
+// the function map, where whatever stands at the address runs.
+struct UntranslatedRoutines {
+    static constexpr uint32_t kResourceSetUp = 0x80051C24;
+    static constexpr uint32_t kEffectsSetUp = 0x800522B8;
+    static constexpr uint32_t kEffectsIdle = 0x80052290;
+    static constexpr uint32_t kStageWordsClear = 0x80052298;
+    static constexpr uint32_t kCameraStep = 0x8005A484;
+    static constexpr uint32_t kCategoryReset = 0x80045250;
+    static constexpr uint32_t kByteReplace = 0x80051BE8;
+    static constexpr uint32_t kLoadListBuild = 0x800519C0;
+    static constexpr uint32_t kPlayerCamera = 0x8002ADE4;
+    static constexpr uint32_t kSharedStateSet = 0x8002FC3C;
+    static constexpr uint32_t kBlockFrameSelect = 0x8004590C;  // the rotating block's frame selector
 };
 
 }  // namespace game

@@ -50,12 +50,6 @@ struct CameraRecord {
     static constexpr Field<int32_t> stage_camera_word{0xFC};
 };
 
-// Routines a camera is handed.
-struct CameraGlobals {
-    static constexpr uint32_t kDefaultFollow = 0x80065284;        // the idle follow handler
-    static constexpr uint32_t kShakeHandler = 0x8006920C;
-};
-
 // Game data the camera routines read.
 struct CameraData {
     // Per axis (x, y): the bit for positive and for negative movement.

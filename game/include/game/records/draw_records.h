@@ -185,6 +185,10 @@ struct ObjectDraw {
     static constexpr uint32_t kModeTable = 0x800A63D0;  // blend-mode word by mode index
     static constexpr uint32_t kAdjustPair1 = 0x800A6430, kAdjustPair3 = 0x800A6438;
     static constexpr uint32_t kWorkBufferRoutine = 0x800A6400;  // an adjustment that needs the work buffer
+    // Routines without a translation yet.
+    static constexpr uint32_t kObjectTransform = 0x8005DF6C;  // (matrix, mirror x, mirror y, angles, rotation, pivot)
+    static constexpr uint32_t kClearInUse = 0x8005D91C;       // frees every pool slot
+    static constexpr uint32_t kSetUpType1 = 0x8005E278;       // (record array) of draw type 1
     // Matrix slots of the type-1 and type-3 records.
     static constexpr uint32_t kSlotPool = 0x800F5858;
     static constexpr uint32_t kSlotSize = 64;

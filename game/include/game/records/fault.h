@@ -46,4 +46,36 @@ struct CrashScreen {
     static constexpr Global<float> time_divisor{0x800B1AC0};  // divides the unlock sequence's time
 };
 
+// Formats and texts of the fault manager and the crash screen (game data).
+struct FaultTexts {
+    // The debug print of the fault thread.
+    static constexpr uint32_t kCpuBreak = 0x800B1924, kFault = 0x800B195C, kOtherMsg = 0x800B1990;
+    static constexpr uint32_t kFaultedThread = 0x800B19C4, kFoundThread = 0x800B19E8, kWaitThread = 0x800B1A04;
+    static constexpr uint32_t kThreadFile = 0x800B1A18, kThreadWhat = 0x800B1A20;
+    static constexpr uint32_t kHungUp = 0x800B1A40, kWaitHungUp = 0x800B1A50;
+    static constexpr uint32_t kHungUpFile = 0x800B1A64, kHungUpWhat = 0x800B1A6C;
+    static constexpr uint32_t kComboStart = 0x800B1720, kReleased = 0x800B1798, kResetHeld = 0x800B17A4,
+                              kComboTime = 0x800B17B0;
+    // The register dump on the debug print.
+    static constexpr uint32_t kLogHead = 0x800B1570, kLogThread = 0x800B1574, kLogCause = 0x800B1584,
+                              kLogPc = 0x800B1598;
+    static constexpr uint32_t kLogRegLine = 0x800B15B8;  // nine lines, 0x20 bytes apart
+    static constexpr uint32_t kLogS8Ra = 0x800B16D8, kLogBeforeFpcsr = 0x800B16F8, kLogAfterFpcsr = 0x800B16FC;
+    static constexpr uint32_t kLogFLineEnd = 0x800B1700;  // eight, 4 bytes apart
+    static constexpr uint32_t kLogFReg = 0x800B13B4, kLogFRegOnly = 0x800B13C4, kLogFpcsr = 0x800B13F4,
+                              kLogFpcsrName = 0x800B1404;
+    // The crash screen's pages.
+    static constexpr uint32_t kOverlayHead = 0x800B17DC, kOverlayPc = 0x800B17E8, kOverlayRa = 0x800B17F0,
+                              kOverlayDelta = 0x800B17F8, kOverlayCurrent = 0x800B1804, kOverlayEntry = 0x800B17C0;
+    static constexpr uint32_t kHeap[5] = {0x800B1820, 0x800B183C, 0x800B1858, 0x800B1874, 0x800B1890};
+    static constexpr uint32_t kFramebuffer = 0x800B18AC, kWidth = 0x800B18C4, kDepth = 0x800B18D8;
+    static constexpr uint32_t kThreadCause = 0x800B140C, kPcStatus = 0x800B141C;
+    static constexpr uint32_t kRegLine = 0x800B143C;  // nine lines, 0x20 bytes apart
+    static constexpr uint32_t kS8Ra = 0x800B155C, kFReg = 0x800B1394, kFRegOnly = 0x800B13A0, kFpcsr = 0x800B13E0,
+                              kFpcsrName = 0x800B13EC;
+    static constexpr uint32_t kWordHead = 0x800B1910, kWord = 0x800B191C;
+    static constexpr uint32_t kStackHead = 0x800B18EC, kStackRow = 0x800B1900, kStackWord = 0x800B1908;
+    static constexpr uint32_t kHungUpScreen = 0x800B1A84;
+};
+
 }  // namespace game

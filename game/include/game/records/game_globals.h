@@ -160,9 +160,11 @@ struct MainLoop {
     static constexpr GlobalArray<uint32_t, 2> phase_list{0x800A6EC4};
     static constexpr Global<uint32_t> phase_routine{0x800A6ECC};
     static constexpr Global<uint32_t> started_fresh{0x800A8488};
-    static constexpr Global<int32_t> frame_request_state{0x800A851C};  // 1 requested, 2 answered
-    static constexpr Global<uint8_t> state_started{0x800A8520};
+    // The frame handshake's state and the retraces per frame are the
+    // graphics framework's: FrameBuild::graphics_state, retraces_per_frame.
     static constexpr Global<uint8_t> loop_started{0x800F9409};
+    // Source-file names of its fatal stops (text in game data).
+    static constexpr uint32_t kDeferredFile = 0x800B0E18, kImageFile = 0x800B0E0C;
 };
 
 }  // namespace game

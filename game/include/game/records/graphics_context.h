@@ -13,6 +13,7 @@ namespace game {
 struct GfxContext {
     static constexpr uint32_t kSize = 120;
     // +0x00..+0x02 are cleared and +0x03 set to 1 at set-up; nothing reads them.
+    static constexpr Field<uint8_t> set_up{0x03};
     static constexpr Field<uint8_t> format{0x04};  // colour image format code, from FrameRecord::format
     static constexpr Field<uint8_t> size{0x05};    // colour image size code (2 = 16 bit)
     static constexpr Field<uint16_t> width{0x06}, height{0x08};
@@ -113,6 +114,7 @@ struct FrameBuild {
     static constexpr uint32_t kDefaultColour = 0x8010D964;  // four bytes R, G, B, A
     static constexpr uint32_t kBlendColour = 0x8010D968;
     static constexpr uint32_t kGraphicsTaskTemplate = 0x800A8490;  // 64-byte OSTask, game data
+    static constexpr uint32_t kGraphicsTaskFlags = 4;               // OSTask::flags of every graphics task
     static constexpr uint32_t kOutputBuffer = 0x801834C0, kOutputBufferEnd = 0x801934C0;
 
     // Physical base of each segment; 13 = the current buffer, 14 = the

@@ -32,7 +32,6 @@ struct GfxThread {
     static constexpr uint32_t kDoneName = 0x800B1B04;
     static constexpr uint32_t kRequestName = 0x800B1B14, kRequestNameLoop = 0x800B1AF4;
     static constexpr uint32_t kEntry = 0x800714C0;
-    static constexpr uint32_t kFrameRoutine = 0x80076828;
 };
 
 struct ViThread {

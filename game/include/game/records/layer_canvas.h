@@ -85,6 +85,12 @@ struct LayerCanvas {
     static constexpr uint8_t kMaskStart = 9;
 };
 
+// A layer kind's parallax record (the kind's second header block).
+struct LayerParallax {
+    static constexpr Field<int16_t> offset_x{0x0}, offset_y{0x2};  // at the view's depth origin
+    static constexpr Field<uint8_t> scroll_mode{0xC};             // to LayerCanvas::scroll_mode
+};
+
 // Globals and game data of the layer canvases.
 struct LayerCanvases {
     static constexpr uint32_t kSlots = 0x800D9AA0;  // ten strip buffers, handed out in turn
@@ -92,7 +98,7 @@ struct LayerCanvases {
     static constexpr int32_t kSlotCount = 10;
     static constexpr int32_t kSlotTiles = 52;
     static constexpr Global<int32_t> slot_index{0x800A108C};
-    static constexpr uint32_t kStripSizes = 0x800D9A90;  // {0, w, 0, h}
+    static constexpr GlobalArray<int32_t, 4> strip_sizes{0x800D9A90};  // {0, w, 0, h}
     static constexpr uint32_t kMaskBits = 0x800A1020;    // per axis: positive bit, negative bit
     static constexpr uint32_t kActions = 0x800A1024;     // redraw action by request row and mask
     static constexpr uint32_t kActionRowSize = 11;
@@ -101,6 +107,8 @@ struct LayerCanvases {
     static constexpr Global<float> dead_high{0x800B0984}, dead_low_x{0x800B0988}, dead_low_y{0x800B098C};
     static constexpr Global<float> mask_high{0x800B09A0}, mask_low{0x800B09A4};
     static constexpr Global<float> strip_threshold{0x800B09A8};
+    // Routines of other parts without a translation yet.
+    static constexpr uint32_t kBuildGfx = 0x80045520;  // (object) -> 0 when its display record could not be made
     // Fatal stops: file name records by line.
     static constexpr uint32_t kFile157 = 0x800B090C, kFile189 = 0x800B0918, kFile222 = 0x800B0924,
                               kFile240 = 0x800B0930, kFile345 = 0x800B093C, kFile414 = 0x800B0948,

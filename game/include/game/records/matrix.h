@@ -24,6 +24,12 @@ struct MtxF {
     static constexpr uint32_t at(uint32_t row, uint32_t column) { return 16 * row + 4 * column; }
 };
 
+// Three f32: a point or a direction.
+struct Vec3f {
+    static constexpr uint32_t kSize = 12;
+    static constexpr Field<float> x{0x0}, y{0x4}, z{0x8};
+};
+
 struct GameMatrices {
     static constexpr uint32_t kConstantA = 0x800AA310;  // also the frame's identity modelview
     static constexpr uint32_t kConstantB = 0x800AA350;

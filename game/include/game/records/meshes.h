@@ -15,6 +15,7 @@ struct Vtx {
     static constexpr Field<uint16_t> flag{0x6};
     static constexpr Field<int16_t> s{0x8}, t{0xA};
     static constexpr ArrayField<uint8_t, 4> colour{0xC};  // R, G, B, A
+    static constexpr Field<uint32_t> rgba{0xC};           // the colour as one word
 };
 
 struct SpriteMesh {
@@ -60,6 +61,12 @@ struct GridMesh {
     static constexpr Field<int32_t> verts{0x1CC};  // per buffer
     static constexpr uint32_t kColours = 0x1D0;    // RGBA per vertex, to the end of the record
     static constexpr int kColourEntries = (kSize - kColours) / 4;
+};
+
+// The grid mesh of an object kind that draws one: its word in the object's
+// work record (GameObject::work), one kind's at +0, the other's at +0x268.
+struct GridMeshOwner {
+    static constexpr Field<uint32_t> mesh{0x0}, alt_mesh{0x268};
 };
 
 struct TileQuadMesh {

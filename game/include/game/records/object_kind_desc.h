@@ -7,6 +7,8 @@
 
 namespace game {
 
+struct MapLayer;
+
 // 152 bytes from the heap, one per kind of the set (GameObject::kind_desc).
 struct ObjKindDesc {
     static constexpr uint32_t kSize = 152;
@@ -29,6 +31,8 @@ struct ObjKindDesc {
     static constexpr ArrayField<uint8_t, 72> type_record{0x48};
     static constexpr Field<int16_t> type{0x48};
     static constexpr Field<uint32_t> descriptor{0x4C};  // kind descriptor data (its +4 is the ObjKindProfile)
+    // A layer kind's type record from here is its layer holder.
+    static constexpr Embedded<MapLayer> map_layer{0x4C};
     static constexpr Field<uint32_t> animation{0x54};
     static constexpr Field<uint32_t> type_data{0x6C};
     // Draw set-up arguments: images (masks, panels, cell bytes), the image

@@ -79,6 +79,7 @@ struct OSPiHandle {
         domain{0x09};
     static constexpr Field<uint32_t> base_address{0x0C}, speed{0x10};
     static constexpr uint32_t kTransfer = 0x14;  // kTransferSize bytes of transfer state
+    static constexpr Field<uint32_t> transfer_mode{0x14};  // the transfer state's first word
 };
 
 // One controller port's status as a query returns it.

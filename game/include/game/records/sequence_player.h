@@ -88,6 +88,10 @@ struct SeqChannel {
     static constexpr uint32_t kDefaultEnvelope = 0x80096BF4;
     static constexpr Field<uint8_t> flags{0x00};
     static constexpr Field<uint8_t> changes{0x01};
+    // alloc_policy: where a layer's note comes from (the first matching bit
+    // of kPolicyChannelOnly .. kPolicyGlobalOnly; none: channel, then global).
+    static constexpr uint8_t kPolicyReuseNote = 0x01, kPolicyChannelOnly = 0x02, kPolicyChannelThenPlayer = 0x04,
+                             kPolicyGlobalOnly = 0x08;
     static constexpr Field<uint8_t> alloc_policy{0x02};
     static constexpr Field<uint8_t> mute_behaviour{0x03};
     static constexpr Field<uint8_t> reverb{0x04};

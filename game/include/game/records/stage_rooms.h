@@ -24,6 +24,13 @@ struct StageRoomSet {
     static constexpr Field<uint32_t> destination{0x80};   // RoomDestination in use, 0 none
 };
 
+// The objects collected from the current room for an arriving object: a
+// count and the objects after it.
+struct CollectedObjects {
+    static constexpr Field<int16_t> count{0x0};
+    static constexpr ArrayField<uint32_t, StageRoom::kCapacity> objects{0x4};
+};
+
 // Where to go (24 bytes).
 struct RoomDestination {
     static constexpr uint32_t kSize = 24;
@@ -50,12 +57,16 @@ struct ReturnPoint {
 // 1 once a return point was recorded.
 struct StageRooms {
     static constexpr uint32_t kClearBytes = 136;              // the holder word and the first set
-    static constexpr uint32_t kRoomSlots = 0x800F80A8;        // slot arrays, 80 bytes per room
-    static constexpr uint32_t kRoomSlotStride = 80;
+    // One block from kDestinationInUse on: the destination, the rooms' slot
+    // arrays (room k's from [StageRoom::kCapacity k]), the return-point list,
+    // the points and their slots, each right after the one before. (At
+    // 0x800F80A8 and 0x800F83E0 the slot arrays would lie over the sync
+    // ring's queues and the camera record inside GameGlobals.)
     static constexpr uint32_t kDestinationInUse = 0x800E8090;  // RoomDestination
+    static constexpr GlobalArray<uint32_t, StageRoomSet::kRooms * StageRoom::kCapacity> room_slots{0x800E80A8};
     static constexpr uint32_t kReturnPointList = 0x800E8238;  // ObjList, capacity 10
-    static constexpr uint32_t kReturnPointSlots = 0x800F83E0;
-    static constexpr uint32_t kReturnPoints = 0x800E8250;     // ReturnPoint[10]
+    static constexpr GlobalArray<uint32_t, ReturnPoint::kCount> return_point_slots{0x800E83E0};
+    static constexpr GlobalArray<ReturnPoint, ReturnPoint::kCount, ReturnPoint::kSize> return_points{0x800E8250};
     // Source-file names of the rooms' checks.
     static constexpr uint32_t kFileNullObject = 0x800B0CA0, kFileBadObject = 0x800B0CB0,
                               kFileHasParent = 0x800B0CC0, kFileNoRoom = 0x800B0CE0, kFileEmptyRoom = 0x800B0CF0;

@@ -53,9 +53,17 @@ struct TextWindows {
     static constexpr uint32_t kFixedStates = 0x800A62C8;      // state routine by mode 0..3
     static constexpr uint32_t kFollowStates = 0x800A62D8;
     static constexpr Global<uint16_t> pending_wait{0x800E8080};
-    static constexpr Global<float> camera_z_offset{0x800B0C90}, follow_scale{0x800B0C94};
+    static constexpr Global<float> camera_z_offset{0x800B0C90};
+    // The projection cache a following window takes: scale, then the margins.
+    static constexpr GlobalArray<float, 3> follow_scale{0x800B0C94};
     // Routines stored into the window object.
     static constexpr uint32_t kRemoval = 0x80045BD8, kWorkRelease = 0x8005CBE0;
+    // Image-record routines without a translation yet.
+    static constexpr uint32_t kNewImageRecord = 0x8005AB3C;   // () -> image record or 0
+    static constexpr uint32_t kFreeImageRecord = 0x8005AB10;  // (record)
+    static constexpr uint32_t kSetUpImage = 0x8005B8D4;       // (record, 1, bytes, pixels, 0, w, h, 0)
+    // Objects of the windows have class 8.
+    static constexpr uint16_t kObjectClassBits = 0x2000;
 };
 
 }  // namespace game

@@ -13,6 +13,8 @@ namespace game {
 struct TileMap {
     static constexpr uint8_t kNoChunk = 255;      // block table entry of a block without a chunk
     static constexpr Field<uint16_t> anim{0x04};  // animation offset added to animated tile codes
+    static constexpr Field<int16_t> width_px{0x06}, height_px{0x08};          // the map in pixels
+    static constexpr Field<int16_t> cell_columns{0x0A}, cell_rows{0x0C};      // the map in cells (pixels / 16)
     static constexpr Field<int16_t> width{0x12};  // blocks; the row stride of the block table
     static constexpr Field<int16_t> height{0x14};  // blocks
     // u16 tiles per row of the tile strip; for a one-row map, its width in cells.
@@ -26,6 +28,7 @@ struct TileMap {
 // The layer holder of the map object's display record (ObjGfx +0x1B0).
 struct MapLayer {
     static constexpr Field<uint32_t> tile_images{0x0C};  // 256-byte 16 x 16 images, one per tile code
+    static constexpr Field<uint32_t> source_tiles{0x1C};  // tile array laid out like the strip, for rectangle copies
     static constexpr Field<uint32_t> tile_map{0x20};     // TileMap
 };
 

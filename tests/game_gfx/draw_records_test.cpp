@@ -1,0 +1,220 @@
+// Object draw records: dispatch with culling, the draw-entry walk, fill
+// routines, the type-2 matrix callback and the pool helpers.
+#include "drawing_fixture.h"
+#include "game/records/camera.h"
+#include "game/records/draw_records.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/records/os.h"
+#include "game/records/tile_layer.h"
+
+namespace drawing_test {
+namespace {
+
+using game::DrawCallNode;
+using game::DrawEntry;
+using game::DrawTypePool;
+using game::GameGlobals;
+using game::GameObject;
+using game::ObjectDraw;
+using game::ObjGfx;
+
+class DrawRecordsTest : public ViewTest {
+protected:
+    static constexpr uint32_t kObjs = 0x80220000, kGfxs = 0x80228000, kArrays = 0x80230000;
+    static constexpr uint32_t kFlagsTable = 0x80238000;
+
+    void SetUp() override {
+        put(kCam, game::CameraRecord::screen_width, 320.0f);
+        put(kCam, game::CameraRecord::screen_height, 240.0f);
+        for (uint32_t t = 0; t < 7; t++) GameGlobals::draw_arrays.set(rdram(), kGlobals, t, kArrays + 0x1000 * t);
+        put(game::OsGlobals::mem_size, 0x800000u);
+    }
+    // Object i of draw type t in slot `slot`, on screen at (100, 100).
+    uint32_t object(uint32_t i, uint8_t type, int32_t slot, uint32_t id = 0x40000000) {
+        uint32_t o = kObjs + 0x200 * i, g = kGfxs + 0x100 * i;
+        record<GameObject>(o)
+            .set(GameObject::magic, GameObject::kMagic)
+            .set(GameObject::id, id)
+            .set(GameObject::screen_x, 100)
+            .set(GameObject::screen_y, 100)
+            .set(GameObject::draw_type, type)
+            .set(GameObject::gfx, g)
+            .set(GameObject::world_scale, {1.0f, 1.0f, 1.0f});
+        record<ObjGfx>(g)
+            .set(ObjGfx::slot, slot)
+            .set(ObjGfx::cull_w, 8)
+            .set(ObjGfx::cull_h, 8)
+            .set(ObjGfx::frame_flags, kFlagsTable);
+        return o;
+    }
+    uint32_t gfx(uint32_t o) { return get(o, GameObject::gfx); }
+};
+
+TEST_F(DrawRecordsTest, WalkListsEveryLiveSlotWithKindZeroForNothingDrawn) {
+    mem().write<uint32_t>(ObjectDraw::kRoutineTable + 4 * 6, 0x8005EB38);
+    mem().write<uint8_t>(ObjectDraw::kKindTable + 6, 0x33);
+    mem().write<uint8_t>(ObjectDraw::kKindTable + 7, 0x77);
+    auto& type7 = fake(0x80310000, "type 7");
+    type7.returns(0x80311000);
+    mem().write<uint32_t>(ObjectDraw::kType7Routine, 0x80310000);
+    uint32_t a = object(0, 7, 0), b = object(1, 6, 1), c = object(2, 6, 2);
+    put(a, GameObject::gfx, 0u);  // type 7 needs no display record
+    put(b, GameObject::screen_x, -9);    // culled: off screen
+    put(gfx(c), ObjGfx::draw_a, 0xAAAA0000u);
+    put(gfx(c), ObjGfx::draw_b, 0xBBBB0000u);
+    const uint32_t list = 0x80240000, slots = 0x80240100;
+    put(list, game::ObjList::count, 3);
+    put(list, game::ObjList::slots, slots);
+    mem().write_words(slots, {a, b, c});
+    run(func_8005F7D8, list);
+    const uint32_t rec = kArrays + 0x6000 + 2 * 20;
+    EXPECT_EQ(get(DrawEntry::kArray, DrawEntry::kind), 0x77);
+    EXPECT_EQ(get(DrawEntry::kArray, DrawEntry::record), 0x80311000u);
+    EXPECT_EQ(get(DrawEntry::kArray + DrawEntry::kSize, DrawEntry::kind), 0);
+    EXPECT_EQ(get(DrawEntry::kArray + DrawEntry::kSize, DrawEntry::record), 0u);
+    EXPECT_EQ(get(gfx(b), ObjGfx::culled), 1);
+    EXPECT_EQ(get(DrawEntry::kArray + 2 * DrawEntry::kSize, DrawEntry::kind), 0x33);
+    EXPECT_EQ(get(DrawEntry::kArray + 2 * DrawEntry::kSize, DrawEntry::record), rec);
+    EXPECT_EQ(get(game::FrameBuild::draw_entries), DrawEntry::kArray);
+    EXPECT_EQ(get(game::FrameBuild::draw_entry_count), 3u);
+    EXPECT_EQ(get(rec, DrawCallNode::kind), DrawCallNode::kKind);
+    EXPECT_EQ(get(rec, DrawCallNode::routine), 0xAAAA0000u);
+    EXPECT_EQ(get(rec, DrawCallNode::arg), 0xBBBB0000u);
+    EXPECT_EQ(get(rec, DrawCallNode::flags), 2);
+
+    put(b, GameObject::screen_x, 50);
+    run(func_8005F7D8, list);
+    EXPECT_EQ(get(gfx(b), ObjGfx::culled), 0) << "back on screen";
+    EXPECT_EQ(get(DrawEntry::kArray + DrawEntry::kSize, DrawEntry::record), kArrays + 0x6000 + 20);
+}
+
+TEST_F(DrawRecordsTest, FatalStops) {
+    zadove::test::place_stop_files(mem(), {{ObjectDraw::kMagicFile, "draw.c"}});
+    uint32_t o = object(0, 4, 0);
+    put(o, GameObject::magic, 0x12345678u);
+    EXPECT_HUNG_UP(run(func_8005F700, o), "draw.c", ObjectDraw::kMagicLine);
+
+    // A type-4 record beyond the installed memory.
+    zadove::test::Caller other;
+    GameGlobals::draw_arrays.set(rdram(), kGlobals, 4, 0x80900000u);
+    EXPECT_HUNG_UP(other.call(func_8005EA4C, object(1, 4, 0)), ObjectDraw::kRangeFile, ObjectDraw::kRangeLine);
+
+    zadove::test::Caller slots;
+    put(ObjectDraw::slot_index, 151);
+    EXPECT_EQ(static_cast<uint32_t>(slots.call(func_8005D8C0)), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * 151);
+    EXPECT_HUNG_UP(slots.call(func_8005D8C0), ObjectDraw::kSlotFile, ObjectDraw::kSlotLine);
+}
+
+TEST_F(DrawRecordsTest, TypeFourWithoutARecordAndHiddenObjects) {
+    GameGlobals::draw_arrays.set(rdram(), kGlobals, 4, 0u);
+    EXPECT_EQ(run(func_8005EA4C, object(0, 4, 0)), 0u);
+    uint32_t o = object(1, 6, 3);
+    put(o, GameObject::hidden, 1);
+    EXPECT_EQ(run(func_8005EB38, o), 0u);
+    EXPECT_EQ(run(func_8005EB38, object(2, 6, -1)), 0u);
+}
+
+TEST_F(DrawRecordsTest, TypeOneColoursAndScaleOfRowOneOnly) {
+    fake(game::ObjectDraw::kObjectTransform, "object transform");
+    const uint32_t slot = 0x80250000;
+    uint32_t o = object(0, 1, 1);
+    uint32_t g = gfx(o), rec = kArrays + 0x1000 + 36;
+    put(rec, game::MatrixImageRecord::mtx, slot);
+    mem().write_bytes(ObjGfx::prim_colour.at(g), {1, 2, 3, 4, 5, 6, 7, 8});
+    mem().write<uint32_t>(ObjectDraw::kModeTable + 8, 0x00000042);
+    put(o, GameObject::frame_id, 0x1234);
+    put(g, ObjGfx::draw_a, 0x80260000u);
+    record<GameObject>(o).set(GameObject::world_scale, 1, 2.0f);
+    // At the camera corner with z = -500: p = (-160, 120, 0).
+    record<GameObject>(o).set(GameObject::world_pos, 2, -500.0f);
+    for (uint8_t mode : {0, 2}) {
+        put(g, ObjGfx::mode, mode);
+        EXPECT_EQ(run(func_8005E30C, o), rec);
+        EXPECT_EQ(get(rec, game::MatrixImageRecord::frame), 0x34);
+        EXPECT_EQ(get(rec, game::MatrixImageRecord::image), 0x80260000u);
+        EXPECT_EQ(mem().read<uint8_t>(game::MatrixImageRecord::prim.at(rec) + 3), 4);
+        EXPECT_EQ(mem().read<uint8_t>(game::MatrixImageRecord::env.at(rec)), mode == 0 ? 0 : 5);
+        EXPECT_EQ(mem().read<uint8_t>(game::MatrixImageRecord::env.at(rec) + 3), mode == 0 ? 0 : 8);
+    }
+    EXPECT_EQ(get(rec, game::MatrixImageRecord::render_entry), 0x42);
+    // Integer halves of the fixed-point matrix: [0][0] = 1, [1][1] = 2, row 3 = p.
+    EXPECT_EQ(mem().read<int16_t>(slot + 2 * 0), 1);
+    EXPECT_EQ(mem().read<int16_t>(slot + 2 * 5), 2);
+    EXPECT_EQ(mem().read<int16_t>(slot + 2 * 12), -160);
+    EXPECT_EQ(mem().read<int16_t>(slot + 2 * 13), 120);
+}
+
+TEST_F(DrawRecordsTest, TypeTwoCallbackLoadsTheMatrixAndCallsTheRoutine) {
+    uint32_t o = object(0, 2, 3);
+    uint32_t g = gfx(o);
+    put(g, ObjGfx::draw_b, 0x80320000u);
+    auto& draw = fake(0x80320000, "draw");
+    const uint32_t gctx = 0x80270000, list = 0x80271000;
+    put(gctx, game::GfxBuffer::cursor, list);
+    const uint32_t node = 0x80272000;
+    put(node, DrawCallNode::arg, o);
+    run(func_8005E598, node, gctx);
+    EXPECT_EQ(word(list), 0x01020040u);
+    EXPECT_EQ(word(list + 4), (kArrays + 0x2000 + 3 * 88) & 0x1FFFFFFF);
+    EXPECT_EQ(get(gctx, game::GfxBuffer::cursor), list + 8);
+    ASSERT_EQ(draw.call_count(), 1u);
+    EXPECT_EQ(draw.last_call().arg(0), gctx);
+    EXPECT_EQ(draw.last_call().arg(1), o);
+
+    put(g, ObjGfx::node_flags, 0xC5);
+    uint32_t n = run(func_8005E620, o);
+    EXPECT_EQ(n, kArrays + 0x2000 + 3 * 88 + game::MatrixCallRecord::kNode);
+    EXPECT_EQ(get(n, DrawCallNode::kind), DrawCallNode::kKind);
+    EXPECT_EQ(get(n, DrawCallNode::routine), 0x8005E598u);
+    EXPECT_EQ(get(n, DrawCallNode::arg), o);
+    EXPECT_EQ(get(n, DrawCallNode::flags), 0xC5);
+}
+
+TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
+    auto& sprite = replace(0x80077E88, "2d sprite record");
+    auto& type1 = fake(game::ObjectDraw::kSetUpType1, "type 1 set-up");
+    auto& init8 = replace(0x8007BE70, "kind 8 record");
+    init8.does([](uint8_t* rdram, zadove_context* ctx) { game::ModelRecord::mtx.set(rdram, U32(ctx->r4), U32(ctx->r5)); });
+    for (uint32_t t = 0; t < 7; t++) {
+        mem().write<uint32_t>(DrawTypePool::records_even.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80400000 + 0x10000 * t);
+        mem().write<uint32_t>(DrawTypePool::records_odd.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80500000 + 0x10000 * t);
+    }
+    put(0x80450000, game::LayerDrawRecord::mode_data, 7u);
+    put(0x80550000, game::LayerDrawRecord::mode_data, 7u);
+    put(ObjectDraw::slot_index, 0);
+    run(func_8005F930, kGlobals);
+    ASSERT_EQ(sprite.call_count(), 600u);
+    EXPECT_EQ(sprite.calls()[299].arg(0), 0x80400000u + 56 * 299);
+    EXPECT_EQ(sprite.calls()[300].arg(0), 0x80500000u);
+    ASSERT_EQ(type1.call_count(), 2u);
+    EXPECT_EQ(type1.calls()[1].arg(0), 0x80510000u);
+    ASSERT_EQ(init8.call_count(), 2u);
+    EXPECT_EQ(init8.calls()[1].arg(1), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize);
+    EXPECT_EQ(get(0x80450000, game::LayerDrawRecord::mode_data), 0u);
+    EXPECT_EQ(get(0x80550000, game::LayerDrawRecord::mode_data), 0u);
+    EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
+}
+
+TEST_F(DrawRecordsTest, CurrentArraysFollowTheParity) {
+    const uint32_t gg = kGlobals;
+    for (uint32_t t = 0; t < 7; t++) {
+        mem().write<uint32_t>(DrawTypePool::records_even.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80400000 + t);
+        mem().write<uint32_t>(DrawTypePool::records_odd.at(DrawTypePool::kPools + DrawTypePool::kSize * t), 0x80500000 + t);
+    }
+    put(gg, GameGlobals::draw_parity, 1);
+    run(func_8005DAE4, gg);
+    EXPECT_EQ(GameGlobals::draw_arrays.get(rdram(), gg, 6), 0x80500006u);
+    auto& clear = fake(game::ObjectDraw::kClearInUse, "clear in use");
+    run(func_8005F904, gg);
+    EXPECT_EQ(clear.call_count(), 1u);
+    EXPECT_EQ(get(gg, GameGlobals::draw_parity), 0);
+    EXPECT_EQ(GameGlobals::draw_arrays.get(rdram(), gg, 0), 0x80400000u);
+}
+
+}  // namespace
+}  // namespace drawing_test

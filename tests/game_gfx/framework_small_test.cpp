@@ -1,0 +1,76 @@
+#include "frame_build_fixture.h"
+
+namespace gfx_test {
+namespace {
+
+using SmallTest = GfxTest;
+constexpr uint32_t kLine = 0x80450000, kView = 0x80460000;
+
+TEST_F(SmallTest, DebugLineRoutines) {
+    caller.call(func_8007910C, kLine, -42);
+    caller.call(func_80079124, kLine);
+    EXPECT_EQ(static_cast<int32_t>(caller.call(func_80079118, kLine)), -42);
+    EXPECT_EQ(caller.call(func_80079140, kLine), 1u);
+    caller.call(func_80079134, kLine);
+    EXPECT_EQ(caller.call(func_80079140, kLine), 0u);
+    caller.call(func_80079124, kLine);
+    caller.call(func_8007914C, kLine);
+    EXPECT_EQ(w(kLine), 0u);
+    EXPECT_EQ(w(DebugValueLine::shown.at(kLine)), 0u);
+}
+
+TEST_F(SmallTest, DebugLinePrintsIntoTheList) {
+    mem().write_string(FrameBuild::kDebugLineFormat, "%d");
+    setw(kLine, 7);
+    caller.call(func_80079060, kLine, kListPtr);
+    EXPECT_GT(w(kListPtr), kList + 8 * 45);  // printer set-up plus the glyph
+}
+
+TEST_F(SmallTest, ViewRecordDefaultsAndSetters) {
+    mem().write<uint16_t>(GfxContext::width.at(kContext), 320);
+    mem().write<uint16_t>(GfxContext::height.at(kContext), 240);
+    setw(FrameBuild::view_record_word.addr, 0x43A00000);
+    for (uint32_t i = 0; i < 0x34; i += 4) setw(kView + i, 0xDEADBEEF);
+    caller.call(func_8007B4F0, kView);
+    const uint32_t want[9] = {0, 0x43A00000, zadove_float_to_bits(6.0f), 0, 0, 0, 2, 320, 240};
+    for (uint32_t i = 0; i < 9; i++) EXPECT_EQ(w(kView + 4 * i), want[i]) << i;
+    caller.call(func_8007B55C, kView, 1u, 2u, 3u);
+    caller.call(func_8007B580, kView, 4u, 5u, 6u, 7u);
+    caller.call(func_8007B59C, kView);
+    for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(w(kView + 4 * i), i + 1);
+    for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(w(View2DRecord::extra.at(kView, i)), i + 4);
+    EXPECT_EQ(w(View2DRecord::word_10.at(kView)), View2DRecord::kSegment15);
+    caller.call(func_80078E40, kView);
+    EXPECT_EQ(mem().read_bytes(kView, 4), (std::vector<uint8_t>{150, 200, 250, 255}));
+}
+
+TEST_F(SmallTest, FramebufferCopyDrawsFortyBands) {
+    constexpr uint32_t kSrc = 0x80600000;
+    setw(GfxContext::z_buffer.at(kContext), kSrc);
+    caller.call(func_80078E74, 0u, kListPtr);
+    std::vector<Cmd> got = written();
+    ASSERT_EQ(got.size(), 2u + 40 * 10);
+    EXPECT_EQ(got[0], (Cmd{0x06000000, 0x800A9600}));
+    EXPECT_EQ(got[1], (Cmd{0xFA000000, 0xFFFFFFFF}));
+    std::vector<Cmd> last(got.end() - 10, got.end());
+    std::vector<Cmd> want = {{0xFD100000, kSrc + 234 * 640}, {0xF5100000, 0x07080200}, {0xE6000000, 0},
+                             {0xF3000000, 0x0777F01A},        {0xE7000000, 0},          {0xF510A000, 0x00080200},
+                             {0xF2000000, 0x004FC014},        {0xE45003C0, 234 * 4},    {0xB4000000, 0},
+                             {0xB3000000, 0x04000400}};
+    EXPECT_EQ(last, want);
+}
+
+TEST_F(SmallTest, OneLineRoutines) {
+    EXPECT_EQ(caller.call(func_80077880, 0x1234u), 0x1234u);
+    setw(kLine, 0xCAFEF00D);
+    MemoryWatch watch;
+    EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8007788C, kLine)), 0xCAFEF00Du);
+    caller.call(func_8007B550, 1u);
+    caller.call(func_80078E68, 1u);
+    caller.call(func_800787F0);
+    caller.call(func_80076B44, 1u);
+    EXPECT_TRUE(watch.allow(zadove::test::kDefaultStackTop - 0x1000, 0x1000).unchanged_outside_allowed());
+}
+
+}  // namespace
+}  // namespace gfx_test

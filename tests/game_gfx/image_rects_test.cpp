@@ -1,0 +1,140 @@
+// Scaled image rectangles: centring, clipping, mirroring, the choice of the
+// banded drawer, and the clipped writers.
+#include "draw_record_fixture.h"
+
+namespace draw_record_test {
+namespace {
+
+constexpr uint32_t kTex = 0x80360000;
+
+class RectTest : public DrawRecordTest {
+protected:
+    void front(uint32_t fmt, uint32_t siz, uint32_t w, uint32_t h, float cx, float cy, float sx, float sy) {
+        caller.call(func_8007A700, kHolder, kTex, fmt, siz, w, h, zadove_float_to_bits(cx), zadove_float_to_bits(cy),
+                    zadove_float_to_bits(sx), zadove_float_to_bits(sy));
+    }
+};
+
+TEST_F(RectTest, UnscaledImageAtItsCentre) {
+    front(0, 2, 32, 16, 100.0f, 50.0f, 1.0f, 1.0f);
+    std::vector<Cmd> expect = {{0xE41CE0E6, 0x001520AA}, {0xB4000000, 0}, {0xB3000000, 0x04000400}};
+    EXPECT_EQ(commands(), expect);
+    const auto& load = neighbour(frame_build::kTextureLoad).last_call();
+    EXPECT_EQ(load.arg(1), kTex);
+    EXPECT_EQ(load.arg(4), 32u);
+    EXPECT_EQ(load.arg(5), 16u);
+}
+
+TEST_F(RectTest, MirroredScalesStartAtTheFarEdge) {
+    front(0, 2, 32, 16, 100.0f, 50.0f, -1.0f, -1.0f);
+    auto cmds = commands();
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0], (Cmd{0xE41CE0E6, 0x001520AA}));
+    EXPECT_EQ(cmds[1].w1, (31u << 5) << 16 | (15u << 5));
+    EXPECT_EQ(cmds[2].w1, 0xFC00FC00u);
+}
+
+TEST_F(RectTest, ARectangleLeftOfTheScreenCorrectsItsStart) {
+    front(0, 2, 32, 16, 10.0f, 50.0f, 1.0f, 1.0f);
+    // Left edge -5.5: XL = -22, written as 0; s = -(-22 * 1024 >> 7) = 176.
+    auto cmds = commands();
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_EQ(cmds[0].w1 >> 12, 0u);
+    EXPECT_EQ(cmds[1].w1, 176u << 16);
+}
+
+TEST_F(RectTest, WhollyOutsideTheWindowDrawsNothing) {
+    for (auto c : {std::pair{-20.0f, 50.0f}, std::pair{340.0f, 50.0f}, std::pair{100.0f, -9.0f},
+                   std::pair{100.0f, 250.0f}}) {
+        front(0, 2, 32, 16, c.first, c.second, 1.0f, 1.0f);
+        EXPECT_EQ(mem().read<uint32_t>(kHolder), kDlStart) << c.first << "," << c.second;
+    }
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 0u);
+    // Touching the left edge still draws.
+    front(0, 2, 32, 16, -15.5f, 50.0f, 1.0f, 1.0f);
+    EXPECT_EQ(commands().size(), 3u);
+}
+
+TEST_F(RectTest, ImagesLargerThanOneLoadGoToTheBandedDrawer) {
+    // CI 8-bit 64 x 64 = 4096 bytes exceeds 2048: bands of 32 rows.
+    front(2, 1, 64, 64, 160.0f, 120.0f, 1.0f, 1.0f);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 0u);
+    // Each band starts on the last row of the one before.
+    const auto& bands = neighbour(frame_build::kBandLoad).calls();
+    ASSERT_EQ(bands.size(), 3u);
+    const uint32_t first[3] = {0, 31, 62}, rows[3] = {32, 32, 2};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(bands[i].arg(1), kTex + 64 * first[i]) << i;
+        EXPECT_EQ(bands[i].arg(5), rows[i]) << i;
+    }
+    auto tiles = with_opcode(0xF2);
+    ASSERT_EQ(tiles.size(), 3u);
+    EXPECT_EQ(tiles[0], (Cmd{0xF2000000, 63u << 14 | 31 * 4}));
+    EXPECT_EQ(tiles[1], (Cmd{0xF2000000 | 31 * 4, 63u << 14 | 62 * 4}));
+    auto settile = with_opcode(0xF5);
+    ASSERT_EQ(settile.size(), 3u);
+    EXPECT_EQ(settile[0], (Cmd{0xF5000000 | 2 << 21 | 1 << 19 | 8 << 9, 0x00080200}));
+    auto halves = with_opcode(0xB4);
+    ASSERT_EQ(halves.size(), 3u);
+    EXPECT_EQ(halves[1].w1 & 0xFFFF, 31u << 5);
+    auto rects = with_opcode(0xE4);
+    EXPECT_EQ(rects[1].w1 & 0xFFF, static_cast<uint32_t>((88.5 + 31) * 4));
+
+    // RGBA16 32 x 64 is exactly 4096 bytes: one load.
+    front(0, 2, 32, 64, 160.0f, 120.0f, 1.0f, 1.0f);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).call_count(), 1u);
+    EXPECT_EQ(neighbour(frame_build::kBandLoad).call_count(), 3u);
+}
+
+TEST_F(RectTest, BandedDrawerEndsWithALoadLimitBelowTwoRows) {
+    caller.call(func_80079D48, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
+                zadove_float_to_bits(120.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(1.0f), 128u, 128u);
+    EXPECT_LE(neighbour(frame_build::kBandLoad).call_count(), 64u);
+    caller.call(func_80079D48, kHolder, kTex, 0u, 2u, 64u, 64u, zadove_float_to_bits(160.0f),
+                zadove_float_to_bits(120.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(-1.0f), 128u, 100u);
+    EXPECT_LE(neighbour(frame_build::kBandLoad).call_count(), 130u);
+}
+
+TEST_F(DrawRecordTest, ScaledImageRecordScalesAboutItsOffsetPoint) {
+    put(kImage, SpriteImage::pixels, kTex);
+    put(kImage, SpriteImage::size, 2);
+    put(kImage, SpriteImage::width, 32);
+    put(kImage, SpriteImage::height, 16);
+    put(kImage, SpriteImage::centre_x, 4);
+    caller.call(func_80078980, kRecord, kImage, 1u);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::kind), 3);
+    EXPECT_EQ(get(kRecord, Draw2DRecord::draw), 0x800787F8u);
+    EXPECT_EQ(get(kRecord, ScaledImageRecord::frame), 1);
+    put(kRecord, ScaledImageRecord::x, 104.0f);
+    put(kRecord, ScaledImageRecord::y, 50.0f);
+    put(kRecord, ScaledImageRecord::scale_x, 2.0f);
+    caller.call(func_800787F8, kRecord, kHolder);
+    // Centre x = 104 - 4 * (2 - 1) = 100; half width 31.
+    auto cmds = commands();
+    ASSERT_EQ(cmds.size(), 6u);
+    EXPECT_EQ(cmds[3].w0, 0xE4000000u | 524u << 12 | 230u);
+    EXPECT_EQ(cmds[3].w1, 276u << 12 | 170u);
+    EXPECT_EQ(neighbour(frame_build::kTextureLoad).last_call().arg(1), kTex + 32 * 16 * 2);
+    EXPECT_EQ(neighbour(frame_build::kImagePalette).last_call().arg(0), kImage);
+}
+
+TEST_F(DrawRecordTest, ClippedWritersCutAtTheWindow) {
+    set_window(10, 20, 300, 200);
+    // Left at 8 px, top at 16 px: both cut, the start moved on by the cut.
+    caller.call(func_80079160, kHolder, 32, 64, 1300, 900, 3u, 0u, 0u, 1024u, 512u);
+    std::vector<Cmd> expect = {{0xE4000000 | 1200u << 12 | 800u, 3u << 24 | 40u << 12 | 80u},
+                               {0xB4000000, 64u << 16 | 64u}, {0xB3000000, 1024u << 16 | 512u}};
+    EXPECT_EQ(commands(), expect);
+
+    mem().write<uint32_t>(kHolder, kDlStart);
+    caller.call(func_800792D4, kHolder, 100, 100, 200, 200, 0u, 0u, 0u, 1024u, 1024u);
+    EXPECT_EQ(commands()[2].w1, (1024u << 18) | 1024u);
+
+    // Entirely right of the window: nothing, the pointer stays.
+    mem().write<uint32_t>(kHolder, kDlStart);
+    caller.call(func_80079160, kHolder, 1200, 100, 1300, 200, 0u, 0u, 0u, 1024u, 1024u);
+    EXPECT_EQ(mem().read<uint32_t>(kHolder), kDlStart);
+}
+
+}  // namespace
+}  // namespace draw_record_test

@@ -38,7 +38,7 @@ packages=(
     libvulkan-volk-dev spirv-headers libvulkan-dev vulkan-validationlayers
     glslang-tools glslang-dev spirv-tools libzip-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth
+    xvfb xauth stress
     clang libclang-rt-14-dev libasan8 libubsan1
 )
 

@@ -1,14 +1,14 @@
-// Console memory as the OS layer reads it: console address A lives at host
-// offset A - 0x80000000, 32-bit words in host order, halfwords at A ^ 2 and
-// bytes at A ^ 3.
+// Console memory as the OS layer reads it, by the one addressing rule.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+#include "didurarizod/console_address.h"
+
 namespace didurarizod::mem {
 
-inline uint8_t* host(uint8_t* rdram, uint32_t addr) { return rdram + static_cast<uint32_t>(addr - 0x80000000u); }
+inline uint8_t* host(uint8_t* rdram, uint32_t addr) { return console_address::host(rdram, addr); }
 
 inline uint32_t r32(uint8_t* rdram, uint32_t addr) {
     uint32_t v;
@@ -19,12 +19,12 @@ inline int32_t s32(uint8_t* rdram, uint32_t addr) { return static_cast<int32_t>(
 inline void w32(uint8_t* rdram, uint32_t addr, uint32_t v) { std::memcpy(host(rdram, addr), &v, 4); }
 inline uint16_t r16(uint8_t* rdram, uint32_t addr) {
     uint16_t v;
-    std::memcpy(&v, host(rdram, addr ^ 2), 2);
+    std::memcpy(&v, host(rdram, console_address::halfword(addr)), 2);
     return v;
 }
-inline void w16(uint8_t* rdram, uint32_t addr, uint16_t v) { std::memcpy(host(rdram, addr ^ 2), &v, 2); }
-inline uint8_t r8(uint8_t* rdram, uint32_t addr) { return *host(rdram, addr ^ 3); }
-inline void w8(uint8_t* rdram, uint32_t addr, uint8_t v) { *host(rdram, addr ^ 3) = v; }
+inline void w16(uint8_t* rdram, uint32_t addr, uint16_t v) { std::memcpy(host(rdram, console_address::halfword(addr)), &v, 2); }
+inline uint8_t r8(uint8_t* rdram, uint32_t addr) { return *host(rdram, console_address::byte(addr)); }
+inline void w8(uint8_t* rdram, uint32_t addr, uint8_t v) { *host(rdram, console_address::byte(addr)) = v; }
 
 // Host values that the OS layer keeps over 8 bytes of a console record
 // (the thread's context pointer, a timer's 64-bit fields).

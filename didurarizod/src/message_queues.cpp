@@ -5,6 +5,7 @@
 
 #include "didurarizod/monotonic_sync.h"
 #include "console_memory.h"
+#include "kernel_records.h"
 #include "didurarizod/threads.h"
 
 namespace didurarizod {
@@ -17,11 +18,6 @@ sync::BlockingQueue<QueuedMessage>& external_messages() {
 
 std::atomic<uint64_t> requeue_enabled{0};
 
-int32_t field(uint8_t* rdram, uint32_t queue, uint32_t offset) { return mem::s32(rdram, queue + offset); }
-void set_field(uint8_t* rdram, uint32_t queue, uint32_t offset, int32_t v) {
-    mem::w32(rdram, queue + offset, static_cast<uint32_t>(v));
-}
-
 // One delivery; false when the queue was full and the message goes back
 // for a later try.
 bool deliver(uint8_t* rdram, const QueuedMessage& m) {
@@ -31,72 +27,53 @@ bool deliver(uint8_t* rdram, const QueuedMessage& m) {
 
 }  // namespace
 
-int32_t MQ_GET_COUNT(uint8_t* rdram, uint32_t queue) { return field(rdram, queue, mq::kValidCount); }
-
-bool MQ_IS_EMPTY(uint8_t* rdram, uint32_t queue) {
-    return field(rdram, queue, mq::kCapacity) <= 0 || field(rdram, queue, mq::kValidCount) <= 0;
-}
-
-bool MQ_IS_FULL(uint8_t* rdram, uint32_t queue) {
-    int32_t capacity = field(rdram, queue, mq::kCapacity);
-    return capacity <= 0 || field(rdram, queue, mq::kValidCount) >= capacity;
-}
+int32_t MQ_GET_COUNT(uint8_t* rdram, uint32_t queue) { return MesgQueueView(rdram, queue).valid_count(); }
+bool MQ_IS_EMPTY(uint8_t* rdram, uint32_t queue) { return MesgQueueView(rdram, queue).is_empty(); }
+bool MQ_IS_FULL(uint8_t* rdram, uint32_t queue) { return MesgQueueView(rdram, queue).is_full(); }
 
 void osCreateMesgQueue(uint8_t* rdram, uint32_t queue, uint32_t buffer, int32_t capacity) {
-    set_field(rdram, queue, mq::kReceivers, 0);
-    set_field(rdram, queue, mq::kSenders, 0);
-    set_field(rdram, queue, mq::kValidCount, 0);
-    set_field(rdram, queue, mq::kFirst, 0);
-    set_field(rdram, queue, mq::kCapacity, capacity);
-    set_field(rdram, queue, mq::kBuffer, static_cast<int32_t>(buffer));
+    MesgQueueView(rdram, queue).init(buffer, capacity);
 }
 
 bool do_send(uint8_t* rdram, uint32_t queue, uint32_t msg, bool jam, bool block) {
-    while (MQ_IS_FULL(rdram, queue) && block) {
-        thread_queue_insert(rdram, queue + mq::kSenders, this_thread());
+    const MesgQueueView q(rdram, queue);
+    while (q.is_full() && block) {
+        thread_queue_insert(rdram, q.senders(), this_thread());
         run_next_thread_and_wait(rdram);
     }
-    if (MQ_IS_FULL(rdram, queue)) return false;
+    if (q.is_full()) return false;
 
-    int32_t capacity = field(rdram, queue, mq::kCapacity);
-    int32_t first = field(rdram, queue, mq::kFirst);
-    int32_t count = field(rdram, queue, mq::kValidCount);
+    const int32_t capacity = q.msg_count();
     int32_t slot;
     if (jam) {
-        first = (capacity + first - 1) % capacity;
-        set_field(rdram, queue, mq::kFirst, first);
-        slot = first;
+        slot = (capacity + q.first() - 1) % capacity;
+        q.set_first(slot);
     } else {
-        slot = (count + first) % capacity;
+        slot = (q.valid_count() + q.first()) % capacity;
     }
-    uint32_t buffer = static_cast<uint32_t>(field(rdram, queue, mq::kBuffer));
-    mem::w32(rdram, buffer + 4 * static_cast<uint32_t>(slot), msg);
-    set_field(rdram, queue, mq::kValidCount, count + 1);
+    q.set_msg(slot, msg);
+    q.set_valid_count(q.valid_count() + 1);
 
-    if (!thread_queue_empty(rdram, queue + mq::kReceivers)) {
-        schedule_running_thread(rdram, thread_queue_pop(rdram, queue + mq::kReceivers));
+    if (!thread_queue_empty(rdram, q.receivers())) {
+        schedule_running_thread(rdram, thread_queue_pop(rdram, q.receivers()));
     }
     return true;
 }
 
 bool do_recv(uint8_t* rdram, uint32_t queue, uint32_t out, bool block) {
-    while (MQ_IS_EMPTY(rdram, queue) && block) {
-        thread_queue_insert(rdram, queue + mq::kReceivers, this_thread());
+    const MesgQueueView q(rdram, queue);
+    while (q.is_empty() && block) {
+        thread_queue_insert(rdram, q.receivers(), this_thread());
         run_next_thread_and_wait(rdram);
     }
-    if (MQ_IS_EMPTY(rdram, queue)) return false;
+    if (q.is_empty()) return false;
 
-    int32_t capacity = field(rdram, queue, mq::kCapacity);
-    int32_t first = field(rdram, queue, mq::kFirst);
-    uint32_t buffer = static_cast<uint32_t>(field(rdram, queue, mq::kBuffer));
-    if (out != 0) {
-        mem::w32(rdram, out, mem::r32(rdram, buffer + 4 * static_cast<uint32_t>(first)));
-    }
-    set_field(rdram, queue, mq::kValidCount, field(rdram, queue, mq::kValidCount) - 1);
-    set_field(rdram, queue, mq::kFirst, (first + 1) % capacity);
+    if (out != 0) mem::w32(rdram, out, q.msg(q.first()));
+    q.set_valid_count(q.valid_count() - 1);
+    q.set_first((q.first() + 1) % q.msg_count());
 
-    if (!thread_queue_empty(rdram, queue + mq::kSenders)) {
-        schedule_running_thread(rdram, thread_queue_pop(rdram, queue + mq::kSenders));
+    if (!thread_queue_empty(rdram, q.senders())) {
+        schedule_running_thread(rdram, thread_queue_pop(rdram, q.senders()));
     }
     return true;
 }

@@ -14,6 +14,7 @@
 // After the queue header, which defines what this one needs.
 #include <concurrentqueue/lightweightsemaphore.h>
 #include "console_memory.h"
+#include "kernel_records.h"
 #include "didurarizod/message_queues.h"
 #include "didurarizod/runtime_state.h"
 
@@ -27,15 +28,6 @@ struct NimboThreadContext {
 };
 
 namespace {
-
-// OSThread_t fields this layer reads and writes.
-constexpr uint32_t kThreadNext = 0x00;
-constexpr uint32_t kThreadPriority = 0x04;
-constexpr uint32_t kThreadQueue = 0x08;
-constexpr uint32_t kThreadState = 0x10;
-constexpr uint32_t kThreadId = 0x14;
-constexpr uint32_t kThreadContext = 0x20;
-constexpr uint32_t kThreadInitialStack = 0x28;
 
 constexpr uint16_t kStateRunnable = 1;
 
@@ -95,12 +87,12 @@ uint32_t& head_word(uint8_t* rdram, uint32_t queue) {
     return *reinterpret_cast<uint32_t*>(mem::host(rdram, queue));
 }
 
-int32_t priority_of(uint8_t* rdram, uint32_t t) { return mem::s32(rdram, t + kThreadPriority); }
+int32_t priority_of(uint8_t* rdram, uint32_t t) { return ThreadView(rdram, t).priority(); }
 // The context pointer is the one field a thread woken after its
 // destruction still reads, while the running thread may already reuse the
 // record: it is accessed atomically.
 NimboThreadContext** context_field(uint8_t* rdram, uint32_t t) {
-    return reinterpret_cast<NimboThreadContext**>(mem::host(rdram, t + kThreadContext));
+    return static_cast<NimboThreadContext**>(ThreadView(rdram, t).context_slot());
 }
 NimboThreadContext* context_of(uint8_t* rdram, uint32_t t) {
     return __atomic_load_n(context_field(rdram, t), __ATOMIC_ACQUIRE);
@@ -108,8 +100,8 @@ NimboThreadContext* context_of(uint8_t* rdram, uint32_t t) {
 void set_context(uint8_t* rdram, uint32_t t, NimboThreadContext* ctx) {
     __atomic_store_n(context_field(rdram, t), ctx, __ATOMIC_RELEASE);
 }
-uint16_t state_of(uint8_t* rdram, uint32_t t) { return mem::r16(rdram, t + kThreadState); }
-void set_state(uint8_t* rdram, uint32_t t, uint16_t state) { mem::w16(rdram, t + kThreadState, state); }
+uint16_t state_of(uint8_t* rdram, uint32_t t) { return ThreadView(rdram, t).state(); }
+void set_state(uint8_t* rdram, uint32_t t, uint16_t state) { ThreadView(rdram, t).set_state(state); }
 
 [[noreturn]] void fatal_error(const char* text) { throw std::runtime_error(text); }
 
@@ -131,7 +123,7 @@ void thread_func(uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg, Nimbo
 
     try {
         wait_for_resumed(rdram, ctx);
-        run_thread_function(rdram, entry, mem::r32(rdram, t + kThreadInitialStack), arg);
+        run_thread_function(rdram, entry, ThreadView(rdram, t).initial_stack(), arg);
     } catch (const thread_terminated&) {
     }
     // A thread woken after it was destroyed never looks at its record
@@ -166,19 +158,19 @@ void thread_queue_insert(uint8_t* rdram, uint32_t queue, uint32_t t) {
     // one inserted last comes first, as on the console.
     int32_t pri = priority_of(rdram, t);
     uint32_t* link = &head_word(rdram, queue);
-    while (*link != 0 && priority_of(rdram, *link) > pri) {
-        link = reinterpret_cast<uint32_t*>(mem::host(rdram, *link + kThreadNext));
-    }
-    mem::w32(rdram, t + kThreadNext, *link);
+    while (*link != 0 && priority_of(rdram, *link) > pri) link = ThreadView(rdram, *link).next_link();
+    const ThreadView thread(rdram, t);
+    thread.set_next(*link);
     *link = t;
-    mem::w32(rdram, t + kThreadQueue, queue);
+    thread.set_queue(queue);
 }
 
 uint32_t thread_queue_pop(uint8_t* rdram, uint32_t queue) {
     uint32_t& head = head_word(rdram, queue);
     uint32_t t = head;
-    head = mem::r32(rdram, t + kThreadNext);
-    mem::w32(rdram, t + kThreadQueue, 0);
+    const ThreadView thread(rdram, t);
+    head = thread.next();
+    thread.set_queue(0);
     return t;
 }
 
@@ -187,10 +179,10 @@ bool thread_queue_remove(uint8_t* rdram, uint32_t queue, uint32_t t) {
     uint32_t* link = &head_word(rdram, queue);
     while (*link != 0) {
         if (*link == t) {
-            *link = mem::r32(rdram, t + kThreadNext);
+            *link = ThreadView(rdram, t).next();
             return true;
         }
-        link = reinterpret_cast<uint32_t*>(mem::host(rdram, *link + kThreadNext));
+        link = ThreadView(rdram, *link).next_link();
     }
     return false;
 }
@@ -263,12 +255,13 @@ uint32_t this_thread() { return thread_self; }
 
 void osCreateThread(uint8_t* rdram, uint32_t t, int32_t id, uint32_t entry, uint32_t arg, uint32_t sp,
                     int32_t pri) {
-    mem::w32(rdram, t + kThreadPriority, static_cast<uint32_t>(pri));
-    mem::w32(rdram, t + kThreadInitialStack, sp - 16);
-    mem::w32(rdram, t + kThreadId, static_cast<uint32_t>(id));
-    mem::w32(rdram, t + kThreadNext, 0);
-    mem::w32(rdram, t + kThreadQueue, 0);
-    set_state(rdram, t, 0);
+    const ThreadView thread(rdram, t);
+    thread.set_priority(pri);
+    thread.set_initial_stack(sp - 16);
+    thread.set_id(id);
+    thread.set_next(0);
+    thread.set_queue(0);
+    thread.set_state(0);
 
     auto* ctx = new NimboThreadContext();
     set_context(rdram, t, ctx);
@@ -299,7 +292,7 @@ void osDestroyThread(uint8_t* rdram, uint32_t t) {
         throw thread_terminated{};
     }
     if (state_of(rdram, t) != 0) {
-        thread_queue_remove(rdram, mem::r32(rdram, t + kThreadQueue), t);
+        thread_queue_remove(rdram, ThreadView(rdram, t).queue(), t);
     }
     if (NimboThreadContext* ctx = context_of(rdram, t)) {
         set_context(rdram, t, nullptr);
@@ -310,9 +303,10 @@ void osDestroyThread(uint8_t* rdram, uint32_t t) {
 void osSetThreadPri(uint8_t* rdram, uint32_t t, int32_t pri) {
     if (t == 0) t = thread_self;
     if (priority_of(rdram, t) == pri) return;
-    mem::w32(rdram, t + kThreadPriority, static_cast<uint32_t>(pri));
-    if (t != thread_self && state_of(rdram, t) != 0) {
-        uint32_t queue = mem::r32(rdram, t + kThreadQueue);
+    const ThreadView thread(rdram, t);
+    thread.set_priority(pri);
+    if (t != thread_self && thread.state() != 0) {
+        uint32_t queue = thread.queue();
         if (thread_queue_remove(rdram, queue, t)) {
             thread_queue_insert(rdram, queue, t);
         }
@@ -327,7 +321,7 @@ int32_t osGetThreadPri(uint8_t* rdram, uint32_t t) {
 
 int32_t osGetThreadId(uint8_t* rdram, uint32_t t) {
     if (t == 0) t = thread_self;
-    return mem::s32(rdram, t + kThreadId);
+    return ThreadView(rdram, t).id();
 }
 
 // ---------------------------------------------------------------------------
@@ -375,7 +369,7 @@ std::string get_game_thread_name(const OSThread_t* t) {
         return thread_callbacks.get_game_thread_name(t);
     }
     int32_t id;
-    std::memcpy(&id, reinterpret_cast<const uint8_t*>(t) + kThreadId, 4);
+    std::memcpy(&id, reinterpret_cast<const uint8_t*>(t) + ThreadView::kId, 4);
     return "Game Thread " + std::to_string(id);
 }
 
@@ -414,6 +408,7 @@ clock::time_point pause_start{};
 clock::duration pause_duration{};
 std::mutex mutex;
 std::condition_variable resumed;
+std::atomic<int> held_count{0};
 }  // namespace
 
 bool manual() { return manual_pause.load() != 0; }
@@ -437,8 +432,12 @@ void set_paused(bool p) {
 void wait_if_paused() {
     if (!paused.load()) return;
     std::unique_lock lock(mutex);
+    held_count++;
     resumed.wait(lock, [] { return !paused.load(); });
+    held_count--;
 }
+
+int held() { return held_count.load(); }
 
 clock::time_point now() {
     std::lock_guard lock(mutex);

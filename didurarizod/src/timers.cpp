@@ -11,13 +11,15 @@
 #include <variant>
 
 #include "didurarizod/monotonic_sync.h"
-#include "console_memory.h"
+#include "kernel_records.h"
 #include "didurarizod/external_messages.h"
 #include "didurarizod/threads.h"
 
 namespace didurarizod {
 namespace {
 
+// Constant-initialised reads of the console clock: safe at static
+// initialisation.
 const Clock::time_point start_time = Clock::now();
 std::atomic<uint64_t> ostime_offset{0};
 
@@ -102,10 +104,12 @@ void timer_thread(uint8_t*) {
         uint64_t now = time_now();
         uint64_t remaining = armed.fire_time > now ? armed.fire_time - now : 0;
         bool got;
-        if (remaining * 1000 <= 46874) {  // under a microsecond
+        if (remaining == 0) {
             got = ctx.actions.try_dequeue(action);
         } else {
-            got = ctx.actions.wait_dequeue_for(action, ticks_to_duration(remaining));
+            // Rounded up, so the wake-up is never a tick short of the fire
+            // time (a stepped clock would not move on by itself).
+            got = ctx.actions.wait_dequeue_until(action, Clock::now() + ticks_to_duration_ceil(remaining));
         }
         if (got) {
             // The earliest timer may have changed.
@@ -138,6 +142,10 @@ std::chrono::microseconds ticks_to_duration(uint64_t ticks) {
     return std::chrono::microseconds(ticks * 1000 / 46875);
 }
 
+std::chrono::microseconds ticks_to_duration_ceil(uint64_t ticks) {
+    return std::chrono::microseconds((ticks * 1000 + 46874) / 46875);
+}
+
 Clock::time_point ticks_to_timepoint(uint64_t ticks) { return start_time + ticks_to_duration(ticks); }
 
 uint64_t time_now() { return duration_to_ticks(game_pause::now() - start_time); }
@@ -150,10 +158,7 @@ void osSetTime(uint64_t t) { ostime_offset.store(time_now() - t); }
 int32_t osSetTimer(uint8_t* rdram, uint32_t timer, uint64_t countdown, uint64_t interval, uint32_t queue,
                    uint32_t msg) {
     ArmedTimer armed{(countdown != 0 ? countdown : interval) + time_now(), interval, queue, msg};
-    mem::set_host_value(rdram, timer + timer::kInterval, armed.interval);
-    mem::set_host_value(rdram, timer + timer::kFireTime, armed.fire_time);
-    mem::w32(rdram, timer + timer::kQueue, queue);
-    mem::w32(rdram, timer + timer::kMessage, msg);
+    TimerView(rdram, timer).set(armed.interval, armed.fire_time, queue, msg);
     timer_context().actions.enqueue(TimerAction{AddTimerAction{timer, armed}});
     return 0;
 }
@@ -187,12 +192,6 @@ void sleep_milliseconds(uint32_t ms) {
     sleep_for_ns(int64_t{ms} * 1000000);
 }
 
-void sleep_until(Clock::time_point tp) {
-    // An absolute wait on the monotonic clock: neither a signal nor a change
-    // of the system time moves the wake-up.
-    timespec ts = sync::to_timespec(tp);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-}
+void sleep_until(Clock::time_point tp) { console_clock::sleep_until(tp); }
 
 }  // namespace didurarizod

@@ -1,5 +1,6 @@
 #include "didurarizod/vi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -108,16 +109,16 @@ void vi_thread_func() {
     set_native_thread_priority(ThreadPriority::Critical);
     EventsContext& ev = events_context();
     int32_t retrace_countdown = 1;
-    const uint64_t rate = uint64_t{60} * get_speed_multiplier();
 
     while (!exited.load()) {
-        // VI ticks follow the plain clock: they go on during a pause.
+        // VI ticks follow the plain console clock: they go on during a pause.
         auto now = Clock::now();
         auto target = vi_tick_due(get_start(), total_vis.load());
         if (target - now >= std::chrono::seconds(2) || now - target >= std::chrono::seconds(2)) target = now;
         sleep_until(target);
-        // Ticks missed because this thread ran late are skipped.
-        total_vis.store(static_cast<uint64_t>(time_since_start().count()) * rate / 1000000000 + 1);
+        // Ticks missed because this thread ran late are skipped; a tick is
+        // never repeated at the same time.
+        total_vis.store(std::max(vi_ticks_due_by(get_start(), Clock::now()), total_vis.load() + 1));
 
         ScreenUpdateAction screen;
         {
@@ -168,6 +169,15 @@ void start_vi_thread() { events_context().vi_thread = std::thread(vi_thread_func
 Clock::time_point vi_tick_due(Clock::time_point start, uint64_t n) {
     uint64_t rate = uint64_t{60} * get_speed_multiplier();
     return start + std::chrono::microseconds(n * 1000000 / rate);
+}
+
+uint64_t vi_ticks_due_by(Clock::time_point start, Clock::time_point now) {
+    if (now < start) return 0;
+    // Tick n is due once floor(n x 1e6 / rate) <= t, that is for every n
+    // below (t + 1) x rate / 1e6, rounded up.
+    uint64_t rate = uint64_t{60} * get_speed_multiplier();
+    auto t = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - start).count());
+    return ((t + 1) * rate + 999999) / 1000000;
 }
 
 uint64_t get_total_vis() { return total_vis.load(); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "didurarizod/console_address.h"
 #include "zadove/overlays.h"
 #include "zadove/zadove.h"
 
@@ -14,13 +15,13 @@ uint32_t heap_offset = 0;
 o1heap::Instance* heap = nullptr;
 
 constexpr uint32_t kHeapEndOffset = 0x20000000;
-constexpr uint32_t kRomCopyOffset = zadove::kRomCopyAddress - 0x80000000u;
+constexpr uint32_t kRomCopyOffset = didurarizod::console_address::offset(zadove::kRomCopyAddress);
 }  // namespace
 
 namespace zadove {
 
 void init_heap(uint8_t* rdram, uint32_t start_address) {
-    heap_offset = ((start_address + 15u) & ~15u) - 0x80000000u;
+    heap_offset = didurarizod::console_address::offset((start_address + 15u) & ~15u);
     uint32_t size = kHeapEndOffset - heap_offset;
     std::printf("Initializing zadove heap at offset 0x%08X with size 0x%08X\n", heap_offset, size);
     heap = nullptr;
@@ -62,12 +63,12 @@ extern "C" void zadove_alloc(uint8_t* rdram, zadove_context* ctx) {
         ctx->r2 = 0;
         return;
     }
-    uint32_t addr = static_cast<uint32_t>(static_cast<uint8_t*>(block) - rdram) + 0x80000000u;
+    uint32_t addr = didurarizod::console_address::address(static_cast<uint32_t>(static_cast<uint8_t*>(block) - rdram));
     ctx->r2 = static_cast<gpr>(static_cast<int32_t>(addr));
 }
 
 extern "C" void zadove_free(uint8_t* rdram, zadove_context* ctx) {
     uint32_t addr = static_cast<uint32_t>(ctx->r4);
     if (addr == 0) return;
-    zadove::free(rdram, rdram + (addr - 0x80000000u));
+    zadove::free(rdram, didurarizod::console_address::host(rdram, addr));
 }

@@ -2,49 +2,48 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 
+#include "didurarizod/console_clock.h"
+#include "didurarizod/monotonic_sync.h"
 #include "zadove/mods.h"
 
 namespace zadove::mods {
 
-// Many posters, one taker. Timed waits run on the monotonic clock, so a wall
-// clock that is set back never stretches the quiet period.
+// Many posters, one taker. The quiet period is console time, so a test
+// steps it; its waits are monotonic, so a wall clock that is set back never
+// stretches it.
 struct ModContext::SaveQueue {
     void enqueue(ModConfigQueueItem item) {
         {
             std::lock_guard guard(lock);
             items.push_back(std::move(item));
         }
-        ready.notify_one();
+        ready.signal();
     }
 
     void wait_dequeue(ModConfigQueueItem& out) {
-        std::unique_lock guard(lock);
-        ready.wait(guard, [this] { return !items.empty(); });
+        ready.wait();
         take(out);
     }
 
-    bool wait_dequeue_timed(ModConfigQueueItem& out, std::chrono::steady_clock::duration timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        std::unique_lock guard(lock);
-        if (!ready.wait_until(guard, deadline, [this] { return !items.empty(); })) {
-            return false;
-        }
+    bool wait_dequeue_timed(ModConfigQueueItem& out, didurarizod::ConsoleClock::duration timeout) {
+        if (!ready.wait_until(didurarizod::ConsoleClock::now() + timeout)) return false;
         take(out);
         return true;
     }
 
 private:
+    // The semaphore counts items already in the deque.
     void take(ModConfigQueueItem& out) {
+        std::lock_guard guard(lock);
         out = std::move(items.front());
         items.pop_front();
     }
 
     std::mutex lock;
-    std::condition_variable ready;
+    didurarizod::sync::MonotonicSemaphore ready;
     std::deque<ModConfigQueueItem> items;
 };
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "didurarizod/console_clock.h"
 #include "didurarizod/error_handling.h"
 #include "didurarizod/monotonic_sync.h"
 #include "didurarizod/runtime_state.h"
@@ -200,8 +201,9 @@ bool saving_thread_pass() {
     SaveContext& ctx = save_context();
     bool updated = false;
     int remaining = kMaxWritesPerPass;
-    // A monotonic wait: setting the wall clock never stretches the quiet period.
-    while (ctx.write_semaphore.wait_until(std::chrono::steady_clock::now() + kQuietPeriod)) {
+    // Quiet in console time (a stepped clock in tests); a monotonic wait, so
+    // setting the wall clock never stretches it.
+    while (ctx.write_semaphore.wait_until(didurarizod::ConsoleClock::now() + kQuietPeriod)) {
         updated = true;
         if (--remaining == 0) break;
     }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "zadove_test/console_threads.h"
+#include "didurarizod/console_clock.h"
 #include "didurarizod/threads.h"
 
 namespace didurarizod::test {
@@ -249,26 +250,43 @@ TEST_F(ThreadTest, HostThreadsAreNamedAfterTheConsoleThreadId) {
 }
 
 TEST_F(ThreadTest, AThreadHandedTheProcessorDuringAPauseWaitsForTheResume) {
+    didurarizod::console_clock::SteppedScope stepped;
     uint32_t q = make_queue(1);
     uint32_t idle = spawn_idle();
+    std::atomic<bool> receiver_blocked{false};
     std::atomic<bool> ran_after_wake{false};
     uint32_t receiver = spawn(10, 10, [&](uint8_t* rdram, zadove_context*) {
         osStartThread(rdram, idle);
+        receiver_blocked = true;
         EXPECT_EQ(osRecvMesg(rdram, q, 0, OS_MESG_BLOCK), 0);
         ran_after_wake = true;
         finish();
     });
     osStartThread(rdram(), receiver);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!receiver_blocked.load()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up);
+        std::this_thread::yield();
+    }
     game_pause::set_paused(true);
     auto console_before = game_pause::now();
     enqueue_external_message(static_cast<int32_t>(q), 1, false, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The idle thread takes the message and is held by the pause before it
+    // delivers it: the receiver cannot have run.
+    while (game_pause::held() < 1) {
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_FALSE(ran_after_wake.load());
-    // Console time stood still during the pause.
+    EXPECT_EQ(mem().read<int32_t>(q + 8), 0);
+    // Console time stands still during the pause, whatever the clock does.
+    didurarizod::console_clock::advance(std::chrono::seconds(1));
     EXPECT_EQ(game_pause::now(), console_before);
     game_pause::set_paused(false);
     ASSERT_TRUE(wait_finished());
-    EXPECT_LT(game_pause::now() - console_before, std::chrono::seconds(5));
+    EXPECT_TRUE(ran_after_wake.load());
+    didurarizod::console_clock::advance(std::chrono::milliseconds(250));
+    EXPECT_EQ(game_pause::now() - console_before, std::chrono::milliseconds(250));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The VI Thread and the Gfx Thread, run against a recording renderer.
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "zadove_test/console_threads.h"
+#include "didurarizod/console_clock.h"
 #include "didurarizod/events.h"
 #include "didurarizod/renderer.h"
 #include "didurarizod/runtime_state.h"
@@ -15,13 +17,18 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+namespace console_clock = didurarizod::console_clock;
 
 struct Recorded {
     std::mutex mutex;
     std::vector<uint32_t> dummy_framebuffers;
     std::vector<uint32_t> display_lists;
     std::atomic<int> ticks{0};
-    std::atomic<int> stall_ms{0};
+    // The next tick's callback holds the VI Thread until released.
+    std::atomic<bool> stall_next{false};
+    std::condition_variable stall_cv;
+    bool stalled = false;
+    bool released = false;
     std::vector<uint64_t> total_vis_at_tick;
     // Origin of each screen update as the renderer saw it, and of the
     // registers staged by the end of each tick.
@@ -64,7 +71,13 @@ void start_event_threads(uint8_t* rdram) {
                                  nullptr});
         events::set_callbacks({[] {
                                    Recorded& r = recorded();
-                                   if (int ms = r.stall_ms.exchange(0)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                                   if (r.stall_next.exchange(false)) {
+                                       std::unique_lock lock(r.mutex);
+                                       r.stalled = true;
+                                       r.stall_cv.notify_all();
+                                       r.stall_cv.wait(lock, [&] { return r.released; });
+                                       r.stalled = r.released = false;
+                                   }
                                    {
                                        std::lock_guard lock(r.mutex);
                                        r.total_vis_at_tick.push_back(get_total_vis());
@@ -84,6 +97,8 @@ protected:
     void SetUp() override {
         TranslatedTest::SetUp();
         set_entrypoint_thread();
+        // Ticks come only when a test steps the clock.
+        console_clock::use_stepped();
         start_event_threads(rdram());
         drain_external_messages(rdram());
     }
@@ -92,15 +107,27 @@ protected:
         osSetEventMesg(rdram(), OS_EVENT_AI, 0, 0);
         osSetEventMesg(rdram(), OS_EVENT_SP, 0, 0);
         osSetEventMesg(rdram(), OS_EVENT_DP, 0, 0);
+        console_clock::use_host();
     }
-    bool wait_ticks(int n, std::chrono::milliseconds timeout = 10s) {
-        int target = recorded().ticks.load() + n;
-        auto deadline = Clock::now() + timeout;
-        while (recorded().ticks.load() < target) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(1ms);
+    // The time of the next tick, once the VI Thread sleeps for it: every
+    // tick before it has run to its end (callback and posts).
+    ConsoleClock::time_point next_tick() {
+        // The count moves while the thread is still on its way to the wait.
+        auto give_up = Clock::now() + 20s;
+        for (;;) {
+            auto due = vi_tick_due(get_start(), get_total_vis());
+            if (console_clock::wait_for_waiter(due, 5ms)) return due;
+            if (Clock::now() > give_up) {
+                ADD_FAILURE() << "the VI Thread never slept for its next tick";
+                return due;
+            }
         }
-        return true;
+    }
+    // Steps the clock to each of the next n ticks in turn; returns once the
+    // last of them has run.
+    void step_ticks(int n) {
+        for (int i = 0; i < n; i++) console_clock::advance_to(next_tick());
+        next_tick();
     }
     void start_game() {
         game_status.store(static_cast<int32_t>(GameStatus::Running));
@@ -109,7 +136,7 @@ protected:
 };
 
 TEST(ViTiming, TickTimesComeFromTheCountSoRoundingNeverDrifts) {
-    auto start = Clock::time_point{};
+    auto start = ConsoleClock::time_point{};
     EXPECT_EQ(vi_tick_due(start, 1) - start, 16666us);
     EXPECT_EQ(vi_tick_due(start, 2) - start, 33333us);
     EXPECT_EQ(vi_tick_due(start, 3) - start, 50000us);
@@ -117,7 +144,26 @@ TEST(ViTiming, TickTimesComeFromTheCountSoRoundingNeverDrifts) {
     EXPECT_EQ(vi_tick_due(start, 60ull * 3600 * 24 + 1) - start, 86400s + 16666us);
 }
 
+TEST(ViTiming, TicksDueByATimeCountEveryTickAtOrBeforeIt) {
+    auto start = ConsoleClock::time_point{};
+    struct Case {
+        std::chrono::microseconds at;
+        uint64_t due;
+    };
+    for (Case c : {Case{0us, 1}, Case{16665us, 1}, Case{16666us, 2}, Case{33332us, 2}, Case{33333us, 3},
+                   Case{49999us, 3}, Case{50000us, 4}, Case{1s, 61}, Case{3600s, 216001}}) {
+        SCOPED_TRACE(c.at.count());
+        EXPECT_EQ(vi_ticks_due_by(start, start + c.at), c.due);
+        // The first tick still to come is after the time, the last due one
+        // at or before it.
+        EXPECT_GT(vi_tick_due(start, c.due), start + c.at);
+        EXPECT_LE(vi_tick_due(start, c.due - 1), start + c.at);
+    }
+    EXPECT_EQ(vi_ticks_due_by(start + 1s, start), 0u);
+}
+
 TEST_F(ViTest, BeforeTheGameStartsDummyFramesAlternate) {
+    step_ticks(4);
     // The Gfx Thread draws them a little after their tick.
     auto deadline = Clock::now() + 10s;
     while (true) {
@@ -139,6 +185,7 @@ TEST_F(ViTest, BeforeTheGameStartsDummyFramesAlternate) {
 TEST_F(ViTest, EachScreenUpdateCarriesTheRegistersStagedAtTheTickBefore) {
     // Before the game starts the dummy frames alternate, so the staged
     // origin changes at every tick.
+    step_ticks(8);
     auto deadline = Clock::now() + 10s;
     for (;;) {
         {
@@ -161,37 +208,65 @@ TEST_F(ViTest, EachScreenUpdateCarriesTheRegistersStagedAtTheTickBefore) {
 }
 
 TEST_F(ViTest, TicksKeepToSixtyASecondWithoutDrift) {
-    ASSERT_TRUE(wait_ticks(1));
-    int first = recorded().ticks.load();
-    auto begin = Clock::now();
-    std::this_thread::sleep_for(3s);
-    int ticks = recorded().ticks.load() - first;
-    double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    // The count follows the clock exactly; the thread may only skip ticks.
-    double expected = static_cast<double>(time_since_start().count()) * 60 / 1e9;
-    EXPECT_NEAR(static_cast<double>(get_total_vis()), expected, 2.0);
-    EXPECT_LE(ticks, static_cast<int>(seconds * 60) + 2);
-    EXPECT_GE(ticks, static_cast<int>(seconds * 60 * 0.5));
+    // Stepped second by second from a tick: sixty ticks each, one at each
+    // due time, the count never off by one after ten seconds.
+    next_tick();
+    const uint64_t first = get_total_vis();
+    const auto begin = vi_tick_due(get_start(), first);
+    for (int second = 1; second <= 10; second++) {
+        SCOPED_TRACE(second);
+        const int ticks_before = recorded().ticks.load();
+        size_t recorded_before;
+        {
+            std::lock_guard lock(recorded().mutex);
+            recorded_before = recorded().total_vis_at_tick.size();
+        }
+        step_ticks(60);
+        EXPECT_EQ(recorded().ticks.load() - ticks_before, 60);
+        EXPECT_EQ(get_total_vis(), first + 60u * static_cast<uint64_t>(second));
+        EXPECT_EQ(vi_tick_due(get_start(), get_total_vis()) - begin, std::chrono::seconds(second));
+        // The clock stands at the last tick stepped to.
+        EXPECT_EQ(ConsoleClock::now(), vi_tick_due(get_start(), get_total_vis() - 1));
+        std::lock_guard lock(recorded().mutex);
+        const auto& vis = recorded().total_vis_at_tick;
+        ASSERT_EQ(vis.size() - recorded_before, 60u);
+        for (size_t k = recorded_before + 1; k < vis.size(); k++) EXPECT_EQ(vis[k], vis[k - 1] + 1);
+    }
 }
 
 TEST_F(ViTest, AStalledTickIsFollowedBySkippingNotCatchingUp) {
-    ASSERT_TRUE(wait_ticks(2));
-    size_t before;
+    const auto due = next_tick();
+    const uint64_t n = get_total_vis();
+    const int ticks_before = recorded().ticks.load();
+    size_t recorded_before;
     {
         std::lock_guard lock(recorded().mutex);
-        before = recorded().total_vis_at_tick.size();
+        recorded_before = recorded().total_vis_at_tick.size();
     }
-    recorded().stall_ms = 1000;
-    ASSERT_TRUE(wait_ticks(1));  // the stalled one
-    int after_stall = recorded().ticks.load();
-    std::this_thread::sleep_for(250ms);
-    // Catching up would replay about 60 ticks at once.
-    EXPECT_LE(recorded().ticks.load() - after_stall, 30);
+    recorded().stall_next = true;
+    console_clock::advance_to(due);
+    {
+        std::unique_lock lock(recorded().mutex);
+        ASSERT_TRUE(recorded().stall_cv.wait_for(lock, 20s, [] { return recorded().stalled; }));
+    }
+    // A second passes while the tick's callback holds the thread.
+    console_clock::advance_to(due + 1s);
+    {
+        std::lock_guard lock(recorded().mutex);
+        recorded().released = true;
+        recorded().stall_cv.notify_all();
+    }
+    next_tick();
+    // The stalled tick and one more, which skipped the 59 missed: the count
+    // is what is due by the clock, and the thread sleeps for the tick after.
+    EXPECT_EQ(recorded().ticks.load() - ticks_before, 2);
+    EXPECT_EQ(get_total_vis(), vi_ticks_due_by(get_start(), due + 1s));
+    EXPECT_EQ(get_total_vis(), n + 61);
     std::lock_guard lock(recorded().mutex);
     auto& vis = recorded().total_vis_at_tick;
-    bool jumped = false;
-    for (size_t i = before + 1; i < vis.size(); i++) jumped |= vis[i] - vis[i - 1] >= 50;
-    EXPECT_TRUE(jumped);
+    ASSERT_EQ(vis.size() - recorded_before, 2u);
+    EXPECT_EQ(vis[recorded_before], n + 1);
+    EXPECT_EQ(vis[recorded_before + 1], n + 61);
 }
 
 TEST_F(ViTest, GraphicsTaskPostsSpBeforeDpAndItsDisplayListEventsInOrder) {
@@ -222,15 +297,22 @@ TEST_F(ViTest, GraphicsTaskPostsSpBeforeDpAndItsDisplayListEventsInOrder) {
 std::atomic<int> tasks_run{0};
 std::atomic<bool> task_returned{false};
 std::atomic<uint32_t> task_data{0};
+std::atomic<int32_t> sp_messages_while_running{-1};
 
 TEST_F(ViTest, AnAudioTaskRunsOnTheTaskThreadAndPostsSpDoneOnlyAfterItRan) {
     constexpr uint32_t kTask = 0x80300000;
     uint32_t q = kQueues;
     osCreateMesgQueue(rdram(), q, kQueueBuffers, 8);
     osSetEventMesg(rdram(), OS_EVENT_SP, q, 21);
-    rsp::set_callbacks({nullptr, [](uint8_t*, const OSTask* task) {
+    // While the task runs, the test only waits, so the task itself may
+    // deliver what was posted so far: an SP message posted before the task
+    // ran would be in its queue.
+    rsp::set_callbacks({nullptr, [](uint8_t* rdram, const OSTask* task) {
                             task_data = task->data_ptr;
-                            std::this_thread::sleep_for(50ms);
+                            if (tasks_run.load() == 0) {
+                                dequeue_external_messages(rdram);
+                                sp_messages_while_running = rd<int32_t>(rdram, kQueues + 8);
+                            }
                             task_returned = true;
                             tasks_run++;
                             return true;
@@ -238,23 +320,34 @@ TEST_F(ViTest, AnAudioTaskRunsOnTheTaskThreadAndPostsSpDoneOnlyAfterItRan) {
     mem().write<uint32_t>(kTask, kOsTaskAudio);
     mem().write<uint32_t>(kTask + 0x30, 0x80310000);
     submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
+    auto ran = Clock::now() + 20s;
+    while (!task_returned.load()) {
+        ASSERT_LT(Clock::now(), ran);
+        std::this_thread::sleep_for(1ms);
+    }
     ASSERT_TRUE(deliver_until(rdram(), [&] { return mem().read<int32_t>(q + 8) >= 1; }));
-    EXPECT_TRUE(task_returned.load());
+    EXPECT_EQ(sp_messages_while_running.load(), 0);
     EXPECT_EQ(task_data.load(), 0x80310000u);
     ASSERT_EQ(osRecvMesg(rdram(), q, 0x80320000, OS_MESG_NOBLOCK), 0);
     EXPECT_EQ(mem().read<uint32_t>(0x80320000), 21u);
 
-    // With no SP queue registered a finished task posts nothing.
+    // With no SP queue registered a finished task posts nothing: a third
+    // task, with the queue registered again, posts behind anything the
+    // second posted (one thread posts both), so its message arriving alone
+    // shows the second posted nothing.
     osSetEventMesg(rdram(), OS_EVENT_SP, 0, 0);
     submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
-    auto deadline = Clock::now() + 10s;
+    auto deadline = Clock::now() + 20s;
     while (tasks_run.load() < 2) {
         ASSERT_LT(Clock::now(), deadline);
         std::this_thread::sleep_for(1ms);
     }
-    std::this_thread::sleep_for(20ms);
-    dequeue_external_messages(rdram());
-    EXPECT_EQ(mem().read<int32_t>(q + 8), 0);
+    osSetEventMesg(rdram(), OS_EVENT_SP, q, 22);
+    submit_rsp_task(rdram(), static_cast<int32_t>(kTask));
+    ASSERT_TRUE(deliver_until(rdram(), [&] { return mem().read<int32_t>(q + 8) >= 1; }));
+    EXPECT_EQ(mem().read<int32_t>(q + 8), 1);
+    ASSERT_EQ(osRecvMesg(rdram(), q, 0x80320000, OS_MESG_NOBLOCK), 0);
+    EXPECT_EQ(mem().read<uint32_t>(0x80320000), 22u);
 }
 
 TEST_F(ViTest, ATaskTheRspCannotRunEndsTheProcessWithItsType) {
@@ -292,7 +385,7 @@ TEST_F(ViTest, AfterTheGameStartsTheGamesSettingsAreStagedAndMessagesPosted) {
     osViSwapBuffer(rdram(), 0x80390000);
     EXPECT_EQ(osViGetNextFramebuffer(), 0x80390000u);
     osViBlack(true);
-    ASSERT_TRUE(wait_ticks(2));
+    step_ticks(2);
     EXPECT_EQ(osViGetCurrentFramebuffer(), 0x80390000u);
     ViRegs regs = get_staged_vi_regs();
     EXPECT_EQ(regs[VI_ORIGIN], 0x00390000u + 0x280);
@@ -303,29 +396,28 @@ TEST_F(ViTest, AfterTheGameStartsTheGamesSettingsAreStagedAndMessagesPosted) {
     osViBlack(false);
     osViRepeatLine(true);
     osViSetSpecialFeatures(0x40);
-    ASSERT_TRUE(wait_ticks(2));
+    step_ticks(2);
     regs = get_staged_vi_regs();
     EXPECT_EQ(regs[VI_ORIGIN], 0x00390000u);
     EXPECT_EQ(regs[VI_Y_SCALE], 0u);
     EXPECT_EQ(regs[VI_H_START], 0x006C02ECu);
     EXPECT_EQ(regs[VI_CONTROL], 0x1301Eu);
     osViSetSpecialFeatures(0x80);
-    ASSERT_TRUE(wait_ticks(2));
+    step_ticks(2);
     EXPECT_EQ(get_staged_vi_regs()[VI_CONTROL], 0x311Eu);
 
     dequeue_external_messages(rdram());
     osCreateMesgQueue(rdram(), vi_q, kQueueBuffers, 64);
     osCreateMesgQueue(rdram(), ai_q, kQueueBuffers + 0x200, 64);
     int first = recorded().ticks.load();
-    ASSERT_TRUE(wait_ticks(20));
+    step_ticks(20);
     osViSetEvent(rdram(), 0, 0, 0);
     osSetEventMesg(rdram(), OS_EVENT_AI, 0, 0);
-    int ticks = recorded().ticks.load() - first;
+    EXPECT_EQ(recorded().ticks.load() - first, 20);
     dequeue_external_messages(rdram());
-    int vi_messages = mem().read<int32_t>(vi_q + 8);
-    int ai_messages = mem().read<int32_t>(ai_q + 8);
-    EXPECT_NEAR(vi_messages, ticks / 2.0, 2.0);
-    EXPECT_NEAR(ai_messages, ticks, 2.0);
+    // Twenty ticks: a VI message at every second one, AI at each.
+    EXPECT_EQ(mem().read<int32_t>(vi_q + 8), 10);
+    EXPECT_EQ(mem().read<int32_t>(ai_q + 8), 20);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <SDL2/SDL_vulkan.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace kiln::test {
@@ -140,6 +142,20 @@ TEST_F(SwapChainTest, FailedResizeKeepsTheTexturesAndTheirViews) {
     const VkSwapchainKHR before = vulkanSwapChain->vk;
     SDL_SetWindowSize(window, 72, 40);
     SDL_PumpEvents();
+    // The X server applies the new size in its own time; with other
+    // windows' tests sharing it, a present could meet the window half
+    // resized. Wait until the surface reports the new size.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        VkSurfaceCapabilitiesKHR capabilities{};
+        ASSERT_EQ(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(vulkanSwapChain->commandQueue->device->physicalDevice,
+                                                            vulkanSwapChain->surface, &capabilities),
+                  VK_SUCCESS);
+        if (capabilities.currentExtent.width == 72 && capabilities.currentExtent.height == 40) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the window never took its new size";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SDL_PumpEvents();
+    }
     const PFN_vkCreateSwapchainKHR saved = vkCreateSwapchainKHR;
     vkCreateSwapchainKHR = +[](VkDevice, const VkSwapchainCreateInfoKHR*, const VkAllocationCallbacks*,
                                VkSwapchainKHR*) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; };

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
+#include "didurarizod/console_clock.h"
 #include "mods_test_util.h"
 #include "zadove/mods.h"
 
@@ -12,7 +12,8 @@ using namespace zadove::mods;
 using mods_test::TempDir;
 using zadove::config::OptionValue;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using didurarizod::ConsoleClock;
+namespace console_clock = didurarizod::console_clock;
 
 const char* kSchema =
     R"("config_schema": {"options": [)"
@@ -70,15 +71,22 @@ TEST_F(SavingTest, ModsJsonBytesAndBackupSequence) {
 }
 
 TEST_F(SavingTest, ABurstOfChangesIsWrittenOnceAfterAQuietSecond) {
-    Clock::time_point last_change;
+    // On the stepped console clock: five changes 100 ms apart, then the
+    // quiet period, measured from the last change, to the microsecond.
+    console_clock::SteppedScope stepped;
     for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0) console_clock::advance(std::chrono::milliseconds(100));
         context->set_mod_config_value("alpha", "volume", static_cast<double>(i));
-        last_change = Clock::now();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The saving thread took the change and waits out a quiet period
+        // from now.
+        ASSERT_TRUE(console_clock::wait_for_waiter(ConsoleClock::now() + kConfigSaveQuietPeriod));
+        EXPECT_FALSE(mods_test::file_exists(config_file("alpha")));
     }
+    console_clock::advance(kConfigSaveQuietPeriod - std::chrono::microseconds(1));
+    EXPECT_FALSE(mods_test::file_exists(config_file("alpha"))) << "written before the quiet period ended";
+    console_clock::advance(std::chrono::microseconds(1));
     ASSERT_TRUE(mods_test::wait_until([&] { return mods_test::file_exists(config_file("alpha")); }));
-    // The one real-time check: nothing is written before the queue was quiet.
-    EXPECT_GE(Clock::now() - last_change, kConfigSaveQuietPeriod - std::chrono::milliseconds(50));
     EXPECT_FALSE(mods_test::file_exists(config_file("alpha").string() + ".bak"));  // one write only
     EXPECT_FALSE(mods_test::file_exists(config_file("beta")));
     EXPECT_FALSE(mods_test::file_exists(data / "mods.json"));

@@ -7,12 +7,15 @@
 
 #include <semaphore.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <concurrentqueue/concurrentqueue.h>
 #include <cstdint>
 #include <ctime>
+
+#include "didurarizod/console_clock.h"
 
 namespace didurarizod::sync {
 
@@ -75,8 +78,38 @@ public:
             if (sem_clockwait(&sem_, CLOCK_MONOTONIC, &ts) == 0) return true;
             if (errno != EINTR) break;
         }
-        // Timed out: take our reservation back, unless a signal for it is
-        // already on its way into the kernel semaphore.
+        return reclaim();
+    }
+    // Waits until a deadline on the console clock; false when it passed
+    // first. One waiter at a time: the wake-up of a stepped clock is a post
+    // of this semaphore that only the one waiter can tell from a signal.
+    bool wait_until(ConsoleClock::time_point deadline) {
+        // Host waits in slices, so a clock stopped meanwhile is noticed.
+        constexpr auto kHostSlice = std::chrono::milliseconds(50);
+        for (;;) {
+            if (try_wait()) return true;
+            if (ConsoleClock::now() >= deadline) return false;
+            if (!console_clock::stepped()) {
+                auto host = console_clock::to_steady(deadline);
+                if (wait_until(std::min(host, MonotonicClock::now() + kHostSlice))) return true;
+                continue;
+            }
+            if (count_.fetch_sub(1, std::memory_order_acquire) > 0) return true;
+            console_clock::Alarm alarm(
+                deadline, [](void* self) { sem_post(&static_cast<MonotonicSemaphore*>(self)->sem_); }, this);
+            while (sem_wait(&sem_) != 0 && errno == EINTR) {
+            }
+            // Not fired: the post was a signal's.
+            if (!alarm.cancel()) return true;
+            if (reclaim()) return true;
+        }
+    }
+
+private:
+    // After a wait that ended without a signal of its own: takes our
+    // reservation back, unless a signal for it is already on its way into
+    // the kernel semaphore.
+    bool reclaim() {
         for (;;) {
             int64_t old = count_.load(std::memory_order_acquire);
             if (old >= 0 && sem_trywait(&sem_) == 0) return true;
@@ -87,7 +120,6 @@ public:
         }
     }
 
-private:
     bool spin() {
         for (int i = 0; i < spins_; i++) {
             if (try_wait()) return true;
@@ -121,6 +153,11 @@ public:
         take(item);
     }
     bool wait_dequeue_until(T& item, MonotonicClock::time_point deadline) {
+        if (!items_.wait_until(deadline)) return false;
+        take(item);
+        return true;
+    }
+    bool wait_dequeue_until(T& item, ConsoleClock::time_point deadline) {
         if (!items_.wait_until(deadline)) return false;
         take(item);
         return true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "didurarizod/console_clock.h"
 #include "didurarizod/os_types.h"
 
 namespace didurarizod {
@@ -102,13 +103,16 @@ void yield_self_1ms(uint8_t* rdram);
 // The process-wide pause. Console time (now()) stands still while paused.
 namespace game_pause {
 
-using clock = std::chrono::steady_clock;
+using clock = didurarizod::ConsoleClock;
 
 bool manual();
 void toggle_manual();
 bool is_paused();
 void set_paused(bool paused);
 void wait_if_paused();
+// Threads held in wait_if_paused now: what a test waits for to know a
+// thread has reached the pause.
+int held();
 clock::time_point now();
 
 }  // namespace game_pause

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdint>
 
+#include "didurarizod/console_clock.h"
+
 namespace didurarizod {
 
-using Clock = std::chrono::steady_clock;
+using Clock = ConsoleClock;
 
 constexpr uint64_t kCountsPerSecond = 46875000;
 
@@ -29,6 +31,8 @@ int32_t osStopTimer(uint8_t* rdram, uint32_t timer);
 
 uint64_t duration_to_ticks(std::chrono::nanoseconds d);
 std::chrono::microseconds ticks_to_duration(uint64_t ticks);
+// The first whole microsecond at which `ticks` have passed.
+std::chrono::microseconds ticks_to_duration_ceil(uint64_t ticks);
 Clock::time_point ticks_to_timepoint(uint64_t ticks);
 uint64_t time_now();
 
@@ -36,7 +40,9 @@ void init_timers(uint8_t* rdram);
 uint32_t get_speed_multiplier();
 Clock::time_point get_start();
 std::chrono::nanoseconds time_since_start();
+// Host time, for the runtime's own pacing.
 void sleep_milliseconds(uint32_t ms);
+// Console time: a stepped clock wakes it.
 void sleep_until(Clock::time_point tp);
 
 }  // namespace didurarizod

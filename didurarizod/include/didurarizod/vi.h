@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <chrono>
 
+#include "didurarizod/console_clock.h"
+
 namespace didurarizod {
 
 // The 14 video registers in the console's register order.
@@ -48,9 +50,12 @@ void set_dummy_vi(bool odd);
 
 // VI ticks so far (the VI Thread is the only writer).
 uint64_t get_total_vis();
-// When tick n is due: start + floor(n x 1,000,000 / (60 x multiplier)) us,
-// derived from the count so that rounding never accumulates.
-std::chrono::steady_clock::time_point vi_tick_due(std::chrono::steady_clock::time_point start, uint64_t n);
+// When tick n (from 0) is due: start + floor(n x 1,000,000 / (60 x
+// multiplier)) us, derived from the count so that rounding never
+// accumulates.
+ConsoleClock::time_point vi_tick_due(ConsoleClock::time_point start, uint64_t n);
+// How many ticks are due by `now`: the n of the first tick still to come.
+uint64_t vi_ticks_due_by(ConsoleClock::time_point start, ConsoleClock::time_point now);
 
 namespace renderer {
 // The registers of the screen update the Gfx Thread is presenting.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "didurarizod/console_address.h"
+
 // ---------------------------------------------------------------------------
 // Register context and function shape
 // ---------------------------------------------------------------------------
@@ -78,12 +80,13 @@ inline void zadove_context_reset(zadove_context* ctx) {
 // ---------------------------------------------------------------------------
 // Console memory
 //
-// Console address A (sign-extended) is at host offset A - 0xFFFFFFFF80000000
-// from rdram; memory holds 32-bit words in host order, so bytes are reached
-// through A ^ 3 and halfwords through A ^ 2.
+// Console address A (sign-extended) is at host offset A - 0x80000000 (low
+// 32 bits) from rdram; memory holds 32-bit words in host order, so bytes are
+// reached through A ^ 3 and halfwords through A ^ 2. The rule itself is the
+// OS layer's console_address.h.
 // ---------------------------------------------------------------------------
 
-#define ZADOVE_MEM_OFFSET(addr) ((uint64_t)(addr) - 0xFFFFFFFF80000000ULL)
+#define ZADOVE_MEM_OFFSET(addr) ((uint64_t)::didurarizod::console_address::offset((uint64_t)(addr)))
 
 #define MEM_W(offset, reg) (*(int32_t*)(rdram + ZADOVE_MEM_OFFSET((reg) + (offset))))
 #define MEM_WU(offset, reg) (*(uint32_t*)(rdram + ZADOVE_MEM_OFFSET((reg) + (offset))))
@@ -147,16 +150,16 @@ inline gpr do_ldr(uint8_t* rdram, gpr initial, gpr offset, gpr reg) {
 // 8- and 16-bit values follow the byte rule; 64-bit values are two words,
 // high word first.
 namespace zadove_mem {
-inline uint8_t* host(uint8_t* rdram, uint32_t addr) { return rdram + (uint32_t)(addr ^ 0x80000000u); }
+inline uint8_t* host(uint8_t* rdram, uint32_t addr) { return ::didurarizod::console_address::host(rdram, addr); }
 }  // namespace zadove_mem
 
 template <class T>
 inline T rd(uint8_t* rdram, uint32_t addr) {
     static_assert(std::is_arithmetic_v<T>, "rd<T> reads arithmetic console values");
     if constexpr (sizeof(T) == 1) {
-        return *reinterpret_cast<T*>(zadove_mem::host(rdram, addr ^ 3));
+        return *reinterpret_cast<T*>(zadove_mem::host(rdram, ::didurarizod::console_address::byte(addr)));
     } else if constexpr (sizeof(T) == 2) {
-        return *reinterpret_cast<T*>(zadove_mem::host(rdram, addr ^ 2));
+        return *reinterpret_cast<T*>(zadove_mem::host(rdram, ::didurarizod::console_address::halfword(addr)));
     } else if constexpr (sizeof(T) == 4) {
         T v;
         std::memcpy(&v, zadove_mem::host(rdram, addr), 4);
@@ -177,9 +180,9 @@ inline void wr(uint8_t* rdram, uint32_t addr, V value) {
     static_assert(std::is_arithmetic_v<T>, "wr<T> writes arithmetic console values");
     T v = static_cast<T>(value);
     if constexpr (sizeof(T) == 1) {
-        *reinterpret_cast<T*>(zadove_mem::host(rdram, addr ^ 3)) = v;
+        *reinterpret_cast<T*>(zadove_mem::host(rdram, ::didurarizod::console_address::byte(addr))) = v;
     } else if constexpr (sizeof(T) == 2) {
-        *reinterpret_cast<T*>(zadove_mem::host(rdram, addr ^ 2)) = v;
+        *reinterpret_cast<T*>(zadove_mem::host(rdram, ::didurarizod::console_address::halfword(addr))) = v;
     } else if constexpr (sizeof(T) == 4) {
         std::memcpy(zadove_mem::host(rdram, addr), &v, 4);
     } else {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cassert>
 
 
@@ -42,6 +43,9 @@ struct SaveContext {
     didurarizod::sync::MonotonicSemaphore write_semaphore;
     didurarizod::sync::MonotonicSemaphore swap_file_pending_semaphore;
     didurarizod::sync::MonotonicSemaphore swap_file_ready_semaphore;
+    // Set while a flush or a file swap waits: the quiet period ends at once,
+    // so a burst of writes (or a stopped console clock) cannot hold it off.
+    std::atomic<bool> handshake_requested{false};
     std::mutex save_buffer_mutex;
     std::mutex path_mutex;
 };
@@ -205,7 +209,7 @@ bool saving_thread_pass() {
     // setting the wall clock never stretches it.
     while (ctx.write_semaphore.wait_until(didurarizod::ConsoleClock::now() + kQuietPeriod)) {
         updated = true;
-        if (--remaining == 0) break;
+        if (ctx.handshake_requested.load() || --remaining == 0) break;
     }
     if (updated) update_save_file();
     if (ctx.swap_file_pending_semaphore.try_wait()) {
@@ -215,6 +219,7 @@ bool saving_thread_pass() {
             update_save_file();
             updated = true;
         }
+        ctx.handshake_requested.store(false);
         ctx.swap_file_ready_semaphore.signal();
     }
     return updated;
@@ -248,6 +253,18 @@ std::ifstream open_input_backup_file(const fs::path& path, std::ios_base::openmo
 
 }  // namespace zadove
 
+namespace {
+
+// Asks the saving thread for the file-swap handshake; the extra count on the
+// write semaphore wakes it out of a quiet period that is still running.
+void request_handshake(SaveContext& ctx) {
+    ctx.handshake_requested.store(true);
+    ctx.swap_file_pending_semaphore.signal();
+    ctx.write_semaphore.signal();
+}
+
+}  // namespace
+
 namespace didurarizod {
 
 void init_saving(uint8_t* /*rdram*/) {
@@ -261,7 +278,7 @@ void init_saving(uint8_t* /*rdram*/) {
 void change_save_file(const std::u8string& subfolder, const std::u8string& name) {
     SaveContext& ctx = save_context();
     if (ctx.saving_thread.joinable()) {
-        ctx.swap_file_pending_semaphore.signal();
+        request_handshake(ctx);
         ctx.swap_file_ready_semaphore.wait();
     }
     zadove::set_save_file_path(subfolder, name);
@@ -274,7 +291,7 @@ bool flush_saving(std::chrono::milliseconds max_wait) {
     SaveContext& ctx = save_context();
     if (!ctx.saving_thread.joinable()) return true;
     // The file-swap handshake flushes every pending write before answering.
-    ctx.swap_file_pending_semaphore.signal();
+    request_handshake(ctx);
     return ctx.swap_file_ready_semaphore.wait_until(std::chrono::steady_clock::now() + max_wait);
 }
 

@@ -9,6 +9,7 @@
 
 #include "audio.h"
 #include "data_folder.h"
+#include "didurarizod/console_clock.h"
 #include "didurarizod/threads.h"
 #include "launcher.h"
 #include "memory_watch.h"
@@ -138,13 +139,15 @@ TEST(WindowCloseDeathTest, ClosingTheWindowWritesPendingSavesAndExitsWithZero) {
     }
     EXPECT_EXIT(
         {
+            // The console clock stands still, so the saving thread's quiet
+            // period never ends: only the close can write the save.
+            didurarizod::console_clock::use_stepped();
             zadove::register_config_path(dir);
             zadove::set_save_type(zadove::SaveType::Eeprom16k);
             zadove::set_current_game_id(u8"close_game");
             didurarizod::init_saving(zadove::test::ConsoleArena::get().rdram());
             const uint8_t v = 0x5A;
             zadove::save_write_ptr(&v, 7, 1);
-            // The saving thread waits for 10 ms of quiet; the close comes first.
             SDL_Init(SDL_INIT_EVENTS);
             SDL_Event quit{};
             quit.type = SDL_QUIT;

@@ -74,10 +74,7 @@ protected:
     FakeFunction& neighbour(uint32_t addr) { return *neighbours_.at(addr); }
     std::vector<Cmd> commands() {
         std::vector<Cmd> out;
-        uint32_t end = mem().read<uint32_t>(kHolder);
-        for (uint32_t a = kDlStart; a < end; a += 8) {
-            out.push_back({mem().read<uint32_t>(a), mem().read<uint32_t>(a + 4)});
-        }
+        for (const auto& [w0, w1] : display_list(kDlStart, mem().read<uint32_t>(kHolder))) out.push_back({w0, w1});
         return out;
     }
     std::vector<Cmd> with_opcode(uint8_t op) {

@@ -63,10 +63,7 @@ protected:
 
     // The commands written since the list start, as (w0, w1).
     std::vector<Cmd> commands(uint32_t cursor = kCursor, uint32_t start = kList) {
-        std::vector<Cmd> out;
-        const uint32_t end = mem().read<uint32_t>(cursor);
-        for (uint32_t a = start; a < end; a += 8) out.emplace_back(mem().read<uint32_t>(a), mem().read<uint32_t>(a + 4));
-        return out;
+        return display_list(start, mem().read<uint32_t>(cursor));
     }
 
     FakeFunction* alloc = nullptr;

@@ -35,11 +35,7 @@ protected:
     uint32_t w(uint32_t addr) { return mem().read<uint32_t>(addr); }
     void setw(uint32_t addr, uint32_t v) { mem().write<uint32_t>(addr, v); }
     // Commands from start up to end.
-    std::vector<Cmd> cmds(uint32_t start, uint32_t end) {
-        std::vector<Cmd> out;
-        for (uint32_t p = start; p < end; p += 8) out.emplace_back(w(p), w(p + 4));
-        return out;
-    }
+    std::vector<Cmd> cmds(uint32_t start, uint32_t end) { return display_list(start, end); }
     // Commands from start up to the test list's cursor.
     std::vector<Cmd> written(uint32_t start = kList) { return cmds(start, w(kListPtr)); }
 };

@@ -36,11 +36,7 @@ protected:
     PictureTest() { mem().write<uint32_t>(kHolder, kList); }
     uint32_t end() { return mem().read<uint32_t>(kHolder); }
     size_t count() { return (end() - kList) / 8; }
-    std::vector<Cmd> commands(uint32_t from = kList) {
-        std::vector<Cmd> out;
-        for (uint32_t p = from; p < end(); p += 8) out.emplace_back(mem().read<uint32_t>(p), mem().read<uint32_t>(p + 4));
-        return out;
-    }
+    std::vector<Cmd> commands(uint32_t from = kList) { return display_list(from, end()); }
     static std::vector<Rect> rects(const std::vector<Cmd>& cmds) {
         std::vector<Rect> out;
         for (size_t i = 0; i + 2 < cmds.size(); i++) {

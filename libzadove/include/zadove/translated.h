@@ -49,7 +49,6 @@ typedef struct {
 
 typedef void (*zadove_func_ptr)(uint8_t* rdram, zadove_context* ctx);
 
-#define ZADOVE_FUNC extern "C"
 
 // General register n of a context (0-31). The fields are one contiguous run
 // of gprs, so indexing from r0 is how generic code (tests, call helpers)
@@ -386,15 +385,12 @@ private:
 // ---------------------------------------------------------------------------
 // Section tables, contributed file by file
 //
-// Every file of translated code lists the functions it defines for its
-// section beside them; the runtime's table is assembled from all
-// contributions at start-up, so no central list is ever edited.
+// Each section is declared once and each function contributes itself (the
+// game's definition forms in game/function.h do this beside every body);
+// the runtime's table is assembled from all contributions at start-up, so no
+// central list is ever edited.
 //
 //   ZADOVE_SECTION(0xB6BD00, 0x80400040, 0x1A30, 8, 0);      // once per section
-//   ZADOVE_SECTION_FUNCTIONS(0xB6BD00, {
-//       {func_80400040, 0x0, 0x48},
-//       {func_80400088, 0x48, 0x1C0},
-//   });
 // ---------------------------------------------------------------------------
 
 struct SectionRelocEntry {
@@ -429,9 +425,6 @@ void contribute_named_entry(uint32_t vram, zadove_func_ptr func);
 struct SectionRegistrar {
     explicit SectionRegistrar(const SectionDef& def) { contribute_section(def); }
 };
-struct FunctionsRegistrar {
-    FunctionsRegistrar(uint32_t rom, const FuncEntry* funcs, size_t count) { contribute_functions(rom, funcs, count); }
-};
 struct NamedEntryRegistrar {
     NamedEntryRegistrar(uint32_t vram, zadove_func_ptr func) { contribute_named_entry(vram, func); }
 };
@@ -457,8 +450,3 @@ constexpr uint32_t kNamedEntryEnd = 0x8F000000;
 #define ZADOVE_NAMED_ENTRY(vram, func)                                                           \
     static ::zadove::gen::NamedEntryRegistrar ZADOVE_CAT(zadove_named_entry_, __LINE__)((vram), (func))
 
-#define ZADOVE_SECTION_FUNCTIONS(rom, ...)                                                       \
-    static const FuncEntry ZADOVE_CAT(zadove_funcs_, __LINE__)[] = __VA_ARGS__;                 \
-    static ::zadove::gen::FunctionsRegistrar ZADOVE_CAT(zadove_funcs_reg_, __LINE__)(           \
-        (rom), ZADOVE_CAT(zadove_funcs_, __LINE__),                                             \
-        sizeof(ZADOVE_CAT(zadove_funcs_, __LINE__)) / sizeof(FuncEntry))

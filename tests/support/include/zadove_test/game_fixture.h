@@ -287,6 +287,13 @@ protected:
         return MesgQueue::create(queue, buffer, capacity);
     }
 
+    // The display-list commands from `start` up to `end`, as (w0, w1).
+    std::vector<std::pair<uint32_t, uint32_t>> display_list(uint32_t start, uint32_t end) const {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (uint32_t a = start; a < end; a += 8) out.emplace_back(rd<uint32_t>(rdram(), a), rd<uint32_t>(rdram(), a + 4));
+        return out;
+    }
+
     // The result as the 32-bit console word it is (an address, a count).
     template <class... Args>
     uint32_t call_u32(zadove_func_ptr fn, Args... args) {

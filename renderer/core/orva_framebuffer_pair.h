@@ -1,0 +1,62 @@
+// The draw calls drawn into one colour image and one depth image, grouped by
+// projection.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "orva_framebuffer_manager.h"
+#include "orva_projection.h"
+
+namespace Orva {
+
+struct FramebufferPair {
+    enum class FlushReason : uint32_t {
+        None = 0,
+        SamplingFromColorImage = 1,
+        SamplingFromDepthImage = 2,
+        ColorImageChanged = 3,
+        DepthImageChanged = 4,
+        ProcessDisplayListsEnd = 5,
+    };
+
+    struct ColorImage {
+        uint32_t address = 0;
+        uint8_t fmt = 0;
+        uint8_t siz = 0;
+        uint16_t width = 0;
+        uint8_t changed = 0;
+    } colorImage;
+    struct DepthImage {
+        uint32_t address = 0;
+        uint8_t changed = 0;
+    } depthImage;
+    uint32_t flags = 0;
+    uint64_t displayListAddress = 0;
+    uint64_t displayListCounter = 0;
+    std::vector<Projection> projections;
+    uint32_t projectionCount = 0;
+    uint32_t gameCallCount = 0;
+    uint8_t depthRead = 0;
+    uint8_t depthWrite = 0;
+    uint8_t syncRequired = 0;
+    uint8_t fillRectOnly = 1;
+    std::vector<uint32_t> words;
+    std::vector<FramebufferOperation> framebufferOperations;
+    std::vector<FramebufferOperation> pendingTileOperations;
+    uint32_t ditherCounters[4] = {0, 0, 0, 0};
+    FixedRect scissorRect;
+    FixedRect drawColorRect;
+    FixedRect drawDepthRect;
+    FlushReason flushReason = FlushReason::None;
+
+    void reset();
+    uint32_t changeProjection(uint32_t transformsIndex, Projection::Type type);
+    bool inProjection(uint32_t transformsIndex, Projection::Type type) const;
+    void addGameCall(const GameCall& call);
+    bool isEmpty() const;
+    bool earlyPresentCandidate() const;
+    static const char* flushReasonText(FlushReason reason);
+};
+
+}  // namespace Orva

@@ -1,0 +1,7 @@
+#include "orva_gbi_f3dtarn.h"
+
+namespace Orva {
+
+void GBI_F3DTARN::setup(GBI*) {}
+
+}  // namespace Orva

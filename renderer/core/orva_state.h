@@ -1,0 +1,153 @@
+// The hub of the display-list side: owns the RSP and RDP, turns emulated
+// drawing into recorded draw calls of the workload being filled, raises the
+// SP and DP interrupts and keeps the per-frame extended settings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "orva_configuration.h"
+#include "orva_display_list.h"
+#include "orva_draw_call.h"
+#include "orva_framebuffer_manager.h"
+#include "orva_framebuffer_pair.h"
+#include "orva_profiling_timer.h"
+#include "orva_rdp.h"
+#include "orva_rsp.h"
+#include "orva_texture_cache.h"
+#include "orva_workload.h"
+
+namespace Orva {
+
+struct Interpreter;
+// The GPU side's objects, handed over by setup; the display-list side never
+// owns them.
+struct Application;
+struct ApplicationWindow;
+struct RenderWorker;
+struct ShaderLibrary;
+struct BufferUploader;
+struct PresentQueue;
+struct QueueResources;
+struct RasterShaderCache;
+
+struct State {
+    struct External {
+        Application* app = nullptr;
+        ApplicationWindow* appWindow = nullptr;
+        Interpreter* interpreter = nullptr;
+        void* device = nullptr;
+        void* swapChain = nullptr;
+        RenderWorker* framebufferGraphicsWorker = nullptr;
+        ShaderLibrary* shaderLibrary = nullptr;
+        BufferUploader* bufferUploaders[3] = {};
+        WorkloadQueue* workloadQueue = nullptr;
+        PresentQueue* presentQueue = nullptr;
+        QueueResources* sharedQueueResources = nullptr;
+        RasterShaderCache* rasterShaderCache = nullptr;
+        TextureCache* textureCache = nullptr;
+        EmulatorConfiguration* emulatorConfig = nullptr;
+        EnhancementConfiguration* enhancementConfig = nullptr;
+        UserConfiguration* userConfig = nullptr;
+        ProfilingTimer* timers[2] = {};
+        uint32_t graphicsAPI = 0;
+    };
+
+    using CheckInterruptsFunction = void (*)();
+
+    uint8_t* rdram = nullptr;
+    // Bytes of console memory mapped at rdram: every range read or written
+    // through the State stays inside it.
+    size_t rdramSize = 0;
+    uint32_t* miInterrupt = nullptr;
+    CheckInterruptsFunction checkInterrupts = nullptr;
+    std::unique_ptr<RSP> rsp;
+    std::unique_ptr<RDP> rdp;
+    FramebufferManager framebufferManager;
+    FramebufferChangePool framebufferChangePool;
+    DrawCall drawCall;
+    DrawStatus drawStatus;
+    uint32_t spriteFirst[3] = {0, 0, 0};
+    uint32_t spriteCallCount = 0;
+    uint64_t spriteCommand = 0;
+    bool lightsPresent = false;
+    std::vector<FramebufferOperation> framebufferOperations;
+    std::vector<uint32_t> discards;
+    std::vector<DisplayList*> returnAddresses;
+    std::vector<Framebuffer*> changedFramebuffers;
+    float sunIntensity = 1.5f;
+    float sunDistance = 25000.0f;
+    uint32_t displayListAddress = 0;
+    uint64_t displayListCounter = 0;
+    bool checkRDRAMPending = true;
+    // Load operations of the workload already given to a draw call.
+    uint32_t loadOperationsCaptured = 0;
+    ProfilingTimer listTimer{120};
+    uint64_t workloadCounter = 0;
+    uint64_t presentCounter = 0;
+    uint32_t sampleCountIndex = 0;
+    External ext;
+    float texcoordWrapPoint[4] = {8092.0f, 8092.0f, 0.0f, 0.0f};
+    uint16_t refreshRate = 0xFFFF;
+    uint8_t renderToRAM = 0xFF;
+    bool vertexTestZActive = false;
+    float ditherNoiseStrength = 1.0f;
+    bool extendedRDRAM = false;
+
+    State(uint8_t* rdram, size_t rdramSize, uint32_t* miInterrupt, CheckInterruptsFunction checkInterrupts);
+    ~State();
+    void setup(const External& external);
+    void reset();
+    void resetDrawCall();
+
+    Workload& currentWorkload() { return ext.workloadQueue->current(); }
+
+    // Draw-call building.
+    void updateDrawStatusAttribute(DrawAttribute attribute) { drawStatus.setChanged(attribute); }
+    bool checkDrawState();
+    void flush();
+    void loadDrawState();
+    void checkRDRAM();
+    void submitFramebufferPair(FramebufferPair::FlushReason reason);
+    void flushFramebufferOperations(FramebufferPair& pair);
+    bool hasFramebufferOperationsPending() const;
+    void fullSync();
+
+    // Display lists.
+    void pushReturnAddress(DisplayList* dl);
+    DisplayList* popReturnAddress();
+    void listProcessBegin() { listTimer.start(); }
+    void listProcessEnd() { listTimer.end(); }
+    void enableExtendedGBI(uint8_t opcode);
+    void disableExtendedGBI();
+
+    // Interrupts.
+    void spInterrupt();
+    void dpInterrupt();
+
+    // Extended settings, each for one frame.
+    void setRefreshRate(uint16_t rate);
+    void setRenderToRAM(uint8_t value);
+    void setDitherNoiseStrength(float strength);
+    void setExtendedRDRAM(bool value);
+    void setTexcoordWrapPoint(int16_t s, int16_t t);
+    void clearExtended();
+
+    void startSpriteCommand(uint64_t command);
+    void endSpriteCommand();
+
+    // Console memory. fromRDRAM does not check; callers bound their ranges
+    // with inRDRAM first.
+    uint8_t* fromRDRAM(uint32_t address) const { return rdram + address; }
+    bool inRDRAM(uint64_t address, uint64_t size) const { return address <= rdramSize && size <= rdramSize - address; }
+    void dumpRDRAM(const char* path) const;
+
+    // Configuration, with the defaults when none was handed over.
+    const EmulatorConfiguration& emulatorConfig() const;
+    const EnhancementConfiguration& enhancementConfig() const;
+    const UserConfiguration& userConfig() const;
+};
+
+}  // namespace Orva

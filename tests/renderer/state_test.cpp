@@ -58,7 +58,7 @@ protected:
         state->updateDrawStatusAttribute(DrawAttribute::OtherMode);
     }
 
-    void setTile(uint32_t index, uint8_t fmt, uint8_t siz, uint16_t line, uint16_t tmem = 0) {
+    Orva::LoadTile& setTile(uint32_t index, uint8_t fmt, uint8_t siz, uint16_t line, uint16_t tmem = 0) {
         Orva::LoadTile& tile = rdp().tiles[index];
         tile = Orva::LoadTile();
         tile.fmt = fmt;
@@ -66,6 +66,7 @@ protected:
         tile.line = line;
         tile.tmem = tmem;
         state->updateDrawStatusAttribute(DrawAttribute::Texture);
+        return tile;
     }
 
     // Captures the tiles of one copy-mode draw (one tile) of tile 0.
@@ -337,12 +338,7 @@ TEST_F(StateTest, TilesWrapPastTheEighthAndALine0TileIsInvalid) {
 }
 
 TEST_F(StateTest, TileCaptureFillsTheRDPTileAndTheCallTile) {
-    Orva::LoadTile& tile = rdp().tiles[0];
-    tile = {};
-    tile.fmt = 2;
-    tile.siz = 1;
-    tile.line = 4;
-    tile.tmem = 0x80;
+    Orva::LoadTile& tile = setTile(0, 2, 1, 4, 0x80);
     tile.palette = 3;
     tile.cms = 1;
     tile.masks = 5;
@@ -408,10 +404,7 @@ TEST_F(StateTest, SampleSizesFollowMaskAndClamp) {
         {0, 7 * 4, 4, 1, 16},   // mirror is not clamp
     };
     for (const auto& c : cases) {
-        Orva::LoadTile& tile = rdp().tiles[0];
-        tile = {};
-        tile.siz = 2;
-        tile.line = 8;
+        Orva::LoadTile& tile = setTile(0, 0, 2, 8);
         tile.uls = c.ul;
         tile.lrs = c.lr;
         tile.masks = c.mask;
@@ -420,7 +413,6 @@ TEST_F(StateTest, SampleSizesFollowMaskAndClamp) {
         tile.lrt = c.lr;
         tile.maskt = c.mask;
         tile.cmt = c.cm;
-        state->updateDrawStatusAttribute(DrawAttribute::Texture);
         const Orva::DrawCallTile& callTile = captureOneTile();
         EXPECT_EQ(callTile.sampleWidth, c.size) << c.ul << " " << c.lr << " " << int(c.mask) << " " << int(c.cm);
         EXPECT_EQ(callTile.sampleHeight, c.size);
@@ -443,11 +435,7 @@ TEST_F(StateTest, TilesThatCanSamplePastTMEMReadItRaw) {
         {2, 1, 8, 64, 33, 0, false},       // without one, 4096 are available
     };
     for (const auto& c : cases) {
-        Orva::LoadTile& tile = rdp().tiles[0];
-        tile = {};
-        tile.fmt = c.fmt;
-        tile.siz = c.siz;
-        tile.line = c.line;
+        Orva::LoadTile& tile = setTile(0, c.fmt, c.siz, c.line);
         tile.lrs = uint16_t((c.width - 1) * 4);
         tile.lrt = uint16_t((c.height - 1) * 4);
         setOtherMode(c.tlut);
@@ -473,17 +461,13 @@ TEST_F(StateTest, NativeSamplerByAddressModes) {
         {3, 4, 1, 5, 15 * 4, 8},  // clamp 16 against mask 16
     };
     for (const auto& c : cases) {
-        Orva::LoadTile& tile = rdp().tiles[0];
-        tile = {};
-        tile.siz = 2;
-        tile.line = 8;
+        Orva::LoadTile& tile = setTile(0, 0, 2, 8);
         tile.cms = c.cms;
         tile.masks = c.masks;
         tile.cmt = c.cmt;
         tile.maskt = c.maskt;
         tile.lrs = c.lrs;
         tile.lrt = 31 * 4;
-        state->updateDrawStatusAttribute(DrawAttribute::Texture);
         captureOneTile();
         EXPECT_EQ(drawData().rdpTiles[state->drawCall.tileIndex].nativeSampler, c.sampler)
             << int(c.cms) << "/" << int(c.masks) << " " << int(c.cmt) << "/" << int(c.maskt) << " lrs " << c.lrs;
@@ -532,10 +516,7 @@ TEST_F(StateTest, ATileLoadedFromAFramebufferSamplesItsTileCopy) {
     regions[0]->tile.lineWidth = 32;
     regions[0]->tileCopyId = 7;
 
-    Orva::LoadTile& tile = rdp().tiles[0];
-    tile = {};
-    tile.siz = 2;
-    tile.line = 8;  // 32 texels of 16 bits
+    Orva::LoadTile& tile = setTile(0, 0, 2, 8);  // 32 texels of 16 bits
     tile.lrs = 31 * 4;
     tile.lrt = 15 * 4;
     rdp().tileReplacementHashes[0] = 0xBEEF;

@@ -1,5 +1,7 @@
 #include "orva_workload.h"
 
+#include <algorithm>
+
 namespace Orva {
 
 namespace {
@@ -101,6 +103,9 @@ bool Workload::addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8
         fbPairCount++;
         adjustVector(fbPairs, fbPairCount);
         appended = true;
+    } else {
+        // A reused pair starts over: submitted or not before, it is open now.
+        fbPairSubmitted = std::min(fbPairSubmitted, fbPairCount - 1);
     }
     FramebufferPair& pair = fbPairs[fbPairCount - 1];
     pair.reset();

@@ -104,6 +104,19 @@ TEST(WorkloadTest, AddFramebufferPairReusesAnEmptyLastPair) {
     EXPECT_TRUE(workload.fbPairs[2].framebufferOperations.empty());
 }
 
+TEST(WorkloadTest, AReusedPairIsOpenAgainThoughItsEmptyPredecessorWasSubmitted) {
+    Workload workload;
+    workload.addFramebufferPair(0x100000, 0, 2, 320, 0x200000);
+    workload.fbPairSubmitted = 1;
+    EXPECT_FALSE(workload.addFramebufferPair(0x180000, 0, 2, 320, 0x200000));
+    EXPECT_EQ(workload.fbPairSubmitted, 0u);
+    // A pair with calls is kept and stays submitted.
+    workload.fbPairs[0].addGameCall({});
+    workload.fbPairSubmitted = 1;
+    EXPECT_TRUE(workload.addFramebufferPair(0x180000, 0, 2, 320, 0x200000));
+    EXPECT_EQ(workload.fbPairSubmitted, 1u);
+}
+
 TEST(WorkloadTest, DrawDataRangesCoverWhatWasAddedSinceTheLastUpload) {
     Workload workload;
     workload.begin(1);

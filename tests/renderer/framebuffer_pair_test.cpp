@@ -233,10 +233,22 @@ TEST(ProjectionTest, CallsAndLightsGrowToTwiceTheCountAndCopyWhole) {
     projection.addPointLight({});
     EXPECT_EQ(projection.pointLightCount, 3u);
     EXPECT_EQ(projection.pointLights.size(), 6u);
-    EXPECT_TRUE(Projection{Projection::Perspective}.usesViewport());
-    EXPECT_TRUE(Projection{Projection::Orthographic}.usesViewport());
-    EXPECT_FALSE(Projection{Projection::Rectangle}.usesViewport());
-    EXPECT_FALSE(Projection{Projection::Triangle}.usesViewport());
+}
+
+TEST(ProjectionTest, OnlyPerspectiveAndOrthographicUseTheViewport) {
+    const struct {
+        Projection::Type type;
+        bool usesViewport;
+    } cases[] = {{Projection::None, false},
+                 {Projection::Perspective, true},
+                 {Projection::Orthographic, true},
+                 {Projection::Rectangle, false},
+                 {Projection::Triangle, false}};
+    for (const auto& c : cases) {
+        Projection projection;
+        projection.type = c.type;
+        EXPECT_EQ(projection.usesViewport(), c.usesViewport) << c.type;
+    }
 }
 
 }  // namespace

@@ -376,7 +376,11 @@ void State::loadDrawTiles() {
 void State::checkRDRAM() {
     if (!checkRDRAMPending) return;
     Workload& workload = currentWorkload();
-    framebufferManager.storeRAM(workload.fbStorage, rdram, workload.currentFramebufferPairIndex());
+    // Snapshots are filed under the pair the next draws land in: the open
+    // one, or the one after the last submitted.
+    const uint32_t pairIndex =
+        workload.fbPairSubmitted < workload.fbPairCount ? workload.fbPairCount - 1 : workload.fbPairCount;
+    framebufferManager.storeRAM(workload.fbStorage, rdram, pairIndex);
     framebufferManager.checkRAM(rdram, changedFramebuffers, true);
     // Uploading the images the CPU changed (framebuffer changes recorded
     // into framebufferOperations, with discards) is GPU work, done by the

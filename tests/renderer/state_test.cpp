@@ -892,10 +892,32 @@ TEST_F(StateTest, CheckRDRAMRunsOncePerFrameAndFindsCPUWrites) {
     ASSERT_EQ(workload().fbStorage.handles.size(), 1u);
     EXPECT_EQ(workload().fbStorage.handles[0].size, 640u * 240);
 
+    // Filed under the pair being built.
+    EXPECT_EQ(workload().fbStorage.handles[0].id, 0u);
+
     // Not again until the next frame asks for it.
     rdram.write32(kColorAddress + 0x104, 0xFFFFFFFF);
     state->checkRDRAM();
     EXPECT_EQ(workload().fbStorage.handles.size(), 1u);
+}
+
+TEST_F(StateTest, SnapshotsAreFiledUnderThePairTheNextDrawsLandIn) {
+    state->framebufferManager.get(kColorAddress, 2, 320, 240)->RAMHashSize = 640;
+    const struct {
+        uint32_t pairs, submitted, id;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {3, 2, 2}, {3, 3, 3}};
+    for (const auto& c : cases) {
+        workload().begin(1);
+        for (uint32_t i = 0; i < c.pairs; i++) {
+            workload().addFramebufferPair(kColorAddress, 0, 2, 320, kDepthAddress);
+            workload().currentFramebufferPair().framebufferOperations.emplace_back();
+        }
+        workload().fbPairSubmitted = c.submitted;
+        state->checkRDRAMPending = true;
+        state->checkRDRAM();
+        ASSERT_EQ(workload().fbStorage.handles.size(), 1u);
+        EXPECT_EQ(workload().fbStorage.handles[0].id, c.id) << c.pairs << " pairs, " << c.submitted << " submitted";
+    }
 }
 
 TEST_F(StateTest, AFramebufferPastTheEndOfRDRAMIsOnlyReadAsFarAsRDRAMGoes) {

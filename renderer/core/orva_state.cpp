@@ -94,6 +94,15 @@ uint32_t nativeSamplerFor(const LoadTile& tile) {
     return table[std::min<uint32_t>(s, 2)][t];
 }
 
+// The rows from the image's top to the bottom of a drawn area. Areas are
+// clipped to the scissor, which extended alignments can push anywhere: rows
+// above the image count as none, and no image is taller than the RDP can
+// address.
+uint32_t drawnRows(const FixedRect& rect) {
+    constexpr int32_t kMaxRows = 8192;
+    return uint32_t(std::clamp((int64_t(rect.lry) + 3) >> 2, int64_t(0), int64_t(kMaxRows)));
+}
+
 template <typename T, size_t N>
 const T& stackTop(const T (&stack)[N], int32_t size) {
     return stack[std::clamp<int32_t>(size - 1, 0, int32_t(N) - 1)];
@@ -398,9 +407,9 @@ void State::submitFramebufferPair(FramebufferPair::FlushReason reason) {
     pair.flushReason = reason;
     flushFramebufferOperations(pair);
 
-    if (!pair.drawColorRect.isEmpty()) {
+    if (!pair.drawColorRect.isEmpty() && drawnRows(pair.drawColorRect) > 0) {
         const uint32_t width = pair.colorImage.width;
-        const uint32_t colorHeight = pair.drawColorRect.bottom(true);
+        const uint32_t colorHeight = drawnRows(pair.drawColorRect);
         // Writes the pair made into a framebuffer: stamped, and the rows
         // from the top to the drawn bottom are what later CPU-write checks
         // hash.
@@ -424,7 +433,7 @@ void State::submitFramebufferPair(FramebufferPair::FlushReason reason) {
         Framebuffer* depth = nullptr;
         uint32_t depthHeight = colorHeight;
         if (pair.depthRead || pair.depthWrite) {
-            if (!pair.drawDepthRect.isEmpty()) depthHeight = std::max(depthHeight, pair.drawDepthRect.bottom(true));
+            if (!pair.drawDepthRect.isEmpty()) depthHeight = std::max(depthHeight, drawnRows(pair.drawDepthRect));
             depth = framebufferManager.get(pair.depthImage.address, 2, width, depthHeight);
             pair.depthImage.changed = depth->hasChanges() ? 1 : 0;
             depth->clearChanged();
@@ -493,7 +502,7 @@ void State::fullSync() {
     for (uint32_t i = 0; i < workload.fbPairCount; i++) {
         const FramebufferPair& pair = workload.fbPairs[i];
         if (pair.drawColorRect.isEmpty()) continue;
-        const uint32_t height = pair.drawColorRect.bottom(true);
+        const uint32_t height = drawnRows(pair.drawColorRect);
         framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, pair.colorImage.width, height);
         if (pair.depthRead || pair.depthWrite) {
             framebufferManager.get(pair.depthImage.address, 2, pair.colorImage.width, height);

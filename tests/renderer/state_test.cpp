@@ -684,6 +684,30 @@ TEST_F(StateTest, APairThatDrewNothingRegistersNoFramebuffer) {
     EXPECT_EQ(workload().fbPairSubmitted, 1u);
 }
 
+TEST_F(StateTest, DrawnAreasOutsideTheImageRegisterOnlyWhatTheImageCanHold) {
+    const struct {
+        FixedRect drawn;
+        bool registered;
+        uint32_t height;
+    } cases[] = {
+        {FixedRect(0, -400, 1280, -4), false, 0},           // wholly above the image
+        {FixedRect(0, -400, 1280, 401), true, 101},         // from above into row 100
+        {FixedRect(0, 0, 1280, INT32_MAX - 8), true, 8192}, // pushed far below by an alignment
+    };
+    for (const auto& c : cases) {
+        state->framebufferManager.performDiscards({kColorAddress});
+        workload().begin(1);
+        openPair();
+        pair().drawColorRect = c.drawn;
+        state->submitFramebufferPair(FramebufferPair::FlushReason::ColorImageChanged);
+        const Orva::Framebuffer* color = state->framebufferManager.find(kColorAddress);
+        ASSERT_EQ(color != nullptr, c.registered) << c.drawn.lry;
+        if (color != nullptr) {
+            EXPECT_EQ(color->height, c.height) << c.drawn.lry;
+        }
+    }
+}
+
 TEST_F(StateTest, FillRectanglesIntoTheNextDepthImageClearIt) {
     // The game clears depth by drawing fill rectangles into it as a colour
     // image, then draws with it as the depth image.

@@ -124,6 +124,11 @@ void State::setup(const External& external) {
     ext = external;
     // The GPU objects of the set-up (vertex processor, framebuffer renderer,
     // render framebuffers, multisampling pattern) belong to the GPU side.
+    updateRenderFlagSampleCount();
+}
+
+void State::updateRenderFlagSampleCount() {
+    // Counts other than 1, 2, 4 and 8 leave the index as it was.
     switch (userConfig().msaaSampleCount()) {
         case 1: sampleCountIndex = 0; break;
         case 2: sampleCountIndex = 1; break;

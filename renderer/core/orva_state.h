@@ -106,6 +106,8 @@ struct State {
     State(uint8_t* rdram, size_t rdramSize, uint32_t* miInterrupt, CheckInterruptsFunction checkInterrupts);
     ~State();
     void setup(const External& external);
+    // sampleCountIndex from the user configuration's sample count.
+    void updateRenderFlagSampleCount();
     void reset();
     void resetDrawCall();
 

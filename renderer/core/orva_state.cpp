@@ -153,17 +153,13 @@ void State::reset() {
 
 void State::resetDrawCall() {
     drawStatus.reset();
-    DrawCall& call = drawCall;
-    // Key and convert stay: they are set rarely and only ever marked when
-    // they change.
-    const hlslpp::float3 keyCenter(call.rdpParams.keyCenter.x, call.rdpParams.keyCenter.y, call.rdpParams.keyCenter.z);
-    const hlslpp::float3 keyScale(call.rdpParams.keyScale.x, call.rdpParams.keyScale.y, call.rdpParams.keyScale.z);
-    int32_t convertK[6];
-    std::copy(std::begin(call.rdpParams.convertK), std::end(call.rdpParams.convertK), convertK);
-    call = DrawCall();
-    call.rdpParams.keyCenter = {keyCenter.x, keyCenter.y, keyCenter.z};
-    call.rdpParams.keyScale = {keyScale.x, keyScale.y, keyScale.z};
-    std::copy(std::begin(convertK), std::end(convertK), call.rdpParams.convertK);
+    // Key and convert outlive the call: the games set them once, and every
+    // call captures them anyway after a reset marks all attributes.
+    const interop::RDPParams kept = drawCall.rdpParams;
+    drawCall = DrawCall();
+    drawCall.rdpParams.keyCenter = kept.keyCenter;
+    drawCall.rdpParams.keyScale = kept.keyScale;
+    std::copy(std::begin(kept.convertK), std::end(kept.convertK), drawCall.rdpParams.convertK);
     drawStatus = DrawStatus(kAllAttributes);
 }
 

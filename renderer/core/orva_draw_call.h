@@ -76,9 +76,12 @@ struct DrawCall {
     uint8_t textureTile = 0;
     uint8_t textureLevels = 0;
     uint8_t rectAspect = 0;
+    // The RSP's no-near-clipping switch, copied at flush.
     uint8_t rspByte = 0;
     uint32_t geometryMode = 0;
     uint32_t objRenderMode = 0;
+    // The RSP's cull-both and smooth-shading masks, copied at flush: the
+    // shader description tests the call's geometry mode against them.
     uint32_t rspWords[2] = {0, 0};
     uint8_t vertexTestZMode = 0;
     uint32_t vertexTestZIndex = 0;
@@ -89,6 +92,9 @@ struct DrawCall {
 
     static std::string attributeName(uint32_t attribute);
     bool identityRectScale() const;
+    // The other-mode words as the call holds them (low half L, high half H).
+    uint32_t otherModeL() const { return uint32_t(otherMode); }
+    uint32_t otherModeH() const { return uint32_t(otherMode >> 32); }
 };
 
 // The stored call: the draw call and the changes it was captured with.

@@ -4,6 +4,7 @@
 // reinterpretations, RAM uploads) builds on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -16,7 +17,8 @@ namespace Orva {
 
 inline uint32_t imageRowBytes(uint32_t width, uint8_t siz) { return (width << siz) >> 1; }
 
-// A pixel rectangle of a framebuffer loaded into TMEM.
+// A pixel rectangle of a framebuffer loaded into TMEM. Hashed as raw bytes:
+// every field is a full word, so there is no padding to keep zeroed.
 struct FramebufferTile {
     uint32_t address = 0;
     uint32_t siz = 0;
@@ -24,35 +26,80 @@ struct FramebufferTile {
     uint32_t lineWidth = 0;
     uint32_t left = 0, top = 0, right = 0, bottom = 0;
     uint32_t ulx = 0, uly = 0, lrx = 0, lry = 0;
+    uint32_t ditherPattern = 0;
 
+    bool valid() const { return top < bottom && left < right; }
     static uint64_t hash(const FramebufferTile& tile);
 };
 
 struct FramebufferOperation {
     enum class Type : uint32_t { None = 0, WriteChanges = 1, TileCopy = 2, Reinterpretation = 3 };
     Type type = Type::None;
+    // The change of the pool (write changes) or the tile copy (tile copy).
     uint64_t id = 0;
     FramebufferTile tile;
+    // The framebuffer's addressStart.
+    uint32_t address = 0;
 };
 
 struct Framebuffer {
+    enum class Type : uint8_t { None = 0, Color = 1, Depth = 2 };
+
     uint32_t addressStart = 0;
     uint32_t addressEnd = 0;
     uint8_t siz = 0;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t maxHeight = 0;
+    uint32_t readHeight = 0;
+    FixedRect lastWriteRect;
+    uint8_t lastWriteFmt = 0;
+    Type lastWriteType = Type::None;
     uint64_t lastWriteTimestamp = 0;
+    int32_t RAMBytes = 0;
+    uint32_t RAMHashSize = 0;
+    uint64_t RAMHash = 0;
     uint32_t ditherPatterns[4] = {0, 0, 0, 0};
     std::unordered_map<uint64_t, uint64_t> tileCopiesByHash;
     uint64_t tileCopiesUsedTimestamp = 0;
     uint64_t tileCopiesWriteTimestamp = 0;
+    bool widthChanged = false;
+    bool sizChanged = false;
+    bool RAMChanged = false;
     bool usedAsDepth = false;
+
+    uint32_t imageRowBytes(uint32_t rowWidth) const { return Orva::imageRowBytes(rowWidth, siz); }
+    bool contains(uint32_t start, uint32_t end) const { return start >= addressStart && end <= addressEnd; }
+    bool overlaps(uint32_t start, uint32_t end) const { return addressStart < end && start < addressEnd; }
+    void discardLastWrite();
+    bool isLastWriteDifferent(Type type) const { return lastWriteType != Type::None && lastWriteType != type; }
+    bool hasChanges() const { return widthChanged || sizChanged || RAMChanged; }
+    void clearChanged() { widthChanged = sizChanged = RAMChanged = false; }
+    void addDitherPatterns(const uint32_t counts[4]);
+    uint32_t bestDitherPattern() const;
 };
 
-// Snapshots of RDRAM regions taken during the frame.
+// Snapshots of RDRAM regions taken during the frame, back to back in one
+// buffer that only grows.
 struct FramebufferStorage {
-    void reset() {}
+    struct Handle {
+        uint32_t id = 0;
+        uint32_t address = 0;
+        uint32_t offset = 0;
+        uint32_t size = 0;
+    };
+
+    uint32_t usedBytes = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<Handle> handles;
+
+    void store(uint32_t id, uint32_t address, const uint8_t* source, uint32_t size);
+    const Handle* get(uint32_t id, uint32_t address) const;
+    const uint8_t* getRDRAM(const Handle& handle) const { return bytes.data() + handle.offset; }
+    void reset() {
+        usedBytes = 0;
+        handles.clear();
+    }
 };
 
 struct FramebufferChangePool {
@@ -78,34 +125,64 @@ public:
         bool pendingOverlap = false;
     };
 
+    // The display-list side's record of a tile copy: which ids are handed
+    // out in this frame and at what size. The textures live on the GPU side.
+    struct TileCopy {
+        uint64_t id = 0;
+        uint32_t textureWidth = 0, textureHeight = 0;
+        uint32_t width = 0, height = 0;
+        uint64_t usedTimestamp = 0;
+    };
+
     uint64_t usedTimestamp = 0;
-    uint64_t nextWriteTimestamp = 1;
+    uint64_t writeTimestamp = 0;
+    // Bytes of console memory behind the rdram pointers handed in: images
+    // that reach past it are hashed and stored only as far as it goes.
+    size_t rdramSize = 0;
     std::vector<FramebufferOperation> operations;
 
+    // Registration and lookup.
     Framebuffer* get(uint32_t address, uint8_t siz, uint32_t width, uint32_t height);
     Framebuffer* find(uint32_t address);
     Framebuffer* findMostRecentContaining(uint32_t start, uint32_t end);
+    uint64_t nextWriteTimestamp() { return ++writeTimestamp; }
+    void changeRAM(const Framebuffer* framebuffer, uint32_t start, uint32_t end);
+
+    // CPU-write tracking.
+    void resetTracking();
+    void hashTracking(const uint8_t* rdram);
     void storeRAM(FramebufferStorage& storage, const uint8_t* rdram, uint64_t id);
     void checkRAM(const uint8_t* rdram, std::vector<Framebuffer*>& changed, bool updateHash);
     void performDiscards(const std::vector<uint32_t>& addresses);
 
+    // TMEM regions, in 64-bit TMEM words.
     void insertRegionsTMEM(uint32_t address, uint32_t tmemStart, uint32_t size, uint32_t mask, bool upperHalf,
                            bool pendingSync, std::vector<RegionIterator>* out);
     void discardRegionsTMEM(uint32_t tmemStart, uint32_t size, uint32_t mask);
+    void synchronizeRegionsTMEM();
     CheckRegionsResult checkRegionsTMEM(uint32_t tmemStart, uint32_t tmemEnd, uint32_t lineWidth, uint8_t siz,
                                         uint8_t fmt, uint16_t unused, bool checkPending, uint8_t palette);
+
+    // Tiles and tile copies.
     bool makeFramebufferTile(const Framebuffer* framebuffer, uint32_t start, uint32_t end, uint32_t lineWidth,
                              uint32_t tileHeight, FramebufferTile& tile, bool rgba32);
     uint64_t findTileCopyId(uint32_t width, uint32_t height);
+    uint64_t getUsedTimestamp() const { return usedTimestamp; }
+    void clearUsedTileCopies();
     FramebufferOperation makeTileCopyTMEM(uint64_t id, const FramebufferTile& tile);
 
     const std::map<uint32_t, Framebuffer>& framebuffers() const { return framebufferMap; }
     const std::list<RegionTMEM>& regionsTMEM() const { return regions; }
+    const std::map<uint64_t, TileCopy>& tileCopies() const { return tileCopyMap; }
 
 private:
+    uint64_t hashImage(const uint8_t* rdram, const Framebuffer& framebuffer) const;
+    uint32_t mappedBytes(uint32_t address, uint32_t size) const;
+
     std::map<uint32_t, Framebuffer> framebufferMap;
     std::list<RegionTMEM> regions;
-    uint64_t nextTileCopyId = 1;
+    std::map<uint64_t, TileCopy> tileCopyMap;
+    FramebufferChangePool changePool;
 };
 
 }  // namespace Orva

@@ -20,6 +20,11 @@ struct FramebufferPair {
         ProcessDisplayListsEnd = 5,
     };
 
+    // Bits of flags.
+    // The pair drew only fill rectangles into the image that the next pair
+    // uses as its depth image: it cleared that depth.
+    static constexpr uint32_t kDepthClearedByFills = 0x1;
+
     struct ColorImage {
         uint32_t address = 0;
         uint8_t fmt = 0;

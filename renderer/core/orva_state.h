@@ -21,6 +21,13 @@
 
 namespace Orva {
 
+// The texture-coordinate scale of each value of a tile's shift field:
+// 1..10 shift right, 11..15 shift left by 5..1.
+inline constexpr float ShiftScaleMap[16] = {
+    1.0f,         1.0f / 2.0f,   1.0f / 4.0f,   1.0f / 8.0f, 1.0f / 16.0f, 1.0f / 32.0f, 1.0f / 64.0f, 1.0f / 128.0f,
+    1.0f / 256.0f, 1.0f / 512.0f, 1.0f / 1024.0f, 32.0f,       16.0f,        8.0f,         4.0f,         2.0f,
+};
+
 struct Interpreter;
 // The GPU side's objects, handed over by setup; the display-list side never
 // owns them.
@@ -99,6 +106,8 @@ struct State {
     State(uint8_t* rdram, size_t rdramSize, uint32_t* miInterrupt, CheckInterruptsFunction checkInterrupts);
     ~State();
     void setup(const External& external);
+    // sampleCountIndex from the user configuration's sample count.
+    void updateRenderFlagSampleCount();
     void reset();
     void resetDrawCall();
 
@@ -109,11 +118,14 @@ struct State {
     bool checkDrawState();
     void flush();
     void loadDrawState();
+    // The tiles the call samples, captured into the workload's tile arrays.
+    void loadDrawTiles();
     void checkRDRAM();
     void submitFramebufferPair(FramebufferPair::FlushReason reason);
     void flushFramebufferOperations(FramebufferPair& pair);
     bool hasFramebufferOperationsPending() const;
     void fullSync();
+    void advanceWorkload(Workload& workload, bool paused);
 
     // Display lists.
     void pushReturnAddress(DisplayList* dl);

@@ -1,14 +1,174 @@
-// Stand-in definitions until the implementation lands.
 #include "orva_workload.h"
 
-#include <type_traits>
+#include <algorithm>
 
 namespace Orva {
 
-WorkloadQueue::WorkloadQueue() {}
-void DrawData::reset() {}
-void Workload::begin(uint64_t/*newId*/) {}
-void Workload::reset() {}
-bool Workload::addFramebufferPair(uint32_t/*colorAddress*/, uint8_t/*colorFmt*/, uint8_t/*colorSiz*/, uint16_t/*colorWidth*/, uint32_t/*depthAddress*/) { return {}; }
+namespace {
+
+interop::float4x4 identityTransform() {
+    interop::float4x4 m = {};
+    for (int i = 0; i < 4; i++) m.m[i][i] = 1.0f;
+    return m;
+}
+
+// Grows an array of reused records to at least n, to twice n when short.
+void adjustVector(std::vector<FramebufferPair>& pairs, size_t n) {
+    if (pairs.capacity() < n) pairs.reserve(2 * n);
+    if (pairs.size() < n) pairs.resize(n);
+}
+
+}  // namespace
+
+void DrawData::reset() {
+    // Emptied with their capacity kept: a frame like the last one appends
+    // in place.
+    for (auto* array : {&positions, &velocities, &texcoords, &texcoordVelocities, &rdpPositions, &rdpTexcoords,
+                        &rdpColors}) {
+        array->clear();
+    }
+    for (auto* array : {&viewProjIndices, &worldIndices, &fogIndices, &lightIndices, &lookAtIndices,
+                        &rspViewportOrigins}) {
+        array->clear();
+    }
+    for (auto* array : {&triangleIndices, &modifyPosUints, &viewProjTransformGroups, &worldTransformGroups,
+                        &worldTransformSegmentedAddresses, &worldTransformPhysicalAddresses,
+                        &worldTransformVertexIndices}) {
+        array->clear();
+    }
+    for (auto* array : {&viewTransforms, &projTransforms, &viewProjTransforms, &worldTransforms}) array->clear();
+    normColors.clear();
+    lightCounts.clear();
+    transformedPositions.clear();
+    screenPositions.clear();
+    callTiles.clear();
+    rdpTiles.clear();
+    gpuTiles.clear();
+    rdpParams.clear();
+    renderParams.clear();
+    loadOperations.clear();
+    pointLights.clear();
+    rspViewports.clear();
+    rspClipRatios.clear();
+    rspLights.clear();
+    rspFogs.clear();
+    rspLookAts.clear();
+    transformGroups.clear();
+    transformIndicesByAddress.clear();
+
+    // Index 0 of the transforms and viewports is a neutral default, so that
+    // vertices drawn before the game loads anything still index something.
+    rspClipRatios.insert(rspClipRatios.end(), {1, 1, -1, -1});
+    rspViewports.push_back({{1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}});
+    viewTransforms.push_back(identityTransform());
+    projTransforms.push_back(identityTransform());
+    viewProjTransforms.push_back(identityTransform());
+    worldTransforms.push_back(identityTransform());
+    transformGroups.push_back(TransformGroup());
+    for (auto* array : {&viewProjTransformGroups, &worldTransformGroups, &worldTransformSegmentedAddresses,
+                        &worldTransformPhysicalAddresses, &worldTransformVertexIndices}) {
+        array->push_back(0);
+    }
+    rspViewportOrigins.push_back(0);
+}
+
+void Workload::begin(uint64_t newId) {
+    reset();
+    id = newId;
+}
+
+void Workload::reset() {
+    id = 0;
+    fbPairCount = 0;
+    fbPairSubmitted = 0;
+    gameCallCount = 0;
+    vertexTestZIndexCount = 0;
+    viewportIndexCount = 0;
+    rectIndexCount = 0;
+    ditherNoiseStrength = 1.0f;
+    commandWarnings.clear();
+    spriteCommands.clear();
+    fbChangePool.reset();
+    fbStorage.reset();
+    adjustVector(fbPairs, 1);
+    fbPairs[0].reset();
+    drawData.reset();
+    resetDrawDataRanges();
+}
+
+bool Workload::addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8_t colorSiz, uint16_t colorWidth,
+                                  uint32_t depthAddress) {
+    bool appended = false;
+    if (fbPairCount == 0 || !fbPairs[fbPairCount - 1].isEmpty()) {
+        fbPairCount++;
+        adjustVector(fbPairs, fbPairCount);
+        appended = true;
+    } else {
+        // A reused pair starts over: submitted or not before, it is open now.
+        fbPairSubmitted = std::min(fbPairSubmitted, fbPairCount - 1);
+    }
+    FramebufferPair& pair = fbPairs[fbPairCount - 1];
+    pair.reset();
+    pair.colorImage.address = colorAddress;
+    pair.colorImage.fmt = colorFmt;
+    pair.colorImage.siz = colorSiz;
+    pair.colorImage.width = colorWidth;
+    pair.depthImage.address = depthAddress;
+    return appended;
+}
+
+uint64_t Workload::drawDataCount(DrawRange range) const {
+    const DrawData& d = drawData;
+    switch (range) {
+        case DrawRange::Positions: return d.positions.size();
+        case DrawRange::Velocities: return d.velocities.size();
+        case DrawRange::Texcoords: return d.texcoords.size();
+        case DrawRange::TexcoordVelocities: return d.texcoordVelocities.size();
+        case DrawRange::NormColors: return d.normColors.size();
+        case DrawRange::ViewProjIndices: return d.viewProjIndices.size();
+        case DrawRange::WorldIndices: return d.worldIndices.size();
+        case DrawRange::FogIndices: return d.fogIndices.size();
+        case DrawRange::LightIndices: return d.lightIndices.size();
+        case DrawRange::LightCounts: return d.lightCounts.size();
+        case DrawRange::LookAtIndices: return d.lookAtIndices.size();
+        case DrawRange::TriangleIndices: return d.triangleIndices.size();
+        case DrawRange::ModifyPosUints: return d.modifyPosUints.size();
+        case DrawRange::RDPParams: return d.rdpParams.size();
+        case DrawRange::RenderParams: return d.renderParams.size();
+        case DrawRange::ViewProjTransforms: return d.viewProjTransforms.size();
+        case DrawRange::WorldTransforms: return d.worldTransforms.size();
+        case DrawRange::GPUTiles: return d.gpuTiles.size();
+        case DrawRange::CallTiles: return d.callTiles.size();
+        case DrawRange::LoadOperations: return d.loadOperations.size();
+        case DrawRange::RSPViewports: return d.rspViewports.size();
+        case DrawRange::RSPFogs: return d.rspFogs.size();
+        case DrawRange::RSPLights: return d.rspLights.size();
+        case DrawRange::RSPLookAts: return d.rspLookAts.size();
+        case DrawRange::RDPPositions: return d.rdpPositions.size();
+        case DrawRange::RDPTexcoords: return d.rdpTexcoords.size();
+        case DrawRange::RDPColors: return d.rdpColors.size();
+        case DrawRange::Count: break;
+    }
+    return 0;
+}
+
+void Workload::resetDrawDataRanges() { drawRanges.fill(DrawDataRange()); }
+
+void Workload::updateDrawDataRanges() {
+    for (size_t i = 0; i < drawRanges.size(); i++) drawRanges[i].last = drawDataCount(DrawRange(i));
+}
+
+void Workload::nextDrawDataRanges() {
+    for (DrawDataRange& range : drawRanges) range.first = range.last;
+}
+
+void Workload::nextDrawDataRange(DrawRange range) {
+    DrawDataRange& r = drawRanges[size_t(range)];
+    r.first = r.last;
+}
+
+WorkloadQueue::WorkloadQueue() {
+    for (Workload& workload : workloads) workload.reset();
+}
 
 }  // namespace Orva

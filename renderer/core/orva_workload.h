@@ -81,6 +81,45 @@ struct DrawData {
     uint32_t vertexCount() const { return uint32_t(worldIndices.size()); }
 };
 
+// The arrays of the draw data that are uploaded, each with the range of
+// elements not yet sent: [first, last), last taken when the ranges were
+// last updated.
+enum class DrawRange : uint32_t {
+    Positions,
+    Velocities,
+    Texcoords,
+    TexcoordVelocities,
+    NormColors,
+    ViewProjIndices,
+    WorldIndices,
+    FogIndices,
+    LightIndices,
+    LightCounts,
+    LookAtIndices,
+    TriangleIndices,
+    ModifyPosUints,
+    RDPParams,
+    RenderParams,
+    ViewProjTransforms,
+    WorldTransforms,
+    GPUTiles,
+    CallTiles,
+    LoadOperations,
+    RSPViewports,
+    RSPFogs,
+    RSPLights,
+    RSPLookAts,
+    RDPPositions,
+    RDPTexcoords,
+    RDPColors,
+    Count,
+};
+
+struct DrawDataRange {
+    uint64_t first = 0;
+    uint64_t last = 0;
+};
+
 // A sprite command of the S2DEX backgrounds: the calls it was drawn with.
 struct SpriteCommand {
     uint32_t firstPair = 0;
@@ -111,9 +150,15 @@ struct Workload {
     uint32_t fbWidth = 0, fbHeight = 0;
     uint64_t presentId = 0;
     bool paused = false;
+    std::array<DrawDataRange, size_t(DrawRange::Count)> drawRanges{};
 
     void begin(uint64_t newId);
     void reset();
+    uint64_t drawDataCount(DrawRange range) const;
+    void resetDrawDataRanges();
+    void updateDrawDataRanges();
+    void nextDrawDataRanges();
+    void nextDrawDataRange(DrawRange range);
     bool addFramebufferPair(uint32_t colorAddress, uint8_t colorFmt, uint8_t colorSiz, uint16_t colorWidth,
                             uint32_t depthAddress);
     uint32_t currentFramebufferPairIndex() const { return fbPairCount > 0 ? fbPairCount - 1 : 0; }
@@ -131,6 +176,9 @@ struct WorkloadQueue {
 
     WorkloadQueue();
     Workload& current() { return workloads[writeCursor]; }
+    // Moves the write cursor to the next slot. Headless there is no render
+    // thread to wait for or to wake.
+    void advanceToNextWorkload() { writeCursor = (writeCursor + 1) % kWorkloadCount; }
     uint32_t previousWriteCursor() const { return writeCursor == 0 ? kWorkloadCount - 1 : writeCursor - 1; }
 };
 

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include <hlslpp/hlslpp.h>
 
@@ -16,6 +17,7 @@
 namespace Orva {
 
 struct State;
+struct FramebufferPair;
 
 struct RSP {
     static constexpr int32_t kModelViewStackCapacity = 32;
@@ -249,6 +251,17 @@ struct RSP {
     void popMatrixId(uint8_t count, bool projection);
     void setForceBranch(bool value);
     void clearExtended();
+
+private:
+    uint32_t translateMasked(uint32_t address, uint32_t mask) const;
+    // The host bytes of a physical range, or null when any of it is unmapped.
+    const uint8_t* mapped(uint32_t physicalAddress, uint32_t size) const;
+    bool readFloatMatrix(uint32_t physicalAddress, hlslpp::float4x4& m) const;
+    bool readFixedMatrix(uint32_t physicalAddress, hlslpp::float4x4& m) const;
+    void updateExtendedViewProj();
+    void branchTo(uint32_t address, DisplayList** dl);
+    const hlslpp::float4* loadedVertexValue(uint32_t slot, bool screen);
+    FramebufferPair* currentFramebufferPair();
 };
 
 }  // namespace Orva

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include <hlslpp/hlslpp.h>
 
@@ -107,13 +109,13 @@ protected:
         rdram.write8(address + 10, uint8_t(dz));
     }
 
-    // Identity model-view and projection, and a 256x256 viewport: screen x is
-    // 128 + x * 128, screen y 128 - y * 128.
+    // An identity projection, a 256x256 viewport and the pixel model-view:
+    // a vertex's model x and y are its screen pixel.
     void loadScreenTransforms() {
         writeFixedMatrix(kIdentityAddress, hlslpp::float4x4::identity());
         rsp().matrix(kIdentityAddress, kMtxLoad | kMtxProjection);
-        rsp().matrix(kIdentityAddress, kMtxLoad);
         setScreenViewport(128.0f, 128.0f);
+        loadPixelModelView();
     }
 
     // The top viewport as setViewport leaves it, set in place so that the
@@ -125,20 +127,23 @@ protected:
         r.viewportChanged = true;
     }
 
-    // Loads vertices at the given screen pixel positions (through the
-    // transforms of loadScreenTransforms) into consecutive slots.
-    void loadScreenVertices(uint32_t slot, std::initializer_list<std::pair<float, float>> pixels) {
-        uint32_t address = kVertexAddress + 16 * slot;
-        // Model units are pixels: the model-view scales them onto clip space,
-        // in powers of two so that every step is exact.
+    // Model units become screen pixels: the model-view scales them onto clip
+    // space, in powers of two so that every step is exact.
+    void loadPixelModelView() {
         const hlslpp::float4x4 toClip(1.0f / 128.0f, 0, 0, 0, 0, -1.0f / 128.0f, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1);
         writeFixedMatrix(kPixelMatrixAddress, toClip);
         rsp().matrix(kPixelMatrixAddress, kMtxLoad);
+    }
+
+    // Loads vertices at the given screen pixels (through the transforms of
+    // loadScreenTransforms) into consecutive slots.
+    void loadScreenVertices(uint32_t slot, std::initializer_list<std::pair<int16_t, int16_t>> pixels) {
+        uint32_t address = kVertexAddress + 16 * slot;
         uint32_t count = 0;
         for (const auto& [x, y] : pixels) {
             Vertex v;
-            v.x = int16_t(x);
-            v.y = int16_t(y);
+            v.x = x;
+            v.y = y;
             writeVertex(address + 16 * count, v);
             count++;
         }

@@ -25,6 +25,26 @@ void fill(T (&array)[N], const T& value) {
     std::fill(std::begin(array), std::end(array), value);
 }
 
+template <typename T, size_t N>
+void copyUp(T (&stack)[N], int32_t size) {
+    stack[size] = stack[size - 1];
+}
+
+// The stacks never fail: a push at capacity and a pop of the last level are
+// ignored. Each returns whether it happened.
+template <typename T, size_t N>
+bool pushTop(T (&stack)[N], int32_t& size) {
+    if (size >= int32_t(N)) return false;
+    copyUp(stack, size++);
+    return true;
+}
+
+bool popTop(int32_t& size) {
+    if (size <= 1) return false;
+    size--;
+    return true;
+}
+
 interop::float4x4 toInterop(const hlslpp::float4x4& m) {
     interop::float4x4 r;
     for (int row = 0; row < 4; row++)
@@ -202,12 +222,12 @@ void RSP::matrixCommon(const hlslpp::float4x4& m, uint32_t address, uint8_t para
         projectionChanged = true;
         invProjValid = false;
     } else {
+        // At full depth the push is dropped and the load or multiply acts on
+        // the top.
         if ((params & pushMask) && modelViewStackSize < kModelViewStackCapacity) {
-            const int32_t top = modelViewStackSize - 1;
-            modelViewStack[top + 1] = modelViewStack[top];
-            modelViewSegmentedAddress[top + 1] = modelViewSegmentedAddress[top];
-            modelViewPhysicalAddress[top + 1] = modelViewPhysicalAddress[top];
-            modelViewStackSize++;
+            copyUp(modelViewSegmentedAddress, modelViewStackSize);
+            copyUp(modelViewPhysicalAddress, modelViewStackSize);
+            pushTop(modelViewStack, modelViewStackSize);
         }
         const int32_t top = modelViewStackSize - 1;
         modelViewStack[top] = load ? m : hlslpp::mul(m, modelViewStack[top]);
@@ -218,28 +238,21 @@ void RSP::matrixCommon(const hlslpp::float4x4& m, uint32_t address, uint8_t para
 }
 
 void RSP::popMatrix(uint32_t count) {
-    while (count > 0 && modelViewStackSize > 1) {
-        modelViewStackSize--;
-        modelViewProjChanged = true;
-        count--;
-    }
+    for (; count > 0 && popTop(modelViewStackSize); count--) modelViewProjChanged = true;
 }
 
 void RSP::pushProjectionMatrix() {
     if (projectionStackSize >= kProjectionStackCapacity) return;
-    const int32_t t = projectionStackSize - 1;
-    viewProjStack[t + 1] = viewProjStack[t];
-    viewStack[t + 1] = viewStack[t];
-    projStack[t + 1] = projStack[t];
-    invProjStack[t + 1] = invProjStack[t];
-    projectionSegmentedAddress[t + 1] = projectionSegmentedAddress[t];
-    projectionPhysicalAddress[t + 1] = projectionPhysicalAddress[t];
-    projectionStackSize++;
+    copyUp(viewStack, projectionStackSize);
+    copyUp(projStack, projectionStackSize);
+    copyUp(invProjStack, projectionStackSize);
+    copyUp(projectionSegmentedAddress, projectionStackSize);
+    copyUp(projectionPhysicalAddress, projectionStackSize);
+    pushTop(viewProjStack, projectionStackSize);
 }
 
 void RSP::popProjectionMatrix() {
-    if (projectionStackSize <= 1) return;
-    projectionStackSize--;
+    if (!popTop(projectionStackSize)) return;
     modelViewProjChanged = true;
     projectionChanged = true;
     invProjValid = false;
@@ -336,15 +349,12 @@ void RSP::setViewport(uint32_t address, uint16_t origin, int16_t offsetX, int16_
 
 void RSP::pushViewport() {
     if (viewportStackSize >= kStackCapacity) return;
-    viewportStack[viewportStackSize] = viewportStack[viewportStackSize - 1];
-    viewportOrigins[viewportStackSize] = viewportOrigins[viewportStackSize - 1];
-    viewportStackSize++;
+    copyUp(viewportOrigins, viewportStackSize);
+    pushTop(viewportStack, viewportStackSize);
 }
 
 void RSP::popViewport() {
-    if (viewportStackSize <= 1) return;
-    viewportStackSize--;
-    viewportChanged = true;
+    if (popTop(viewportStackSize)) viewportChanged = true;
 }
 
 void RSP::setClipRatioEdge(uint32_t index, int16_t value) {
@@ -435,16 +445,10 @@ void RSP::modifyGeometryMode(uint32_t keepMask, uint32_t setBits) {
     state->updateDrawStatusAttribute(DrawAttribute::GeometryMode);
 }
 
-void RSP::pushGeometryMode() {
-    if (geometryModeStackSize >= kStackCapacity) return;
-    geometryModeStack[geometryModeStackSize] = geometryModeStack[geometryModeStackSize - 1];
-    geometryModeStackSize++;
-}
+void RSP::pushGeometryMode() { pushTop(geometryModeStack, geometryModeStackSize); }
 
 void RSP::popGeometryMode() {
-    if (geometryModeStackSize <= 1) return;
-    geometryModeStackSize--;
-    state->updateDrawStatusAttribute(DrawAttribute::GeometryMode);
+    if (popTop(geometryModeStackSize)) state->updateDrawStatusAttribute(DrawAttribute::GeometryMode);
 }
 
 void RSP::setOtherMode(uint32_t high, uint32_t low) {
@@ -463,27 +467,19 @@ void replaceBits(uint32_t& word, uint32_t length, uint32_t shift, uint32_t data)
 }  // namespace
 
 void RSP::setOtherModeL(uint32_t length, uint32_t shift, uint32_t data) {
-    OtherMode& top = otherModeStack[otherModeStackSize - 1];
-    replaceBits(top.low, std::min(length, 32u), std::min(shift, 32u), data);
-    state->rdp->setOtherMode(top.high, top.low);
+    replaceBits(otherModeStack[otherModeStackSize - 1].low, std::min(length, 32u), std::min(shift, 32u), data);
+    state->rdp->setOtherMode(otherMode().high, otherMode().low);
 }
 
 void RSP::setOtherModeH(uint32_t length, uint32_t shift, uint32_t data) {
-    OtherMode& top = otherModeStack[otherModeStackSize - 1];
-    replaceBits(top.high, std::min(length, 32u), std::min(shift, 32u), data);
-    state->rdp->setOtherMode(top.high, top.low);
+    replaceBits(otherModeStack[otherModeStackSize - 1].high, std::min(length, 32u), std::min(shift, 32u), data);
+    state->rdp->setOtherMode(otherMode().high, otherMode().low);
 }
 
-void RSP::pushOtherMode() {
-    if (otherModeStackSize >= kStackCapacity) return;
-    otherModeStack[otherModeStackSize] = otherModeStack[otherModeStackSize - 1];
-    otherModeStackSize++;
-}
+void RSP::pushOtherMode() { pushTop(otherModeStack, otherModeStackSize); }
 
 void RSP::popOtherMode() {
-    if (otherModeStackSize <= 1) return;
-    otherModeStackSize--;
-    state->rdp->setOtherMode(otherMode().high, otherMode().low);
+    if (popTop(otherModeStackSize)) state->rdp->setOtherMode(otherMode().high, otherMode().low);
 }
 
 void RSP::setObjRenderMode(uint32_t mode) {
@@ -1052,10 +1048,7 @@ void RSP::matrixId(uint32_t id, bool push, bool projection, bool flag, uint8_t p
 
 void RSP::popMatrixId(uint8_t count, bool projection) {
     TransformGroupStack& stack = projection ? projectionTransformGroups : modelViewTransformGroups;
-    for (; count > 0 && stack.size > 1; count--) {
-        stack.size--;
-        stack.changed = true;
-    }
+    for (; count > 0 && popTop(stack.size); count--) stack.changed = true;
 }
 
 void RSP::setForceBranch(bool value) { forceBranch = value; }

@@ -45,6 +45,15 @@ bool popTop(int32_t& size) {
     return true;
 }
 
+// The top group of a stack goes to the workload once per change; the
+// transforms appended after it refer to it by lastIndex.
+void appendChangedTransformGroup(RSP::TransformGroupStack& stack, DrawData& drawData) {
+    if (!stack.changed) return;
+    stack.lastIndex = int32_t(drawData.transformGroups.size());
+    drawData.transformGroups.push_back(stack.groups[stack.size - 1]);
+    stack.changed = false;
+}
+
 interop::float4x4 toInterop(const hlslpp::float4x4& m) {
     interop::float4x4 r;
     for (int row = 0; row < 4; row++)
@@ -160,7 +169,10 @@ uint32_t RSP::fromSegmentedMasked(uint32_t address) const { return translateMask
 
 uint32_t RSP::fromSegmentedMaskedPD(uint32_t address) const { return translateMasked(address, 0xFFFFFC); }
 
-void RSP::setSegment(uint32_t index, uint32_t value) { segments[index & 0xF] = value; }
+void RSP::setSegment(uint32_t index, uint32_t value) {
+    // Sixteen segments: a command naming another one changes nothing.
+    if (index < 16) segments[index] = value;
+}
 
 const uint8_t* RSP::mapped(uint32_t physicalAddress, uint32_t size) const {
     return state->inRDRAM(physicalAddress, size) ? state->fromRDRAM(physicalAddress) : nullptr;
@@ -618,11 +630,7 @@ void RSP::setVertexCommon(uint32_t address, uint32_t begin, uint32_t end) {
     const uint32_t gm = geometryMode();
 
     // 1. The model-view transform group.
-    if (modelViewTransformGroups.changed) {
-        modelViewTransformGroups.lastIndex = int32_t(drawData.transformGroups.size());
-        drawData.transformGroups.push_back(modelViewTransformGroups.groups[modelViewTransformGroups.size - 1]);
-        modelViewTransformGroups.changed = false;
-    }
+    appendChangedTransformGroup(modelViewTransformGroups, drawData);
 
     // 2. The world transform, once per matrix change.
     if (modelViewProjChanged || modelViewProjInserted) {
@@ -869,11 +877,7 @@ FramebufferPair* RSP::currentFramebufferPair() {
 
 void RSP::addCurrentProjection(Projection::Type type) {
     DrawData& drawData = state->currentWorkload().drawData;
-    if (projectionTransformGroups.changed) {
-        projectionTransformGroups.lastIndex = int32_t(drawData.transformGroups.size());
-        drawData.transformGroups.push_back(projectionTransformGroups.groups[projectionTransformGroups.size - 1]);
-        projectionTransformGroups.changed = false;
-    }
+    appendChangedTransformGroup(projectionTransformGroups, drawData);
     if (projectionChanged || viewportChanged) {
         const int32_t t = projectionStackSize - 1;
         const int32_t v = viewportStackSize - 1;

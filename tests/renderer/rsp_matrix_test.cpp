@@ -55,6 +55,9 @@ TEST_F(RSPMatrixTest, ResetLeavesZeroMatricesAndDefaultModes) {
 TEST_F(RSPMatrixTest, AddressTranslation) {
     rsp().setSegment(1, 0x00100000);
     rsp().setSegment(2, 0x80200000);
+    // Only sixteen segments: a seventeenth is not written anywhere.
+    rsp().setSegment(17, 0x00300000);
+    EXPECT_EQ(rsp().segments[1], 0x00100000u);
     struct Case {
         bool extended;
         uint32_t address;

@@ -188,6 +188,50 @@ TEST_F(RSPVertexTest, DirectionalLightsFollowTheExtendedView) {
     EXPECT_EQ(drawData().rspLights[0].posDir.y, 100.0f);
 }
 
+TEST_F(RSPVertexTest, PointLightsWhenTheMicrocodeHasThem) {
+    // Light 0 has a constant attenuation, light 1 none, and the ambient one.
+    const uint32_t light = 0x4000;
+    rdram.write32(light, 0xFF800001u);
+    rdram.write32(light + 4, 0x40404002u);
+    rdram.write16(light + 8, uint16_t(-300));
+    rdram.write16(light + 10, 200);
+    rdram.write16(light + 12, 100);
+    rdram.write8(light + 14, 3);
+    writeLight(light + 16, 0xFFFFFF00u, 0, 0, 127);
+    rsp().setLight(0, light);
+    rsp().setLight(1, light + 16);
+    rsp().setLightCount(2);
+    gbi.pointLighting = 1;
+    interpreter.currentGBI = &gbi;
+    struct Case {
+        uint32_t mode;
+        bool point;
+    } cases[] = {{kLighting, false}, {kLighting | 0x00400000, true}};
+    for (const Case& c : cases) {
+        rsp().clearGeometryMode(0xFFFFFFFF);
+        rsp().setGeometryMode(c.mode);
+        rsp().lightsChanged = true;
+        writeVertices(kVertexAddress, 1);
+        rsp().setVertex(kVertexAddress, 1, 0);
+        const interop::RSPLight& first = drawData().rspLights[drawData().rspLights.size() - 3];
+        const interop::RSPLight& second = drawData().rspLights[drawData().rspLights.size() - 2];
+        EXPECT_EQ(first.kc, c.point ? 1u : 0u);
+        EXPECT_EQ(first.kl, c.point ? 2u : 0u);
+        EXPECT_EQ(first.kq, c.point ? 3u : 0u);
+        if (c.point) {
+            EXPECT_EQ(first.posDir.x, -300.0f);
+            EXPECT_EQ(first.posDir.y, 200.0f);
+            EXPECT_EQ(first.posDir.z, 100.0f);
+        } else {
+            // The bytes at 8-10 as a direction: -300 is 0xFED4.
+            EXPECT_EQ(first.posDir.x, float(int8_t(0xFE)));
+        }
+        EXPECT_EQ(first.col.y, 128.0f / 255.0f);
+        EXPECT_EQ(second.kc, 0u);
+        EXPECT_EQ(second.posDir.z, 127.0f);
+    }
+}
+
 TEST_F(RSPVertexTest, FogIndexIsTheRecordPlusOne) {
     writeVertices(kVertexAddress, 1);
     rsp().setVertex(kVertexAddress, 1, 0);

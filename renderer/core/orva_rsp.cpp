@@ -629,6 +629,15 @@ void RSP::setVertexCommon(uint32_t address, uint32_t begin, uint32_t end) {
     DrawData& drawData = workload.drawData;
     const uint32_t gm = geometryMode();
 
+    // Indices kept from an earlier frame would point into arrays that the
+    // new workload has emptied.
+    if (workload.id != recordsWorkloadId) {
+        recordsWorkloadId = workload.id;
+        if (!modelViewProjInserted) modelViewProjChanged = true;
+        projectionChanged = true;
+        lightsChanged = fogChanged = lookAtChanged = true;
+    }
+
     // 1. The model-view transform group.
     appendChangedTransformGroup(modelViewTransformGroups, drawData);
 

@@ -150,6 +150,9 @@ struct RSP {
     hlslpp::float4x4 invExtendedViewProj = hlslpp::float4x4::identity();
     VertexSegment vertexSegments[2];
     bool forceBranch = false;
+    // The workload the per-draw record indices point into: a new one starts
+    // with empty arrays, so its first vertex load records everything again.
+    uint64_t recordsWorkloadId = 0;
 
     // S2DEX state.
     uint8_t objMatrix[24] = {};

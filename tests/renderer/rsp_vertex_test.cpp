@@ -455,3 +455,29 @@ TEST_F(RSPVertexTest, MatrixGroupsGoWithTheWorldTransform) {
 
 }  // namespace
 }  // namespace zadove::test
+
+namespace zadove::test {
+namespace {
+
+TEST_F(RSPVertexTest, ANewWorkloadRecordsTheTransformsAgain) {
+    writeVertices(kVertexAddress, 2);
+    rsp().setGeometryMode(kFog | kLighting);
+    rsp().setVertex(kVertexAddress, 2, 0);
+    rsp().setVertex(kVertexAddress, 2, 0);
+    // The next frame's workload starts empty; the game sets no state again.
+    workload().id++;
+    drawData() = Orva::DrawData();
+    rsp().setVertex(kVertexAddress, 2, 0);
+    const Orva::DrawData& d = drawData();
+    EXPECT_EQ(d.worldTransforms.size(), 1u);
+    EXPECT_EQ(d.viewTransforms.size(), 1u);
+    EXPECT_EQ(d.rspFogs.size(), 1u);
+    EXPECT_EQ(d.rspLights.size(), 1u);
+    EXPECT_EQ(d.worldIndices, (std::vector<uint16_t>{0, 0}));
+    EXPECT_EQ(d.viewProjIndices, (std::vector<uint16_t>{0, 0}));
+    EXPECT_EQ(d.fogIndices, (std::vector<uint16_t>{1, 1}));
+    EXPECT_EQ(toMatrix(d.worldTransforms[0]), rsp().modelViewStack[0]);
+}
+
+}  // namespace
+}  // namespace zadove::test

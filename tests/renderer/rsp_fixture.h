@@ -60,6 +60,7 @@ protected:
         // Draws need a framebuffer pair to group their projections in.
         if (workload().fbPairs.empty()) workload().fbPairs.resize(1);
         if (workload().fbPairCount == 0) workload().fbPairCount = 1;
+        if (workload().id == 0) workload().id = 1;
     }
 
     Orva::FramebufferPair& pair() { return workload().fbPairs[workload().currentFramebufferPairIndex()]; }

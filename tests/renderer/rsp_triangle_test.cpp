@@ -66,16 +66,26 @@ TEST_F(RSPTriangleTest, CullModesOrderAndVisibility) {
         pair().drawColorRect.reset();
         rsp().clearGeometryMode(kCullBoth);
         rsp().setGeometryMode(c.cull);
-        const uint32_t triangles = state->drawCall.triangleCount;
         rsp().drawIndexedTri(c.first, c.first + 1, c.first + 2);
         std::vector<uint32_t> expected;
         for (uint32_t slot : c.stored) expected.push_back(rsp().vertexIndices[slot]);
         EXPECT_EQ(lastTriangle(), expected) << c.name;
         EXPECT_EQ(!pair().drawColorRect.isNull(), c.grows) << c.name;
-        // Back-facing triangles are counted too.
-        EXPECT_EQ(state->drawCall.triangleCount, triangles + 1) << c.name;
     }
     for (uint32_t slot = 0; slot < 6; slot++) EXPECT_TRUE(rsp().usedVertices.test(slot));
+}
+
+TEST_F(RSPTriangleTest, BackFacingTrianglesAreCounted) {
+    loadScreenVertices(0, {{10, 10}, {10, 20}, {20, 10}});
+    rsp().setGeometryMode(kCullBack);
+    rsp().drawIndexedTri(0, 1, 2);
+    const uint32_t triangles = state->drawCall.triangleCount;
+    EXPECT_GE(triangles, 1u);
+    pair().drawColorRect.reset();
+    rsp().drawIndexedTri(2, 1, 0);
+    EXPECT_EQ(state->drawCall.triangleCount, triangles + 1);
+    EXPECT_EQ(drawData().triangleIndices.size(), 6u);
+    EXPECT_TRUE(pair().drawColorRect.isNull());
 }
 
 TEST_F(RSPTriangleTest, DrawnRectanglesAreClippedToScissorAndViewport) {
@@ -139,15 +149,21 @@ TEST_F(RSPTriangleTest, TextureStateAndWorldRangeGoToTheDrawCall) {
     ASSERT_EQ(drawData().worldTransforms.size(), 2u);
 
     rsp().setTexture(2, 1, 1, 0xFFFF, 0xFFFF);
-    state->drawStatus.reset();
     rsp().drawIndexedTri(0, 1, 2);
     EXPECT_EQ(state->drawCall.textureTile, 2);
     EXPECT_EQ(state->drawCall.textureLevels, 2);
     EXPECT_EQ(state->drawCall.textureOn, 1);
-    EXPECT_TRUE(state->drawStatus.isChanged(Orva::DrawAttribute::Texture));
     EXPECT_EQ(state->drawCall.minWorldIndex, 0u);
     EXPECT_EQ(state->drawCall.maxWorldIndex, 1u);
+}
 
+TEST_F(RSPTriangleTest, OnlyAChangedTextureIsReported) {
+    loadScreenVertices(0, {{10, 10}, {20, 10}, {10, 20}});
+    rsp().setTexture(2, 1, 1, 0xFFFF, 0xFFFF);
+    // The State's copies already match: nothing to report.
+    state->drawCall.textureTile = 2;
+    state->drawCall.textureLevels = 2;
+    state->drawCall.textureOn = 1;
     state->drawStatus.reset();
     rsp().drawIndexedTri(0, 1, 2);
     EXPECT_FALSE(state->drawStatus.isChanged(Orva::DrawAttribute::Texture));

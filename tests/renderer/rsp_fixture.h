@@ -61,6 +61,15 @@ protected:
         if (workload().fbPairs.empty()) workload().fbPairs.resize(1);
         if (workload().fbPairCount == 0) workload().fbPairCount = 1;
         if (workload().id == 0) workload().id = 1;
+        takeBaseline();
+    }
+
+    // A new workload's arrays may start with records of their own (neutral
+    // defaults at index 0): the tests count what the RSP appends after them.
+    void takeBaseline() {
+        worldBase = drawData().worldTransforms.size();
+        projectionBase = drawData().viewTransforms.size();
+        groupBase = drawData().transformGroups.size();
     }
 
     Orva::FramebufferPair& pair() { return workload().fbPairs[workload().currentFramebufferPairIndex()]; }
@@ -157,6 +166,7 @@ protected:
     static constexpr uint32_t kVertexAddress = 0x20000;
 
     Orva::GBI gbi;
+    size_t worldBase = 0, projectionBase = 0, groupBase = 0;
 };
 
 }  // namespace zadove::test

@@ -146,15 +146,15 @@ TEST_F(RSPTriangleTest, TextureStateAndWorldRangeGoToTheDrawCall) {
     writeFixedMatrix(0x3000, Orva::matrixTranslation({0, 4, 0}));
     rsp().matrix(0x3000, 0);
     loadScreenVertices(2, {{10, 20}});
-    ASSERT_EQ(drawData().worldTransforms.size(), 2u);
+    ASSERT_EQ(drawData().worldTransforms.size(), worldBase + 2);
 
     rsp().setTexture(2, 1, 1, 0xFFFF, 0xFFFF);
     rsp().drawIndexedTri(0, 1, 2);
     EXPECT_EQ(state->drawCall.textureTile, 2);
     EXPECT_EQ(state->drawCall.textureLevels, 2);
     EXPECT_EQ(state->drawCall.textureOn, 1);
-    EXPECT_EQ(state->drawCall.minWorldIndex, 0u);
-    EXPECT_EQ(state->drawCall.maxWorldIndex, 1u);
+    EXPECT_EQ(state->drawCall.minWorldIndex, worldBase);
+    EXPECT_EQ(state->drawCall.maxWorldIndex, worldBase + 1);
 }
 
 TEST_F(RSPTriangleTest, OnlyAChangedTextureIsReported) {
@@ -190,31 +190,32 @@ TEST_F(RSPTriangleTest, ProjectionTypes) {
 TEST_F(RSPTriangleTest, ProjectionRecordsOnlyWhenSomethingChanged) {
     const Orva::DrawData& d = drawData();
     loadScreenVertices(0, {{10, 10}, {20, 10}, {10, 20}});
-    ASSERT_EQ(d.viewTransforms.size(), 1u);
-    EXPECT_EQ(d.projTransforms.size(), 1u);
-    EXPECT_EQ(d.viewProjTransforms.size(), 1u);
-    EXPECT_EQ(d.viewProjTransformGroups.size(), 1u);
-    EXPECT_EQ(d.rspViewportOrigins.size(), 1u);
+    const size_t one = projectionBase + 1;
+    ASSERT_EQ(d.viewTransforms.size(), one);
+    EXPECT_EQ(d.projTransforms.size(), one);
+    EXPECT_EQ(d.viewProjTransforms.size(), one);
+    EXPECT_EQ(d.viewProjTransformGroups.size(), one);
+    EXPECT_EQ(d.rspViewportOrigins.size(), one);
     EXPECT_EQ(d.transformIndicesByAddress.count(kIdentityAddress), 1u);
 
     // A new load without any change shares the projection.
     loadScreenVertices(3, {{10, 10}});
-    EXPECT_EQ(d.viewTransforms.size(), 1u);
+    EXPECT_EQ(d.viewTransforms.size(), one);
     rsp().addCurrentProjection(Orva::Projection::Orthographic);
-    EXPECT_EQ(d.viewTransforms.size(), 1u);
-    EXPECT_EQ(rsp().viewProjIndex, 0u);
+    EXPECT_EQ(d.viewTransforms.size(), one);
+    EXPECT_EQ(rsp().viewProjIndex, projectionBase);
 
     // Changing only the viewport appends a projection with the same matrices.
     rsp().drawIndexedTri(0, 1, 2);
     setScreenViewport(64.0f, 64.0f);
     loadScreenVertices(0, {{10, 10}, {20, 10}, {10, 20}});
     rsp().drawIndexedTri(0, 1, 2);
-    ASSERT_EQ(d.viewTransforms.size(), 2u);
-    EXPECT_EQ(rsp().viewProjIndex, 1u);
-    EXPECT_EQ(d.viewProjIndices.back(), 1u);
-    EXPECT_EQ(toMatrix(d.viewProjTransforms[1]), toMatrix(d.viewProjTransforms[0]));
-    EXPECT_EQ(d.rspViewports[1].scale.x, 64.0f);
-    EXPECT_EQ(d.rspClipRatios.size(), 8u);
+    ASSERT_EQ(d.viewTransforms.size(), one + 1);
+    EXPECT_EQ(rsp().viewProjIndex, one);
+    EXPECT_EQ(d.viewProjIndices.back(), one);
+    EXPECT_EQ(toMatrix(d.viewProjTransforms[one]), toMatrix(d.viewProjTransforms[one - 1]));
+    EXPECT_EQ(d.rspViewports[one].scale.x, 64.0f);
+    EXPECT_EQ(d.rspClipRatios.size(), 4 * (one + 1));
 }
 
 TEST_F(RSPTriangleTest, ProjectionRecordsUndoTheExtendedMatrices) {
@@ -224,10 +225,10 @@ TEST_F(RSPTriangleTest, ProjectionRecordsUndoTheExtendedMatrices) {
     rsp().matrix(0x3040, kMtxLoad | kMtxProjection);
     rsp().addCurrentProjection(rsp().getCurrentProjectionType());
     const Orva::DrawData& d = drawData();
-    ASSERT_EQ(d.projTransforms.size(), 1u);
-    EXPECT_EQ(toMatrix(d.projTransforms[0]), hlslpp::mul(Orva::matrixScale(0.5f), Orva::matrixScale(4.0f)));
-    EXPECT_EQ(toMatrix(d.viewProjTransforms[0]), Orva::matrixScale(2.0f));
-    EXPECT_TRUE(Orva::isMatrixIdentity(toMatrix(d.viewTransforms[0])));
+    ASSERT_EQ(d.projTransforms.size(), projectionBase + 1);
+    EXPECT_EQ(toMatrix(d.projTransforms.back()), hlslpp::mul(Orva::matrixScale(0.5f), Orva::matrixScale(4.0f)));
+    EXPECT_EQ(toMatrix(d.viewProjTransforms.back()), Orva::matrixScale(2.0f));
+    EXPECT_TRUE(Orva::isMatrixIdentity(toMatrix(d.viewTransforms.back())));
     EXPECT_EQ(d.transformIndicesByAddress.count(0x3040), 1u);
 }
 
@@ -235,9 +236,9 @@ TEST_F(RSPTriangleTest, ProjectionGroupsGoWithTheProjection) {
     rsp().matrixId(9, false, true, true, 2, 2, 2, 2, 2, 0, 0, 2, 2, 1, 0, 0, false, false);
     loadScreenVertices(0, {{10, 10}});
     const Orva::DrawData& d = drawData();
-    ASSERT_EQ(d.transformGroups.size(), 1u);
-    EXPECT_EQ(d.transformGroups[0].groupId, 9u);
-    EXPECT_EQ(d.viewProjTransformGroups, (std::vector<uint32_t>{0}));
+    ASSERT_EQ(d.transformGroups.size(), groupBase + 1);
+    EXPECT_EQ(d.transformGroups.back().groupId, 9u);
+    EXPECT_EQ(d.viewProjTransformGroups.back(), groupBase);
     EXPECT_FALSE(rsp().projectionTransformGroups.changed);
 }
 

@@ -91,9 +91,11 @@ TEST_F(RSPVertexTest, PerVertexEntries) {
     EXPECT_EQ(d.viewProjIndices[0], rsp().viewProjIndex);
     EXPECT_EQ(d.worldIndices[3], rsp().worldIndex);
     // The first load opens a projection.
-    EXPECT_EQ(d.viewTransforms.size(), 1u);
-    EXPECT_EQ(d.rspViewports.size(), 1u);
-    EXPECT_EQ(d.rspClipRatios, (std::vector<int16_t>{1, 1, -1, -1}));
+    EXPECT_EQ(d.viewTransforms.size(), projectionBase + 1);
+    EXPECT_EQ(d.rspViewports.size(), projectionBase + 1);
+    ASSERT_EQ(d.rspClipRatios.size(), 4 * (projectionBase + 1));
+    EXPECT_EQ(std::vector<int16_t>(d.rspClipRatios.end() - 4, d.rspClipRatios.end()),
+              (std::vector<int16_t>{1, 1, -1, -1}));
     EXPECT_FALSE(rsp().viewportChanged);
     EXPECT_FALSE(rsp().projectionChanged);
 }
@@ -102,22 +104,24 @@ TEST_F(RSPVertexTest, OneWorldTransformPerMatrixChange) {
     writeVertices(kVertexAddress, 4);
     rsp().setVertex(kVertexAddress, 2, 0);
     rsp().setVertex(kVertexAddress, 2, 2);
-    EXPECT_EQ(drawData().worldTransforms.size(), 1u);
-    EXPECT_EQ(drawData().worldIndices, (std::vector<uint16_t>{0, 0, 0, 0}));
+    const uint16_t first = uint16_t(worldBase);
+    EXPECT_EQ(drawData().worldTransforms.size(), worldBase + 1);
+    EXPECT_EQ(drawData().worldIndices, (std::vector<uint16_t>{first, first, first, first}));
 
     writeFixedMatrix(0x3000, Orva::matrixTranslation({8, 0, 0}));
     rsp().matrix(0x3000, 0);
     rsp().setVertex(kVertexAddress, 2, 4);
     const Orva::DrawData& d = drawData();
-    ASSERT_EQ(d.worldTransforms.size(), 2u);
-    EXPECT_EQ(d.worldIndices[4], 1u);
-    EXPECT_EQ(d.worldTransformVertexIndices, (std::vector<uint32_t>{0, 4}));
-    EXPECT_EQ(d.worldTransformPhysicalAddresses[1], 0x3000u);
-    EXPECT_EQ(d.worldTransformSegmentedAddresses[1], 0x3000u);
+    ASSERT_EQ(d.worldTransforms.size(), worldBase + 2);
+    EXPECT_EQ(d.worldIndices[4], worldBase + 1);
+    EXPECT_EQ(std::vector<uint32_t>(d.worldTransformVertexIndices.end() - 2, d.worldTransformVertexIndices.end()),
+              (std::vector<uint32_t>{0, 4}));
+    EXPECT_EQ(d.worldTransformPhysicalAddresses.back(), 0x3000u);
+    EXPECT_EQ(d.worldTransformSegmentedAddresses.back(), 0x3000u);
     EXPECT_EQ(d.transformIndicesByAddress.count(0x3000), 1u);
     // The world transform is the model-view alone: the projection is the
     // projection record's.
-    EXPECT_EQ(toMatrix(d.worldTransforms[1]), rsp().modelViewStack[0]);
+    EXPECT_EQ(toMatrix(d.worldTransforms.back()), rsp().modelViewStack[0]);
     EXPECT_EQ(d.screenPositions[4].x, 8.0f);
 }
 
@@ -129,9 +133,9 @@ TEST_F(RSPVertexTest, InsertedProductTakesTheProjectionBackOut) {
     writeFixedMatrix(0x3040, Orva::matrixScale(6.0f));
     rsp().forceMatrix(0x3040);
     rsp().setVertex(kVertexAddress, 1, 1);
-    ASSERT_EQ(drawData().worldTransforms.size(), 2u);
+    ASSERT_EQ(drawData().worldTransforms.size(), worldBase + 2);
     // 6 = world x projection 2.
-    EXPECT_EQ(toMatrix(drawData().worldTransforms[1]), Orva::matrixScale(3.0f));
+    EXPECT_EQ(toMatrix(drawData().worldTransforms.back()), Orva::matrixScale(3.0f));
     EXPECT_TRUE(rsp().invProjValid);
     EXPECT_FALSE(rsp().modelViewProjInserted);
 }
@@ -446,11 +450,11 @@ TEST_F(RSPVertexTest, MatrixGroupsGoWithTheWorldTransform) {
     writeVertices(kVertexAddress, 1);
     rsp().setVertex(kVertexAddress, 1, 0);
     const Orva::DrawData& d = drawData();
-    ASSERT_EQ(d.transformGroups.size(), 1u);
-    EXPECT_EQ(d.transformGroups[0].groupId, 77u);
-    EXPECT_EQ(d.worldTransformGroups, (std::vector<uint32_t>{0}));
+    ASSERT_EQ(d.transformGroups.size(), groupBase + 1);
+    EXPECT_EQ(d.transformGroups.back().groupId, 77u);
+    EXPECT_EQ(d.worldTransformGroups.back(), groupBase);
     rsp().setVertex(kVertexAddress, 1, 0);
-    EXPECT_EQ(d.transformGroups.size(), 1u);
+    EXPECT_EQ(d.transformGroups.size(), groupBase + 1);
 }
 
 }  // namespace
@@ -467,16 +471,19 @@ TEST_F(RSPVertexTest, ANewWorkloadRecordsTheTransformsAgain) {
     // The next frame's workload starts empty; the game sets no state again.
     workload().id++;
     drawData() = Orva::DrawData();
+    drawData().reset();
+    takeBaseline();
     rsp().setVertex(kVertexAddress, 2, 0);
     const Orva::DrawData& d = drawData();
-    EXPECT_EQ(d.worldTransforms.size(), 1u);
-    EXPECT_EQ(d.viewTransforms.size(), 1u);
+    const uint16_t world = uint16_t(worldBase), projection = uint16_t(projectionBase);
+    EXPECT_EQ(d.worldTransforms.size(), worldBase + 1);
+    EXPECT_EQ(d.viewTransforms.size(), projectionBase + 1);
     EXPECT_EQ(d.rspFogs.size(), 1u);
     EXPECT_EQ(d.rspLights.size(), 1u);
-    EXPECT_EQ(d.worldIndices, (std::vector<uint16_t>{0, 0}));
-    EXPECT_EQ(d.viewProjIndices, (std::vector<uint16_t>{0, 0}));
+    EXPECT_EQ(d.worldIndices, (std::vector<uint16_t>{world, world}));
+    EXPECT_EQ(d.viewProjIndices, (std::vector<uint16_t>{projection, projection}));
     EXPECT_EQ(d.fogIndices, (std::vector<uint16_t>{1, 1}));
-    EXPECT_EQ(toMatrix(d.worldTransforms[0]), rsp().modelViewStack[0]);
+    EXPECT_EQ(toMatrix(d.worldTransforms.back()), rsp().modelViewStack[0]);
 }
 
 }  // namespace

@@ -55,11 +55,14 @@ inline hlslpp::float4x4 toMatrix(const interop::float4x4& m) {
 
 class RSPTest : public RendererTest {
 protected:
-    RSPTest() : gbi(f3dex2Masks()) {
+    // Tests of the RSP alone open a framebuffer pair for its draws
+    // themselves; whole frames leave that to the RDP's images.
+    explicit RSPTest(bool openPair = true) : gbi(f3dex2Masks()) {
         rsp().setGBI(&gbi);
-        // Draws need a framebuffer pair to group their projections in.
-        if (workload().fbPairs.empty()) workload().fbPairs.resize(1);
-        if (workload().fbPairCount == 0) workload().fbPairCount = 1;
+        if (openPair) {
+            if (workload().fbPairs.empty()) workload().fbPairs.resize(1);
+            if (workload().fbPairCount == 0) workload().fbPairCount = 1;
+        }
         if (workload().id == 0) workload().id = 1;
         takeBaseline();
     }

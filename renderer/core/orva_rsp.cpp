@@ -567,19 +567,24 @@ void RSP::branchW(uint32_t address, uint32_t vertexIndex, uint32_t wValue, Displ
 
 // Vertices.
 
+const uint8_t* RSP::vertexRecords(uint32_t physicalAddress, uint32_t count, uint32_t destination,
+                                   uint32_t stride) const {
+    // A load that would leave the 256 slots is dropped whole.
+    if (destination > 255 || count > kVertexCount - destination) return nullptr;
+    return mapped(physicalAddress, count * stride);
+}
+
 void RSP::setVertex(uint32_t address, uint32_t count, uint32_t destination) {
-    if (destination > 255 || destination + count > kVertexCount) return;
     const uint32_t physical = fromSegmentedMasked(address);
-    const uint8_t* source = mapped(physical, count * 16);
+    const uint8_t* source = vertexRecords(physical, count, destination, 16);
     if (source == nullptr) return;
     std::memcpy(vertices[destination].bytes, source, count * 16);
     setVertexCommon<true, 16u>(physical, destination, destination + count);
 }
 
 void RSP::setVertexPD(uint32_t address, uint32_t count, uint32_t destination) {
-    if (destination > 255 || destination + count > kVertexCount) return;
     const uint32_t physical = fromSegmentedMaskedPD(address);
-    const uint8_t* source = mapped(physical, count * 12);
+    const uint8_t* source = vertexRecords(physical, count, destination, 12);
     if (source == nullptr) return;
     // Every colour the records name must be in the table before any is read.
     for (uint32_t i = 0; i < count; i++) {
@@ -600,9 +605,8 @@ void RSP::setVertexPD(uint32_t address, uint32_t count, uint32_t destination) {
 }
 
 void RSP::setVertexEXV1(uint32_t address, uint32_t count, uint32_t destination) {
-    if (destination > 255 || destination + count > kVertexCount) return;
     const uint32_t physical = fromSegmentedMasked(address);
-    const uint8_t* source = mapped(physical, count * 24);
+    const uint8_t* source = vertexRecords(physical, count, destination, 24);
     if (source == nullptr) return;
     DrawData& drawData = state->currentWorkload().drawData;
     for (uint32_t i = 0; i < count; i++) {

@@ -259,6 +259,8 @@ private:
     uint32_t translateMasked(uint32_t address, uint32_t mask) const;
     // The host bytes of a physical range, or null when any of it is unmapped.
     const uint8_t* mapped(uint32_t physicalAddress, uint32_t size) const;
+    const uint8_t* vertexRecords(uint32_t physicalAddress, uint32_t count, uint32_t destination,
+                                 uint32_t stride) const;
     bool readFloatMatrix(uint32_t physicalAddress, hlslpp::float4x4& m) const;
     bool readFixedMatrix(uint32_t physicalAddress, hlslpp::float4x4& m) const;
     void updateExtendedViewProj();

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include <hlslpp/hlslpp.h>
 
@@ -16,6 +17,7 @@
 namespace Orva {
 
 struct State;
+struct FramebufferPair;
 
 struct RSP {
     static constexpr int32_t kModelViewStackCapacity = 32;
@@ -148,6 +150,9 @@ struct RSP {
     hlslpp::float4x4 invExtendedViewProj = hlslpp::float4x4::identity();
     VertexSegment vertexSegments[2];
     bool forceBranch = false;
+    // The workload the per-draw record indices point into: a new one starts
+    // with empty arrays, so its first vertex load records everything again.
+    uint64_t recordsWorkloadId = 0;
 
     // S2DEX state.
     uint8_t objMatrix[24] = {};
@@ -249,6 +254,19 @@ struct RSP {
     void popMatrixId(uint8_t count, bool projection);
     void setForceBranch(bool value);
     void clearExtended();
+
+private:
+    uint32_t translateMasked(uint32_t address, uint32_t mask) const;
+    // The host bytes of a physical range, or null when any of it is unmapped.
+    const uint8_t* mapped(uint32_t physicalAddress, uint32_t size) const;
+    const uint8_t* vertexRecords(uint32_t physicalAddress, uint32_t count, uint32_t destination,
+                                 uint32_t stride) const;
+    bool readFloatMatrix(uint32_t physicalAddress, hlslpp::float4x4& m) const;
+    bool readFixedMatrix(uint32_t physicalAddress, hlslpp::float4x4& m) const;
+    void updateExtendedViewProj();
+    void branchTo(uint32_t address, DisplayList** dl);
+    const hlslpp::float4* loadedVertexValue(uint32_t slot, bool screen);
+    FramebufferPair* currentFramebufferPair();
 };
 
 }  // namespace Orva

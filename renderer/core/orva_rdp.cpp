@@ -56,6 +56,22 @@ bool isRGBA32(const LoadTile& tile) { return tile.fmt == 0 && tile.siz == 3; }
 
 uint32_t texelShift(uint8_t siz) { return 4u - (siz & 3u); }
 
+// The texel rectangle a load names in 10.2 coordinates, and where its first
+// texel lies in the texture image.
+struct LoadRectangle {
+    uint32_t s0, u0, s1, u1;
+    uint64_t rowBytes, start;
+
+    LoadRectangle(uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt, const LoadTexture& image)
+        : s0(uls / 4u), u0(ult / 4u), s1(lrs / 4u), u1(lrt / 4u), rowBytes(imageRowBytes(image.width, image.siz)),
+          start(uint64_t(image.address) + u0 * rowBytes + ((uint64_t(s0) << image.siz) >> 1)) {}
+    bool empty() const { return s1 < s0 || u1 < u0; }
+    // Rows between the first and the last, plus the words of the last row.
+    uint64_t tileBytes(uint8_t tileSiz) const {
+        return (u1 - u0) * rowBytes + (uint64_t((s1 - s0) >> texelShift(tileSiz)) * 8) + 8;
+    }
+};
+
 }  // namespace
 
 RDP::RDP(State* state_) : state(state_) {
@@ -414,18 +430,22 @@ void RDP::appendLoadOperation(LoadOperation::Type type, uint8_t tile, uint16_t u
     state->updateDrawStatusAttribute(DrawAttribute::Texture);
 }
 
+void RDP::warnPixelSizeMismatch(const char* command, uint8_t tile) {
+    const LoadTile& t = tiles[tile & 7];
+    if (!state->userConfig().developerMode || t.siz == texture.siz) return;
+    addLoadWarning(CommandWarning::format(
+        "Load Operation #%u: RDP::%s called with texture image siz %u and tile descriptor #%u with siz %u. Pixel size "
+        "mismatch might not work correctly.",
+        uint32_t(state->currentWorkload().drawData.loadOperations.size()), command, uint32_t(texture.siz),
+        uint32_t(tile), uint32_t(t.siz)));
+}
+
 void RDP::loadTile(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
     setTileSize(tile, uls, ult, lrs, lrt);
     // A negative row count would read a runaway range: such a load records nothing.
     if (lrs < uls || lrt < ult) return;
     const LoadTile& t = tiles[tile & 7];
-    if (state->userConfig().developerMode && t.siz != texture.siz) {
-        addLoadWarning(CommandWarning::format(
-            "Load Operation #%u: RDP::loadTile called with texture image siz %u and tile descriptor #%u with siz %u. "
-            "Pixel size mismatch might not work correctly.",
-            uint32_t(state->currentWorkload().drawData.loadOperations.size()), uint32_t(texture.siz), uint32_t(tile),
-            uint32_t(t.siz)));
-    }
+    warnPixelSizeMismatch("loadTile", tile);
     loadTileOperation(t, texture, true);
     appendLoadOperation(LoadOperation::Type::Tile, tile, uls, ult, lrs, lrt);
 }
@@ -434,13 +454,7 @@ void RDP::loadBlock(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint
     setTileSize(tile, uls, ult, lrs, dxt);
     if (lrs > 0x7FF || lrs < uls) return;
     const LoadTile& t = tiles[tile & 7];
-    if (state->userConfig().developerMode && t.siz != texture.siz) {
-        addLoadWarning(CommandWarning::format(
-            "Load Operation #%u: RDP::loadBlock called with texture image siz %u and tile descriptor #%u with siz %u. "
-            "Pixel size mismatch might not work correctly.",
-            uint32_t(state->currentWorkload().drawData.loadOperations.size()), uint32_t(texture.siz), uint32_t(tile),
-            uint32_t(t.siz)));
-    }
+    warnPixelSizeMismatch("loadBlock", tile);
     loadBlockOperation(t, texture, true);
     appendLoadOperation(LoadOperation::Type::Block, tile, uls, ult, lrs, dxt);
 }
@@ -539,48 +553,65 @@ RowSkip skipRows(uint32_t rows, uint32_t rowStep, uint32_t rowBytes, uint32_t sp
 
 }  // namespace
 
-void RDP::loadTileOperation(const LoadTile& tile, const LoadTexture& image, bool bookkeeping) {
-    const uint32_t s0 = tile.uls / 4, u0 = tile.ult / 4, s1 = tile.lrs / 4, u1 = tile.lrt / 4;
-    if (s1 < s0 || u1 < u0) return;
+// While interpreting, a load only tells the framebuffer tracking which TMEM
+// words it replaces and where they came from.
+void RDP::loadBookkeeping(const LoadTile& tile, uint64_t start, uint64_t end, uint32_t tmemBytes, uint32_t lineWidth,
+                          uint32_t height, bool makeTile) {
     const bool rgba32 = isRGBA32(tile);
-    const uint64_t R = imageRowBytes(image.width, image.siz);
-    const uint32_t L = uint32_t(tile.line) * 8;
-    const uint32_t W = ((s1 - s0) >> texelShift(tile.siz)) + 1;
-    uint32_t rows = u1 - u0 + 1;
-    uint64_t S = uint64_t(image.address) + u0 * R + ((uint64_t(s0) << image.siz) >> 1);
+    const uint32_t size = tmemBytes >> 3, mask = rgba32 ? 255 : 511;
+    checkImageOverlap(uint32_t(start), uint32_t(end));
+    state->framebufferManager.discardRegionsTMEM(tile.tmem, size, mask);
+    checkFramebufferOverlap(tile.tmem, size, mask, uint32_t(start), uint32_t(end), lineWidth, height, rgba32, makeTile);
+}
 
-    if (bookkeeping) {
-        const uint64_t E = S + (rows - 1) * R + 8ull * W;
-        checkImageOverlap(uint32_t(S), uint32_t(E));
-        const uint32_t size = ((rgba32 ? 4 * W : 8 * W) + L * (rows - 1)) >> 3;
-        const uint32_t mask = rgba32 ? 255 : 511;
-        state->framebufferManager.discardRegionsTMEM(tile.tmem, size, mask);
-        checkFramebufferOverlap(tile.tmem, size, mask, uint32_t(S), uint32_t(E),
-                                uint32_t(tile.line) << (texelShift(tile.siz) + (rgba32 ? 1 : 0)), rows, rgba32, true);
-        return;
-    }
-
-    const uint32_t space = rgba32 ? 2048 : 4096, mask = space - 1, wordStep = rgba32 ? 4 : 8;
+// Rows of `units` source words (or palette entries) into TMEM from the
+// tile's address, rowStep bytes apart, odd rows swapped.
+void RDP::copyRowsToTMEM(const LoadTile& tile, uint64_t source, uint64_t sourceRowBytes, uint32_t rows, uint32_t units,
+                         uint32_t rowStep, bool paletteEntries) {
+    const bool rgba32 = isRGBA32(tile);
+    const uint32_t space = rgba32 ? 2048 : 4096, mask = space - 1, unitStep = rgba32 ? 4 : 8;
+    const uint32_t unitSourceBytes = paletteEntries ? 2 : 8;
     uint32_t D = (uint32_t(tile.tmem) * 8) & mask, x = 0;
-    const RowSkip skip = skipRows(rows, L, wordStep * W, space);
+    const RowSkip skip = skipRows(rows, rowStep, unitStep * units, space);
     if (skip.skipped > 0) {
-        D = (D + skip.skipped * L) & mask;
+        D = (D + skip.skipped * rowStep) & mask;
         x = (skip.skipped & 1) ? 4 : 0;
-        S += skip.skipped * R;
+        source += skip.skipped * sourceRowBytes;
         rows = skip.rows;
     }
     for (uint32_t row = 0; row < rows; row++) {
         uint32_t d = D;
-        uint64_t s = S;
-        for (uint32_t word = 0; word < W; word++) {
-            writeTMEMWord(s, d, x, rgba32);
-            d = (d + wordStep) & mask;
-            s += 8;
+        uint64_t s = source;
+        for (uint32_t unit = 0; unit < units; unit++) {
+            if (paletteEntries) {
+                writeTMEMEntry(s, d, x, rgba32);
+            } else {
+                writeTMEMWord(s, d, x, rgba32);
+            }
+            d = (d + unitStep) & mask;
+            s += unitSourceBytes;
         }
         x ^= 4;
-        D = (D + L) & mask;
-        S += R;
+        D = (D + rowStep) & mask;
+        source += sourceRowBytes;
     }
+}
+
+void RDP::loadTileOperation(const LoadTile& tile, const LoadTexture& image, bool bookkeeping) {
+    const LoadRectangle r(tile.uls, tile.ult, tile.lrs, tile.lrt, image);
+    if (r.empty()) return;
+    const bool rgba32 = isRGBA32(tile);
+    const uint64_t R = r.rowBytes, S = r.start;
+    const uint32_t L = uint32_t(tile.line) * 8;
+    const uint32_t W = ((r.s1 - r.s0) >> texelShift(tile.siz)) + 1;
+    const uint32_t rows = r.u1 - r.u0 + 1;
+
+    if (bookkeeping) {
+        loadBookkeeping(tile, S, S + (rows - 1) * R + 8ull * W, (rgba32 ? 4 * W : 8 * W) + L * (rows - 1),
+                        uint32_t(tile.line) << (texelShift(tile.siz) + (rgba32 ? 1 : 0)), rows, true);
+        return;
+    }
+    copyRowsToTMEM(tile, S, R, rows, W, L, false);
 }
 
 void RDP::loadBlockOperation(const LoadTile& tile, const LoadTexture& image, bool bookkeeping) {
@@ -593,12 +624,7 @@ void RDP::loadBlockOperation(const LoadTile& tile, const LoadTexture& image, boo
     uint64_t S = uint64_t(image.address) + tile.ult * R + ((uint64_t(tile.uls) << image.siz) >> 1);
 
     if (bookkeeping) {
-        const uint64_t E = S + 8ull * W;
-        checkImageOverlap(uint32_t(S), uint32_t(E));
-        const uint32_t size = (rgba32 ? 4 * W : 8 * W) >> 3;
-        const uint32_t mask = rgba32 ? 255 : 511;
-        state->framebufferManager.discardRegionsTMEM(tile.tmem, size, mask);
-        checkFramebufferOverlap(tile.tmem, size, mask, uint32_t(S), uint32_t(E), 0, 0, rgba32, true);
+        loadBookkeeping(tile, S, S + 8ull * W, rgba32 ? 4 * W : 8 * W, 0, 0, true);
         return;
     }
 
@@ -623,74 +649,42 @@ void RDP::loadBlockOperation(const LoadTile& tile, const LoadTexture& image, boo
 }
 
 void RDP::loadTLUTOperation(const LoadTile& tile, const LoadTexture& image, bool bookkeeping) {
-    const uint32_t s0 = tile.uls / 4, u0 = tile.ult / 4, s1 = tile.lrs / 4, u1 = tile.lrt / 4;
-    if (s1 < s0 || u1 < u0) return;
+    const LoadRectangle r(tile.uls, tile.ult, tile.lrs, tile.lrt, image);
+    if (r.empty()) return;
     const bool rgba32 = isRGBA32(tile);
-    const uint64_t R = imageRowBytes(image.width, image.siz);
-    const uint32_t N = s1 - s0 + 1;
+    const uint64_t R = r.rowBytes, S = r.start;
+    const uint32_t N = r.s1 - r.s0 + 1;
     const uint32_t P = uint32_t(tile.line) * 32;
-    uint32_t rows = u1 - u0 + 1;
-    uint64_t S = uint64_t(image.address) + u0 * R + ((uint64_t(s0) << image.siz) >> 1);
+    const uint32_t rows = r.u1 - r.u0 + 1;
 
     if (bookkeeping) {
-        const uint64_t E = S + 8ull * N + (rows - 1) * R;
-        checkImageOverlap(uint32_t(S), uint32_t(E));
-        const uint32_t size = ((rgba32 ? N : 2 * N) + (rows - 1) * P) >> 3;
-        const uint32_t mask = rgba32 ? 255 : 511;
-        state->framebufferManager.discardRegionsTMEM(tile.tmem, size, mask);
-        checkFramebufferOverlap(tile.tmem, size, mask, uint32_t(S), uint32_t(E), 0, 0, rgba32, false);
+        loadBookkeeping(tile, S, S + 8ull * N + (rows - 1) * R, (rgba32 ? N : 2 * N) + (rows - 1) * P, 0, 0, false);
         return;
     }
-
-    const uint32_t space = rgba32 ? 2048 : 4096, mask = space - 1, entryStep = rgba32 ? 4 : 8;
-    uint32_t D = (uint32_t(tile.tmem) * 8) & mask, x = 0;
-    const RowSkip skip = skipRows(rows, P, entryStep * N, space);
-    if (skip.skipped > 0) {
-        D = (D + skip.skipped * P) & mask;
-        x = (skip.skipped & 1) ? 4 : 0;
-        S += skip.skipped * R;
-        rows = skip.rows;
-    }
-    for (uint32_t row = 0; row < rows; row++) {
-        uint32_t d = D;
-        uint64_t s = S;
-        for (uint32_t entry = 0; entry < N; entry++) {
-            writeTMEMEntry(s, d, x, rgba32);
-            d = (d + entryStep) & mask;
-            s += 2;
-        }
-        x ^= 4;
-        S += R;
-        D = (D + P) & mask;
-    }
+    copyRowsToTMEM(tile, S, R, rows, N, P, true);
 }
 
 bool RDP::loadTileCopyCheck(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
     if (lrs < uls || lrt < ult || !state->emulatorConfig().copyWithGPU) return false;
     const LoadTile& t = tiles[tile & 7];
     const bool rgba32 = isRGBA32(t);
-    const uint32_t s0 = uls / 4, u0 = ult / 4, s1 = lrs / 4, u1 = lrt / 4;
-    const uint64_t R = imageRowBytes(texture.width, texture.siz);
-    const uint64_t S = uint64_t(texture.address) + u0 * R + ((uint64_t(s0) << texture.siz) >> 1);
-    const uint64_t E = S + (u1 - u0) * R + (uint64_t((s1 - s0) >> texelShift(t.siz)) * 8) + 8;
+    const LoadRectangle r(uls, ult, lrs, lrt, texture);
+    const uint64_t S = r.start, E = S + r.tileBytes(t.siz);
     checkImageOverlap(uint32_t(S), uint32_t(E));
     const Framebuffer* framebuffer = state->framebufferManager.findMostRecentContaining(uint32_t(S), uint32_t(E));
     if (framebuffer == nullptr) return false;
     FramebufferTile scratch;
     return state->framebufferManager.makeFramebufferTile(framebuffer, uint32_t(S), uint32_t(E),
                                                          uint32_t(t.line) << (texelShift(t.siz) + (rgba32 ? 1 : 0)),
-                                                         u1 - u0 + 1, scratch, rgba32);
+                                                         r.u1 - r.u0 + 1, scratch, rgba32);
 }
 
 bool RDP::loadTileReplacementCheck(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt,
                                    uint8_t imageSiz, uint8_t imageFmt, uint16_t imageLoad, uint16_t imagePalette,
                                    uint64_t& hash) {
     if (lrs < uls || lrt < ult) return false;
-    const LoadTile& t = tiles[tile & 7];
-    const uint32_t s0 = uls / 4, u0 = ult / 4, s1 = lrs / 4, u1 = lrt / 4;
-    const uint64_t R = imageRowBytes(texture.width, texture.siz);
-    const uint64_t S = uint64_t(texture.address) + u0 * R + ((uint64_t(s0) << texture.siz) >> 1);
-    const uint64_t length = (u1 - u0) * R + (uint64_t((s1 - s0) >> texelShift(t.siz)) * 8) + 8;
+    const LoadRectangle r(uls, ult, lrs, lrt, texture);
+    const uint64_t S = r.start, length = r.tileBytes(tiles[tile & 7].siz);
     // An image that runs past the end of RDRAM cannot have been dumped as a
     // replacement either.
     if (!state->inRDRAM(S, length)) return false;

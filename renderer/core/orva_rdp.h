@@ -198,9 +198,14 @@ private:
     void appendLoadOperation(LoadOperation::Type type, uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs,
                              uint16_t lrt);
     void addLoadWarning(const CommandWarning& warning);
+    void warnPixelSizeMismatch(const char* command, uint8_t tile);
     bool readRDRAMByte(uint64_t address, uint8_t& value) const;
     void writeTMEMWord(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32);
     void writeTMEMEntry(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32);
+    void copyRowsToTMEM(const LoadTile& tile, uint64_t source, uint64_t sourceRowBytes, uint32_t rows, uint32_t units,
+                        uint32_t tmemRowBytes, bool paletteEntries);
+    void loadBookkeeping(const LoadTile& tile, uint64_t start, uint64_t end, uint32_t tmemBytes, uint32_t lineWidth,
+                         uint32_t height, bool makeTile);
 };
 
 }  // namespace Orva

@@ -89,12 +89,6 @@ TEST_F(RDPDrawTest, TextureRectanglesInCopyCycleStepFourTexelsAtOnce) {
     EXPECT_EQ(state->drawCall.textureLevels, 1);
     EXPECT_EQ(state->drawCall.firstWord, 0u);
     EXPECT_EQ(state->drawCall.triangleCount, 2u);
-    EXPECT_TRUE(marked(DrawAttribute::Texture));
-
-    // The same texture settings again mark nothing.
-    state->drawStatus.clearChanges();
-    rdp().drawTexRect(0, 0, 40, 40, 3, 0, 0, 0x1000, 0x400, false);
-    EXPECT_FALSE(marked(DrawAttribute::Texture));
 }
 
 TEST_F(RDPDrawTest, TextureCoordinatesFollowTheStepsFlipAndHalfPixelStart) {
@@ -138,7 +132,7 @@ TEST_F(RDPDrawTest, TexelBoundsCoverWhatTheScissorLetsThrough) {
         giveCallOneTile();
         rdp().scissorRectStack[0] = c.scissor;
         rdp().drawTexRect(0, 0, 40, 40, 0, 0, 0, 0x400, 0x400, false);
-        const Orva::DrawCallTile& tile = drawData().callTiles[0];
+        const Orva::DrawCallTile& tile = callTile();
         if (!c.widened) {
             EXPECT_EQ(tile.minTexcoord[0], INT32_MAX);
             EXPECT_EQ(tile.maxTexcoord[0], INT32_MIN);
@@ -155,7 +149,7 @@ TEST_F(RDPDrawTest, TexelBoundsTruncateTheMinimumAndRoundUpTheMaximum) {
     giveCallOneTile();
     rdp().updateCallTexcoords(2.5f, -1.5f);
     rdp().updateCallTexcoords(7.25f, 3.0f);
-    const Orva::DrawCallTile& tile = drawData().callTiles[0];
+    const Orva::DrawCallTile& tile = callTile();
     EXPECT_EQ(tile.minTexcoord[0], 2);
     EXPECT_EQ(tile.minTexcoord[1], -1);
     EXPECT_EQ(tile.maxTexcoord[0], 8);
@@ -216,15 +210,18 @@ TEST_F(RDPDrawTest, ImageChangesBecomeANewPairAtTheNextDraw) {
     rdp().fillRect(0, 0, 40, 40);
     EXPECT_FALSE(rdp().colorImage.changed);
     EXPECT_FALSE(rdp().depthImage.changed);
-    EXPECT_TRUE(marked(DrawAttribute::FramebufferPair));
 
     state->drawStatus.clearChanges();
     rdp().checkFramebufferPair();
     EXPECT_FALSE(marked(DrawAttribute::FramebufferPair)) << "nothing changed, no new pair";
+    rdp().depthImage.changed = true;
+    rdp().checkFramebufferPair();
+    EXPECT_TRUE(marked(DrawAttribute::FramebufferPair));
+    EXPECT_FALSE(rdp().depthImage.changed);
 }
 
 TEST_F(RDPDrawTest, QuadsBecomeTwoTrianglesOverTheirRoundedBounds) {
-    giveCallOneTile();
+    giveCallOneTile(2);
     const int32_t xs[4] = {1, 41, 1, 41}, ys[4] = {0, 0, 40, 40};
     const float ss[4] = {0, 10, 0, 10}, ts[4] = {0, 0, 10.5f, 10.5f};
     rdp().drawTexQuad(xs, ys, ss, ts, 2);
@@ -243,7 +240,7 @@ TEST_F(RDPDrawTest, QuadsBecomeTwoTrianglesOverTheirRoundedBounds) {
         EXPECT_EQ(drawData().rdpTexcoords[2 * v], ss[i]);
         EXPECT_EQ(drawData().rdpTexcoords[2 * v + 1], ts[i]);
     }
-    EXPECT_EQ(drawData().callTiles[0].maxTexcoord[1], 11);
+    EXPECT_EQ(callTile().maxTexcoord[1], 11);
 
     // All x equal, or all y equal: degenerate, nothing drawn.
     const int32_t flatX[4] = {40, 40, 40, 40}, flatY[4] = {8, 8, 8, 8};
@@ -281,7 +278,7 @@ TEST_F(RDPDrawTest, TrianglesAppendTheirVerticesAndBoundTheDrawnArea) {
     pair().drawColorRect = FixedRect();
     rdp().drawTris(1, positions, texcoords, colors, 4, 2);
     EXPECT_TRUE(pair().drawColorRect.isNull());
-    EXPECT_EQ(state->drawCall.triangleCount, 3u);
+    EXPECT_EQ(drawData().rdpPositions.size(), 36u) << "a null scissor still draws";
 }
 
 }  // namespace

@@ -53,14 +53,21 @@ protected:
     Orva::FramebufferPair& pair() { return workload().currentFramebufferPair(); }
     bool marked(Orva::DrawAttribute attribute) const { return state->drawStatus.isChanged(attribute); }
 
-    // A draw-call tile record that the texel bounds can widen.
-    void giveCallOneTile() {
+    // A draw-call tile record that the texel bounds can widen: the tile has a
+    // line and texture LOD asks for one tile per level, so a captured call
+    // gets one record; until a capture the record is laid out here.
+    void giveCallOneTile(uint8_t tile = 0) {
+        rdp().setTile(tile, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+        rdp().setOtherMode(rdp().otherMode.H | kTextureLOD, rdp().otherMode.L);
         drawData().callTiles.assign(1, Orva::DrawCallTile());
         drawData().callTiles[0].minTexcoord[0] = drawData().callTiles[0].minTexcoord[1] = INT32_MAX;
         drawData().callTiles[0].maxTexcoord[0] = drawData().callTiles[0].maxTexcoord[1] = INT32_MIN;
         state->drawCall.tileIndex = 0;
         state->drawCall.tileCount = 1;
     }
+    const Orva::DrawCallTile& callTile() { return drawData().callTiles.at(state->drawCall.tileIndex); }
+
+    static constexpr uint32_t kTextureLOD = 1u << 16;
 };
 
 }  // namespace zadove::test

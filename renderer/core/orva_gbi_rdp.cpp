@@ -40,14 +40,21 @@ void drawTexRectFrom(State* state, const DisplayList& first, int16_t s, int16_t 
                             int32_t(first.p0(0, 12)), uint8_t(first.p1(24, 3)), s, t, dsdx, dtdy, flip);
 }
 
+bool commandsInRDRAM(const State* state, const DisplayList* dl, uint32_t count) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(dl);
+    if (bytes < state->rdram) return false;
+    return state->inRDRAM(uint64_t(bytes - state->rdram), uint64_t(count) * sizeof(DisplayList));
+}
+
 // Display lists carry s and t, then dsdx and dtdy, in the second words of
-// the two commands that follow the rectangle.
+// the two commands that follow the rectangle. A rectangle whose operands
+// would lie past the end of RDRAM is not drawn; its operands are still
+// consumed, so the list ends there.
 void texrectHighLevel(State* state, DisplayList** dl, bool flip) {
-    const DisplayList first = **dl;
-    (*dl)++;
-    const DisplayList second = **dl;
-    (*dl)++;
-    const DisplayList third = **dl;
+    const DisplayList* command = *dl;
+    *dl += 2;
+    if (!commandsInRDRAM(state, command, 3)) return;
+    const DisplayList &first = command[0], &second = command[1], &third = command[2];
     drawTexRectFrom(state, first, signed16(second.w1 >> 16), signed16(second.w1), signed16(third.w1 >> 16),
                     signed16(third.w1), flip);
 }

@@ -281,6 +281,16 @@ TEST_F(RDPCommandsTest, TextureRectanglesTakeTheirOperandsFromEitherForm) {
     }
 }
 
+TEST_F(RDPCommandsTest, ATextureRectangleWhoseOperandsLiePastRDRAMDrawsNothing) {
+    // The rectangle is the last command of RDRAM: its two operands are not there.
+    const uint32_t last = uint32_t(rdram.size()) - 8;
+    DisplayListBuilder b(rdram, last);
+    b.command(rdpCommandByte(rdp::G_TEXRECT) | field(40, 12, 12) | field(40, 0, 12), 0);
+    EXPECT_EQ(run(highLevel, last), 2) << "the operands are consumed all the same";
+    EXPECT_TRUE(drawData().rdpPositions.empty());
+    EXPECT_EQ(state->drawCall.triangleCount, 0u);
+}
+
 TEST_F(RDPCommandsTest, RawTrianglesDecodeEdgesShadeTextureAndDepth) {
     const RawTriangle triangle = shadedTexturedDepthTriangle();
     ASSERT_EQ(triangle.wordCount(), 22u);

@@ -1,77 +1,998 @@
-// Stand-in definitions until the implementation lands.
 #include "orva_rdp.h"
-#include "orva_state.h"
 
-#include <type_traits>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <xxhash.h>
+
+#include "orva_gbi_rdp.h"
+#include "orva_interpreter.h"
+#include "orva_state.h"
 
 namespace Orva {
 
-RDP::RDP(State* state_) : state(state_) {}
-void RDP::reset() {}
-void RDP::setGBI() {}
-void RDP::crash(CrashReason/*reason*/) {}
-uint32_t RDP::maskAddress(uint32_t/*address*/) const { return {}; }
-int32_t RDP::movedFromOrigin(int32_t/*coordinate*/, uint16_t/*origin*/) const { return {}; }
-void RDP::setColorImage(uint8_t/*fmt*/, uint8_t/*siz*/, uint16_t/*width*/, uint32_t/*address*/) {}
-void RDP::setDepthImage(uint32_t/*address*/) {}
-void RDP::setTextureImage(uint8_t/*fmt*/, uint8_t/*siz*/, uint16_t/*width*/, uint32_t/*address*/) {}
-void RDP::checkFramebufferPair() {}
-void RDP::checkImageOverlap(uint32_t/*start*/, uint32_t/*end*/) {}
-void RDP::setTile(uint8_t/*tile*/, uint8_t/*fmt*/, uint8_t/*siz*/, uint16_t/*line*/, uint16_t/*tmem*/, uint8_t/*palette*/, uint8_t/*cmt*/, uint8_t/*cms*/, uint8_t/*maskt*/, uint8_t/*masks*/, uint8_t/*shiftt*/, uint8_t/*shifts*/) {}
-void RDP::setTileSize(uint8_t/*tile*/, uint16_t/*uls*/, uint16_t/*ult*/, uint16_t/*lrs*/, uint16_t/*lrt*/) {}
-void RDP::setTileReplacementHash(uint8_t/*tile*/, uint64_t/*hash*/) {}
-void RDP::clearTileReplacementHash(uint8_t/*tile*/) {}
-void RDP::setCombine(uint64_t/*combine*/) {}
-void RDP::setEnvColor(uint32_t/*color*/) {}
-void RDP::setPrimColor(uint8_t/*lodFrac*/, uint8_t/*lodMin*/, uint32_t/*color*/) {}
-void RDP::setBlendColor(uint32_t/*color*/) {}
-void RDP::setFogColor(uint32_t/*color*/) {}
-void RDP::setFillColor(uint32_t/*color*/) {}
-void RDP::setOtherMode(uint32_t/*high*/, uint32_t/*low*/) {}
-void RDP::setPrimDepth(uint16_t/*z*/, uint16_t/*dz*/) {}
-void RDP::setConvert(int32_t/*k0*/, int32_t/*k1*/, int32_t/*k2*/, int32_t/*k3*/, int32_t/*k4*/, int32_t/*k5*/) {}
-void RDP::setKeyR(uint32_t/*center*/, uint32_t/*scale*/, uint32_t/*width*/) {}
-void RDP::setKeyGB(uint32_t/*centerG*/, uint32_t/*scaleG*/, uint32_t/*widthG*/, uint32_t/*centerB*/, uint32_t/*scaleB*/, uint32_t/*widthB*/) {}
-void RDP::setScissor(uint8_t/*mode*/, int32_t/*ulx*/, int32_t/*uly*/, int32_t/*lrx*/, int32_t/*lry*/) {}
-void RDP::setScissor(uint8_t/*mode*/, int32_t/*ulx*/, int32_t/*uly*/, int32_t/*lrx*/, int32_t/*lry*/, const ExtendedAlignment&/*alignment*/) {}
-void RDP::pushCombine() {}
-void RDP::popCombine() {}
-void RDP::pushEnvColor() {}
-void RDP::popEnvColor() {}
-void RDP::pushPrimColor() {}
-void RDP::popPrimColor() {}
-void RDP::pushBlendColor() {}
-void RDP::popBlendColor() {}
-void RDP::pushFogColor() {}
-void RDP::popFogColor() {}
-void RDP::pushFillColor() {}
-void RDP::popFillColor() {}
-void RDP::pushScissor() {}
-void RDP::popScissor() {}
-void RDP::setRectAlign(const ExtendedAlignment&/*alignment*/) {}
-void RDP::setScissorAlign(const ExtendedAlignment&/*alignment*/) {}
-void RDP::setRectAspect(uint8_t/*aspect*/) {}
-void RDP::forceUpscale2D(bool/*force*/) {}
-void RDP::forceTrueBilerp(uint8_t/*mode*/) {}
-void RDP::forceScaleLOD(bool/*force*/) {}
-void RDP::clearExtended() {}
-void RDP::loadTile(uint8_t/*tile*/, uint16_t/*uls*/, uint16_t/*ult*/, uint16_t/*lrs*/, uint16_t/*lrt*/) {}
-void RDP::loadBlock(uint8_t/*tile*/, uint16_t/*uls*/, uint16_t/*ult*/, uint16_t/*lrs*/, uint16_t/*dxt*/) {}
-void RDP::loadTLUT(uint8_t/*tile*/, uint16_t/*uls*/, uint16_t/*ult*/, uint16_t/*lrs*/, uint16_t/*lrt*/) {}
-void RDP::loadTileOperation(const LoadTile&/*tile*/, const LoadTexture&/*texture*/, bool/*bookkeeping*/) {}
-void RDP::loadBlockOperation(const LoadTile&/*tile*/, const LoadTexture&/*texture*/, bool/*bookkeeping*/) {}
-void RDP::loadTLUTOperation(const LoadTile&/*tile*/, const LoadTexture&/*texture*/, bool/*bookkeeping*/) {}
-bool RDP::loadTileCopyCheck(uint8_t/*tile*/, uint16_t/*uls*/, uint16_t/*ult*/, uint16_t/*lrs*/, uint16_t/*lrt*/) { return {}; }
-bool RDP::loadTileReplacementCheck(uint8_t/*tile*/, uint16_t/*uls*/, uint16_t/*ult*/, uint16_t/*lrs*/, uint16_t/*lrt*/, uint8_t/*imageSiz*/, uint8_t/*imageFmt*/, uint16_t/*imageLoad*/, uint16_t/*imagePalette*/, uint64_t&/*hash*/) { return {}; }
-void RDP::drawTris(uint32_t/*count*/, const float*/*positions*/, const float*/*texcoords*/, const float*/*colors*/, uint8_t/*tile*/, uint8_t/*levels*/) {}
-void RDP::drawRect(int32_t/*ulx*/, int32_t/*uly*/, int32_t/*lrx*/, int32_t/*lry*/, int16_t/*s*/, int16_t/*t*/, int16_t/*dsdx*/, int16_t/*dtdy*/, bool/*flip*/) {}
-void RDP::drawRect(int32_t/*ulx*/, int32_t/*uly*/, int32_t/*lrx*/, int32_t/*lry*/, int16_t/*s*/, int16_t/*t*/, int16_t/*dsdx*/, int16_t/*dtdy*/, bool/*flip*/, const ExtendedAlignment&/*alignment*/) {}
-void RDP::fillRect(int32_t/*ulx*/, int32_t/*uly*/, int32_t/*lrx*/, int32_t/*lry*/) {}
-void RDP::fillRect(int32_t/*ulx*/, int32_t/*uly*/, int32_t/*lrx*/, int32_t/*lry*/, const ExtendedAlignment&/*alignment*/) {}
-void RDP::drawTexRect(int32_t/*ulx*/, int32_t/*uly*/, int32_t/*lrx*/, int32_t/*lry*/, uint8_t/*tile*/, int16_t/*s*/, int16_t/*t*/, int16_t/*dsdx*/, int16_t/*dtdy*/, bool/*flip*/) {}
-void RDP::drawTexRect(int32_t/*ulx*/, int32_t/*uly*/, int32_t/*lrx*/, int32_t/*lry*/, uint8_t/*tile*/, int16_t/*s*/, int16_t/*t*/, int16_t/*dsdx*/, int16_t/*dtdy*/, bool/*flip*/, const ExtendedAlignment&/*alignment*/) {}
-void RDP::drawTexQuad(const int32_t/*xs*/[4], const int32_t/*ys*/[4], const float/*ss*/[4], const float/*ts*/[4], uint8_t/*tile*/) {}
-void RDP::updateCallTexcoords(float/*s*/, float/*t*/) {}
-void RDP::checkFramebufferOverlap(uint32_t/*tmemStart*/, uint32_t/*tmemSize*/, uint32_t/*tmemMask*/, uint32_t/*start*/, uint32_t/*end*/, uint32_t/*lineWidth*/, uint32_t/*height*/, bool/*rgba32*/, bool/*makeTile*/) {}
+namespace {
+
+constexpr uint32_t kCycleTypeShift = 20;
+constexpr uint32_t kCopyOrFillBit = 1u << 21;
+constexpr uint32_t kCopyCycleType = 2;
+constexpr uint32_t kDepthUpdateBit = 1u << 5;
+
+hlslpp::float4 colorFromRGBA8888(uint32_t color) {
+    return hlslpp::float4(float((color >> 24) & 0xFF) / 255.0f, float((color >> 16) & 0xFF) / 255.0f,
+                          float((color >> 8) & 0xFF) / 255.0f, float(color & 0xFF) / 255.0f);
+}
+
+// Large values are already whole: ceil would only lose precision on them.
+float ceilBounded(float v) { return std::fabs(v) < 8388608.0f ? std::ceil(v) : v; }
+
+// Truncation that saturates instead of overflowing on wild vertices.
+int32_t truncSaturated(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return int32_t(v);
+}
+
+int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Every stack that takes part in a push/pop pair moves all of its arrays
+// together: scissor rectangle, mode and both origins are one entry.
+template <typename... Arrays>
+void pushEntries(int32_t& size, Arrays&... arrays) {
+    if (size > RDP::kStackCapacity - 1) return;
+    ((arrays[size] = arrays[size - 1]), ...);
+    size++;
+}
+
+bool popEntries(int32_t& size) {
+    if (size <= 1) return false;
+    size--;
+    return true;
+}
+
+bool isRGBA32(const LoadTile& tile) { return tile.fmt == 0 && tile.siz == 3; }
+
+uint32_t texelShift(uint8_t siz) { return 4u - (siz & 3u); }
+
+// The texel rectangle a load names in 10.2 coordinates, and where its first
+// texel lies in the texture image.
+struct LoadRectangle {
+    uint32_t s0, u0, s1, u1;
+    uint64_t rowBytes, start;
+
+    LoadRectangle(uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt, const LoadTexture& image)
+        : s0(uls / 4u), u0(ult / 4u), s1(lrs / 4u), u1(lrt / 4u), rowBytes(imageRowBytes(image.width, image.siz)),
+          start(uint64_t(image.address) + u0 * rowBytes + ((uint64_t(s0) << image.siz) >> 1)) {}
+    bool empty() const { return s1 < s0 || u1 < u0; }
+    // Rows between the first and the last, plus the words of the last row.
+    uint64_t tileBytes(uint8_t tileSiz) const {
+        return (u1 - u0) * rowBytes + (uint64_t((s1 - s0) >> texelShift(tileSiz)) * 8) + 8;
+    }
+};
+
+}  // namespace
+
+RDP::RDP(State* state_) : state(state_) {
+    std::fill(std::begin(commandWordLengths), std::end(commandWordLengths), uint8_t(1));
+    for (uint32_t id = 0x08; id <= 0x0F; id++) commandWordLengths[id] = uint8_t(GBI_RDP::triangleWordLength(id));
+    commandWordLengths[0x24] = 2;
+    commandWordLengths[0x25] = 2;
+}
+
+void RDP::reset() {
+    envColorStack[0] = hlslpp::float4();
+    primColorStack[0] = hlslpp::float4();
+    primLODStack[0] = hlslpp::float4();
+    primDepthStack[0] = hlslpp::float4();
+    blendColorStack[0] = hlslpp::float4();
+    fogColorStack[0] = hlslpp::float4();
+    fillColorStack[0] = 0;
+    keyCenter = hlslpp::float4();
+    keyScale = hlslpp::float4();
+    std::fill(std::begin(convertK), std::end(convertK), 0);
+    otherMode = OtherMode();
+    combineStack[0] = 0;
+    std::fill(std::begin(stackSize), std::end(stackSize), 1);
+    scissorRectStack[0] = FixedRect(0, 0, 8192, 8192);
+    scissorModeStack[0] = 0;
+    scissorLeftOrigins[0] = 0x800;
+    scissorRightOrigins[0] = 0x800;
+    extendedFlags = 0;
+    rectAlign = ExtendedAlignment();
+    scissorAlign = ExtendedAlignment();
+    rectAspect = 0;
+    pendingCommandBytes = 0;
+    pendingCommandMissingBytes = 0;
+}
+
+void RDP::setGBI() {
+    if (state->ext.interpreter != nullptr) rdpGBI = state->ext.interpreter->gbiManager.getGBIForRDP();
+}
+
+void RDP::crash(CrashReason reason) {
+    crashed = true;
+    crashReason = reason;
+}
+
+// Addresses.
+
+uint32_t RDP::maskAddress(uint32_t address) const {
+    if (state->extendedRDRAM && (address & 0x80000000u)) return address - 0x80000000u;
+    return address & 0xFFFFFFu;
+}
+
+int32_t RDP::movedFromOrigin(int32_t coordinate, uint16_t origin) const {
+    if (origin > 0x7FF) return coordinate;
+    return coordinate + ((int32_t(origin) * int32_t(colorImage.width)) >> 8);
+}
+
+// Images.
+
+void RDP::setColorImage(uint8_t fmt, uint8_t siz, uint16_t width, uint32_t address) {
+    address = maskAddress(address);
+    if (colorImage.address == address && colorImage.fmt == fmt && colorImage.siz == siz && colorImage.width == width) {
+        return;
+    }
+    colorImage.address = address;
+    colorImage.fmt = fmt;
+    colorImage.siz = siz;
+    colorImage.width = width;
+    colorImage.changed = true;
+}
+
+void RDP::setDepthImage(uint32_t address) {
+    address = maskAddress(address);
+    if (depthImage.address == address) return;
+    depthImage.address = address;
+    depthImage.changed = true;
+}
+
+void RDP::setTextureImage(uint8_t fmt, uint8_t siz, uint16_t width, uint32_t address) {
+    texture.address = maskAddress(address);
+    texture.fmt = fmt;
+    texture.siz = siz;
+    texture.width = width;
+    state->updateDrawStatusAttribute(DrawAttribute::Texture);
+}
+
+void RDP::checkFramebufferPair() {
+    if (!colorImage.changed && !depthImage.changed) return;
+    state->flush();
+    state->submitFramebufferPair(colorImage.changed ? FramebufferPair::FlushReason::ColorImageChanged
+                                                    : FramebufferPair::FlushReason::DepthImageChanged);
+    state->currentWorkload().addFramebufferPair(colorImage.address, colorImage.fmt, colorImage.siz, colorImage.width,
+                                                depthImage.address);
+    colorImage.changed = false;
+    depthImage.changed = false;
+    state->updateDrawStatusAttribute(DrawAttribute::FramebufferPair);
+}
+
+void RDP::checkImageOverlap(uint32_t start, uint32_t end) {
+    FramebufferPair& pair = state->currentWorkload().currentFramebufferPair();
+    if (pair.drawColorRect.isEmpty()) return;
+
+    // The rows of an image that the pair drew: [address + top row, address + bottom row).
+    const auto overlapsRows = [start, end](uint32_t address, const FixedRect& area, uint64_t rowBytes) {
+        const uint64_t top = area.top(false), bottom = area.bottom(true);
+        const uint64_t rangeStart = address + top * rowBytes;
+        const uint64_t rangeEnd = rangeStart + (bottom - top) * rowBytes;
+        return start < rangeEnd && rangeStart < end;
+    };
+
+    const uint64_t colorRowBytes = imageRowBytes(pair.colorImage.width, pair.colorImage.siz);
+    if (overlapsRows(pair.colorImage.address, pair.drawColorRect, colorRowBytes)) {
+        colorImage.changed = true;
+        state->flush();
+        state->submitFramebufferPair(FramebufferPair::FlushReason::SamplingFromColorImage);
+        return;
+    }
+
+    if (pair.depthWrite && !pair.drawDepthRect.isEmpty() &&
+        overlapsRows(pair.depthImage.address, pair.drawDepthRect, 2ull * pair.colorImage.width)) {
+        depthImage.changed = true;
+        state->flush();
+        state->submitFramebufferPair(colorImage.changed ? FramebufferPair::FlushReason::SamplingFromColorImage
+                                                        : FramebufferPair::FlushReason::SamplingFromDepthImage);
+    }
+}
+
+// Tiles.
+
+void RDP::setTile(uint8_t tile, uint8_t fmt, uint8_t siz, uint16_t line, uint16_t tmem, uint8_t palette, uint8_t cmt,
+                  uint8_t cms, uint8_t maskt, uint8_t masks, uint8_t shiftt, uint8_t shifts) {
+    LoadTile& t = tiles[tile & 7];
+    t.fmt = fmt;
+    t.siz = siz;
+    t.line = line;
+    t.tmem = tmem;
+    t.palette = palette;
+    t.cmt = cmt;
+    t.cms = cms;
+    t.maskt = maskt;
+    t.masks = masks;
+    t.shiftt = shiftt;
+    t.shifts = shifts;
+    state->updateDrawStatusAttribute(DrawAttribute::Texture);
+}
+
+void RDP::setTileSize(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
+    LoadTile& t = tiles[tile & 7];
+    t.uls = uls;
+    t.ult = ult;
+    t.lrs = lrs;
+    t.lrt = lrt;
+    state->updateDrawStatusAttribute(DrawAttribute::Texture);
+}
+
+void RDP::setTileReplacementHash(uint8_t tile, uint64_t hash) {
+    tileReplacementHashes[tile & 7] = hash;
+    state->updateDrawStatusAttribute(DrawAttribute::Texture);
+}
+
+void RDP::clearTileReplacementHash(uint8_t tile) { setTileReplacementHash(tile, 0); }
+
+// Colours and modes.
+
+void RDP::setCombine(uint64_t combine) {
+    uint64_t& top = combineStack[stackSize[CombineStack] - 1];
+    if (top == combine) return;
+    top = combine;
+    state->updateDrawStatusAttribute(DrawAttribute::Combine);
+}
+
+void RDP::setEnvColor(uint32_t color) {
+    envColorStack[stackSize[EnvColorStack] - 1] = colorFromRGBA8888(color);
+    state->updateDrawStatusAttribute(DrawAttribute::EnvColor);
+}
+
+void RDP::setPrimColor(uint8_t lodFrac, uint8_t lodMin, uint32_t color) {
+    const int32_t top = stackSize[PrimColorStack] - 1;
+    primColorStack[top] = colorFromRGBA8888(color);
+    primLODStack[top].x = float(lodFrac) / 256.0f;
+    primLODStack[top].y = float(lodMin) / 32.0f;
+    state->updateDrawStatusAttribute(DrawAttribute::PrimColor);
+}
+
+void RDP::setBlendColor(uint32_t color) {
+    blendColorStack[stackSize[BlendColorStack] - 1] = colorFromRGBA8888(color);
+    state->updateDrawStatusAttribute(DrawAttribute::BlendColor);
+}
+
+void RDP::setFogColor(uint32_t color) {
+    fogColorStack[stackSize[FogColorStack] - 1] = colorFromRGBA8888(color);
+    state->updateDrawStatusAttribute(DrawAttribute::FogColor);
+}
+
+void RDP::setFillColor(uint32_t color) {
+    fillColorStack[stackSize[FillColorStack] - 1] = color;
+    state->updateDrawStatusAttribute(DrawAttribute::FillColor);
+}
+
+void RDP::setOtherMode(uint32_t high, uint32_t low) {
+    if (otherMode.H == high && otherMode.L == low) return;
+    otherMode.H = high;
+    otherMode.L = low;
+    state->updateDrawStatusAttribute(DrawAttribute::OtherMode);
+}
+
+void RDP::setPrimDepth(uint16_t z, uint16_t dz) {
+    hlslpp::float4& top = primDepthStack[stackSize[PrimDepthStack] - 1];
+    top.x = float(z & 0x7FFF) / 32767.0f;
+    top.y = float(dz) / 65535.0f;
+    state->updateDrawStatusAttribute(DrawAttribute::PrimDepth);
+}
+
+void RDP::setConvert(int32_t k0, int32_t k1, int32_t k2, int32_t k3, int32_t k4, int32_t k5) {
+    convertK[0] = k0;
+    convertK[1] = k1;
+    convertK[2] = k2;
+    convertK[3] = k3;
+    convertK[4] = k4;
+    convertK[5] = k5;
+    state->updateDrawStatusAttribute(DrawAttribute::Convert);
+}
+
+void RDP::setKeyR(uint32_t center, uint32_t scale, uint32_t /*width*/) {
+    keyCenter.x = float(center) / 255.0f;
+    keyScale.x = float(scale) / 255.0f;
+    state->updateDrawStatusAttribute(DrawAttribute::Key);
+}
+
+void RDP::setKeyGB(uint32_t centerG, uint32_t scaleG, uint32_t /*widthG*/, uint32_t centerB, uint32_t scaleB,
+                   uint32_t /*widthB*/) {
+    keyCenter.y = float(centerG) / 255.0f;
+    keyScale.y = float(scaleG) / 255.0f;
+    keyCenter.z = float(centerB) / 255.0f;
+    keyScale.z = float(scaleB) / 255.0f;
+    state->updateDrawStatusAttribute(DrawAttribute::Key);
+}
+
+void RDP::setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
+    setScissor(mode, ulx, uly, lrx, lry, scissorAlign);
+}
+
+void RDP::setScissor(uint8_t mode, int32_t ulx, int32_t uly, int32_t lrx, int32_t lry,
+                     const ExtendedAlignment& alignment) {
+    const ExtendedAlignment& a = alignment;
+    const int32_t x0 = clampTo(movedFromOrigin(ulx + a.ulxOffset, a.leftOrigin), a.minX, a.maxX);
+    const int32_t y0 = clampTo(uly + a.ulyOffset, a.minY, a.maxY);
+    const int32_t x1 = clampTo(movedFromOrigin(lrx + a.lrxOffset, a.rightOrigin), a.minX, a.maxX);
+    const int32_t y1 = clampTo(lry + a.lryOffset, a.minY, a.maxY);
+    const int32_t top = stackSize[ScissorStack] - 1;
+    scissorRectStack[top] = FixedRect(x0, y0, x1, y1);
+    scissorModeStack[top] = mode;
+    scissorLeftOrigins[top] = a.leftOrigin;
+    scissorRightOrigins[top] = a.rightOrigin;
+    state->updateDrawStatusAttribute(DrawAttribute::Scissor);
+}
+
+void RDP::pushCombine() { pushEntries(stackSize[CombineStack], combineStack); }
+
+void RDP::popCombine() {
+    if (popEntries(stackSize[CombineStack])) state->updateDrawStatusAttribute(DrawAttribute::Combine);
+}
+
+void RDP::pushEnvColor() { pushEntries(stackSize[EnvColorStack], envColorStack); }
+
+void RDP::popEnvColor() {
+    if (popEntries(stackSize[EnvColorStack])) state->updateDrawStatusAttribute(DrawAttribute::EnvColor);
+}
+
+void RDP::pushPrimColor() { pushEntries(stackSize[PrimColorStack], primColorStack, primLODStack); }
+
+void RDP::popPrimColor() {
+    if (popEntries(stackSize[PrimColorStack])) state->updateDrawStatusAttribute(DrawAttribute::PrimColor);
+}
+
+void RDP::pushBlendColor() { pushEntries(stackSize[BlendColorStack], blendColorStack); }
+
+void RDP::popBlendColor() {
+    if (popEntries(stackSize[BlendColorStack])) state->updateDrawStatusAttribute(DrawAttribute::BlendColor);
+}
+
+void RDP::pushFogColor() { pushEntries(stackSize[FogColorStack], fogColorStack); }
+
+void RDP::popFogColor() {
+    if (popEntries(stackSize[FogColorStack])) state->updateDrawStatusAttribute(DrawAttribute::FogColor);
+}
+
+void RDP::pushFillColor() { pushEntries(stackSize[FillColorStack], fillColorStack); }
+
+void RDP::popFillColor() {
+    if (popEntries(stackSize[FillColorStack])) state->updateDrawStatusAttribute(DrawAttribute::FillColor);
+}
+
+void RDP::pushScissor() {
+    pushEntries(stackSize[ScissorStack], scissorRectStack, scissorModeStack, scissorLeftOrigins, scissorRightOrigins);
+}
+
+void RDP::popScissor() {
+    if (popEntries(stackSize[ScissorStack])) state->updateDrawStatusAttribute(DrawAttribute::Scissor);
+}
+
+// Extensions.
+
+void RDP::setRectAlign(const ExtendedAlignment& alignment) { rectAlign = alignment; }
+
+void RDP::setScissorAlign(const ExtendedAlignment& alignment) { scissorAlign = alignment; }
+
+void RDP::setRectAspect(uint8_t aspect) { rectAspect = aspect; }
+
+void RDP::forceUpscale2D(bool force) {
+    extendedFlags = (extendedFlags & ~1u) | (force ? 1u : 0u);
+    state->updateDrawStatusAttribute(DrawAttribute::ExtendedRDP);
+}
+
+void RDP::forceTrueBilerp(uint8_t mode) {
+    extendedFlags = (extendedFlags & ~6u) | (uint32_t(mode & 3) << 1);
+    state->updateDrawStatusAttribute(DrawAttribute::ExtendedRDP);
+}
+
+void RDP::forceScaleLOD(bool force) {
+    extendedFlags = (extendedFlags & ~8u) | (force ? 8u : 0u);
+    state->updateDrawStatusAttribute(DrawAttribute::ExtendedRDP);
+}
+
+void RDP::clearExtended() {
+    rectAlign = ExtendedAlignment();
+    scissorAlign = ExtendedAlignment();
+    scissorLeftOrigins[0] = 0x800;
+    scissorRightOrigins[0] = 0x800;
+    extendedFlags = 0;
+    rectAspect = 0;
+}
+
+// TMEM loads: the commands record, the operations do the bookkeeping while
+// interpreting and the byte-exact writes when replayed.
+
+void RDP::addLoadWarning(const CommandWarning& warning) {
+    Workload& workload = state->currentWorkload();
+    CommandWarning w = warning;
+    w.type = CommandWarning::LoadOperation;
+    w.indices[0] = uint32_t(workload.drawData.loadOperations.size());
+    workload.commandWarnings.push_back(w);
+}
+
+void RDP::appendLoadOperation(LoadOperation::Type type, uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs,
+                              uint16_t lrt) {
+    LoadOperation op;
+    op.type = type;
+    op.tile = tiles[tile & 7];
+    op.texture = texture;
+    op.commandTile = tile;
+    op.commandUls = uls;
+    op.commandUlt = ult;
+    op.commandLrs = lrs;
+    op.commandLrt = lrt;
+    state->currentWorkload().drawData.loadOperations.push_back(op);
+    state->updateDrawStatusAttribute(DrawAttribute::Texture);
+}
+
+void RDP::warnPixelSizeMismatch(const char* command, uint8_t tile) {
+    const LoadTile& t = tiles[tile & 7];
+    if (!state->userConfig().developerMode || t.siz == texture.siz) return;
+    addLoadWarning(CommandWarning::format(
+        "Load Operation #%u: RDP::%s called with texture image siz %u and tile descriptor #%u with siz %u. Pixel size "
+        "mismatch might not work correctly.",
+        uint32_t(state->currentWorkload().drawData.loadOperations.size()), command, uint32_t(texture.siz),
+        uint32_t(tile), uint32_t(t.siz)));
+}
+
+void RDP::loadTile(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
+    setTileSize(tile, uls, ult, lrs, lrt);
+    // A negative row count would read a runaway range: such a load records nothing.
+    if (lrs < uls || lrt < ult) return;
+    const LoadTile& t = tiles[tile & 7];
+    warnPixelSizeMismatch("loadTile", tile);
+    loadTileOperation(t, texture, true);
+    appendLoadOperation(LoadOperation::Type::Tile, tile, uls, ult, lrs, lrt);
+}
+
+void RDP::loadBlock(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t dxt) {
+    setTileSize(tile, uls, ult, lrs, dxt);
+    if (lrs > 0x7FF || lrs < uls) return;
+    const LoadTile& t = tiles[tile & 7];
+    warnPixelSizeMismatch("loadBlock", tile);
+    loadBlockOperation(t, texture, true);
+    appendLoadOperation(LoadOperation::Type::Block, tile, uls, ult, lrs, dxt);
+}
+
+void RDP::loadTLUT(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
+    setTileSize(tile, uls, ult, lrs, lrt);
+    // Negative entry or row counts would read runaway ranges.
+    if (lrs < uls || lrt < ult) return;
+    const LoadTile& t = tiles[tile & 7];
+    if (state->userConfig().developerMode) {
+        const uint32_t index = uint32_t(state->currentWorkload().drawData.loadOperations.size());
+        if (texture.siz != 2) {
+            addLoadWarning(CommandWarning::format(
+                "Load Operation #%u: RDP::loadTLUT called with incorrect texture image siz %u. Loading TLUTs that "
+                "don't use 16-bit formats might not work correctly.",
+                index, uint32_t(texture.siz)));
+        }
+        if (t.siz != 0) {
+            addLoadWarning(CommandWarning::format(
+                "Load Operation #%u: RDP::loadTLUT called with incorrect tile descriptor #%u with siz %u. Loading "
+                "TLUTs that don't use 4-bit formats as their tile size might not work correctly.",
+                index, uint32_t(tile), uint32_t(t.siz)));
+        }
+    }
+    loadTLUTOperation(t, texture, true);
+    appendLoadOperation(LoadOperation::Type::TLUT, tile, uls, ult, lrs, lrt);
+}
+
+bool RDP::readRDRAMByte(uint64_t address, uint8_t& value) const {
+    if (!state->inRDRAM(address, 1)) return false;
+    value = *state->fromRDRAM(uint32_t(address ^ 3));
+    return true;
+}
+
+// One 64-bit source word into TMEM at tmemAddress, its halves swapped by
+// swap (0 or 4). A 32-bit RGBA word splits into red/green in the lower half
+// and blue/alpha at the same offset in the upper half.
+void RDP::writeTMEMWord(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32) {
+    uint8_t b[8];
+    bool valid[8];
+    for (uint32_t i = 0; i < 8; i++) valid[i] = readRDRAMByte(source + i, b[i]);
+    if (rgba32) {
+        static constexpr uint32_t kLow[4] = {0, 1, 4, 5}, kHigh[4] = {2, 3, 6, 7};
+        for (uint32_t i = 0; i < 4; i++) {
+            const uint32_t d = (swap ^ (tmemAddress + i)) & 0x7FF;
+            if (valid[kLow[i]]) TMEM[d] = b[kLow[i]];
+            if (valid[kHigh[i]]) TMEM[d | 0x800] = b[kHigh[i]];
+        }
+    } else {
+        for (uint32_t i = 0; i < 8; i++) {
+            if (valid[i]) TMEM[(swap ^ (tmemAddress + i)) & 0xFFF] = b[i];
+        }
+    }
+}
+
+// One 16-bit palette entry, repeated over a whole TMEM word (rgba32: over
+// four bytes of each half).
+void RDP::writeTMEMEntry(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32) {
+    uint8_t e[2];
+    bool valid[2];
+    for (uint32_t i = 0; i < 2; i++) valid[i] = readRDRAMByte(source + i, e[i]);
+    if (rgba32) {
+        for (uint32_t i = 0; i < 4; i++) {
+            const uint32_t d = (swap ^ (tmemAddress + i)) & 0x7FF;
+            if (valid[i & 1]) {
+                TMEM[d] = e[i & 1];
+                TMEM[d | 0x800] = e[i & 1];
+            }
+        }
+    } else {
+        for (uint32_t i = 0; i < 8; i++) {
+            if (valid[i & 1]) TMEM[(swap ^ (tmemAddress + i)) & 0xFFF] = e[i & 1];
+        }
+    }
+}
+
+namespace {
+
+// The rows of a load that still fit in TMEM: when a load is taller than the
+// memory, the first rows are overwritten by the last ones anyway.
+struct RowSkip {
+    uint32_t skipped = 0;
+    uint32_t rows = 0;
+};
+
+RowSkip skipRows(uint32_t rows, uint32_t rowStep, uint32_t rowBytes, uint32_t space) {
+    RowSkip result{0, rows};
+    if (rowStep == 0 || rowStep < rowBytes) return result;
+    const uint32_t fit = (rowStep + space - 1) / rowStep;
+    if (rows > fit) {
+        result.skipped = rows - fit;
+        result.rows = fit;
+    }
+    return result;
+}
+
+}  // namespace
+
+// While interpreting, a load only tells the framebuffer tracking which TMEM
+// words it replaces and where they came from.
+void RDP::loadBookkeeping(const LoadTile& tile, uint64_t start, uint64_t end, uint32_t tmemBytes, uint32_t lineWidth,
+                          uint32_t height, bool makeTile) {
+    const bool rgba32 = isRGBA32(tile);
+    const uint32_t size = tmemBytes >> 3, mask = rgba32 ? 255 : 511;
+    checkImageOverlap(uint32_t(start), uint32_t(end));
+    state->framebufferManager.discardRegionsTMEM(tile.tmem, size, mask);
+    checkFramebufferOverlap(tile.tmem, size, mask, uint32_t(start), uint32_t(end), lineWidth, height, rgba32, makeTile);
+}
+
+// Rows of `units` source words (or palette entries) into TMEM from the
+// tile's address, rowStep bytes apart, odd rows swapped.
+void RDP::copyRowsToTMEM(const LoadTile& tile, uint64_t source, uint64_t sourceRowBytes, uint32_t rows, uint32_t units,
+                         uint32_t rowStep, bool paletteEntries) {
+    const bool rgba32 = isRGBA32(tile);
+    const uint32_t space = rgba32 ? 2048 : 4096, mask = space - 1, unitStep = rgba32 ? 4 : 8;
+    const uint32_t unitSourceBytes = paletteEntries ? 2 : 8;
+    uint32_t D = (uint32_t(tile.tmem) * 8) & mask, x = 0;
+    const RowSkip skip = skipRows(rows, rowStep, unitStep * units, space);
+    if (skip.skipped > 0) {
+        D = (D + skip.skipped * rowStep) & mask;
+        x = (skip.skipped & 1) ? 4 : 0;
+        source += skip.skipped * sourceRowBytes;
+        rows = skip.rows;
+    }
+    for (uint32_t row = 0; row < rows; row++) {
+        uint32_t d = D;
+        uint64_t s = source;
+        for (uint32_t unit = 0; unit < units; unit++) {
+            if (paletteEntries) {
+                writeTMEMEntry(s, d, x, rgba32);
+            } else {
+                writeTMEMWord(s, d, x, rgba32);
+            }
+            d = (d + unitStep) & mask;
+            s += unitSourceBytes;
+        }
+        x ^= 4;
+        D = (D + rowStep) & mask;
+        source += sourceRowBytes;
+    }
+}
+
+void RDP::loadTileOperation(const LoadTile& tile, const LoadTexture& image, bool bookkeeping) {
+    const LoadRectangle r(tile.uls, tile.ult, tile.lrs, tile.lrt, image);
+    if (r.empty()) return;
+    const bool rgba32 = isRGBA32(tile);
+    const uint64_t R = r.rowBytes, S = r.start;
+    const uint32_t L = uint32_t(tile.line) * 8;
+    const uint32_t W = ((r.s1 - r.s0) >> texelShift(tile.siz)) + 1;
+    const uint32_t rows = r.u1 - r.u0 + 1;
+
+    if (bookkeeping) {
+        loadBookkeeping(tile, S, S + (rows - 1) * R + 8ull * W, (rgba32 ? 4 * W : 8 * W) + L * (rows - 1),
+                        uint32_t(tile.line) << (texelShift(tile.siz) + (rgba32 ? 1 : 0)), rows, true);
+        return;
+    }
+    copyRowsToTMEM(tile, S, R, rows, W, L, false);
+}
+
+void RDP::loadBlockOperation(const LoadTile& tile, const LoadTexture& image, bool bookkeeping) {
+    if (tile.lrs < tile.uls) return;
+    const bool rgba32 = isRGBA32(tile);
+    const uint64_t R = imageRowBytes(image.width, image.siz);
+    const uint32_t L = uint32_t(tile.line) * 8;
+    const uint32_t W = ((uint32_t(tile.lrs) - tile.uls) >> texelShift(tile.siz)) + 1;
+    const uint32_t dxt = tile.lrt;
+    uint64_t S = uint64_t(image.address) + tile.ult * R + ((uint64_t(tile.uls) << image.siz) >> 1);
+
+    if (bookkeeping) {
+        loadBookkeeping(tile, S, S + 8ull * W, rgba32 ? 4 * W : 8 * W, 0, 0, true);
+        return;
+    }
+
+    const uint32_t mask = rgba32 ? 0x7FF : 0xFFF, wordStep = rgba32 ? 4 : 8;
+    uint32_t D = (uint32_t(tile.tmem) * 8) & mask, x = 0, counter = 0;
+    for (uint32_t word = 0; word < W; word++) {
+        counter += dxt;
+        writeTMEMWord(S, D, x, rgba32);
+        // Each time the line counter passes a whole line, the next words
+        // belong to the following (odd or even) row.
+        bool advanced = false;
+        while (counter > 0x7FF) {
+            D = (D + L) & mask;
+            x ^= 4;
+            counter -= 0x800;
+            advanced = true;
+        }
+        if (advanced) counter &= 0x7FF;
+        D = (D + wordStep) & mask;
+        S += 8;
+    }
+}
+
+void RDP::loadTLUTOperation(const LoadTile& tile, const LoadTexture& image, bool bookkeeping) {
+    const LoadRectangle r(tile.uls, tile.ult, tile.lrs, tile.lrt, image);
+    if (r.empty()) return;
+    const bool rgba32 = isRGBA32(tile);
+    const uint64_t R = r.rowBytes, S = r.start;
+    const uint32_t N = r.s1 - r.s0 + 1;
+    const uint32_t P = uint32_t(tile.line) * 32;
+    const uint32_t rows = r.u1 - r.u0 + 1;
+
+    if (bookkeeping) {
+        loadBookkeeping(tile, S, S + 8ull * N + (rows - 1) * R, (rgba32 ? N : 2 * N) + (rows - 1) * P, 0, 0, false);
+        return;
+    }
+    copyRowsToTMEM(tile, S, R, rows, N, P, true);
+}
+
+bool RDP::loadTileCopyCheck(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
+    if (lrs < uls || lrt < ult || !state->emulatorConfig().copyWithGPU) return false;
+    const LoadTile& t = tiles[tile & 7];
+    const bool rgba32 = isRGBA32(t);
+    const LoadRectangle r(uls, ult, lrs, lrt, texture);
+    const uint64_t S = r.start, E = S + r.tileBytes(t.siz);
+    checkImageOverlap(uint32_t(S), uint32_t(E));
+    const Framebuffer* framebuffer = state->framebufferManager.findMostRecentContaining(uint32_t(S), uint32_t(E));
+    if (framebuffer == nullptr) return false;
+    FramebufferTile scratch;
+    return state->framebufferManager.makeFramebufferTile(framebuffer, uint32_t(S), uint32_t(E),
+                                                         uint32_t(t.line) << (texelShift(t.siz) + (rgba32 ? 1 : 0)),
+                                                         r.u1 - r.u0 + 1, scratch, rgba32);
+}
+
+bool RDP::loadTileReplacementCheck(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt,
+                                   uint8_t imageSiz, uint8_t imageFmt, uint16_t imageLoad, uint16_t imagePalette,
+                                   uint64_t& hash) {
+    if (lrs < uls || lrt < ult) return false;
+    const LoadRectangle r(uls, ult, lrs, lrt, texture);
+    const uint64_t S = r.start, length = r.tileBytes(tiles[tile & 7].siz);
+    // An image that runs past the end of RDRAM cannot have been dumped as a
+    // replacement either.
+    if (!state->inRDRAM(S, length)) return false;
+
+    XXH3_state_t* hashState = XXH3_createState();
+    XXH3_64bits_reset(hashState);
+    XXH3_64bits_update(hashState, state->fromRDRAM(uint32_t(S)), size_t(length));
+    const uint8_t trailer[6] = {imageSiz,
+                                imageFmt,
+                                uint8_t(imageLoad & 0xFF),
+                                uint8_t(imageLoad >> 8),
+                                uint8_t(imagePalette & 0xFF),
+                                uint8_t(imagePalette >> 8)};
+    XXH3_64bits_update(hashState, trailer, sizeof(trailer));
+    hash = XXH3_64bits_digest(hashState);
+    XXH3_freeState(hashState);
+    return state->ext.textureCache != nullptr && state->ext.textureCache->hasReplacement(hash);
+}
+
+// Drawing.
+
+void RDP::setTextureSettings(uint8_t tile, uint8_t levels) {
+    DrawCall& call = state->drawCall;
+    if (call.textureOn == 1 && call.textureTile == tile && call.textureLevels == levels) return;
+    call.textureOn = 1;
+    call.textureTile = tile;
+    call.textureLevels = levels;
+    state->updateDrawStatusAttribute(DrawAttribute::Texture);
+}
+
+// The scissor and drawn areas of a rectangle or quad on the current pair.
+void RDP::accountDrawnRect(const FixedRect& rect) {
+    const FixedRect& scissor = scissorRect();
+    if (scissor.isNull()) return;
+    FramebufferPair& pair = state->currentWorkload().currentFramebufferPair();
+    pair.scissorRect.merge(scissor);
+    const FixedRect drawn = scissor.intersection(rect);
+    if (drawn.isNull()) return;
+    pair.drawColorRect.merge(drawn);
+    if (otherMode.L & kDepthUpdateBit) pair.drawDepthRect.merge(drawn);
+}
+
+void RDP::captureRectDrawCall(const FixedRect& rect, int16_t dsdx, int16_t dtdy, uint16_t leftOrigin,
+                              uint16_t rightOrigin) {
+    const bool changed = state->checkDrawState();
+    DrawCall& call = state->drawCall;
+    call.rect = rect;
+    call.rectDsdx = dsdx;
+    call.rectDtdy = dtdy;
+    call.rectLeftOrigin = leftOrigin;
+    call.rectRightOrigin = rightOrigin;
+    call.rectAspect = rectAspect;
+    call.firstWord = 0;
+    if (changed) state->loadDrawState();
+}
+
+void RDP::drawTris(uint32_t count, const float* positions, const float* texcoords, const float* colors, uint8_t tile,
+                   uint8_t levels) {
+    setTextureSettings(tile, uint8_t(levels + 1));
+    checkFramebufferPair();
+    {
+        FramebufferPair& pair = state->currentWorkload().currentFramebufferPair();
+        if (!pair.inProjection(0, Projection::Triangle)) {
+            state->flush();
+            state->currentWorkload().currentFramebufferPair().changeProjection(0, Projection::Triangle);
+        }
+    }
+    const bool changed = state->checkDrawState();
+    state->drawCall.firstWord = 0;
+    if (changed) state->loadDrawState();
+
+    DrawData& drawData = state->currentWorkload().drawData;
+    drawData.rdpPositions.insert(drawData.rdpPositions.end(), positions, positions + 12 * count);
+    drawData.rdpTexcoords.insert(drawData.rdpTexcoords.end(), texcoords, texcoords + 6 * count);
+    drawData.rdpColors.insert(drawData.rdpColors.end(), colors, colors + 12 * count);
+    state->drawCall.triangleCount += count;
+
+    const FixedRect& scissor = scissorRect();
+    if (scissor.isNull() || count == 0) return;
+    FramebufferPair& pair = state->currentWorkload().currentFramebufferPair();
+    pair.scissorRect.merge(scissor);
+    FixedRect bounds;
+    for (uint32_t v = 0; v < 3 * count; v++) {
+        const float x = positions[4 * v], y = positions[4 * v + 1];
+        bounds.ulx = std::min(bounds.ulx, truncSaturated(4.0f * x));
+        bounds.uly = std::min(bounds.uly, truncSaturated(4.0f * y));
+        bounds.lrx = std::max(bounds.lrx, truncSaturated(4.0f * ceilBounded(x)));
+        bounds.lry = std::max(bounds.lry, truncSaturated(4.0f * ceilBounded(y)));
+    }
+    const FixedRect drawn = bounds.intersection(scissor);
+    if (drawn.isNull()) return;
+    pair.drawColorRect.merge(drawn);
+    if (otherMode.L & kDepthUpdateBit) pair.drawDepthRect.merge(drawn);
+}
+
+void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx,
+                   int16_t dtdy, bool flip) {
+    drawRect(ulx, uly, lrx, lry, s, t, dsdx, dtdy, flip, rectAlign);
+}
+
+void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s, int16_t t, int16_t dsdx,
+                   int16_t dtdy, bool flip, const ExtendedAlignment& alignment) {
+    if (otherMode.H & kCopyOrFillBit) {
+        ulx &= ~3;
+        uly &= ~3;
+    }
+    ulx += alignment.ulxOffset;
+    uly += alignment.ulyOffset;
+    lrx += alignment.lrxOffset;
+    lry += alignment.lryOffset;
+
+    const FixedRect scissor = scissorRect();
+    if (!scissor.isNull() && state->enhancementConfig().fixRectLR) {
+        // Rectangles that stop a pixel short of the scissor edge leave a seam
+        // once upscaled: snap them onto it.
+        if (std::abs(scissor.lrx - lrx) <= 4 && scissor.lrx > ulx) lrx = scissor.lrx;
+        if (std::abs(scissor.lry - lry) <= 4 && scissor.lry > uly) lry = scissor.lry;
+    }
+    lrx = movedFromOrigin(lrx, alignment.rightOrigin);
+    ulx = movedFromOrigin(ulx, alignment.leftOrigin);
+
+    const FixedRect rect(ulx, uly, lrx, lry);
+    if (rect.isEmpty()) return;
+
+    checkFramebufferPair();
+    state->flush();
+    {
+        FramebufferPair& pair = state->currentWorkload().currentFramebufferPair();
+        if (!pair.inProjection(0, Projection::Rectangle)) pair.changeProjection(0, Projection::Rectangle);
+    }
+    accountDrawnRect(rect);
+    captureRectDrawCall(rect, dsdx, dtdy, alignment.leftOrigin, alignment.rightOrigin);
+
+    // Two triangles over the unit square; the call's rectangle places them.
+    static constexpr float kPositions[24] = {-1, 1, 0, 1, 1, 1, 0, 1, -1, -1, 0, 1,
+                                             1, -1, 0, 1, 1, 1, 0, 1, -1, -1, 0, 1};
+    DrawData& drawData = state->currentWorkload().drawData;
+    drawData.rdpPositions.insert(drawData.rdpPositions.end(), std::begin(kPositions), std::end(kPositions));
+    drawData.rdpColors.insert(drawData.rdpColors.end(), 24, 0.0f);
+
+    const int32_t w = int32_t(rect.width(true, true)), h = int32_t(rect.height(true, true));
+    const int32_t a = flip ? h : w, b = flip ? w : h;
+    const int32_t sEnd = (int32_t(s) * 128 + int32_t(dsdx) * 4 * a) >> 7;
+    const int32_t tEnd = (int32_t(t) * 128 + int32_t(dtdy) * 4 * b) >> 7;
+    // A rectangle starting on a half pixel samples its first row one step later.
+    const float o = (rect.uly & 3) ? float(dtdy >> 5) / 32.0f : 0.0f;
+    const float s0 = float(s) / 32.0f, t0 = float(t) / 32.0f + o;
+    const float s1 = float(sEnd) / 32.0f, t1 = float(tEnd) / 32.0f + o;
+    const float straight[12] = {s0, t0, s1, t0, s0, t1, s1, t1, s1, t0, s0, t1};
+    const float flipped[12] = {s0, t0, s0, t1, s1, t0, s1, t1, s0, t1, s1, t0};
+    const float* texcoords = flip ? flipped : straight;
+    drawData.rdpTexcoords.insert(drawData.rdpTexcoords.end(), texcoords, texcoords + 12);
+    state->drawCall.triangleCount += 2;
+
+    if (scissor.isNull() || scissor.fullyInside(rect)) {
+        updateCallTexcoords(s0, t0);
+        updateCallTexcoords(s1, t1);
+        return;
+    }
+    const FixedRect visible = scissor.intersection(rect);
+    if (visible.isNull()) return;
+    const int32_t dl = int32_t(visible.left(true)) - int32_t(rect.left(true));
+    const int32_t dt = int32_t(visible.top(true)) - int32_t(rect.top(true));
+    const int32_t dr = int32_t(visible.right(true)) - int32_t(rect.left(true));
+    const int32_t db = int32_t(visible.bottom(true)) - int32_t(rect.top(true));
+    const auto corner = [&](int32_t ds, int32_t dtt) {
+        const int32_t cs = (int32_t(s) * 128 + int32_t(dsdx) * 4 * ds) >> 7;
+        const int32_t ct = (int32_t(t) * 128 + int32_t(dtdy) * 4 * dtt) >> 7;
+        updateCallTexcoords(float(cs) / 32.0f, float(ct) / 32.0f + o);
+    };
+    if (flip) {
+        corner(dt, dl);
+        corner(db, dr);
+    } else {
+        corner(dl, dt);
+        corner(dr, db);
+    }
+}
+
+void RDP::fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry) {
+    fillRect(ulx, uly, lrx, lry, rectAlign);
+}
+
+void RDP::fillRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, const ExtendedAlignment& alignment) {
+    if (lrx < ulx || lry < uly) return;
+    // Copy and fill cycles include the lower-right pixel.
+    if (otherMode.H & kCopyOrFillBit) {
+        lrx |= 3;
+        lry |= 3;
+    }
+    drawRect(ulx, uly, lrx, lry, 0, 0, 0, 0, false, alignment);
+}
+
+void RDP::drawTexRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
+                      int16_t dsdx, int16_t dtdy, bool flip) {
+    drawTexRect(ulx, uly, lrx, lry, tile, s, t, dsdx, dtdy, flip, rectAlign);
+}
+
+void RDP::drawTexRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, uint8_t tile, int16_t s, int16_t t,
+                      int16_t dsdx, int16_t dtdy, bool flip, const ExtendedAlignment& alignment) {
+    setTextureSettings(tile, 1);
+    // Copy cycles include the lower-right pixel and step four texels at once.
+    if (((otherMode.H >> kCycleTypeShift) & 3) == kCopyCycleType) {
+        lrx |= 3;
+        lry |= 3;
+        dsdx = int16_t(dsdx >> 2);
+    }
+    drawRect(ulx, uly, lrx, lry, s, t, dsdx, dtdy, flip, alignment);
+}
+
+void RDP::drawTexQuad(const int32_t xs[4], const int32_t ys[4], const float ss[4], const float ts[4], uint8_t tile) {
+    setTextureSettings(tile, 1);
+    // Bounds on whole pixels; an axis without extent is degenerate.
+    const auto bounds = [](const int32_t v[4], int32_t& lo, int32_t& hi) {
+        lo = std::min({v[0], v[1], v[2], v[3]});
+        hi = std::max({v[0], v[1], v[2], v[3]});
+        if (lo == hi) return false;
+        lo &= ~3;
+        hi = (hi + 3) & ~3;
+        return lo != hi;
+    };
+    int32_t minX, maxX, minY, maxY;
+    const bool validX = bounds(xs, minX, maxX);
+    const bool validY = bounds(ys, minY, maxY);
+    const FixedRect rect(movedFromOrigin(minX, rectAlign.leftOrigin), minY, movedFromOrigin(maxX, rectAlign.rightOrigin),
+                         maxY);
+    if (!validX || !validY || rect.isEmpty()) return;
+
+    checkFramebufferPair();
+    state->flush();
+    {
+        FramebufferPair& pair = state->currentWorkload().currentFramebufferPair();
+        if (!pair.inProjection(0, Projection::Rectangle)) pair.changeProjection(0, Projection::Rectangle);
+    }
+    accountDrawnRect(rect);
+    captureRectDrawCall(rect, 0x400, 0x400, rectAlign.leftOrigin, rectAlign.rightOrigin);
+
+    DrawData& drawData = state->currentWorkload().drawData;
+    static constexpr uint32_t kCorners[6] = {0, 1, 2, 3, 1, 2};
+    const float width = float(maxX - minX), height = float(maxY - minY);
+    for (uint32_t corner : kCorners) {
+        const float x = float(xs[corner] - minX) * 2.0f / width - 1.0f;
+        const float y = 1.0f - float(ys[corner] - minY) * 2.0f / height;
+        drawData.rdpPositions.insert(drawData.rdpPositions.end(), {x, y, 0.0f, 1.0f});
+        drawData.rdpTexcoords.insert(drawData.rdpTexcoords.end(), {ss[corner], ts[corner]});
+        drawData.rdpColors.insert(drawData.rdpColors.end(), 4, 0.0f);
+    }
+    state->drawCall.triangleCount += 2;
+    for (uint32_t corner = 0; corner < 4; corner++) updateCallTexcoords(ss[corner], ts[corner]);
+}
+
+void RDP::updateCallTexcoords(float s, float t) {
+    const DrawCall& call = state->drawCall;
+    if (call.tileCount == 0) return;
+    std::vector<DrawCallTile>& callTiles = state->currentWorkload().drawData.callTiles;
+    const uint32_t end = std::min<uint64_t>(uint64_t(call.tileIndex) + call.tileCount, callTiles.size());
+    const int32_t lowS = truncSaturated(s), lowT = truncSaturated(t);
+    const int32_t highS = truncSaturated(ceilBounded(s)), highT = truncSaturated(ceilBounded(t));
+    for (uint32_t i = call.tileIndex; i < end; i++) {
+        DrawCallTile& tile = callTiles[i];
+        tile.minTexcoord[0] = std::min(tile.minTexcoord[0], lowS);
+        tile.minTexcoord[1] = std::min(tile.minTexcoord[1], lowT);
+        tile.maxTexcoord[0] = std::max(tile.maxTexcoord[0], highS);
+        tile.maxTexcoord[1] = std::max(tile.maxTexcoord[1], highT);
+    }
+}
+
+void RDP::checkFramebufferOverlap(uint32_t tmemStart, uint32_t tmemSize, uint32_t tmemMask, uint32_t start,
+                                  uint32_t end, uint32_t lineWidth, uint32_t height, bool rgba32, bool makeTile) {
+    FramebufferManager& manager = state->framebufferManager;
+    Framebuffer* framebuffer = manager.findMostRecentContaining(start, end);
+    if (framebuffer == nullptr || !state->emulatorConfig().copyWithGPU) return;
+
+    const uint32_t size = std::min(tmemSize, 512u);
+    const uint64_t framebufferEnd =
+        uint64_t(framebuffer->addressStart) +
+        uint64_t(imageRowBytes(framebuffer->width, framebuffer->siz)) * framebuffer->maxHeight;
+    const bool overlap = start < framebufferEnd && framebuffer->addressStart < end;
+    FramebufferTile tile;
+    if (!makeTile || !manager.makeFramebufferTile(framebuffer, start, end, lineWidth, height, tile, rgba32)) {
+        manager.insertRegionsTMEM(framebuffer->addressStart, tmemStart, size, tmemMask, rgba32, overlap, nullptr);
+        return;
+    }
+
+    regionIterators.clear();
+    manager.insertRegionsTMEM(framebuffer->addressStart, tmemStart, size, tmemMask, rgba32, overlap,
+                              &regionIterators);
+    // Copies made for an older frame or an older write are stale.
+    if (framebuffer->tileCopiesUsedTimestamp != manager.usedTimestamp ||
+        framebuffer->tileCopiesWriteTimestamp != framebuffer->lastWriteTimestamp) {
+        framebuffer->tileCopiesByHash.clear();
+        framebuffer->tileCopiesUsedTimestamp = manager.usedTimestamp;
+        framebuffer->tileCopiesWriteTimestamp = framebuffer->lastWriteTimestamp;
+    }
+    const uint64_t hash = FramebufferTile::hash(tile);
+    auto found = framebuffer->tileCopiesByHash.find(hash);
+    uint64_t id;
+    if (found == framebuffer->tileCopiesByHash.end()) {
+        id = manager.findTileCopyId(tile.right - tile.left, tile.bottom - tile.top);
+        manager.operations.push_back(manager.makeTileCopyTMEM(id, tile));
+        framebuffer->tileCopiesByHash[hash] = id;
+    } else {
+        id = found->second;
+    }
+    for (FramebufferManager::RegionIterator region : regionIterators) {
+        region->tile = tile;
+        region->tileCopyId = id;
+    }
+}
 
 }  // namespace Orva

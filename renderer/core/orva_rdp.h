@@ -7,6 +7,7 @@
 
 #include <hlslpp/hlslpp.h>
 
+#include "orva_command_warning.h"
 #include "orva_display_list.h"
 #include "orva_framebuffer_manager.h"
 #include "orva_math.h"
@@ -187,6 +188,24 @@ struct RDP {
     void updateCallTexcoords(float s, float t);
     void checkFramebufferOverlap(uint32_t tmemStart, uint32_t tmemSize, uint32_t tmemMask, uint32_t start,
                                  uint32_t end, uint32_t lineWidth, uint32_t height, bool rgba32, bool makeTile);
+
+private:
+    // Shared steps of the draws and loads.
+    void setTextureSettings(uint8_t tile, uint8_t levels);
+    void accountDrawnRect(const FixedRect& rect);
+    void captureRectDrawCall(const FixedRect& rect, int16_t dsdx, int16_t dtdy, uint16_t leftOrigin,
+                             uint16_t rightOrigin);
+    void appendLoadOperation(LoadOperation::Type type, uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs,
+                             uint16_t lrt);
+    void addLoadWarning(const CommandWarning& warning);
+    void warnPixelSizeMismatch(const char* command, uint8_t tile);
+    bool readRDRAMByte(uint64_t address, uint8_t& value) const;
+    void writeTMEMWord(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32);
+    void writeTMEMEntry(uint64_t source, uint32_t tmemAddress, uint32_t swap, bool rgba32);
+    void copyRowsToTMEM(const LoadTile& tile, uint64_t source, uint64_t sourceRowBytes, uint32_t rows, uint32_t units,
+                        uint32_t tmemRowBytes, bool paletteEntries);
+    void loadBookkeeping(const LoadTile& tile, uint64_t start, uint64_t end, uint32_t tmemBytes, uint32_t lineWidth,
+                         uint32_t height, bool makeTile);
 };
 
 }  // namespace Orva

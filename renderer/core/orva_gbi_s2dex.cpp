@@ -214,15 +214,12 @@ void GBI_S2DEX::emitObjQuad(State* state, const uObjSprite& sprite, int32_t x0, 
     const float tStep = (t1 - t0) / height;
     const int16_t dsdx = int16_t(std::lround(sStep * 1024.0f * (copy ? 4.0f : 1.0f)));
     const int16_t dtdy = int16_t(std::lround(tStep * 1024.0f));
-    // Point sampling reads at each pixel's top-left corner: a mirrored axis
-    // starts one pixel's step in, so the first pixel reads the last texel.
-    float sStart = sStep < 0.0f ? s0 + sStep : s0;
-    float tStart = tStep < 0.0f ? t0 + tStep : t0;
-    // The rasteriser starts a rectangle on its first whole row: a top edge
-    // with a fraction advances t to that row.
-    if ((y0 & 3) != 0) tStart += tStep * float(4 - (y0 & 3)) / 4.0f;
-    const int16_t s = int16_t(std::lround(sStart * 32.0f));
-    const int16_t t = int16_t(std::lround(tStart * 32.0f));
+    // The texture coordinates map the image's edges onto the rectangle's.
+    // The rectangle code adds one row's worth of t under a top edge with a
+    // fraction; the sprite is anchored to its exact edge, so that row is
+    // taken back here.
+    const int16_t s = int16_t(std::lround(s0 * 32.0f));
+    const int16_t t = int16_t(std::lround(t0 * 32.0f) - ((y0 & 3) != 0 ? (dtdy >> 5) : 0));
     setupObjTile(state, sprite);
     state->rdp->drawTexRect(x0, y0, lrx, lry, 0, s, t, dsdx, dtdy, flip);
 }

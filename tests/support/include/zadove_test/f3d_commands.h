@@ -10,6 +10,43 @@
 
 namespace zadove::test {
 
+// A vertex (16 bytes) as the console's Vtx holds it.
+struct VtxRecord {
+    int16_t x = 0, y = 0, z = 0;
+    int16_t s = 0, t = 0;  // S10.5
+    uint8_t r = 0, g = 0, b = 0, a = 0xFF;
+};
+
+inline void writeVtx(ConsoleImage& rdram, uint32_t address, const VtxRecord& v) {
+    rdram.write16(address + 0, uint16_t(v.x));
+    rdram.write16(address + 2, uint16_t(v.y));
+    rdram.write16(address + 4, uint16_t(v.z));
+    rdram.write16(address + 6, 0);
+    rdram.write16(address + 8, uint16_t(v.s));
+    rdram.write16(address + 10, uint16_t(v.t));
+    rdram.write8(address + 12, v.r);
+    rdram.write8(address + 13, v.g);
+    rdram.write8(address + 14, v.b);
+    rdram.write8(address + 15, v.a);
+}
+
+// A matrix (64 bytes) in the console's fixed-point Mtx layout: the integer
+// halves of the 16 elements row by row, then their fraction halves.
+inline void writeMtx(ConsoleImage& rdram, uint32_t address, const float (&m)[4][4]) {
+    for (uint32_t r = 0; r < 4; r++) {
+        for (uint32_t c = 0; c < 4; c++) {
+            const int32_t fixed = int32_t(m[r][c] * 65536.0f);
+            rdram.write16(address + (r * 4 + c) * 2, uint16_t(uint32_t(fixed) >> 16));
+            rdram.write16(address + 32 + (r * 4 + c) * 2, uint16_t(uint32_t(fixed) & 0xFFFF));
+        }
+    }
+}
+
+inline void writeIdentityMtx(ConsoleImage& rdram, uint32_t address) {
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    writeMtx(rdram, address, identity);
+}
+
 namespace f3d {
 
 inline uint32_t gSPMatrix(DisplayListBuilder& b, uint32_t address, uint32_t params) {

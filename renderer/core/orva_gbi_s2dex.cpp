@@ -550,8 +550,19 @@ void GBI_S2DEX::drawBg1Cyc(State* state, const uObjScaleBg_t& bg) {
         const int32_t lry = int32_t(std::min<int64_t>(stop, bottom));
         bg1CycTMEMLoad(state, row % imageRows, rowsPerStrip, imageRows, line, lrs);
         rdp.setTileSize(0, 0, 0, lrs, uint16_t((rowsPerStrip - 1) * 4));
-        rdp.drawTexRect(bg.frameX, y, lrx, lry, 0, int16_t(bg.imageX), int16_t(t - (int64_t(row) << 5)), dsdx, dtdy,
-                        false);
+        const int16_t stripT = int16_t(t - (int64_t(row) << 5));
+        // Across, the image wraps too: where s passes the image's right edge
+        // the strip goes on in a second rectangle from s 0.
+        const int64_t imageS = int64_t(imagePixels) << 5;
+        const int64_t s = int64_t(bg.imageX) % imageS;
+        const int64_t wrapX = bg.frameX + (((imageS - s) << 7) + bg.scaleW - 1) / bg.scaleW;
+        if (wrapX >= lrx) {
+            rdp.drawTexRect(bg.frameX, y, lrx, lry, 0, int16_t(s), stripT, dsdx, dtdy, false);
+        } else {
+            rdp.drawTexRect(bg.frameX, y, int32_t(wrapX), lry, 0, int16_t(s), stripT, dsdx, dtdy, false);
+            const int64_t rest = s + (((wrapX - bg.frameX) * bg.scaleW) >> 7) - imageS;
+            rdp.drawTexRect(int32_t(wrapX), y, lrx, lry, 0, int16_t(rest), stripT, dsdx, dtdy, false);
+        }
         y = lry;
     }
     state->endSpriteCommand();

@@ -166,11 +166,12 @@ GBI_S2DEX::ObjMatrix GBI_S2DEX::decodeMatrix(const uint8_t* bytes) {
     return m;
 }
 
-// Bilinear filtering blends each texel with its right and lower neighbours,
-// so at the image's far edge it reads outside the image. With the bilerp
-// mode on, the microcode starts half a texel in and draws the image smaller
-// by the shrink option's texels; the widen option gives one texel back.
-// Without bilerp nothing is corrected.
+// Bilinear filtering blends each texel with its neighbours, so at the
+// image's edges it reads outside the image. With the bilerp mode on, the
+// shrink options draw the sprite smaller by one or two texels and start half
+// of that in, which keeps the filter between the outermost texel centres;
+// the widen option gives one texel of size back. Without bilerp nothing is
+// corrected.
 GBI_S2DEX::ObjCorrector GBI_S2DEX::objCorrector(uint32_t renderMode) {
     static constexpr int32_t kShrinkTexels[4] = {0, 1, 2, 2};
     static constexpr int32_t kWidenTexels[2] = {0, 1};
@@ -178,7 +179,7 @@ GBI_S2DEX::ObjCorrector GBI_S2DEX::objCorrector(uint32_t renderMode) {
     if ((renderMode & kRenderModeBilerp) == 0) return c;
     const uint32_t shrink = ((renderMode & kRenderModeShrink1) ? 1 : 0) | ((renderMode & kRenderModeShrink2) ? 2 : 0);
     const uint32_t widen = (renderMode & kRenderModeWiden) ? 1 : 0;
-    c.texelOffset = 16;
+    c.texelOffset = 16 * kShrinkTexels[shrink];
     c.sizeAdjust = 32 * (kWidenTexels[widen] - kShrinkTexels[shrink]);
     return c;
 }

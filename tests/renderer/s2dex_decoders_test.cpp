@@ -105,8 +105,8 @@ TEST(S2DEXRecords, CorrectorOnlyActsWithBilerp) {
         int32_t texelOffset;
         int32_t sizeAdjust;
     };
-    for (const Case& c : {Case{0x00, 0, 0}, Case{0x70, 0, 0}, Case{0x08, 16, 0}, Case{0x18, 16, -32},
-                          Case{0x28, 16, -64}, Case{0x38, 16, -64}, Case{0x48, 16, 32}, Case{0x58, 16, 0}}) {
+    for (const Case& c : {Case{0x00, 0, 0}, Case{0x70, 0, 0}, Case{0x08, 0, 0}, Case{0x18, 16, -32},
+                          Case{0x28, 32, -64}, Case{0x38, 32, -64}, Case{0x48, 0, 32}, Case{0x58, 16, 0}}) {
         const GBI_S2DEX::ObjCorrector corrector = GBI_S2DEX::objCorrector(c.mode);
         EXPECT_EQ(corrector.texelOffset, c.texelOffset) << std::hex << c.mode;
         EXPECT_EQ(corrector.sizeAdjust, c.sizeAdjust) << std::hex << c.mode;

@@ -231,47 +231,59 @@ struct SpriteTexels {
     float s0, s1, t0, t1;
 };
 
-// The texel range of a sprite after the corrector, mirrored by its flags.
-SpriteTexels spriteTexels(const GBI_S2DEX::uObjSprite& sprite, const GBI_S2DEX::ObjCorrector& c,
-                          int32_t imageW, int32_t imageH) {
-    SpriteTexels r;
-    r.s0 = float(c.texelOffset) / 32.0f;
-    r.t0 = r.s0;
-    r.s1 = r.s0 + float(imageW) / 32.0f;
-    r.t1 = r.t0 + float(imageH) / 32.0f;
-    if (sprite.imageFlags & 0x01) std::swap(r.s0, r.s1);
-    if (sprite.imageFlags & 0x10) std::swap(r.t0, r.t1);
-    return r;
+// A sprite record in object space: its corners in 10.2 and the texel range
+// it shows, after the corrector and mirrored by its flags.
+struct ObjectPlacement {
+    GBI_S2DEX::uObjSprite sprite;
+    GBI_S2DEX::ObjMatrix matrix;
+    int64_t x0, x1, y0, y1;
+    SpriteTexels texels;
+};
+
+// False when a scale of 0 leaves the sprite without a size: such a sprite is
+// not drawn.
+bool placeObject(const State* state, ObjectPlacement& p) {
+    p.sprite = GBI_S2DEX::decodeSprite(state->rsp->objSprite);
+    if (p.sprite.scaleW == 0 || p.sprite.scaleH == 0) return false;
+    p.matrix = GBI_S2DEX::decodeMatrix(state->rsp->objMatrix);
+    const GBI_S2DEX::ObjCorrector c = GBI_S2DEX::objCorrector(state->rsp->objRenderMode);
+    const int32_t imageW = std::max(0, int32_t(p.sprite.imageW) + c.sizeAdjust);
+    const int32_t imageH = std::max(0, int32_t(p.sprite.imageH) + c.sizeAdjust);
+    // The image (10.5) divided by the scale gives the size in 10.2.
+    p.x0 = p.sprite.objX;
+    p.y0 = p.sprite.objY;
+    p.x1 = p.x0 + ((imageW * scaleReciprocal(p.sprite.scaleW)) >> 24);
+    p.y1 = p.y0 + ((imageH * scaleReciprocal(p.sprite.scaleH)) >> 24);
+    SpriteTexels& t = p.texels;
+    t.s0 = t.t0 = float(c.texelOffset) / 32.0f;
+    t.s1 = t.s0 + float(imageW) / 32.0f;
+    t.t1 = t.t0 + float(imageH) / 32.0f;
+    if (p.sprite.imageFlags & 0x01) std::swap(t.s0, t.s1);
+    if (p.sprite.imageFlags & 0x10) std::swap(t.t0, t.t1);
+    return true;
 }
 
 }  // namespace
 
 void GBI_S2DEX::doObjSprite(State* state) {
-    const uObjSprite sprite = decodeSprite(state->rsp->objSprite);
-    // A scale of 0 has no reciprocal: such a sprite is not drawn.
-    if (sprite.scaleW == 0 || sprite.scaleH == 0) return;
-    const ObjMatrix m = decodeMatrix(state->rsp->objMatrix);
-    const ObjCorrector c = objCorrector(state->rsp->objRenderMode);
-    const int32_t imageW = std::max(0, int32_t(sprite.imageW) + c.sizeAdjust);
-    const int32_t imageH = std::max(0, int32_t(sprite.imageH) + c.sizeAdjust);
-    // Object-space corners in 10.2: the image (10.5) divided by the scale.
-    const int64_t x0 = sprite.objX, y0 = sprite.objY;
-    const int64_t x1 = x0 + ((imageW * scaleReciprocal(sprite.scaleW)) >> 24);
-    const int64_t y1 = y0 + ((imageH * scaleReciprocal(sprite.scaleH)) >> 24);
-    const SpriteTexels tx = spriteTexels(sprite, c, imageW, imageH);
+    ObjectPlacement p;
+    if (!placeObject(state, p)) return;
+    const ObjMatrix& m = p.matrix;
+    const SpriteTexels& tx = p.texels;
     // The matrix maps object space to the screen: (x, y) × (A B; C D) + (X, Y).
     auto screenX = [&](int64_t x, int64_t y) { return int32_t(m.X + ((m.A * x + m.B * y) >> 16)); };
     auto screenY = [&](int64_t x, int64_t y) { return int32_t(m.Y + ((m.C * x + m.D * y) >> 16)); };
     if (m.B == 0 && m.C == 0) {
-        emitObjQuad(state, sprite, screenX(x0, 0), screenX(x1, 0), screenY(0, y0), screenY(0, y1), tx.s0, tx.s1, tx.t0,
-                    tx.t1, false);
+        emitObjQuad(state, p.sprite, screenX(p.x0, 0), screenX(p.x1, 0), screenY(0, p.y0), screenY(0, p.y1), tx.s0,
+                    tx.s1, tx.t0, tx.t1, false);
         return;
     }
+    // A turned sprite needs a diagonal as well: without one it is not drawn.
     if (m.A == 0 && m.D == 0) return;
     // Corners in the order the quad takes them: top left, top right, bottom
     // left, bottom right.
-    const int64_t cx[4] = {x0, x1, x0, x1};
-    const int64_t cy[4] = {y0, y0, y1, y1};
+    const int64_t cx[4] = {p.x0, p.x1, p.x0, p.x1};
+    const int64_t cy[4] = {p.y0, p.y0, p.y1, p.y1};
     int32_t xs[4], ys[4];
     float ss[4], ts[4];
     for (int i = 0; i < 4; i++) {
@@ -280,33 +292,27 @@ void GBI_S2DEX::doObjSprite(State* state) {
         ss[i] = (i & 1) ? tx.s1 : tx.s0;
         ts[i] = (i & 2) ? tx.t1 : tx.t0;
     }
-    setupObjTile(state, sprite);
+    setupObjTile(state, p.sprite);
     state->rdp->drawTexQuad(xs, ys, ss, ts, 0);
 }
 
 void GBI_S2DEX::doObjRectangleGeneric(State* state, bool withBaseScale) {
-    const uObjSprite sprite = decodeSprite(state->rsp->objSprite);
-    if (sprite.scaleW == 0 || sprite.scaleH == 0) return;
-    const ObjMatrix m = decodeMatrix(state->rsp->objMatrix);
-    if (withBaseScale && (m.baseScaleX == 0 || m.baseScaleY == 0)) return;
-    const ObjCorrector c = objCorrector(state->rsp->objRenderMode);
-    const int32_t imageW = std::max(0, int32_t(sprite.imageW) + c.sizeAdjust);
-    const int32_t imageH = std::max(0, int32_t(sprite.imageH) + c.sizeAdjust);
-    int64_t x0 = sprite.objX, y0 = sprite.objY;
-    int64_t x1 = x0 + ((imageW * scaleReciprocal(sprite.scaleW)) >> 24);
-    int64_t y1 = y0 + ((imageH * scaleReciprocal(sprite.scaleH)) >> 24);
+    ObjectPlacement p;
+    if (!placeObject(state, p)) return;
+    const ObjMatrix& m = p.matrix;
     if (withBaseScale) {
-        // The base scales shrink the screen placement as the sprite scales do
-        // the image; X and Y then move it.
+        // The base scales divide the placement as the sprite's scales do its
+        // image; X and Y then move it. A base scale of 0 is not drawn.
+        if (m.baseScaleX == 0 || m.baseScaleY == 0) return;
         const int64_t rx = scaleReciprocal(m.baseScaleX), ry = scaleReciprocal(m.baseScaleY);
-        x0 = m.X + ((x0 * rx) >> 21);
-        x1 = m.X + ((x1 * rx) >> 21);
-        y0 = m.Y + ((y0 * ry) >> 21);
-        y1 = m.Y + ((y1 * ry) >> 21);
+        p.x0 = m.X + ((p.x0 * rx) >> 21);
+        p.x1 = m.X + ((p.x1 * rx) >> 21);
+        p.y0 = m.Y + ((p.y0 * ry) >> 21);
+        p.y1 = m.Y + ((p.y1 * ry) >> 21);
     }
-    const SpriteTexels tx = spriteTexels(sprite, c, imageW, imageH);
-    emitObjQuad(state, sprite, int32_t(x0), int32_t(x1), int32_t(y0), int32_t(y1), tx.s0, tx.s1, tx.t0, tx.t1,
-                false);
+    const SpriteTexels& tx = p.texels;
+    emitObjQuad(state, p.sprite, int32_t(p.x0), int32_t(p.x1), int32_t(p.y0), int32_t(p.y1), tx.s0, tx.s1, tx.t0,
+                tx.t1, false);
 }
 
 void GBI_S2DEX::doLoadTxtr(State* state, const uObjTxtr& txtr) {

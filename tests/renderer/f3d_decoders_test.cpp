@@ -19,22 +19,16 @@
 #include "orva_gbi_l3dex2.h"
 #include "orva_gbi_rdp.h"
 #include "zadove_test/display_list_builder.h"
+#include "zadove_test/microcode_family.h"
 #include "zadove_test/f3d_commands.h"
 
 namespace {
 
 using namespace Orva;
 using zadove::test::DisplayListBuilder;
+using zadove::test::FamilySetup;
+using zadove::test::familyTable;
 
-using FamilySetup = void (*)(GBI*);
-
-// A family's table as the GBI manager builds it: the RDP commands first.
-GBI build(FamilySetup setup) {
-    GBI gbi;
-    GBI_RDP::setup(&gbi, true);
-    if (setup != nullptr) setup(&gbi);
-    return gbi;
-}
 
 struct Family {
     const char* name;
@@ -90,7 +84,7 @@ TEST(F3DDecoderTables, EachFamilyPlacesItsHandlers) {
         {kF3DMIRE, 0xB3, &GBI_F3D::rdpHalf1},       {kF3DMIRE, 0xB2, &GBI_F3D::rdpHalf2},
         {kF3DMIRE, 0xB4, nullptr},
 
-        {kF3DEX2, 0x00, build(nullptr).table[0x00]}, {kF3DEX2, 0x01, &GBI_F3DEX2::vertex},
+        {kF3DEX2, 0x00, familyTable(nullptr).table[0x00]}, {kF3DEX2, 0x01, &GBI_F3DEX2::vertex},
         {kF3DEX2, 0x02, &GBI_F3DEX::modifyVertex},  {kF3DEX2, 0x03, &GBI_F3DEX::cullDl},
         {kF3DEX2, 0x04, &GBI_F3DEX::branchZ},       {kF3DEX2, 0x05, &GBI_F3DEX2::tri1},
         {kF3DEX2, 0x06, &GBI_F3DEX2::tri2},         {kF3DEX2, 0x07, &GBI_F3DEX2::quad},
@@ -113,7 +107,7 @@ TEST(F3DDecoderTables, EachFamilyPlacesItsHandlers) {
         {kL3DEX2, 0xDB, &GBI_F3DEX2::moveWord},
     };
     for (const Entry& e : entries) {
-        const GBI gbi = build(e.family.setup);
+        const GBI gbi = familyTable(e.family.setup);
         EXPECT_EQ(gbi.table[e.byte], e.handler) << e.family.name << " byte 0x" << std::hex << int(e.byte);
     }
 }
@@ -137,8 +131,8 @@ TEST(F3DDecoderTables, LaterFamiliesKeepTheirBaseElsewhere) {
                                      0xFE, 0xFF}},
     };
     for (const Derived& d : derived) {
-        const GBI gbi = build(d.family.setup);
-        const GBI base = build(d.base.setup);
+        const GBI gbi = familyTable(d.family.setup);
+        const GBI base = familyTable(d.base.setup);
         for (int byte = 0; byte < 256; byte++) {
             if (d.replaced.count(byte) != 0) continue;
             EXPECT_EQ(gbi.table[byte], base.table[byte])
@@ -155,7 +149,7 @@ TEST(F3DDecoderTables, ConstantsFollowTheEncoding) {
         {kF3DMIRE, &f3dValues},   {kF3DEX2, &f3dex2Values}, {kF3DZEX2, &f3dex2Values}, {kL3DEX2, &f3dex2Values},
     };
     for (const auto& [family, values] : families) {
-        const GBI gbi = build(family.setup);
+        const GBI gbi = familyTable(family.setup);
         ASSERT_EQ(gbi.constants.size(), values->size()) << family.name;
         for (uint32_t key = 0; key < values->size(); key++) {
             EXPECT_EQ(gbi.constants.at(F3DENUM(key)), (*values)[key]) << family.name << " key " << key;
@@ -176,7 +170,7 @@ TEST(F3DDecoderTables, ResetHooks) {
         {kF3DZEX2, &GBI_F3DEX2::reset, &GBI_F3DEX2::reset}, {kL3DEX2, &GBI_F3DEX2::reset, &GBI_F3DEX2::reset},
     };
     for (const Hooks& h : hooks) {
-        const GBI gbi = build(h.family.setup);
+        const GBI gbi = familyTable(h.family.setup);
         EXPECT_EQ(gbi.resetFromTask, h.task) << h.family.name;
         EXPECT_EQ(gbi.resetFromLoad, h.load) << h.family.name;
     }
@@ -187,7 +181,7 @@ protected:
     // Runs the family's handler for the command at address; returns where
     // the command pointer was left.
     DisplayList* run(FamilySetup setup, uint32_t address) {
-        const GBI gbi = build(setup);
+        const GBI gbi = familyTable(setup);
         DisplayList* dl = at(address);
         const GBIFunction handler = gbi.table[dl->w0 >> 24];
         EXPECT_NE(handler, nullptr);

@@ -15,6 +15,7 @@
 #include "orva_gbi_s2dex.h"
 #include "orva_gbi_s2dex2.h"
 #include "zadove_test/display_list_builder.h"
+#include "zadove_test/microcode_family.h"
 #include "zadove_test/s2dex_commands.h"
 
 namespace {
@@ -22,14 +23,6 @@ namespace {
 using namespace Orva;
 using namespace zadove::test;
 
-using FamilySetup = void (*)(GBI*);
-
-GBI build(FamilySetup setup) {
-    GBI gbi;
-    GBI_RDP::setup(&gbi, true);
-    if (setup != nullptr) setup(&gbi);
-    return gbi;
-}
 
 struct Entry {
     uint8_t byte;
@@ -37,8 +30,8 @@ struct Entry {
 };
 
 TEST(S2DEXDecoderTables, FirstEncoding) {
-    const GBI gbi = build(&GBI_S2DEX::setup);
-    const GBI rdpOnly = build(nullptr);
+    const GBI gbi = familyTable(&GBI_S2DEX::setup);
+    const GBI rdpOnly = familyTable(nullptr);
     const std::vector<Entry> entries = {
         {0x00, &GBI_EXTENDED::noOpHook},   {0x01, &GBI_S2DEX::bg1Cyc},          {0x02, &GBI_S2DEX::bgCopy},
         {0x03, &GBI_S2DEX::objRectangle},  {0x04, &GBI_S2DEX::objSprite},       {0x05, &GBI_S2DEX::objMoveMem},
@@ -58,8 +51,8 @@ TEST(S2DEXDecoderTables, FirstEncoding) {
 }
 
 TEST(S2DEXDecoderTables, SecondEncoding) {
-    const GBI gbi = build(&GBI_S2DEX2::setup);
-    const GBI rdpOnly = build(nullptr);
+    const GBI gbi = familyTable(&GBI_S2DEX2::setup);
+    const GBI rdpOnly = familyTable(nullptr);
     const std::vector<Entry> entries = {
         {0x00, rdpOnly.table[0x00]},          {0x05, &GBI_S2DEX::objLoadTxtr},     {0x06, &GBI_S2DEX::objLoadTxSprite},
         {0x07, &GBI_S2DEX::objLoadTxRect},    {0x08, &GBI_S2DEX::objLoadTxRectR},  {0x09, &GBI_S2DEX::bg1Cyc},
@@ -79,8 +72,8 @@ TEST(S2DEXDecoderTables, SecondEncoding) {
 TEST(S2DEXDecoderTables, ConstantsFollowTheEncoding) {
     const std::vector<uint32_t> first = {0, 1, 0, 2, 0, 4, 2, 0x200, 0x1000, 0x2000, 0x3000};
     const std::vector<uint32_t> second = {0, 4, 0, 2, 0, 1, 0, 0x200000, 0x200, 0x400, 0x600};
-    const GBI gbi1 = build(&GBI_S2DEX::setup);
-    const GBI gbi2 = build(&GBI_S2DEX2::setup);
+    const GBI gbi1 = familyTable(&GBI_S2DEX::setup);
+    const GBI gbi2 = familyTable(&GBI_S2DEX2::setup);
     ASSERT_EQ(gbi1.constants.size(), 11u);
     ASSERT_EQ(gbi2.constants.size(), 11u);
     for (uint32_t key = 0; key < 11; key++) {

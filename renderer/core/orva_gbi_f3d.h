@@ -1,5 +1,9 @@
-// Decoders of the F3D microcode family.
+// Decoders of the F3D microcode family. The later families start from this
+// table (or from the F3DEX2 one) and replace the commands they encode
+// differently.
 #pragma once
+
+#include <cstdint>
 
 #include "orva_display_list.h"
 
@@ -7,6 +11,39 @@ namespace Orva {
 
 struct GBI_F3D {
     static void setup(GBI* gbi);
+    // The command constants of F3D and F3DEX (and of S2DEX's first encoding).
+    static void setConstants(GBI* gbi);
+    static void reset(State* state);
+
+    static void matrix(State* state, DisplayList** dl);
+    static void moveMem(State* state, DisplayList** dl);
+    static void vertex(State* state, DisplayList** dl);
+    static void runDl(State* state, DisplayList** dl);
+    static void sprite2DBase(State* state, DisplayList** dl);
+    static void rdpHalf2(State* state, DisplayList** dl);
+    static void rdpHalf1(State* state, DisplayList** dl);
+    static void quad(State* state, DisplayList** dl);
+    static void clearGeometryMode(State* state, DisplayList** dl);
+    static void setGeometryMode(State* state, DisplayList** dl);
+    static void endDl(State* state, DisplayList** dl);
+    static void setOtherModeL(State* state, DisplayList** dl);
+    static void setOtherModeH(State* state, DisplayList** dl);
+    static void texture(State* state, DisplayList** dl);
+    static void moveWord(State* state, DisplayList** dl);
+    static void popMatrix(State* state, DisplayList** dl);
+    static void cullDl(State* state, DisplayList** dl);
+    static void tri1(State* state, DisplayList** dl);
+    static void setTextureImage(State* state, DisplayList** dl);
+    static void setDepthImage(State* state, DisplayList** dl);
+    static void setColorImage(State* state, DisplayList** dl);
+
+    // Checked forms of the RSP operations whose indices come straight from
+    // command bits: an index the RSP has no slot for drops the command.
+    static void setLightCount(State* state, uint32_t count);
+    static void setLightColor(State* state, uint32_t index, uint32_t color);
+    static void setLight(State* state, uint32_t index, uint32_t address);
+    static void setClipRatioEdge(State* state, uint32_t index, int16_t value);
+    static void modifyVertex(State* state, uint32_t index, uint32_t where, uint32_t value);
 };
 
 }  // namespace Orva

@@ -1,4 +1,5 @@
-// Decoders of the F3DQV microcode family.
+// Decoders of the F3DQV microcode family: F3D with packed vertices that
+// index a colour table, and the four-triangle command of F3DTARN.
 #pragma once
 
 #include "orva_display_list.h"
@@ -7,6 +8,9 @@ namespace Orva {
 
 struct GBI_F3DQV {
     static void setup(GBI* gbi);
+
+    static void vertex(State* state, DisplayList** dl);
+    static void vertexColor(State* state, DisplayList** dl);
 };
 
 }  // namespace Orva

@@ -1,4 +1,5 @@
-// Decoders of the L3DEX2 microcode family.
+// Decoders of the L3DEX2 microcode family: F3DEX2 whose line command draws
+// nothing here.
 #pragma once
 
 #include "orva_display_list.h"
@@ -7,6 +8,8 @@ namespace Orva {
 
 struct GBI_L3DEX2 {
     static void setup(GBI* gbi);
+
+    static void line3D(State* state, DisplayList** dl);
 };
 
 }  // namespace Orva

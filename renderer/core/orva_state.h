@@ -83,6 +83,10 @@ struct State {
     std::vector<FramebufferOperation> framebufferOperations;
     std::vector<uint32_t> discards;
     std::vector<DisplayList*> returnAddresses;
+    // The words of the last RDP half commands: operands of the commands
+    // behind them (branches, microcode loads).
+    uint32_t rdpHalf1 = 0;
+    uint32_t rdpHalf2 = 0;
     std::vector<Framebuffer*> changedFramebuffers;
     float sunIntensity = 1.5f;
     float sunDistance = 25000.0f;

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "zadove_test/display_list_builder.h"
+#include "printed_lines.h"
 #include "zadove_test/renderer_fixture.h"
 
 namespace {
 
+using zadove::test::printedLines;
 using Orva::DisplayList;
 using Orva::State;
 using zadove::test::DisplayListBuilder;
@@ -94,21 +96,9 @@ protected:
     Orva::GBI other;
 };
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        result.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return result;
-}
-
 // One warning line, "[dl] ..." on standard error.
 void expectOneWarning(const std::string& errors) {
-    const std::vector<std::string> printed = lines(errors);
+    const std::vector<std::string> printed = printedLines(errors);
     ASSERT_EQ(printed.size(), 1u) << errors;
     EXPECT_EQ(printed[0].rfind("[dl] ", 0), 0u) << printed[0];
 }
@@ -340,6 +330,27 @@ TEST_F(LoadMicrocodeTest, TheResetHookRunsOnEveryLoadAlsoWhenTheGBIIsKept) {
     EXPECT_EQ(interpreter.currentGBI, &gbi);
     EXPECT_EQ(Seen::taskResets, 1);
     EXPECT_EQ(Seen::loadResets, 2);
+}
+
+TEST_F(LoadMicrocodeTest, AMicrocodeNamedInItsDataIsSelectedAndGivenItsTaskReset) {
+    Orva::GBI& family = interpreter.gbiManager.gbis[Orva::GBIFamily::F3DEX2];
+    // Already set up, so that the test's hook stays.
+    family.family = Orva::GBIFamily::F3DEX2;
+    family.resetFromTask = [](State*) { Seen::taskResets++; };
+    const std::string name = "RSP Gfx ucode F3DEX.NoN  fifo 2.08 test build";
+    std::vector<uint8_t> bytes(name.begin(), name.end());
+    bytes.push_back(0);
+    rdram.writeBytes(0x200100, bytes);
+    interpreter.currentGBI = nullptr;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    interpreter.loadUCodeGBI(0x100000, 0x200000, true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "[dl] Microcode identified from its data segment as F3DEX2: " + name + "\n");
+    EXPECT_EQ(interpreter.currentGBI, &family);
+    EXPECT_EQ(family.flags.noNearClip, 1);
+    EXPECT_EQ(Seen::taskResets, 1);
 }
 
 // Raw RDP lists: the test installs its own table and command lengths in the

@@ -95,8 +95,12 @@ void Interpreter::runDisplayList(DisplayList* dl) {
             extendedFunction(state, &dl);
         } else {
             // A microcode loaded from inside the list that is not identified
-            // ends the list, as one that is not identified skips it.
-            if (currentGBI == nullptr) return;
+            // ends the list, as one that is not identified skips it; its
+            // identification has already said why.
+            if (currentGBI == nullptr) {
+                state->returnAddresses.clear();
+                return;
+            }
             const GBIFunction handler = currentGBI->table[command];
             if (handler == nullptr) {
                 dl++;

@@ -198,6 +198,21 @@ TEST_F(InterpreterTest, TheExtendedByteAndTheTableAreReadAfreshForEveryCommand) 
     EXPECT_EQ(Seen::extended, (std::vector<uint32_t>{0x1010, 0x1020}));
 }
 
+TEST_F(InterpreterTest, ALoadOfAnUnknownMicrocodeInsideAListEndsIt) {
+    DisplayListBuilder sub(rdram, 0x2000);
+    sub.command(command(kRecord), 0);
+    sub.command(command(kSwitchTable), 0);
+    sub.command(command(kRecord), 0);
+    DisplayListBuilder b(rdram, 0x1000);
+    b.command(command(kCall), 0x2000);
+    b.command(command(kRecord), 0);
+    Seen::otherGBI = nullptr;
+    EXPECT_EQ(runCapturingErrors(0x1000), "");
+    EXPECT_EQ(Seen::commands, (std::vector<uint32_t>{0x2000}));
+    // The next list does not return into this one.
+    EXPECT_TRUE(state->returnAddresses.empty());
+}
+
 TEST_F(InterpreterTest, AListThatRunsOffTheEndOfRDRAMEndsWithOneWarning) {
     const uint32_t last = uint32_t(rdram.size()) - 16;
     DisplayListBuilder b(rdram, last);

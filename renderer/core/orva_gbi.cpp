@@ -1,16 +1,264 @@
-// Stand-in definitions until the implementation lands.
 #include "orva_gbi.h"
 
-#include <type_traits>
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "orva_gbi_extended.h"
+#include "orva_gbi_f3d.h"
+#include "orva_gbi_f3dex.h"
+#include "orva_gbi_f3dex2.h"
+#include "orva_gbi_f3dmire.h"
+#include "orva_gbi_f3dqv.h"
+#include "orva_gbi_f3dtarn.h"
+#include "orva_gbi_f3dzex2.h"
+#include "orva_gbi_l3dex2.h"
+#include "orva_gbi_rdp.h"
+#include "orva_gbi_s2dex.h"
+#include "orva_gbi_s2dex2.h"
 
 namespace Orva {
 
-GBIManager::GBIManager() {}
+namespace {
+
+constexpr const char* kFamilyNames[GBIFamily::FamilyCount] = {
+    "Unknown", "RDP", "F3D", "F3DTARN", "F3DQV", "F3DMIRE", "F3DEX", "F3DEX2", "F3DZEX2", "S2DEX", "S2DEX2", "L3DEX2",
+};
+
+// The builds of the shipped rows. The 0x1400 text prefix is shared by three
+// builds; they are taken to be the F3D build and its two closest relatives,
+// whose tables start from F3D's and differ in a few entries, so that only the
+// data segment tells them apart.
+const GBIInstance kF3DBuild{"F3D", GBIFamily::F3D, {}, 0};
+const GBIInstance kF3DSharedBuild{"F3D (shared text)", GBIFamily::F3D, {}, 0};
+const GBIInstance kF3DTARNSharedBuild{"F3DTARN (shared text)", GBIFamily::F3DTARN, {}, 0};
+const GBIInstance kF3DQVSharedBuild{"F3DQV (shared text)", GBIFamily::F3DQV, {}, 0};
+
+GBISegmentTables shippedTables() {
+    GBISegmentTables tables;
+    tables.textSegments = {
+        {0x1408, 0x9C0926F5E466BE70ull, {&kF3DBuild}},
+        {0x1400, 0x34EAA6E921BCF1B2ull, {&kF3DSharedBuild, &kF3DTARNSharedBuild, &kF3DQVSharedBuild}},
+    };
+    return tables;
+}
+
+GBISegmentTables& database() {
+    static GBISegmentTables tables = shippedTables();
+    return tables;
+}
+
+bool databaseSorted = false;
+
+// Stable, so that rows of one size keep their listed order: the later of two
+// matching rows wins, and the list says which that is.
+void sortDatabase() {
+    auto bySize = [](const GBISegment& a, const GBISegment& b) { return a.size < b.size; };
+    std::stable_sort(database().textSegments.begin(), database().textSegments.end(), bySize);
+    std::stable_sort(database().dataSegments.begin(), database().dataSegments.end(), bySize);
+    databaseSorted = true;
+}
+
+bool inImage(size_t rdramSize, uint64_t address, uint64_t size) {
+    return address <= rdramSize && size <= rdramSize - address;
+}
+
+// The index of the last row whose prefix hash matches the image at address,
+// or -1. Rows are sorted by size, so each prefix only feeds the bytes beyond
+// the previous one.
+int matchSegments(const std::vector<GBISegment>& segments, const uint8_t* rdram, size_t rdramSize, uint32_t address) {
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> hashState(XXH3_createState(), &XXH3_freeState);
+    XXH3_64bits_reset(hashState.get());
+    uint32_t hashed = 0;
+    uint64_t digest = 0;
+    int match = -1;
+    for (size_t i = 0; i < segments.size(); i++) {
+        const GBISegment& segment = segments[i];
+        if (segment.size > hashed) {
+            // Every later prefix is longer still: none of them can match.
+            if (!inImage(rdramSize, address, segment.size)) break;
+            XXH3_64bits_update(hashState.get(), rdram + address + hashed, segment.size - hashed);
+            hashed = segment.size;
+            digest = XXH3_64bits_digest(hashState.get());
+        }
+        if (segment.hash == kGBISegmentHashPending) {
+            std::printf("HASH: 0x%016" PRIX64 "ULL SIZE: 0x%X\n", digest, hashed);
+        }
+        if (digest == segment.hash) match = int(i);
+    }
+    return match;
+}
+
+constexpr uint32_t kDataNameWindow = 2048;
+
+}  // namespace
+
+const char* gbiFamilyName(uint32_t family) {
+    return family < GBIFamily::FamilyCount ? kFamilyNames[family] : kFamilyNames[GBIFamily::Unknown];
+}
+
+GBIManager::GBIManager() {
+    GBI_EXTENDED::initialize();
+    if (!databaseSorted) sortDatabase();
+}
+
 GBIManager::~GBIManager() = default;
-const char* gbiFamilyName(uint32_t) { return "Unknown"; }
-GBI* GBIManager::getGBIForUCode(const uint8_t*/*rdram*/, uint32_t/*textAddress*/, uint32_t/*dataAddress*/) { return {}; }
-GBI* GBIManager::getGBIForRDP() { return {}; }
-GBIFunction GBIManager::getExtendedFunction() const { return {}; }
-void GBIManager::deduceGBIInformation(const uint8_t*/*rdram*/, uint32_t/*textAddress*/, uint32_t/*dataAddress*/) {}
+
+GBISegmentTables GBIManager::replaceSegmentTables(GBISegmentTables tables) {
+    GBISegmentTables previous = std::move(database());
+    database() = std::move(tables);
+    sortDatabase();
+    return previous;
+}
+
+const GBISegmentTables& GBIManager::segmentTables() { return database(); }
+
+uint64_t GBIManager::prefixHash(const uint8_t* rdram, uint32_t address, uint32_t size) {
+    return XXH3_64bits(rdram + address, size);
+}
+
+GBI* GBIManager::getGBIForUCode(const uint8_t* rdram, size_t rdramSize, uint32_t textAddress, uint32_t dataAddress) {
+    const GBISegmentTables& tables = database();
+    const int textMatch = matchSegments(tables.textSegments, rdram, rdramSize, textAddress);
+    const int dataMatch = matchSegments(tables.dataSegments, rdram, rdramSize, dataAddress);
+    if (textMatch < 0 || dataMatch < 0) {
+        std::fprintf(stderr, "Unable to find a matching GBI in the current database. This game is not supported in HLE.\n");
+        deduceGBIInformation(rdram, rdramSize, textAddress, dataAddress);
+
+        // The database cannot know every build; the name every build keeps in
+        // its data still tells the family, which is enough to run its lists.
+        const std::string name = dataSegmentName(rdram, rdramSize, dataAddress);
+        const GBIInstance deduced = instanceFromName(name);
+        if (deduced.family == GBIFamily::Unknown) return nullptr;
+        std::printf("[dl] Microcode identified from its data segment as %s: %s\n", gbiFamilyName(deduced.family),
+                    name.c_str());
+        return setUpInstance(deduced);
+    }
+
+    const std::vector<const GBIInstance*>& textInstances = tables.textSegments[size_t(textMatch)].instances;
+    const std::vector<const GBIInstance*>& dataInstances = tables.dataSegments[size_t(dataMatch)].instances;
+    const GBIInstance* chosen = nullptr;
+    for (const GBIInstance* instance : textInstances) {
+        if (std::find(dataInstances.begin(), dataInstances.end(), instance) != dataInstances.end()) chosen = instance;
+    }
+    if (chosen == nullptr || chosen->family >= GBIFamily::FamilyCount) {
+        std::fprintf(stderr,
+                     "Unable to find a GBI that is shared between the text and data segment. Is the GBI database "
+                     "configured incorrectly?\n");
+        return nullptr;
+    }
+    return setUpInstance(*chosen);
+}
+
+GBI* GBIManager::setUpInstance(const GBIInstance& instance) {
+    GBI* gbi = &gbis[instance.family];
+    if (gbi->family == GBIFamily::Unknown) {
+        gbi->family = instance.family;
+        GBI_RDP::setup(gbi, true);
+        switch (instance.family) {
+        case GBIFamily::F3D: GBI_F3D::setup(gbi); break;
+        case GBIFamily::F3DTARN: GBI_F3DTARN::setup(gbi); break;
+        case GBIFamily::F3DQV: GBI_F3DQV::setup(gbi); break;
+        case GBIFamily::F3DMIRE: GBI_F3DMIRE::setup(gbi); break;
+        case GBIFamily::F3DEX: GBI_F3DEX::setup(gbi); break;
+        case GBIFamily::F3DEX2: GBI_F3DEX2::setup(gbi); break;
+        case GBIFamily::F3DZEX2: GBI_F3DZEX2::setup(gbi); break;
+        case GBIFamily::L3DEX2: GBI_L3DEX2::setup(gbi); break;
+        case GBIFamily::S2DEX: GBI_S2DEX::setup(gbi); break;
+        case GBIFamily::S2DEX2: GBI_S2DEX2::setup(gbi); break;
+        default: break;
+        }
+    }
+    // Builds of one family share the table but not their flags.
+    gbi->flags = instance.flags;
+    gbi->pointLighting = instance.pointLighting;
+    return gbi;
+}
+
+GBI* GBIManager::getGBIForRDP() {
+    GBI* gbi = &gbis[GBIFamily::RDP];
+    if (gbi->family == GBIFamily::Unknown) {
+        gbi->family = GBIFamily::RDP;
+        GBI_RDP::setup(gbi, false);
+    }
+    return gbi;
+}
+
+GBIFunction GBIManager::getExtendedFunction() const { return &GBI_EXTENDED::extendedOp; }
+
+std::string GBIManager::dataSegmentName(const uint8_t* rdram, size_t rdramSize, uint32_t dataAddress) {
+    if (dataAddress > rdramSize) return {};
+    const uint32_t available = uint32_t(std::min<uint64_t>(kDataNameWindow, rdramSize - dataAddress));
+    std::string bytes(available, '\0');
+    for (uint32_t i = 0; i < available; i++) {
+        const uint64_t offset = (uint64_t(dataAddress) + i) ^ 3u;
+        bytes[i] = offset < rdramSize ? char(rdram[offset]) : '\0';
+    }
+    const size_t start = bytes.find("RSP");
+    if (start == std::string::npos) return {};
+    size_t end = start;
+    while (end < bytes.size() && uint8_t(bytes[end]) > 0x0A) end++;
+    return bytes.substr(start, end - start);
+}
+
+GBIInstance GBIManager::instanceFromName(const std::string& name) {
+    auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
+    const bool version2 = has("2.");
+    // F3DLX and F3DLP are the light and low-precision builds of F3DEX: their
+    // names do not say F3DEX, but their commands are F3DEX's.
+    const bool light = has("F3DLX") || has("F3DLP");
+    GBIInstance instance;
+    if (has("F3DZEX")) {
+        instance.family = GBIFamily::F3DZEX2;
+    } else if (has("F3DEX") || light) {
+        instance.family = version2 ? GBIFamily::F3DEX2 : GBIFamily::F3DEX;
+    } else if (has("L3DEX")) {
+        // Only the second generation of the line microcode has a table here.
+        instance.family = version2 ? GBIFamily::L3DEX2 : GBIFamily::Unknown;
+    } else if (has("S2DEX")) {
+        instance.family = version2 ? GBIFamily::S2DEX2 : GBIFamily::S2DEX;
+    } else if (has("F3D")) {
+        instance.family = GBIFamily::F3D;
+    }
+    // The rest of the flags (hVariant, point lighting) are not in the name;
+    // such builds need a database row.
+    instance.flags.lxVariant = light ? 1 : 0;
+    instance.flags.noNearClip = has("NoN") ? 1 : 0;
+    instance.flags.rejVariant = has("Rej") ? 1 : 0;
+    return instance;
+}
+
+void GBIManager::deduceGBIInformation(const uint8_t* rdram, size_t rdramSize, uint32_t /*textAddress*/,
+                                      uint32_t dataAddress) {
+    const std::string name = dataSegmentName(rdram, rdramSize, dataAddress);
+    if (name.empty()) return;
+    std::fprintf(stderr, "Detected name in data: %.*s\n", int(name.size()), name.c_str());
+
+    // The size fields lie inside the name's window; a window cut short by the
+    // end of RDRAM prints none of them.
+    if (!inImage(rdramSize, dataAddress, kDataNameWindow)) return;
+    auto word = [&](uint32_t offset) {
+        uint32_t value;
+        std::memcpy(&value, rdram + dataAddress + offset, 4);
+        return value;
+    };
+    auto half = [&](uint32_t offset) {
+        uint16_t value;
+        std::memcpy(&value, rdram + ((dataAddress + offset) ^ 2u), 2);
+        return uint32_t(value);
+    };
+    auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
+    if (has("F3DEX") && has("2.")) {
+        std::fprintf(stderr, "Detected text size is 0x%X\n", word(0x410) + half(0x414) + 1);
+        std::fprintf(stderr, "Estimated data size is 0x%X\n", half(0x380));
+    }
+    if (has("2.") && has("S2DEX")) {
+        std::fprintf(stderr, "Detected text size is 0x%X\n", word(0x31C) + half(0x320) + 1);
+    }
+}
 
 }  // namespace Orva

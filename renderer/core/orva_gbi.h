@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "orva_display_list.h"
@@ -23,6 +25,16 @@ struct GBISegment {
     std::vector<const GBIInstance*> instances;
 };
 
+// The process-wide database: prefixes of microcode text and of microcode
+// data, each row naming the builds that share it.
+struct GBISegmentTables {
+    std::vector<GBISegment> textSegments;
+    std::vector<GBISegment> dataSegments;
+};
+
+// A hash of all ones marks a row whose hash is still to be filled in.
+constexpr uint64_t kGBISegmentHashPending = 0xFFFFFFFFFFFFFFFFull;
+
 const char* gbiFamilyName(uint32_t family);
 
 class GBIManager {
@@ -30,12 +42,32 @@ public:
     GBIManager();
     ~GBIManager();
 
-    GBI* getGBIForUCode(const uint8_t* rdram, uint32_t textAddress, uint32_t dataAddress);
+    // rdramSize bounds every prefix read: a prefix reaching past mapped
+    // memory matches nothing.
+    GBI* getGBIForUCode(const uint8_t* rdram, size_t rdramSize, uint32_t textAddress, uint32_t dataAddress);
     GBI* getGBIForRDP();
     GBIFunction getExtendedFunction() const;
-    void deduceGBIInformation(const uint8_t* rdram, uint32_t textAddress, uint32_t dataAddress);
+    void deduceGBIInformation(const uint8_t* rdram, size_t rdramSize, uint32_t textAddress, uint32_t dataAddress);
+
+    // The family a microcode's data-segment name tells, with the build
+    // flags the name tells; family Unknown when the name tells none.
+    static GBIInstance instanceFromName(const std::string& name);
+    // The identification text of a microcode's data: from "RSP" up to the
+    // first control byte, within its first 2048 bytes; empty when none.
+    static std::string dataSegmentName(const uint8_t* rdram, size_t rdramSize, uint32_t dataAddress);
+    // XXH3-64 (seed 0) of size bytes at address of the image as it lies
+    // there; what the database rows hold.
+    static uint64_t prefixHash(const uint8_t* rdram, uint32_t address, uint32_t size);
+
+    // Replaces the process-wide database (sorted at once) and returns the
+    // one it held, so a caller can put it back.
+    static GBISegmentTables replaceSegmentTables(GBISegmentTables tables);
+    static const GBISegmentTables& segmentTables();
 
     std::array<GBI, GBIFamily::FamilyCount> gbis;
+
+private:
+    GBI* setUpInstance(const GBIInstance& instance);
 };
 
 }  // namespace Orva

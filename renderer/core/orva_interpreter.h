@@ -2,6 +2,7 @@
 // of a task's microcode and walks its display lists, or raw RDP lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "orva_display_list.h"
@@ -12,6 +13,15 @@ namespace Orva {
 struct State;
 
 struct Interpreter {
+    // A list is cut short when its calls nest deeper than this. The
+    // microcodes' own return stacks hold 10 to 18 entries, so a deeper nest
+    // is a list that calls itself, never a game's real structure.
+    static constexpr size_t kMaxCallDepth = 64;
+    // A list is cut short after this many commands in one task. A busy frame
+    // runs some tens of thousands; a million is a list looping through its
+    // branches, which would otherwise hold the display-list thread forever.
+    static constexpr uint64_t kMaxCommandsPerTask = 1000000;
+
     State* state = nullptr;
     GBIManager gbiManager;
     GBI* currentGBI = nullptr;
@@ -25,6 +35,15 @@ struct Interpreter {
     void loadUCodeGBI(uint32_t textAddress, uint32_t dataAddress, bool fromTask);
     void processDisplayLists(uint32_t dlAddress, DisplayList* dl);
     void processRDPLists(uint32_t dlAddress, DisplayList* start, DisplayList* end);
+
+private:
+    void beginList(uint32_t dlAddress);
+    void runDisplayList(DisplayList* dl);
+    void runRDPList(DisplayList* start, DisplayList* end);
 };
+
+// Whether the size bytes at pointer lie inside the State's RDRAM: the bound of
+// every command a handler reads through its command pointer.
+bool pointerInRDRAM(const State& state, const void* pointer, size_t size);
 
 }  // namespace Orva

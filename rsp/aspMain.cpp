@@ -69,20 +69,15 @@ struct Asp {
     // longer read can survive in DMEM, so the rest is not read.
     void dma_read(uint32_t m, uint32_t d, uint32_t length_reg) {
         if (length_reg == 0xFFFFFFFFu) return;
-        uint64_t count = uint64_t{length_reg} + 1;
+        uint32_t count = length_reg + 1;
         uint32_t src = 0x80000000u | (d & 0xFFFFF8u);
-        uint64_t first = count > 0x1000 ? count - 0x1000 : 0;
-        for (uint64_t i = first; i < count; i++) {
-            dmem_w8(m + static_cast<uint32_t>(i), rd<uint8_t>(rdram, src + static_cast<uint32_t>(i)));
-        }
+        uint32_t first = count > RSP::kDmemSize ? count - RSP::kDmemSize : 0;
+        RSP::dmem_from_console(rdram, m + first, src + first, count - first);
     }
     void dma_write(uint32_t m, uint32_t d, uint32_t count) {
-        uint32_t dst = 0x80000000u | (d & 0xFFFFF8u);
-        for (uint32_t i = 0; i < count; i++) wr<uint8_t>(rdram, dst + i, dmem_u8(m + i));
+        RSP::console_from_dmem(rdram, 0x80000000u | (d & 0xFFFFF8u), m, count);
     }
-    void zero(uint32_t a, uint32_t count) {
-        for (uint32_t i = 0; i < count; i++) dmem_w8(a + i, 0);
-    }
+    void zero(uint32_t a, uint32_t count) { RSP::dmem_zero(a, count); }
     void load_vector(int reg, uint32_t a) {
         RSP::LQV(v[reg], a, 0);
         RSP::LRV(v[reg], a, 1);

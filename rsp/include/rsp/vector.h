@@ -8,28 +8,9 @@
 
 #include <cstdint>
 
-#include "zadove/rsp.h"
+#include "rsp/dmem.h"
 
 namespace RSP {
-
-// DMEM keeps byte A at index A ^ 3, like console memory; every address wraps
-// at 4 KiB.
-inline uint8_t dmem_u8(uint32_t a) { return dmem[(a & 0xFFF) ^ 3]; }
-inline void dmem_w8(uint32_t a, uint8_t v) { dmem[(a & 0xFFF) ^ 3] = v; }
-inline int16_t dmem_s16(uint32_t a) {
-    return static_cast<int16_t>((dmem_u8(a) << 8) | dmem_u8(a + 1));
-}
-inline void dmem_w16(uint32_t a, uint16_t v) {
-    dmem_w8(a, static_cast<uint8_t>(v >> 8));
-    dmem_w8(a + 1, static_cast<uint8_t>(v));
-}
-inline uint32_t dmem_u32(uint32_t a) {
-    return (static_cast<uint32_t>(dmem_u8(a)) << 24) | (dmem_u8(a + 1) << 16) | (dmem_u8(a + 2) << 8) | dmem_u8(a + 3);
-}
-inline void dmem_w32(uint32_t a, uint32_t v) {
-    dmem_w16(a, static_cast<uint16_t>(v >> 16));
-    dmem_w16(a + 2, static_cast<uint16_t>(v));
-}
 
 inline int16_t clamp16(int64_t x) {
     return static_cast<int16_t>(x > 32767 ? 32767 : (x < -32768 ? -32768 : x));

@@ -1,0 +1,140 @@
+// DMEM as the translated microcode reads and writes it. DMEM keeps byte A at
+// index A ^ 3, like console memory, so an aligned word is one host word and
+// an even halfword one host halfword; every address wraps at 4 KiB. Only an
+// odd or wrapping access falls back to single bytes.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "didurarizod/console_address.h"
+#include "zadove/rsp.h"
+
+namespace RSP {
+
+constexpr uint32_t kDmemMask = 0xFFF;
+constexpr uint32_t kDmemSize = 0x1000;
+
+inline uint8_t dmem_u8(uint32_t a) { return dmem[(a & kDmemMask) ^ 3]; }
+inline void dmem_w8(uint32_t a, uint8_t v) { dmem[(a & kDmemMask) ^ 3] = v; }
+
+inline int16_t dmem_s16(uint32_t a) {
+    a &= kDmemMask;
+    if ((a & 1) == 0) {
+        int16_t v;
+        std::memcpy(&v, dmem + (a ^ 2), 2);
+        return v;
+    }
+    return static_cast<int16_t>((dmem_u8(a) << 8) | dmem_u8(a + 1));
+}
+inline void dmem_w16(uint32_t a, uint16_t v) {
+    a &= kDmemMask;
+    if ((a & 1) == 0) {
+        std::memcpy(dmem + (a ^ 2), &v, 2);
+        return;
+    }
+    dmem_w8(a, static_cast<uint8_t>(v >> 8));
+    dmem_w8(a + 1, static_cast<uint8_t>(v));
+}
+inline uint32_t dmem_u32(uint32_t a) {
+    a &= kDmemMask;
+    if ((a & 3) == 0) {
+        uint32_t v;
+        std::memcpy(&v, dmem + a, 4);
+        return v;
+    }
+    return (static_cast<uint32_t>(static_cast<uint16_t>(dmem_s16(a))) << 16) | static_cast<uint16_t>(dmem_s16(a + 2));
+}
+inline void dmem_w32(uint32_t a, uint32_t v) {
+    a &= kDmemMask;
+    if ((a & 3) == 0) {
+        std::memcpy(dmem + a, &v, 4);
+        return;
+    }
+    dmem_w16(a, static_cast<uint16_t>(v >> 16));
+    dmem_w16(a + 2, static_cast<uint16_t>(v));
+}
+
+// Eight halfwords as 16-bit lanes, the one at the lowest address in lane 0.
+// A host word holds its two halfwords the other way round.
+inline __m128i swap_halfword_pairs(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
+}
+inline __m128i dmem_load8(uint32_t a) {
+    a &= kDmemMask;
+    if ((a & 3) == 0 && a <= kDmemSize - 16) {
+        return swap_halfword_pairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + a)));
+    }
+    if ((a & 3) == 2 && a <= kDmemSize - 18) {
+        // The words from a - 2 hold one halfword too many at the front; the
+        // words from a + 2 hold the last one.
+        __m128i front = swap_halfword_pairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + a - 2)));
+        __m128i back = swap_halfword_pairs(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + a + 2)));
+        return _mm_or_si128(_mm_srli_si128(front, 2), _mm_slli_si128(_mm_srli_si128(back, 12), 14));
+    }
+    alignas(16) int16_t lanes[8];
+    for (uint32_t i = 0; i < 8; i++) lanes[i] = dmem_s16(a + 2 * i);
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+inline void dmem_store8(uint32_t a, __m128i v) {
+    a &= kDmemMask;
+    if ((a & 3) == 0 && a <= kDmemSize - 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + a), swap_halfword_pairs(v));
+        return;
+    }
+    alignas(16) int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    for (uint32_t i = 0; i < 8; i++) dmem_w16(a + 2 * i, static_cast<uint16_t>(lanes[i]));
+}
+
+// Zeroes count bytes from a.
+inline void dmem_zero(uint32_t a, uint32_t count) {
+    a &= kDmemMask;
+    while (count > 0 && (a & 3) != 0) {
+        dmem_w8(a, 0);
+        a = (a + 1) & kDmemMask;
+        count--;
+    }
+    while (count >= 4) {
+        uint32_t run = (kDmemSize - a) < (count & ~3u) ? (kDmemSize - a) : (count & ~3u);
+        std::memset(dmem + a, 0, run);
+        a = (a + run) & kDmemMask;
+        count -= run;
+    }
+    for (uint32_t i = 0; i < count; i++) dmem_w8(a + i, 0);
+}
+
+// Transfers between DMEM and console memory. Both keep words in host order,
+// so word-aligned ends copy whole words and only the odd rest moves by byte.
+inline void dmem_from_console(uint8_t* rdram, uint32_t a, uint32_t src, uint32_t count) {
+    a &= kDmemMask;
+    if (((a | src) & 3) == 0) {
+        const uint8_t* from = didurarizod::console_address::host(rdram, src);
+        uint32_t words = count & ~3u;
+        uint32_t first = (kDmemSize - a) < words ? (kDmemSize - a) : words;
+        std::memcpy(dmem + a, from, first);
+        std::memcpy(dmem, from + first, words - first);
+        a += words;
+        src += words;
+        count -= words;
+    }
+    for (uint32_t i = 0; i < count; i++) dmem_w8(a + i, rd<uint8_t>(rdram, src + i));
+}
+inline void console_from_dmem(uint8_t* rdram, uint32_t dst, uint32_t a, uint32_t count) {
+    a &= kDmemMask;
+    if (((a | dst) & 3) == 0) {
+        uint8_t* to = didurarizod::console_address::host(rdram, dst);
+        uint32_t words = count & ~3u;
+        uint32_t first = (kDmemSize - a) < words ? (kDmemSize - a) : words;
+        std::memcpy(to, dmem + a, first);
+        std::memcpy(to + first, dmem, words - first);
+        a += words;
+        dst += words;
+        count -= words;
+    }
+    for (uint32_t i = 0; i < count; i++) wr<uint8_t>(rdram, dst + i, dmem_u8(a + i));
+}
+
+}  // namespace RSP

@@ -4,7 +4,7 @@
 // with its carry flags.
 #pragma once
 
-#include <tmmintrin.h>
+#include <emmintrin.h>
 
 #include <cstdint>
 
@@ -17,7 +17,8 @@ inline int16_t clamp16(int64_t x) {
 }
 
 // Byte i of the register (element i / 2, high byte first) lives at host
-// index 15 - i, so element e is host 16-bit lane 7 - e.
+// index 15 - i, so element e is host 16-bit lane 7 - e. A DMEM line read
+// into a register is then its four host words in reverse order.
 struct r128 {
     __m128i q = _mm_setzero_si128();
 
@@ -27,10 +28,8 @@ struct r128 {
         return lanes[7 - e];
     }
     void set(int e, int16_t v) {
-        alignas(16) int16_t lanes[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), q);
-        lanes[7 - e] = v;
-        q = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+        __m128i lane = _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks[7 - e]));
+        q = _mm_or_si128(_mm_andnot_si128(lane, q), _mm_and_si128(lane, _mm_set1_epi16(v)));
     }
     uint8_t byte(int i) const {
         alignas(16) uint8_t b[16];
@@ -38,13 +37,24 @@ struct r128 {
         return b[15 - i];
     }
     void set_byte(int i, uint8_t v) {
-        alignas(16) uint8_t b[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), q);
-        b[15 - i] = v;
-        q = _mm_load_si128(reinterpret_cast<const __m128i*>(b));
+        __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kByteWindow + 16 - (15 - i)));
+        one = _mm_andnot_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kByteWindow + 16 - (16 - i))), one);
+        q = _mm_or_si128(_mm_andnot_si128(one, q), _mm_and_si128(one, _mm_set1_epi8(static_cast<char>(v))));
     }
     // The register with element specifier e applied.
     r128 operator()(int e) const;
+
+    // One 16-bit lane set in each mask; kByteWindow + 16 - n gives n zero
+    // bytes and then ones.
+    alignas(16) static constexpr uint16_t kLaneMasks[8][8] = {
+        {0xFFFF, 0, 0, 0, 0, 0, 0, 0}, {0, 0xFFFF, 0, 0, 0, 0, 0, 0}, {0, 0, 0xFFFF, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0xFFFF, 0, 0, 0, 0}, {0, 0, 0, 0, 0xFFFF, 0, 0, 0}, {0, 0, 0, 0, 0, 0xFFFF, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0xFFFF, 0}, {0, 0, 0, 0, 0, 0, 0, 0xFFFF},
+    };
+    static constexpr uint8_t kByteWindow[32] = {
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    };
 };
 
 // Loads and stores between DMEM and a register; A = base + 16 x offset

@@ -5,6 +5,7 @@
 
 #include "rsp/aspMain.h"
 #include "rsp/vector.h"
+#include "sample_lanes.h"
 
 using RSP::clamp16;
 using RSP::dmem_s16;
@@ -102,18 +103,18 @@ struct Asp {
         if ((flags8 & 1) == 0) dma_read(out, (flags8 & 2) ? dmem_u32(kLoopAddr) : (w1() & 0xFFFFFF), 31);
     }
 
-    void adpcm_frames();
+    [[gnu::noinline]] void adpcm_frames();
     void pcm8_frames();
     void resample_prepare();
-    void resample();
+    [[gnu::noinline]] void resample();
     void nearest_resample();
-    void filter();
+    [[gnu::noinline]] void filter();
     void gain();
     void mix_gain();
     void saturating_add();
-    void envelope_mix();
+    [[gnu::noinline]] void envelope_mix();
     void voice_effect();
-    void interleave();
+    [[gnu::noinline]] void interleave();
     void clear();
     void move();
     void duplicate();
@@ -328,27 +329,61 @@ void Asp::nearest_resample() {
     } while (n > 0);
 }
 
+// Eight taps over the block and the eight samples before it. While the
+// taps' magnitudes add up to less than 2^16 no sum can leave 32 bits, and
+// eight outputs are four pairs of multiply-adds; other taps take the
+// 64-bit way.
 void Asp::filter() {
     uint32_t buf = w0() & 0xFFFF;
     int32_t count = static_cast<int32_t>(r[kR15]);
-    int32_t c[8], h[8];
+    int32_t c[8], weight = 0;
     for (uint32_t k = 0; k < 8; k++) {
         c[k] = dmem_s16(kFilterCoefs + 2 * k);
-        h[k] = dmem_s16(kScratch + 2 * k);
+        weight += c[k] < 0 ? -c[k] : c[k];
     }
-    do {
-        int32_t x[8];
-        for (uint32_t t = 0; t < 8; t++) x[t] = dmem_s16(buf + 2 * t);
-        for (int t = 0; t < 8; t++) {
-            int64_t sum = 0x8000;
-            for (int k = 0; k < 8; k++) sum += 2 * int64_t{c[k]} * (t - k >= 0 ? x[t - k] : h[8 + t - k]);
-            dmem_w16(buf + 2 * static_cast<uint32_t>(t), static_cast<uint16_t>(clamp16(sum >> 16)));
-        }
-        for (int k = 0; k < 8; k++) h[k] = x[k];
-        buf += 16;
-        count -= 16;
-    } while (count > 0);
-    for (uint32_t k = 0; k < 8; k++) dmem_w16(kScratch + 2 * k, static_cast<uint16_t>(h[k]));
+    if (weight < 0x10000) {
+        __m128i taps[4];
+        for (int k = 0; k < 4; k++) taps[k] = RSP::pair(static_cast<int16_t>(c[2 * k]), static_cast<int16_t>(c[2 * k + 1]));
+        __m128i h = RSP::dmem_load8(kScratch);
+        do {
+            // Lane t of back<k> is sample t - k of the block, or of the one before.
+            __m128i x = RSP::dmem_load8(buf);
+            __m128i back1 = _mm_or_si128(_mm_slli_si128(x, 2), _mm_srli_si128(h, 14));
+            __m128i back2 = _mm_or_si128(_mm_slli_si128(x, 4), _mm_srli_si128(h, 12));
+            __m128i back3 = _mm_or_si128(_mm_slli_si128(x, 6), _mm_srli_si128(h, 10));
+            __m128i back4 = _mm_or_si128(_mm_slli_si128(x, 8), _mm_srli_si128(h, 8));
+            __m128i back5 = _mm_or_si128(_mm_slli_si128(x, 10), _mm_srli_si128(h, 6));
+            __m128i back6 = _mm_or_si128(_mm_slli_si128(x, 12), _mm_srli_si128(h, 4));
+            __m128i back7 = _mm_or_si128(_mm_slli_si128(x, 14), _mm_srli_si128(h, 2));
+            __m128i low = _mm_add_epi32(
+                _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(x, back1), taps[0]), _mm_madd_epi16(_mm_unpacklo_epi16(back2, back3), taps[1])),
+                _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(back4, back5), taps[2]), _mm_madd_epi16(_mm_unpacklo_epi16(back6, back7), taps[3])));
+            __m128i high = _mm_add_epi32(
+                _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(x, back1), taps[0]), _mm_madd_epi16(_mm_unpackhi_epi16(back2, back3), taps[1])),
+                _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(back4, back5), taps[2]), _mm_madd_epi16(_mm_unpackhi_epi16(back6, back7), taps[3])));
+            RSP::dmem_store8(buf, RSP::round_q15_and_clamp(low, high));
+            h = x;
+            buf += 16;
+            count -= 16;
+        } while (count > 0);
+        RSP::dmem_store8(kScratch, h);
+    } else {
+        int32_t h[8];
+        for (uint32_t k = 0; k < 8; k++) h[k] = dmem_s16(kScratch + 2 * k);
+        do {
+            int32_t x[8];
+            for (uint32_t t = 0; t < 8; t++) x[t] = dmem_s16(buf + 2 * t);
+            for (int t = 0; t < 8; t++) {
+                int64_t sum = 0x8000;
+                for (int k = 0; k < 8; k++) sum += 2 * int64_t{c[k]} * (t - k >= 0 ? x[t - k] : h[8 + t - k]);
+                dmem_w16(buf + 2 * static_cast<uint32_t>(t), static_cast<uint16_t>(clamp16(sum >> 16)));
+            }
+            for (int k = 0; k < 8; k++) h[k] = x[k];
+            buf += 16;
+            count -= 16;
+        } while (count > 0);
+        for (uint32_t k = 0; k < 8; k++) dmem_w16(kScratch + 2 * k, static_cast<uint16_t>(h[k]));
+    }
     dma_write(kScratch, w1() & 0xFFFFFF, 16);
 }
 

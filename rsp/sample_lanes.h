@@ -1,0 +1,50 @@
+// Eight signed 16-bit samples in one SSE2 register, lane 0 first, and the
+// fixed-point steps the handlers apply to them, each exactly as the scalar
+// arithmetic rounds and saturates.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+namespace RSP {
+
+// Sign-extends lanes 0-3 or 4-7 to 32 bits.
+inline __m128i widen_low(__m128i x) { return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16); }
+inline __m128i widen_high(__m128i x) { return _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16); }
+
+// clamp16((2 * s + 0x8000) >> 16) of two halves of 32-bit sums s, as
+// (s + 0x4000) >> 15, which cannot leave 32 bits for |s| < 2^31 - 2^14.
+inline __m128i round_q15_and_clamp(__m128i low, __m128i high) {
+    const __m128i half = _mm_set1_epi32(0x4000);
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(low, half), 15), _mm_srai_epi32(_mm_add_epi32(high, half), 15));
+}
+
+// clamp16((2 * x * k + 0x8000) >> 16) in every lane.
+inline __m128i frac_mul(__m128i x, __m128i k) {
+    __m128i low = _mm_mullo_epi16(x, k), high = _mm_mulhi_epi16(x, k);
+    return round_q15_and_clamp(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high));
+}
+
+// clamp16((s * k) >> 16) for 32-bit sums s (lanes 0-3 in low, 4-7 in high)
+// and a 16-bit k. With s = h * 65536 + l (l unsigned) this is
+// h * k + floor(l * k / 65536), and neither part leaves 32 bits.
+inline __m128i scale_and_clamp(__m128i low, __m128i high, int16_t k) {
+    const __m128i kv = _mm_set1_epi16(k);
+    __m128i h = _mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16));
+    __m128i l = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(low, 16), 16), _mm_srai_epi32(_mm_slli_epi32(high, 16), 16));
+    // l read as signed is l - 65536 when negative, which floor(l * k / 65536)
+    // makes up with one k.
+    __m128i fraction = _mm_add_epi16(_mm_mulhi_epi16(l, kv), _mm_and_si128(_mm_cmplt_epi16(l, _mm_setzero_si128()), kv));
+    __m128i hk_low = _mm_mullo_epi16(h, kv), hk_high = _mm_mulhi_epi16(h, kv);
+    return _mm_packs_epi32(_mm_add_epi32(_mm_unpacklo_epi16(hk_low, hk_high), widen_low(fraction)),
+                           _mm_add_epi32(_mm_unpackhi_epi16(hk_low, hk_high), widen_high(fraction)));
+}
+
+// Two 16-bit values as the pair one pmaddwd lane multiplies: a low, b high.
+inline __m128i pair(int16_t a, int16_t b) {
+    return _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(a)) |
+                                               (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16)));
+}
+
+}  // namespace RSP

@@ -2,6 +2,7 @@
 // the program's instruction-memory labels; a jump goes through the switch
 // over those labels, and an address without a label ends the task.
 #include <cstdio>
+#include <utility>
 
 #include "rsp/aspMain.h"
 #include "rsp/vector.h"
@@ -435,26 +436,32 @@ void Asp::saturating_add() {
     } while (n > 0);
 }
 
+// All five buffers start on 16-byte lines, so taking eight samples at a time
+// touches every halfword in the order one sample at a time would, however
+// the buffers overlap.
 void Asp::envelope_mix() {
     uint32_t in = ((w0() >> 16) & 0xFF) * 16;
     int32_t count = static_cast<int32_t>((w0() >> 8) & 0xFF);
     uint32_t mode = w0() & 7;
     uint32_t a = (w1() >> 24) * 16, b = ((w1() >> 16) & 0xFF) * 16, c = ((w1() >> 8) & 0xFF) * 16, d = (w1() & 0xFF) * 16;
-    auto add_into = [](uint32_t addr, int32_t value) {
-        dmem_w16(addr, static_cast<uint16_t>(clamp16(int32_t{dmem_s16(addr)} + value)));
+    const __m128i invert_left = (mode & 1) ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+    const __m128i invert_right = (mode & 2) ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+    auto add_into = [](uint32_t addr, __m128i value) {
+        RSP::dmem_store8(addr, _mm_adds_epi16(RSP::dmem_load8(addr), value));
     };
     do {
-        for (uint32_t i = 0; i < 16; i++) {
-            int32_t x = dmem_s16(in + 2 * i);
-            int16_t l = frac_mul(x, left), rr = frac_mul(x, right);
-            int16_t ls = frac_mul(l, send), rs = frac_mul(rr, send);
-            if (mode & 1) ls = static_cast<int16_t>(~ls);
-            if (mode & 2) rs = static_cast<int16_t>(~rs);
+        const __m128i left_level = _mm_set1_epi16(left), right_level = _mm_set1_epi16(right);
+        const __m128i send_level = _mm_set1_epi16(send);
+        for (uint32_t half = 0; half < 32; half += 16) {
+            __m128i x = RSP::dmem_load8(in + half);
+            __m128i l = RSP::frac_mul(x, left_level), rr = RSP::frac_mul(x, right_level);
+            __m128i ls = _mm_xor_si128(RSP::frac_mul(l, send_level), invert_left);
+            __m128i rs = _mm_xor_si128(RSP::frac_mul(rr, send_level), invert_right);
             if (mode & 4) std::swap(ls, rs);
-            add_into(a + 2 * i, l);
-            add_into(b + 2 * i, rr);
-            add_into(c + 2 * i, ls);
-            add_into(d + 2 * i, rs);
+            add_into(a + half, l);
+            add_into(b + half, rr);
+            add_into(c + half, ls);
+            add_into(d + half, rs);
         }
         left = clamp16(int32_t{left} + left_ramp);
         right = clamp16(int32_t{right} + right_ramp);

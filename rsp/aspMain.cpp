@@ -1,7 +1,9 @@
 // The game's RSP audio microcode as one host function. Control moves between
 // the program's instruction-memory labels; a jump goes through the switch
 // over those labels, and an address without a label ends the task.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "rsp/aspMain.h"
@@ -104,6 +106,7 @@ struct Asp {
         if ((flags8 & 1) == 0) dma_read(out, (flags8 & 2) ? dmem_u32(kLoopAddr) : (w1() & 0xFFFFFF), 31);
     }
 
+    void adpcm_frame_exact(uint32_t in, uint32_t out, bool two_bit, int32_t scale_out, int32_t residual_weight);
     [[gnu::noinline]] void adpcm_frames();
     void pcm8_frames();
     void resample_prepare();
@@ -205,6 +208,107 @@ void Asp::block_copy() {
 
 // Compressed frames: a header byte (scale, predictor) and 16 codes, four- or
 // two-bit, the earlier sample in the higher bits.
+void Asp::adpcm_frame_exact(uint32_t in, uint32_t out, bool two_bit, int32_t scale_out, int32_t residual_weight) {
+    const int bits = two_bit ? 2 : 4;
+    const int base = two_bit ? 14 : 12;
+    uint8_t header = dmem_u8(in);
+    int s = header >> 4;
+    uint32_t book = kCodebook + 32 * (header & 0xF);
+    uint32_t mult = s < base ? (1u << (s + bits)) : (s == base ? 0xFFFFu : 0u);
+    int32_t res[16];
+    for (int i = 0; i < 16; i++) {
+        uint8_t byte = dmem_u8(in + 1 + static_cast<uint32_t>(i * bits / 8));
+        int shift = 8 - bits - (i * bits) % 8;
+        uint32_t code = (byte >> shift) & ((1u << bits) - 1);
+        int16_t lane = static_cast<int16_t>(code << (16 - bits));
+        res[i] = static_cast<int32_t>((int64_t{lane} * mult) >> 16);
+    }
+    for (int g = 0; g < 2; g++) {
+        uint32_t group = out + 32 + 16 * static_cast<uint32_t>(g);
+        int32_t y2 = dmem_s16(group - 4), y1 = dmem_s16(group - 2);
+        const int32_t* r8 = res + 8 * g;
+        for (int i = 0; i < 8; i++) {
+            int64_t sum = int64_t{dmem_s16(book + 2 * i)} * y2 + int64_t{dmem_s16(book + 16 + 2 * i)} * y1 +
+                          int64_t{residual_weight} * r8[i];
+            for (int j = 0; j < i; j++) sum += int64_t{dmem_s16(book + 16 + 2 * (i - 1 - j))} * r8[j];
+            dmem_w16(group + 2 * static_cast<uint32_t>(i), static_cast<uint16_t>(clamp16((sum * scale_out) >> 16)));
+        }
+    }
+}
+
+namespace {
+
+// A codebook entry's prediction as five multiply-add pairs per half of a
+// group: the two history samples, then residuals 0-6 through the shifted
+// second row, then the residual weight beside residual 6.
+struct Predictor {
+    __m128i pairs[5][2];
+    // No sum can leave 32 bits: the coefficients' magnitudes add up to less
+    // than 2^16.
+    bool fits_32_bits;
+};
+
+Predictor predictor(uint32_t book, int16_t residual_weight) {
+    Predictor p;
+    __m128i first = RSP::dmem_load8(book), second = RSP::dmem_load8(book + 16);
+    alignas(16) int16_t row0[8], row1[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(row0), first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(row1), second);
+    int32_t largest = 0, bound = std::abs(int32_t{residual_weight});
+    for (int i = 0; i < 8; i++) {
+        largest = std::max(largest, std::abs(int32_t{row0[i]}));
+        bound += std::abs(int32_t{row1[i]});
+    }
+    p.fits_32_bits = bound + largest < 0x10000;
+    auto set = [&](int k, __m128i a, __m128i b) {
+        p.pairs[k][0] = _mm_unpacklo_epi16(a, b);
+        p.pairs[k][1] = _mm_unpackhi_epi16(a, b);
+    };
+    // Lane i of the row moved by j + 1 lanes weighs residual j for output i.
+    set(0, first, second);
+    set(1, _mm_slli_si128(second, 2), _mm_slli_si128(second, 4));
+    set(2, _mm_slli_si128(second, 6), _mm_slli_si128(second, 8));
+    set(3, _mm_slli_si128(second, 10), _mm_slli_si128(second, 12));
+    set(4, _mm_slli_si128(second, 14), _mm_set1_epi16(residual_weight));
+    return p;
+}
+
+// The frame's sixteen residuals, eight per group: each code scaled by the
+// header's scale exactly as (code << (16 - bits)) * multiplier >> 16 gives.
+void residuals(uint64_t codes, bool two_bit, int scale, __m128i out[2]) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(codes)));
+    __m128i high = _mm_unpacklo_epi8(zero, bytes);  // lane j: byte j << 8
+    __m128i groups[2], lift, mask;
+    int base;
+    if (two_bit) {
+        __m128i twice = _mm_unpacklo_epi16(high, high);
+        groups[0] = _mm_unpacklo_epi32(twice, twice);
+        groups[1] = _mm_unpackhi_epi32(twice, twice);
+        lift = _mm_set_epi16(64, 16, 4, 1, 64, 16, 4, 1);
+        mask = _mm_set1_epi16(static_cast<int16_t>(0xC000));
+        base = 14;
+    } else {
+        groups[0] = _mm_unpacklo_epi16(high, high);
+        groups[1] = _mm_unpackhi_epi16(high, high);
+        lift = _mm_set_epi16(16, 1, 16, 1, 16, 1, 16, 1);
+        mask = _mm_set1_epi16(static_cast<int16_t>(0xF000));
+        base = 12;
+    }
+    for (int g = 0; g < 2; g++) {
+        __m128i lane = _mm_and_si128(_mm_mullo_epi16(groups[g], lift), mask);
+        if (scale < base) {
+            out[g] = _mm_sra_epi16(lane, _mm_cvtsi32_si128(base - scale));
+        } else if (scale == base) {
+            out[g] = _mm_add_epi16(lane, _mm_cmpgt_epi16(lane, zero));  // times 0xFFFF
+        } else {
+            out[g] = zero;
+        }
+    }
+}
+
+}  // namespace
+
 void Asp::adpcm_frames() {
     uint32_t flags8 = (w0() >> 16) & 0xFF;
     uint32_t in = static_cast<uint16_t>(dmem_s16(kBufIn));
@@ -212,35 +316,46 @@ void Asp::adpcm_frames() {
     int32_t n = static_cast<uint16_t>(dmem_s16(kBufCount));
     load_vector(31, kConstants);
     const bool two_bit = (flags8 & 4) != 0;
-    const int bits = two_bit ? 2 : 4;
-    const int base = two_bit ? 14 : 12;
     const uint32_t frame_bytes = two_bit ? 5 : 9;
     const int32_t scale_out = dmem_s16(kConstants + 2 * kAdpcmScaleElement);
     const int32_t residual_weight = dmem_s16(kConstants + 2 * kAdpcmResidualElement);
     if (n != 0) {
+        // Each codebook entry's coefficients are taken once per command,
+        // which needs every output to miss the codebooks.
+        const uint32_t frames = (static_cast<uint32_t>(n) + 31) / 32;
+        const bool books_stay = !RSP::dmem_ranges_meet(out + 32, 32 * frames, kCodebook, 16 * 32);
+        Predictor predictors[16];
+        uint32_t made = 0;
         do {
-            uint8_t header = dmem_u8(in);
-            int s = header >> 4;
-            uint32_t book = kCodebook + 32 * (header & 0xF);
-            uint32_t mult = s < base ? (1u << (s + bits)) : (s == base ? 0xFFFFu : 0u);
-            int32_t res[16];
-            for (int i = 0; i < 16; i++) {
-                uint8_t byte = dmem_u8(in + 1 + static_cast<uint32_t>(i * bits / 8));
-                int shift = 8 - bits - (i * bits) % 8;
-                uint32_t code = (byte >> shift) & ((1u << bits) - 1);
-                int16_t lane = static_cast<int16_t>(code << (16 - bits));
-                res[i] = static_cast<int32_t>((int64_t{lane} * mult) >> 16);
+            int entry = dmem_u8(in) & 0xF;
+            if (books_stay && (made & (1u << entry)) == 0) {
+                predictors[entry] = predictor(kCodebook + 32 * static_cast<uint32_t>(entry), static_cast<int16_t>(residual_weight));
+                made |= 1u << entry;
             }
-            for (int g = 0; g < 2; g++) {
-                uint32_t group = out + 32 + 16 * static_cast<uint32_t>(g);
-                int32_t y2 = dmem_s16(group - 4), y1 = dmem_s16(group - 2);
-                const int32_t* r8 = res + 8 * g;
-                for (int i = 0; i < 8; i++) {
-                    int64_t sum = int64_t{dmem_s16(book + 2 * i)} * y2 + int64_t{dmem_s16(book + 16 + 2 * i)} * y1 +
-                                  int64_t{residual_weight} * r8[i];
-                    for (int j = 0; j < i; j++) sum += int64_t{dmem_s16(book + 16 + 2 * (i - 1 - j))} * r8[j];
-                    dmem_w16(group + 2 * static_cast<uint32_t>(i), static_cast<uint16_t>(clamp16((sum * scale_out) >> 16)));
+            if (books_stay && predictors[entry].fits_32_bits) {
+                const Predictor& p = predictors[entry];
+                __m128i res[2];
+                residuals(RSP::dmem_u64(in + 1), two_bit, dmem_u8(in) >> 4, res);
+                uint32_t group = out + 32;
+                __m128i history = RSP::pair(dmem_s16(group - 4), dmem_s16(group - 2));
+                for (int g = 0; g < 2; g++) {
+                    const __m128i r = res[g];
+                    const __m128i r01 = _mm_shuffle_epi32(r, 0x00), r23 = _mm_shuffle_epi32(r, 0x55), r45 = _mm_shuffle_epi32(r, 0xAA);
+                    const __m128i r6 = _mm_shuffle_epi32(_mm_shufflehi_epi16(r, 0xAA), 0xFF);
+                    __m128i sums[2];
+                    for (int h = 0; h < 2; h++) {
+                        __m128i last = h == 0 ? _mm_unpacklo_epi16(r6, r) : _mm_unpackhi_epi16(r6, r);
+                        sums[h] = _mm_add_epi32(
+                            _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p.pairs[0][h], history), _mm_madd_epi16(p.pairs[1][h], r01)),
+                                          _mm_add_epi32(_mm_madd_epi16(p.pairs[2][h], r23), _mm_madd_epi16(p.pairs[3][h], r45))),
+                            _mm_madd_epi16(p.pairs[4][h], last));
+                    }
+                    __m128i samples = RSP::scale_and_clamp(sums[0], sums[1], static_cast<int16_t>(scale_out));
+                    RSP::dmem_store8(group + 16 * static_cast<uint32_t>(g), samples);
+                    history = _mm_shuffle_epi32(samples, 0xFF);
                 }
+            } else {
+                adpcm_frame_exact(in, out, two_bit, scale_out, residual_weight);
             }
             n -= 32;
             in += frame_bytes;

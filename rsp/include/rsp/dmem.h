@@ -57,6 +57,26 @@ inline void dmem_w32(uint32_t a, uint32_t v) {
     dmem_w16(a + 2, static_cast<uint16_t>(v));
 }
 
+// The eight bytes from a as one big-endian number.
+inline uint64_t dmem_u64(uint32_t a) {
+    a &= kDmemMask;
+    uint32_t base = a & ~3u, skip = a & 3;
+    if (base <= kDmemSize - 12) {
+        uint32_t w[3];
+        std::memcpy(w, dmem + base, sizeof(w));
+        unsigned __int128 all = (static_cast<unsigned __int128>(w[0]) << 64) | (uint64_t{w[1]} << 32) | w[2];
+        return static_cast<uint64_t>(all >> (32 - 8 * skip));
+    }
+    return (uint64_t{dmem_u32(a)} << 32) | dmem_u32(a + 4);
+}
+
+// Whether count_a bytes from a and count_b bytes from b share a byte, with
+// DMEM's wrap-around.
+inline bool dmem_ranges_meet(uint32_t a, uint32_t count_a, uint32_t b, uint32_t count_b) {
+    if (count_a >= kDmemSize || count_b >= kDmemSize) return count_a != 0 && count_b != 0;
+    return ((b - a) & kDmemMask) < count_a || ((a - b) & kDmemMask) < count_b;
+}
+
 // Eight halfwords as 16-bit lanes, the one at the lowest address in lane 0.
 // A host word holds its two halfwords the other way round.
 inline __m128i swap_halfword_pairs(__m128i x) {

@@ -110,6 +110,7 @@ struct Asp {
     [[gnu::noinline]] void adpcm_frames();
     void pcm8_frames();
     void resample_prepare();
+    bool resample_lanes(uint32_t start, uint32_t out, int32_t n, uint32_t pos, uint32_t step);
     [[gnu::noinline]] void resample();
     void nearest_resample();
     [[gnu::noinline]] void filter();
@@ -389,6 +390,64 @@ void Asp::resample_prepare() {
     }
 }
 
+// The interpolation on eight outputs at a time, from copies of the samples
+// and weights with element 0 first. It runs only where that gives the same
+// bytes: the outputs miss the samples and weights they would change, and
+// every weight entry's magnitudes add up to less than 2^16, so that no sum
+// leaves 32 bits. False: nothing written, the caller takes the 64-bit way.
+bool Asp::resample_lanes(uint32_t start, uint32_t out, int32_t n, uint32_t pos, uint32_t step) {
+    constexpr uint32_t kMostSamples = 1024;
+    const uint32_t blocks = std::max<uint32_t>(1, (static_cast<uint32_t>(n) + 15) / 16);
+    const uint64_t last_index = (uint64_t{pos} + uint64_t{8 * blocks - 1} * step) >> 16;
+    if (last_index + 4 > kMostSamples) return false;
+    const uint32_t count = static_cast<uint32_t>(last_index) + 4;
+    if (RSP::dmem_ranges_meet(out, 16 * blocks, start, 2 * count) ||
+        RSP::dmem_ranges_meet(out, 16 * blocks, kResampleWeights, 64 * 8)) {
+        return false;
+    }
+    alignas(16) int16_t weights[64 * 4];
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+    // Magnitudes saturate at 32767, which can hide 4 per entry.
+    const __m128i most = _mm_set1_epi32(0xFFFF - 4);
+    __m128i too_large = zero;
+    for (uint32_t i = 0; i < 32; i++) {
+        __m128i w = RSP::dmem_load8(kResampleWeights + 16 * i);
+        _mm_store_si128(reinterpret_cast<__m128i*>(weights + 8 * i), w);
+        __m128i pairs = _mm_madd_epi16(_mm_max_epi16(w, _mm_subs_epi16(zero, w)), ones);
+        too_large = _mm_or_si128(too_large, _mm_cmpgt_epi32(_mm_add_epi32(pairs, _mm_srli_epi64(pairs, 32)), most));
+    }
+    // Only the even 32-bit lanes hold whole entries.
+    if ((_mm_movemask_epi8(too_large) & 0x0F0F) != 0) return false;
+    alignas(16) int16_t samples[kMostSamples + 8];
+    for (uint32_t i = 0; i < count; i += 8) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(samples + i), RSP::dmem_load8(start + 2 * i));
+    }
+    auto two = [&]() {
+        const int16_t* s0 = samples + (pos >> 16);
+        const int16_t* w0 = weights + 4 * ((pos & 0xFFFF) >> 10);
+        pos += step;
+        const int16_t* s1 = samples + (pos >> 16);
+        const int16_t* w1 = weights + 4 * ((pos & 0xFFFF) >> 10);
+        pos += step;
+        __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1)));
+        __m128i w = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w0)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w1)));
+        return _mm_madd_epi16(x, w);
+    };
+    // Two outputs' halves of their sums, [a01 a23 b01 b23] twice, to four sums.
+    auto four = [](__m128i ab, __m128i cd) {
+        __m128 p = _mm_castsi128_ps(ab), q = _mm_castsi128_ps(cd);
+        return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0))),
+                             _mm_castps_si128(_mm_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1))));
+    };
+    for (uint32_t b = 0; b < blocks; b++) {
+        __m128i o01 = two(), o23 = two(), o45 = two(), o67 = two();
+        RSP::dmem_store8(out + 16 * b, RSP::round_q15_and_clamp(four(o01, o23), four(o45, o67)));
+    }
+    return true;
+}
+
 // Four-tap interpolation; the weights come from the data segment's table,
 // indexed by the top six bits of the fraction.
 void Asp::resample() {
@@ -413,18 +472,22 @@ void Asp::resample() {
         for (uint32_t i = 0; i < 4; i++) dmem_w16(start + 2 * i, static_cast<uint16_t>(h[i]));
     }
     uint32_t pos = static_cast<uint16_t>(dmem_s16(kScratch + 8));
-    do {
-        for (uint32_t k = 0; k < 8; k++) {
-            uint32_t sample = start + 2 * (pos >> 16);
-            uint32_t weights = kResampleWeights + 8 * ((pos & 0xFFFF) >> 10);
-            int64_t sum = 0x8000;
-            for (uint32_t t = 0; t < 4; t++) sum += 2 * int64_t{dmem_s16(sample + 2 * t)} * dmem_s16(weights + 2 * t);
-            dmem_w16(out + 2 * k, static_cast<uint16_t>(clamp16(sum >> 16)));
-            pos += rate * 2;
-        }
-        out += 16;
-        n -= 16;
-    } while (n > 0);
+    if (resample_lanes(start, out, n, pos, rate * 2)) {
+        pos += 8 * std::max<uint32_t>(1, (static_cast<uint32_t>(n) + 15) / 16) * (rate * 2);
+    } else {
+        do {
+            for (uint32_t k = 0; k < 8; k++) {
+                uint32_t sample = start + 2 * (pos >> 16);
+                uint32_t weights = kResampleWeights + 8 * ((pos & 0xFFFF) >> 10);
+                int64_t sum = 0x8000;
+                for (uint32_t t = 0; t < 4; t++) sum += 2 * int64_t{dmem_s16(sample + 2 * t)} * dmem_s16(weights + 2 * t);
+                dmem_w16(out + 2 * k, static_cast<uint16_t>(clamp16(sum >> 16)));
+                pos += rate * 2;
+            }
+            out += 16;
+            n -= 16;
+        } while (n > 0);
+    }
     dmem_w16(kScratch + 8, static_cast<uint16_t>(pos));
     uint32_t last = start + 2 * (pos >> 16);
     for (uint32_t i = 0; i < 4; i++) dmem_w16(kScratch + 2 * i, static_cast<uint16_t>(dmem_s16(last + 2 * i)));

@@ -22,6 +22,11 @@ constexpr uint32_t kBooks = 0x80304000;   // codebooks of moderate weights
 constexpr uint32_t kCoefs = 0x80304400;
 constexpr uint32_t kStates = 0x80310000;  // 0x1000 bytes of moderate samples
 constexpr uint32_t kOutput = 0x80320000;  // zeros before the list
+// Values at the ends of the 16-bit range: weights and taps whose sums need
+// more than 32 bits, samples of -32768, frames naming those codebooks.
+constexpr uint32_t kExtremes = 0x80305000;
+constexpr uint32_t kExtremeWeights = kExtremes, kExtremeTaps = kExtremes + 0x200, kExtremeSamples = kExtremes + 0x220,
+                   kExtremeBooks = kExtremes + 0x420, kExtremeFrames = kExtremes + 0x460;
 constexpr uint32_t kWrittenStart = kSource, kWrittenEnd = kOutput + 0x2000;
 
 uint32_t state(int i) { return (kStates + 0x40 * static_cast<uint32_t>(i)) & 0xFFFFFF; }
@@ -61,7 +66,7 @@ std::vector<Golden> golden_lists() {
              cmd(kOpPcm8NoHistory, 0, state(8)),
              cmd(0x15, (0x50u << 16) | 0x800, out(0)),
          },
-         true, 0xa3bf73be0b305525, 0x4a163af4c3613a77},
+         true, 0xa3bf73be0b305525, 0x8a95b8aa475183c4},
         {"resample",
          {
              cmd(0x14, (0x30u << 16) | 0x600, kSource & 0xFFFFFF),
@@ -83,7 +88,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x06, 0x3000, 0xFFFF),
              cmd(0x15, (0x50u << 16) | 0x900, out(0)),
          },
-         true, 0x6706a372a0258b83, 0xee81722900da4ec3},
+         true, 0x6706a372a0258b83, 0x41d6e80b92973c57},
         {"filter and gain",
          {
              cmd(0x14, (0x40u << 16) | 0x600, kSource & 0xFFFFFF),
@@ -99,7 +104,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x03, 0x40, (0x903u << 16) | 0x951),
              cmd(0x15, (0x40u << 16) | 0x600, out(0)),
          },
-         true, 0xc70abb537ec895e3, 0x8aafac8ae9488091},
+         true, 0xc70abb537ec895e3, 0xb3e10de7cd6ad009},
         {"envelope mix and interleave",
          {
              cmd(0x14, (0x40u << 16) | 0x540, kSource & 0xFFFFFF),
@@ -121,7 +126,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x15, (0x2Eu << 16) | 0xCC0, out(0)),
              cmd(0x15, (0x78u << 16) | 0x540, out(0x400)),
          },
-         true, 0xffdab0b12fc66892, 0x75725298fedb10f1},
+         true, 0xffdab0b12fc66892, 0x119b113f932d94e4},
         {"copies, progress and transfers",
          {
              cmd(0x02, 0x605, 0x23),
@@ -149,7 +154,49 @@ std::vector<Golden> golden_lists() {
              // A transfer longer than DMEM: only its last 4 KiB stays.
              cmd(0x0B, 0x1800, (kSource + 0x800) & 0xFFFFFF),
          },
-         true, 0x4a1d63446b4cc90a, 0xdc20833a48d9bb1e},
+         true, 0x4a1d63446b4cc90a, 0x6d8144c06f6480e6},
+        {"extremes and fallbacks",
+         {
+             cmd(0x14, (0x20u << 16) | 0x600, kExtremeSamples & 0xFFFFFF),
+             cmd(0x07, (2u << 16) | 0x100, kExtremeTaps & 0xFFFFFF),
+             cmd(0x07, 0x600, state(0)),
+             cmd(0x14, (0x20u << 16) | 0x0E0, kExtremeWeights & 0xFFFFFF),
+             cmd(0x14, (0x20u << 16) | 0x800, kExtremeSamples & 0xFFFFFF),
+             cmd(0x08, 0x810, (0xA00u << 16) | 0x40),
+             cmd(0x05, 0x9000, state(1)),
+             cmd(0x14, (0x20u << 16) | 0x0E0, (kUcodeData + 0x0E0) & 0xFFFFFF),
+             // Outputs inside the samples still to be read, then over the
+             // weights, then more samples than one pass keeps.
+             cmd(0x08, 0x840, (0x850u << 16) | 0x40),
+             cmd(0x05, 0x8000, state(2)),
+             cmd(0x08, 0x860, (0x200u << 16) | 0x20),
+             cmd(0x05, 0xA000, state(3)),
+             cmd(0x14, (0x20u << 16) | 0x0E0, (kUcodeData + 0x0E0) & 0xFFFFFF),
+             cmd(0x08, 0x800, (0xA80u << 16) | 0x400),
+             cmd(0x05, 0xFFFF, state(4)),
+             cmd(0x0B, 0x40, kExtremeBooks & 0xFFFFFF),
+             cmd(0x14, (7u << 16) | 0x600, kExtremeFrames & 0xFFFFFF),
+             // Decoded samples land in the codebooks the later frames use.
+             cmd(0x08, 0x600, (0x4F0u << 16) | 0x100),
+             cmd(0x01, 0, state(5)),
+             cmd(0x08, 0x600, (0x700u << 16) | 0x100),
+             cmd(0x01, 1u << 16, state(6)),
+             cmd(0x14, (0x20u << 16) | 0xB00, kExtremeSamples & 0xFFFFFF),
+             cmd(0x12, (0xFFu << 16) | 0x7FFF, 0x80007FFF),
+             cmd(0x16, 0, 0x80008000),
+             cmd(kOpEnvMix, (0xB0u << 16) | (0x40u << 8) | 6, 0xD0D4D8DC),
+             // The input runs past the end of DMEM into its start.
+             cmd(kOpEnvMix, (0xFFu << 16) | (0x20u << 8) | 1, 0xE0E4E8EC),
+             cmd(0x07, (2u << 16) | 0x10, kExtremeTaps & 0xFFFFFF),
+             cmd(0x07, 0xFF8, state(7)),
+             cmd(0x15, (0x40u << 16) | 0x600, out(0)),
+             cmd(0x15, (0x40u << 16) | 0xA00, out(0x400)),
+             cmd(0x15, (0x40u << 16) | 0xD00, out(0x800)),
+             // Last, as its samples overwrite the handler table.
+             cmd(0x08, 0x600, (0xFC0u << 16) | 0x60),
+             cmd(0x01, 0, state(8)),
+         },
+         true, 0x7ae2515e97b15222, 0x9dc65afade3c77d7},
     };
 }
 
@@ -174,6 +221,17 @@ public:
         audio_frame::fill_s16(mem.rdram(), noise, kBooks, 0x200, 0x1000);
         audio_frame::fill_s16(mem.rdram(), noise, kCoefs, 8, 0x2000);
         audio_frame::fill_s16(mem.rdram(), noise, kStates, 0x800, 0x3000);
+        const int16_t ends[] = {-0x8000, 0x7FFF, -0x8000, 0x7FFF, 0x6000, -0x8000, 0x1234, -0x8000};
+        for (uint32_t i = 0; i < 256; i++) mem.write<int16_t>(kExtremeWeights + 2 * i, ends[i % 4]);
+        for (uint32_t i = 0; i < 8; i++) mem.write<int16_t>(kExtremeTaps + 2 * i, ends[(i + 1) % 8]);
+        const int16_t samples[] = {-0x8000, 0x7FFF, -0x8000, -0x8000, 0x7FFF, 0, 1, -1, 0x7FFF, 0x7FFF};
+        for (uint32_t i = 0; i < 256; i++) mem.write<int16_t>(kExtremeSamples + 2 * i, samples[i % 10]);
+        for (uint32_t i = 0; i < 32; i++) mem.write<int16_t>(kExtremeBooks + 2 * i, ends[(i * 3) % 8]);
+        audio_frame::fill_bytes(mem.rdram(), noise, kExtremeFrames, 112);
+        for (uint32_t f = 0; f < 12; f++) {
+            uint8_t entry = f % 3 == 0 ? 0 : static_cast<uint8_t>(14 + (f & 1));
+            mem.write<uint8_t>(kExtremeFrames + 9 * f, static_cast<uint8_t>(((f % 16) << 4) | entry));
+        }
     }
 
     uint64_t dmem_hash() const { return XXH3_64bits(dmem, sizeof(dmem)); }
@@ -196,12 +254,12 @@ TEST_F(AspGoldenTest, CommandListsGiveTheirKnownBytes) {
 TEST_F(AspGoldenTest, AudioFrameGivesItsKnownBytes) {
     OSTask task = audio_frame::place(mem.rdram());
     ASSERT_TRUE(zadove::rsp::run_task(mem.rdram(), &task));
-    EXPECT_EQ(dmem_hash(), 0xe5f72a19ffdfc2b6u) << std::hex << "0x" << dmem_hash();
+    EXPECT_EQ(dmem_hash(), 0x29d3ca2fc35b5540u) << std::hex << "0x" << dmem_hash();
     uint32_t states_end = audio_frame::kStates + audio_frame::kVoices * audio_frame::kStateBytes;
-    EXPECT_EQ(memory_hash(audio_frame::kStates, states_end), 0x8c722d0f1b368a76u)
+    EXPECT_EQ(memory_hash(audio_frame::kStates, states_end), 0x83fe81332bcd365eu)
         << std::hex << "0x" << memory_hash(audio_frame::kStates, states_end);
     uint32_t output_end = audio_frame::kOutput + audio_frame::kOutputBytes;
-    EXPECT_EQ(memory_hash(audio_frame::kOutput, output_end), 0x9117cf4d4b4c7f65u)
+    EXPECT_EQ(memory_hash(audio_frame::kOutput, output_end), 0x9718c77313925d0cu)
         << std::hex << "0x" << memory_hash(audio_frame::kOutput, output_end);
 }
 

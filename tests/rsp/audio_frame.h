@@ -68,6 +68,11 @@ inline OSTask place(uint8_t* rdram) {
     Noise noise{0x2545F491};
     place_data_segment(rdram, noise);
     fill_bytes(rdram, noise, kSamples, 0x1000);
+    // Each voice's twelve frames name one of the two codebook entries loaded
+    // and a scale below 13, as the game's sample banks do.
+    for (uint32_t v = 0; v < kVoices; v++) {
+        for (uint32_t f = 0; f < 12; f++) wr<uint8_t>(rdram, kSamples + 0x100 * v + 9 * f, ((noise.next() % 13) << 4) | (f & 1));
+    }
     fill_s16(rdram, noise, kBooks, 32, 0x1000);
     fill_s16(rdram, noise, kCoefs, 8, 0x1800);
     fill_s16(rdram, noise, kStates, kVoices * kStateBytes / 2, 0x2000);
@@ -81,7 +86,7 @@ inline OSTask place(uint8_t* rdram) {
     for (uint32_t v = 0; v < kVoices; v++) {
         uint32_t state = kStates + kStateBytes * v;
         add(w0(0x0B, 64), kBooks & 0xFFFFFF);
-        add(w0(0x14, (6u << 16) | 0x3C0), (kSamples + 0x100 * v) & 0xFFFFFF);
+        add(w0(0x14, (7u << 16) | 0x3C0), (kSamples + 0x100 * v) & 0xFFFFFF);
         add(w0(0x08, 0x3C0), (0x580u << 16) | 0x170);
         add(w0(0x01, 0), state & 0xFFFFFF);
         add(w0(0x08, 0x5A0), (0x3C0u << 16) | 0x170);

@@ -132,7 +132,7 @@ struct Asp {
 
 void Asp::clear() {
     uint32_t n = w1() & 0xFFFF, a = w0() & 0xFFFF;
-    for (uint32_t off = 0; off < n; off += 16) zero(a + off, 16);
+    zero(a, (n + 15) & ~15u);
 }
 
 void Asp::move() {

@@ -1,6 +1,8 @@
 // Vector-unit helpers shared by the translated microcode's handlers.
 #include "rsp/vector.h"
 
+#include "sample_lanes.h"
+
 
 namespace RSP {
 
@@ -66,12 +68,6 @@ __m128i carry_lanes(uint8_t carry) {
     __m128i set = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(carry), bits), bits);
     return _mm_and_si128(set, _mm_set1_epi16(1));
 }
-void set_accumulator_low(Accumulator& acc, __m128i low) {
-    alignas(16) uint16_t lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
-    for (int e = 0; e < 8; e++) acc.lane[e] = (acc.lane[e] & ~int64_t{0xFFFF}) | lanes[7 - e];
-}
-
 }  // namespace
 
 r128 r128::operator()(int e) const {
@@ -127,11 +123,9 @@ void SDV(const r128& v, uint32_t base, int32_t offset, int element) {
 
 void VADD(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc) {
     __m128i carry = carry_lanes(flags.carry);
-    auto widen_low = [](__m128i x) { return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16); };
-    auto widen_high = [](__m128i x) { return _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16); };
     __m128i low = _mm_add_epi32(_mm_add_epi32(widen_low(vs.q), widen_low(vt.q)), widen_low(carry));
     __m128i high = _mm_add_epi32(_mm_add_epi32(widen_high(vs.q), widen_high(vt.q)), widen_high(carry));
-    set_accumulator_low(acc, _mm_add_epi16(_mm_add_epi16(vs.q, vt.q), carry));
+    acc.low_slice.q = _mm_add_epi16(_mm_add_epi16(vs.q, vt.q), carry);
     vd.q = _mm_packs_epi32(low, high);
     flags.carry = 0;
     flags.not_equal = 0;
@@ -143,7 +137,7 @@ void VADDC(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& 
     // One bit per lane, element e's at bit e; the bits add up to the flags.
     __m128i bits = _mm_andnot_si128(no_carry, _mm_set_epi16(1, 2, 4, 8, 16, 32, 64, 128));
     __m128i sums = _mm_sad_epu8(bits, _mm_setzero_si128());
-    set_accumulator_low(acc, sum);
+    acc.low_slice.q = sum;
     vd.q = sum;
     flags.carry = static_cast<uint8_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
     flags.not_equal = 0;

@@ -116,7 +116,8 @@ TEST(RspVector, DoubleLoadsAndStoresMoveEightBytesAtEitherHalf) {
 TEST(RspVector, AddSaturatesAndConsumesTheCarry) {
     RSP::Flags flags;
     RSP::Accumulator acc;
-    acc.lane[1] = 0x123400000000;
+    acc.set_lane(1, 0x123400000000);
+    acc.set_lane(2, -0x100000000);
     RSP::r128 a = from({0x7FFF, -0x8000, 100, -1, 0x4000, 0, 0, 5});
     RSP::r128 b = from({1, -1, -100, -1, 0x4000, 0, 0, -6});
     flags.carry = 0x81;
@@ -126,7 +127,8 @@ TEST(RspVector, AddSaturatesAndConsumesTheCarry) {
     EXPECT_EQ(elements(d), (Elements{0x7FFF, -0x8000, 0, -2, 0x7FFF, 0, 0, 0}));
     EXPECT_EQ(acc.low(0), -0x7FFF);
     EXPECT_EQ(acc.low(1), 0x7FFF);
-    EXPECT_EQ(acc.lane[1], 0x123400007FFF);
+    EXPECT_EQ(acc.lane(1), 0x123400007FFF);
+    EXPECT_EQ(acc.lane(2), -0x100000000);
     EXPECT_EQ(flags.carry, 0);
     EXPECT_EQ(flags.not_equal, 0);
 }

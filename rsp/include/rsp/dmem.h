@@ -109,6 +109,21 @@ inline void dmem_store8(uint32_t a, __m128i v) {
     for (uint32_t i = 0; i < 8; i++) dmem_w16(a + 2 * i, static_cast<uint16_t>(lanes[i]));
 }
 
+// Whole words between DMEM and console memory, or zeros; most transfers are
+// short, where a plain loop of lines beats the string instructions.
+inline void copy_words(uint8_t* to, const uint8_t* from, uint32_t count) {
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    }
+    for (; i < count; i += 4) std::memcpy(to + i, from + i, 4);
+}
+inline void zero_words(uint8_t* to, uint32_t count) {
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_setzero_si128());
+    for (; i < count; i += 4) std::memset(to + i, 0, 4);
+}
+
 // Zeroes count bytes from a.
 inline void dmem_zero(uint32_t a, uint32_t count) {
     a &= kDmemMask;
@@ -119,23 +134,24 @@ inline void dmem_zero(uint32_t a, uint32_t count) {
     }
     while (count >= 4) {
         uint32_t run = (kDmemSize - a) < (count & ~3u) ? (kDmemSize - a) : (count & ~3u);
-        std::memset(dmem + a, 0, run);
+        zero_words(dmem + a, run);
         a = (a + run) & kDmemMask;
         count -= run;
     }
     for (uint32_t i = 0; i < count; i++) dmem_w8(a + i, 0);
 }
 
-// Transfers between DMEM and console memory. Both keep words in host order,
-// so word-aligned ends copy whole words and only the odd rest moves by byte.
+// Transfers between DMEM and console memory of up to 4 KiB. Both keep words
+// in host order, so word-aligned ends copy whole words and only the odd rest
+// moves by byte.
 inline void dmem_from_console(uint8_t* rdram, uint32_t a, uint32_t src, uint32_t count) {
     a &= kDmemMask;
     if (((a | src) & 3) == 0) {
         const uint8_t* from = didurarizod::console_address::host(rdram, src);
         uint32_t words = count & ~3u;
         uint32_t first = (kDmemSize - a) < words ? (kDmemSize - a) : words;
-        std::memcpy(dmem + a, from, first);
-        std::memcpy(dmem, from + first, words - first);
+        copy_words(dmem + a, from, first);
+        copy_words(dmem, from + first, words - first);
         a += words;
         src += words;
         count -= words;
@@ -148,8 +164,8 @@ inline void console_from_dmem(uint8_t* rdram, uint32_t dst, uint32_t a, uint32_t
         uint8_t* to = didurarizod::console_address::host(rdram, dst);
         uint32_t words = count & ~3u;
         uint32_t first = (kDmemSize - a) < words ? (kDmemSize - a) : words;
-        std::memcpy(to, dmem + a, first);
-        std::memcpy(to + first, dmem, words - first);
+        copy_words(to, dmem + a, first);
+        copy_words(to + first, dmem, words - first);
         a += words;
         dst += words;
         count -= words;

@@ -74,10 +74,23 @@ struct Flags {
     uint8_t compare = 0;
 };
 
-// The accumulator's 48-bit lanes, kept sign-extended.
+// The accumulator's 48-bit lanes as three 16-bit slices, held like the
+// registers, so that an instruction that writes the low slice writes one
+// register.
 struct Accumulator {
-    int64_t lane[8] = {};
-    int16_t low(int e) const { return static_cast<int16_t>(lane[e]); }
+    r128 high, mid, low_slice;
+    int16_t low(int e) const { return low_slice.get(e); }
+    // Lane e, sign-extended.
+    int64_t lane(int e) const {
+        uint64_t bits = (uint64_t{static_cast<uint16_t>(high.get(e))} << 32) |
+                        (uint64_t{static_cast<uint16_t>(mid.get(e))} << 16) | static_cast<uint16_t>(low_slice.get(e));
+        return static_cast<int64_t>(bits << 16) >> 16;
+    }
+    void set_lane(int e, int64_t value) {
+        high.set(e, static_cast<int16_t>(value >> 32));
+        mid.set(e, static_cast<int16_t>(value >> 16));
+        low_slice.set(e, static_cast<int16_t>(value));
+    }
 };
 
 // vd = clamp(vs + vt + carry); accumulator low = the unsaturated sum; the

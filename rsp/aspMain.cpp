@@ -107,19 +107,19 @@ struct Asp {
     }
 
     void adpcm_frame_exact(uint32_t in, uint32_t out, bool two_bit, int32_t scale_out, int32_t residual_weight);
-    [[gnu::noinline]] void adpcm_frames();
+    void adpcm_frames();
     void pcm8_frames();
     void resample_prepare();
     bool resample_lanes(uint32_t start, uint32_t out, int32_t n, uint32_t pos, uint32_t step);
-    [[gnu::noinline]] void resample();
+    void resample();
     void nearest_resample();
-    [[gnu::noinline]] void filter();
+    void filter();
     void gain();
     void mix_gain();
     void saturating_add();
-    [[gnu::noinline]] void envelope_mix();
+    void envelope_mix();
     void voice_effect();
-    [[gnu::noinline]] void interleave();
+    void interleave();
     void clear();
     void move();
     void duplicate();
@@ -624,14 +624,13 @@ void Asp::envelope_mix() {
     uint32_t a = (w1() >> 24) * 16, b = ((w1() >> 16) & 0xFF) * 16, c = ((w1() >> 8) & 0xFF) * 16, d = (w1() & 0xFF) * 16;
     const __m128i invert_left = (mode & 1) ? _mm_set1_epi16(-1) : _mm_setzero_si128();
     const __m128i invert_right = (mode & 2) ? _mm_set1_epi16(-1) : _mm_setzero_si128();
-    auto add_into = [](uint32_t addr, __m128i value) {
-        RSP::dmem_store8(addr, _mm_adds_epi16(RSP::dmem_load8(addr), value));
-    };
+    // Every step works on each halfword alone, so lines stay in host order.
+    auto add_into = [](uint32_t addr, __m128i value) { RSP::dmem_set_line(addr, _mm_adds_epi16(RSP::dmem_line(addr), value)); };
     do {
         const __m128i left_level = _mm_set1_epi16(left), right_level = _mm_set1_epi16(right);
         const __m128i send_level = _mm_set1_epi16(send);
         for (uint32_t half = 0; half < 32; half += 16) {
-            __m128i x = RSP::dmem_load8(in + half);
+            __m128i x = RSP::dmem_line(in + half);
             __m128i l = RSP::frac_mul(x, left_level), rr = RSP::frac_mul(x, right_level);
             __m128i ls = _mm_xor_si128(RSP::frac_mul(l, send_level), invert_left);
             __m128i rs = _mm_xor_si128(RSP::frac_mul(rr, send_level), invert_right);

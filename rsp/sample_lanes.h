@@ -20,25 +20,15 @@ inline __m128i round_q15_and_clamp(__m128i low, __m128i high) {
     return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(low, half), 15), _mm_srai_epi32(_mm_add_epi32(high, half), 15));
 }
 
-// clamp16((2 * x * k + 0x8000) >> 16) in every lane.
+// clamp16((2 * x * k + 0x8000) >> 16) in every lane. With the product
+// p = h * 65536 + l (l unsigned) that is 2h + (l + 0x4000) >> 15, whose
+// second part is l's top bit plus its next one. Only -32768 * -32768 makes
+// 2h overflow, and then the rest is 0.
 inline __m128i frac_mul(__m128i x, __m128i k) {
-    __m128i low = _mm_mullo_epi16(x, k), high = _mm_mulhi_epi16(x, k);
-    return round_q15_and_clamp(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high));
-}
-
-// clamp16((s * k) >> 16) for 32-bit sums s (lanes 0-3 in low, 4-7 in high)
-// and a 16-bit k. With s = h * 65536 + l (l unsigned) this is
-// h * k + floor(l * k / 65536), and neither part leaves 32 bits.
-inline __m128i scale_and_clamp(__m128i low, __m128i high, int16_t k) {
-    const __m128i kv = _mm_set1_epi16(k);
-    __m128i h = _mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16));
-    __m128i l = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(low, 16), 16), _mm_srai_epi32(_mm_slli_epi32(high, 16), 16));
-    // l read as signed is l - 65536 when negative, which floor(l * k / 65536)
-    // makes up with one k.
-    __m128i fraction = _mm_add_epi16(_mm_mulhi_epi16(l, kv), _mm_and_si128(_mm_cmplt_epi16(l, _mm_setzero_si128()), kv));
-    __m128i hk_low = _mm_mullo_epi16(h, kv), hk_high = _mm_mulhi_epi16(h, kv);
-    return _mm_packs_epi32(_mm_add_epi32(_mm_unpacklo_epi16(hk_low, hk_high), widen_low(fraction)),
-                           _mm_add_epi32(_mm_unpackhi_epi16(hk_low, hk_high), widen_high(fraction)));
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i high = _mm_mulhi_epi16(x, k), low = _mm_mullo_epi16(x, k);
+    __m128i rest = _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(low, 14), one), 1);
+    return _mm_add_epi16(_mm_adds_epi16(high, high), rest);
 }
 
 // Two 16-bit values as the pair one pmaddwd lane multiplies: a low, b high.
@@ -46,5 +36,21 @@ inline __m128i pair(int16_t a, int16_t b) {
     return _mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(a)) |
                                                (static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16)));
 }
+
+// clamp16((s * k) >> 16) for 32-bit sums s (lanes 0-3 in low, 4-7 in high)
+// and a 16-bit k. With s = h * 65536 + l (l unsigned) this is
+// h * k + floor(l * k / 65536), and neither part leaves 32 bits. A 32-bit
+// lane is the pair (l, h) already.
+inline __m128i scale_and_clamp(__m128i low, __m128i high, int16_t k) {
+    const __m128i high_k = pair(0, k), low_k = pair(k, 0);
+    auto scale = [&](__m128i s) {
+        // l read as signed is l - 65536 when negative, which floor(l * k / 65536)
+        // makes up with one k.
+        __m128i fraction = _mm_add_epi16(_mm_mulhi_epi16(s, low_k), _mm_and_si128(_mm_cmplt_epi16(s, _mm_setzero_si128()), low_k));
+        return _mm_add_epi32(_mm_madd_epi16(s, high_k), _mm_srai_epi32(_mm_slli_epi32(fraction, 16), 16));
+    };
+    return _mm_packs_epi32(scale(low), scale(high));
+}
+
 
 }  // namespace RSP

@@ -38,13 +38,9 @@ constexpr Selector kSelectors[16] = {
     select<8>, select<9>, select<10>, select<11>, select<12>, select<13>, select<14>, select<15>,
 };
 
-// A register's host bytes and a DMEM line in register order.
-__m128i line_of(uint32_t a) {
-    return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + (a & 0xFF0))), 0x1B);
-}
-void store_line(uint32_t a, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + (a & 0xFF0)), _mm_shuffle_epi32(v, 0x1B));
-}
+// A DMEM line in register order.
+__m128i line_of(uint32_t a) { return _mm_shuffle_epi32(dmem_line(a), 0x1B); }
+void store_line(uint32_t a, __m128i v) { dmem_set_line(a, _mm_shuffle_epi32(v, 0x1B)); }
 // n zero bytes from host byte 0, then ones.
 __m128i ones_from(uint32_t n) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r128::kByteWindow + 16 - n)); }
 // The host bytes of v moved up by n (zeros come in at the bottom), or down.

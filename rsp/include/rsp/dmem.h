@@ -109,6 +109,11 @@ inline void dmem_store8(uint32_t a, __m128i v) {
     for (uint32_t i = 0; i < 8; i++) dmem_w16(a + 2 * i, static_cast<uint16_t>(lanes[i]));
 }
 
+// The line of 16 bytes holding a, as it stands in host memory: for work on
+// each halfword alone, where their order does not matter.
+inline __m128i dmem_line(uint32_t a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + (a & 0xFF0))); }
+inline void dmem_set_line(uint32_t a, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + (a & 0xFF0)), v); }
+
 // Whole words between DMEM and console memory, or zeros; most transfers are
 // short, where a plain loop of lines beats the string instructions.
 inline void copy_words(uint8_t* to, const uint8_t* from, uint32_t count) {

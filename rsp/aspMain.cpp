@@ -8,7 +8,7 @@
 
 #include "rsp/aspMain.h"
 #include "rsp/vector.h"
-#include "sample_lanes.h"
+#include "rsp/sample_lanes.h"
 
 using RSP::clamp16;
 using RSP::dmem_s16;

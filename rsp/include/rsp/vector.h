@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "rsp/dmem.h"
+#include "rsp/sample_lanes.h"
 
 namespace RSP {
 
@@ -93,10 +94,36 @@ struct Accumulator {
     }
 };
 
+// The carry bit of element e in host lane 7 - e, as 0 or 1.
+inline __m128i carry_lanes(uint8_t carry) {
+    const __m128i bits = _mm_set_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+    __m128i set = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(carry), bits), bits);
+    return _mm_and_si128(set, _mm_set1_epi16(1));
+}
+
 // vd = clamp(vs + vt + carry); accumulator low = the unsaturated sum; the
 // carry and not-equal flags end cleared.
-void VADD(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc);
+inline void VADD(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc) {
+    __m128i carry = carry_lanes(flags.carry);
+    __m128i low = _mm_add_epi32(_mm_add_epi32(widen_low(vs.q), widen_low(vt.q)), widen_low(carry));
+    __m128i high = _mm_add_epi32(_mm_add_epi32(widen_high(vs.q), widen_high(vt.q)), widen_high(carry));
+    acc.low_slice.q = _mm_add_epi16(_mm_add_epi16(vs.q, vt.q), carry);
+    vd.q = _mm_packs_epi32(low, high);
+    flags.carry = 0;
+    flags.not_equal = 0;
+}
+
 // vd = vs + vt (wrapping), carry = the unsigned carry out of each lane.
-void VADDC(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc);
+inline void VADDC(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc) {
+    __m128i sum = _mm_add_epi16(vs.q, vt.q);
+    __m128i no_carry = _mm_cmpeq_epi16(_mm_adds_epu16(vs.q, vt.q), sum);
+    // One bit per lane, element e's at bit e; the bits add up to the flags.
+    __m128i bits = _mm_andnot_si128(no_carry, _mm_set_epi16(1, 2, 4, 8, 16, 32, 64, 128));
+    __m128i sums = _mm_sad_epu8(bits, _mm_setzero_si128());
+    acc.low_slice.q = sum;
+    vd.q = sum;
+    flags.carry = static_cast<uint8_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    flags.not_equal = 0;
+}
 
 }  // namespace RSP

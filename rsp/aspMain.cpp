@@ -56,6 +56,41 @@ constexpr uint32_t kChunkFetched = 0x10E8;
 
 int16_t frac_mul(int32_t a, int32_t b) { return clamp16((2 * int64_t{a} * b + 0x8000) >> 16); }
 
+// The resampler's weight table as last seen: its lines as DMEM holds them,
+// the weights in element order, and whether every entry's magnitudes add up
+// to less than 2^16. The table seldom changes within a task.
+struct ResampleWeights {
+    static constexpr uint32_t kLines = 64 * 8 / 16;
+    __m128i lines[kLines];
+    alignas(16) int16_t in_order[64 * 4];
+    bool fit_32_bits = false, taken = false;
+
+    bool same_as_dmem() const {
+        if (!taken) return false;
+        __m128i same = _mm_set1_epi8(-1);
+        for (uint32_t i = 0; i < kLines; i++) {
+            same = _mm_and_si128(same, _mm_cmpeq_epi8(lines[i], RSP::dmem_line(kResampleWeights + 16 * i)));
+        }
+        return _mm_movemask_epi8(same) == 0xFFFF;
+    }
+    void take_from_dmem() {
+        const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+        // Magnitudes saturate at 32767, which can hide 4 per entry.
+        const __m128i most = _mm_set1_epi32(0xFFFF - 4);
+        __m128i too_large = zero;
+        for (uint32_t i = 0; i < kLines; i++) {
+            lines[i] = RSP::dmem_line(kResampleWeights + 16 * i);
+            __m128i w = RSP::swap_halfword_pairs(lines[i]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(in_order + 8 * i), w);
+            __m128i pairs = _mm_madd_epi16(_mm_max_epi16(w, _mm_subs_epi16(zero, w)), ones);
+            too_large = _mm_or_si128(too_large, _mm_cmpgt_epi32(_mm_add_epi32(pairs, _mm_srli_epi64(pairs, 32)), most));
+        }
+        // Only the even 32-bit lanes hold whole entries.
+        fit_32_bits = (_mm_movemask_epi8(too_large) & 0x0F0F) == 0;
+        taken = true;
+    }
+};
+
 struct Asp {
     explicit Asp(uint8_t* memory) : rdram(memory) {}
     uint8_t* rdram;
@@ -63,6 +98,7 @@ struct Asp {
     RSP::r128 v[32];
     RSP::Flags flags;
     RSP::Accumulator acc;
+    ResampleWeights resample_weights;
     // Envelope levels and ramps, from the two set-up commands.
     int16_t send = 0, send_ramp = 0, left_ramp = 0, right_ramp = 0, left = 0, right = 0;
 
@@ -405,19 +441,9 @@ bool Asp::resample_lanes(uint32_t start, uint32_t out, int32_t n, uint32_t pos, 
         RSP::dmem_ranges_meet(out, 16 * blocks, kResampleWeights, 64 * 8)) {
         return false;
     }
-    alignas(16) int16_t weights[64 * 4];
-    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
-    // Magnitudes saturate at 32767, which can hide 4 per entry.
-    const __m128i most = _mm_set1_epi32(0xFFFF - 4);
-    __m128i too_large = zero;
-    for (uint32_t i = 0; i < 32; i++) {
-        __m128i w = RSP::dmem_load8(kResampleWeights + 16 * i);
-        _mm_store_si128(reinterpret_cast<__m128i*>(weights + 8 * i), w);
-        __m128i pairs = _mm_madd_epi16(_mm_max_epi16(w, _mm_subs_epi16(zero, w)), ones);
-        too_large = _mm_or_si128(too_large, _mm_cmpgt_epi32(_mm_add_epi32(pairs, _mm_srli_epi64(pairs, 32)), most));
-    }
-    // Only the even 32-bit lanes hold whole entries.
-    if ((_mm_movemask_epi8(too_large) & 0x0F0F) != 0) return false;
+    if (!resample_weights.same_as_dmem()) resample_weights.take_from_dmem();
+    if (!resample_weights.fit_32_bits) return false;
+    const int16_t* weights = resample_weights.in_order;
     alignas(16) int16_t samples[kMostSamples + 8];
     for (uint32_t i = 0; i < count; i += 8) {
         _mm_store_si128(reinterpret_cast<__m128i*>(samples + i), RSP::dmem_load8(start + 2 * i));

@@ -186,6 +186,22 @@ void Asp::move() {
 void Asp::interleave() {
     uint32_t out = w0() & 0xFFFF, l = w1() >> 16, rr = w1() & 0xFFFF;
     uint32_t n = ((w0() >> 16) & 0xFF) * 16;
+    const uint32_t bytes = n == 0 ? 8 : n;
+    out &= RSP::kDmemMask;
+    l &= RSP::kDmemMask;
+    rr &= RSP::kDmemMask;
+    if (((out | l | rr) & 3) == 0 && l + bytes <= RSP::kDmemSize && rr + bytes <= RSP::kDmemSize &&
+        out + 2 * bytes <= RSP::kDmemSize) {
+        // Four samples of each side at a time, read before they are written,
+        // as the one-by-one loop does. A host word holds its left sample in
+        // its high half, so the pairs go out right sample first.
+        for (uint32_t k = 0; k < bytes; k += 8) {
+            __m128i left4 = _mm_shufflelo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dmem + l + k)), 0xB1);
+            __m128i right4 = _mm_shufflelo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dmem + rr + k)), 0xB1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + out + 2 * k), _mm_unpacklo_epi16(right4, left4));
+        }
+        return;
+    }
     uint32_t k = 0;
     do {
         int16_t left_s[4], right_s[4];

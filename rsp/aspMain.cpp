@@ -565,25 +565,28 @@ void Asp::filter() {
     if (weight < 0x10000) {
         __m128i taps[4];
         for (int k = 0; k < 4; k++) taps[k] = RSP::pair(static_cast<int16_t>(c[2 * k]), static_cast<int16_t>(c[2 * k + 1]));
+        // Pair t of a block is (sample t, sample t - 1) as one multiply-add
+        // lane; taps 2-3, 4-5 and 6-7 take the pairs 2, 4 and 6 samples
+        // back, from this block's pairs and the last block's. Pairs 8 and 7
+        // back are never needed, so the history's eight samples suffice.
         __m128i h = RSP::dmem_load8(kScratch);
+        __m128i before = _mm_slli_si128(h, 2);
+        __m128i last_low = _mm_unpacklo_epi16(h, before), last_high = _mm_unpackhi_epi16(h, before);
         do {
-            // Lane t of back<k> is sample t - k of the block, or of the one before.
             __m128i x = RSP::dmem_load8(buf);
             __m128i back1 = _mm_or_si128(_mm_slli_si128(x, 2), _mm_srli_si128(h, 14));
-            __m128i back2 = _mm_or_si128(_mm_slli_si128(x, 4), _mm_srli_si128(h, 12));
-            __m128i back3 = _mm_or_si128(_mm_slli_si128(x, 6), _mm_srli_si128(h, 10));
-            __m128i back4 = _mm_or_si128(_mm_slli_si128(x, 8), _mm_srli_si128(h, 8));
-            __m128i back5 = _mm_or_si128(_mm_slli_si128(x, 10), _mm_srli_si128(h, 6));
-            __m128i back6 = _mm_or_si128(_mm_slli_si128(x, 12), _mm_srli_si128(h, 4));
-            __m128i back7 = _mm_or_si128(_mm_slli_si128(x, 14), _mm_srli_si128(h, 2));
-            __m128i low = _mm_add_epi32(
-                _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(x, back1), taps[0]), _mm_madd_epi16(_mm_unpacklo_epi16(back2, back3), taps[1])),
-                _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(back4, back5), taps[2]), _mm_madd_epi16(_mm_unpacklo_epi16(back6, back7), taps[3])));
-            __m128i high = _mm_add_epi32(
-                _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(x, back1), taps[0]), _mm_madd_epi16(_mm_unpackhi_epi16(back2, back3), taps[1])),
-                _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(back4, back5), taps[2]), _mm_madd_epi16(_mm_unpackhi_epi16(back6, back7), taps[3])));
+            __m128i pairs_low = _mm_unpacklo_epi16(x, back1), pairs_high = _mm_unpackhi_epi16(x, back1);
+            __m128i back2_low = _mm_or_si128(_mm_slli_si128(pairs_low, 8), _mm_srli_si128(last_high, 8));
+            __m128i back2_high = _mm_or_si128(_mm_slli_si128(pairs_high, 8), _mm_srli_si128(pairs_low, 8));
+            __m128i back6_low = _mm_or_si128(_mm_slli_si128(last_high, 8), _mm_srli_si128(last_low, 8));
+            __m128i low = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pairs_low, taps[0]), _mm_madd_epi16(back2_low, taps[1])),
+                                        _mm_add_epi32(_mm_madd_epi16(last_high, taps[2]), _mm_madd_epi16(back6_low, taps[3])));
+            __m128i high = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(pairs_high, taps[0]), _mm_madd_epi16(back2_high, taps[1])),
+                                         _mm_add_epi32(_mm_madd_epi16(pairs_low, taps[2]), _mm_madd_epi16(back2_low, taps[3])));
             RSP::dmem_store8(buf, RSP::round_q15_and_clamp(low, high));
             h = x;
+            last_low = pairs_low;
+            last_high = pairs_high;
             buf += 16;
             count -= 16;
         } while (count > 0);

@@ -4,6 +4,8 @@
 // the same bytes, odd addresses, overlaps and wrap-around included.
 #include <xxhash.h>
 
+#include <cstring>
+
 #include "asp_task.h"
 #include "audio_frame.h"
 
@@ -196,7 +198,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x08, 0x600, (0xFC0u << 16) | 0x60),
              cmd(0x01, 0, state(8)),
          },
-         true, 0x7ae2515e97b15222, 0x9dc65afade3c77d7},
+         true, 0xf9e48669733dcf80, 0x2607cb8bcc2fea67},
     };
 }
 
@@ -204,6 +206,9 @@ class AspGoldenTest : public AspTest {
 public:
     void SetUp() override {
         AspTest::SetUp();
+        // The loader leaves DMEM from 0xF80 to the task record as the last
+        // task left it: start every list from zeros there.
+        std::memset(dmem, 0, sizeof(dmem));
         Noise noise{0x9E3779B9};
         audio_frame::fill_bytes(mem.rdram(), noise, kUcodeData, 0xF80);
         for (const auto& [op, entry] : handler_table()) dmem16(0x010 + 2 * op, entry);
@@ -254,7 +259,7 @@ TEST_F(AspGoldenTest, CommandListsGiveTheirKnownBytes) {
 TEST_F(AspGoldenTest, AudioFrameGivesItsKnownBytes) {
     OSTask task = audio_frame::place(mem.rdram());
     ASSERT_TRUE(zadove::rsp::run_task(mem.rdram(), &task));
-    EXPECT_EQ(dmem_hash(), 0x29d3ca2fc35b5540u) << std::hex << "0x" << dmem_hash();
+    EXPECT_EQ(dmem_hash(), 0xdb6226c56985149du) << std::hex << "0x" << dmem_hash();
     uint32_t states_end = audio_frame::kStates + audio_frame::kVoices * audio_frame::kStateBytes;
     EXPECT_EQ(memory_hash(audio_frame::kStates, states_end), 0x83fe81332bcd365eu)
         << std::hex << "0x" << memory_hash(audio_frame::kStates, states_end);

@@ -29,6 +29,8 @@ constexpr uint32_t kOutput = 0x80320000;  // zeros before the list
 constexpr uint32_t kExtremes = 0x80305000;
 constexpr uint32_t kExtremeWeights = kExtremes, kExtremeTaps = kExtremes + 0x200, kExtremeSamples = kExtremes + 0x220,
                    kExtremeBooks = kExtremes + 0x420, kExtremeFrames = kExtremes + 0x460;
+// Constant vectors whose decoder scale is no power of two.
+constexpr uint32_t kOddScales = kExtremes + 0x500;
 constexpr uint32_t kWrittenStart = kSource, kWrittenEnd = kOutput + 0x2000;
 
 uint32_t state(int i) { return (kStates + 0x40 * static_cast<uint32_t>(i)) & 0xFFFFFF; }
@@ -68,7 +70,7 @@ std::vector<Golden> golden_lists() {
              cmd(kOpPcm8NoHistory, 0, state(8)),
              cmd(0x15, (0x50u << 16) | 0x800, out(0)),
          },
-         true, 0xa3bf73be0b305525, 0x8a95b8aa475183c4},
+         true, 0xa3bf73be0b305525, 0x920216772bfbc945},
         {"resample",
          {
              cmd(0x14, (0x30u << 16) | 0x600, kSource & 0xFFFFFF),
@@ -90,7 +92,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x06, 0x3000, 0xFFFF),
              cmd(0x15, (0x50u << 16) | 0x900, out(0)),
          },
-         true, 0x6706a372a0258b83, 0x41d6e80b92973c57},
+         true, 0x6706a372a0258b83, 0xe08b54e80e86b984},
         {"filter and gain",
          {
              cmd(0x14, (0x40u << 16) | 0x600, kSource & 0xFFFFFF),
@@ -106,7 +108,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x03, 0x40, (0x903u << 16) | 0x951),
              cmd(0x15, (0x40u << 16) | 0x600, out(0)),
          },
-         true, 0xc70abb537ec895e3, 0xb3e10de7cd6ad009},
+         true, 0xc70abb537ec895e3, 0x3672d10ace4cf8c1},
         {"envelope mix and interleave",
          {
              cmd(0x14, (0x40u << 16) | 0x540, kSource & 0xFFFFFF),
@@ -128,7 +130,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x15, (0x2Eu << 16) | 0xCC0, out(0)),
              cmd(0x15, (0x78u << 16) | 0x540, out(0x400)),
          },
-         true, 0xffdab0b12fc66892, 0x119b113f932d94e4},
+         true, 0xffdab0b12fc66892, 0x2c715deed615bc13},
         {"copies, progress and transfers",
          {
              cmd(0x02, 0x605, 0x23),
@@ -156,7 +158,7 @@ std::vector<Golden> golden_lists() {
              // A transfer longer than DMEM: only its last 4 KiB stays.
              cmd(0x0B, 0x1800, (kSource + 0x800) & 0xFFFFFF),
          },
-         true, 0x4a1d63446b4cc90a, 0x6d8144c06f6480e6},
+         true, 0x4a1d63446b4cc90a, 0x076e52c1da5ad07a},
         {"extremes and fallbacks",
          {
              cmd(0x14, (0x20u << 16) | 0x600, kExtremeSamples & 0xFFFFFF),
@@ -198,7 +200,25 @@ std::vector<Golden> golden_lists() {
              cmd(0x08, 0x600, (0xFC0u << 16) | 0x60),
              cmd(0x01, 0, state(8)),
          },
-         true, 0xf9e48669733dcf80, 0x2607cb8bcc2fea67},
+         true, 0xf9e48669733dcf80, 0xcbc72c99c1694752},
+        {"decoder scales",
+         {
+             cmd(0x0B, 0x80, kBooks & 0xFFFFFF),
+             cmd(0x14, (12u << 16) | 0x600, kSource & 0xFFFFFF),
+             cmd(0x14, (1u << 16) | 0x000, kOddScales & 0xFFFFFF),
+             cmd(0x08, 0x600, (0x800u << 16) | 0x100),
+             cmd(0x01, 0, state(0)),
+             cmd(0x08, 0x648, (0x920u << 16) | 0x80),
+             cmd(0x01, 4u << 16, state(1)),
+             cmd(0x14, (1u << 16) | 0x000, (kOddScales + 0x10) & 0xFFFFFF),
+             cmd(0x08, 0x670, (0xA00u << 16) | 0x100),
+             cmd(0x01, 1u << 16, state(2)),
+             cmd(0x14, (1u << 16) | 0x000, (kOddScales + 0x20) & 0xFFFFFF),
+             cmd(0x08, 0x690, (0xB20u << 16) | 0x100),
+             cmd(0x01, 0, state(3)),
+             cmd(0x15, (0x50u << 16) | 0x800, out(0)),
+         },
+         true, 0xfb1062fd9aa7b9af, 0x12a3a56952a0900d},
     };
 }
 
@@ -233,6 +253,12 @@ public:
         for (uint32_t i = 0; i < 256; i++) mem.write<int16_t>(kExtremeSamples + 2 * i, samples[i % 10]);
         for (uint32_t i = 0; i < 32; i++) mem.write<int16_t>(kExtremeBooks + 2 * i, ends[(i * 3) % 8]);
         audio_frame::fill_bytes(mem.rdram(), noise, kExtremeFrames, 112);
+        const int16_t scales[3][8] = {{-0x7FFF, 0x1234, -1, 0x7FFF, 0x0123, 0x0900, kMixK, kEffectK},
+                                      {0, 0, 0, 0, -0x20, 0x0800, kMixK, kEffectK},
+                                      {0, 0, 0, 0, 0x4000, -0x0800, kMixK, kEffectK}};
+        for (uint32_t v = 0; v < 3; v++) {
+            for (uint32_t e = 0; e < 8; e++) mem.write<int16_t>(kOddScales + 0x10 * v + 2 * e, scales[v][e]);
+        }
         for (uint32_t f = 0; f < 12; f++) {
             uint8_t entry = f % 3 == 0 ? 0 : static_cast<uint8_t>(14 + (f & 1));
             mem.write<uint8_t>(kExtremeFrames + 9 * f, static_cast<uint8_t>(((f % 16) << 4) | entry));

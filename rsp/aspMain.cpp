@@ -377,6 +377,7 @@ void Asp::adpcm_frames() {
         // which needs every output to miss the codebooks.
         const uint32_t frames = (static_cast<uint32_t>(n) + 31) / 32;
         const bool books_stay = !RSP::dmem_ranges_meet(out + 32, 32 * frames, kCodebook, 16 * 32);
+        const RSP::Scale scale(static_cast<int16_t>(scale_out));
         Predictor predictors[16];
         uint32_t made = 0;
         do {
@@ -403,7 +404,7 @@ void Asp::adpcm_frames() {
                                           _mm_add_epi32(_mm_madd_epi16(p.pairs[2][h], r23), _mm_madd_epi16(p.pairs[3][h], r45))),
                             _mm_madd_epi16(p.pairs[4][h], last));
                     }
-                    __m128i samples = RSP::scale_and_clamp(sums[0], sums[1], static_cast<int16_t>(scale_out));
+                    __m128i samples = RSP::scale_and_clamp(sums[0], sums[1], scale);
                     RSP::dmem_store8(group + 16 * static_cast<uint32_t>(g), samples);
                     history = _mm_shuffle_epi32(samples, 0xFF);
                 }

@@ -41,6 +41,25 @@ inline __m128i pair(int16_t a, int16_t b) {
 // and a 16-bit k. With s = h * 65536 + l (l unsigned) this is
 // h * k + floor(l * k / 65536), and neither part leaves 32 bits. A 32-bit
 // lane is the pair (l, h) already.
+// A power of two 2^j (j < 15) makes it s >> (16 - j); the decoder's scale
+// usually is one.
+struct Scale {
+    int16_t k;
+    int shift;  // 16 - j, or 0 when k is no such power
+    explicit Scale(int16_t value) : k(value), shift(0) {
+        for (int j = 0; j < 15; j++) {
+            if (value == (1 << j)) shift = 16 - j;
+        }
+    }
+};
+inline __m128i scale_and_clamp(__m128i low, __m128i high, int16_t k);
+inline __m128i scale_and_clamp(__m128i low, __m128i high, const Scale& scale) {
+    if (scale.shift != 0) {
+        const __m128i count = _mm_cvtsi32_si128(scale.shift);
+        return _mm_packs_epi32(_mm_sra_epi32(low, count), _mm_sra_epi32(high, count));
+    }
+    return scale_and_clamp(low, high, scale.k);
+}
 inline __m128i scale_and_clamp(__m128i low, __m128i high, int16_t k) {
     const __m128i high_k = pair(0, k), low_k = pair(k, 0);
     auto scale = [&](__m128i s) {

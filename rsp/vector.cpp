@@ -1,104 +1,112 @@
 // Vector-unit helpers shared by the translated microcode's handlers.
-#include <mutex>
-
 #include "rsp/vector.h"
+
 
 namespace RSP {
 
 namespace {
 
-// The element order each specifier gives, element 0 first.
-constexpr int kSelect[16][8] = {
-    {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7},
-    {0, 0, 2, 2, 4, 4, 6, 6}, {1, 1, 3, 3, 5, 5, 7, 7},
-    {0, 0, 0, 0, 4, 4, 4, 4}, {1, 1, 1, 1, 5, 5, 5, 5},
-    {2, 2, 2, 2, 6, 6, 6, 6}, {3, 3, 3, 3, 7, 7, 7, 7},
-    {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1},
-    {2, 2, 2, 2, 2, 2, 2, 2}, {3, 3, 3, 3, 3, 3, 3, 3},
-    {4, 4, 4, 4, 4, 4, 4, 4}, {5, 5, 5, 5, 5, 5, 5, 5},
-    {6, 6, 6, 6, 6, 6, 6, 6}, {7, 7, 7, 7, 7, 7, 7, 7},
+// Element specifier S as shuffles fixed at compile time. Element e is host
+// lane 7 - e, so the elements of a pair share a host word (high half first)
+// and elements 0-3 are the high quadword.
+template <int S>
+__m128i select(__m128i q) {
+    if constexpr (S < 2) {
+        return q;
+    } else if constexpr (S == 2) {  // 0q: each pair takes its first element
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(q, 0xF5), 0xF5);
+    } else if constexpr (S == 3) {  // 1q: each pair takes its second element
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(q, 0xA0), 0xA0);
+    } else if constexpr (S < 8) {  // each half takes its element S - 4
+        constexpr int lane = 3 - (S - 4);
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(q, lane * 0x55), lane * 0x55);
+    } else {  // every element takes element S - 8
+        constexpr int lane = 15 - S;
+        if constexpr (lane < 4) {
+            return _mm_shuffle_epi32(_mm_shufflelo_epi16(q, lane * 0x55), 0x44);
+        } else {
+            return _mm_shuffle_epi32(_mm_shufflehi_epi16(q, (lane - 4) * 0x55), 0xEE);
+        }
+    }
+}
+
+using Selector = __m128i (*)(__m128i);
+constexpr Selector kSelectors[16] = {
+    select<0>, select<1>, select<2>,  select<3>,  select<4>,  select<5>,  select<6>,  select<7>,
+    select<8>, select<9>, select<10>, select<11>, select<12>, select<13>, select<14>, select<15>,
 };
 
-__m128i shuffles[16];
-std::once_flag shuffles_built;
-
-// Host lane 7 - e holds element e: its bytes are 14 - 2e (low) and 15 - 2e.
-void build_shuffles() {
-    for (int s = 0; s < 16; s++) {
-        alignas(16) uint8_t bytes[16];
-        for (int e = 0; e < 8; e++) {
-            int from = kSelect[s][e];
-            bytes[14 - 2 * e] = static_cast<uint8_t>(14 - 2 * from);
-            bytes[15 - 2 * e] = static_cast<uint8_t>(15 - 2 * from);
-        }
-        shuffles[s] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-    }
+// A DMEM line in register order.
+__m128i line_of(uint32_t a) { return _mm_shuffle_epi32(dmem_line(a), 0x1B); }
+void store_line(uint32_t a, __m128i v) { dmem_set_line(a, _mm_shuffle_epi32(v, 0x1B)); }
+// n zero bytes from host byte 0, then ones.
+__m128i ones_from(uint32_t n) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r128::kByteWindow + 16 - n)); }
+// The host bytes of v moved up by n (zeros come in at the bottom), or down.
+__m128i bytes_up(__m128i v, uint32_t n) {
+    alignas(16) uint8_t b[32] = {};
+    _mm_store_si128(reinterpret_cast<__m128i*>(b + 16), v);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 - n));
+}
+__m128i bytes_down(__m128i v, uint32_t n) {
+    alignas(16) uint8_t b[32] = {};
+    _mm_store_si128(reinterpret_cast<__m128i*>(b), v);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + n));
+}
+__m128i blend(__m128i mask, __m128i ones, __m128i zeros) {
+    return _mm_or_si128(_mm_and_si128(mask, ones), _mm_andnot_si128(mask, zeros));
 }
 
 }  // namespace
 
 r128 r128::operator()(int e) const {
-    std::call_once(shuffles_built, build_shuffles);
     r128 out;
-    out.q = _mm_shuffle_epi8(q, shuffles[e & 15]);
+    out.q = kSelectors[e & 15](q);
     return out;
 }
 
+// Bytes from A to the end of its line fill the register from byte 0.
 void LQV(r128& v, uint32_t base, int32_t offset) {
     uint32_t a = base + static_cast<uint32_t>(offset * 16);
-    uint32_t end = (a & ~15u) + 16;
-    for (uint32_t i = 0; a + i < end; i++) v.set_byte(static_cast<int>(i), dmem_u8(a + i));
+    uint32_t skip = a & 15;
+    if (skip == 0) {
+        v.q = line_of(a);
+        return;
+    }
+    v.q = blend(ones_from(skip), bytes_up(line_of(a), skip), v.q);
 }
 
+// The bytes of the line before A fill the register's last bytes.
 void LRV(r128& v, uint32_t base, int32_t offset) {
     uint32_t a = base + static_cast<uint32_t>(offset * 16);
     uint32_t n = a & 15;
-    uint32_t line = a & ~15u;
-    for (uint32_t i = 0; i < n; i++) v.set_byte(static_cast<int>(16 - n + i), dmem_u8(line + i));
+    if (n == 0) return;
+    v.q = blend(ones_from(n), v.q, bytes_down(line_of(a), 16 - n));
 }
 
 void SQV(const r128& v, uint32_t base, int32_t offset) {
     uint32_t a = base + static_cast<uint32_t>(offset * 16);
-    uint32_t end = (a & ~15u) + 16;
-    for (uint32_t i = 0; a + i < end; i++) dmem_w8(a + i, v.byte(static_cast<int>(i)));
+    uint32_t skip = a & 15;
+    if (skip == 0) {
+        store_line(a, v.q);
+        return;
+    }
+    store_line(a, blend(ones_from(16 - skip), line_of(a), bytes_down(v.q, skip)));
 }
 
+// Eight bytes at any address are the register half's big-endian quadword.
 void LDV(r128& v, uint32_t base, int32_t offset, int element) {
     uint32_t a = base + static_cast<uint32_t>(offset * 8);
-    int first = element == 8 ? 8 : 0;
-    for (int i = 0; i < 8; i++) v.set_byte(first + i, dmem_u8(a + static_cast<uint32_t>(i)));
+    uint64_t bytes = (uint64_t{dmem_u32(a)} << 32) | dmem_u32(a + 4);
+    __m128i half = _mm_cvtsi64_si128(static_cast<long long>(bytes));
+    v.q = element == 8 ? _mm_unpacklo_epi64(half, _mm_unpackhi_epi64(v.q, v.q)) : _mm_unpacklo_epi64(v.q, half);
 }
 
 void SDV(const r128& v, uint32_t base, int32_t offset, int element) {
     uint32_t a = base + static_cast<uint32_t>(offset * 8);
-    int first = element == 8 ? 8 : 0;
-    for (int i = 0; i < 8; i++) dmem_w8(a + static_cast<uint32_t>(i), v.byte(first + i));
-}
-
-void VADD(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc) {
-    r128 out;
-    for (int e = 0; e < 8; e++) {
-        int32_t sum = vs.get(e) + vt.get(e) + ((flags.carry >> e) & 1);
-        acc.lane[e] = (acc.lane[e] & ~int64_t{0xFFFF}) | static_cast<uint16_t>(sum);
-        out.set(e, clamp16(sum));
-    }
-    vd = out;
-    flags.carry = 0;
-    flags.not_equal = 0;
-}
-
-void VADDC(r128& vd, const r128& vs, const r128& vt, Flags& flags, Accumulator& acc) {
-    r128 out;
-    uint8_t carry = 0;
-    for (int e = 0; e < 8; e++) {
-        uint32_t sum = static_cast<uint16_t>(vs.get(e)) + static_cast<uint32_t>(static_cast<uint16_t>(vt.get(e)));
-        if (sum > 0xFFFF) carry |= static_cast<uint8_t>(1 << e);
-        acc.lane[e] = (acc.lane[e] & ~int64_t{0xFFFF}) | (sum & 0xFFFF);
-        out.set(e, static_cast<int16_t>(sum));
-    }
-    vd = out;
-    flags.carry = carry;
-    flags.not_equal = 0;
+    __m128i half = element == 8 ? v.q : _mm_unpackhi_epi64(v.q, v.q);
+    uint64_t bytes = static_cast<uint64_t>(_mm_cvtsi128_si64(half));
+    dmem_w32(a, static_cast<uint32_t>(bytes >> 32));
+    dmem_w32(a + 4, static_cast<uint32_t>(bytes));
 }
 
 }  // namespace RSP

@@ -9,15 +9,17 @@
 #include <map>
 #include <vector>
 
+#include "audio_frame.h"
 #include "rsp/aspMain.h"
 #include "rsp/vector.h"
 #include "zadove_test/harness.h"
 
 namespace asp_test {
 
-constexpr uint32_t kUcodeData = 0x80100000;  // DMEM image below 0xF80
-constexpr uint32_t kDataSegmentSize = 0x2E0;
-constexpr uint32_t kList = 0x80200000;
+// The DMEM image (below 0xF80), its data segment's size and the command list.
+using audio_frame::kDataSegmentSize;
+using audio_frame::kList;
+using audio_frame::kUcodeData;
 
 // Constant vector elements the handlers read.
 constexpr int16_t kScaleS = 0x0020;    // element 4: decoder output scale

@@ -210,7 +210,24 @@ inline uint32_t zadove_float_to_bits(float f) {
 // ---------------------------------------------------------------------------
 
 extern "C" int32_t* section_addresses;
-extern "C" zadove_func_ptr get_function(int32_t vram);
+
+// Console address -> function, behind every call through an address. All
+// game code and overlays live in RDRAM, so the common case is one load from
+// a flat table of one slot per RDRAM word, inline at the call; any other
+// address, and an empty slot, take the one out-of-line path (the few
+// addresses outside RDRAM, then the missing-function exit).
+constexpr uint32_t kFunctionTableSpan = 0x00800000;
+extern "C" zadove_func_ptr zadove_function_table[kFunctionTableSpan / 4];
+extern "C" zadove_func_ptr get_function_slow(int32_t vram);
+
+inline zadove_func_ptr get_function(int32_t vram) {
+    const uint32_t offset = (uint32_t)vram - 0x80000000u;
+    // In RDRAM and word-aligned, in one test.
+    if ((offset & ~(kFunctionTableSpan - 4)) == 0) [[likely]] {
+        if (zadove_func_ptr f = zadove_function_table[offset >> 2]) [[likely]] return f;
+    }
+    return get_function_slow(vram);
+}
 
 #define LOOKUP_FUNC(val) get_function((int32_t)(val))
 

@@ -1,5 +1,7 @@
 // ROM check and storage on synthetic images, and reads from the running
 // image.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <xxhash.h>
 
 #include "zadove_test/files.h"
@@ -184,6 +186,60 @@ TEST_F(RomTest, StoredCopiesAreVerifiedAndBadOnesDeleted) {
     EXPECT_FALSE(fs::exists(stored(kept)));
     EXPECT_EQ(zadove::get_rom().size(), rom.size());
     EXPECT_FALSE(zadove::load_stored_rom(u8"no_such_game"));
+}
+
+// An image handed over with its stored file stands for that file: the
+// check and the load read nothing. Bytes changed in place under the same
+// file version prove it, as the load still gives the handed image.
+TEST_F(RomTest, AHandedOverImageStandsForItsUnchangedStoredFile) {
+    std::vector<uint8_t> rom = make_rom(0x1000);
+    const std::u8string id = fresh_id();
+    zadove::register_game(entry(id, padded_hash(rom)));
+    ASSERT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::Stored);
+    struct stat before {};
+    ASSERT_EQ(::stat(stored(id).c_str(), &before), 0);
+
+    std::vector<uint8_t> handed = rom;
+    zadove::hand_over_verified_rom(id, std::move(handed));
+    EXPECT_TRUE(handed.empty()) << "the registry takes the image";
+    std::vector<uint8_t> other = rom;
+    other[0x40] ^= 0xFF;
+    write_bytes_file(stored(id), other);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stored(id).c_str(), times, 0), 0);
+
+    zadove::check_all_stored_roms();
+    EXPECT_TRUE(zadove::is_rom_valid(id));
+    EXPECT_TRUE(fs::exists(stored(id))) << "nothing was hashed, so nothing was deleted";
+    ASSERT_TRUE(zadove::load_stored_rom(id));
+    EXPECT_EQ(std::vector<uint8_t>(zadove::get_rom().begin(), zadove::get_rom().end()), rom);
+    // The image went into the running one: the next load reads the file.
+    EXPECT_FALSE(zadove::load_stored_rom(id));
+    EXPECT_FALSE(fs::exists(stored(id)));
+}
+
+// A stored file rewritten after the hand-over (the user chose a ROM again)
+// is read and verified as before; the handed image is forgotten.
+TEST_F(RomTest, AHandedOverImageIsDroppedWhenItsFileIsRewritten) {
+    std::vector<uint8_t> rom = make_rom(0x1000);
+    const std::u8string rewritten = fresh_id(), missing = fresh_id(), unknown = fresh_id();
+    for (const auto& id : {rewritten, missing}) {
+        zadove::register_game(entry(id, padded_hash(rom)));
+        ASSERT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::Stored);
+        zadove::hand_over_verified_rom(id, std::vector<uint8_t>(rom));
+    }
+    std::vector<uint8_t> bad = rom;
+    bad[0x40] ^= 0xFF;
+    ASSERT_TRUE(zadove::write_file(stored(rewritten), bad));
+    fs::remove(stored(missing));
+    zadove::hand_over_verified_rom(unknown, std::vector<uint8_t>(rom));
+
+    zadove::check_all_stored_roms();
+    EXPECT_FALSE(zadove::is_rom_valid(rewritten));
+    EXPECT_FALSE(fs::exists(stored(rewritten)));
+    EXPECT_FALSE(zadove::is_rom_valid(missing));
+    EXPECT_FALSE(zadove::load_stored_rom(missing));
+    EXPECT_FALSE(zadove::load_stored_rom(unknown));
 }
 
 TEST_F(RomTest, RegistrationKeepsTheFirstEntryAndNeedsADisplayName) {

@@ -102,7 +102,6 @@ int main(int argc, char** argv) {
     g_audio_volume = std::clamp(g_settings.volume, 0.0f, 1.0f);
     g_audio_muted = g_settings.muted;
     settings_apply_env();
-    open_audio_device(g_audio_freq);
     input_open_controller();
 
     zadove::Configuration config;
@@ -124,11 +123,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "[ZADOVE] zadove::start returned\n");
     std::fflush(stderr);
 
-    {
-        std::lock_guard<std::mutex> lock(g_audio_mutex);
-        if (g_audio_device != 0) SDL_CloseAudioDevice(g_audio_device);
-        g_audio_device = 0;
-    }
+    close_audio_device();
     if (g_sdl_window != nullptr) SDL_DestroyWindow(g_sdl_window);
     SDL_Quit();
     return 0;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "zadove/console_memory.h"
 #include "zadove/rom.h"
 #include "zadove/version.h"
 #include "zadove/zadove.h"
@@ -110,6 +111,23 @@ void BM_HashRom(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_HashRom)->Unit(benchmark::kMillisecond);
+
+// Cartridge reads into console memory as the game's DMA asks for them: the
+// whole image, 4 MiB at a time into the same RDRAM, from a byte past the
+// word grid so that both ends take the byte path.
+void BM_RomReadsIntoConsoleMemory(benchmark::State& state) {
+    static uint8_t* rdram = zadove::reserve_console_memory();
+    zadove::set_rom_contents(std::vector<uint8_t>(rom_bytes()));
+    constexpr uint32_t kChunk = 4 * 1024 * 1024;
+    run_against_memcpy(state, [&] {
+        for (uint32_t at = 0; at < kRomSize; at += kChunk) {
+            const uint32_t length = at + kChunk < kRomSize ? kChunk : kChunk - 1;
+            zadove::do_rom_read(rdram, static_cast<int32_t>(0x80100001), 0x10000001 + at, length);
+        }
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_RomReadsIntoConsoleMemory)->Unit(benchmark::kMillisecond);
 
 // The game whose stored copy is the benchmark's file.
 const std::u8string& bench_game() {

@@ -272,6 +272,29 @@ TEST_F(RomTest, ByteOrderHelpers) {
     EXPECT_TRUE(zadove::check_hash({}, XXH3_64bits(nullptr, 0)));
 }
 
+// Reads land byte for byte where the byte rule puts them, whatever the
+// alignment of either end and the length, and touch nothing else.
+TEST_F(RomTest, ReadsOfEveryAlignmentAndLengthCopyExactlyTheirBytes) {
+    const std::vector<uint8_t> rom = make_rom(0x400);
+    zadove::set_rom_contents(std::vector<uint8_t>(rom));
+    for (uint32_t dst_shift = 0; dst_shift < 4; dst_shift++) {
+        for (uint32_t src_shift = 0; src_shift < 4; src_shift++) {
+            for (size_t count : {0, 1, 2, 3, 4, 5, 7, 8, 13, 67}) {
+                const uint32_t dst = 0x80300100 + dst_shift;
+                const uint32_t src = 0x40 + src_shift;
+                mem().clear();
+                zadove::test::MemoryWatch watch(0x80300000, 0x400);
+                watch.allow(dst, static_cast<uint32_t>(count));
+                ASSERT_TRUE(zadove::do_rom_read(rdram(), static_cast<int32_t>(dst), 0x10000000 + src, count));
+                const std::vector<uint8_t> expected(rom.begin() + src, rom.begin() + src + count);
+                EXPECT_EQ(mem().read_bytes(dst, count), expected)
+                    << "dst +" << dst_shift << ", src +" << src_shift << ", " << count << " bytes";
+                EXPECT_TRUE(watch.unchanged_outside_allowed());
+            }
+        }
+    }
+}
+
 TEST_F(RomTest, ReadsFollowTheByteRuleAndStayInsideTheImage) {
     zadove::set_rom_contents(make_rom(0x1003));
     const uint32_t dst = 0x80300001;

@@ -53,4 +53,102 @@ void BM_PlainHostBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainHostBytes);
 
+// Word-array copies and clears as translated code writes them: one rd/wr
+// per word, and the run forms; beside them the host loops over plain
+// arrays of the same size.
+// The addresses and the count arrive at run time, as a game function's
+// arguments do, so that nothing about them is known while compiling.
+struct Run {
+    uint32_t src = 0x80100000, dst = 0x80200000, words = 1024;
+};
+Run run_arguments() {
+    Run r;
+    benchmark::DoNotOptimize(r);
+    return r;
+}
+
+uint32_t* host_words(uint32_t addr) { return reinterpret_cast<uint32_t*>(zadove_mem::host(arena(), addr)); }
+
+void BM_CopyWordsOneAccessAtATime(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, rd<uint32_t>(rdram, r.src + 4 * i));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyWordsOneAccessAtATime);
+
+void BM_CopyWordsRun(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    for (auto _ : state) {
+        copy_words(rdram, r.dst, r.src, r.words);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyWordsRun);
+
+void BM_CopyWordsHostLoop(benchmark::State& state) {
+    const Run r = run_arguments();
+    const uint32_t* src = host_words(r.src);
+    uint32_t* dst = host_words(r.dst);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) dst[i] = src[i];
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyWordsHostLoop);
+
+void BM_ClearWordsOneAccessAtATime(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearWordsOneAccessAtATime);
+
+void BM_ClearWordsRun(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    for (auto _ : state) {
+        fill_words(rdram, r.dst, 0, r.words);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearWordsRun);
+
+void BM_ClearWordsHostLoop(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint32_t* dst = host_words(r.dst);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) dst[i] = 0;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearWordsHostLoop);
+
+// A fill with a word whose bytes differ cannot become a byte-wise memset.
+void BM_FillWordsRun(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    for (auto _ : state) {
+        fill_words(rdram, r.dst, 0x3F800000u, r.words);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FillWordsRun);
+
+void BM_FillWordsHostLoop(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint32_t* dst = host_words(r.dst);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) dst[i] = 0x3F800000u;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FillWordsHostLoop);
+
 }  // namespace

@@ -17,8 +17,15 @@ float g_audio_volume = 1.0f;
 bool g_audio_muted = false;
 std::mutex g_audio_mutex;
 
-void open_audio_device(uint32_t rate) {
-    std::lock_guard<std::mutex> lock(g_audio_mutex);
+namespace {
+
+// The device opens when the first buffer arrives, at the rate in force
+// then: the runtime and the game set their rates before they play
+// anything, so the device opens once. Rates set after that reopen it.
+bool output_started = false;
+
+void open_device_locked(uint32_t rate) {
+    output_started = true;
     if (rate == g_audio_freq && g_audio_device != 0) return;
     if (g_audio_device != 0) {
         SDL_CloseAudioDevice(g_audio_device);
@@ -45,6 +52,20 @@ void open_audio_device(uint32_t rate) {
     SDL_PauseAudioDevice(g_audio_device, game_pause::is_paused() ? 1 : 0);
 }
 
+}  // namespace
+
+void open_audio_device(uint32_t rate) {
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    open_device_locked(rate);
+}
+
+void close_audio_device() {
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    if (g_audio_device != 0) SDL_CloseAudioDevice(g_audio_device);
+    g_audio_device = 0;
+    output_started = false;
+}
+
 // SDL takes the rate as a positive int, and no output device or resampler
 // here does anything useful above this; a game that asks for more (a ROM of
 // random bytes does) keeps the device it has.
@@ -61,11 +82,17 @@ void audio_set_frequency(uint32_t rate) {
     }
     std::fprintf(stderr, "[AUDIO] set_frequency %u Hz\n", rate);
     std::fflush(stderr);
-    open_audio_device(rate);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    if (output_started) {
+        open_device_locked(rate);
+    } else {
+        g_audio_freq = rate;
+    }
 }
 
 void audio_queue_samples(int16_t* samples, size_t count) {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
+    if (!output_started) open_device_locked(g_audio_freq);
     if (game_pause::is_paused() || g_audio_device == 0 || samples == nullptr || count == 0) return;
     // Console memory holds each left/right pair as one host-order word, so
     // the halfwords lie right first; SDL wants left first.

@@ -11,7 +11,11 @@ extern float g_audio_volume;
 extern bool g_audio_muted;
 extern std::mutex g_audio_mutex;
 
+// Nothing opens the device before the first buffer is queued, which opens
+// it at the rate set last; open_audio_device opens it at once.
 void open_audio_device(uint32_t rate);
+// Closes the device; the next buffer opens it again.
+void close_audio_device();
 void audio_set_frequency(uint32_t rate);
 // `count` is a number of 16-bit samples; the buffer is scaled in place.
 void audio_queue_samples(int16_t* samples, size_t count);

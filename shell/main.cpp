@@ -20,7 +20,6 @@
 #include "input_sample.h"
 #include "launcher.h"
 #include "memory_watch.h"
-#include "rom_file.h"
 #include "rom_setup.h"
 #include "rsp/aspMain.h"
 #include "window.h"
@@ -48,14 +47,6 @@ zadove::GameEntry game_entry(uint64_t rom_hash) {
     e.thread_create_callback = on_thread_create;
     e.on_init_callback = on_init;
     return e;
-}
-
-// Without a build-time hash the stored image itself is what the runtime
-// checks against; it was verified by name when it was stored.
-uint64_t stored_rom_hash(const fs::path& data_folder) {
-    std::vector<uint8_t> image;
-    if (rom_file::read(data_folder / rom_setup::kStoredName, image) != rom_file::RomReadResult::Ok) return 0;
-    return rom_setup::registration_hash(image);
 }
 
 }  // namespace
@@ -94,20 +85,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "[ZADOVE] ROM path = %s (exists=%d)\n", rom_path.c_str(), fs::exists(rom_path, ec) ? 1 : 0);
     std::fflush(stderr);
 
-    if (!ensure_rom(data, nullptr, false)) {
+    // The image read and verified here is the one the runtime starts from:
+    // the 16 MiB file is read once and hashed at most once.
+    std::vector<uint8_t> image;
+    if (!ensure_rom(data, nullptr, false, &image)) {
         SDL_Quit();
         return 0;
     }
-    std::optional<uint64_t> hash = rom_setup::expected_hash();
-    zadove::register_game(game_entry(hash ? *hash : stored_rom_hash(data)));
+    const zadove::GameEntry game = game_entry(rom_setup::registration_hash(image));
+    zadove::register_game(game);
     zadove::register_config_path(data);
+    zadove::hand_over_verified_rom(game.game_id, std::move(image));
 
     g_settings_path = data / "settings.ini";
     settings_load(g_settings_path);
     g_audio_volume = std::clamp(g_settings.volume, 0.0f, 1.0f);
     g_audio_muted = g_settings.muted;
     settings_apply_env();
-    open_audio_device(g_audio_freq);
     input_open_controller();
 
     zadove::Configuration config;
@@ -129,11 +123,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "[ZADOVE] zadove::start returned\n");
     std::fflush(stderr);
 
-    {
-        std::lock_guard<std::mutex> lock(g_audio_mutex);
-        if (g_audio_device != 0) SDL_CloseAudioDevice(g_audio_device);
-        g_audio_device = 0;
-    }
+    close_audio_device();
     if (g_sdl_window != nullptr) SDL_DestroyWindow(g_sdl_window);
     SDL_Quit();
     return 0;

@@ -136,9 +136,14 @@ void set_error_display(ShowErrorFn show) { show_error = show != nullptr ? show :
 
 }  // namespace rom_setup
 
-bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice) {
+bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
+                std::vector<uint8_t>* verified_image) {
     const std::filesystem::path stored = data_folder / rom_setup::kStoredName;
     std::vector<uint8_t> image;
+    auto ready = [&] {
+        if (verified_image != nullptr) *verified_image = std::move(image);
+        return true;
+    };
 
     if (!force_choice) {
         bool converted = false;
@@ -148,7 +153,7 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
                 show_error(window, kConvertFailed);
                 return false;
             }
-            return true;
+            return ready();
         }
     }
 
@@ -181,5 +186,5 @@ bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bo
         show_error(window, kStoreFailed);
         return false;
     }
-    return true;
+    return ready();
 }

@@ -10,8 +10,11 @@
 struct SDL_Window;
 
 // True when a verified ROM is stored and ready; `force_choice` skips the
-// stored copy and asks the user for a new one.
-bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice);
+// stored copy and asks the user for a new one. `verified_image` (optional)
+// receives the big-endian image as stored, so that start-up need not read
+// it again.
+bool ensure_rom(const std::filesystem::path& data_folder, SDL_Window* window, bool force_choice,
+                std::vector<uint8_t>* verified_image = nullptr);
 
 namespace rom_setup {
 

@@ -1,6 +1,7 @@
-// Reading and verifying a 16 MiB ROM image from disk, against a plain copy
-// of the same bytes in memory. The "x_memcpy" counter is the time per
-// iteration as a multiple of one 16 MiB memcpy measured in the same run.
+// Reading and verifying a 16 MiB ROM image from disk, and the whole ROM
+// part of start-up, against a plain copy of the same bytes in memory. The
+// "x_memcpy" counter is the time per iteration as a multiple of one 16 MiB
+// memcpy measured in the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <xxhash.h>
@@ -11,7 +12,10 @@
 #include <fstream>
 #include <vector>
 
+#include "zadove/console_memory.h"
 #include "zadove/rom.h"
+#include "zadove/version.h"
+#include "zadove/zadove.h"
 
 namespace {
 
@@ -107,5 +111,65 @@ void BM_HashRom(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_HashRom)->Unit(benchmark::kMillisecond);
+
+// Cartridge reads into console memory as the game's DMA asks for them: the
+// whole image, 4 MiB at a time into the same RDRAM, from a byte past the
+// word grid so that both ends take the byte path.
+void BM_RomReadsIntoConsoleMemory(benchmark::State& state) {
+    static uint8_t* rdram = zadove::reserve_console_memory();
+    zadove::set_rom_contents(std::vector<uint8_t>(rom_bytes()));
+    constexpr uint32_t kChunk = 4 * 1024 * 1024;
+    run_against_memcpy(state, [&] {
+        for (uint32_t at = 0; at < kRomSize; at += kChunk) {
+            const uint32_t length = at + kChunk < kRomSize ? kChunk : kChunk - 1;
+            zadove::do_rom_read(rdram, static_cast<int32_t>(0x80100001), 0x10000001 + at, length);
+        }
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_RomReadsIntoConsoleMemory)->Unit(benchmark::kMillisecond);
+
+// The game whose stored copy is the benchmark's file.
+const std::u8string& bench_game() {
+    static const std::u8string id = [] {
+        zadove::GameEntry game{};
+        game.display_name = "ROM benchmark";
+        game.game_id = u8"bench";
+        game.rom_hash = XXH3_64bits(rom_bytes().data(), kRomSize);
+        zadove::register_game(game);
+        zadove::register_config_path(rom_file().parent_path());
+        return game.game_id;
+    }();
+    return id;
+}
+
+// Start-up as the program runs it: the shell reads and verifies the stored
+// copy once and hands the image on; the runtime's check and load take it.
+void BM_StartUpWithTheImageHandedOn(benchmark::State& state) {
+    const std::u8string& id = bench_game();
+    const uint64_t expected = XXH3_64bits(rom_bytes().data(), kRomSize);
+    run_against_memcpy(state, [&] {
+        std::vector<uint8_t> bytes = zadove::read_file(rom_file());
+        if (!zadove::check_hash(bytes, expected)) state.SkipWithError("hash");
+        zadove::hand_over_verified_rom(id, std::move(bytes));
+        zadove::check_all_stored_roms();
+        if (!zadove::load_stored_rom(id)) state.SkipWithError("load");
+    });
+}
+BENCHMARK(BM_StartUpWithTheImageHandedOn)->Unit(benchmark::kMillisecond);
+
+// The same start without the hand-over: the check and the load each read
+// and hash the file again.
+void BM_StartUpReadingTheStoredCopyAgain(benchmark::State& state) {
+    const std::u8string& id = bench_game();
+    const uint64_t expected = XXH3_64bits(rom_bytes().data(), kRomSize);
+    run_against_memcpy(state, [&] {
+        std::vector<uint8_t> bytes = zadove::read_file(rom_file());
+        if (!zadove::check_hash(bytes, expected)) state.SkipWithError("hash");
+        zadove::check_all_stored_roms();
+        if (!zadove::load_stored_rom(id)) state.SkipWithError("load");
+    });
+}
+BENCHMARK(BM_StartUpReadingTheStoredCopyAgain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "didurarizod/threads.h"
 
+#include <sched.h>
 #include <sys/prctl.h>
 
 #include <atomic>
@@ -20,11 +21,29 @@
 
 namespace didurarizod {
 
+namespace {
+
+// How long a console thread that waits to be resumed spins before it
+// blocks. Spinning pays only while the thread that will resume it runs on
+// another core; with a single core free to this process the spinner only
+// holds off the thread it waits for, so it blocks at once.
+int resume_spins() {
+    static const int spins = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        const int cores = ::sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+        return cores > 1 ? 10000 : 0;
+    }();
+    return spins;
+}
+
+}  // namespace
+
 // The host side of one console thread.
 struct NimboThreadContext {
     std::thread host_thread;
-    moodycamel::LightweightSemaphore resume{0, 10000};
-    moodycamel::LightweightSemaphore started{0, 10000};
+    moodycamel::LightweightSemaphore resume{0, resume_spins()};
+    moodycamel::LightweightSemaphore started{0, resume_spins()};
 };
 
 namespace {

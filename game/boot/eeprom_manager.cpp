@@ -139,7 +139,7 @@ GAME_ROUTINE(eepmgr_HandleWrite) {
         const uint32_t src = buffer + EepMgr::kBlockSize * block, dst = shadow + EepMgr::kBlockSize * block;
         if (same_block(f, src, dst)) continue;
         if (static_cast<int32_t>(f.call<eepmgr_Write>(mgr, block, src)) != 0) return f.ret(-1);
-        for (uint32_t w = 0; w < EepMgr::kBlockSize; w += 4) f.wr<uint32_t>(dst + w, f.rd<uint32_t>(src + w));
+        copy_words(rdram, dst, src, words_covering(EepMgr::kBlockSize));
     }
     f.ret(0);
 }

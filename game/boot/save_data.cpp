@@ -116,7 +116,7 @@ GAME_FUNC(0x80069900, 0x64) {
     Frame f(rdram, ctx);
     ZadoveStackFrame frame(ctx, SaveImage::kSize);
     uint32_t buffer = frame.addr(0);
-    for (uint32_t i = 0; i < SaveImage::kSize; i += 4) f.wr<uint32_t>(buffer + i, f.rd<uint32_t>(SaveTables::kDefaultImage + i));
+    copy_words(rdram, buffer, SaveTables::kDefaultImage, words_covering(SaveImage::kSize));
     f.call<func_80069A80>(buffer);
 }
 
@@ -128,7 +128,7 @@ GAME_FUNC(0x80069A80, 0xB4) {
     uint16_t sum = static_cast<uint16_t>(f.call<func_800699BC>(kImage));
     f.set(kImage, SaveCopy::checksum, sum);
     f.set(kImage, SaveCopy::magic, SaveCopy::kMagic);
-    for (uint32_t i = 0; i < SaveCopy::kSize; i += 4) f.wr<uint32_t>(kCopyB + i, f.rd<uint32_t>(kImage + i));
+    copy_words(rdram, kCopyB, kImage, words_covering(SaveCopy::kSize));
     f.call<eepmgr_SendWrite>(kEepMgr, kImage);
     f.ret(f.call<func_8007D508>(kEepMgr) != 0 ? 1 : 0);
 }

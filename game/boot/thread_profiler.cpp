@@ -59,7 +59,8 @@ GAME_FUNC(0x8007C670, 0x80) {
     uint32_t s = at(n);
     f.set(s, ProfilerSlot::thread, f.arg_u32(1));
     set_state(rdram, n, ProfilerSlot::kRegistered);
-    for (uint32_t off = ProfilerSlot::started.offset; off < ProfilerSlot::kClearEnd; off += 4) f.wr<uint32_t>(s + off, 0u);
+    fill_words(rdram, s + ProfilerSlot::started.offset, 0,
+               words_covering(ProfilerSlot::kClearEnd - ProfilerSlot::started.offset));
 }
 
 GAME_FUNC(0x8007C6F0, 0x154) {

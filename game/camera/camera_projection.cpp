@@ -35,9 +35,7 @@ void back_step(const Frame& f, uint32_t m) {
 // The frame's projection and normaliser into the graphics context.
 void finish(const Frame& f, uint32_t m, uint32_t norm) {
     const uint32_t gfx = f.get(FrameBuild::context);
-    for (uint32_t i = 0; i < GfxContext::kProjectionBytes; i += 4) {
-        f.wr<uint32_t>(gfx + GfxContext::kProjection + i, f.rd<uint32_t>(m + i));
-    }
+    copy_words(f.rdram, gfx + GfxContext::kProjection, m, words_covering(GfxContext::kProjectionBytes));
     f.set(gfx, GfxContext::persp_norm, f.rd<uint16_t>(norm));
 }
 

@@ -28,8 +28,9 @@ void clear_caches(uint8_t* rdram) {
     FrameBuild::cached_palette.set(rdram, 0);
 }
 
-void copy_words(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t bytes) {
-    for (uint32_t i = 0; i < bytes; i += 4) wr<uint32_t>(rdram, dst + i, rd<uint32_t>(rdram, src + i));
+// A record copied word by word, its size given in bytes.
+void copy_record(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t bytes) {
+    copy_words(rdram, dst, src, words_covering(bytes));
 }
 
 // A prebuilt list of the buffer header: a pipe sync, the command, an end.
@@ -89,10 +90,10 @@ GAME_FUNC(0x80075830, 0x57C) {
     f.set(FrameBuild::segment_table[FrameBuild::kSegZBuffer], physical(f.get(c, GfxContext::z_buffer)));
     f.set(FrameBuild::segment_table[FrameBuild::kSegFramebuffer], physical(f.get(c, GfxContext::framebuffer)));
 
-    copy_words(rdram, GfxBuffer::scissor.at(buf), GfxContext::scissor.at(c), 8);
-    copy_words(rdram, GfxBuffer::segments.at(buf), FrameBuild::segment_table.addr, 64);
-    copy_words(rdram, buf + GfxBuffer::kProjection, c + GfxContext::kProjection, GfxContext::kProjectionBytes);
-    copy_words(rdram, buf + GfxBuffer::kViewport, c + GfxContext::kViewport, GfxContext::kViewportBytes);
+    copy_record(rdram, GfxBuffer::scissor.at(buf), GfxContext::scissor.at(c), 8);
+    copy_record(rdram, GfxBuffer::segments.at(buf), FrameBuild::segment_table.addr, 64);
+    copy_record(rdram, buf + GfxBuffer::kProjection, c + GfxContext::kProjection, GfxContext::kProjectionBytes);
+    copy_record(rdram, buf + GfxBuffer::kViewport, c + GfxContext::kViewport, GfxContext::kViewportBytes);
 
     uint32_t width = f.get(c, GfxContext::width);
     uint32_t height = f.get(c, GfxContext::height);
@@ -195,7 +196,7 @@ GAME_FUNC(0x80076190, 0x158) {
         f.set(c, GfxContext::width, f.get(rec, FrameRecord::width));
         f.set(c, GfxContext::height, f.get(rec, FrameRecord::height));
         f.set(c, GfxContext::framebuffer, f.get(rec, FrameRecord::pixels));
-        copy_words(rdram, buf + GfxBuffer::kContextCopy, GfxContext::format.at(c), GfxBuffer::kContextCopyBytes);
+        copy_record(rdram, buf + GfxBuffer::kContextCopy, GfxContext::format.at(c), GfxBuffer::kContextCopyBytes);
         f.call<func_80075830>();
     }
     uint32_t task = U32(f.call<func_8007288C>(buf));
@@ -211,7 +212,7 @@ GAME_FUNC(0x80072940, 0x9C) {
     uint32_t task = f.arg_u32(0);
     uint32_t row = f.arg_u32(1);
     const uint32_t os_task = SchedTask::task.at(task);
-    copy_words(rdram, os_task, FrameBuild::kGraphicsTaskTemplate, OSTask::kSize);
+    copy_record(rdram, os_task, FrameBuild::kGraphicsTaskTemplate, OSTask::kSize);
     f.set(task, SchedTask::ucode_row, row);
     f.set(task, SchedTask::done_queue, 0);
     f.set(task, SchedTask::state, SchedTask::kTaken);
@@ -281,7 +282,7 @@ GAME_FUNC(0x80076828, 0xF4) {
 GAME_FUNC(0x8007691C, 0x184) {
     Frame f(rdram, ctx);
     uint32_t c = f.get(FrameBuild::context);
-    for (uint32_t i = 0; i < GfxContext::kSize; i += 4) f.wr<uint32_t>(c + i, 0);
+    fill_words(rdram, c, 0, words_covering(GfxContext::kSize));
     f.set(c, GfxContext::set_up, 1);
     f.set(c, GfxContext::format, gbi::kFmtRgba);
     f.set(c, GfxContext::size, gbi::kSiz16b);
@@ -308,7 +309,7 @@ GAME_FUNC(0x80076AA0, 0x80) {
     f.set(FrameBuild::draw_entry_count, 0);
     f.set(FrameBuild::context, f.arg_u32(0));
     f.call<func_8007691C>();
-    for (uint32_t i = 0; i < FrameBuild::kBuffersBytes; i += 4) f.wr<uint32_t>(FrameBuild::kBuffers + i, 0);
+    fill_words(rdram, FrameBuild::kBuffers, 0, words_covering(FrameBuild::kBuffersBytes));
     f.call<func_80078E40>(FrameBuild::kDefaultColour);
     f.call<func_80076B20>(FrameBuild::kBlendColour);
     f.call<ViMode_Init>(ViModeState::kAddress);

@@ -147,7 +147,7 @@ using namespace game::gfx;
 GAME_FUNC(0x8007340C, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0);
-    for (uint32_t i = 0; i < SpriteImage::kSize; i += 4) f.wr<uint32_t>(rec + i, 0);
+    fill_words(rdram, rec, 0, words_covering(SpriteImage::kSize));
     f.set(rec, SpriteImage::width, f.arg_u32(1));
     f.set(rec, SpriteImage::height, f.arg_u32(2));
     f.set(rec, SpriteImage::centre_x, f.arg_u32(3));

@@ -179,7 +179,7 @@ GAME_NAMED_FUNC(gfxprint_prout, 0x8007F9D4, 0x2C) {
 GAME_NAMED_FUNC(gfxprint_init, 0x8007FA00, 0x40) {
     Frame f(rdram, ctx);
     uint32_t p = f.arg_u32(0);
-    for (uint32_t off = 0; off < GfxPrintState::kSize; off += 4) f.wr<uint32_t>(p + off, 0);
+    fill_words(rdram, p, 0, words_covering(GfxPrintState::kSize));
     f.set(p, GfxPrintState::callback, GfxPrintState::kProut);
     f.set(p, GfxPrintState::shadow, 1);
     f.set(p, GfxPrintState::mode_dirty, 1);

@@ -648,6 +648,6 @@ GAME_FUNC(0x800504D0, 0x120) {
 
 GAME_FUNC(0x800505F0, 0x44) {
     Frame f(rdram, ctx);
-    for (uint32_t i = 0; i < LoadRegistry::kSize; i += 4) f.wr<uint32_t>(LoadRegistry::kAddress + i, 0);
+    fill_words(rdram, LoadRegistry::kAddress, 0, words_covering(LoadRegistry::kSize));
     f.call<func_80058110>(LoadRegistry::kList, LoadRegistry::kSlots, LoadRegistry::kCapacity);
 }

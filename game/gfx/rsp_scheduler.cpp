@@ -354,8 +354,7 @@ GAME_FUNC(0x80071E2C, 0x1C4) {
         }
         f.call<func_800756A8>(RspScheduler::kAudioRetraceQueue, static_cast<int32_t>(ViThread::kRetraceMessage));
         if (pending != 0) {
-            for (uint32_t i = 0; i < SchedTask::kAudioCopyBytes; i += 4)
-                f.wr<uint32_t>(RspScheduler::kAudioSlot + i, f.rd<uint32_t>(pending + i));
+            copy_words(rdram, RspScheduler::kAudioSlot, pending, words_covering(SchedTask::kAudioCopyBytes));
             uint32_t running = f.get(RspScheduler::current_rsp);
             if (running != 0 && state_of(rdram, running) == SchedTask::kRunning) {
                 set_state(rdram, running, SchedTask::kYieldRequested);

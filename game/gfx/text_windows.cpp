@@ -407,7 +407,7 @@ GAME_FUNC(0x8005CEBC, 0x1BC) {
         f.call<func_800445A4>(o);
         return f.ret(0);
     }
-    for (uint32_t i = 0; i < TextWindowWork::kSize; i += 4) f.wr<uint32_t>(w + i, 0);
+    fill_words(rdram, w, 0, words_covering(TextWindowWork::kSize));
     f.set(w, TextWindowWork::three_layer, three);
     f.set(w, TextWindowWork::text_id, id);
     f.set(w, TextWindowWork::minus_one, -1);

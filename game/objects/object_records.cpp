@@ -42,7 +42,7 @@ void add_s16(const Frame& f, uint32_t a, int d) { f.wr<int16_t>(a, f.rd<int16_t>
 void add_count(const Frame& f, uint32_t l, int d) { f.set(l, ObjList::count, f.get(l, ObjList::count) + d); }
 uint32_t in_use_counter(const Frame& f) { return f.get(free_list(), ObjList::counter); }
 void zero(const Frame& f, uint32_t a, uint32_t bytes) {
-    for (uint32_t o = 0; o < bytes; o += 4) f.wr<uint32_t>(a + o, 0);
+    fill_words(f.rdram, a, 0, words_covering(bytes));
 }
 
 void set_subtree_state(const Frame& f, uint32_t o, uint8_t value) {

@@ -25,7 +25,7 @@ bool is_item(uint32_t v) { return v > ObjList::kVacated; }
 
 void clear_slots(const Frame& f, uint32_t slots, int capacity) {
     if (slots == 0) return;
-    for (int i = 0; i < capacity; i++) f.wr<uint32_t>(slots + 4u * i, 0);
+    if (capacity > 0) fill_words(f.rdram, slots, 0, static_cast<uint32_t>(capacity));
 }
 
 // A list with no slot array or no capacity has nowhere to put an item.
@@ -60,7 +60,7 @@ GAME_FUNC(0x80058098, 0x78) {
     const uint32_t l = f.arg_u32(0);
     const int16_t capacity = f.get(l, ObjList::capacity);
     const uint32_t slots = f.get(l, ObjList::slots);
-    for (uint32_t o = 0; o < ObjList::kSize; o += 4) f.wr<uint32_t>(l + o, 0);
+    fill_words(f.rdram, l, 0, words_covering(ObjList::kSize));
     f.set(l, ObjList::capacity, capacity);
     f.set(l, ObjList::slots, slots);
     clear_slots(f, slots, capacity);

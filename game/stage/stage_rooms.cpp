@@ -138,7 +138,7 @@ GAME_FUNC(0x8005D5A8, 0x60) {
     const uint32_t p = static_cast<uint32_t>(f.call<func_80057D78>(StageRooms::kReturnPointList));
     if (p == 0) return f.ret(0);
     if (f.get(p, ReturnPoint::in_use) == 0) {
-        for (uint32_t i = 0; i < ReturnPoint::kSize; i += 4) f.wr<uint32_t>(p + i, 0);
+        fill_words(rdram, p, 0, words_covering(ReturnPoint::kSize));
         f.set(p, ReturnPoint::in_use, 1);
         return f.ret(p);
     }

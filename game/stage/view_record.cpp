@@ -107,7 +107,7 @@ GAME_FUNC(0x8006C95C, 0x80) {
     const uint32_t p = f.arg_u32(0);
     // The records follow the pointer word.
     const uint32_t first = p + 4;
-    for (uint32_t i = 0; i < 4 + ViewRecord::kSize; i += 4) f.wr<uint32_t>(p + i, 0);
+    fill_words(rdram, p, 0, words_covering(4 + ViewRecord::kSize));
     f.wr<uint32_t>(p, first + ViewRecord::kSize * f.get(GameGlobals::kAddress, GameGlobals::play_index));
     // The block holds one record.
     for (uint32_t i = 0; i < 1; i++) {

@@ -1,6 +1,7 @@
 // The registry of games, the check of a user's ROM file and the stored,
 // verified copy of each game's ROM in the configuration folder.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <xxhash.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,9 +33,52 @@ constexpr size_t kHeaderNameOffset = 0x20;
 
 fs::path stored_rom_path(const zadove::GameEntry& game) { return zadove::get_config_path() / game.stored_filename(); }
 
+// Which file a path names and in which version: a rewrite (a new file
+// renamed over it, or new bytes written in) changes one of these.
+struct FileVersion {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    bool operator==(const FileVersion& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+std::optional<FileVersion> version_of(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileVersion{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// Images of stored copies that the program read and verified before start,
+// each with the version of the file it came from.
+struct HandedImage {
+    std::vector<uint8_t> bytes;
+    FileVersion from;
+};
+std::unordered_map<std::u8string, HandedImage> handed_images;
+
+// The handed image of the game's stored copy while that file is still the
+// one it was read from; a stale one is dropped.
+std::vector<uint8_t>* handed_image(const zadove::GameEntry& game) {
+    auto it = handed_images.find(game.game_id);
+    if (it == handed_images.end()) return nullptr;
+    if (version_of(stored_rom_path(game)) != it->second.from) {
+        handed_images.erase(it);
+        return nullptr;
+    }
+    return &it->second.bytes;
+}
+
 // Hashes the stored file; a file that fails is deleted so that it is never
-// trusted later.
+// trusted later. An image handed over for the same file stands for it.
 bool verify_stored(const zadove::GameEntry& game, std::vector<uint8_t>& bytes) {
+    if (std::vector<uint8_t>* image = handed_image(game)) {
+        bytes = std::move(*image);
+        handed_images.erase(game.game_id);
+        return true;
+    }
     fs::path path = stored_rom_path(game);
     bytes = zadove::read_file(path);
     if (zadove::check_hash(bytes, game.rom_hash)) return true;
@@ -43,6 +88,7 @@ bool verify_stored(const zadove::GameEntry& game, std::vector<uint8_t>& bytes) {
 }
 
 bool check_stored_rom(const zadove::GameEntry& game) {
+    if (handed_image(game) != nullptr) return true;
     std::vector<uint8_t> bytes;
     return verify_stored(game, bytes);
 }
@@ -165,6 +211,15 @@ bool load_stored_rom(const std::u8string& game_id) {
     if (!verify_stored(*game, bytes)) return false;
     set_rom_contents(std::move(bytes));
     return true;
+}
+
+void hand_over_verified_rom(const std::u8string& game_id, std::vector<uint8_t>&& image) {
+    const GameEntry* game = find_game(game_id);
+    if (game == nullptr) return;
+    if (std::optional<FileVersion> version = version_of(stored_rom_path(*game))) {
+        handed_images[game_id] = HandedImage{std::move(image), *version};
+    }
+    image = {};
 }
 
 bool is_rom_valid(const std::u8string& game_id) { return valid_game_roms.contains(game_id); }

@@ -9,27 +9,14 @@
 
 namespace {
 
-// Console address -> function. Every call of translated code through an
-// address lands here, so the common case is one load: RDRAM, where all game
-// code and overlays live, is a flat table of one slot per word, reserved
-// once and backed only where functions are (untouched pages stay shared
-// zero pages). Addresses elsewhere (named entries, patch symbols) are few
-// and go to a hash map.
+// Console address -> function: the flat table the inline lookup reads for
+// RDRAM, and a hash map for the few addresses elsewhere (named entries,
+// patch symbols). The table lives in zero-initialised storage, so only the
+// pages where functions are get backed; untouched ones stay shared zero
+// pages.
 class FunctionMap {
 public:
-    FunctionMap() {
-        void* p = ::mmap(nullptr, kSlots * sizeof(zadove_func_ptr), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (p == MAP_FAILED) {
-            std::fprintf(stderr, "[ZADOVE] could not reserve the function table\n");
-            std::_Exit(1);
-        }
-        slots_ = static_cast<zadove_func_ptr*>(p);
-    }
-
-    zadove_func_ptr find(int32_t vram) const {
-        const uint32_t offset = static_cast<uint32_t>(vram) - kRdramBase;
-        if (offset < kRdramSpan && (offset & 3) == 0) [[likely]] return slots_[offset >> 2];
+    zadove_func_ptr find_outside(int32_t vram) const {
         auto it = far_.find(static_cast<uint32_t>(vram));
         return it != far_.end() ? it->second : nullptr;
     }
@@ -49,21 +36,16 @@ public:
     }
     // Gives the table's pages back: the next lookups read zero pages again.
     void clear() {
-        ::madvise(slots_, kSlots * sizeof(zadove_func_ptr), MADV_DONTNEED);
+        ::madvise(zadove_function_table, sizeof(zadove_function_table), MADV_DONTNEED);
         far_.clear();
     }
 
 private:
-    static constexpr uint32_t kRdramBase = 0x80000000;
-    static constexpr uint32_t kRdramSpan = 0x00800000;
-    static constexpr size_t kSlots = kRdramSpan / 4;
-
-    zadove_func_ptr* slot_of(int32_t vram) {
-        const uint32_t offset = static_cast<uint32_t>(vram) - kRdramBase;
-        return offset < kRdramSpan && (offset & 3) == 0 ? &slots_[offset >> 2] : nullptr;
+    static zadove_func_ptr* slot_of(int32_t vram) {
+        const uint32_t offset = static_cast<uint32_t>(vram) - 0x80000000u;
+        return (offset & ~(kFunctionTableSpan - 4)) == 0 ? &zadove_function_table[offset >> 2] : nullptr;
     }
 
-    zadove_func_ptr* slots_ = nullptr;
     std::unordered_map<uint32_t, zadove_func_ptr> far_;
 };
 
@@ -92,6 +74,8 @@ void erase_section_functions(const SectionTableEntry& section, int32_t ram) {
 
 extern "C" {
 int32_t* section_addresses = nullptr;
+// Page-aligned, so that clearing it can hand whole pages back.
+alignas(4096) zadove_func_ptr zadove_function_table[kFunctionTableSpan / 4];
 }
 
 namespace zadove::overlays {
@@ -273,8 +257,8 @@ extern "C" void unload_overlays(int32_t ram, uint32_t size) {
     }
 }
 
-extern "C" zadove_func_ptr get_function(int32_t vram) {
-    if (zadove_func_ptr f = func_map.find(vram)) [[likely]] {
+extern "C" zadove_func_ptr get_function_slow(int32_t vram) {
+    if (zadove_func_ptr f = func_map.find_outside(vram)) {
         return f;
     }
     if (missing_function_hook != nullptr) {

@@ -114,8 +114,13 @@ TEST_F(SectionsTest, UnloadForgetsWholeSectionsAndResetsTheirAddress) {
     EXPECT_EQ(section_addresses[8], static_cast<int32_t>(kOvlARam));
     EXPECT_EQ(section_addresses[9], static_cast<int32_t>(0x80300100));
     EXPECT_EQ(run(0x80300100), 20u);
-    zadove::test::use_production_missing_function_path();
-    EXPECT_EXIT(get_function(static_cast<int32_t>(0x80300020)), ::testing::ExitedWithCode(1),
+    // The production exit only in the child, so later tests keep theirs.
+    EXPECT_EXIT(
+        {
+            zadove::test::use_production_missing_function_path();
+            get_function(static_cast<int32_t>(0x80300020));
+        },
+        ::testing::ExitedWithCode(1),
                 "^Failed to find function at 0x80300020\n$");
 }
 
@@ -177,10 +182,30 @@ TEST_F(SectionsTest, AddedFunctionReplacesTheRegisteredOne) {
     EXPECT_EQ(run(0x80300020), 40u);
 }
 
+// Addresses at the edges of RDRAM's flat table and just outside it, and
+// ones off the word grid, are all found.
+TEST_F(SectionsTest, LookupsAtTheEdgesOfRdramAndOffTheWordGrid) {
+    const struct {
+        uint32_t addr;
+        const char* what;
+    } cases[] = {
+        {0x80000000, "first word of RDRAM"},         {0x807FFFFC, "last word of RDRAM"},
+        {0x80800000, "first word past RDRAM"},       {0x7FFFFFFC, "word just below RDRAM"},
+        {0x80000472, "halfword inside RDRAM"},       {0x80000001, "byte inside RDRAM"},
+        {0x00001000, "low address"},                 {0xA0000400, "uncached view of RDRAM"},
+    };
+    for (const auto& c : cases) ov::add_loaded_function(static_cast<int32_t>(c.addr), marker<50>);
+    for (const auto& c : cases) EXPECT_EQ(get_function(static_cast<int32_t>(c.addr)), &marker<50>) << c.what;
+}
+
 TEST(SectionsDeathTest, MissingFunctionIsFatalWithItsAddress) {
-    zadove::test::use_production_missing_function_path();
     SectionTable().install();
-    EXPECT_EXIT(get_function(static_cast<int32_t>(0x8004ABC0)), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(
+        {
+            zadove::test::use_production_missing_function_path();
+            get_function(static_cast<int32_t>(0x8004ABC0));
+        },
+        ::testing::ExitedWithCode(1),
                 "^Failed to find function at 0x8004ABC0\n$");
 }
 

@@ -1,5 +1,7 @@
 // ROM check and storage on synthetic images, and reads from the running
 // image.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <xxhash.h>
 
 #include "zadove_test/files.h"
@@ -186,6 +188,60 @@ TEST_F(RomTest, StoredCopiesAreVerifiedAndBadOnesDeleted) {
     EXPECT_FALSE(zadove::load_stored_rom(u8"no_such_game"));
 }
 
+// An image handed over with its stored file stands for that file: the
+// check and the load read nothing. Bytes changed in place under the same
+// file version prove it, as the load still gives the handed image.
+TEST_F(RomTest, AHandedOverImageStandsForItsUnchangedStoredFile) {
+    std::vector<uint8_t> rom = make_rom(0x1000);
+    const std::u8string id = fresh_id();
+    zadove::register_game(entry(id, padded_hash(rom)));
+    ASSERT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::Stored);
+    struct stat before {};
+    ASSERT_EQ(::stat(stored(id).c_str(), &before), 0);
+
+    std::vector<uint8_t> handed = rom;
+    zadove::hand_over_verified_rom(id, std::move(handed));
+    EXPECT_TRUE(handed.empty()) << "the registry takes the image";
+    std::vector<uint8_t> other = rom;
+    other[0x40] ^= 0xFF;
+    write_bytes_file(stored(id), other);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stored(id).c_str(), times, 0), 0);
+
+    zadove::check_all_stored_roms();
+    EXPECT_TRUE(zadove::is_rom_valid(id));
+    EXPECT_TRUE(fs::exists(stored(id))) << "nothing was hashed, so nothing was deleted";
+    ASSERT_TRUE(zadove::load_stored_rom(id));
+    EXPECT_EQ(std::vector<uint8_t>(zadove::get_rom().begin(), zadove::get_rom().end()), rom);
+    // The image went into the running one: the next load reads the file.
+    EXPECT_FALSE(zadove::load_stored_rom(id));
+    EXPECT_FALSE(fs::exists(stored(id)));
+}
+
+// A stored file rewritten after the hand-over (the user chose a ROM again)
+// is read and verified as before; the handed image is forgotten.
+TEST_F(RomTest, AHandedOverImageIsDroppedWhenItsFileIsRewritten) {
+    std::vector<uint8_t> rom = make_rom(0x1000);
+    const std::u8string rewritten = fresh_id(), missing = fresh_id(), unknown = fresh_id();
+    for (const auto& id : {rewritten, missing}) {
+        zadove::register_game(entry(id, padded_hash(rom)));
+        ASSERT_EQ(zadove::select_rom(user_file(rom), id), RomCheckResult::Stored);
+        zadove::hand_over_verified_rom(id, std::vector<uint8_t>(rom));
+    }
+    std::vector<uint8_t> bad = rom;
+    bad[0x40] ^= 0xFF;
+    ASSERT_TRUE(zadove::write_file(stored(rewritten), bad));
+    fs::remove(stored(missing));
+    zadove::hand_over_verified_rom(unknown, std::vector<uint8_t>(rom));
+
+    zadove::check_all_stored_roms();
+    EXPECT_FALSE(zadove::is_rom_valid(rewritten));
+    EXPECT_FALSE(fs::exists(stored(rewritten)));
+    EXPECT_FALSE(zadove::is_rom_valid(missing));
+    EXPECT_FALSE(zadove::load_stored_rom(missing));
+    EXPECT_FALSE(zadove::load_stored_rom(unknown));
+}
+
 TEST_F(RomTest, RegistrationKeepsTheFirstEntryAndNeedsADisplayName) {
     std::u8string id = fresh_id();
     zadove::register_game(entry(id, 1, "FIRST"));
@@ -214,6 +270,29 @@ TEST_F(RomTest, ByteOrderHelpers) {
     zadove::byteswap_data(v, 1);
     EXPECT_EQ(v, (std::vector<uint8_t>{3, 4, 1, 2, 7, 8, 5, 6}));
     EXPECT_TRUE(zadove::check_hash({}, XXH3_64bits(nullptr, 0)));
+}
+
+// Reads land byte for byte where the byte rule puts them, whatever the
+// alignment of either end and the length, and touch nothing else.
+TEST_F(RomTest, ReadsOfEveryAlignmentAndLengthCopyExactlyTheirBytes) {
+    const std::vector<uint8_t> rom = make_rom(0x400);
+    zadove::set_rom_contents(std::vector<uint8_t>(rom));
+    for (uint32_t dst_shift = 0; dst_shift < 4; dst_shift++) {
+        for (uint32_t src_shift = 0; src_shift < 4; src_shift++) {
+            for (size_t count : {0, 1, 2, 3, 4, 5, 7, 8, 13, 67}) {
+                const uint32_t dst = 0x80300100 + dst_shift;
+                const uint32_t src = 0x40 + src_shift;
+                mem().clear();
+                zadove::test::MemoryWatch watch(0x80300000, 0x400);
+                watch.allow(dst, static_cast<uint32_t>(count));
+                ASSERT_TRUE(zadove::do_rom_read(rdram(), static_cast<int32_t>(dst), 0x10000000 + src, count));
+                const std::vector<uint8_t> expected(rom.begin() + src, rom.begin() + src + count);
+                EXPECT_EQ(mem().read_bytes(dst, count), expected)
+                    << "dst +" << dst_shift << ", src +" << src_shift << ", " << count << " bytes";
+                EXPECT_TRUE(watch.unchanged_outside_allowed());
+            }
+        }
+    }
 }
 
 TEST_F(RomTest, ReadsFollowTheByteRuleAndStayInsideTheImage) {

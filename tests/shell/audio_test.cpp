@@ -105,6 +105,41 @@ TEST_F(AudioTest, FrequencyChangesReopenOnlyWhenTheRateDiffers) {
     EXPECT_EQ(audio_get_frames_remaining(), 0u);
 }
 
+// At start-up the runtime sets its rate and the game its own before any
+// sound: the device opens once, with the first buffer, at the rate set
+// last; a rate set after that still reopens it.
+TEST_F(AudioTest, TheDeviceOpensOnceWithTheFirstBufferAtTheRateInForce) {
+    close_audio_device();
+    ::testing::internal::CaptureStderr();
+    audio_set_frequency(48000);
+    audio_set_frequency(32000);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[AUDIO] set_frequency 48000 Hz\n[AUDIO] set_frequency 32000 Hz\n");
+    EXPECT_EQ(g_audio_device, 0u);
+    EXPECT_EQ(audio_get_frames_remaining(), 0u);
+
+    game_pause::set_paused(true);  // keeps the dummy device from draining
+    std::vector<int16_t> samples(64, 1);
+    ::testing::internal::CaptureStderr();
+    audio_queue_samples(samples.data(), samples.size());
+    std::string out = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(g_audio_device, 0u) << out;
+    EXPECT_NE(out.find("freq=32000"), std::string::npos) << out;
+    EXPECT_EQ(g_audio_freq, 32000u);
+    const uint32_t device = g_audio_device;
+    game_pause::set_paused(false);
+    ::testing::internal::CaptureStderr();
+    audio_queue_samples(samples.data(), samples.size());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "opened once";
+    EXPECT_EQ(g_audio_device, device);
+
+    ::testing::internal::CaptureStderr();
+    audio_set_frequency(44100);
+    out = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("freq=44100"), std::string::npos) << out;
+    EXPECT_EQ(g_audio_freq, 44100u);
+}
+
 TEST_F(AudioTest, ARateSdlCannotTakeKeepsThePreviousDevice) {
     audio_set_frequency(32000);
     const uint32_t device = g_audio_device;

@@ -209,6 +209,40 @@ TEST_F(RomSetupTest, ChoicesAndTheirMessages) {
     EXPECT_TRUE(read_bytes_file(dir / "good.v64") == byte_swapped(good)) << "the chosen file is never changed";
 }
 
+// What ensure_rom verified is handed out as it now stands in the data
+// folder: from the stored copy (converted or not) and from a choice; a
+// refusal hands out nothing.
+TEST_F(RomSetupTest, TheVerifiedImageIsHandedOutAsStored) {
+    const std::vector<uint8_t> good = make_image();
+    const struct {
+        const char* name;
+        std::vector<uint8_t> stored_bytes;
+        bool force_choice;
+        bool ok;
+    } cases[] = {
+        {"stored big-endian copy", good, false, true},
+        {"stored byte-swapped copy", byte_swapped(good), false, true},
+        {"chosen word-swapped file", make_image("OLD COPY"), true, true},
+        {"cancelled choice", make_image("OTHER GAME"), false, false},
+    };
+    write_bytes_file(dir / "chosen.vexon", word_swapped(good));
+    for (const auto& c : cases) {
+        write_bytes_file(stored(), c.stored_bytes);
+        next_pick = c.force_choice ? rom_setup::PickResult::Chosen : rom_setup::PickResult::Cancelled;
+        picked_path = dir / "chosen.vexon";
+        std::vector<uint8_t> handed{1, 2, 3};
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ensure_rom(dir, nullptr, c.force_choice, &handed), c.ok) << c.name;
+        ::testing::internal::GetCapturedStderr();
+        if (c.ok) {
+            EXPECT_TRUE(handed == good) << c.name;
+            EXPECT_TRUE(read_bytes_file(stored()) == handed) << c.name << ": handed out as stored";
+        } else {
+            EXPECT_EQ(handed, (std::vector<uint8_t>{1, 2, 3})) << c.name;
+        }
+    }
+}
+
 TEST_F(RomSetupTest, AStoreFailureIsReported) {
     write_bytes_file(dir / "good.z64", make_image());
     fs::create_directory(stored());

@@ -193,6 +193,42 @@ inline void wr(uint8_t* rdram, uint32_t addr, V value) {
     }
 }
 
+// Runs of console words. Word i of a run at A is the host-order word at
+// host(A) + 4 i, so a run is one stretch of host memory: these forms cost a
+// memcpy where a loop of rd/wr, whose 32-bit addresses may wrap, is never
+// vectorised. Each gives exactly what the word-by-word loop from the first
+// word up gives, for any count (0 included) and any overlap.
+
+// The words a loop stepping 4 bytes at a time from 0 up to `bytes` touches.
+constexpr uint32_t words_covering(uint32_t bytes) { return bytes / 4 + (bytes % 4 != 0); }
+
+inline void copy_words(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
+    uint8_t* to = zadove_mem::host(rdram, dst);
+    const uint8_t* from = zadove_mem::host(rdram, src);
+    const size_t bytes = (size_t)n * 4;
+    // A destination inside the source run ahead of it sees words the loop
+    // has already written, as the console's loop would.
+    if (to > from && to < from + bytes) [[unlikely]] {
+        for (size_t i = 0; i < bytes; i += 4) std::memcpy(to + i, from + i, 4);
+        return;
+    }
+    std::memmove(to, from, bytes);
+}
+inline void fill_words(uint8_t* rdram, uint32_t dst, uint32_t value, uint32_t n) {
+    uint8_t* to = zadove_mem::host(rdram, dst);
+    const uint32_t block[4] = {value, value, value, value};
+    for (uint32_t b = 0; b < n / 4; b++) std::memcpy(to + 16 * (size_t)b, block, 16);
+    uint8_t* tail = to + 16 * (size_t)(n / 4);
+    for (uint32_t k = 0; k < (n & 3); k++) std::memcpy(tail + 4 * k, &value, 4);
+}
+// Words as values (host order) to and from a host array.
+inline void read_words(uint8_t* rdram, uint32_t src, uint32_t* out, uint32_t n) {
+    std::memcpy(out, zadove_mem::host(rdram, src), (size_t)n * 4);
+}
+inline void write_words(uint8_t* rdram, uint32_t dst, const uint32_t* in, uint32_t n) {
+    std::memcpy(zadove_mem::host(rdram, dst), in, (size_t)n * 4);
+}
+
 // Floats travel through integer argument words and memory as their bits.
 inline float zadove_bits_to_float(uint32_t bits) {
     float f;
@@ -210,7 +246,24 @@ inline uint32_t zadove_float_to_bits(float f) {
 // ---------------------------------------------------------------------------
 
 extern "C" int32_t* section_addresses;
-extern "C" zadove_func_ptr get_function(int32_t vram);
+
+// Console address -> function, behind every call through an address. All
+// game code and overlays live in RDRAM, so the common case is one load from
+// a flat table of one slot per RDRAM word, inline at the call; any other
+// address, and an empty slot, take the one out-of-line path (the few
+// addresses outside RDRAM, then the missing-function exit).
+constexpr uint32_t kFunctionTableSpan = 0x00800000;
+extern "C" zadove_func_ptr zadove_function_table[kFunctionTableSpan / 4];
+extern "C" zadove_func_ptr get_function_slow(int32_t vram);
+
+inline zadove_func_ptr get_function(int32_t vram) {
+    const uint32_t offset = (uint32_t)vram - 0x80000000u;
+    // In RDRAM and word-aligned, in one test.
+    if ((offset & ~(kFunctionTableSpan - 4)) == 0) [[likely]] {
+        if (zadove_func_ptr f = zadove_function_table[offset >> 2]) [[likely]] return f;
+    }
+    return get_function_slow(vram);
+}
 
 #define LOOKUP_FUNC(val) get_function((int32_t)(val))
 

@@ -77,6 +77,11 @@ void check_all_stored_roms();
 // Verifies the stored ROM and installs it as the running image.
 bool load_stored_rom(const std::u8string& game_id);
 bool is_rom_valid(const std::u8string& game_id);
+// The program has just read the game's stored ROM and verified it against
+// the game's hash: the check and the load at start-up take this image for
+// the stored copy, as long as that file is the one it was read from, and
+// neither read nor hash it again. Call after register_config_path.
+void hand_over_verified_rom(const std::u8string& game_id, std::vector<uint8_t>&& image);
 
 // The running cartridge image, big-endian.
 void set_rom_contents(std::vector<uint8_t>&& new_rom);

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     open_audio_device(g_audio_freq);
     input_open_controller();
 
+    install_game_hooks();
     zadove::Configuration config;
     config.argc = argc;
     config.argv = argv;

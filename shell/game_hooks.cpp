@@ -1,4 +1,5 @@
-// The port hooks that translated game code and the runtime call.
+// The port hooks the shell installs for translated game code, and its
+// callbacks of the runtime's start.
 #include "game_hooks.h"
 
 #include <execinfo.h>
@@ -9,12 +10,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "didurarizod/error_handling.h"
+#include "game/hooks.h"
 #include "zadove/nimbo_translation.h"
 #include "zadove/overlays.h"
 #include "zadove/zadove.h"
@@ -242,26 +243,6 @@ extern "C" void on_init(uint8_t* rdram, zadove_context* ctx) {
 
 extern "C" void on_thread_create(uint8_t*, zadove_context*) {}
 
-extern "C" void __osPfsSelectBank_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = ~gpr{0}; }
-extern "C" void __osContRamRead_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = ~gpr{0}; }
-extern "C" void __osContRamWrite_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = ~gpr{0}; }
-extern "C" void osDpGetCounters_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = 0; }
-
-extern "C" void __d_to_ull_zadove(uint8_t*, zadove_context* ctx) {
-    const double d = ctx->f12.d;
-    constexpr double kTwo63 = 9223372036854775808.0;
-    uint64_t v;
-    if (std::isnan(d) || d >= 2.0 * kTwo63 || d < -kTwo63) {
-        v = 0x8000000000000000ULL;
-    } else if (d >= kTwo63) {
-        v = static_cast<uint64_t>(static_cast<int64_t>(d - kTwo63)) | 0x8000000000000000ULL;
-    } else {
-        v = static_cast<uint64_t>(static_cast<int64_t>(d));
-    }
-    ctx->r2 = static_cast<uint32_t>(v >> 32);
-    ctx->r3 = static_cast<uint32_t>(v);
-}
-
 extern "C" void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx) {
     const uint32_t rom_start = static_cast<uint32_t>(ctx->r4);
     const uint32_t rom_end = static_cast<uint32_t>(ctx->r5);
@@ -282,4 +263,8 @@ extern "C" void tavik_sync_printf(uint8_t* rdram, zadove_context* ctx) {
     if (text.empty() || text.back() != '\n') text.push_back('\n');
     std::fprintf(stderr, "[game] %s", text.c_str());
     std::fflush(stderr);
+}
+
+void install_game_hooks() {
+    game::hooks::set_callbacks({tavik_overlay_load, tavik_ai_set_next_buffer, tavik_report_hungup, tavik_sync_printf});
 }

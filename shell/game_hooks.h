@@ -27,14 +27,12 @@ bool open_upper_console_memory(uint8_t* rdram);
 void alias_uncached_rdram(uint8_t* rdram);
 void place_rom_image(uint8_t* rdram, const uint8_t* rom, size_t size);
 
+// Installs the tavik_* hooks below as the ones translated game code calls.
+void install_game_hooks();
+
 extern "C" {
 void on_init(uint8_t* rdram, zadove_context* ctx);
 void on_thread_create(uint8_t* rdram, zadove_context* ctx);
-void __osPfsSelectBank_zadove(uint8_t* rdram, zadove_context* ctx);
-void __osContRamRead_zadove(uint8_t* rdram, zadove_context* ctx);
-void __osContRamWrite_zadove(uint8_t* rdram, zadove_context* ctx);
-void osDpGetCounters_zadove(uint8_t* rdram, zadove_context* ctx);
-void __d_to_ull_zadove(uint8_t* rdram, zadove_context* ctx);
 void tavik_overlay_load(uint8_t* rdram, zadove_context* ctx);
 void tavik_ai_set_next_buffer(uint8_t* rdram, zadove_context* ctx);
 void tavik_report_hungup(uint8_t* rdram, zadove_context* ctx);

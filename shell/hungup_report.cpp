@@ -1,5 +1,5 @@
-// The report of the game's fatal stop. Its own file, so that game test
-// programs can take the other hooks and record the stop themselves.
+// The report of the game's fatal stop: where it stopped, the host stack, and
+// for a missing cast entry what was asked for and what is loaded.
 #include <execinfo.h>
 
 #include <cstdio>

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     settings_apply_env();
     input_open_controller();
 
+    install_game_hooks();
     zadove::Configuration config;
     config.argc = argc;
     config.argv = argv;

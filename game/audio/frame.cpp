@@ -190,7 +190,7 @@ GAME_FUNC(0x80009930, 0x890) {
 
 GAME_FUNC(0x8000AD10, 0x90) {
     Frame f(rdram, ctx);
-    f.call<tavik_ai_set_next_buffer>(f.arg_u32(0), f.arg_u32(1));
+    f.call<game::hooks::ai_set_next_buffer>(f.arg_u32(0), f.arg_u32(1));
     f.ret(0);
 }
 

@@ -10,6 +10,6 @@ GAME_ROUTINE(Fault_HungUp) {
     Frame f(rdram, ctx);
     uint32_t file = f.arg_u32(0);
     int32_t line = f.arg_s32(1);
-    tavik_report_hungup(rdram, ctx);
+    game::hooks::report_hungup(rdram, ctx);
     game::boot::hungup_screen_forever(rdram, ctx, file, line);
 }

@@ -27,7 +27,7 @@ GAME_ROUTINE(Overlay_Load) {
     uint32_t vram_start = f.arg_u32(2), vram_end = f.arg_u32(3);
     uint32_t block = f.arg_u32(4);
     // The hook reads the same registers and stack words as this function.
-    tavik_overlay_load(rdram, ctx);
+    game::hooks::overlay_load(rdram, ctx);
     uint32_t size = vrom_end - vrom_start;
     f.call<DmaMgr_RequestSync>(block, vrom_start, size);
     // The image's last word says how far from its end the relocation block starts.

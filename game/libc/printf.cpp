@@ -493,7 +493,7 @@ GAME_ROUTINE(osSyncPrintf) {
     // The host printer sees the registers as the caller left them; the
     // words are spilled only afterwards, from what the caller passed.
     gpr args[4] = {f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3)};
-    tavik_sync_printf(rdram, ctx);
+    game::hooks::sync_printf(rdram, ctx);
     for (int i = 0; i < 4; i++) MEM_W(4 * i, ctx->r29) = static_cast<int32_t>(args[i]);
 }
 

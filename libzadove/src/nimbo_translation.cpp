@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <thread>
 
 #include "didurarizod/audio_input.h"
@@ -238,6 +239,8 @@ void zadove_set_current_frame_poll_id(uint8_t*, zadove_context*) {}
 // ---------------------------------------------------------------------------
 
 void osDpSetNextBuffer_zadove(uint8_t*, zadove_context*) {}
+// No RDP runs, so none of its cycle counters ever advance.
+void osDpGetCounters_zadove(uint8_t*, zadove_context* ctx) { ctx->r2 = 0; }
 void osDpGetStatus_zadove(uint8_t*, zadove_context* ctx) { ret_u32(ctx, rdp_state); }
 void osDpSetStatus_zadove(uint8_t*, zadove_context* ctx) {
     // Write bits come in (clear, set) pairs, one pair per status bit.
@@ -272,6 +275,11 @@ void osPfsNumFiles_zadove(uint8_t* rdram, zadove_context* ctx) {
     wr<int32_t>(rdram, arg(ctx, 2), 0);
     ret_s32(ctx, kPfsNoPak);
 }
+// The pak's raw bank and block access fails every time: there is no pak to
+// answer.
+void __osPfsSelectBank_zadove(uint8_t*, zadove_context* ctx) { ret_s32(ctx, -1); }
+void __osContRamRead_zadove(uint8_t*, zadove_context* ctx) { ret_s32(ctx, -1); }
+void __osContRamWrite_zadove(uint8_t*, zadove_context* ctx) { ret_s32(ctx, -1); }
 
 // ---------------------------------------------------------------------------
 // 64-bit arithmetic of the console compiler's run time
@@ -295,6 +303,23 @@ void __ll_to_f_zadove(uint8_t*, zadove_context* ctx) {
 }
 void __f_to_ll_zadove(uint8_t*, zadove_context* ctx) {
     ret_64(ctx, static_cast<uint64_t>(static_cast<int64_t>(ctx->f12.fl)));
+}
+// Values from 2^63 up convert through the signed range with the top bit put
+// back; NaN and everything outside [-2^63, 2^64) give 2^63. Unlike the other
+// 64-bit results the halves are zero-extended.
+void __d_to_ull_zadove(uint8_t*, zadove_context* ctx) {
+    const double d = ctx->f12.d;
+    constexpr double kTwo63 = 9223372036854775808.0;
+    uint64_t v;
+    if (std::isnan(d) || d >= 2.0 * kTwo63 || d < -kTwo63) {
+        v = 0x8000000000000000ULL;
+    } else if (d >= kTwo63) {
+        v = static_cast<uint64_t>(static_cast<int64_t>(d - kTwo63)) | 0x8000000000000000ULL;
+    } else {
+        v = static_cast<uint64_t>(static_cast<int64_t>(d));
+    }
+    ctx->r2 = static_cast<uint32_t>(v >> 32);
+    ctx->r3 = static_cast<uint32_t>(v);
 }
 
 }  // extern "C"

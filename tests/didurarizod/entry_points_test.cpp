@@ -70,6 +70,49 @@ TEST_F(EntryPointTest, ConversionHelpers) {
     EXPECT_EQ(caller.ctx()->r3, ~gpr{0});
 }
 
+TEST_F(EntryPointTest, DoubleToUnsignedLongGivesZeroExtendedHalves) {
+    const struct {
+        double in;
+        uint64_t out;
+    } cases[] = {
+        {3.9, 3},
+        {9223372036854775808.0, 0x8000000000000000ULL},
+        {9223372036854777856.0, 0x8000000000000800ULL},
+        {18446744073709551616.0, 0x8000000000000000ULL},
+        {std::nan(""), 0x8000000000000000ULL},
+    };
+    zadove_context ctx;
+    zadove_context_reset(&ctx);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        ctx.f12.d = c.in;
+        __d_to_ull_zadove(rdram(), &ctx);
+        EXPECT_EQ((ctx.r2 << 32) | ctx.r3, c.out);
+        EXPECT_EQ(ctx.r2 >> 32, 0u);
+    }
+}
+
+// No controller pak answers: its raw accesses fail, and the RDP counters
+// never move.
+TEST_F(EntryPointTest, PakAccessFailsAndRdpCountersStayZero) {
+    const struct {
+        const char* name;
+        zadove_func_ptr fn;
+        gpr result;
+    } cases[] = {
+        {"select bank", __osPfsSelectBank_zadove, ~gpr{0}},
+        {"ram read", __osContRamRead_zadove, ~gpr{0}},
+        {"ram write", __osContRamWrite_zadove, ~gpr{0}},
+        {"dp counters", osDpGetCounters_zadove, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        caller.ctx()->r2 = 0x12345678;
+        caller.call(c.fn, 0x80300000u, 0u, 0u, 0x80300100u);
+        EXPECT_EQ(caller.ctx()->r2, c.result);
+    }
+}
+
 TEST_F(EntryPointTest, TimeAndTimerTakeTheirSixtyFourBitValuesFromRegisterAndStackPairs) {
     caller.call(osSetTime_zadove, zadove_u64{(uint64_t{1} << 32) + 5});
     caller.call(osGetTime_zadove);

@@ -206,5 +206,20 @@ TEST_F(FrameTest, KeepsTheLargestCommandCount) {
     EXPECT_EQ(mem().read<uint32_t>(game::AudioDriverGlobals::max_task_commands.addr), 10u);
 }
 
+// The hand-off itself: the buffer and its length go to the port's audio
+// hook as the driver passed them, and the result is 0.
+using OutputHandOffTest = zadove::test::GameTest;
+
+TEST_F(OutputHandOffTest, PassesBufferAndLengthToTheAudioHook) {
+    static std::vector<std::pair<uint32_t, uint32_t>> handed;
+    handed.clear();
+    zadove::test::stand_in_hook<&game::hooks::callbacks_t::ai_set_next_buffer>([](uint8_t* rdram, zadove_context* ctx) {
+        handed.emplace_back(game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1));
+        game::ret(ctx, 0x55);
+    });
+    EXPECT_EQ(caller.call(func_8000AD10, kOut[1], 0x740u), 0u);
+    EXPECT_EQ(handed, (std::vector<std::pair<uint32_t, uint32_t>>{{kOut[1], 0x740u}}));
+}
+
 }  // namespace
 }  // namespace audio_driver

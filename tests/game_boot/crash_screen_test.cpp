@@ -236,6 +236,16 @@ struct Poll {
 
 class ComboTest : public zadove::test::GameTest {
 protected:
+    // The debug lines the sequence prints, by their format's address.
+    ComboTest() {
+        logged().clear();
+        zadove::test::stand_in_hook<&game::hooks::callbacks_t::sync_printf>(
+            [](uint8_t*, zadove_context* ctx) { logged().push_back(static_cast<uint32_t>(ctx->r4)); });
+    }
+    static std::vector<uint32_t>& logged() {
+        static std::vector<uint32_t> formats;
+        return formats;
+    }
     // Runs polls; true when the last one asked for the time test.
     bool run(const std::vector<Poll>& polls) {
         bool timed = false;
@@ -291,6 +301,7 @@ TEST_F(ComboTest, APressWhileHeldResetsOnlyAfterTheReleaseSteps) {
     // After the opening, the next press with buttons still held resets.
     run({{B::kZ, kOpen}, {kSteps[0], kOpen | kSteps[0]}});
     EXPECT_EQ(s.state, 0);
+    EXPECT_EQ(logged(), std::vector<uint32_t>{game::FaultTexts::kResetHeld});
     // Step from state 1 sets no release flag: the next press may come with
     // the previous button still held.
     s = {};

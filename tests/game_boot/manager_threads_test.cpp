@@ -72,6 +72,14 @@ TEST_F(ManagerThreadTest, SyncReadsOfPlainAndCompressedFilesAndAnOverlayLoad) {
     std::copy(ovl.begin(), ovl.end(), rom.begin() + 0x10000);
     zadove::set_rom_contents(std::move(rom));
 
+    // The port's overlay hook sees the loader's registers and its fifth
+    // argument, the block, unchanged.
+    static std::vector<uint32_t> hooked;
+    hooked.clear();
+    zadove::test::stand_in_hook<&game::hooks::callbacks_t::overlay_load>([](uint8_t* rdram, zadove_context* ctx) {
+        for (int i = 0; i < 5; i++) hooked.push_back(game::arg_u32(rdram, ctx, i));
+    });
+
     constexpr uint32_t kPlain = 0x80180000, kUnpacked = 0x80190000;
     uint32_t block = 0;
     mem().write_bytes(0x80190000 + 46, std::vector<uint8_t>(4, 0xEE));
@@ -84,9 +92,7 @@ TEST_F(ManagerThreadTest, SyncReadsOfPlainAndCompressedFilesAndAnOverlayLoad) {
         uint32_t probe = static_cast<uint32_t>(c.call(func_80064DD0, 0x48u));
         for (uint32_t i = 0; i < 0x48; i += 4) wr<uint32_t>(c.rdram(), probe + i, 0xCDCDCDCD);
         c.call(func_80064E84, probe);
-        testing::internal::CaptureStderr();
         block = static_cast<uint32_t>(c.call(Overlay_AllocateAndLoad, 0x10000u, 0x10028u, kLink, kLink + 0x48));
-        testing::internal::GetCapturedStderr();
     });
     std::vector<uint8_t> expected_plain;
     for (size_t i = 0; i < 0x1000; i++) expected_plain.push_back(static_cast<uint8_t>(i * 7));
@@ -96,6 +102,7 @@ TEST_F(ManagerThreadTest, SyncReadsOfPlainAndCompressedFilesAndAnOverlayLoad) {
     EXPECT_EQ(mem().read<uint32_t>(block), 0x27BDFFE8u);
     EXPECT_EQ(mem().read<uint32_t>(block + 4), block + 8) << "data pointer relocated to the block";
     EXPECT_EQ(mem().read_bytes(block + 0x28, 0x20), std::vector<uint8_t>(0x20, 0)) << "bss cleared";
+    EXPECT_EQ(hooked, (std::vector<uint32_t>{0x10000u, 0x10028u, kLink, kLink + 0x48, block}));
 }
 
 class SaveThreadTest : public ManagerThreadTest {

@@ -19,6 +19,16 @@ void reset_entry_points() {
     os() = OsCalls{};
 }
 
+void stand_in_for_sync_printf() {
+    zadove::test::stand_in_hook<&game::hooks::callbacks_t::sync_printf>([](uint8_t*, zadove_context* ctx) {
+        os().sync_printf_args = {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
+                                 static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7)};
+        os().sync_printf_sp = static_cast<uint32_t>(ctx->r29);
+        // A host printer is free to use the argument registers.
+        ctx->r4 = ctx->r5 = ctx->r6 = ctx->r7 = 0;
+    });
+}
+
 }  // namespace libc_test
 
 using libc_test::os;
@@ -44,13 +54,6 @@ ENTRY_STAND_IN(__osContRamWrite_zadove) {
 }
 ENTRY_STAND_IN(__osDisableInt_zadove) { os().disable_int++; }
 ENTRY_STAND_IN(__osRestoreInt_zadove) { os().restore_int++; }
-ENTRY_STAND_IN(tavik_sync_printf) {
-    os().sync_printf_args = {static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5),
-                             static_cast<uint32_t>(ctx->r6), static_cast<uint32_t>(ctx->r7)};
-    os().sync_printf_sp = static_cast<uint32_t>(ctx->r29);
-    // A host printer is free to use the argument registers.
-    ctx->r4 = ctx->r5 = ctx->r6 = ctx->r7 = 0;
-}
 ENTRY_STAND_IN(osCreateMesgQueue_zadove) {
     os().log.push_back("create " + std::to_string(game::arg_u32(rdram, ctx, 0)) + " " + std::to_string(game::arg_u32(rdram, ctx, 2)));
 }

@@ -37,12 +37,15 @@ OsCalls& os();
 
 // Everything back to the runtime's own.
 void reset_entry_points();
+// osSyncPrintf's host printer records its registers instead of printing.
+void stand_in_for_sync_printf();
 
 class EntryStandInTest : public zadove::test::GameTest {
 protected:
     EntryStandInTest() {
         reset_entry_points();
         os().standing_in = true;
+        stand_in_for_sync_printf();
     }
     ~EntryStandInTest() override { reset_entry_points(); }
 };

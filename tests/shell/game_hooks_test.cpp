@@ -1,7 +1,7 @@
 // The hooks' console-argument reading and printf formatting.
 #include <atomic>
-#include <cmath>
 
+#include "game/hooks.h"
 #include "game_hooks.h"
 #include "zadove_test/harness.h"
 
@@ -82,29 +82,22 @@ TEST_F(FormatTest, SyncPrintfEndsEveryLine) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[game] \n[game] x=3\n");
 }
 
+// The game reaches the shell's hooks only through the table the shell
+// installs at start.
+TEST_F(FormatTest, TheShellInstallsItsHooksForTheGame) {
+    install_game_hooks();
+    const game::hooks::callbacks_t hooks = game::hooks::installed_callbacks();
+    game::hooks::set_callbacks({});
+    EXPECT_EQ(hooks.overlay_load, &tavik_overlay_load);
+    EXPECT_EQ(hooks.ai_set_next_buffer, &tavik_ai_set_next_buffer);
+    EXPECT_EQ(hooks.report_hungup, &tavik_report_hungup);
+    EXPECT_EQ(hooks.sync_printf, &tavik_sync_printf);
+}
+
 TEST_F(FormatTest, StringsStopAtTheEndOfRam) {
     mem().write_bytes(0x807FFFFE, {'h', 'i'});
     EXPECT_EQ(vram_cstr(rdram(), 0x807FFFFE, 100), "hi");
     EXPECT_EQ(vram_cstr(rdram(), 0x80800000, 100), "<bad ptr 0x80800000>");
-}
-
-TEST_F(FormatTest, DoubleToUnsignedLong) {
-    const struct {
-        double in;
-        uint64_t out;
-    } cases[] = {
-        {3.9, 3},
-        {9223372036854775808.0, 0x8000000000000000ULL},
-        {9223372036854777856.0, 0x8000000000000800ULL},
-        {18446744073709551616.0, 0x8000000000000000ULL},
-        {std::nan(""), 0x8000000000000000ULL},
-    };
-    for (const auto& c : cases) {
-        ctx.f12.d = c.in;
-        __d_to_ull_zadove(rdram(), &ctx);
-        EXPECT_EQ((ctx.r2 << 32) | ctx.r3, c.out) << c.in;
-        EXPECT_EQ(ctx.r2 >> 32, 0u);
-    }
 }
 
 TEST_F(FormatTest, RomImageWordsAtBothCartridgeAddresses) {
@@ -114,12 +107,6 @@ TEST_F(FormatTest, RomImageWordsAtBothCartridgeAddresses) {
     EXPECT_EQ(mem().read<uint32_t>(0x90000000), 0x80371240u);
     EXPECT_EQ(mem().read<uint32_t>(0xB0000000), 0x80371240u);
     EXPECT_EQ(mem().read<uint32_t>(0x90000004), 0u) << "a trailing partial word is left out";
-}
-
-TEST_F(FormatTest, PakEntryPointsFailEveryAccess) {
-    ctx.r2 = 0;
-    __osContRamRead_zadove(rdram(), &ctx);
-    EXPECT_EQ(ctx.r2, ~gpr{0});
 }
 
 }  // namespace

@@ -86,6 +86,9 @@ void reset_game_function_map() {
     start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress, game::kBootSize);
 }
 
+// TranslatedTest in a game test program starts from the game's own sections.
+void install_default_sections() { reset_game_function_map(); }
+
 std::optional<std::string> game_translation_at(uint32_t addr) {
     const TranslationIndex& i = index();
     if (auto it = i.by_link_address.find(addr); it != i.by_link_address.end()) {
@@ -252,6 +255,7 @@ std::string StopFile::describe() const { return addr_ ? "the name at " + hex32(*
 GameTest::GameTest() {
     ConsoleArena::get().clear();
     reset_game_function_map();
+    install_game_test_hooks();
     set_translation_lookup(&game_translation_at);
 }
 

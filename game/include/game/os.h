@@ -1,5 +1,5 @@
 // The console library entry points that translated game code calls by name:
-// the runtime and the shell define them, with the translated shape.
+// the runtime defines them, with the translated shape.
 #pragma once
 
 #include "zadove/translated.h"

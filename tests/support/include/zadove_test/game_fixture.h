@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "game/function.h"
+#include "game/hooks.h"
 #include "game/sections.h"
 #include "zadove_test/harness.h"
 
@@ -228,6 +230,29 @@ template <class F>
         scope.record(stop);
     }
     return stopped_at(scope.stop(), file, line);
+}
+
+// ---------------------------------------------------------------------------
+// The port's hooks
+// ---------------------------------------------------------------------------
+
+// The hooks every game test starts with: the fatal-stop report throws
+// HungUp, so that the call ends there and EXPECT_HUNG_UP sees it. No other
+// hook is installed: a game call of one ends the program naming it, unless
+// the test stands in for it.
+void install_game_test_hooks();
+
+using HookBody = std::function<void(uint8_t* rdram, zadove_context* ctx)>;
+
+// Runs `body` for the game's calls of one hook until the next test starts:
+//   stand_in_hook<&game::hooks::callbacks_t::sync_printf>([&](uint8_t*, zadove_context* ctx) { ... });
+template <auto Hook>
+void stand_in_hook(HookBody body) {
+    static HookBody installed;
+    installed = std::move(body);
+    game::hooks::callbacks_t table = game::hooks::installed_callbacks();
+    table.*Hook = [](uint8_t* rdram, zadove_context* ctx) { installed(rdram, ctx); };
+    game::hooks::set_callbacks(table);
 }
 
 // ---------------------------------------------------------------------------

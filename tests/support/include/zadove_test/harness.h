@@ -77,8 +77,8 @@ private:
 // Calls
 // ---------------------------------------------------------------------------
 
-// The game's fatal stop as a test sees it: game test programs link a
-// tavik_report_hungup that throws this, so Fault_HungUp ends the call.
+// The game's fatal stop as a test sees it: game test programs install a
+// fatal-stop report that throws this, so Fault_HungUp ends the call.
 struct HungUp {
     std::string file;
     int line;

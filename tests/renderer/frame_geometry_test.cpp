@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "zadove_test/extended_commands.h"
 
 namespace zadove::test {
 namespace {
@@ -327,6 +328,156 @@ TEST_F(FrameTest, AFrameGroupsItsDrawsByFramebufferPairAndProjection) {
     const std::vector<const Orva::GameCall*> calls = gameCalls(frame);
     ASSERT_EQ(calls.size(), 6u);
     for (uint32_t i = 0; i < calls.size(); i++) EXPECT_EQ(calls[i]->callDesc.callIndex, i);
+}
+
+// The light and clip-ratio commands of one encoding.
+struct LightEncoding {
+    const char* name;
+    uint32_t family;
+    FamilySetup setup;
+    uint32_t (*light)(DisplayListBuilder&, uint32_t, uint32_t);
+    uint32_t (*lightColor)(DisplayListBuilder&, uint32_t, uint32_t);
+    uint32_t (*clipRatioEdge)(DisplayListBuilder&, uint32_t, int16_t);
+    uint32_t (*numLights)(DisplayListBuilder&, uint32_t);
+    uint32_t (*setGeometryMode)(DisplayListBuilder&, uint32_t);
+    uint32_t (*vertex)(DisplayListBuilder&, uint32_t, uint32_t, uint32_t);
+    uint32_t (*triangle)(DisplayListBuilder&, uint32_t, uint32_t, uint32_t);
+};
+
+TEST_F(FrameTest, LightAndClipRatioCommandsPastTheirTablesAreIgnoredAndTheLightCountClamped) {
+    const LightEncoding encodings[] = {
+        {"F3D", Orva::GBIFamily::F3D, &Orva::GBI_F3D::setup, &f3d::gSPLight, &f3d::gSPLightColor,
+         &f3d::gSPClipRatioEdge, &f3d::gSPNumLights, &f3d::gSPSetGeometryMode, &f3d::gSPVertex,
+         [](DisplayListBuilder& b, uint32_t v0, uint32_t v1, uint32_t v2) { return f3d::gSP1Triangle(b, v0, v1, v2); }},
+        {"F3DEX2", Orva::GBIFamily::F3DEX2, &Orva::GBI_F3DEX2::setup, &f3dex2::gSPLight, &f3dex2::gSPLightColor,
+         &f3dex2::gSPClipRatioEdge, &f3dex2::gSPNumLights, &f3dex2::gSPSetGeometryMode, &f3dex2::gSPVertex,
+         &f3dex2::gSP1Triangle},
+    };
+    constexpr uint32_t kLight = 0x12000;
+    writeLight(kLight, 0xFF804000u, 10, 20, 30);
+    writeScreenVertices(kVertexAddress, {{10, 10}, {10, 50}, {50, 10}});
+    for (const LightEncoding& e : encodings) {
+        SCOPED_TRACE(e.name);
+        use(e.family, e.setup);
+        for (Orva::RSP::Light& light : rsp().lights) light = Orva::RSP::Light();
+        int16_t clipRatios[4];
+        std::copy(std::begin(rsp().clipRatios), std::end(rsp().clipRatios), clipRatios);
+
+        DisplayListBuilder b(rdram, kListAddress);
+        e.light(b, kLight, 2);          // the second light: taken
+        e.light(b, kLight, 9);          // a ninth light
+        e.lightColor(b, 9, 0x11223344);
+        e.clipRatioEdge(b, 4, 5);       // a fifth edge
+        e.numLights(b, 9);              // more lights than the table holds
+        e.setGeometryMode(b, kLighting);
+        e.vertex(b, kVertexAddress, 3, 0);
+        e.triangle(b, 0, 1, 2);
+        b.command(e.family == Orva::GBIFamily::F3DEX2 ? 0xDF000000 : 0xB8000000, 0);
+
+        const size_t lightsBefore = drawData().rspLights.size();
+        run(kListAddress);
+        state->flush();
+        EXPECT_EQ(rsp().lights[1].words[0], 0xFF804000u);
+        for (uint32_t i = 0; i < Orva::RSP::kLightCount; i++) {
+            if (i != 1) {
+                EXPECT_EQ(rsp().lights[i].words[0], 0u) << "light " << i;
+            }
+        }
+        EXPECT_TRUE(std::equal(std::begin(clipRatios), std::end(clipRatios), std::begin(rsp().clipRatios)));
+        EXPECT_EQ(rsp().lightCount, 7);
+        // The lit vertices read the seven lights and the ambient one behind
+        // them, all inside the table.
+        EXPECT_EQ(drawData().rspLights.size(), lightsBefore + 8);
+    }
+    // A count far past the table is clamped before it is narrowed: it does
+    // not wrap to a small one.
+    DisplayListBuilder b(rdram, kListAddress);
+    f3dex2::gSPNumLights(b, 256 + 1);
+    f3dex2::gSPEndDisplayList(b);
+    run(kListAddress);
+    EXPECT_EQ(rsp().lightCount, 7);
+}
+
+TEST_F(FrameTest, ListsThatLeaveRDRAMNestWithoutEndOrNeverEndStopWithOneWarning) {
+    struct Case {
+        const char* name;
+        uint32_t address;
+        void (*list)(DisplayListBuilder&);
+        const char* reason;
+    };
+    const uint32_t last = uint32_t(rdram.size()) - 16;
+    const Case cases[] = {
+        {"runs off the end of RDRAM", last,
+         [](DisplayListBuilder& b) {
+             gDPPipeSync(b);
+             gDPPipeSync(b);
+         },
+         "the next command lies outside RDRAM"},
+        {"calls itself", kListAddress,
+         [](DisplayListBuilder& b) {
+             gDPPipeSync(b);
+             f3dex2::gSPDisplayList(b, b.startAddress());
+         },
+         "calls nest deeper than any game's lists"},
+        {"branches to itself", kListAddress,
+         [](DisplayListBuilder& b) {
+             gDPPipeSync(b);
+             f3dex2::gSPBranchList(b, b.startAddress());
+         },
+         "the task ran more commands than any frame needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayListBuilder b(rdram, c.address);
+        c.list(b);
+        const std::string errors = runCapturingErrors(c.address);
+        expectOneWarning(errors);
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+        EXPECT_TRUE(state->returnAddresses.empty());
+    }
+}
+
+TEST_F(FrameTest, AddressesPastTheMappedMemoryAreIgnored) {
+    constexpr uint8_t kNoOp = 0xE0, kExtended = 0x30;
+    // Bit 31 with extended addressing and a segment near the top of the
+    // 16 MiB range both land past the 8 MiB that are mapped.
+    constexpr uint32_t kDirect = 0x9F000000, kSegmented = 0x05000100;
+    writeScreenVertices(kVertexAddress, {{10, 10}, {10, 50}, {50, 10}});
+    writeFixedMatrix(0x11000, scaleMatrix(2.0f));
+    DisplayListBuilder b(rdram, kListAddress);
+    beginFrame(b);
+    gExtEnable(b, kNoOp, kExtended);
+    gExtSetRDRAMExtended(b, kExtended, true);
+    f3dex2::gSPSegment(b, 5, 0x00FFF000);
+    for (const uint32_t address : {kDirect, kSegmented}) {
+        f3dex2::gSPVertex(b, address, 3, 0);
+        f3dex2::gSPMatrix(b, address, kMtxLoad);
+        f3dex2::gSPViewport(b, address);
+        f3dex2::gSPLight(b, address, 1);
+        f3dex2::gSPDisplayList(b, address);  // dropped: the list goes on
+        gDPSetTextureImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 32, address);
+        gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        gDPLoadTile(b, 0, 0, 0, 31 * 4, 3 * 4);
+    }
+    f3dex2::gSPVertex(b, kVertexAddress, 3, 0);
+    f3dex2::gSP1Triangle(b, 0, 1, 2);
+    f3dex2::gSPEndDisplayList(b);
+
+    EXPECT_EQ(runCapturingErrors(kListAddress), "");
+    state->flush();
+    // Only the last vertex load took; it ran under the pixel matrix and the
+    // first viewport.
+    EXPECT_EQ(drawData().vertexCount(), 3u);
+    EXPECT_EQ(drawData().worldTransforms.size(), worldBase + 1);
+    EXPECT_FLOAT_EQ(drawData().worldTransforms.back().m[0][0], 1.0f / 128.0f);
+    EXPECT_EQ(drawData().rspViewports.back().scale.x, 128.0f);
+    EXPECT_EQ(rsp().lights[0].words[0], 0u);
+    EXPECT_EQ(gameCalls(workload()).size(), 1u);
+    // The loads are recorded, but what they bring into TMEM stops at the
+    // end of the mapped memory.
+    std::memset(rdp().TMEM, 0xAA, sizeof(rdp().TMEM));
+    for (const Orva::LoadOperation& op : drawData().loadOperations) rdp().loadTileOperation(op.tile, op.texture, false);
+    for (uint8_t byte : rdp().TMEM) ASSERT_EQ(byte, 0xAA);
 }
 
 }  // namespace

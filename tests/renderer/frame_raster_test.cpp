@@ -59,8 +59,24 @@ void expectRect(const Orva::FixedRect& r, int32_t ulx, int32_t uly, int32_t lrx,
     EXPECT_EQ(r.lry, lry);
 }
 
+TEST_F(RasterFrameTest, RawListsRunOnceTheStateIsSetUp) {
+    DisplayListBuilder b(rdram, 0x4000);
+    gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 256, kColorImage);
+    gDPSetOtherMode(b, rdp::G_CYC_FILL, 0);
+    gDPFillRectangle(b, 0, 0, 16, 16);
+    interpreter.processRDPLists(0x4000, at(0x4000), at(b.here()));
+    state->flush();
+    EXPECT_TRUE(gameCalls(workload()).empty());
+
+    state->setup(state->ext);
+    interpreter.processRDPLists(0x4000, at(0x4000), at(b.here()));
+    state->flush();
+    ASSERT_EQ(gameCalls(workload()).size(), 1u);
+    expectRect(gameCalls(workload())[0]->callDesc.rect, 0, 0, 67, 67);
+}
+
 TEST_F(RasterFrameTest, ARawTriangleCutBetweenTwoListsDrawsAsIfWhole) {
-    rdp().setGBI();
+    state->setup(state->ext);
     DisplayListBuilder b(rdram, 0x4000);
     gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 256, kColorImage);
     const uint32_t triangle = rdpTriangle(b, shadedTexturedDepthTriangle());

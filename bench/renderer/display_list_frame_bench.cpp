@@ -118,15 +118,7 @@ struct Frame {
 // A headless renderer over the frame's memory.
 struct Renderer {
     explicit Renderer(Frame& frame) : state(frame.rdram.data(), frame.rdram.size(), &miInterrupt, nullptr) {
-        Orva::State::External ext;
-        ext.interpreter = &interpreter;
-        ext.workloadQueue = &workloadQueue;
-        ext.emulatorConfig = &emulatorConfig;
-        ext.enhancementConfig = &enhancementConfig;
-        ext.userConfig = &userConfig;
-        state.ext = ext;
-        interpreter.setup(&state);
-        workloadQueue.current().begin(1);
+        connectHeadless(state, interpreter, workloadQueue, emulatorConfig, enhancementConfig, userConfig);
         useFamily(interpreter, state, Orva::GBIFamily::F3DEX2, &Orva::GBI_F3DEX2::setup);
     }
 

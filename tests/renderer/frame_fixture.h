@@ -16,7 +16,6 @@
 #include "orva_gbi_f3dex.h"
 #include "orva_gbi_f3dex2.h"
 #include "orva_gbi_s2dex.h"
-#include "printed_lines.h"
 #include "rsp_fixture.h"
 #include "zadove_test/display_list_builder.h"
 #include "zadove_test/f3d_commands.h"
@@ -79,12 +78,6 @@ protected:
                 for (uint32_t k = 0; k < w.fbPairs[p].projections[j].gameCallCount; k++)
                     calls.push_back(&w.fbPairs[p].projections[j].gameCalls[k]);
         return calls;
-    }
-
-    static void expectOneWarning(const std::string& errors) {
-        const std::vector<std::string> printed = printedLines(errors);
-        ASSERT_EQ(printed.size(), 1u) << errors;
-        EXPECT_EQ(printed[0].rfind("[dl] ", 0), 0u) << printed[0];
     }
 
     static constexpr uint32_t kColorImage = 0x100000;

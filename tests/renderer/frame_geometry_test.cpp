@@ -403,36 +403,34 @@ TEST_F(FrameTest, ListsThatLeaveRDRAMNestWithoutEndOrNeverEndStopWithOneWarning)
         const char* name;
         uint32_t address;
         void (*list)(DisplayListBuilder&);
-        const char* reason;
+        const char* warning;  // names the command that would have run next
     };
-    const uint32_t last = uint32_t(rdram.size()) - 16;
     const Case cases[] = {
-        {"runs off the end of RDRAM", last,
+        {"runs off the end of RDRAM", uint32_t(rdram.size()) - 16,
          [](DisplayListBuilder& b) {
              gDPPipeSync(b);
              gDPPipeSync(b);
          },
-         "the next command lies outside RDRAM"},
+         "[dl] Display list ended early: the next command lies outside RDRAM (command at RDRAM offset 0x800000)\n"},
         {"calls itself", kListAddress,
          [](DisplayListBuilder& b) {
              gDPPipeSync(b);
              f3dex2::gSPDisplayList(b, b.startAddress());
          },
-         "calls nest deeper than any game's lists"},
+         "[dl] Display list ended early: calls nest deeper than any game's lists (command at RDRAM offset 0x1000)\n"},
         {"branches to itself", kListAddress,
          [](DisplayListBuilder& b) {
              gDPPipeSync(b);
              f3dex2::gSPBranchList(b, b.startAddress());
          },
-         "the task ran more commands than any frame needs"},
+         "[dl] Display list ended early: the task ran more commands than any frame needs (command at RDRAM offset "
+         "0x1000)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisplayListBuilder b(rdram, c.address);
         c.list(b);
-        const std::string errors = runCapturingErrors(c.address);
-        expectOneWarning(errors);
-        EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+        EXPECT_EQ(runCapturingErrors(c.address), c.warning);
         EXPECT_TRUE(state->returnAddresses.empty());
     }
 }

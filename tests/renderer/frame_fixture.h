@@ -15,7 +15,6 @@
 #include "orva_gbi_f3d.h"
 #include "orva_gbi_f3dex.h"
 #include "orva_gbi_f3dex2.h"
-#include "orva_gbi_s2dex.h"
 #include "rsp_fixture.h"
 #include "zadove_test/display_list_builder.h"
 #include "zadove_test/f3d_commands.h"

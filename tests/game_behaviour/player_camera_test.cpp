@@ -184,6 +184,48 @@ TEST_F(CameraTest, FollowLimitsOfModeFiveNeverFollowTowardNegativeX) {
     EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), 4.0f) << "mode 4 leaves the vertical motion";
 }
 
+TEST_F(CameraTest, ModeTwoFollowsTheHeldObjectUnlessItRunsFreeTowardAFarSide) {
+    const uint32_t kHeld = 0x8020E000;
+    put(kWork, ObjWork::aim_marker, kHeld);
+    put(PlayerCameraData::x_centre[2], 100);
+    put(PlayerCameraData::linked_x_low, -1.0f);
+    put(PlayerCameraData::limit_linked_x_high, 1.0f);
+    put(PlayerCameraData::limit_linked_x_low, -0.5f);
+    put(kPlayer, GameObject::screen_x, 200);
+    put(kPlayer, GameObject::world_pos[0], 3.0f);  // its own movement: 3
+    put(kHeld, GameObject::world_pos[0], 2.0f);    // the held object's: 2
+    const std::pair<int32_t, float> cases[] = {{281, 3.0f}, {282, 5.0f}};
+    for (const auto& [screen_x, motion] : cases) {
+        put(kHeld, GameObject::screen_x, screen_x);
+        caller.call(func_80028BFC, kCamera, kPlayer, 2);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), motion) << screen_x;
+    }
+    put(kHeld, GameObject::world_pos[0], -2.0f);
+    caller.call(func_80028BFC, kCamera, kPlayer, 2);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 3.0f) << "moving apart: the target's own movement";
+}
+
+TEST_F(CameraTest, ModeZeroLimitsTheVerticalMotionOnlyOnLandingOrWithTheCameraFlag) {
+    put(PlayerCameraData::limit_a_low, -0.5f);
+    put(PlayerCameraData::limit_a_high, 0.5f);
+    put(PlayerCameraData::limit_y_low, -0.5f);
+    put(PlayerCameraData::limit_y_high, 0.5f);
+    put(PlayerCameraData::y_high[0], 500);  // upward motion is always cancelled when it applies
+    const struct {
+        uint32_t contact, contact_prev;
+        uint8_t flag;
+        float after;
+    } cases[] = {{0x100, 0x100, 0, 4.0f}, {0x100, 0, 0, 0.0f}, {0, 0, 1, 0.0f}, {0, 0, 0, 4.0f}};
+    for (const auto& c : cases) {
+        put(kCamera, CameraRecord::speed[1], 4.0f);
+        put(kWork, ObjWork::contact_all, c.contact);
+        put(kWork, ObjWork::contact_all_prev, c.contact_prev);
+        put(kWork, ObjWork::camera_flag, c.flag);
+        caller.call(func_80029044, kCamera, kPlayer, kWork);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), c.after) << std::hex << c.contact << " " << int(c.flag);
+    }
+}
+
 TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     // R = 1: the view spans 160 to each side of x, 120 of y.
     put(kCamera, CameraRecord::centre[0], 174.7f);

@@ -1,6 +1,7 @@
 // The handlers the shared-state setters install: holds and releases,
 // takeovers, knock-backs and the sub-state resets.
 #include "game/records/back_references.h"
+#include "game/records/rumble.h"
 #include "game/records/shared_states.h"
 #include "shared_state_fixture.h"
 
@@ -231,6 +232,74 @@ TEST_F(HandlersTest, FollowersTakeTheObjectsScaleRoundTheRing) {
     put(kFollower, GameObject::local_scale[0], 7.0f);
     caller.call(func_8002E90C, kPlayer, kWork);
     EXPECT_EQ(get(kFollower, GameObject::local_scale[0]), 7.0f);
+}
+
+TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
+    FakeFunction& table = sound<func_80067838>();
+    put(kPlayer, GameObject::mode, 1);
+    put(kPlayer, GameObject::local_rot[2], 30.0f);
+    put(kWork, ObjWork::shared_state_priority, 3);
+    caller.call(func_8002D208, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 17u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameLift);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionFree);
+    EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 0.0f);
+    EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 3);
+    EXPECT_EQ(table.last_call().arg(0), 22u);
+    EXPECT_EQ(get(game::Rumble::strength[0]), 100u);
+    EXPECT_EQ(get(game::Rumble::decay[0]), 9u);
+    EXPECT_EQ(routine(BehaviourRoutines::kChainPairStart).last_call().arg(1), game::SharedStateChains::kTakeover);
+}
+
+TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
+    replace<func_8005FA48>();
+    replace<func_8005FAE0>();
+    replace<func_8005FB74>();
+    replace<func_80047AB8>();
+    replace<func_8004700C>().returns(kPlayer);
+    put(kPlayer, GameObject::mode, 10);
+    put(kWork, ObjWork::shared_state_args[0], fbits(2.0f));
+    put(kWork, ObjWork::shared_state_args[1], fbits(-1.0f));
+    put(kWork, ObjWork::shared_state_priority, 5);
+    put(SharedStateTables::return_depth_limit, 10.0f);
+    put(SharedStateTables::return_z_near, 1.0f);
+    put(SharedStateTables::return_z_far, 2.0f);
+    put(kPlayer, GameObject::world_pos[2], 5.0f);
+    put(kPlayer, GameObject::hidden, 1);
+    caller.call(func_8002EB04, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[0]), 2.0f);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), -1.0f);
+    EXPECT_EQ(get(kPlayer, GameObject::local_pos[2]), 1.0f);
+    EXPECT_EQ(get(kPlayer, GameObject::hidden), 0u);
+    EXPECT_EQ(get(kHeader, ProbeHeader::want_list1), 1);
+    EXPECT_EQ(get(kWork, ObjWork::return_timer), 300);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002ABD0>);
+    EXPECT_EQ(sound<func_80067A50>().last_call().arg(0), 1u);
+}
+
+TEST_F(HandlersTest, SceneEndFlagsTheFreezeForRelease) {
+    put(kWork, ObjWork::shared_state_priority, 6);
+    caller.call(func_8002CF40, kPlayer);
+    EXPECT_EQ(get(G, GameGlobals::transition_end), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+}
+
+TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
+    put(kPlayer, GameObject::ground_angle, 10.0f);
+    routine(BehaviourRoutines::kTurnForFacing).returns_f(25.0f);
+    put(kPlayer, GameObject::pose, 1);
+    caller.call(func_8002DC8C, kPlayer, 3, 1);
+    EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 10.0f);
+    put(kPlayer, GameObject::pose, 0);
+    caller.call(func_8002DC8C, kPlayer, 3, 0);
+    EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), -10.0f);
+    EXPECT_EQ(get(kWork, ObjWork::push_block_action), 1u);
 }
 
 }  // namespace

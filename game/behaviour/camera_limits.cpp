@@ -236,12 +236,12 @@ GAME_FUNC(0x800292D4, 0x2A0) {
     const DriftAxis x{f, a.c, a.steps, a.goals, 0};
     const int32_t sx = f.get(a.t, GameObject::screen_x);
     const float m = f.get(a.c, CameraRecord::speed[0]);
-    const bool settled_setting = f.get(work_of(f, a.t), ObjWork::depth_setting) == 0;
+    const bool first_depth_setting = f.get(work_of(f, a.t), ObjWork::depth_setting) == 0;
     if (sx <= at(f, Data::x_centre, a.k)) {
         if (sx < at(f, Data::x_far_left, a.k)) {
             f.wr<float>(a.goals, -kDriftX);
             f.wr<float>(a.steps, f.get(Data::drift_far_left));
-            if (settled_setting) {
+            if (first_depth_setting) {
                 x.set_velocity(-kDriftX);
             } else if (x.velocity() > 0.0f) {
                 x.set_velocity(0.0f);
@@ -261,7 +261,7 @@ GAME_FUNC(0x800292D4, 0x2A0) {
             x.push(Data::drift_from_right, kDriftX);
         }
     } else {
-        x.push(settled_setting ? Data::drift_far_right : Data::drift_far_right_set, kDriftX);
+        x.push(first_depth_setting ? Data::drift_far_right : Data::drift_far_right_set, kDriftX);
     }
 }
 

@@ -302,5 +302,23 @@ TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
     EXPECT_EQ(get(kWork, ObjWork::push_block_action), 1u);
 }
 
+TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
+    put(kPlayer, GameObject::mode, 8);
+    caller.call(func_8002D76C, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 6u) << "an empty spawn slot spawns nothing";
+    EXPECT_EQ(routine(BehaviourRoutines::kAimReset).last_call().arg(0), kWork);
+
+    FakeFunction& spawn = service(5, 0x80401B00);
+    put(kStage, game::StageDesc::flags, 0x40000000u);
+    put(SharedStateTables::spawn_args[1], 0x77u);
+    caller.call(func_8002D5EC, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 5u);
+    EXPECT_EQ(spawn.last_call().arg(0), 0x400Fu);
+    EXPECT_EQ(spawn.last_call().arg(1), GameObject::world_pos.at(kPlayer));
+    EXPECT_EQ(spawn.last_call().arg(2), 0x77u);
+    EXPECT_EQ(get(game::Rumble::strength[0]), 70u);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionCarried);
+}
+
 }  // namespace
 }  // namespace shared_state_test

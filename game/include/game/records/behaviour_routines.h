@@ -15,7 +15,7 @@ struct BehaviourRoutines {
     static constexpr uint32_t kProbeShape = 0x8001DD60;         // (object, work, column)
     static constexpr uint32_t kObjectStepVariant = 0x80021A44;  // (object)
     static constexpr uint32_t kLandingImpact = 0x80021E8C;      // (object), f12 a speed
-    static constexpr uint32_t kPlayerInput = 0x80022E4C;        // stored while the player camera runs
+    static constexpr uint32_t kPlayerInput = 0x80022E4C;        // (): installs the stick input hook
     static constexpr uint32_t kPresetStop = 0x80022EB4;         // (object): speed, target and step 0
     static constexpr uint32_t kPresetFallRise = 0x8002301C;     // (object)
     static constexpr uint32_t kSubStatePreset = 0x80023144;     // (object, facing)

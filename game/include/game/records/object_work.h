@@ -61,6 +61,9 @@ struct ObjWork {
     static constexpr Field<uint32_t> rest_start_frame{0x004};   // pooled object: frame counter at rest
     // Copy of the current scale; its y lifts trail points.
     static constexpr ArrayField<float, 3> scale_copy{0x008};
+    // A linked child keeps here the local y it rests at (the third word of
+    // the player's scale copy).
+    static constexpr Field<float> linked_rest_y{0x010};
     // Camera depth setting 0 or 1: selects the depth goal and speed tables.
     static constexpr Field<int32_t> depth_setting{0x014};
     static constexpr Field<int32_t> view_settled{0x018};
@@ -112,6 +115,7 @@ struct ObjWork {
     static constexpr Field<uint32_t> shared_state{0x0C0};
     static constexpr ArrayField<uint32_t, 5> shared_state_args{0x0C4};
     static constexpr Field<int32_t> shared_state_priority{0x0D8};  // 0 = none
+    static constexpr Field<uint8_t> rides_parent{0x0DC};  // the sub-state comes from the parent's header
 
     static constexpr Field<uint8_t> sounding{0x0DD};  // sounding flag of the sub-state
     static constexpr Field<uint8_t> surface_class{0x0DE};
@@ -120,11 +124,16 @@ struct ObjWork {
     static constexpr Field<uint32_t> run_up{0x0E0};  // 20 = complete
     static constexpr ArrayField<float, 2> extra_velocity{0x0E4};  // this frame's, reset to 0
     static constexpr Field<float> form_factor{0x0EC};  // motion scale of the standard motion routine
+    static constexpr Field<int32_t> return_timer{0x0F0};  // 300 when given back at set speeds
     static constexpr Field<uint8_t> camera_flag{0x0F4};
     static constexpr Field<uint8_t> phase_flag{0x0F5};
     static constexpr Field<uint8_t> loop_bank{0x0F6};         // 1: steps 0..15, else 16..31
+    static constexpr Field<uint8_t> hit_ready{0x0F7};
+    static constexpr Field<int32_t> hit_wait{0x0F8};
     static constexpr Field<uint32_t> rising_frames{0x0FC};    // airborne frames with positive y speed
     static constexpr Field<int16_t> landing_timer{0x100};     // 32 after a heavy landing
+    static constexpr Field<uint16_t> hit_word{0x102};
+    static constexpr Field<uint32_t> carried_object{0x108};  // handed to service slot 30
     static constexpr Field<uint8_t> sub_state_flag{0x111};
     static constexpr Field<uint8_t> speed_class{0x113};
     static constexpr Field<float> swing_peak{0x114};  // largest stick magnitude of the swing
@@ -160,6 +169,9 @@ struct ObjWork {
     static constexpr Field<uint8_t> fall_puffs_enabled{0x1AD};
     static constexpr Field<int16_t> fall_puffs_left{0x1AE};
     static constexpr Field<int32_t> fall_puff_wait{0x1B0};
+    static constexpr Field<uint8_t> takeover_byte{0x1B4};
+    static constexpr Field<uint32_t> takeover_requester{0x1C0};
+    static constexpr Field<int32_t> mode_frames{0x1C8};  // frames left of mode 6 or 7
     static constexpr ArrayField<float, 2> drift_step{0x1D0};
     static constexpr ArrayField<float, 2> drift_goal{0x1D8};
     static constexpr Field<float> unit_factor{0x1EC};   // 1.0 at player creation

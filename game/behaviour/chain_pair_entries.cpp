@@ -32,6 +32,22 @@ void landing_hook(const Frame& f, uint32_t o, float x, float y) {
     f.call_addr(hook, x, y, f.get(o, GameObject::world_pos[2]), o);
 }
 
+// (object): the chain pair, then one preset of the object alone.
+template <auto Preset>
+void pair_then_preset(const Frame& f, uint32_t chain) {
+    const uint32_t o = f.arg_u32(0);
+    start_pair(f, o, chain);
+    f.call<Preset>(o);
+}
+
+// (object, work): the chain pair, then a preset of the object and its work.
+template <auto Preset>
+void pair_then_work_preset(const Frame& f, uint32_t chain) {
+    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
+    start_pair(f, o, chain);
+    f.call<Preset>(o, w);
+}
+
 template <auto Preset>
 void preset_then_facing(const Frame& f, int32_t facing) {
     const uint32_t o = f.arg_u32(0);
@@ -144,15 +160,11 @@ GAME_FUNC(0x8002C01C, 0x48) {
 // of the contact lists.
 GAME_FUNC(0x8002C0EC, 0x3C) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    start_pair(f, o, HandlerChains::kSquat);
-    f.call<func_8002C064>(o, w);
+    pair_then_work_preset<func_8002C064>(f, HandlerChains::kSquat);
 }
 GAME_FUNC(0x8002C128, 0x3C) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    start_pair(f, o, HandlerChains::kCrouch);
-    f.call<func_8002C064>(o, w);
+    pair_then_work_preset<func_8002C064>(f, HandlerChains::kCrouch);
 }
 
 // func_8002C164(object, work, requester): pushed along by the requester's
@@ -246,23 +258,17 @@ GAME_FUNC(0x8002C57C, 0x50) {
 // func_8002C5CC(object): rising.
 GAME_FUNC(0x8002C5CC, 0x34) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    start_pair(f, o, HandlerChains::kRise);
-    f.call<func_8002C4F0>(o);
+    pair_then_preset<func_8002C4F0>(f, HandlerChains::kRise);
 }
 
 // func_8002C61C(object), func_8002C650(object): still in a crouch.
 GAME_FUNC(0x8002C61C, 0x34) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    start_pair(f, o, HandlerChains::kSquatStill);
-    f.call<func_8002C600>(o);
+    pair_then_preset<func_8002C600>(f, HandlerChains::kSquatStill);
 }
 GAME_FUNC(0x8002C650, 0x34) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    start_pair(f, o, HandlerChains::kCrouchStill);
-    f.call<func_8002C600>(o);
+    pair_then_preset<func_8002C600>(f, HandlerChains::kCrouchStill);
 }
 
 // Pushed (func_8002C684) or pushed and squashed (func_8002C74C), then a

@@ -28,6 +28,16 @@ void restore_frame(const Frame& f, uint32_t o) {
     f.set(o, GameObject::state_routine, BehaviourRoutines::kRestoredFrame);
 }
 
+// An end test of (object): when `ended` holds, the finishing routine and
+// v0 = 0, else v0 = 1.
+template <class Ended>
+void end_when(const Frame& f, Ended&& ended, uint32_t finish) {
+    const uint32_t o = f.arg_u32(0);
+    if (!ended(o)) return f.ret(1);
+    f.call_addr(finish, o);
+    f.ret(0);
+}
+
 // Children of these kinds keep their hidden flag.
 bool keeps_hidden_flag(uint16_t kind) { return kind == 0x400B || kind == 0x400C || kind == 0x4010 || kind == 0x4011; }
 
@@ -83,27 +93,20 @@ GAME_FUNC(0x80030BDC, 0xF4) {
 // func_80030CD0(object): ends once the object rises.
 GAME_FUNC(0x80030CD0, 0x44) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    if (!(f.get(o, GameObject::velocity[1]) > 0.0f)) return f.ret(1);
-    f.call_addr(BehaviourRoutines::kReleaseToFrame, o);
-    f.ret(0);
+    end_when(f, [&](uint32_t o) { return f.get(o, GameObject::velocity[1]) > 0.0f; }, BehaviourRoutines::kReleaseToFrame);
 }
 
 // func_80030D14(object), func_80030D78(object): end once the scale is back
 // near the base scale.
 GAME_FUNC(0x80030D14, 0x64) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    if (!scale_settled(f, o, f.get(StateFrameData::scale_window_a))) return f.ret(1);
-    f.call_addr(BehaviourRoutines::kReleaseToFrame, o);
-    f.ret(0);
+    end_when(f, [&](uint32_t o) { return scale_settled(f, o, f.get(StateFrameData::scale_window_a)); },
+             BehaviourRoutines::kReleaseToFrame);
 }
 GAME_FUNC(0x80030D78, 0x64) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    if (!scale_settled(f, o, f.get(StateFrameData::scale_window_b))) return f.ret(1);
-    f.call<func_8002CE9C>(o);
-    f.ret(0);
+    end_when(f, [&](uint32_t o) { return scale_settled(f, o, f.get(StateFrameData::scale_window_b)); },
+             function_address<func_8002CE9C>);
 }
 
 // func_80030DDC(object, work): the chain's end enters the aim state.
@@ -169,10 +172,8 @@ GAME_FUNC(0x80030F30, 0x74) {
 // func_80030FA4(object): ends when the scale is exactly the base scale.
 GAME_FUNC(0x80030FA4, 0x44) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    if (!(f.get(o, GameObject::base_scale[0]) == f.get(o, GameObject::local_scale[0]))) return f.ret(1);
-    f.call_addr(BehaviourRoutines::kReleaseScaled, o);
-    f.ret(0);
+    end_when(f, [&](uint32_t o) { return f.get(o, GameObject::base_scale[0]) == f.get(o, GameObject::local_scale[0]); },
+             BehaviourRoutines::kReleaseScaled);
 }
 
 // func_80030FE8(object, work): the frame after the object left the top of
@@ -198,8 +199,5 @@ GAME_FUNC(0x80030FE8, 0x78) {
 // func_80031060(object): ends on ground contact.
 GAME_FUNC(0x80031060, 0x40) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    if (!standing(f, work_of(f, o))) return f.ret(1);
-    f.call_addr(BehaviourRoutines::kReleaseLanded, o);
-    f.ret(0);
+    end_when(f, [&](uint32_t o) { return standing(f, work_of(f, o)); }, BehaviourRoutines::kReleaseLanded);
 }

@@ -91,7 +91,7 @@ GAME_FUNC(0x800321DC, 0x7C) {
     f.set(o, GameObject::local_pos[0], 0.0f);
     f.set(o, GameObject::local_pos[1], 0.0f);
     f.set(o, GameObject::local_pos[2], 0.0f);
-    f.call_addr(BehaviourRoutines::kHideWithChildren, o, 1u);
+    f.call_addr(BehaviourRoutines::kShowWithChildren, o, 1u);
     f.set(w, ObjWork::carry_time, kCarryTime);
     f.set(w, ObjWork::holding, 1);
     f.set(o, GameObject::motion_routine, 0);
@@ -285,7 +285,7 @@ GAME_FUNC(0x800320C4, 0x118) {
 GAME_FUNC(0x80032C5C, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = f.arg_u32(1);
-    f.set(c, GameObject::state_routine, BehaviourRoutines::kRestoredFrame);
+    f.set(c, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
     f.set(c, GameObject::mode, f.get(w, ObjWork::saved_mode));
     f.set(w, ObjWork::action_flag, 0);
     if (holding(f, w)) f.call<func_80032A8C>(c, w);
@@ -447,7 +447,7 @@ GAME_FUNC(0x800327D0, 0xA8) {
         if (standing(f, w)) {
             f.call_addr(BehaviourRoutines::kSubStateBySupport, o);
         } else {
-            f.call_addr(BehaviourRoutines::kReposeLanding, o);
+            f.call_addr(BehaviourRoutines::kBumpReset, o);
         }
         return;
     }

@@ -39,7 +39,7 @@ int32_t sequence_level(const Frame& f) { return f.get(GameGlobals::kAddress, Gam
 GAME_FUNC(0x8003033C, 0xC0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kObjectStepShared, o);
+    f.call_addr(BehaviourRoutines::kObjectStepVariant, o);
     frame_service(f, o, w);
     if (f.get(w, ObjWork::step_result) != 0 && standing(f, w)) {
         f.call_addr(BehaviourRoutines::kFallRest, o);
@@ -58,7 +58,7 @@ GAME_FUNC(0x8003033C, 0xC0) {
 GAME_FUNC(0x800303FC, 0x90) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kObjectStepShared, o);
+    f.call_addr(BehaviourRoutines::kObjectStepVariant, o);
     frame_service(f, o, w);
     if (f.get(w, ObjWork::step_result) != 0) {
         f.call_addr(BehaviourRoutines::kLiftTakeover, o);
@@ -166,7 +166,7 @@ GAME_FUNC(0x800307D4, 0x88) {
     f.set(o, GameObject::local_scale[1], y);
     if (x == floor && y == floor) {
         f.set(o, GameObject::hidden, 1);
-        f.call_addr(BehaviourRoutines::kHideWithChildren, o, 1u);
+        f.call_addr(BehaviourRoutines::kShowWithChildren, o, 1u);
     }
 }
 

@@ -25,7 +25,7 @@ GAME_FUNC(0x8002DD44, 0x124) {
     const uint8_t mode = f.get(o, GameObject::mode), sub = f.get(o, GameObject::sub_state);
     const uint32_t set = f.get(o, GameObject::probe_set);
     f.set(o, GameObject::velocity[1], f.get(set, ObjProbeSet::in_medium) != 0 ? -3.5f : -7.0f);
-    f.call_addr(BehaviourRoutines::kReposeFall, o);
+    f.call_addr(BehaviourRoutines::kSubStateReset, o);
     const uint32_t support = f.get(set, ObjProbeSet::carrier);
     if (support == 0 || (f.get(support, GameObject::kind_code) != 0x4080 && f.get(support, GameObject::kind_code) != 0x4081))
         f.call_addr(BehaviourRoutines::kContactStep, o, 0u);
@@ -42,11 +42,11 @@ GAME_FUNC(0x8002DE68, 0xC8) {
     set_sub_state(f, o, 19, facing_of(f, o));
     f.set(w, ObjWork::turn_offset, 0.0f);
     f.set(w, ObjWork::loop_bank, 0);
-    f.set(w, ObjWork::phase_step, 0);
+    f.set(w, ObjWork::hit_ready, 0);
     f.set(w, ObjWork::phase_flag, EntryData::climb_phase.get(rdram, g));
     f.set(w, ObjWork::push_block_action, 0);
     const uint32_t boosted = f.get(GameGlobals::kAddress, GameGlobals::boost_timer) != 0 ? 2 : 0;
-    f.set(w, ObjWork::phase_time, EntryData::climb_times.get(rdram, boosted + g));
+    f.set(w, ObjWork::hit_wait, EntryData::climb_times.get(rdram, boosted + g));
     table_sound_at(f, o, 5);
 }
 
@@ -61,7 +61,7 @@ GAME_FUNC(0x8002DF30, 0xC8) {
     if (off != 0) f.call_addr(off, o, 0u);
     set_sub_state(f, o, 33, facing_of(f, o));
     f.set(w, ObjWork::push_block_action, 0);
-    f.set(w, ObjWork::thrown_flag, 1);
+    f.set(w, ObjWork::hit_word, 1);
     f.set(w, ObjWork::turn_offset, 0.0f);
     sound_at(f, o, 62);
     rumble(f, 40, 10, 9);
@@ -88,7 +88,7 @@ GAME_FUNC(0x8002DFF8, 0xB8) {
 GAME_FUNC(0x8002E0B0, 0x60) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kHeldPutBack, o, w);
+    f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
     f.call_addr(BehaviourRoutines::kReposeOnGround, o, 15u, U32(f.get(o, GameObject::motion_index)));
     sound_at(f, o, 5);
 }
@@ -137,7 +137,7 @@ GAME_FUNC(0x8002F3FC, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::velocity[1], f.get(w, ObjWork::movement_counter) > 6u ? -5.0f : -4.0f);
-    f.call_addr(BehaviourRoutines::kReposeFall, o);
+    f.call_addr(BehaviourRoutines::kSubStateReset, o);
     sound_at(f, o, 60);
 }
 

@@ -40,14 +40,14 @@ GAME_FUNC(0x8002E5E4, 0x8C) {
 }
 GAME_FUNC(0x8002E670, 0x8C) {
     Frame f(rdram, ctx);
-    hit_decision<BehaviourRoutines::kFlyTakeover>(f);
+    hit_decision<BehaviourRoutines::kTakeoverTrigger>(f);
 }
 
 // func_8002E488(object): the bounce while boosted.
 GAME_FUNC(0x8002E488, 0x68) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kReposeLanding, o);
+    f.call_addr(BehaviourRoutines::kBumpReset, o);
     f.set(o, GameObject::velocity[0], EntryData::bounce_speeds_x.get(rdram, f.get(w, ObjWork::trigger_side)));
     f.set(o, GameObject::velocity[1], f.get(EntryData::bounce_speed_y));
     f.set(w, ObjWork::push_block_action, 0);
@@ -65,7 +65,7 @@ GAME_FUNC(0x8002E4F0, 0xF4) {
     f.set(o, GameObject::state_routine, function_address<func_800301F4>);
     f.set(w, kSecondHook, function_address<func_80030300>);
     f.call_addr(BehaviourRoutines::kChainPairStart, o, HandlerChains::kKnockDown, HandlerChains::kKnockDown);
-    f.call_addr(BehaviourRoutines::kKnockBackPreset, o, f.get(o, GameObject::pose));
+    f.call_addr(BehaviourRoutines::kPresetKnockBack, o, f.get(o, GameObject::pose));
     f.call_addr(BehaviourRoutines::kHitBurst, o, w);
     f.call_addr(BehaviourRoutines::kDustRaise, w, 10u, 2u);
     f.set(w, ObjWork::step_result, 0);
@@ -91,7 +91,7 @@ GAME_FUNC(0x800301F4, 0x10C) {
     f.call_addr(BehaviourRoutines::kFollowersStep, o);
     f.call_addr(BehaviourRoutines::kOscillation, o);
     f.call_addr(BehaviourRoutines::kDust, o);
-    f.call_addr(BehaviourRoutines::kObjectStepShared, o);
+    f.call_addr(BehaviourRoutines::kObjectStepVariant, o);
     if (standing(f, w) && f.get(w, ObjWork::camera_flag) != 0) {
         f.call_addr(BehaviourRoutines::kCameraFlagClear, w, o);
         f.set(o, GameObject::local_rot[2], f.get(w, ObjWork::facing_factor) * f.get(o, GameObject::ground_angle));
@@ -140,7 +140,7 @@ GAME_FUNC(0x8002E6FC, 0xCC) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::mode, 1);
     f.call_addr(BehaviourRoutines::kSubStateBySupport, o);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kRestoredFrame);
+    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
     f.call_addr(BehaviourRoutines::kCameraFlagClear, w, o);
     f.set(w, ObjWork::block_timer, 64);
     const uint32_t header = probe_header(f, o);
@@ -148,7 +148,7 @@ GAME_FUNC(0x8002E6FC, 0xCC) {
         f.call<func_8005FA48>(o);
     if (f.get(header, ProbeHeader::want_list1) != 0 && f.get(header, ProbeHeader::in_list[1]) == 0)
         f.call<func_8005FAE0>(o);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kStandardMotion);
+    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
     f.call_addr(BehaviourRoutines::kCameraRestore);
     f.set(w, ObjWork::shared_state_priority, 0);
 }

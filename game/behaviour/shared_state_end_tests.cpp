@@ -25,7 +25,7 @@ bool scale_settled(const Frame& f, uint32_t o, float k) {
 // Back to the object's own frame in mode 1.
 void restore_frame(const Frame& f, uint32_t o) {
     f.set(o, GameObject::mode, 1);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kRestoredFrame);
+    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
 }
 
 // An end test of (object): when `ended` holds, the finishing routine and
@@ -128,7 +128,7 @@ GAME_FUNC(0x80030E14, 0xD4) {
     if (standing(f, w)) {
         f.call_addr(BehaviourRoutines::kReposeOnGround, o, 0u, facing_of(f, o));
     } else {
-        f.call_addr(BehaviourRoutines::kReposeFall, o);
+        f.call_addr(BehaviourRoutines::kSubStateReset, o);
     }
     const uint32_t header = probe_header(f, o);
     f.set(header, ProbeHeader::want_list0, 1);

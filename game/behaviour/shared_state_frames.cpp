@@ -15,7 +15,7 @@ constexpr uint8_t kModeHoldA = 6, kModeHoldB = 7;
 
 void pre_step(const Frame& f, uint32_t o, uint32_t w) { f.call<func_800310A0>(o, w); }
 void post_step(const Frame& f, uint32_t o, uint32_t w) { f.call<func_800310D0>(o, w); }
-void object_step(const Frame& f, uint32_t o) { f.call_addr(BehaviourRoutines::kObjectStepShared, o); }
+void object_step(const Frame& f, uint32_t o) { f.call_addr(BehaviourRoutines::kObjectStepVariant, o); }
 uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kStepRefresh, o)); }
 void keep_step_result(const Frame& f, uint32_t o, uint32_t w) { f.set(w, ObjWork::step_result, step_refresh(f, o)); }
 bool hit_runner(const Frame& f, uint32_t o, uint32_t w) {
@@ -269,9 +269,9 @@ GAME_FUNC(0x80031B38, 0x90) {
     f.set(w, ObjWork::shared_state, 0);
     pre_step(f, o, w);
     object_step(f, o);
-    const int32_t t = f.get(w, ObjWork::hold_timer);
+    const int32_t t = f.get(w, ObjWork::mode_frames);
     if (t != 0) {
-        f.set(w, ObjWork::hold_timer, t - 1);
+        f.set(w, ObjWork::mode_frames, t - 1);
         post_step(f, o, w);
         return;
     }

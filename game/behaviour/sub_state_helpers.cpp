@@ -112,9 +112,9 @@ GAME_FUNC(0x8002F1D4, 0x98) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (f.get(w, ObjWork::sub_state_flag) == 0) {
         f.call<func_8003271C>(o, w);
-        f.call_addr(BehaviourRoutines::kHeldPutBack, o, w);
+        f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
         const uint32_t off = service(f, kOffService);
-        if (off != 0) f.call_addr(off, f.get(w, ObjWork::service_object), 1u);
+        if (off != 0) f.call_addr(off, f.get(w, ObjWork::carried_object), 1u);
     }
     f.call<func_8002F15C>(o, 78u);
     f.call<func_8002F108>(w, f.get(o, GameObject::probe_set));
@@ -209,7 +209,7 @@ GAME_FUNC(0x8002EED8, 0xA0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint8_t flag = static_cast<uint8_t>(f.arg_u32(1));
-    f.call_addr(BehaviourRoutines::kHeldPutBack, o, w);
+    f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
     enter_secondary(f, o, w, kModeCarry, BehaviourRoutines::kCarrierFrame,
                     flag != 0 ? HandlerChains::kCarryHoldTaken : HandlerChains::kCarryHold);
     f.set(w, ObjWork::carry_type, flag);
@@ -243,7 +243,7 @@ GAME_FUNC(0x8002EFD0, 0x28) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.call_addr(BehaviourRoutines::kModeRestore, o, w);
-    f.call_addr(BehaviourRoutines::kSubStateChainStart, o);
+    f.call_addr(BehaviourRoutines::kChainStart, o);
 }
 
 // ---------------------------------------------------------------------------

@@ -49,7 +49,7 @@ TEST_F(FallTest, ShrinkHidesOnceBothAxesAreAtTheFloor) {
     EXPECT_EQ(get(kObject, GameObject::hidden), 1u);
     EXPECT_EQ(get(kObject, GameObject::local_scale[2]), 3.0f);
     caller.call(func_800307D4, kObject);
-    EXPECT_EQ(calls(R::kHideWithChildren), 2u);
+    EXPECT_EQ(calls(R::kShowWithChildren), 2u);
 }
 
 TEST_F(FallTest, FlyOffPullsTowardTheCameraAndDivesOnlyWhileOnScreen) {
@@ -245,10 +245,10 @@ TEST_F(CarryTest, ReleaseTestPutsAwayOnAHardPullOrWhenTheCarryTimeRunsOut) {
         flags(c.flags);
         put(stick(), StickInput::y, c.stick);
         put(kWork, ObjWork::carry_time, c.time);
-        const size_t put_back = calls(R::kHeldPutBack);
+        const size_t put_back = calls(R::kHeldRelease);
         EXPECT_EQ(call_u32(func_8003200C, kObject), c.released) << int(c.mode) << " " << c.stick << " " << c.time;
         EXPECT_EQ(get(kWork, ObjWork::carry_time), c.time_after);
-        EXPECT_EQ(calls(R::kHeldPutBack) - put_back, c.released);  // the carrying mode's entry
+        EXPECT_EQ(calls(R::kHeldRelease) - put_back, c.released);  // the carrying mode's entry
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(CarryTest, EndingTheActionRewindsARisingCarriersStep) {
     put(steps, ObjStepBlock::tick, 9u);
     caller.call(func_80032CA0, kObject, kWork);
     EXPECT_EQ(get(kObject, GameObject::mode), 1u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kRestoredFrame);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
     EXPECT_EQ(get(steps, ObjStepBlock::step), 3);
     EXPECT_EQ(get(steps, ObjStepBlock::tick), 0u);
     EXPECT_EQ(get(steps, ObjStepBlock::counter), 2u);
@@ -316,9 +316,9 @@ TEST_F(FloorTest, FloorTestStartsTheMoveOffFloorsItMayLeave) {
         tile->returns(c.tile);
         put(kSet, ObjProbeSet::layer, c.layer);
         put(kSet, ObjProbeSet::contact, c.mask);
-        const size_t before = calls(R::kReposeFall);
+        const size_t before = calls(R::kSubStateReset);
         EXPECT_EQ(call_u32(func_80033FB0, kObject), c.moved) << std::hex << c.tile << " " << int(c.layer);
-        EXPECT_EQ(calls(R::kReposeFall) - before, c.moved);
+        EXPECT_EQ(calls(R::kSubStateReset) - before, c.moved);
     }
     put(G, GameGlobals::button_flags[1], 0);
     tile->returns(0);

@@ -39,7 +39,7 @@ TEST_F(FollowUpsTest, EndingChoiceByTheGroundOrTheSpeed) {
     put(CarryData::ending_speed_low, -2.0f);
     put(kWork, ObjWork::action_flag, 1);
     caller.call(func_800327D0, kObject);  // in the air
-    EXPECT_EQ(calls(R::kReposeLanding), 1u);
+    EXPECT_EQ(calls(R::kBumpReset), 1u);
     EXPECT_EQ(get(kWork, ObjWork::action_flag), 0u);
     put(kWork, ObjWork::sub_state_flag, 1);
     for (float vx : {2.5f, -2.5f}) {
@@ -122,7 +122,7 @@ TEST_F(FollowUpsTest, FinishersPutDownOrTakeByWhatTheCarrierHolds) {
     put(kWork, ObjWork::saved_mode, 1);
     caller.call(func_8003262C, kObject, kWork);
     EXPECT_EQ(calls(R::kPickUpTally), 2u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kRestoredFrame);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
 }
 
 TEST_F(FollowUpsTest, FinishingInPlaceReposesByTheGroundAndReinstallsTheCamera) {
@@ -139,7 +139,7 @@ TEST_F(FollowUpsTest, FinishingInPlaceReposesByTheGroundAndReinstallsTheCamera) 
     EXPECT_EQ(get(kObject, GameObject::mode), 1u);
     put(kWork, ObjWork::contact_all, 0u);
     caller.call(func_80030E14, kObject, kWork);
-    EXPECT_EQ(calls(R::kReposeFall), 1u);
+    EXPECT_EQ(calls(R::kSubStateReset), 1u);
 
     put(kObject, GameObject::sub_state, 25);
     caller.call(func_80030F30, kObject, kWork);
@@ -158,7 +158,7 @@ TEST_F(FollowUpsTest, ChainEndedRoutineLetsARequestInOnlyOnceTheChainIsDone) {
     EXPECT_EQ(calls(R::kTrailRecord), 1u);
     put(kWork, ObjWork::shared_state, 0x807E0000u);
     caller.call(func_80031424, kObject);
-    EXPECT_EQ(calls(R::kObjectStepShared), 1u);
+    EXPECT_EQ(calls(R::kObjectStepVariant), 1u);
     EXPECT_EQ(calls(R::kTrailRecord), 1u);
     put(kWork, ObjWork::step_result, 1u);
     result(R::kStateRunnerWithHits, 0);

@@ -29,7 +29,7 @@ TEST_F(HitGroundTest, HitDecisionBouncesWhileBoostedElseAbsorbsOrTakesOver) {
     caller.call(func_8002E5E4, kObject);
     EXPECT_EQ(calls(R::kFallTakeover), 1u);
     caller.call(func_8002E670, kObject);
-    EXPECT_EQ(calls(R::kFlyTakeover), 1u);
+    EXPECT_EQ(calls(R::kTakeoverTrigger), 1u);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{25, 25}));
 
     result(R::kCounterHit, 1);
@@ -88,8 +88,8 @@ TEST_F(HitGroundTest, ModeNineGoesOnWhileTheCountdownRunsOrItStandsWithItsChain)
         EXPECT_EQ(get(kObject, GameObject::mode), c.goes_on ? 9u : 1u);
     }
     EXPECT_EQ(calls(R::kStandPreset), 1u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kRestoredFrame);
-    EXPECT_EQ(get(kObject, GameObject::motion_routine), R::kStandardMotion);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
+    EXPECT_EQ(get(kObject, GameObject::motion_routine), R::kMotionStandard);
     EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);
 }
 
@@ -105,7 +105,7 @@ TEST_F(HitGroundTest, ModeNineFrameEndsWhenTheRunnerRanAHandler) {
     caller.call(func_800301F4, kObject);
     EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{R::kSharedStateRunner, R::kFrameServices, R::kBlockCountdown,
                                                        R::kFollowersStep, R::kOscillation, R::kDust,
-                                                       R::kObjectStepShared, R::kFallPreset, R::kStandPreset,
+                                                       R::kObjectStepVariant, R::kFallPreset, R::kStandPreset,
                                                        R::kStepRefresh, R::kTurnStep, R::kSpeedApproach}));
 }
 
@@ -137,7 +137,7 @@ TEST_F(HitGroundTest, ClimbHeightFollowsTheStickAndTheBoost) {
         put(G, GameGlobals::boost_timer, c.boost);
         caller.call(func_8002DE68, kObject);
         EXPECT_EQ(get(kWork, ObjWork::phase_flag), c.phase) << c.stick;
-        EXPECT_EQ(get(kWork, ObjWork::phase_time), c.time) << c.stick << " " << c.boost;
+        EXPECT_EQ(get(kWork, ObjWork::hit_wait), c.time) << c.stick << " " << c.boost;
     }
     EXPECT_EQ(routine(R::kModeSet).last_call().arg(2), 19u);
     EXPECT_EQ(table_sound->last_call().arg(0), 5u);
@@ -145,7 +145,7 @@ TEST_F(HitGroundTest, ClimbHeightFollowsTheStickAndTheBoost) {
 
 TEST_F(HitGroundTest, ThrownOffCallsTheStagesServiceOnlyWhenItHasOne) {
     caller.call(func_8002DF30, kObject);  // slot 30 empty: no call through address 0
-    EXPECT_EQ(get(kWork, ObjWork::thrown_flag), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::hit_word), 1u);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{62}));
     service_slot(30, "release service");
     caller.call(func_8002DF30, kObject);
@@ -243,7 +243,7 @@ TEST_F(HitGroundTest, ReleaseResetsTheDustEmittersByTheGroundOfTheFrameBefore) {
     service_slot(30, "release service");
     put(kWork, ObjWork::sub_state_flag, 1);
     caller.call(func_8002F1D4, kObject);
-    EXPECT_EQ(calls(R::kHeldPutBack), 0u);
+    EXPECT_EQ(calls(R::kHeldRelease), 0u);
     EXPECT_EQ(last_service().call_count(), 0u);
     EXPECT_EQ(routine(R::kModeSet).last_call().arg(2), 78u);
 }
@@ -309,7 +309,7 @@ TEST_F(HitGroundTest, LiftModeIsChosenOnlyWhileNoneIsSet) {
 TEST_F(HitGroundTest, StepAndCheckSkipsTheInterruptCheckWhenTheStepStopped) {
     result(R::kObjectStep, 0);
     EXPECT_EQ(call_u32(func_8003001C, kObject), 0u);
-    EXPECT_EQ(calls(R::kReposeFall), 0u);
+    EXPECT_EQ(calls(R::kSubStateReset), 0u);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(SceneEntriesTest, PushedEntriesTakeTheSpeedOfTheRequestersFacing) {
         caller.call(func_8002C684, kObject);
         EXPECT_EQ(get(kObject, GameObject::velocity[0]), side ? 0.5f : -0.75f);
     }
-    EXPECT_EQ(get(kObject, GameObject::motion_routine), R::kPlainMotion);
+    EXPECT_EQ(get(kObject, GameObject::motion_routine), R::kMotionFree);
     // Started by number the state has no requester: the first speed.
     put(kWork, ObjWork::linked_object, 0u);
     caller.call(func_8002C6F8, kObject);

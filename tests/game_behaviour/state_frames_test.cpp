@@ -62,15 +62,15 @@ TEST_F(StateFramesTest, PostStepKeepsTheStepResultAndTurnsByTheSpeed) {
 
 TEST_F(StateFramesTest, HoldOfModesSixAndSevenLetsNoRequestInUntilItsTimerRunsOut) {
     put(kWork, ObjWork::shared_state, 0x807E0000u);
-    put(kWork, ObjWork::hold_timer, 1);
+    put(kWork, ObjWork::mode_frames, 1);
     put(kObject, GameObject::mode, 7);
     caller.call(func_80031B38, kObject);
     EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
-    EXPECT_EQ(get(kWork, ObjWork::hold_timer), 0);
+    EXPECT_EQ(get(kWork, ObjWork::mode_frames), 0);
     EXPECT_EQ(calls(R::kSpeedApproach), 1u);
     EXPECT_EQ(calls(R::kHoldReleaseB), 0u);
     caller.call(func_80031B38, kObject);  // at 0: the release, not another count
-    EXPECT_EQ(get(kWork, ObjWork::hold_timer), 0);
+    EXPECT_EQ(get(kWork, ObjWork::mode_frames), 0);
     EXPECT_EQ(calls(R::kHoldReleaseB), 1u);
     put(kObject, GameObject::mode, 6);
     caller.call(func_80031B38, kObject);
@@ -78,7 +78,7 @@ TEST_F(StateFramesTest, HoldOfModesSixAndSevenLetsNoRequestInUntilItsTimerRunsOu
     put(kObject, GameObject::mode, 5);
     caller.call(func_80031B38, kObject);  // neither: only the pre-step and the object step
     EXPECT_EQ(calls(R::kHoldReleaseA) + calls(R::kHoldReleaseB), 2u);
-    EXPECT_EQ(calls(R::kObjectStepShared), 4u);
+    EXPECT_EQ(calls(R::kObjectStepVariant), 4u);
     EXPECT_EQ(calls(R::kSpeedApproach), 1u);
 }
 

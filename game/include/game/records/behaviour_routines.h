@@ -8,29 +8,29 @@
 namespace game {
 
 struct BehaviourRoutines {
-    static constexpr uint32_t kCurrentSlotValue = 0x8001D770;
+    static constexpr uint32_t kSlotValue = 0x8001D770;
     static constexpr uint32_t kFacingSet = 0x8001D78C;
     static constexpr uint32_t kProbesRestore = 0x8001DBEC;
     static constexpr uint32_t kFixedProbes = 0x8001DC38;
     static constexpr uint32_t kFormSet = 0x8001DC5C;
     static constexpr uint32_t kTrailRecord = 0x8001EA24;
     static constexpr uint32_t kObjectStep = 0x80021958;
-    static constexpr uint32_t kObjectStepShared = 0x80021A44;
+    static constexpr uint32_t kObjectStepVariant = 0x80021A44;
     static constexpr uint32_t kObjectStepBounce = 0x80021B44;
     static constexpr uint32_t kContactStep = 0x80021F54;
     static constexpr uint32_t kHitBurst = 0x800227C4;
     static constexpr uint32_t kAimPreset = 0x800230DC;
     static constexpr uint32_t kGroundPreset = 0x8002310C;
     static constexpr uint32_t kFallPreset = 0x800231AC;
-    static constexpr uint32_t kKnockBackPreset = 0x800231C8;
+    static constexpr uint32_t kPresetKnockBack = 0x800231C8;
     static constexpr uint32_t kMediumFallPreset = 0x800232A4;
     static constexpr uint32_t kStandPreset = 0x800232C0;
-    static constexpr uint32_t kStandardMotion = 0x800233B4;
-    static constexpr uint32_t kPlainMotion = 0x8002381C;
+    static constexpr uint32_t kMotionStandard = 0x800233B4;
+    static constexpr uint32_t kMotionFree = 0x8002381C;
     static constexpr uint32_t kSpeedApproach = 0x80023EA0;
     static constexpr uint32_t kStepLift = 0x800243F8;
     static constexpr uint32_t kStepBackOnce = 0x80024748;
-    static constexpr uint32_t kSubStateChainStart = 0x80027FBC;
+    static constexpr uint32_t kChainStart = 0x80027FBC;
     static constexpr uint32_t kChainStartOnBlock = 0x800280F4;
     static constexpr uint32_t kChainPairStart = 0x80028118;
     static constexpr uint32_t kStepRefresh = 0x80028220;
@@ -56,13 +56,13 @@ struct BehaviourRoutines {
     static constexpr uint32_t kReleaseLanded = 0x8002CBF0;
     static constexpr uint32_t kFallTakeover = 0x8002D208;
     static constexpr uint32_t kFallRest = 0x8002D2F0;
-    static constexpr uint32_t kFlyTakeover = 0x8002D34C;
+    static constexpr uint32_t kTakeoverTrigger = 0x8002D34C;
     static constexpr uint32_t kUsedAtOnceState = 0x8002D5EC;
     static constexpr uint32_t kAimEnd = 0x8002D76C;
     static constexpr uint32_t kCameraFlagRaise = 0x8002DAF0;
     static constexpr uint32_t kReposeLanded = 0x8002DB14;
-    static constexpr uint32_t kReposeFall = 0x8002DB78;
-    static constexpr uint32_t kReposeLanding = 0x8002DBA8;
+    static constexpr uint32_t kSubStateReset = 0x8002DB78;
+    static constexpr uint32_t kBumpReset = 0x8002DBA8;
     static constexpr uint32_t kReposeOnGround = 0x8002DBE4;
     static constexpr uint32_t kSubStateBySupport = 0x8002E110;
     static constexpr uint32_t kLandedInAction = 0x8002E22C;
@@ -87,13 +87,13 @@ struct BehaviourRoutines {
     static constexpr uint32_t kHoldStartEmpty = 0x8003D6E4;
     static constexpr uint32_t kExtensionRest = 0x8003D76C;
     static constexpr uint32_t kExtensionCatch = 0x8003D840;
-    static constexpr uint32_t kHideWithChildren = 0x8003D894;
+    static constexpr uint32_t kShowWithChildren = 0x8003D894;
     static constexpr uint32_t kPutDownDefault = 0x8003E240;
     static constexpr uint32_t kSpitOut = 0x8003E304;
     static constexpr uint32_t kFollowersDrop = 0x8003EE80;
     static constexpr uint32_t kFollowerAdd = 0x80040860;
     static constexpr uint32_t kPlayEnd = 0x800409F0;
-    static constexpr uint32_t kHeldPutBack = 0x80040C48;
+    static constexpr uint32_t kHeldRelease = 0x80040C48;
     static constexpr uint32_t kTurnToSide = 0x800411AC;
     static constexpr uint32_t kFaceSide = 0x800411E8;
     static constexpr uint32_t kTurnToward = 0x80041214;
@@ -105,7 +105,7 @@ struct BehaviourRoutines {
     static constexpr uint32_t kStateRunnerWithHits = 0x800421B4;
     static constexpr uint32_t kFrameServiceFirst = 0x80042880;
     static constexpr uint32_t kFrameServices = 0x800433D0;
-    static constexpr uint32_t kRestoredFrame = 0x80043450;
+    static constexpr uint32_t kFrameRestored = 0x80043450;
     static constexpr uint32_t kCarrierFrame = 0x800434EC;
     static constexpr uint32_t kScreenEffect = 0x80062DD4;
 };

@@ -126,12 +126,12 @@ struct ObjWork {
     static constexpr Field<uint8_t> camera_flag{0x0F4};
     static constexpr Field<uint8_t> phase_flag{0x0F5};
     static constexpr Field<uint8_t> loop_bank{0x0F6};         // 1: steps 0..15, else 16..31
-    static constexpr Field<uint8_t> phase_step{0x0F7};
-    static constexpr Field<int32_t> phase_time{0x0F8};
+    static constexpr Field<uint8_t> hit_ready{0x0F7};
+    static constexpr Field<int32_t> hit_wait{0x0F8};
     static constexpr Field<uint32_t> rising_frames{0x0FC};    // airborne frames with positive y speed
     static constexpr Field<int16_t> landing_timer{0x100};     // 32 after a heavy landing
-    static constexpr Field<uint16_t> thrown_flag{0x102};  // 1 while thrown off
-    static constexpr Field<uint32_t> service_object{0x108};  // handed to the stage's release service
+    static constexpr Field<uint16_t> hit_word{0x102};
+    static constexpr Field<uint32_t> carried_object{0x108};  // handed to service slot 30
     static constexpr Field<uint32_t> service_word{0x10C};
     static constexpr Field<uint8_t> sub_state_flag{0x111};
     static constexpr Field<uint8_t> speed_class{0x113};
@@ -189,7 +189,7 @@ struct ObjWork {
     static constexpr Field<float> exit_level{0x1B8};  // world y past which the level test ends the state
     static constexpr Field<uint32_t> linked_object{0x1C0};  // the requester of the state, or its exit object
     static constexpr Field<int32_t> release_timer{0x1C4};  // frames to the next follower released
-    static constexpr Field<int32_t> hold_timer{0x1C8};  // of the modes-6/7 hold
+    static constexpr Field<int32_t> mode_frames{0x1C8};  // frames left of mode 6 or 7
     static constexpr ArrayField<float, 2> drift_step{0x1D0};
     static constexpr ArrayField<float, 2> drift_goal{0x1D8};
     static constexpr Field<float> unit_factor{0x1EC};   // 1.0 at player creation

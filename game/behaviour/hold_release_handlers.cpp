@@ -36,7 +36,7 @@ void chain_pair(const Frame& f, uint32_t o, uint32_t chain) {
 
 // The closing chain of mode 6 or 7.
 void closing_chain(const Frame& f, uint32_t o, uint32_t chain) {
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameChainEnd);
+    f.set(o, GameObject::state_routine, function_address<func_80031BC8>);
     chain_pair(f, o, chain);
     f.set(work_of(f, o), ObjWork::step_result, 0u);
 }
@@ -46,7 +46,7 @@ void closing_chain(const Frame& f, uint32_t o, uint32_t chain) {
 // func_8002BC6C(object): mode 5.
 GAME_FUNC(0x8002BC6C, 0x38) {
     Frame f(rdram, ctx);
-    enter_held_mode(f, f.arg_u32(0), 5, BehaviourRoutines::kFrameMode5);
+    enter_held_mode(f, f.arg_u32(0), 5, function_address<func_80031AE4>);
 }
 
 // func_8002BD4C(object): mode 6, longer when the shared count record's
@@ -54,7 +54,7 @@ GAME_FUNC(0x8002BC6C, 0x38) {
 GAME_FUNC(0x8002BD4C, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    enter_held_mode(f, o, 6, BehaviourRoutines::kFrameCounted);
+    enter_held_mode(f, o, 6, function_address<func_80031B38>);
     const uint32_t record = f.get(GameGlobals::kAddress, GameGlobals::count_record);
     const int32_t v = record != 0 ? f.rd<int32_t>(record) : 0;
     const uint32_t w = work_of(f, o);
@@ -67,7 +67,7 @@ GAME_FUNC(0x8002BD4C, 0x80) {
 GAME_FUNC(0x8002BDCC, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    enter_held_mode(f, o, 7, BehaviourRoutines::kFrameCounted);
+    enter_held_mode(f, o, 7, function_address<func_80031B38>);
     f.set(o, kTurnAngle, 0.0f);
     f.set(work_of(f, o), ObjWork::turn_offset, 0.0f);
 }
@@ -97,7 +97,7 @@ GAME_FUNC(0x8002BCE8, 0x64) {
 GAME_FUNC(0x8002CAB0, 0x6C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameLaunch);
+    f.set(o, GameObject::state_routine, function_address<func_800314B4>);
     f.set(w, ObjWork::step_result, 0u);
     f.set(o, GameObject::target_velocity[1], kLaunchTargetY);
     f.set(o, GameObject::velocity_step[1], f.get(SharedStateTables::launch_step_y));

@@ -163,7 +163,7 @@ GAME_FUNC(0x8002BC1C, 0x50) {
 GAME_FUNC(0x8002AFDC, 0x30) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call_addr(BehaviourRoutines::kActionEnd, o, w);
+    f.call<func_8003262C>(o, w);
     f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
 }
 

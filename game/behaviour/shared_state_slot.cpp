@@ -156,7 +156,7 @@ GAME_FUNC(0x8002FBBC, 0x40) { plain_setter<3, function_address<func_8002D3FC>>(r
 GAME_FUNC(0x8002FBFC, 0x40) { plain_setter<3, function_address<func_8002D49C>>(rdram, ctx); }
 GAME_FUNC(0x8002FC3C, 0x40) { plain_setter<3, function_address<func_8002D208>>(rdram, ctx); }
 GAME_FUNC(0x8002FC7C, 0x40) { plain_setter<3, function_address<func_8002E8C4>>(rdram, ctx); }
-GAME_FUNC(0x8002FCBC, 0x40) { plain_setter<3, BehaviourRoutines::kTimedExit>(rdram, ctx); }
+GAME_FUNC(0x8002FCBC, 0x40) { plain_setter<3, function_address<func_8002F5F4>>(rdram, ctx); }
 
 // func_8002FCFC(object, speed x, speed y): back to mode 1 at these speeds;
 // only a running priority-6 state keeps it out.
@@ -171,8 +171,8 @@ GAME_FUNC(0x8002FCFC, 0x3C) {
 }
 
 GAME_FUNC(0x8002FD38, 0x40) { plain_setter<5, function_address<func_8002D53C>>(rdram, ctx); }
-GAME_FUNC(0x8002FD78, 0x40) { plain_setter<6, BehaviourRoutines::kDefeatRoute>(rdram, ctx); }
-GAME_FUNC(0x8002FDB8, 0x40) { plain_setter<6, BehaviourRoutines::kSceneEnd>(rdram, ctx); }
+GAME_FUNC(0x8002FD78, 0x40) { plain_setter<6, function_address<func_8002CCC4>>(rdram, ctx); }
+GAME_FUNC(0x8002FDB8, 0x40) { plain_setter<6, function_address<func_8002CCF4>>(rdram, ctx); }
 GAME_FUNC(0x8002FDF8, 0x40) { plain_setter<4, function_address<func_8002BC6C>>(rdram, ctx); }
 GAME_FUNC(0x8002FE38, 0x40) { plain_setter<6, function_address<func_8002CF40>>(rdram, ctx); }
 GAME_FUNC(0x8002FE78, 0x40) { plain_setter<4, function_address<func_8002BCA4>>(rdram, ctx); }

@@ -155,7 +155,7 @@ GAME_FUNC(0x8002C3B4, 0x13C) {
     take_over(f, o, f.get(SharedStateTables::entry_sub_states[k]), f.get(SharedStateTables::entry_frames[k]));
     f.set(w, ObjWork::probe_shape, 0);
     f.call_addr(BehaviourRoutines::kFormSet, o, w, 0, 0);
-    f.set(w, ObjWork::takeover_requester, requester);
+    f.set(w, ObjWork::linked_object, requester);
     f.call<func_8002BB90>(w, o);
     if (k == SharedStateTables::kEntryFlagHold) {
         f.call<func_8002AF3C>();
@@ -165,7 +165,7 @@ GAME_FUNC(0x8002C3B4, 0x13C) {
     if (k == SharedStateTables::kEntryFixedCamera) f.call<func_8002AE54>(o);
     f.set(w, ObjWork::created, 0);
     f.set(w, ObjWork::step_result, 0u);
-    f.set(w, ObjWork::takeover_byte, 0);
+    f.set(w, ObjWork::exit_pending, 0);
 }
 
 // func_8002CC3C(object): held in sub-state 31.
@@ -173,7 +173,7 @@ GAME_FUNC(0x8002CC3C, 0x88) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call<func_8002B00C>(o, w);
-    take_over(f, o, 31, BehaviourRoutines::kFrameHeld);
+    take_over(f, o, 31, function_address<func_80031778>);
     chain_pair(f, o, SharedStateChains::kWindDown);
     f.call<func_8002BB90>(w, o);
     f.call<func_8002AF54>();
@@ -206,7 +206,7 @@ GAME_FUNC(0x8002CD7C, 0xE0) {
     f.set(o, GameObject::velocity_step[1], 0.0f);
     f.call<func_800677F8>(24);
     f.set(GameGlobals::kAddress, GameGlobals::game_mode, kRemovedGameMode);
-    take_over(f, o, 34, BehaviourRoutines::kFrameRemoved);
+    take_over(f, o, 34, function_address<func_80031FD8>);
 }
 
 // func_8002D208(object): lifted away (sub-state 17).
@@ -215,7 +215,7 @@ GAME_FUNC(0x8002D208, 0xE8) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call<func_8002D1CC>(o, w);
     f.set(w, ObjWork::saved_mode, f.get(o, GameObject::mode));
-    take_over(f, o, 17, BehaviourRoutines::kFrameLift);
+    take_over(f, o, 17, function_address<func_8003033C>);
     f.call_addr(BehaviourRoutines::kPresetFallRise, o);
     f.set(o, GameObject::velocity[0], 0.0f);
     chain_pair(f, o, SharedStateChains::kTakeover);
@@ -231,7 +231,7 @@ GAME_FUNC(0x8002D2F0, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call_addr(BehaviourRoutines::kPresetStop, o);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameLiftGround);
+    f.set(o, GameObject::state_routine, function_address<func_800303FC>);
     chain_pair(f, o, SharedStateChains::kLiftGround);
     f.set(work_of(f, o), ObjWork::step_result, 0u);
     f.call<func_80067878>(22, 0);
@@ -243,7 +243,7 @@ GAME_FUNC(0x8002D34C, 0xB0) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(w, ObjWork::saved_mode, f.get(o, GameObject::mode));
     f.call<func_8002D1CC>(o, w);
-    take_over(f, o, 10, BehaviourRoutines::kFrameKnockBack);
+    take_over(f, o, 10, function_address<func_8003048C>);
     f.call_addr(BehaviourRoutines::kPresetKnockBack, o, static_cast<uint32_t>(f.get(o, kFacing)));
     chain_pair(f, o, SharedStateChains::kKnockBack);
     f.call<func_80067838>(35, 0, 0);
@@ -269,7 +269,7 @@ void stop_in_place(const Frame& f, uint32_t o, uint32_t w, uint8_t sub, uint32_t
 GAME_FUNC(0x8002D3FC, 0xA0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    stop_in_place(f, o, w, 12, BehaviourRoutines::kFrameStill, SharedStateChains::kTakeover);
+    stop_in_place(f, o, w, 12, function_address<func_8003085C>, SharedStateChains::kTakeover);
     f.call<func_8002AEE4>();
     effect_at(f, o, 83);
     f.call<func_800677F8>(14);
@@ -280,7 +280,7 @@ GAME_FUNC(0x8002D3FC, 0xA0) {
 GAME_FUNC(0x8002D49C, 0xA0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    stop_in_place(f, o, w, 13, BehaviourRoutines::kFrameSquash, SharedStateChains::kFlyOff);
+    stop_in_place(f, o, w, 13, function_address<func_800308D0>, SharedStateChains::kFlyOff);
     f.set(w, ObjWork::block_timer, kSquashBlockFrames);
     f.set(o, kTurnAngle, 0.0f);
     f.set(w, ObjWork::oscillation_offset, f.get(o, GameObject::base_scale[0]));
@@ -296,7 +296,7 @@ GAME_FUNC(0x8002D53C, 0xB0) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call<func_8002CF94>(o, w);
     f.call<func_8002BB90>(w, o);
-    take_over(f, o, 16, BehaviourRoutines::kFrameStill);
+    take_over(f, o, 16, function_address<func_8003085C>);
     chain_pair(f, o, SharedStateChains::kTakeover);
     f.set(o, GameObject::motion_routine, 0u);
     if (f.get(GameGlobals::kAddress, slot_counter(f)) != 0) f.call<func_8002B698>(o);
@@ -310,11 +310,11 @@ GAME_FUNC(0x8002D5EC, 0x180) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call<func_8002B00C>(o, w);
-    if (f.get(w, ObjWork::holding) != 0) f.call_addr(BehaviourRoutines::kCarryEnd, o, w);
+    if (f.get(w, ObjWork::holding) != 0) f.call<func_80032564>(o, w);
     release_carried(f, w);
     f.call<func_8002BBF4>(w, o);
     f.set(w, ObjWork::saved_mode, f.get(o, GameObject::mode));
-    take_over(f, o, 5, BehaviourRoutines::kFrameCarried);
+    take_over(f, o, 5, function_address<func_800312F0>);
     chain_pair(f, o, SharedStateChains::kCarried);
     f.call_addr(BehaviourRoutines::kPresetStop, o);
     f.call<func_8002AE90>(o);
@@ -331,7 +331,7 @@ GAME_FUNC(0x8002D76C, 0x12C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call_addr(BehaviourRoutines::kHoldTest, o, w);
-    take_over(f, o, 6, BehaviourRoutines::kFrameAim);
+    take_over(f, o, 6, function_address<func_80031368>);
     chain_pair(f, o, SharedStateChains::kAim);
     f.call_addr(BehaviourRoutines::kPresetStop, o);
     f.call<func_8002AE90>(o);
@@ -339,7 +339,7 @@ GAME_FUNC(0x8002D76C, 0x12C) {
     clear_list_wishes(f, o);
     f.call<func_8002BBF4>(w, o);
     spawn_at(f, o);
-    f.call_addr(BehaviourRoutines::kAimReset, w);
+    f.call<func_80032E38>(w);
     f.set(o, kTurnAngle, 0.0f);
     effect_at(f, o, 507);
     f.call<func_80067ACC>(1, 0);
@@ -351,7 +351,7 @@ GAME_FUNC(0x8002D76C, 0x12C) {
 GAME_FUNC(0x8002E7C8, 0xFC) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    take_over(f, o, 11, BehaviourRoutines::kFrameFlyOff);
+    take_over(f, o, 11, function_address<func_80030520>);
     chain_pair(f, o, SharedStateChains::kFlyOff);
     f.set(o, GameObject::velocity_step[1], 0.0f);
     f.set(o, GameObject::velocity_step[0], 0.0f);

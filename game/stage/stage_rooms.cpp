@@ -103,7 +103,7 @@ GAME_FUNC(0x8005D730, 0xC4) {
         const int16_t n = f.get(result, CollectedObjects::count);
         CollectedObjects::objects.set(rdram, result, static_cast<uint32_t>(n), o);
         f.set(result, CollectedObjects::count, static_cast<int16_t>(n + 1));
-        if (is_player(f, o)) f.call_addr(StageRooms::kResetModelAngles, o);
+        if (is_player(f, o)) f.call<func_8002BEB0>(o);
     }
 }
 

@@ -50,7 +50,9 @@ protected:
         put(GameGlobals::stage_descs.at(G), game::StageDescSet::current, kStage);
         put(G, GameGlobals::service_registry, kRegistry);
         put(kRegistry, game::ObjList::slots, kSlots);
-        for (uint32_t a : kUntranslated) routines[a] = &fake(a);
+        // Translated or not, the neighbours stand in: the states are tested
+        // apart from the routines they call.
+        for (uint32_t a : kNeighbours) routines[a] = &replace(a);
         // Every sub-state's parameter block: one block of zeros.
         for (uint32_t i = 0; i < game::SubStateTables::kCount; i++) put(game::SubStateTables::blocks[i], kBlock);
         for (uint32_t a : {game::function_address<func_800677F8>, game::function_address<func_80067818>,
@@ -95,13 +97,13 @@ protected:
 
     std::map<uint32_t, FakeFunction*> routines, sounds;
 
-    static constexpr uint32_t kUntranslated[] = {
+    static constexpr uint32_t kNeighbours[] = {
         BehaviourRoutines::kSlotValue, BehaviourRoutines::kTurnForFacing, BehaviourRoutines::kAnalogValue,
         BehaviourRoutines::kFormSet, BehaviourRoutines::kProbeShape, BehaviourRoutines::kObjectStepVariant,
         BehaviourRoutines::kLandingImpact, BehaviourRoutines::kPresetStop, BehaviourRoutines::kPresetFallRise,
         BehaviourRoutines::kSubStatePreset, BehaviourRoutines::kPresetKnockBack, BehaviourRoutines::kChainStart,
         BehaviourRoutines::kChainStartLight, BehaviourRoutines::kChainPairStart, BehaviourRoutines::kStepReenter,
-        BehaviourRoutines::kActionEnd, BehaviourRoutines::kCarryEnd, BehaviourRoutines::kAimReset,
+        game::function_address<func_8003262C>, game::function_address<func_80032564>, game::function_address<func_80032E38>,
         BehaviourRoutines::kHoldTest, BehaviourRoutines::kStickMove, BehaviourRoutines::kShowWithChildren,
         BehaviourRoutines::kFollowersDrop, BehaviourRoutines::kFollowersWindDown, BehaviourRoutines::kRestoreShown,
         BehaviourRoutines::kHeldRelease, BehaviourRoutines::kServiceReset, BehaviourRoutines::kSupportClassHandler,

@@ -45,7 +45,7 @@ TEST_F(HandlersTest, TableTakeoverHoldsTheCameraByItsEntry) {
         EXPECT_EQ(get(kPlayer, GameObject::sub_state), 40u + c.entry);
         EXPECT_EQ(get(kPlayer, GameObject::state_routine), 0x80401700u + c.entry);
         EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
-        EXPECT_EQ(get(kWork, ObjWork::takeover_requester), kOther);
+        EXPECT_EQ(get(kWork, ObjWork::linked_object), kOther);
         EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
         EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u);
         EXPECT_EQ(get(kCamera, CameraRecord::follow), c.follow) << c.entry;
@@ -242,7 +242,7 @@ TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
     caller.call(func_8002D208, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 17u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameLift);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_8003033C>);
     EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionFree);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
@@ -306,7 +306,7 @@ TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
     put(kPlayer, GameObject::mode, 8);
     caller.call(func_8002D76C, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 6u) << "an empty spawn slot spawns nothing";
-    EXPECT_EQ(routine(BehaviourRoutines::kAimReset).last_call().arg(0), kWork);
+    EXPECT_EQ(routine(game::function_address<func_80032E38>).last_call().arg(0), kWork);
 
     FakeFunction& spawn = service(5, 0x80401B00);
     put(kStage, game::StageDesc::flags, 0x40000000u);

@@ -23,13 +23,13 @@ using zadove::test::FakeFunction;
 
 // The frame-build routines the drawers hand the list to.
 namespace frame_build {
-inline constexpr uint32_t kRenderStateFirst = function_address<func_800773A4>;
-inline constexpr uint32_t kRenderStateSecond = function_address<func_80077338>;
-inline constexpr uint32_t kImagePalette = function_address<func_800733D8>;
-inline constexpr uint32_t kPaletteLoad = function_address<func_8007711C>;
-inline constexpr uint32_t kTextureLoad = function_address<func_80077084>;
-inline constexpr uint32_t kBandLoad = function_address<func_80077038>;
-inline constexpr uint32_t kObjRectangle = function_address<func_8007E200>;
+inline constexpr uint32_t kRenderStateFirst = game::function_address<func_800773A4>;
+inline constexpr uint32_t kRenderStateSecond = game::function_address<func_80077338>;
+inline constexpr uint32_t kImagePalette = game::function_address<func_800733D8>;
+inline constexpr uint32_t kPaletteLoad = game::function_address<func_8007711C>;
+inline constexpr uint32_t kTextureLoad = game::function_address<func_80077084>;
+inline constexpr uint32_t kBandLoad = game::function_address<func_80077038>;
+inline constexpr uint32_t kObjRectangle = game::function_address<func_8007E200>;
 }  // namespace frame_build
 
 constexpr uint32_t kHolder = 0x80300000;

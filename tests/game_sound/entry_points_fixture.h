@@ -19,30 +19,30 @@ using game::function_address;
 using zadove::test::FakeFunction;
 
 // The neighbours of the entry points.
-constexpr uint32_t kDriverStartUp = function_address<func_80007B8C>;
-constexpr uint32_t kRingFlush = function_address<func_8000A3E8>;
-constexpr uint32_t kChannelPort = function_address<func_8000A9CC>;
-constexpr uint32_t kTableSoundStart = function_address<func_80015E74>;
-constexpr uint32_t kTableSoundUpdate = function_address<func_8001759C>;
-constexpr uint32_t kGameSound = function_address<func_80011D1C>;
-constexpr uint32_t kMusicMode = function_address<func_800186E0>;
-constexpr uint32_t kVariantChoice = function_address<func_80018B78>;
-constexpr uint32_t kMusicStartUp = function_address<func_80018F90>;
-constexpr uint32_t kMusicStep = function_address<func_8001A028>;
-constexpr uint32_t kMusicStartNow = function_address<func_8001A7A0>;
-constexpr uint32_t kMusicStartQueued = function_address<func_8001A850>;
-constexpr uint32_t kMusicStop = function_address<func_8001A900>;
-constexpr uint32_t kMusicVolume = function_address<func_8001ADC4>;
-constexpr uint32_t kMusicEnableMask = function_address<func_8001AE64>;
-constexpr uint32_t kEffectStopAll = function_address<func_8001AF80>;
-constexpr uint32_t kEffectStep = function_address<func_8001B004>;
-constexpr uint32_t kEffectCue = function_address<func_8001B7B0>;
-constexpr uint32_t kEffectStop = function_address<func_8001B8FC>;
-constexpr uint32_t kEffectPause = function_address<func_8001B960>;
-constexpr uint32_t kEffectVolume = function_address<func_8001BC68>;
-constexpr uint32_t kProcessor = function_address<func_80019184>;
-constexpr uint32_t kOutputModeRecord = function_address<func_80019128>;
-constexpr uint32_t kConfigSwitch = function_address<func_80019040>;
+constexpr uint32_t kDriverStartUp = game::function_address<func_80007B8C>;
+constexpr uint32_t kRingFlush = game::function_address<func_8000A3E8>;
+constexpr uint32_t kChannelPort = game::function_address<func_8000A9CC>;
+constexpr uint32_t kTableSoundStart = game::function_address<func_80015E74>;
+constexpr uint32_t kTableSoundUpdate = game::function_address<func_8001759C>;
+constexpr uint32_t kGameSound = game::function_address<func_80011D1C>;
+constexpr uint32_t kMusicMode = game::function_address<func_800186E0>;
+constexpr uint32_t kVariantChoice = game::function_address<func_80018B78>;
+constexpr uint32_t kMusicStartUp = game::function_address<func_80018F90>;
+constexpr uint32_t kMusicStep = game::function_address<func_8001A028>;
+constexpr uint32_t kMusicStartNow = game::function_address<func_8001A7A0>;
+constexpr uint32_t kMusicStartQueued = game::function_address<func_8001A850>;
+constexpr uint32_t kMusicStop = game::function_address<func_8001A900>;
+constexpr uint32_t kMusicVolume = game::function_address<func_8001ADC4>;
+constexpr uint32_t kMusicEnableMask = game::function_address<func_8001AE64>;
+constexpr uint32_t kEffectStopAll = game::function_address<func_8001AF80>;
+constexpr uint32_t kEffectStep = game::function_address<func_8001B004>;
+constexpr uint32_t kEffectCue = game::function_address<func_8001B7B0>;
+constexpr uint32_t kEffectStop = game::function_address<func_8001B8FC>;
+constexpr uint32_t kEffectPause = game::function_address<func_8001B960>;
+constexpr uint32_t kEffectVolume = game::function_address<func_8001BC68>;
+constexpr uint32_t kProcessor = game::function_address<func_80019184>;
+constexpr uint32_t kOutputModeRecord = game::function_address<func_80019128>;
+constexpr uint32_t kConfigSwitch = game::function_address<func_80019040>;
 
 class EntryPointsTest : public zadove::test::GameTest {
 protected:

@@ -22,7 +22,7 @@ protected:
         caller.call(func_80064BAC);  // game heap
         reads_ = &replace<func_800675D0>("rom read via");
         reads_->does([](uint8_t* rdram, zadove_context* ctx) {
-            EXPECT_EQ(static_cast<uint32_t>(ctx->r7), function_address<func_8006758C>);
+            EXPECT_EQ(static_cast<uint32_t>(ctx->r7), game::function_address<func_8006758C>);
             const uint32_t dst = static_cast<uint32_t>(ctx->r4), rom = static_cast<uint32_t>(ctx->r5);
             for (uint32_t i = 0; i < static_cast<uint32_t>(ctx->r6); i++)
                 wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, kRomImage + rom + i));

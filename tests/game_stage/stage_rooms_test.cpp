@@ -28,7 +28,7 @@ protected:
         update = &replace<func_800471A0>();
         player = &replace<func_80047058>();
         request = &replace<func_8006E0FC>();
-        angles = &fake(StageRooms::kResetModelAngles);
+        angles = &replace<func_8002BEB0>();
         put(G, GameGlobals::play_index, 1);
         set = kSets + StageRoomSet::kSize;
         put(set, StageRoomSet::current_room, 0x12345678);  // the second set's words survive the set-up

@@ -61,7 +61,7 @@ TEST_F(ViewTest, SetUpLeavesDefaultsAndAFirstProjection) {
     EXPECT_EQ(get(kRec, ViewRecord::zoom_target), 500.0f);
     EXPECT_EQ(get(kRec, ViewRecord::zoom_speed), 1.0f);
     EXPECT_EQ(flags(), 0);
-    EXPECT_EQ(get(kRec, ViewRecord::routine), function_address<func_8006C3F0>);
+    EXPECT_EQ(get(kRec, ViewRecord::routine), game::function_address<func_8006C3F0>);
     EXPECT_EQ(get(kRec, ViewRecord::last_eye[2]), -500.0f);
     // The back-step puts 240 units of height and 320 of width exactly in view.
     const Clip top = project(0.0f, 120.0f, 0.0f), right = project(160.0f, 0.0f, 0.0f);
@@ -274,8 +274,8 @@ TEST_F(ViewTest, FittingTwoObjects) {
 }
 
 TEST_F(ViewTest, LockedRoutineFramesThePlayerInsteadOfZooming) {
-    replace(function_address<func_8004700C>, "player").returns(kObjA);
-    FakeFunction& below = replace(function_address<func_800475EC>, "below screen");
+    replace(game::function_address<func_8004700C>, "player").returns(kObjA);
+    FakeFunction& below = replace(game::function_address<func_800475EC>, "below screen");
     put(kRec, ViewRecord::eye[2], 500.0f);
     put(kRec, ViewRecord::zoom_target, 600.0f);
     put(kRec, ViewRecord::flags, ViewRecord::kZooming | ViewRecord::kZoomUp | ViewRecord::kLock);
@@ -289,10 +289,10 @@ TEST_F(ViewTest, LockedRoutineFramesThePlayerInsteadOfZooming) {
 }
 
 TEST_F(ViewTest, FramingDropsTheSecondObjectWhenThePlayerFalls) {
-    replace(function_address<func_8004700C>, "player").returns(kObjA);
-    FakeFunction& below = replace(function_address<func_800475EC>, "below screen").returns(1);
-    FakeFunction& sound = replace(function_address<func_800677F8>, "sound event");
-    FakeFunction& fall = replace(function_address<func_8002FC7C>, "fall state");
+    replace(game::function_address<func_8004700C>, "player").returns(kObjA);
+    FakeFunction& below = replace(game::function_address<func_800475EC>, "below screen").returns(1);
+    FakeFunction& sound = replace(game::function_address<func_800677F8>, "sound event");
+    FakeFunction& fall = replace(game::function_address<func_8002FC7C>, "fall state");
     put(kObjA, GameObject::height, 30);
     put(G, GameGlobals::framing_mode, 2);
     put(kRec, ViewRecord::second_object, kObjB);

@@ -206,7 +206,7 @@ void Caller::run(zadove_func_ptr fn, const zadove_call_detail::Slots& s) {
 // ---------------------------------------------------------------------------
 
 namespace {
-constexpr int kFakeSlots = 64;
+constexpr int kFakeSlots = 160;  // a behaviour test stands in for a hundred untranslated routines
 std::array<FakeFunction*, kFakeSlots> fake_slots{};
 std::array<uint32_t, kFakeSlots> fake_slot_addr{};
 

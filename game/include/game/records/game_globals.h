@@ -75,6 +75,7 @@ struct GameGlobals {
     static constexpr ArrayField<uint8_t, kSyncSlots> sync_counts{0x15D};
     static constexpr ArrayField<OSMesgQueue, kSyncSlots, OSMesgQueue::kSize> sync_queues{0x168};
     static constexpr ArrayField<uint32_t, kSyncSlots, kSyncSlotsStride> sync_slots{0x258};
+    static constexpr Field<int32_t> exit_selector{0x3B4};  // picks an exit object's destination (a word among sync_slots)
     static constexpr Field<uint8_t> pop_blocked{0x3E8};
     static constexpr Field<uint8_t> display_changed{0x3EA};
 

@@ -94,6 +94,7 @@ struct ObjWork {
     static constexpr Field<int32_t> second_repeats_left{0x04C};
     static constexpr Field<int32_t> ground_hold{0x050};
     static constexpr Field<float> turn_offset{0x054};     // degrees; fall puffs start below -10
+    static constexpr Field<float> turn_step{0x058};  // of the facing turn after the aim state's motion
     static constexpr Field<uint8_t> ground_probe{0x05C};  // probe that decides the surface class
     static constexpr Field<int32_t> start_index{0x060};   // index of the start tables, also a start step
     // Facing factors: of the side opposite to the facing, and of the facing.
@@ -114,9 +115,11 @@ struct ObjWork {
     // The shared-state slot: handler, its five argument words, priority.
     static constexpr Field<uint32_t> shared_state{0x0C0};
     static constexpr ArrayField<uint32_t, 5> shared_state_args{0x0C4};
+    static constexpr Field<float> level_argument{0x0C4};  // the first argument, read as a level
     static constexpr Field<int32_t> shared_state_priority{0x0D8};  // 0 = none
-    static constexpr Field<uint8_t> rides_parent{0x0DC};  // the sub-state comes from the parent's header
-
+    // Set: the sub-state comes from the parent's probe header; cleared when
+    // a launch or a move off the floor starts.
+    static constexpr Field<uint8_t> rides_parent{0x0DC};
     static constexpr Field<uint8_t> sounding{0x0DD};  // sounding flag of the sub-state
     static constexpr Field<uint8_t> surface_class{0x0DE};
     static constexpr Field<uint8_t> surface_override{0x0DF};  // one-shot; 255 none
@@ -134,12 +137,14 @@ struct ObjWork {
     static constexpr Field<int16_t> landing_timer{0x100};     // 32 after a heavy landing
     static constexpr Field<uint16_t> hit_word{0x102};
     static constexpr Field<uint32_t> carried_object{0x108};  // handed to service slot 30
+    static constexpr Field<uint32_t> service_word{0x10C};
     static constexpr Field<uint8_t> sub_state_flag{0x111};
     static constexpr Field<uint8_t> speed_class{0x113};
     static constexpr Field<float> swing_peak{0x114};  // largest stick magnitude of the swing
     static constexpr Field<float> swing_speed{0x118};
     static constexpr Field<uint32_t> movement_counter{0x11C};
     static constexpr Field<int32_t> wait_time{0x120};
+    static constexpr Field<float> swing_phase{0x128};
     static constexpr Field<int32_t> swing_countdown{0x12C};
     static constexpr ArrayField<int32_t, 3> dust_counts{0x130};
     static constexpr Field<int32_t> dust_idle{0x13C};
@@ -147,9 +152,13 @@ struct ObjWork {
     static constexpr Field<int32_t> level{0x144};
     static constexpr Field<int16_t> near_object{0x148};
     static constexpr Field<float> best_distance{0x14C};
+    static constexpr Field<int16_t> follow_up_block{0x150};  // non-zero blocks the follow-up of a carry
+    static constexpr Field<uint16_t> carry_type{0x152};  // index of the use-frame table
     static constexpr Field<uint8_t> action_flag{0x154};  // blocks the push pose
     static constexpr Field<uint8_t> holding{0x155};      // the patched pose page is loaded
+    static constexpr Field<uint8_t> action_step{0x156};  // cleared with action_flag when the action ends
     static constexpr Field<uint8_t> sub_state_byte{0x157};
+    static constexpr Field<uint8_t> follow_up_started{0x158};  // cleared when a follow-up starts
     // Extension: 0 rest, 1 coming back, 2 going out, 3 hooked.
     static constexpr Field<uint8_t> extension_state{0x159};
     static constexpr Field<uint8_t> extension_hooked_frames{0x15A};
@@ -158,19 +167,33 @@ struct ObjWork {
     static constexpr Field<uint32_t> touched_item{0x164};
     static constexpr Field<uint32_t> last_requester{0x168};
     static constexpr Field<uint32_t> request_word{0x16C};
+    static constexpr Field<int32_t> carry_time{0x170};  // frames left in hand, 0 = no limit
     static constexpr Field<float> hold_angle{0x174};  // degrees
     static constexpr Field<int32_t> last_gain{0x178};
     // Step-height lift: 1 lower, 2 raise, others none.
     static constexpr Field<uint8_t> lift_mode{0x17C};
+    // The aim-and-launch state: the aim from the stick (degrees) and as it
+    // was while the stick was held, the charge gauge and its velocity, the
+    // frames left in which a release launches.
+    static constexpr Field<float> aim_angle{0x180};
+    static constexpr Field<float> aim_kept{0x184};
+    static constexpr Field<float> gauge{0x188};
+    static constexpr Field<float> gauge_velocity{0x18C};
+    static constexpr Field<int32_t> launch_window{0x190};
     static constexpr Field<float> swing_angle{0x194};
+    static constexpr Field<float> charge_kept{0x194};  // the aim state's gauge while the stick was held
+    static constexpr Field<int32_t> charged_frames{0x198};  // above 80.0, at most 40
+    static constexpr Field<int32_t> time_limit{0x19C};
     static constexpr Field<int32_t> block_timer{0x1A4};  // shared states and trigger tiles ignored while set
     static constexpr Field<uint8_t> trigger_side{0x1A8};
     static constexpr Field<uint8_t> created{0x1AC};
     static constexpr Field<uint8_t> fall_puffs_enabled{0x1AD};
     static constexpr Field<int16_t> fall_puffs_left{0x1AE};
     static constexpr Field<int32_t> fall_puff_wait{0x1B0};
-    static constexpr Field<uint8_t> takeover_byte{0x1B4};
-    static constexpr Field<uint32_t> takeover_requester{0x1C0};
+    static constexpr Field<uint8_t> exit_pending{0x1B4};  // the exit object linked holds the destination
+    static constexpr Field<float> exit_level{0x1B8};  // world y past which the level test ends the state
+    static constexpr Field<uint32_t> linked_object{0x1C0};  // the requester of the state, or its exit object
+    static constexpr Field<int32_t> release_timer{0x1C4};  // frames to the next follower released
     static constexpr Field<int32_t> mode_frames{0x1C8};  // frames left of mode 6 or 7
     static constexpr ArrayField<float, 2> drift_step{0x1D0};
     static constexpr ArrayField<float, 2> drift_goal{0x1D8};
@@ -182,6 +205,9 @@ struct ObjWork {
     static constexpr Field<uint8_t> trail_moved{0x1FA};
     static constexpr Field<uint8_t> speed_level{0x1FB};
     static constexpr ArrayField<TrailEntry, TrailEntry::kCount, TrailEntry::kSize> trail{0x1FC};
+    // An exit object's work keeps the address of its destination record
+    // (a RoomDestination) here.
+    static constexpr Field<uint32_t> exit_destination{0x260};
     // The splash object (ScreenDrawState::splash_object), which has no
     // trail, keeps here its splash routine and the argument it is called
     // with ahead of position and size.
@@ -204,6 +230,9 @@ struct ObjWork {
     static constexpr Field<float> rise{0x12E4};  // accumulated while rising
     static constexpr Field<uint8_t> depth_cap_index{0x12E8};
     static constexpr Field<int32_t> turn_in_place{0x12EC};
+    // The block from here to +0x1403 (event queue and pick-up timer among
+    // it), cleared when a numbered state starts.
+    static constexpr Field<uint8_t> queue_block{0x12F0};
     static constexpr Field<int32_t> event_write{0x1304};  // mod 30
     static constexpr Field<int32_t> event_read{0x1308};
     static constexpr Field<int32_t> event_pending{0x130C};

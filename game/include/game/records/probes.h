@@ -92,6 +92,17 @@ struct ProbeHeader {
     static constexpr ArrayField<uint8_t, 4> in_list{0x76};  // 1 while in category list i
 };
 
+// The kind's box record that ProbeHeader::box_record points to: the
+// category lists the kind belongs in by default.
+struct ProbeBoxRecord {
+    static constexpr Field<int16_t> want_list0{0x0C}, want_list1{0x0E}, want_list3{0x10};
+};
+
+// The three scale floats that ProbeHeader::scale points to.
+struct ProbeScale {
+    static constexpr Field<float> x{0x0}, y{0x4}, z{0x8};
+};
+
 // 24 bytes; entry i at ProbeHeader::entries + 24 i.
 struct ProbeEntry {
     static constexpr uint32_t kSize = 24;

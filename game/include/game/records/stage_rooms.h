@@ -38,6 +38,7 @@ struct RoomDestination {
     static constexpr Field<uint8_t> value{0x04};   // value of the state request
     static constexpr Field<float> camera_x{0x08}, camera_y{0x0C};
     static constexpr Field<uint8_t> code{0x14};    // code of the state request
+    static constexpr Field<uint8_t> entry_state{0x16};  // the numbered state the object starts on leaving
 };
 
 // 40 bytes: where the player stood, and the destination that returns there.
@@ -70,8 +71,6 @@ struct StageRooms {
     // Source-file names of the rooms' checks.
     static constexpr uint32_t kFileNullObject = 0x800B0CA0, kFileBadObject = 0x800B0CB0,
                               kFileHasParent = 0x800B0CC0, kFileNoRoom = 0x800B0CE0, kFileEmptyRoom = 0x800B0CF0;
-    // Run on a player brought back out of a room.
-    static constexpr uint32_t kResetModelAngles = 0x8002BEB0;
 };
 
 }  // namespace game

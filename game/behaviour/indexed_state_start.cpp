@@ -1,0 +1,85 @@
+// The start of a numbered state, with which the stage-exit and timed
+// chains end a state: sub-state, per-frame routine and entry routine come
+// from game-data tables by number; the object's children of the marker
+// kind, its event queue and its hit bookkeeping are cleared.
+#include "behaviour/handler_common.h"
+#include "game/records/stage_rooms.h"
+#include "game/records/state_handler_data.h"
+
+using namespace game;
+using namespace game::behaviour;
+
+namespace game::behaviour {
+namespace {
+
+constexpr uint16_t kMarkerKind = 0x4016;
+// W +0x12F0 on: the event queue and the pick-up timer among them.
+constexpr uint32_t kQueueBlockSize = 276;
+
+}  // namespace
+}  // namespace game::behaviour
+
+// func_8002C8E8(object): releases the children of the marker kind. Empty
+// slots do not count against the child count.
+GAME_FUNC(0x8002C8E8, 0x74) {
+    Frame f(rdram, ctx);
+    each_child(f, f.arg_u32(0), [&](uint32_t child) {
+        if (f.get(child, GameObject::kind_code) == kMarkerKind) f.call<func_800447C8>(child);
+    });
+}
+
+// func_8002BE60(object): into the object list of the stage record.
+GAME_FUNC(0x8002BE60, 0x28) {
+    Frame f(rdram, ctx);
+    f.call<func_8005D1C8>(f.get(GameGlobals::kAddress, GameGlobals::stage_room_set), f.arg_u32(0));
+}
+
+// func_8002BE88(object): into the stage record's list, then the kind's own
+// follow-up.
+GAME_FUNC(0x8002BE88, 0x28) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002BE60>(o);
+    f.call_addr(BehaviourRoutines::kListEntered, o);
+}
+
+// func_8002BEB0(object or 0): the pooled reset, then the category lists
+// the kind asks for by default.
+GAME_FUNC(0x8002BEB0, 0x5C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (o == 0) return;
+    f.call_addr(BehaviourRoutines::kPooledReset, o);
+    const uint32_t header = probe_header(f, o);
+    const uint32_t box = f.get(header, ProbeHeader::box_record);
+    f.set(header, ProbeHeader::want_list0, f.get(box, ProbeBoxRecord::want_list0));
+    f.set(header, ProbeHeader::want_list1, f.get(box, ProbeBoxRecord::want_list1));
+    f.set(header, ProbeHeader::want_list3, f.get(box, ProbeBoxRecord::want_list3));
+}
+
+// func_8002C95C(object, number): starts state `number`. A pending shared
+// state is dropped; its priority stays.
+GAME_FUNC(0x8002C95C, 0x10C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), k = f.arg_u32(1), w = work_of(f, o);
+    f.set(o, GameObject::sub_state, IndexedStates::sub_states.get(rdram, k));
+    f.set(o, GameObject::state_routine, IndexedStates::routines.get(rdram, k));
+    f.call<func_8002C8E8>(o);
+    f.call<func_800657CC>(ObjWork::queue_block.at(w), kQueueBlockSize, 0u);
+    f.call_addr(IndexedStates::entries.get(rdram, k), o);
+    f.set(w, ObjWork::probe_shape, 0);
+    f.call_addr(BehaviourRoutines::kFormSet, o, w, 0u, 0u);
+    if (k == IndexedStates::kFixedCameraA || k == IndexedStates::kFixedCameraB) {
+        f.call<func_8002BE60>(o);
+        f.call<func_8002AE54>(o);
+    } else {
+        f.call<func_8002BE88>(o);
+        f.call<func_8002AEE4>();
+    }
+    f.set(w, ObjWork::sub_state_flag, 0);
+    f.set(w, ObjWork::movement_counter, 100);
+    f.set(w, ObjWork::step_result, 0);
+    f.set(f.get(o, GameObject::probe_set), ObjProbeSet::layer, 0);
+    f.set(w, ObjWork::last_gain, 0);
+    f.set(w, ObjWork::shared_state, 0);
+}

@@ -1,0 +1,81 @@
+// Handlers whose states end through timed chains rather than through the
+// object's own motion: the fixed camera, the scene change handed to the
+// game's state machine, and a two-step landing counted in the object's
+// counter. None changes the mode byte or the slot's priority.
+#include "behaviour/handler_common.h"
+#include "game/records/state_handler_data.h"
+
+using namespace game;
+using namespace game::behaviour;
+
+// func_8002CCC4(object): the fixed camera on the object.
+GAME_FUNC(0x8002CCC4, 0x30) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::state_routine, function_address<func_800319E4>);
+    f.set(work_of(f, o), ObjWork::depth_setting, 0);
+    f.call<func_8002AE54>(o);
+}
+
+// func_8002CCF4(object): the scene end. The release hook is installed by
+// the scene's own code; a scene that installed none has nothing to hear.
+GAME_FUNC(0x8002CCF4, 0x88) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002AF8C>();
+    f.set(GameGlobals::kAddress, GameGlobals::transition_end, 0);
+    const uint32_t hook = f.get(GameGlobals::kAddress, GameGlobals::release_hook);
+    if (hook != 0) {
+        ZadoveStackFrame frame(ctx, 12);
+        f.wr<float>(frame.addr(0), f.get(o, GameObject::world_pos[0]));
+        f.wr<float>(frame.addr(4), f.get(o, GameObject::world_pos[1]));
+        f.wr<float>(frame.addr(8), f.get(EntryData::scene_hook_depth));
+        f.call_addr(hook, o, frame.addr());
+    }
+    f.call_addr(BehaviourRoutines::kChainPairStart, o, HandlerChains::kScene, HandlerChains::kScene);
+    f.set(o, GameObject::state_routine, function_address<func_80031A04>);
+    f.set(o, GameObject::kind_word, 32);
+}
+
+// func_8002CE5C(object): the fixed camera, then the scene end after 100
+// frames of a settled view.
+GAME_FUNC(0x8002CE5C, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::state_routine, function_address<func_80031F6C>);
+    f.set(work_of(f, o), ObjWork::depth_setting, 0);
+    f.call<func_8002AE54>(o);
+    f.set(o, GameObject::kind_word, 100);
+}
+
+// func_8002CE9C(object): first step of the landing.
+GAME_FUNC(0x8002CE9C, 0x50) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.set(o, GameObject::state_routine, function_address<func_80031D88>);
+    f.call_addr(BehaviourRoutines::kChainPairStart, o, HandlerChains::kLandingFirst, HandlerChains::kLandingFirst);
+    f.call<func_8002DAF0>(w);
+    f.set(w, ObjWork::created, 1);
+}
+
+// func_8002CEEC(object): second step of the landing, once it stands.
+GAME_FUNC(0x8002CEEC, 0x54) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.set(o, GameObject::state_routine, function_address<func_80031DE8>);
+    f.call_addr(BehaviourRoutines::kChainPairStart, o, HandlerChains::kLandingSecond, HandlerChains::kLandingSecond);
+    f.set(o, GameObject::kind_word, 20);
+    f.call<func_8002BB90>(w, o);
+}
+
+// func_8002F5F4(object): the scene change. The slot mask keeps only the
+// bits every slot played so far allows; what is left picks the request.
+GAME_FUNC(0x8002F5F4, 0x84) {
+    Frame f(rdram, ctx);
+    const int32_t slot = f.get(GameGlobals::kAddress, GameGlobals::current_slot);
+    const uint32_t mask = EntryData::slot_masks.get(rdram, U32(slot)) & f.get(GameGlobals::kAddress, GameGlobals::slot_mask);
+    f.set(GameGlobals::kAddress, GameGlobals::slot_mask, mask);
+    f.call<func_8006E0FC>(0u, 22u, (mask & 0xFF) != 0 ? 8u : 29u);
+    f.call<func_8002AEE4>();
+    f.call<func_80067878>(21u, 0u);
+}

@@ -1,0 +1,284 @@
+// Small routines that switch the object, in mode 1, to a given sub-state
+// and reset the work fields that go with it (the hit reactions, the hold
+// and its release); the entries of the actions played on the secondary
+// step block (modes 2, 3 and 4); and three routines reached through game
+// data.
+#include <cmath>
+
+#include "behaviour/handler_common.h"
+#include "game/records/pad.h"
+#include "game/records/state_handler_data.h"
+
+using namespace game;
+using namespace game::behaviour;
+
+namespace game::behaviour {
+namespace {
+
+constexpr uint32_t kOffService = 30;
+constexpr uint8_t kModeCarry = 2, kModeAiming = 3, kModeAimAlternative = 4;
+
+// A hit reaction: the sub-state of the flagged sub-states, else a re-pose
+// on the ground; the pick-up timer ends.
+void hit_reaction(const Frame& f, uint32_t flagged, uint32_t plain) {
+    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
+    if (f.get(w, ObjWork::sub_state_flag) != 0) {
+        f.call<func_8002F15C>(o, flagged);
+    } else {
+        f.call<func_8002DBE4>(o, plain, facing_of(f, o));
+    }
+    f.set(w, ObjWork::pickup_timer, 0);
+}
+
+// Keeps the current mode for the restore, then enters `mode` with its
+// routine and starts `chain` on the secondary step block.
+void enter_secondary(const Frame& f, uint32_t o, uint32_t w, uint8_t mode, uint32_t routine, uint32_t chain) {
+    f.set(w, ObjWork::saved_mode, f.get(o, GameObject::mode));
+    f.set(o, GameObject::mode, mode);
+    f.set(o, GameObject::state_routine, routine);
+    f.set(w, ObjWork::second_step_result, 0);
+    f.call_addr(BehaviourRoutines::kChainStartOnBlock, o, ObjWork::second_steps.at(w), chain);
+}
+
+}  // namespace
+}  // namespace game::behaviour
+
+// func_8002F15C(object, sub-state): the sub-state in mode 1, unturned.
+GAME_FUNC(0x8002F15C, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    set_sub_state(f, o, f.arg_u32(1) & 0xFF, facing_of(f, o));
+    f.set(work_of(f, o), ObjWork::turn_offset, 0.0f);
+}
+
+// The three hit reactions, by the pending hit value.
+GAME_FUNC(0x8002F318, 0x4C) {
+    Frame f(rdram, ctx);
+    hit_reaction(f, 67, 45);
+}
+GAME_FUNC(0x8002F364, 0x4C) {
+    Frame f(rdram, ctx);
+    hit_reaction(f, 70, 49);
+}
+GAME_FUNC(0x8002F3B0, 0x4C) {
+    Frame f(rdram, ctx);
+    hit_reaction(f, 68, 46);
+}
+
+// func_8002ED94(object, work): the start of the hold, aimed by the stick
+// within a half turn.
+GAME_FUNC(0x8002ED94, 0xC0) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
+    f.set(w, ObjWork::state_word_40, 0);
+    f.set(w, ObjWork::action_flag, 1);
+    f.set(w, ObjWork::extension_state, 0);
+    f.set(w, ObjWork::action_step, 1);
+    float angle = f.get(GameGlobals::stick.at(GameGlobals::kAddress), StickInput::angle);
+    if (angle > 90.0f) angle = 90.0f;
+    if (angle < -90.0f) angle = -90.0f;
+    f.set(w, ObjWork::hold_angle, angle);
+    f.set(w, ObjWork::fall_puffs_enabled, 0);
+    f.set(w, ObjWork::turn_offset, 0.0f);
+    f.set(w, ObjWork::push_block_action, 0);
+    if (f.get(w, ObjWork::holding) != 0) {
+        f.call<func_80032878>(o, w);
+        f.call<func_80032564>(o, w);
+    } else {
+        f.call_addr(BehaviourRoutines::kHoldStartEmpty, o, w);
+    }
+}
+
+// func_8002F19C(object): the hold from sub-state 61.
+GAME_FUNC(0x8002F19C, 0x38) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002F15C>(o, 61u);
+    f.call<func_8002ED94>(o, work_of(f, o));
+}
+
+// func_8002EE54(object, sub-state): the hold from a given sub-state.
+GAME_FUNC(0x8002EE54, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    set_sub_state(f, o, f.arg_u32(1) & 0xFF, facing_of(f, o));
+    f.call<func_8002ED94>(o, work_of(f, o));
+}
+
+// func_8002F1D4(object): the release. An object in a flagged sub-state
+// keeps what it holds.
+GAME_FUNC(0x8002F1D4, 0x98) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    if (f.get(w, ObjWork::sub_state_flag) == 0) {
+        f.call<func_8003271C>(o, w);
+        f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
+        const uint32_t off = service(f, kOffService);
+        if (off != 0) f.call_addr(off, f.get(w, ObjWork::carried_object), 1u);
+    }
+    f.call<func_8002F15C>(o, 78u);
+    f.call<func_8002F108>(w, f.get(o, GameObject::probe_set));
+    f.call<func_8002E274>(w, o);
+    f.set(w, ObjWork::fall_puffs_enabled, 0);
+}
+
+// func_8002F108(work, probe set): the movement counters cleared and the
+// dust emitters reset; one that left the ground raises emitter 0.
+GAME_FUNC(0x8002F108, 0x54) {
+    Frame f(rdram, ctx);
+    const uint32_t w = f.arg_u32(0), set = f.arg_u32(1);
+    f.set(w, ObjWork::movement_counter, 0);
+    f.set(w, ObjWork::wait_time, 0);
+    if (f.get(set, ObjProbeSet::in_medium_before) != 0) {
+        f.set(w, ObjWork::dust_counts[0], 0);
+    } else {
+        f.call_addr(BehaviourRoutines::kDustRaise, w, 15u, 0u);
+    }
+    f.set(w, ObjWork::dust_counts[1], 0);
+    f.set(w, ObjWork::dust_counts[2], 0);
+    f.set(w, ObjWork::dust_idle, 0);
+}
+
+// func_8002F26C(object): the swing, at the speed the object had.
+GAME_FUNC(0x8002F26C, 0x68) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float vx = f.get(o, GameObject::velocity[0]), vy = f.get(o, GameObject::velocity[1]);
+    const float s = std::sqrt(vx * vx + vy * vy);
+    f.call<func_8002F15C>(o, 77u);
+    f.set(w, ObjWork::speed_class, 0);
+    f.set(w, ObjWork::swing_phase, 0.0f);
+    f.set(w, ObjWork::swing_countdown, 0);
+    f.set(w, ObjWork::swing_speed, s);
+    f.call_addr(BehaviourRoutines::kDustRaise, w, 3u, 1u);
+}
+
+// func_8002F2D4(object): turned about.
+GAME_FUNC(0x8002F2D4, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002F15C>(o, 79u);
+    f.call_addr(BehaviourRoutines::kFacingSet, o, facing_of(f, o) ^ 1u);
+    f.set(o, GameObject::local_rot[2], -f.get(o, GameObject::local_rot[2]));
+}
+
+// func_8002F4B0(object, work): out of any action, unturned.
+GAME_FUNC(0x8002F4B0, 0x38) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
+    f.call<func_8002B00C>(o, w);
+    f.set(w, ObjWork::turn_offset, 0.0f);
+    f.set(o, GameObject::local_rot[2], 0.0f);
+}
+
+// Fixed sub-states of game data and of subsystem 16's tests.
+GAME_FUNC(0x8002F4E8, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.call<func_8002B00C>(o, w);
+    set_sub_state(f, o, 29, facing_of(f, o));
+    f.set(w, ObjWork::start_index, 0);
+}
+GAME_FUNC(0x8002F52C, 0x48) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    set_sub_state(f, o, 30, facing_of(f, o));
+    f.set(w, ObjWork::start_index, 1);
+    f.call<func_8002F4B0>(o, w);
+}
+GAME_FUNC(0x8002F574, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    set_sub_state(f, o, 31, facing_of(f, o));
+    f.call<func_8002F4B0>(o, work_of(f, o));
+}
+GAME_FUNC(0x8002F5B4, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    set_sub_state(f, o, 28, facing_of(f, o));
+    f.call<func_8002F4B0>(o, work_of(f, o));
+}
+
+// ---------------------------------------------------------------------------
+// Modes 2, 3 and 4
+// ---------------------------------------------------------------------------
+
+// func_8002EED8(object, flag): the carrying mode; a set flag plays the
+// chain of a freshly taken object.
+GAME_FUNC(0x8002EED8, 0xA0) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const uint8_t flag = static_cast<uint8_t>(f.arg_u32(1));
+    f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
+    enter_secondary(f, o, w, kModeCarry, BehaviourRoutines::kCarrierFrame,
+                    flag != 0 ? HandlerChains::kCarryHoldTaken : HandlerChains::kCarryHold);
+    f.set(w, ObjWork::carry_type, flag);
+    f.set(w, ObjWork::push_block_action, 0);
+}
+
+// func_8002EF78(object): the aiming state.
+GAME_FUNC(0x8002EF78, 0x58) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    enter_secondary(f, o, w, kModeAiming, BehaviourRoutines::kAimingFrame, HandlerChains::kAim);
+    f.set(w, ObjWork::push_block_action, 0);
+}
+
+// func_8002EFF8(object): the aiming state's alternative frame, with the
+// louder cue in the boosted slots 6 and 7.
+GAME_FUNC(0x8002EFF8, 0x110) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    enter_secondary(f, o, w, kModeAimAlternative, BehaviourRoutines::kAimAlternativeFrame,
+                    HandlerChains::kAimAlternative);
+    f.set(w, ObjWork::push_block_action, 0);
+    const int32_t slot = f.get(GameGlobals::kAddress, GameGlobals::current_slot);
+    const bool loud = (slot == 6 || slot == 7) && f.get(GameGlobals::kAddress, GameGlobals::boost_timer) != 0;
+    sound_at(f, o, loud ? 54 : 18);
+}
+
+// func_8002EFD0(object, work): the aiming chain is done: the mode before
+// it, and the sub-state's chain again.
+GAME_FUNC(0x8002EFD0, 0x28) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
+    f.call_addr(BehaviourRoutines::kModeRestore, o, w);
+    f.call_addr(BehaviourRoutines::kChainStart, o);
+}
+
+// ---------------------------------------------------------------------------
+// Routines reached through game data
+// ---------------------------------------------------------------------------
+
+// func_8003001C(object): step and check: 1 while the object step went on
+// and no other state took the object over.
+GAME_FUNC(0x8003001C, 0x4C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.call_addr(BehaviourRoutines::kObjectStep, o) == 0) return f.ret(0);
+    f.ret(f.call<func_80033FB0>(o) == 0 ? 1 : 0);
+}
+
+// func_80030068(object): the step-height lift mode, chosen from the stick
+// while none is set; a set one lasts until the step block's counter runs
+// out.
+GAME_FUNC(0x80030068, 0x7C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const uint8_t m = f.get(w, ObjWork::lift_mode);
+    if (m == 1 || m == 2) {
+        if (f.get(GameObject::step_block.at(o), ObjStepBlock::counter) == 0) f.set(w, ObjWork::lift_mode, 0);
+        return;
+    }
+    const uint32_t pad = f.get(GameGlobals::kAddress, GameGlobals::pad_state);
+    if ((f.get(pad, PadState::buttons) & 0x2000) != 0) return;
+    const int16_t y = f.get(GameGlobals::stick.at(GameGlobals::kAddress), StickInput::y);
+    if (y < 0) f.set(w, ObjWork::lift_mode, 2);
+    if (y > 0) f.set(w, ObjWork::lift_mode, 1);
+}
+
+// func_800300E4(object): the step-height lift.
+GAME_FUNC(0x800300E4, 0x20) {
+    Frame f(rdram, ctx);
+    f.call_addr(BehaviourRoutines::kStepLift, f.arg_u32(0));
+}

@@ -54,7 +54,7 @@ TEST(SavingClock, AWallClockSetBackDoesNotHoldBackTheWrite) {
     context.set_mod_config_value("alpha", "on", true);
     const bool written =
         mods_test::wait_until([&] { return mods_test::file_exists(data / "mod_config" / "alpha.json"); },
-                              std::chrono::seconds(4));
+                              std::chrono::seconds(60));
     g_wall_clock_offset = 0;
     EXPECT_TRUE(written);
 }

@@ -304,7 +304,7 @@ GAME_FUNC(0x80068890, 0x3C) {
     Frame f(rdram, ctx);
     uint32_t g = f.arg_u32(0);
     if (f.call<func_8004700C>() != 0 && global(f, GameGlobals::freeze_level) == 0) {
-        f.call_addr(game::UntranslatedRoutines::kPlayerCamera, g);
+        f.call<func_8002ADE4>(g);
     }
 }
 
@@ -450,7 +450,7 @@ GAME_FUNC(0x80068190, 0x7C) {
     if ((f.get(pad, PadState::buttons) & kPlayerCombo) == kPlayerCombo) {
         uint32_t player = U32(f.call<func_80047058>());
         if (player != 0) {
-            f.call_addr(game::UntranslatedRoutines::kSharedStateSet, player);
+            f.call<func_8002FC3C>(player);
             f.ret(1);
             return;
         }

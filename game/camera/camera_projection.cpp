@@ -216,7 +216,7 @@ GAME_FUNC(0x8006CDF4, 0x110) {
         const bool fell = f.call<func_800475EC>(p, GameObject::velocity.at(p), limit) != 0;
         if (fell && f.get(GameGlobals::kAddress, GameGlobals::framing_mode) == 2 && second != 0) {
             f.call<func_800677F8>(2);
-            f.call_addr(ViewData::kFallSharedState, p);
+            f.call<func_8002FC7C>(p);
             second = 0;
             f.set(vr, ViewRecord::second_object, 0);
         }

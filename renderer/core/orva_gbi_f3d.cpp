@@ -1,5 +1,7 @@
 #include "orva_gbi_f3d.h"
 
+#include <algorithm>
+
 #include "orva_gbi_extended.h"
 #include "orva_gbi_rdp.h"
 #include "orva_state.h"
@@ -51,9 +53,10 @@ void GBI_F3D::reset(State* state) {
 }
 
 void GBI_F3D::setLightCount(State* state, uint32_t count) {
-    // The light table holds the lights and the ambient light behind them.
-    if (count >= RSP::kLightCount) return;
-    state->rsp->setLightCount(uint8_t(count));
+    // The light table holds the lights and the ambient light behind them:
+    // a larger count is clamped here, before it is narrowed to the RSP's
+    // byte and could wrap to a small one.
+    state->rsp->setLightCount(uint8_t(std::min<uint32_t>(count, RSP::kLightCount - 1)));
 }
 
 void GBI_F3D::setLightColor(State* state, uint32_t index, uint32_t color) {

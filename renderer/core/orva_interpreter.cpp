@@ -110,7 +110,9 @@ void Interpreter::runDisplayList(DisplayList* dl) {
         }
         if (dl == nullptr) return;
         if (state->returnAddresses.size() > kMaxCallDepth) {
-            cut("calls nest deeper than any game's lists", dl);
+            // The call left the pointer one command before its target: the
+            // warning names the target, the command that would run next.
+            cut("calls nest deeper than any game's lists", dl + 1);
             return;
         }
         dl++;

@@ -122,6 +122,9 @@ State::~State() = default;
 
 void State::setup(const External& external) {
     ext = external;
+    // The raw RDP lists' table lives in the interpreter's manager: without
+    // it every raw list would be skipped.
+    if (ext.interpreter != nullptr) rdp->setGBI();
     // The GPU objects of the set-up (vertex processor, framebuffer renderer,
     // render framebuffers, multisampling pattern) belong to the GPU side.
     updateRenderFlagSampleCount();

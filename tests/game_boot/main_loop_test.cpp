@@ -431,7 +431,7 @@ TEST_F(PlayTest, AResetRequestWinsAndTheResetRoutineStays) {
 TEST_F(PlayTest, PlayerCombinationNeedsAllFourButtonsAndAPlayer) {
     uint32_t player = 0;
     stand_in(0x80047058, "player").does([&](uint8_t*, zadove_context* ctx) { game::ret(ctx, player); });
-    fake(game::UntranslatedRoutines::kSharedStateSet, "shared-state", 1);
+    stand_in(game::function_address<func_8002FC3C>, "shared-state", 1);
     press(0xE020, 0);
     EXPECT_EQ(caller.call(func_80068190, G), 0u);
     player = 0x80310000;

@@ -292,7 +292,7 @@ TEST_F(ViewTest, FramingDropsTheSecondObjectWhenThePlayerFalls) {
     replace(function_address<func_8004700C>, "player").returns(kObjA);
     FakeFunction& below = replace(function_address<func_800475EC>, "below screen").returns(1);
     FakeFunction& sound = replace(function_address<func_800677F8>, "sound event");
-    FakeFunction& fall = fake(ViewData::kFallSharedState, "fall state");
+    FakeFunction& fall = replace(function_address<func_8002FC7C>, "fall state");
     put(kObjA, GameObject::height, 30);
     put(G, GameGlobals::framing_mode, 2);
     put(kRec, ViewRecord::second_object, kObjB);

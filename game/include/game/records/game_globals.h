@@ -134,6 +134,7 @@ struct GameGlobals {
     static constexpr Field<uint32_t> meter_suppress{0xF08};
     static constexpr Field<int32_t> current_slot{0xF10};
     static constexpr ArrayField<int32_t, 8> slot_counters{0xF14};
+    static constexpr ArrayField<int32_t, 8> saved_slot_counters{0xF34};
     static constexpr Field<uint32_t> slot_mask{0xF54};
     static constexpr Field<uint8_t> kind_flags{0xF56};  // a byte of slot_mask's word
     static constexpr Field<uint32_t> scene_hook{0xF58};

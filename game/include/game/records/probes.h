@@ -37,6 +37,7 @@ struct ObjProbeSet {
     static constexpr Field<uint8_t> in_medium_before{0x13};  // in_medium before its last update
     static constexpr Field<int32_t> contact_cooldown{0x14};
     static constexpr Field<int32_t> attach_cooldown{0x18};
+    static constexpr Field<uint8_t> chain_counter{0x1C};  // defeat chain of the object
     static constexpr Field<uint8_t> effect_counter{0x1D};  // pending landing effects
 };
 
@@ -65,6 +66,7 @@ struct ProbeHeader {
     static constexpr Field<int16_t> want_list0{0x10}, want_list1{0x12}, want_list3{0x14};
     static constexpr Field<uint16_t> contact_flags{0x16};  // 0xC000: the contact pass's behaviour call
     static constexpr Field<int16_t> edge_a{0x18}, edge_b{0x1A};
+    static constexpr Field<uint32_t> item_bits{0x18};  // the same word read whole: an item's pick-up fields by slot
     static constexpr Field<uint16_t> flags{0x1C};
     static constexpr Field<uint32_t> box_record{0x20};
     static constexpr Field<uint32_t> contact_routine_a{0x24};  // called as the touching object
@@ -80,6 +82,7 @@ struct ProbeHeader {
     // Carrying surface (a copy of the kind's surface record), scaled.
     static constexpr ArrayField<int16_t, 3> surface_centre{0x50};
     static constexpr ArrayField<int16_t, 3> surface_half{0x56};  // [0] also places standing objects
+    static constexpr Field<uint16_t> rider_bits{0x5C};  // low two bits: the sub-state of an object riding it
     static constexpr Field<uint32_t> surface_record{0x60};
     static constexpr Field<uint32_t> attach_routine{0x64}, keep_routine{0x68};
     static constexpr Field<uint32_t> carrier_word{0x6C};  // the object's word +0x98

@@ -46,9 +46,6 @@ struct ViewData {
     static constexpr Global<float> follow_factor{0x800B1084};
     static constexpr Global<float> fit_sign{0x800B1088};
     static constexpr Global<float> fit_scale{0x800A7760};
-    // The shared state a player gets when the two-object framing loses it
-    // below the screen.
-    static constexpr uint32_t kFallSharedState = 0x8002FC7C;
 };
 
 // The projection builders' scratch matrices (64 bytes each) and far planes.

@@ -51,19 +51,27 @@ private:
     std::vector<uint8_t> bytes;
 };
 
+// Binds a State to its interpreter, workload ring and configuration as the
+// renderer's set-up does, without the GPU side, and begins the first frame.
+inline void connectHeadless(Orva::State& state, Orva::Interpreter& interpreter, Orva::WorkloadQueue& workloadQueue,
+                            Orva::EmulatorConfiguration& emulatorConfig,
+                            Orva::EnhancementConfiguration& enhancementConfig, Orva::UserConfiguration& userConfig) {
+    Orva::State::External ext;
+    ext.interpreter = &interpreter;
+    ext.workloadQueue = &workloadQueue;
+    ext.emulatorConfig = &emulatorConfig;
+    ext.enhancementConfig = &enhancementConfig;
+    ext.userConfig = &userConfig;
+    state.ext = ext;
+    interpreter.setup(&state);
+    workloadQueue.current().begin(1);
+}
+
 class RendererTest : public ::testing::Test {
 protected:
     RendererTest() {
         state = std::make_unique<Orva::State>(rdram.data(), rdram.size(), &miInterrupt, nullptr);
-        Orva::State::External ext;
-        ext.interpreter = &interpreter;
-        ext.workloadQueue = &workloadQueue;
-        ext.emulatorConfig = &emulatorConfig;
-        ext.enhancementConfig = &enhancementConfig;
-        ext.userConfig = &userConfig;
-        state->ext = ext;
-        interpreter.setup(state.get());
-        workload().begin(1);
+        connectHeadless(*state, interpreter, workloadQueue, emulatorConfig, enhancementConfig, userConfig);
     }
 
     Orva::Workload& workload() { return workloadQueue.current(); }

@@ -1,0 +1,262 @@
+// Light shared states: they keep the object in mode 1 and switch it to a
+// reaction sub-state, plus the sub-state resets that they and many state
+// routines share, and the return to mode 1 at given speeds.
+#include "behaviour/behaviour_access.h"
+#include "game/function.h"
+#include "game/records/behaviour_routines.h"
+#include "game/records/shared_states.h"
+
+using namespace game;
+using namespace game::behaviour;
+
+namespace {
+
+constexpr uint8_t kSubStand = 14, kSubActionHit = 23, kSubActionCarried = 22, kSubPushed = 20,
+                  kSubStill = 34;
+constexpr uint8_t kSubRideA = 25, kSubRideB = 26, kSubOnClass3 = 27, kSubOnClass4 = 29;
+constexpr uint32_t kPushSoundRow = 3;
+constexpr uint16_t kUnscaledFollowerKind = 0x4301;
+
+// The sub-state n in mode 1 at the object's own facing.
+void sub_state(const Frame& f, uint32_t o, uint32_t n) {
+    f.call<func_8002B9E4>(o, 1, n, static_cast<uint32_t>(f.get(o, kFacing)));
+}
+
+float slot_arg(const Frame& f, uint32_t w, uint32_t i) { return f.rd<float>(ObjWork::shared_state_args.at(w, i)); }
+
+}  // namespace
+
+// func_8002DAF0(work)
+GAME_FUNC(0x8002DAF0, 0x24) {
+    Frame f(rdram, ctx);
+    const uint32_t w = f.arg_u32(0);
+    f.set(w, ObjWork::camera_flag, 1);
+    f.set(w, ObjWork::oscillation_routine, 0u);
+    f.set(w, ObjWork::push_block_action, 0);
+    f.set(w, ObjWork::hit_word, 0);
+    f.set(w, ObjWork::turn_offset, 0.0f);
+    f.set(w, ObjWork::rise, 0.0f);
+}
+
+// func_8002DB14(object): standing again (or, in the middle of an action,
+// its hit sub-state).
+GAME_FUNC(0x8002DB14, 0x64) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    if (f.get(w, ObjWork::action_flag) != 0) {
+        sub_state(f, o, kSubActionHit);
+        f.set(w, ObjWork::fall_puffs_enabled, 0);
+    } else {
+        sub_state(f, o, kSubStand);
+    }
+    f.call<func_8002DAF0>(w);
+}
+
+// func_8002DB78(object): the handler of a knock with a vertical speed.
+GAME_FUNC(0x8002DB78, 0x30) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002DB14>(o);
+    f.set(work_of(f, o), ObjWork::hit_ready, 1);
+}
+
+// func_8002DBA8(object)
+GAME_FUNC(0x8002DBA8, 0x3C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002DB14>(o);
+    const uint32_t w = work_of(f, o);
+    f.set(w, ObjWork::hit_ready, 0);
+    f.set(w, ObjWork::hit_wait, 25);
+    f.set(w, ObjWork::loop_bank, 3);
+}
+
+// func_8002DBE4(object, sub-state, facing)
+GAME_FUNC(0x8002DBE4, 0x4C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002B9E4>(o, 1, f.arg_u32(1) & 0xFF, f.arg_u32(2));
+    const uint32_t w = work_of(f, o);
+    f.set(w, ObjWork::fall_puffs_enabled, 0);
+    f.set(w, ObjWork::state_word_40, 0u);
+    f.set(w, ObjWork::push_block_action, 0);
+    f.set(w, ObjWork::turn_offset, 0.0f);
+}
+
+// func_8002DC30(object, sub-state, facing): the switch with fall puffs. The
+// impact test gets f12 as the switch left it, as the game's call does.
+GAME_FUNC(0x8002DC30, 0x5C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002B9E4>(o, 1, f.arg_u32(1) & 0xFF, f.arg_u32(2));
+    f.call_addr(BehaviourRoutines::kLandingImpact, o);
+    const uint32_t w = work_of(f, o);
+    f.set(w, ObjWork::fall_puffs_enabled, 1);
+    f.set(w, ObjWork::fall_puffs_left, 7);
+    f.set(w, ObjWork::push_block_action, 0);
+    f.set(w, ObjWork::run_up, 0u);
+}
+
+// func_8002DC8C(object, sub-state, facing): the switch with the turn angle
+// laid on the ground's slope.
+GAME_FUNC(0x8002DC8C, 0x80) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002B9E4>(o, 1, f.arg_u32(1) & 0xFF, f.arg_u32(2));
+    const uint32_t w = work_of(f, o);
+    f.set(w, ObjWork::fall_puffs_enabled, 0);
+    f.set(w, ObjWork::turn_offset, 0.0f);
+    const float e = f.get(o, kTurnAngle), g = f.get(o, GameObject::ground_angle);
+    f.set(o, kTurnAngle, f.get(o, kFacing) != 0 ? e - (e - g) : e - (e + g));
+    f.set(w, ObjWork::push_block_action, 1);
+}
+
+// func_8002DD0C(object, sub-state, facing)
+GAME_FUNC(0x8002DD0C, 0x38) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002DBE4>(o, f.arg_u32(1), f.arg_u32(2));
+    f.set(work_of(f, o), ObjWork::push_block_action, 1);
+}
+
+// func_8002E22C(object)
+GAME_FUNC(0x8002E22C, 0x48) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.get(work_of(f, o), ObjWork::action_flag) != 0) {
+        sub_state(f, o, kSubActionCarried);
+    } else {
+        f.call_addr(BehaviourRoutines::kStickMove, o);
+    }
+}
+
+// func_8002E274(work, object)
+GAME_FUNC(0x8002E274, 0x1C) {
+    Frame f(rdram, ctx);
+    const uint32_t w = f.arg_u32(0), o = f.arg_u32(1);
+    f.set(w, ObjWork::camera_flag, 0);
+    f.set(w, ObjWork::phase_flag, 0);
+    f.set(w, ObjWork::hit_ready, 1);
+    f.set(f.get(o, GameObject::probe_set), ObjProbeSet::chain_counter, 0);
+}
+
+// func_8002E90C(object, work): every follower takes its base scale times
+// the object's scale.
+GAME_FUNC(0x8002E90C, 0x1F8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
+    uint32_t slot = f.get(w, ObjWork::first_follower);
+    for (uint32_t n = f.get(w, ObjWork::follower_count); n > 0; n--) {
+        const uint32_t follower = f.get(ObjWork::followers.at(w, slot % FollowerSlot::kCount), FollowerSlot::object);
+        slot = (slot + 1) % FollowerSlot::kCount;
+        if (follower == 0 || f.get(follower, GameObject::kind_code) == kUnscaledFollowerKind) continue;
+        for (uint32_t k = 0; k < 3; k++) {
+            f.set(follower, GameObject::local_scale[k],
+                  f.get(follower, GameObject::base_scale[k]) * f.get(o, GameObject::local_scale[k]));
+        }
+    }
+}
+
+// func_8002ECA8(object): knocked up from standing.
+GAME_FUNC(0x8002ECA8, 0x48) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002DBA8>(o);
+    f.set(o, GameObject::velocity[0], 0.0f);
+    f.set(o, GameObject::velocity[1], f.get(SharedStateTables::knock_up_speed));
+    f.set(work_of(f, o), ObjWork::push_block_action, 0);
+}
+
+// func_8002ECF0(object): knocked away at the speed the request carried.
+GAME_FUNC(0x8002ECF0, 0x4C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002DBA8>(o);
+    const uint32_t w = work_of(f, o);
+    for (uint32_t k = 0; k < 3; k++) f.set(o, GameObject::velocity[k], slot_arg(f, w, k));
+    f.set(w, ObjWork::push_block_action, 0);
+}
+
+// func_8002ED3C(object): pushed, toward the facing the request saw.
+GAME_FUNC(0x8002ED3C, 0x58) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8002DBE4>(o, kSubPushed, f.get(work_of(f, o), ObjWork::shared_state_args[4]));
+    f.call<func_80067838>(kPushSoundRow, 0, panned_sound_args(f, o));
+}
+
+// func_8002EE98(object)
+GAME_FUNC(0x8002EE98, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    sub_state(f, o, kSubStill);
+    const uint32_t w = work_of(f, o);
+    f.call<func_8002DAF0>(w);
+    f.set(w, ObjWork::fall_puffs_enabled, 0);
+}
+
+// func_8002E110(object): the sub-state that what the object stands on asks
+// for.
+GAME_FUNC(0x8002E110, 0x11C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    if (f.get(w, ObjWork::action_flag) != 0) return sub_state(f, o, kSubActionCarried);
+    const uint32_t s = support_of(f, o);
+    if (s == 0) {
+        f.call_addr(BehaviourRoutines::kStickMove, o);
+        return;
+    }
+    if (f.get(w, ObjWork::rides_parent) != 0) {
+        const uint32_t bits = f.get(probe_header_of(f, f.get(o, GameObject::parent)), ProbeHeader::rider_bits) & 3;
+        if (bits == 1) sub_state(f, o, kSubRideA);
+        else if (bits == 2) sub_state(f, o, kSubRideB);
+        return;
+    }
+    switch (class_of(f, s)) {
+    case 3:
+        sub_state(f, o, kSubOnClass3);
+        f.set(w, ObjWork::lift_mode, 0);
+        break;
+    case 4:
+        sub_state(f, o, kSubOnClass4);
+        break;
+    default:
+        f.call_addr(BehaviourRoutines::kStickMove, o);
+        break;
+    }
+}
+
+// func_8002EB04(object): back in mode 1, in the category lists again, at
+// the two speeds the request carried.
+GAME_FUNC(0x8002EB04, 0x1A4) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.set(w, ObjWork::return_timer, 300);
+    f.call_addr(BehaviourRoutines::kFormSet, o, w, 1, 0);
+    f.set(o, GameObject::mode, 1);
+    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.call<func_8002AE90>(o);
+    const uint32_t header = probe_header_of(f, o);
+    f.set(header, ProbeHeader::want_list0, 1);
+    f.set(header, ProbeHeader::want_list1, 1);
+    f.set(header, ProbeHeader::want_list3, 1);
+    f.call<func_8005FA48>(o);
+    f.call<func_8005FAE0>(o);
+    f.call<func_8005FB74>(o);
+    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
+    f.set(o, GameObject::velocity[0], slot_arg(f, w, 0));
+    f.set(o, GameObject::velocity[1], slot_arg(f, w, 1));
+    f.call<func_8002E274>(w, o);
+    f.call<func_8002DB78>(o);
+    f.set(o, GameObject::hidden, 0);
+    f.call_addr(BehaviourRoutines::kShowWithChildren, o, 0);
+    f.call<func_8002E90C>(o, w);
+    f.set(o, GameObject::local_pos[2],
+          f.get(SharedStateTables::return_depth_limit) > f.get(o, GameObject::world_pos[2])
+              ? f.get(SharedStateTables::return_z_near)
+              : f.get(SharedStateTables::return_z_far));
+    f.call<func_80047AB8>(GameObject::world_pos.at(o), o);
+    f.call<func_8002ADE4>(GameGlobals::kAddress);
+    f.call<func_80067A50>(1);
+    f.set(w, ObjWork::shared_state_priority, 0);
+}

@@ -1,0 +1,363 @@
+// The camera handlers, the player camera's update, its follow limits,
+// drift, map-edge limits and depth, and the stage ambient sounds.
+#include "game/records/player_camera.h"
+#include "game/records/sound_args.h"
+#include "game/records/tile_grid.h"
+#include "shared_state_fixture.h"
+
+namespace shared_state_test {
+namespace {
+
+using game::PlayerCameraData;
+
+class CameraTest : public SharedStateTest {
+protected:
+    CameraTest() {
+        player = &replace<func_8004700C>("player").returns(kPlayer);
+        put(kView, ViewRecord::tan_half_fov, 1.0f);
+        put(kCamera, CameraRecord::centre[0], 400.0f);
+        put(kCamera, CameraRecord::centre[1], 300.0f);
+        // The map: every point inside unless a test says otherwise.
+        tile = &replace<func_80053924>("tile").does([this](uint8_t*, zadove_context* ctx) {
+            const float x = zadove_freg(ctx, 12).fl, y = zadove_freg(ctx, 14).fl;
+            game::ret(ctx, outside(x, y) ? game::TileCode::kNone : 0x0101);
+        });
+        // Every map-edge distance up to 8 counts as in the map.
+        for (auto c : {PlayerCameraData::edge_left_high, PlayerCameraData::edge_right_high,
+                       PlayerCameraData::edge_bottom_high, PlayerCameraData::edge_top_high}) {
+            put(c, 8.0f);
+        }
+        for (auto c : {PlayerCameraData::edge_left_bottom_low, PlayerCameraData::edge_left_top_low,
+                       PlayerCameraData::edge_right_low, PlayerCameraData::edge_bottom_left_low,
+                       PlayerCameraData::edge_bottom_right_low, PlayerCameraData::edge_top_low}) {
+            put(c, -1.0f);
+        }
+    }
+    std::function<bool(float, float)> outside = [](float, float) { return false; };
+    FakeFunction *player = nullptr, *tile = nullptr;
+};
+
+TEST_F(CameraTest, HoldFreezesOnceAndTheReinstalledCameraLiftsItAfterASceneEnd) {
+    caller.call(func_8002AF54);
+    EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u);
+    EXPECT_EQ(get(G, GameGlobals::freeze_flag), 1u);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_80065284>);
+    put(kCamera, CameraRecord::follow, 0x80401500u);
+    caller.call(func_8002AF54);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), 0x80401500u) << "the second hold changes nothing";
+
+    caller.call(func_8002AFA0);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002ABD0>);
+    EXPECT_EQ(get(kCamera, CameraRecord::target), kPlayer);
+    EXPECT_EQ(get(kCamera, CameraRecord::second), game::function_address<func_8006920C>);
+    EXPECT_EQ(get(kCamera, CameraRecord::countdown), 30);
+    EXPECT_EQ(get(G, GameGlobals::after_input), BehaviourRoutines::kPlayerInput);
+    EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u) << "no scene end signalled: still frozen";
+    put(G, GameGlobals::transition_end, 1);
+    caller.call(func_8002AFA0);
+    EXPECT_EQ(get(G, GameGlobals::freeze_level), 0u);
+    EXPECT_EQ(get(G, GameGlobals::freeze_flag), 0u);
+
+    caller.call(func_8002AE54, kOther);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002AD14>);
+    EXPECT_EQ(get(kCamera, CameraRecord::second), 0u);
+
+    player->returns(0);
+    put(kCamera, CameraRecord::target_pos[0], 5.0f);
+    caller.call(func_8002ADE4, G);
+    EXPECT_EQ(get(kCamera, CameraRecord::target), 0u);
+    EXPECT_EQ(get(kCamera, CameraRecord::target_pos[0]), 5.0f);
+    EXPECT_EQ(call_s32(func_8002ABD0, kCamera), 0) << "no target: the camera stays";
+}
+
+TEST_F(CameraTest, VerticalStateFollowsTheClassAfterItsCountdown) {
+    const uint32_t kOffset = 0x80209000;
+    caller.call(func_8002ADE4, G);
+    put(kWork, ObjWork::sub_state_class, 1);
+    for (int i = 0; i < 30; i++) caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 0);
+    caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 1) << "on the 31st call";
+
+    caller.call(func_8002ADE4, G);
+    for (int i = 0; i < 20; i++) caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    put(kWork, ObjWork::sub_state_class, 0);
+    for (int i = 0; i < 10; i++) caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    put(kWork, ObjWork::sub_state_class, 1);
+    for (int i = 0; i < 10; i++) caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 0);
+    caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 1) << "on the 11th call of the second run";
+
+    caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 5);
+    EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 0) << "mode 5 resets it";
+}
+
+TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
+    put(kOther, GameObject::kind_code, 0x4039);
+    const struct {
+        uint32_t support;
+        uint16_t kind;
+        uint8_t alternate, stage;
+        uint32_t mode;
+    } cases[] = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 2}, {0, 0, 1, 78, 0}, {kOther, 0x4039, 0, 0, 5},
+                 {kOther, 0x407B, 0, 0, 4}, {kOther, 0x4128, 1, 0, 3}, {kOther, 0x4100, 1, 0, 2}};
+    put(kWork, ObjWork::aim_marker, 0x80209000u);
+    for (const auto& c : cases) {
+        put(kProbes, ObjProbeSet::carrier, c.support);
+        put(kOther, GameObject::kind_code, c.kind);
+        put(kWork, ObjWork::alternate_flag, c.alternate);
+        put(GameGlobals::stage_descs.at(G), game::StageDescSet::codes[0], c.stage);
+        EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), c.mode) << std::hex << c.kind;
+    }
+    put(kProbes, ObjProbeSet::carrier, 0u);
+    put(kPlayer, GameObject::mode, 8);
+    EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), 1u);
+}
+
+TEST_F(CameraTest, AStillTargetKeepsTheCameraStillAndTheMoveIsClamped) {
+    for (uint32_t m = 0; m < 6; m++) {
+        put(PlayerCameraData::limit_routines[m], game::function_address<func_80029044>);
+        put(PlayerCameraData::drift_routines[m], game::function_address<func_800299E0>);
+    }
+    replace<func_8006C9DC>();
+    replace<func_8006CA74>();
+    caller.call(func_8002ADE4, G);
+    put(kPlayer, GameObject::world_pos[0], 50.0f);
+    put(kCamera, CameraRecord::target_pos[0], 50.0f);
+    put(kCamera, CameraRecord::start[0], 100.0f);
+    EXPECT_EQ(call_s32(func_8002ABD0, kCamera), 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::start[0]), 100.0f);
+
+    put(kCamera, CameraRecord::speed[0], 20.0f);
+    put(kCamera, CameraRecord::speed[1], -3.0f);
+    caller.call(func_80029C60, kCamera);
+    EXPECT_EQ(get(kCamera, CameraRecord::start[0]), 115.0f);
+    EXPECT_EQ(get(kCamera, CameraRecord::top_left[0]), 115.0f);
+    EXPECT_EQ(get(kCamera, CameraRecord::top_left[1]), -3.0f);
+}
+
+TEST_F(CameraTest, DriftSnapsAtTheFarLeftAndStopsAgainstANewGoal) {
+    put(PlayerCameraData::x_centre[0], 160);
+    put(PlayerCameraData::x_far_left[0], 40);
+    put(PlayerCameraData::x_near_right[0], 200);
+    put(PlayerCameraData::x_right_middle[0], 260);
+    put(PlayerCameraData::drift_far_left, 0.1f);
+    put(PlayerCameraData::drift_far_right, 0.2f);
+    const uint32_t steps = ObjWork::drift_step.at(kWork), goals = ObjWork::drift_goal.at(kWork);
+    put(kPlayer, GameObject::screen_x, 20);
+    caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::drift[0]), -2.25f);
+    EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), -2.25f);
+
+    put(kCamera, CameraRecord::drift[0], -1.0f);
+    put(kPlayer, GameObject::screen_x, 300);
+    caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::drift[0]), 0.0f);
+    EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), 2.25f);
+    EXPECT_EQ(get(kWork, ObjWork::drift_step[0]), 0.2f);
+
+    // The approach: target 2.25 x 0.5, step 0.3 x 0.5.
+    put(kWork, ObjWork::drift_step[0], 0.3f);
+    put(kPlayer, GameObject::velocity[0], -4.0f);
+    put(kCamera, CameraRecord::speed[0], 1.0f);
+    caller.call(func_80029220, kCamera, kPlayer, kWork);
+    EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::drift[0]), 0.15f);
+    EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[0]), 1.15f);
+
+    // Mode 2 neither drifts nor adds the drift.
+    caller.call(func_80029B00, kCamera, kPlayer, kWork);
+    EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[0]), 1.15f);
+}
+
+TEST_F(CameraTest, FollowLimitsOfModeFiveNeverFollowTowardNegativeX) {
+    put(PlayerCameraData::x_centre[5], 160);
+    put(PlayerCameraData::limit_d_low, -0.5f);
+    put(PlayerCameraData::limit_d_high, 0.5f);
+    put(kPlayer, GameObject::screen_x, 300);
+    put(kCamera, CameraRecord::speed[0], -3.0f);
+    put(kCamera, CameraRecord::speed[1], 4.0f);
+    caller.call(func_80029148, kCamera, kPlayer, kWork);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.0f);
+    put(kCamera, CameraRecord::speed[0], 3.0f);
+    caller.call(func_80029128, kCamera, kPlayer, kWork);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), 4.0f) << "mode 4 leaves the vertical motion";
+}
+
+TEST_F(CameraTest, ModeTwoFollowsTheHeldObjectUnlessItRunsFreeTowardAFarSide) {
+    const uint32_t kHeld = 0x8020E000;
+    put(kWork, ObjWork::aim_marker, kHeld);
+    put(PlayerCameraData::x_centre[2], 100);
+    put(PlayerCameraData::linked_x_low, -1.0f);
+    put(PlayerCameraData::limit_linked_x_high, 1.0f);
+    put(PlayerCameraData::limit_linked_x_low, -0.5f);
+    put(kPlayer, GameObject::screen_x, 200);
+    put(kPlayer, GameObject::world_pos[0], 3.0f);  // its own movement: 3
+    put(kHeld, GameObject::world_pos[0], 2.0f);    // the held object's: 2
+    const std::pair<int32_t, float> cases[] = {{281, 3.0f}, {282, 5.0f}};
+    for (const auto& [screen_x, motion] : cases) {
+        put(kHeld, GameObject::screen_x, screen_x);
+        caller.call(func_80028BFC, kCamera, kPlayer, 2);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), motion) << screen_x;
+    }
+    put(kHeld, GameObject::world_pos[0], -2.0f);
+    caller.call(func_80028BFC, kCamera, kPlayer, 2);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 3.0f) << "moving apart: the target's own movement";
+}
+
+TEST_F(CameraTest, ModeZeroLimitsTheVerticalMotionOnlyOnLandingOrWithTheCameraFlag) {
+    put(PlayerCameraData::limit_a_low, -0.5f);
+    put(PlayerCameraData::limit_a_high, 0.5f);
+    put(PlayerCameraData::limit_y_low, -0.5f);
+    put(PlayerCameraData::limit_y_high, 0.5f);
+    put(PlayerCameraData::y_high[0], 500);  // upward motion is always cancelled when it applies
+    const struct {
+        uint32_t contact, contact_prev;
+        uint8_t flag;
+        float after;
+    } cases[] = {{0x100, 0x100, 0, 4.0f}, {0x100, 0, 0, 0.0f}, {0, 0, 1, 0.0f}, {0, 0, 0, 4.0f}};
+    for (const auto& c : cases) {
+        put(kCamera, CameraRecord::speed[1], 4.0f);
+        put(kWork, ObjWork::contact_all, c.contact);
+        put(kWork, ObjWork::contact_all_prev, c.contact_prev);
+        put(kWork, ObjWork::camera_flag, c.flag);
+        caller.call(func_80029044, kCamera, kPlayer, kWork);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), c.after) << std::hex << c.contact << " " << int(c.flag);
+    }
+}
+
+TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
+    // R = 1: the view spans 160 to each side of x, 120 of y.
+    put(kCamera, CameraRecord::centre[0], 174.7f);
+    put(kCamera, CameraRecord::speed[0], -20.0f);
+    outside = [](float x, float) { return x < 11.0f; };
+    EXPECT_EQ(call_s32(func_8002A148, kCamera), 1);
+    // Left edge at -5.3: one outside tile ahead (16) and the way to the next
+    // boundary (5.3); less the extra unit.
+    EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -20.0f + 21.3f - 1.0f, 1e-3);
+
+    put(kCamera, CameraRecord::speed[0], -20.0f);
+    outside = [](float x, float) { return x < 11.0f || x > 300.0f; };
+    EXPECT_EQ(call_s32(func_8002A148, kCamera), 0) << "both sides out";
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), -20.0f);
+
+    put(kCamera, CameraRecord::speed[0], -10.0f);
+    outside = [](float x, float) { return x < 11.0f; };
+    put(kCamera, CameraRecord::centre[0], 164.7f);
+    put(PlayerCameraData::edge_left_high, 5.0f);
+    EXPECT_EQ(call_s32(func_8002A148, kCamera), 1);
+    EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -10.0f + 5.3f - 1.0f, 1e-3) << "no search below 16";
+
+    put(kCamera, CameraRecord::centre[1], 134.7f);
+    put(kCamera, CameraRecord::speed[1], -20.0f);
+    outside = [](float, float y) { return y < 11.0f; };
+    EXPECT_EQ(call_s32(func_8002A630, kCamera), 1);
+    EXPECT_NEAR(get(kCamera, CameraRecord::speed[1]), -20.0f + 21.3f, 1e-3) << "no extra unit in y";
+}
+
+TEST_F(CameraTest, FallOutBelowTheMapEdgeSkipsATakenOverTarget) {
+    FakeFunction& below = replace<func_800475EC>("below").returns(1);
+    FakeFunction& fall = replace<func_8002FC7C>("fall");
+    put(kCamera, CameraRecord::centre[1], 134.7f);
+    outside = [](float, float y) { return y < 11.0f; };
+    put(kPlayer, GameObject::view_half_h, 12);
+    const struct {
+        uint8_t mode, sub;
+        size_t falls;
+    } cases[] = {{1, 12, 1}, {10, 12, 0}, {5, 12, 0}, {9, 12, 1}, {10, 3, 1}};
+    size_t expected = 0;
+    for (const auto& c : cases) {
+        put(kCamera, CameraRecord::speed[1], -20.0f);
+        put(kPlayer, GameObject::mode, c.mode);
+        put(kPlayer, GameObject::sub_state, c.sub);
+        caller.call(func_8002AAF0, kCamera, kPlayer);
+        expected += c.falls;
+        EXPECT_EQ(fall.call_count(), expected) << int(c.mode) << " " << int(c.sub);
+    }
+    EXPECT_EQ(below.last_call().arg(2), 252u);
+    EXPECT_EQ(below.last_call().arg(1), GameObject::velocity.at(kPlayer));
+}
+
+TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
+    FakeFunction& goal = replace<func_8006C9DC>("goal");
+    FakeFunction& speed = replace<func_8006CA74>("speed");
+    put(PlayerCameraData::depth_goals[0], 450.0f);
+    put(PlayerCameraData::depth_goals[1], 100.0f);
+    put(PlayerCameraData::depth_speeds[0], 3.0f);
+    put(PlayerCameraData::depth_accels[0], 0.5f);
+    put(PlayerCameraData::depth_rise_factor, 1.0f);
+    for (uint32_t i = 0; i < 7; i++) put(PlayerCameraData::depth_caps[i], 1000.0f - 100.0f * i);
+    put(kWork, ObjWork::depth_cap_index, 9);
+    put(kView, ViewRecord::eye[2], 200.0f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(goal.last_call().f12, 400.0f) << "index 9 caps with entry 6";
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.5f) << "stopped by the settled view, then one acceleration";
+    EXPECT_EQ(get(kWork, ObjWork::view_settled), 1);
+
+    put(kWork, ObjWork::depth_cap_index, 0);
+    put(kProbes, ObjProbeSet::carrier, kOther);
+    put(kOther, GameObject::kind_code, 0x4128);
+    put(kView, ViewRecord::flags, ViewRecord::kZooming);
+    put(kCamera, CameraRecord::depth_speed, 1.0f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(goal.last_call().f12, 450.0f) << "not above 500";
+    EXPECT_EQ(speed.last_call().f12, 1.5f);
+
+    // Depth setting 1: above its goal a positive velocity stops at once.
+    put(kWork, ObjWork::depth_setting, 1);
+    put(PlayerCameraData::depth_goals[0], 600.0f);
+    put(PlayerCameraData::depth_goals[1], 450.0f);
+    put(PlayerCameraData::depth_speeds[1], 3.0f);
+    put(PlayerCameraData::depth_accels[1], 0.5f);
+    put(kView, ViewRecord::eye[2], 460.0f);
+    put(kCamera, CameraRecord::depth_speed, 0.6f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.0f);
+    put(kCamera, CameraRecord::depth_speed, -2.9f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), -3.0f) << "no faster than the largest speed";
+}
+
+TEST_F(CameraTest, FixedCameraStaysStillInsideTheMap) {
+    replace<func_8006C9DC>();
+    replace<func_8006CA74>();
+    FakeFunction& derive = replace<func_8005A52C>("derive");
+    put(kCamera, CameraRecord::target, kPlayer);
+    put(kCamera, CameraRecord::speed[0], 5.0f);
+    put(kCamera, CameraRecord::start[0], 100.0f);
+    EXPECT_EQ(call_s32(func_8002AD14, kCamera), 1);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.0f);
+    EXPECT_EQ(get(kCamera, CameraRecord::start[0]), 100.0f);
+    EXPECT_EQ(derive.call_count(), 1u);
+}
+
+TEST_F(CameraTest, AmbientVolumeFallsWithTheTargetsHeight) {
+    const uint32_t descs = GameGlobals::stage_descs.at(G);
+    put(descs, game::StageDescSet::codes[0], 52);
+    FakeFunction& start = sound<func_80067838>();
+    FakeFunction& update = sound<func_800678F0>();
+    FakeFunction& busy = sound<func_80067930>();
+    const std::pair<float, int32_t> cases[] = {{0.0f, 127}, {964.0f, 63}, {1928.0f, 0}, {2500.0f, 0}, {-100.0f, 127}};
+    for (const auto& [y, volume] : cases) {
+        put(kPlayer, GameObject::world_pos[1], y);
+        caller.call(func_8002848C, kPlayer);
+        EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::param), volume) << y;
+    }
+    EXPECT_EQ(start.last_call().arg(0), 64u);
+    busy.returns(1);
+    caller.call(func_8002848C, kPlayer);
+    EXPECT_EQ(update.call_count(), 1u);
+    EXPECT_EQ(start.call_count(), 5u);
+
+    put(descs, game::StageDescSet::codes[0], 27);
+    FakeFunction& event = sound<func_800677F8>();
+    put(kPlayer, GameObject::world_pos[1], 1055.9f);
+    caller.call(func_8002848C, kPlayer);
+    EXPECT_EQ(event.last_call().arg(0), 40u);
+    put(kPlayer, GameObject::world_pos[1], 1056.0f);
+    caller.call(func_8002848C, kPlayer);
+    EXPECT_EQ(event.last_call().arg(0), 39u);
+}
+
+}  // namespace
+}  // namespace shared_state_test

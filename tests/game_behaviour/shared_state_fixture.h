@@ -1,0 +1,111 @@
+// A player object with its work record, probe set and header in console
+// memory, a camera and a view record, the sound wrappers recorded, and
+// every behaviour routine that has no translation yet stood in for by a
+// fake that records its calls.
+#pragma once
+
+#include <map>
+
+#include "game/records/behaviour_routines.h"
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/object_list.h"
+#include "game/records/object_work.h"
+#include "game/records/probes.h"
+#include "game/records/shared_states.h"
+#include "game/records/stage.h"
+#include "game/records/view.h"
+#include "zadove_test/game_fixture.h"
+
+namespace shared_state_test {
+
+using game::BehaviourRoutines;
+using game::CameraRecord;
+using game::GameGlobals;
+using game::GameObject;
+using game::ObjProbeSet;
+using game::ObjWork;
+using game::ProbeHeader;
+using game::ViewRecord;
+using zadove::test::FakeFunction;
+
+inline uint32_t fbits(float f) { return zadove_float_to_bits(f); }
+
+class SharedStateTest : public zadove::test::GameTest {
+protected:
+    static constexpr uint32_t G = GameGlobals::kAddress;
+    static constexpr uint32_t kPlayer = 0x80200000, kWork = 0x80201000, kProbes = 0x80203000,
+                              kHeader = 0x80203100;
+    static constexpr uint32_t kOther = 0x80204000, kOtherProbes = 0x80204400, kOtherHeader = 0x80204500;
+    static constexpr uint32_t kCamera = 0x80205000, kView = 0x80205200, kStage = 0x80205400;
+    static constexpr uint32_t kRegistry = 0x80206000, kSlots = 0x80206100;
+    static constexpr uint32_t kBlock = 0x80206400;
+
+    SharedStateTest() {
+        object(kPlayer, kWork, kProbes, kHeader);
+        object(kOther, kOther + 0x280, kOtherProbes, kOtherHeader);
+        put(G, GameGlobals::camera, kCamera);
+        put(G, GameGlobals::view, kView);
+        put(GameGlobals::stage_descs.at(G), game::StageDescSet::current, kStage);
+        put(G, GameGlobals::service_registry, kRegistry);
+        put(kRegistry, game::ObjList::slots, kSlots);
+        for (uint32_t a : kUntranslated) routines[a] = &fake(a);
+        // Every sub-state's parameter block: one block of zeros.
+        for (uint32_t i = 0; i < game::SubStateTables::kCount; i++) put(game::SubStateTables::blocks[i], kBlock);
+        for (uint32_t a : {game::function_address<func_800677F8>, game::function_address<func_80067818>,
+                           game::function_address<func_80067838>, game::function_address<func_80067878>,
+                           game::function_address<func_800678B0>, game::function_address<func_800678F0>,
+                           game::function_address<func_80067930>, game::function_address<func_800679F0>,
+                           game::function_address<func_80067A50>, game::function_address<func_80067ACC>}) {
+            sounds[a] = &replace(a);
+        }
+    }
+
+    // An object with its work record and probe set, in mode 1.
+    void object(uint32_t o, uint32_t w, uint32_t probes, uint32_t header) {
+        for (uint32_t i = 0; i < GameObject::kSize; i++) mem().write<uint8_t>(o + i, 0);
+        for (uint32_t i = 0; i < 0x280; i++) mem().write<uint8_t>(w + i, 0);
+        for (uint32_t i = 0; i < 0x400 && w == kWork; i++) mem().write<uint8_t>(w + 0x1200 + i, 0);
+        for (uint32_t i = 0; i < ObjProbeSet::kSize; i++) mem().write<uint8_t>(probes + i, 0);
+        for (uint32_t i = 0; i < ProbeHeader::kSize; i++) mem().write<uint8_t>(header + i, 0);
+        put(o, GameObject::work, w);
+        put(o, GameObject::probe_set, probes);
+        put(probes, ObjProbeSet::header, header);
+        put(o, GameObject::mode, 1);
+    }
+
+    FakeFunction& routine(uint32_t addr) { return *routines.at(addr); }
+    template <auto Fn>
+    FakeFunction& sound() {
+        return *sounds.at(game::function_address<Fn>);
+    }
+    // The first arguments of every call of a recorded sound wrapper.
+    std::vector<uint32_t> first_args(FakeFunction& fn) const {
+        std::vector<uint32_t> out;
+        for (const auto& c : fn.calls()) out.push_back(c.arg(0));
+        return out;
+    }
+    // Service slot n of the stage's registry.
+    FakeFunction& service(uint32_t slot, uint32_t addr) {
+        FakeFunction& fn = fake(addr);
+        mem().write<uint32_t>(kSlots + 4 * slot, addr);
+        return fn;
+    }
+
+    std::map<uint32_t, FakeFunction*> routines, sounds;
+
+    static constexpr uint32_t kUntranslated[] = {
+        BehaviourRoutines::kSlotValue, BehaviourRoutines::kTurnForFacing, BehaviourRoutines::kAnalogValue,
+        BehaviourRoutines::kFormSet, BehaviourRoutines::kProbeShape, BehaviourRoutines::kObjectStepVariant,
+        BehaviourRoutines::kLandingImpact, BehaviourRoutines::kPresetStop, BehaviourRoutines::kPresetFallRise,
+        BehaviourRoutines::kSubStatePreset, BehaviourRoutines::kPresetKnockBack, BehaviourRoutines::kChainStart,
+        BehaviourRoutines::kChainStartLight, BehaviourRoutines::kChainPairStart, BehaviourRoutines::kStepReenter,
+        BehaviourRoutines::kActionEnd, BehaviourRoutines::kCarryEnd, BehaviourRoutines::kAimReset,
+        BehaviourRoutines::kHoldTest, BehaviourRoutines::kStickMove, BehaviourRoutines::kShowWithChildren,
+        BehaviourRoutines::kFollowersDrop, BehaviourRoutines::kFollowersWindDown, BehaviourRoutines::kRestoreShown,
+        BehaviourRoutines::kHeldRelease, BehaviourRoutines::kServiceReset, BehaviourRoutines::kSupportClassHandler,
+    };
+};
+
+}  // namespace shared_state_test

@@ -1,0 +1,324 @@
+// The handlers the shared-state setters install: holds and releases,
+// takeovers, knock-backs and the sub-state resets.
+#include "game/records/back_references.h"
+#include "game/records/rumble.h"
+#include "game/records/shared_states.h"
+#include "shared_state_fixture.h"
+
+namespace shared_state_test {
+namespace {
+
+using game::SharedStateTables;
+
+class HandlersTest : public SharedStateTest {
+protected:
+    HandlersTest()
+        : detach(replace<func_8004816C>("detach")),
+          leave_all(replace<func_8005FE48>("leave lists")),
+          leave_0(replace<func_8005FA94>("leave list 0")),
+          leave_3(replace<func_8005FBC0>("leave list 3")) {}
+    FakeFunction &detach, &leave_all, &leave_0, &leave_3;
+};
+
+TEST_F(HandlersTest, TableTakeoverHoldsTheCameraByItsEntry) {
+    FakeFunction& entry = fake(0x80401600, "entry");
+    for (uint32_t k = 0; k < 14; k++) {
+        put(SharedStateTables::entry_routines[k], 0x80401600u);
+        put(SharedStateTables::entry_frames[k], 0x80401700u + k);
+        put(SharedStateTables::entry_sub_states[k], static_cast<uint8_t>(40 + k));
+    }
+    const struct {
+        uint32_t entry;
+        uint32_t follow;
+    } cases[] = {{13, 0x80401800u}, {10, game::function_address<func_8002AD14>},
+                 {3, game::function_address<func_80065284>}};
+    for (const auto& c : cases) {
+        put(G, GameGlobals::freeze_level, 0);
+        put(kCamera, CameraRecord::follow, 0x80401800u);
+        put(kPlayer, GameObject::mode, 1);
+        put(kWork, ObjWork::shared_state, game::function_address<func_8002C3B4>);
+        put(kWork, ObjWork::shared_state_args[1], fbits(static_cast<float>(c.entry) + 0.75f));
+        put(kWork, ObjWork::shared_state_args[3], kOther);
+        caller.call(func_8002C3B4, kPlayer);
+        EXPECT_EQ(entry.last_call().arg(2), kOther);
+        EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
+        EXPECT_EQ(get(kPlayer, GameObject::sub_state), 40u + c.entry);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), 0x80401700u + c.entry);
+        EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
+        EXPECT_EQ(get(kWork, ObjWork::takeover_requester), kOther);
+        EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
+        EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u);
+        EXPECT_EQ(get(kCamera, CameraRecord::follow), c.follow) << c.entry;
+    }
+}
+
+TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
+    FakeFunction& handler = routine(BehaviourRoutines::kSupportClassHandler);
+    FakeFunction& carried = service(30, 0x80401900);
+    put(kWork, ObjWork::carried_object, 0x80209000u);
+    const struct {
+        uint32_t parent, support;
+        uint16_t parent_kind;
+        size_t handler, detach, leave_all, leave_0;
+        int16_t list0_wish;
+    } cases[] = {
+        {kOther, kOther, 0x4100, 1, 0, 1, 0, 0},  // the support hears of it and keeps the object
+        {kOther, 0, 0x400B, 0, 0, 0, 1, 1},       // lists 0 and 3 only, wishes kept
+        {0, 0, 0, 0, 0, 0, 1, 1},
+        {kOther, 0, 0x4100, 0, 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const size_t h = handler.call_count(), d = detach.call_count(), a = leave_all.call_count(),
+                     l0 = leave_0.call_count();
+        put(kPlayer, GameObject::parent, c.parent);
+        put(kProbes, ObjProbeSet::carrier, c.support);
+        put(kOther, GameObject::kind_code, c.parent_kind);
+        put(kHeader, ProbeHeader::in_list[0], 1);
+        put(kHeader, ProbeHeader::want_list0, 1);
+        caller.call(func_8002CF94, kPlayer, kWork);
+        EXPECT_EQ(handler.call_count() - h, c.handler);
+        EXPECT_EQ(detach.call_count() - d, c.detach);
+        EXPECT_EQ(leave_all.call_count() - a, c.leave_all);
+        EXPECT_EQ(leave_0.call_count() - l0, c.leave_0);
+        EXPECT_EQ(get(kHeader, ProbeHeader::want_list0), c.list0_wish);
+    }
+    EXPECT_EQ(carried.call_count(), 4u);
+    EXPECT_EQ(carried.last_call().arg(0), 0x80209000u);
+    EXPECT_EQ(carried.last_call().arg(1), 1u);
+    EXPECT_EQ(routine(BehaviourRoutines::kHeldRelease).call_count(), 4u);
+}
+
+TEST_F(HandlersTest, HardHitCostsTheCounterOnlyWhenItHoldsSomething) {
+    FakeFunction& hit = replace<func_8002B698>("hit");
+    put(G, GameGlobals::current_slot, 1);
+    caller.call(func_8002D53C, kPlayer);
+    EXPECT_EQ(hit.call_count(), 0u);
+    EXPECT_EQ(sound<func_800679F0>().last_call().arg(0), 2u) << "the music mode is still decided";
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 16u);
+    EXPECT_EQ(routine(BehaviourRoutines::kFollowersDrop).call_count(), 1u);
+    put(G, GameGlobals::slot_counters[1], 4);
+    caller.call(func_8002D53C, kPlayer);
+    EXPECT_EQ(hit.call_count(), 1u);
+}
+
+TEST_F(HandlersTest, TallySnapshotRegistersTheSpawnRecordOnlyForAPendingEntry) {
+    FakeFunction& back = replace<func_80048BD8>("back-reference");
+    put(G, GameGlobals::tallies[0], 1234);
+    put(G, GameGlobals::stage_counter, 17);
+    put(G, GameGlobals::slot_counters[7], 6);
+    put(G, GameGlobals::pickup_history[119], 9);
+    caller.call(func_8002D0B4, kPlayer);
+    EXPECT_EQ(back.call_count(), 0u);
+    EXPECT_EQ(get(G, GameGlobals::saved_tallies[0]), 1234);
+    EXPECT_EQ(get(G, GameGlobals::saved_stage_counter), 17);
+    EXPECT_EQ(get(G, GameGlobals::saved_slot_counters[7]), 6);
+    EXPECT_EQ(get(G, GameGlobals::saved_pickup_history[119]), 9u);
+    put(G, GameGlobals::pending_entry, 0x80209000u);
+    put(game::BackReferences::player_spawn_record, 0x8020A000u);
+    caller.call(func_8002D0B4, kPlayer);
+    EXPECT_EQ(back.last_call().arg(1), 0x8020A000u);
+}
+
+TEST_F(HandlersTest, FlyOffStopsOneOfTheTakeoverSoundsAndSkipsAnEmptyService) {
+    FakeFunction& stop = sound<func_80067878>();
+    sound<func_80067930>().returns(1);
+    caller.call(func_8002E7C8, kPlayer);
+    ASSERT_EQ(stop.call_count(), 1u);
+    EXPECT_EQ(stop.last_call().arg(0), 22u);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 11u);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionFree);
+    FakeFunction& lift = service(12, 0x80401A00);
+    caller.call(func_8002E7C8, kPlayer);
+    EXPECT_EQ(lift.last_call().arg(0), kPlayer);
+}
+
+TEST_F(HandlersTest, HeldModesKeepTheirPriorityAndModeSixLengthComesFromTheCountRecord) {
+    put(kWork, ObjWork::shared_state_priority, 4);
+    caller.call(func_8002BC6C, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 5u);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), 0u);
+    EXPECT_EQ(call_s32(func_8002FDF8, kPlayer), 1) << "a second priority-4 request is taken";
+
+    const uint32_t kCount = 0x8020B000;
+    put(G, GameGlobals::count_record, kCount);
+    for (const auto& [v, frames] : {std::pair{0, 288}, std::pair{1, 220}, std::pair{-3, 288}}) {
+        mem().write<int32_t>(kCount, v);
+        caller.call(func_8002BD4C, kPlayer);
+        EXPECT_EQ(get(kWork, ObjWork::mode_frames), frames) << v;
+    }
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 6u);
+    put(kWork, ObjWork::shared_state_priority, 4);
+    caller.call(func_8002CBF0, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::target_velocity[1]), 4.5f);
+}
+
+TEST_F(HandlersTest, ResetsUseTheLowByteOfTheSubStateAndTheActionFlag) {
+    caller.call(func_8002DBE4, kPlayer, 0x114, 1);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 0x14u);
+    put(kWork, ObjWork::fall_puffs_enabled, 1);
+    caller.call(func_8002DB14, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
+    EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::camera_flag), 1u);
+    put(kWork, ObjWork::action_flag, 1);
+    caller.call(func_8002DB14, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 23u);
+    EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 0u);
+}
+
+TEST_F(HandlersTest, SupportChoosesTheReactionSubState) {
+    FakeFunction& stick = routine(BehaviourRoutines::kStickMove);
+    const uint32_t kParentHeader = 0x8020C000, kParentProbes = 0x8020C100;
+    const uint32_t kParent = 0x8020C200;
+    put(kParent, GameObject::probe_set, kParentProbes);
+    put(kParentProbes, ObjProbeSet::header, kParentHeader);
+    const struct {
+        uint32_t support;
+        uint32_t class_bits;
+        uint8_t rides, action;
+        uint16_t rider_bits;
+        uint32_t sub;  // 0xFF: the stick move dispatch
+    } cases[] = {{0, 0, 0, 0, 0, 0xFF},     {kOther, 3, 0, 0, 0, 27}, {kOther, 4, 0, 0, 0, 29},
+                 {kOther, 5, 0, 0, 0, 0xFF}, {kOther, 3, 1, 0, 1, 25}, {kOther, 3, 1, 0, 2, 26},
+                 {kOther, 3, 1, 0, 3, 30}, {kOther, 3, 0, 1, 0, 22}};
+    for (const auto& c : cases) {
+        // Inside 22..35, so a class-4 support keeps the sub-state asked for.
+        put(kPlayer, GameObject::sub_state, 30);
+        put(kPlayer, GameObject::parent, kParent);
+        put(kProbes, ObjProbeSet::carrier, c.support);
+        put(kOther, GameObject::id_low, static_cast<uint16_t>(c.class_bits << 10));
+        put(kWork, ObjWork::rides_parent, c.rides);
+        put(kWork, ObjWork::action_flag, c.action);
+        put(kParentHeader, ProbeHeader::rider_bits, c.rider_bits);
+        const size_t before = stick.call_count();
+        caller.call(func_8002E110, kPlayer);
+        if (c.sub == 0xFF) {
+            EXPECT_EQ(stick.call_count(), before + 1);
+        } else {
+            EXPECT_EQ(get(kPlayer, GameObject::sub_state), c.sub) << c.class_bits << " " << c.rider_bits;
+        }
+    }
+}
+
+TEST_F(HandlersTest, FollowersTakeTheObjectsScaleRoundTheRing) {
+    const uint32_t kFollower = 0x8020D000;
+    put(kPlayer, GameObject::local_scale[0], 2.0f);
+    put(kPlayer, GameObject::local_scale[1], 3.0f);
+    put(kPlayer, GameObject::local_scale[2], 4.0f);
+    put(kWork, ObjWork::first_follower, 6);
+    put(kWork, ObjWork::follower_count, 8);
+    for (uint32_t i = 0; i < 8; i++) {
+        const uint32_t o = kFollower + 0x280 * i;
+        put(ObjWork::followers.at(kWork, i), game::FollowerSlot::object, o);
+        put(o, GameObject::kind_code, static_cast<uint16_t>(i == 1 ? 0x4301 : 0x4100));
+        put(o, GameObject::base_scale[0], 1.0f + i);
+        put(o, GameObject::base_scale[2], 0.5f);
+        put(o, GameObject::local_scale[0], 9.0f);
+    }
+    caller.call(func_8002E90C, kPlayer, kWork);
+    for (uint32_t i = 0; i < 8; i++) {
+        const uint32_t o = kFollower + 0x280 * i;
+        EXPECT_EQ(get(o, GameObject::local_scale[0]), i == 1 ? 9.0f : 2.0f * (1.0f + i)) << i;
+        if (i != 1) {
+            EXPECT_EQ(get(o, GameObject::local_scale[2]), 2.0f);
+        }
+    }
+    EXPECT_EQ(get(kWork, ObjWork::first_follower), 6u);
+    put(kWork, ObjWork::follower_count, 0);
+    put(kFollower, GameObject::local_scale[0], 7.0f);
+    caller.call(func_8002E90C, kPlayer, kWork);
+    EXPECT_EQ(get(kFollower, GameObject::local_scale[0]), 7.0f);
+}
+
+TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
+    FakeFunction& table = sound<func_80067838>();
+    put(kPlayer, GameObject::mode, 1);
+    put(kPlayer, GameObject::local_rot[2], 30.0f);
+    put(kWork, ObjWork::shared_state_priority, 3);
+    caller.call(func_8002D208, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 17u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameLift);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionFree);
+    EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 0.0f);
+    EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 3);
+    EXPECT_EQ(table.last_call().arg(0), 22u);
+    EXPECT_EQ(get(game::Rumble::strength[0]), 100u);
+    EXPECT_EQ(get(game::Rumble::decay[0]), 9u);
+    EXPECT_EQ(routine(BehaviourRoutines::kChainPairStart).last_call().arg(1), game::SharedStateChains::kTakeover);
+}
+
+TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
+    replace<func_8005FA48>();
+    replace<func_8005FAE0>();
+    replace<func_8005FB74>();
+    replace<func_80047AB8>();
+    replace<func_8004700C>().returns(kPlayer);
+    put(kPlayer, GameObject::mode, 10);
+    put(kWork, ObjWork::shared_state_args[0], fbits(2.0f));
+    put(kWork, ObjWork::shared_state_args[1], fbits(-1.0f));
+    put(kWork, ObjWork::shared_state_priority, 5);
+    put(SharedStateTables::return_depth_limit, 10.0f);
+    put(SharedStateTables::return_z_near, 1.0f);
+    put(SharedStateTables::return_z_far, 2.0f);
+    put(kPlayer, GameObject::world_pos[2], 5.0f);
+    put(kPlayer, GameObject::hidden, 1);
+    caller.call(func_8002EB04, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[0]), 2.0f);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), -1.0f);
+    EXPECT_EQ(get(kPlayer, GameObject::local_pos[2]), 1.0f);
+    EXPECT_EQ(get(kPlayer, GameObject::hidden), 0u);
+    EXPECT_EQ(get(kHeader, ProbeHeader::want_list1), 1);
+    EXPECT_EQ(get(kWork, ObjWork::return_timer), 300);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002ABD0>);
+    EXPECT_EQ(sound<func_80067A50>().last_call().arg(0), 1u);
+}
+
+TEST_F(HandlersTest, SceneEndFlagsTheFreezeForRelease) {
+    put(kWork, ObjWork::shared_state_priority, 6);
+    caller.call(func_8002CF40, kPlayer);
+    EXPECT_EQ(get(G, GameGlobals::transition_end), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+}
+
+TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
+    put(kPlayer, GameObject::ground_angle, 10.0f);
+    routine(BehaviourRoutines::kTurnForFacing).returns_f(25.0f);
+    put(kPlayer, GameObject::pose, 1);
+    caller.call(func_8002DC8C, kPlayer, 3, 1);
+    EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 10.0f);
+    put(kPlayer, GameObject::pose, 0);
+    caller.call(func_8002DC8C, kPlayer, 3, 0);
+    EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), -10.0f);
+    EXPECT_EQ(get(kWork, ObjWork::push_block_action), 1u);
+}
+
+TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
+    put(kPlayer, GameObject::mode, 8);
+    caller.call(func_8002D76C, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 6u) << "an empty spawn slot spawns nothing";
+    EXPECT_EQ(routine(BehaviourRoutines::kAimReset).last_call().arg(0), kWork);
+
+    FakeFunction& spawn = service(5, 0x80401B00);
+    put(kStage, game::StageDesc::flags, 0x40000000u);
+    put(SharedStateTables::spawn_args[1], 0x77u);
+    caller.call(func_8002D5EC, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 5u);
+    EXPECT_EQ(spawn.last_call().arg(0), 0x400Fu);
+    EXPECT_EQ(spawn.last_call().arg(1), GameObject::world_pos.at(kPlayer));
+    EXPECT_EQ(spawn.last_call().arg(2), 0x77u);
+    EXPECT_EQ(get(game::Rumble::strength[0]), 70u);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionCarried);
+}
+
+}  // namespace
+}  // namespace shared_state_test

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "didurarizod/console_address.h"
 #include "game_hooks.h"
 
 namespace {
@@ -133,7 +134,7 @@ void crash_handler(int sig, siginfo_t* info, void*) {
             if (g_rdram != nullptr) {
                 const uint64_t d = reinterpret_cast<uintptr_t>(info->si_addr) - reinterpret_cast<uintptr_t>(g_rdram);
                 if (d <= 0xFFFFFFFFULL) {
-                    out.str(" vram=0x").hex(static_cast<uint32_t>(d + 0x80000000ULL), true, 8);
+                    out.str(" vram=0x").hex(didurarizod::console_address::address(static_cast<uint32_t>(d)), true, 8);
                 } else {
                     out.str(" (rdram+0x").hex(d, false).str(")");
                 }

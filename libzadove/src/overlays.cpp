@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "didurarizod/console_address.h"
+
 namespace {
 
 // Console address -> function: the flat table the inline lookup reads for
@@ -42,7 +44,7 @@ public:
 
 private:
     static zadove_func_ptr* slot_of(int32_t vram) {
-        const uint32_t offset = static_cast<uint32_t>(vram) - 0x80000000u;
+        const uint32_t offset = didurarizod::console_address::offset(vram);
         return (offset & ~(kFunctionTableSpan - 4)) == 0 ? &zadove_function_table[offset >> 2] : nullptr;
     }
 

@@ -5,6 +5,7 @@
 
 #include "zadove_test/console_threads.h"
 #include "didurarizod/audio_input.h"
+#include "didurarizod/console_clock.h"
 #include "didurarizod/timers.h"
 #include "zadove/nimbo_translation.h"
 
@@ -114,11 +115,12 @@ TEST_F(EntryPointTest, PakAccessFailsAndRdpCountersStayZero) {
 }
 
 TEST_F(EntryPointTest, TimeAndTimerTakeTheirSixtyFourBitValuesFromRegisterAndStackPairs) {
+    // Console time stands still, so every value is exact.
+    console_clock::SteppedScope stepped;
     caller.call(osSetTime_zadove, zadove_u64{(uint64_t{1} << 32) + 5});
     caller.call(osGetTime_zadove);
     EXPECT_EQ(caller.ctx()->r2, 1u);
-    EXPECT_GE(caller.ctx()->r3, 5u);
-    EXPECT_LT(caller.ctx()->r3, 5u + duration_to_ticks(std::chrono::seconds(1)));
+    EXPECT_EQ(caller.ctx()->r3, 5u);
 
     // r5 is skipped: the countdown is r6:r7, the interval the stack pair at
     // sp+16, then the queue and the message.
@@ -135,8 +137,7 @@ TEST_F(EntryPointTest, TimeAndTimerTakeTheirSixtyFourBitValuesFromRegisterAndSta
     std::memcpy(&stored_interval, zadove_mem::host(rdram(), kTimer + timer::kInterval), 8);
     std::memcpy(&stored_fire, zadove_mem::host(rdram(), kTimer + timer::kFireTime), 8);
     EXPECT_EQ(stored_interval, interval);
-    EXPECT_GE(stored_fire, before + countdown);
-    EXPECT_LT(stored_fire, before + countdown + duration_to_ticks(std::chrono::seconds(1)));
+    EXPECT_EQ(stored_fire, before + countdown);
     EXPECT_EQ(mem().read<uint32_t>(kTimer + timer::kQueue), 0x80200000u);
     EXPECT_EQ(mem().read<uint32_t>(kTimer + timer::kMessage), 0x1234u);
 }

@@ -1,6 +1,7 @@
 // The VI Thread and the Gfx Thread, run against a recording renderer.
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -356,7 +357,10 @@ TEST_F(ViTest, ATaskTheRspCannotRunEndsTheProcessWithItsType) {
             rsp::set_callbacks({nullptr, [](uint8_t*, const OSTask*) { return false; }});
             mem().write<uint32_t>(0x80300000, kOsTaskAudio);
             submit_rsp_task(rdram(), static_cast<int32_t>(0x80300000));
-            std::this_thread::sleep_for(10s);
+            // The task thread ends the process; however long a loaded
+            // machine takes to run it, nothing here may end it first.
+            std::promise<void> never;
+            never.get_future().wait();
         },
         testing::ExitedWithCode(1),
         "Failed to execute task type: 2\n"

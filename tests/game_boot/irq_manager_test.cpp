@@ -1,5 +1,6 @@
 // The interrupt manager's client list, its fan-out, the retrace timing and
 // the reset path, run on the calling thread over real console queues.
+#include "didurarizod/console_clock.h"
 #include "didurarizod/timers.h"
 #include "calling_thread_fixture.h"
 
@@ -64,22 +65,22 @@ TEST_F(IrqManagerTest, AFullClientQueueLosesOnlyItsOwnCopy) {
 }
 
 TEST_F(IrqManagerTest, RetracePeriodIsMeasuredOnceBetweenTheFirstTwo) {
+    didurarizod::console_clock::SteppedScope stepped;
     add(kClientA, kQueueA, 8);
     caller.call(func_80075388, kMgr);
     uint64_t first = get(game::IrqGlobals::first_retrace);
-    EXPECT_NE(first, 0u);
+    EXPECT_EQ(first, didurarizod::osGetTime());
     EXPECT_EQ(get(game::IrqGlobals::retrace_period), 0u);
 
-    // Let the console clock move on before the second retrace.
-    uint64_t t0 = didurarizod::osGetTime();
-    while (didurarizod::osGetTime() == t0) {
-    }
+    // 16 ms of console time to the second retrace: 750000 counts.
+    didurarizod::console_clock::advance(std::chrono::milliseconds(16));
     caller.call(func_80075388, kMgr);
     uint64_t period = get(game::IrqGlobals::retrace_period);
-    EXPECT_NE(period, 0u);
+    EXPECT_EQ(period, 750000u);
     EXPECT_EQ(get(game::IrqGlobals::period_copy), period);
     EXPECT_EQ(get(game::IrqGlobals::first_retrace), first);
 
+    didurarizod::console_clock::advance(std::chrono::milliseconds(20));
     caller.call(func_80075388, kMgr);
     EXPECT_EQ(get(game::IrqGlobals::retrace_period), period);
     EXPECT_EQ(get(game::IrqGlobals::retrace_count), 3);
@@ -87,23 +88,22 @@ TEST_F(IrqManagerTest, RetracePeriodIsMeasuredOnceBetweenTheFirstTwo) {
 }
 
 TEST_F(IrqManagerTest, PreResetArmsHalfASecondTimerThenResetImminentFollows) {
+    didurarizod::console_clock::SteppedScope stepped;
     add(kClientA, kQueueA, 8);
     put(game::OsGlobals::clock_rate, 46875000);
-    uint64_t before = didurarizod::osGetTime();
     caller.call(func_8007524C, kMgr);
     EXPECT_EQ(get(game::IrqGlobals::reset_state), 1);
     EXPECT_EQ(get(kMgr, game::IrqMgr::reset_phase), 1u);
     uint64_t t = get(kMgr, game::IrqMgr::pre_reset_time);
-    EXPECT_GE(t, before);
+    EXPECT_EQ(t, didurarizod::osGetTime());
     EXPECT_EQ(get(game::IrqGlobals::pre_reset_time), t);
 
     uint32_t timer = game::IrqMgr::timer.at(kMgr);
     uint64_t fire = 0;
     std::memcpy(&fire, zadove_mem::host(rdram(), timer + didurarizod::timer::kFireTime), 8);
     didurarizod::osStopTimer(rdram(), timer);
-    // (46875000 / 15625) * 500000 / 64 counts.
-    EXPECT_GE(fire, t + 23437500);
-    EXPECT_LT(fire, t + 23437500 + 46875000);
+    // (46875000 / 15625) * 500000 / 64 counts from now.
+    EXPECT_EQ(fire, didurarizod::time_now() + 23437500);
     EXPECT_EQ(mem().read<uint32_t>(timer + didurarizod::timer::kQueue), game::IrqMgr::queue.at(kMgr));
     EXPECT_EQ(mem().read<uint32_t>(timer + didurarizod::timer::kMessage), game::IrqMgr::kMsgResetTimer);
     EXPECT_EQ(take(kQueueA), game::IrqMgr::pre_reset_msg.at(kMgr));

@@ -140,10 +140,34 @@ TEST_F(SwapChainTest, FailedResizeKeepsTheTexturesAndTheirViews) {
     ASSERT_TRUE(swapChain->resize());
     auto* vulkanSwapChain = static_cast<VulkanSwapChain*>(swapChain.get());
     const VkSwapchainKHR before = vulkanSwapChain->vk;
+    // A resize whose new chain cannot be made keeps the previous chain, its
+    // size and every texture's view.
+    auto failedResize = [&] {
+        const PFN_vkCreateSwapchainKHR saved = vkCreateSwapchainKHR;
+        vkCreateSwapchainKHR = +[](VkDevice, const VkSwapchainCreateInfoKHR*, const VkAllocationCallbacks*,
+                                   VkSwapchainKHR*) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; };
+        StderrCapture capture;
+        const bool resized = swapChain->resize();
+        vkCreateSwapchainKHR = saved;
+        EXPECT_EQ(capture.take(), "vkCreateSwapchainKHR failed with error code 0xFFFFFFFE.\n");
+        EXPECT_FALSE(resized);
+        EXPECT_EQ(vulkanSwapChain->vk, before);
+        EXPECT_EQ(swapChain->getWidth(), 64u);
+        for (const VulkanTexture& texture : vulkanSwapChain->textures)
+            EXPECT_NE(texture.imageView, VkImageView(VK_NULL_HANDLE));
+    };
+    {
+        SCOPED_TRACE("the window at the chain's size");
+        failedResize();
+        // The previous chain still presents. Only here: once the window has
+        // another size the driver may call the chain out of date, whenever it
+        // notices the change.
+        presentFrame(RenderColor{1, 0, 0, 1});
+    }
     SDL_SetWindowSize(window, 72, 40);
     SDL_PumpEvents();
     // The X server applies the new size in its own time; with other
-    // windows' tests sharing it, a present could meet the window half
+    // windows' tests sharing it, the resizes could meet the window half
     // resized. Wait until the surface reports the new size.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
@@ -156,20 +180,11 @@ TEST_F(SwapChainTest, FailedResizeKeepsTheTexturesAndTheirViews) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         SDL_PumpEvents();
     }
-    const PFN_vkCreateSwapchainKHR saved = vkCreateSwapchainKHR;
-    vkCreateSwapchainKHR = +[](VkDevice, const VkSwapchainCreateInfoKHR*, const VkAllocationCallbacks*,
-                               VkSwapchainKHR*) { return VK_ERROR_OUT_OF_DEVICE_MEMORY; };
-    StderrCapture capture;
-    const bool resized = swapChain->resize();
-    vkCreateSwapchainKHR = saved;
-    EXPECT_EQ(capture.take(), "vkCreateSwapchainKHR failed with error code 0xFFFFFFFE.\n");
-    EXPECT_FALSE(resized);
-    EXPECT_EQ(vulkanSwapChain->vk, before);
-    EXPECT_EQ(swapChain->getWidth(), 64u);
-    for (const VulkanTexture& texture : vulkanSwapChain->textures)
-        EXPECT_NE(texture.imageView, VkImageView(VK_NULL_HANDLE));
-    // The previous chain still presents, and the next resize succeeds.
-    presentFrame(RenderColor{1, 0, 0, 1});
+    {
+        SCOPED_TRACE("the window at a new size");
+        failedResize();
+    }
+    // The next resize succeeds and its chain presents.
     ASSERT_TRUE(swapChain->resize());
     EXPECT_EQ(swapChain->getWidth(), 72u);
     presentFrame(RenderColor{0, 0, 1, 1});
@@ -192,13 +207,16 @@ bool reportZeroWindowSize(SDL_Window* window) {
     event.xconfigure.height = 0;
     XSendEvent(info.info.x11.display, info.info.x11.window, False, StructureNotifyMask, &event);
     XFlush(info.info.x11.display);
-    for (int attempt = 0; attempt < 100; attempt++) {
+    // A busy shared server may take long to deliver it; only a server that
+    // never does makes the test skip.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
         SDL_PumpEvents();
         int w = -1, h = -1;
         SDL_GetWindowSizeInPixels(window, &w, &h);
         if (w == 0 || h == 0) return true;
-        SDL_Delay(5);
-    }
+        SDL_Delay(1);
+    } while (std::chrono::steady_clock::now() < give_up);
     return false;
 }
 

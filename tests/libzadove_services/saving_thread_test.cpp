@@ -43,7 +43,8 @@ TEST(SavingThreadTest, WritesSwapsAndQuit) {
     // An exit that cannot wait for the thread's quiet period flushes first.
     uint8_t w = 0x3C;
     zadove::save_write_ptr(&w, 5, 1);
-    EXPECT_TRUE(didurarizod::flush_saving(std::chrono::seconds(5)));
+    // The bound is for a disk that never answers, not for a slow one.
+    EXPECT_TRUE(didurarizod::flush_saving(std::chrono::seconds(60)));
     std::vector<uint8_t> other(2048, 0);
     other[5] = w;
     EXPECT_EQ(read_bytes_file(dir.path() / "saves" / "other.bin"), other);

@@ -257,7 +257,7 @@ extern "C" zadove_func_ptr zadove_function_table[kFunctionTableSpan / 4];
 extern "C" zadove_func_ptr get_function_slow(int32_t vram);
 
 inline zadove_func_ptr get_function(int32_t vram) {
-    const uint32_t offset = (uint32_t)vram - 0x80000000u;
+    const uint32_t offset = ::didurarizod::console_address::offset(vram);
     // In RDRAM and word-aligned, in one test.
     if ((offset & ~(kFunctionTableSpan - 4)) == 0) [[likely]] {
         if (zadove_func_ptr f = zadove_function_table[offset >> 2]) [[likely]] return f;

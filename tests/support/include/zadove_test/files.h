@@ -61,9 +61,10 @@ inline std::filesystem::path suffixed(std::filesystem::path path, const char* su
     return path;
 }
 
-// Polls until `done` holds or the timeout passes.
+// Polls until `done` holds or the timeout passes: for something that must
+// happen, so the timeout is one no loaded machine reaches.
 inline bool wait_until(const std::function<bool()>& done,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+                       std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;

@@ -16,7 +16,6 @@ struct AudioRoutines {
     // The reverb stages of an update.
     static constexpr uint32_t kReverbInput = 0x80001470, kReverbFilter = 0x80000E24, kReverbOutput = 0x8000157C,
                               kReverbFeed = 0x80000EF4;
-    static constexpr uint32_t kMakeDmaBuffers = 0x800063A8;  // (note count): the sample DMA buffers
 };
 
 }  // namespace game

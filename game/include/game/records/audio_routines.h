@@ -9,10 +9,6 @@
 namespace game {
 
 struct AudioRoutines {
-    // The steps of a layer's note, in order; each reports -1 to end the step.
-    static constexpr uint32_t kNoteStepPrepare = 0x8000DE44, kNoteStepScript = 0x8000E02C,
-                              kNoteStepParse = 0x8000E804, kNoteStepResolve = 0x8000E398,
-                              kNoteStepStart = 0x8000DED0;
     // The reverb stages of an update.
     static constexpr uint32_t kReverbInput = 0x80001470, kReverbFilter = 0x80000E24, kReverbOutput = 0x8000157C,
                               kReverbFeed = 0x80000EF4;

@@ -14,6 +14,7 @@
 #include "game/records/audio_driver.h"
 #include "game/records/audio_pools.h"
 #include "game/records/sequence_player.h"
+#include "synthetic_song.h"
 #include "zadove_test/game_fixture.h"
 
 namespace audio_sequence {
@@ -32,33 +33,12 @@ constexpr uint32_t kSeq = 0x80400000;  // the sequence's base
 constexpr uint32_t kChannelPool = 0x80380000;
 constexpr int16_t kThreshold = 5760;
 
-// The argument description of every opcode the scripts read through the
-// table: count in bits 0-1, s16 widths in bits 7, 6, 5.
-inline void place_argument_table(zadove::test::ConsoleArena& mem) {
-    struct Row {
-        uint8_t first, last, bits;
-    };
-    constexpr Row rows[] = {
-        {0xB0, 0xB0, 0x81}, {0xB2, 0xB3, 0x81}, {0xB3, 0xB3, 0x01}, {0xB7, 0xB7, 0x81}, {0xB8, 0xBA, 0x01},
-        {0xBB, 0xBB, 0x42}, {0xBC, 0xBC, 0x81}, {0xC1, 0xC1, 0x01}, {0xC2, 0xC2, 0x81}, {0xC6, 0xC6, 0x01},
-        {0xC7, 0xC7, 0x42}, {0xC8, 0xCA, 0x01}, {0xCB, 0xCB, 0x81}, {0xCC, 0xCD, 0x01}, {0xCE, 0xCF, 0x81},
-        {0xD0, 0xD9, 0x01}, {0xDA, 0xDA, 0x81}, {0xDB, 0xDD, 0x01}, {0xDE, 0xDE, 0x81}, {0xDF, 0xE0, 0x01},
-        {0xE1, 0xE2, 0x03}, {0xE3, 0xE3, 0x01}, {0xE5, 0xE6, 0x01}, {0xE7, 0xE7, 0x81}, {0xE8, 0xE8, 0x03},
-        {0xE9, 0xE9, 0x01}, {0xEB, 0xEB, 0x02}, {0xED, 0xEE, 0x01}, {0xF1, 0xF4, 0x01}, {0xF5, 0xF5, 0x81},
-        {0xF8, 0xF8, 0x01}, {0xF9, 0xFC, 0x81},
-    };
-    for (uint32_t op = 0; op < 256; op++) mem.write<uint8_t>(AudioData::kScriptArgTable + op, 0);
-    for (const Row& r : rows) {
-        for (uint32_t op = r.first; op <= r.last; op++) mem.write<uint8_t>(AudioData::kScriptArgTable + op, r.bits);
-    }
-}
-
 class SequenceTest : public zadove::test::GameTest {
 protected:
     SequenceTest() {
         replace<func_800066E4>("sequence loaded").returns(1);
         replace<func_800066A8>("bank loaded").returns(1);
-        place_argument_table(mem());
+        synthetic_song::place_argument_table(rdram());
         put(kDriver, Driver::tempo_factor, kThreshold);
         put(kDriver, Driver::player_count, 1);
         put(kDriver, Driver::updates_per_frame, 1);

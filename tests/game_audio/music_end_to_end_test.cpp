@@ -1,0 +1,180 @@
+// The song of synthetic_song.h played end to end: loaded through the asset
+// tables from the ROM image, run by the driver frame by frame and turned
+// into samples by the translated microcode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "didurarizod/threads.h"
+#include "game/hooks.h"
+#include "game/os.h"
+#include "synthetic_song.h"
+#include "zadove/zadove.h"
+#include "zadove_test/game_fixture.h"
+
+namespace {
+
+using namespace synthetic_song;
+using game::AssetEntry;
+using game::AssetTable;
+using game::MusicPlayer;
+using Frames = std::vector<std::vector<int16_t>>;  // left samples of each frame
+
+constexpr uint32_t kSeqSize = 0x100;
+
+// The sequence: two channels, a few layers. Ticks: one per update (three
+// per frame) at tempo 120 until tick 120, then one per two updates.
+//   channel 0 (ADPCM): pitch 39 over ticks 0-30, rest, pitch 39 over 40-70
+//     (a loop of two calls), rest, pitch 51 over 110-140;
+//   channel 1 (8-bit, softer): pitch 45 over 80-120, bent up two semitones
+//     at tick 100;
+//   the sequence ends at tick 180.
+std::vector<uint8_t> sequence(uint8_t reverb_send) {
+    std::vector<uint8_t> s(kSeqSize, 0);
+    auto at = [&](uint32_t offset, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) s[offset++] = b;
+    };
+    at(0x00, {0xDD, 120, 0xDB, 127, 0xD7, 0x00, 0x03, 0x90, 0x00, 0x20, 0x91, 0x00, 0x50, 0xFD, 120, 0xDD, 60,
+              0xFD, 60, 0xFF});
+    at(0x20, {0xC1, 0, 0xDF, 127, 0xD4, reverb_send, 0x88, 0x00, 0x80, 0xFD, 0x81, 0x00, 0xFF});
+    at(0x50, {0xC1, 1, 0xDF, 100, 0xFD, 80, 0x88, 0x00, 0xB0, 0xFD, 20, 0xD3, 0x40, 0xFD, 0x81, 0x00, 0xFF});
+    at(0x80, {0xC1, 127, 0xC9, 0, 0xF8, 2, 0xFC, 0x00, 0xA0, 0xF7, 0xC0, 30, 0x33, 30, 0xFF});
+    at(0xA0, {0x27, 30, 0xC0, 10, 0xFF});
+    at(0xB0, {0xC1, 127, 0xC9, 0, 0x2D, 40, 0xC0, 40, 0xFF});
+    return s;
+}
+
+class MusicTest : public zadove::test::GameTest {
+protected:
+    zadove::test::UncachedRdram uncached_;
+
+    void start(uint8_t reverb_send = 0) {
+        didurarizod::set_entrypoint_thread();
+        zadove::rsp::set_callbacks({get_rsp_microcode});
+        std::vector<uint8_t> rom(kRomSize, 0);
+        RomWriter w{rom};
+        const std::vector<uint8_t> seq = sequence(reverb_send);
+        for (uint32_t i = 0; i < seq.size(); i++) w.u8(AssetTable::kSequenceRomBase + i, seq[i]);
+        write_bank(w, AssetTable::kBankRomBase);
+        write_sample_bank(w, AssetTable::kSampleBankRomBase);
+        zadove::set_rom_contents(std::move(rom));
+
+        place_driver_data(rdram());
+        entry(AssetTable::kSequenceTable, kSeqSize, AssetEntry::kPolicyTemporary);
+        entry(AssetTable::kBankTable, kBankSize, AssetEntry::kPolicyTemporary);
+        put(AssetTable::entries.at(AssetTable::kBankTable, 0), AssetEntry::sample_banks, 0x00FF);
+        put(AssetTable::entries.at(AssetTable::kBankTable, 0), AssetEntry::instrument_counts, 0x0200);
+        // Samples stay in the ROM and stream through the sample DMA buffers.
+        entry(AssetTable::kSampleBankTable, kSampleBankSize, AssetEntry::kPolicyNotCopied);
+        mem().write<uint16_t>(AssetTable::kSequenceBankMap, 2);
+        mem().write<uint8_t>(AssetTable::kSequenceBankMap + 2, 1);
+        mem().write<uint8_t>(AssetTable::kSequenceBankMap + 3, 0);
+
+        // The console's DMA start is the runtime's.
+        fake(kDmaRoutine, "dma start").does([](uint8_t* rdram, zadove_context* ctx) { osEPiStartDma_zadove(rdram, ctx); });
+        put(game::AudioDriverGlobals::dma_routine, kDmaRoutine);
+        zadove::test::stand_in_hook<&game::hooks::callbacks_t::ai_set_next_buffer>([](uint8_t*, zadove_context*) {});
+
+        caller.call(func_80007B8C);
+        caller.call(func_8000A340, 0x82000000u, 0u);  // start sequence 0 on player 0
+        caller.call(func_8000A3E8);
+    }
+    void entry(uint32_t table, uint32_t size, int8_t policy) {
+        put(table, AssetTable::count, 1);
+        make<AssetEntry>(AssetTable::entries.at(table, 0))
+            .set(AssetEntry::size, size)
+            .set(AssetEntry::medium, AssetEntry::kMediumCart)
+            .set(AssetEntry::policy, policy);
+    }
+
+    // One audio frame through driver and microcode: its left samples.
+    std::vector<int16_t> frame() {
+        const uint32_t task = call_u32(func_80009930);
+        if (task == 0) return {};
+        const uint32_t t = game::AudioTask::task.at(task);
+        OSTask host{};
+        host.type = get(t, game::OSTask::type);
+        host.ucode_data = get(t, game::OSTask::ucode_data);
+        host.ucode_data_size = get(t, game::OSTask::ucode_data_size);
+        host.data_ptr = get(t, game::OSTask::data_ptr);
+        host.data_size = get(t, game::OSTask::data_size);
+        EXPECT_TRUE(zadove::rsp::run_task(rdram(), &host));
+        const uint32_t index = static_cast<uint32_t>(get(kDriver, Driver::output_index));
+        const uint32_t out = Driver::output_buffers.get(rdram(), kDriver, index);
+        const int count = Driver::output_lengths.get(rdram(), kDriver, index);
+        std::vector<int16_t> left;
+        for (int i = 0; i < count; i++) left.push_back(mem().read<int16_t>(out + 4 * static_cast<uint32_t>(i)));
+        return left;
+    }
+    Frames play(int frames) {
+        Frames out;
+        for (int i = 0; i < frames; i++) out.push_back(frame());
+        return out;
+    }
+
+    static std::vector<int16_t> join(const Frames& frames, int from, int to) {
+        std::vector<int16_t> all;
+        for (int i = from; i < to; i++) all.insert(all.end(), frames[i].begin(), frames[i].end());
+        return all;
+    }
+    static int peak(const std::vector<int16_t>& s) {
+        int p = 0;
+        for (int16_t x : s) p = std::max(p, std::abs(static_cast<int>(x)));
+        return p;
+    }
+    // Frequency from the first and last sign change.
+    static double frequency(const std::vector<int16_t>& s) {
+        int first = -1, last = -1, changes = 0;
+        for (size_t i = 1; i < s.size(); i++) {
+            if ((s[i - 1] < 0) != (s[i] < 0)) {
+                if (first < 0) first = static_cast<int>(i);
+                last = static_cast<int>(i);
+                changes++;
+            }
+        }
+        if (changes < 3) return 0.0;
+        return (changes - 1) / 2.0 * kFrequency / (last - first);
+    }
+};
+
+TEST_F(MusicTest, NotesSoundAtTheirPitchesRestsAreSilentAndTheSongEnds) {
+    start();
+    const Frames f = play(90);
+    struct Window {
+        const char* what;
+        int from, to;
+        double hz;  // 0: silent
+    };
+    const Window windows[] = {
+        {"pitch 39 (call in a loop)", 1, 9, pitch_hz(39)},
+        {"rest after the first call", 12, 13, 0},
+        {"pitch 39 again", 15, 22, pitch_hz(39)},
+        {"rest of channel 0 before channel 1", 25, 26, 0},
+        {"channel 1, pitch 45", 28, 33, pitch_hz(45)},
+        {"channel 1 bent up two semitones", 35, 36, pitch_hz(47)},
+        {"pitch 51 after channel 1 ended", 42, 52, pitch_hz(51)},
+        {"after the last note", 56, 78, 0},
+        {"after the sequence's end", 81, 90, 0},
+    };
+    for (const Window& w : windows) {
+        const std::vector<int16_t> s = join(f, w.from, w.to);
+        ASSERT_FALSE(s.empty()) << w.what;
+        if (w.hz == 0) {
+            EXPECT_LT(peak(s), 64) << w.what;
+        } else {
+            EXPECT_GT(peak(s), 2000) << w.what;
+            EXPECT_NEAR(frequency(s), w.hz, w.hz * 0.02) << w.what;
+        }
+    }
+    // Channel 1's 8-bit wave is 25600 high, channel 0's ADPCM one 14336; a
+    // channel's volume counts squared.
+    const double ratio = static_cast<double>(peak(join(f, 28, 33))) / peak(join(f, 15, 22));
+    EXPECT_NEAR(ratio, 25600.0 / 14336 * (100.0 / 127) * (100.0 / 127), 0.05) << "channel 1 plays at volume 100";
+    const uint32_t p = Driver::players.at(kDriver, 0);
+    EXPECT_EQ(get(p, MusicPlayer::flags) & (MusicPlayer::kEnabled | MusicPlayer::kFinished), MusicPlayer::kFinished);
+    EXPECT_GT(get(kDriver, Driver::dma_buffer_count), 0);
+}
+
+}  // namespace

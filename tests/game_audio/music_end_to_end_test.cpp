@@ -177,4 +177,18 @@ TEST_F(MusicTest, NotesSoundAtTheirPitchesRestsAreSilentAndTheSongEnds) {
     EXPECT_GT(get(kDriver, Driver::dma_buffer_count), 0);
 }
 
+// Channel 0 sends into the reverb unit: its ring gives the signal back one
+// ring length (512 samples) later at the unit's wet gain, and each pass
+// decays it, so the rests after its notes carry a fading echo at the
+// note's pitch.
+TEST_F(MusicTest, AReverbSendLeavesAFadingEchoInTheRests) {
+    start(0x7F);
+    const Frames f = play(70);
+    const std::vector<int16_t> echo = join(f, 12, 13);
+    EXPECT_GT(peak(echo), 500);
+    EXPECT_LT(peak(echo), peak(join(f, 1, 9)));
+    EXPECT_NEAR(frequency(echo), pitch_hz(39), pitch_hz(39) * 0.03);
+    EXPECT_GT(peak(join(f, 55, 57)), 8 * std::max(1, peak(join(f, 62, 70)))) << "the echo fades";
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "didurarizod/threads.h"
 #include "game/hooks.h"
 #include "game/os.h"
+#include "game/records/effect_slot.h"
+#include "game/records/sound_globals.h"
 #include "synthetic_song.h"
 #include "zadove/zadove.h"
 #include "zadove_test/game_fixture.h"
@@ -23,6 +25,8 @@ using game::MusicPlayer;
 using Frames = std::vector<std::vector<int16_t>>;  // left samples of each frame
 
 constexpr uint32_t kSeqSize = 0x100;
+constexpr uint32_t kEffectSequence = 0, kMusic = 1;  // the sound layer plays effects from sequence 0
+constexpr int kEffectPitch = 57;
 
 // The sequence: two channels, a few layers. Ticks: one per update (three
 // per frame) at tempo 120 until tick 120, then one per two updates.
@@ -46,6 +50,21 @@ std::vector<uint8_t> sequence(uint8_t reverb_send) {
     return s;
 }
 
+// The sound-effect sequence: channel 0 waits for the effect number the
+// sound layer writes into its port 4, then plays one layer (pitch 57 over 20 ticks of the 8-bit
+// instrument) and waits for it to finish before it frees it.
+std::vector<uint8_t> effect_sequence() {
+    std::vector<uint8_t> s(kSeqSize, 0);
+    auto at = [&](uint32_t offset, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) s[offset++] = b;
+    };
+    at(0x00, {0xD7, 0x00, 0x01, 0x90, 0x00, 0x10, 0xFE, 0xF4, static_cast<uint8_t>(-3)});
+    at(0x10, {0xC1, 1, 0xDF, 127, 0xFE, 0x64, 0xF2, static_cast<uint8_t>(-4), 0xCC, 0xFF, 0x74, 0x88, 0x00, 0x30, 0xFE,
+              0x80, 0xF3, static_cast<uint8_t>(-4), 0x90, 0xFB, 0x00, 0x14});
+    at(0x30, {0xC1, 127, 0xC9, 0, kEffectPitch, 20, 0xFF});
+    return s;
+}
+
 class MusicTest : public zadove::test::GameTest {
 protected:
     zadove::test::UncachedRdram uncached_;
@@ -55,42 +74,56 @@ protected:
         zadove::rsp::set_callbacks({get_rsp_microcode});
         std::vector<uint8_t> rom(kRomSize, 0);
         RomWriter w{rom};
-        const std::vector<uint8_t> seq = sequence(reverb_send);
-        for (uint32_t i = 0; i < seq.size(); i++) w.u8(AssetTable::kSequenceRomBase + i, seq[i]);
+        const std::vector<uint8_t> effects = effect_sequence(), music = sequence(reverb_send);
+        for (uint32_t i = 0; i < kSeqSize; i++) {
+            w.u8(AssetTable::kSequenceRomBase + kEffectSequence * kSeqSize + i, effects[i]);
+            w.u8(AssetTable::kSequenceRomBase + kMusic * kSeqSize + i, music[i]);
+        }
         write_bank(w, AssetTable::kBankRomBase);
         write_sample_bank(w, AssetTable::kSampleBankRomBase);
         zadove::set_rom_contents(std::move(rom));
 
         place_driver_data(rdram());
-        entry(AssetTable::kSequenceTable, kSeqSize, AssetEntry::kPolicyTemporary);
+        entry(AssetTable::kSequenceTable, kSeqSize, AssetEntry::kPolicyTemporary, 2);
         entry(AssetTable::kBankTable, kBankSize, AssetEntry::kPolicyTemporary);
         put(AssetTable::entries.at(AssetTable::kBankTable, 0), AssetEntry::sample_banks, 0x00FF);
         put(AssetTable::entries.at(AssetTable::kBankTable, 0), AssetEntry::instrument_counts, 0x0200);
         // Samples stay in the ROM and stream through the sample DMA buffers.
         entry(AssetTable::kSampleBankTable, kSampleBankSize, AssetEntry::kPolicyNotCopied);
-        mem().write<uint16_t>(AssetTable::kSequenceBankMap, 2);
-        mem().write<uint8_t>(AssetTable::kSequenceBankMap + 2, 1);
-        mem().write<uint8_t>(AssetTable::kSequenceBankMap + 3, 0);
+        // Both sequences play bank 0.
+        mem().write<uint16_t>(AssetTable::kSequenceBankMap, 4);
+        mem().write<uint16_t>(AssetTable::kSequenceBankMap + 2, 4);
+        mem().write<uint8_t>(AssetTable::kSequenceBankMap + 4, 1);
+        mem().write<uint8_t>(AssetTable::kSequenceBankMap + 5, 0);
+        put(game::EffectEngine::channel_count, 1);
 
         // The console's DMA start is the runtime's.
         fake(kDmaRoutine, "dma start").does([](uint8_t* rdram, zadove_context* ctx) { osEPiStartDma_zadove(rdram, ctx); });
         put(game::AudioDriverGlobals::dma_routine, kDmaRoutine);
         zadove::test::stand_in_hook<&game::hooks::callbacks_t::ai_set_next_buffer>([](uint8_t*, zadove_context*) {});
 
-        caller.call(func_80007B8C);
-        caller.call(func_8000A340, 0x82000000u, 0u);  // start sequence 0 on player 0
-        caller.call(func_8000A3E8);
+        // The sound layer starts the driver and, with its first tick, the
+        // effect sequence; the music starts by its driver command after that.
+        caller.call(func_80010520);
+        put(game::SoundLayer::row118_pending, game::SoundLayer::kNoPending);  // no held sound wanted
+        caller.call(func_80010558);
+        caller.call(func_8000A340, 0x82000000u | kMusic << 8, 0u);
     }
-    void entry(uint32_t table, uint32_t size, int8_t policy) {
-        put(table, AssetTable::count, 1);
-        make<AssetEntry>(AssetTable::entries.at(table, 0))
-            .set(AssetEntry::size, size)
-            .set(AssetEntry::medium, AssetEntry::kMediumCart)
-            .set(AssetEntry::policy, policy);
+    void entry(uint32_t table, uint32_t size, int8_t policy, int count = 1) {
+        put(table, AssetTable::count, count);
+        for (int i = 0; i < count; i++) {
+            make<AssetEntry>(AssetTable::entries.at(table, static_cast<uint32_t>(i)))
+                .set(AssetEntry::addr, size * static_cast<uint32_t>(i))
+                .set(AssetEntry::size, size)
+                .set(AssetEntry::medium, AssetEntry::kMediumCart)
+                .set(AssetEntry::policy, policy);
+        }
     }
 
-    // One audio frame through driver and microcode: its left samples.
+    // One pass of the game: the sound layer's tick, then an audio frame
+    // through driver and microcode. The frame's left samples.
     std::vector<int16_t> frame() {
+        caller.call(func_80010558);
         const uint32_t task = call_u32(func_80009930);
         if (task == 0) return {};
         const uint32_t t = game::AudioTask::task.at(task);
@@ -123,6 +156,16 @@ protected:
         int p = 0;
         for (int16_t x : s) p = std::max(p, std::abs(static_cast<int>(x)));
         return p;
+    }
+    // Power of one frequency, per sample (a single DFT bin).
+    static double power(const std::vector<int16_t>& s, double hz) {
+        const double w = 2 * M_PI * hz / kFrequency;
+        double re = 0, im = 0;
+        for (size_t i = 0; i < s.size(); i++) {
+            re += s[i] * std::cos(w * static_cast<double>(i));
+            im += s[i] * std::sin(w * static_cast<double>(i));
+        }
+        return (re * re + im * im) / static_cast<double>(s.size() * s.size());
     }
     // Frequency from the first and last sign change.
     static double frequency(const std::vector<int16_t>& s) {
@@ -173,6 +216,8 @@ TEST_F(MusicTest, NotesSoundAtTheirPitchesRestsAreSilentAndTheSongEnds) {
     const double ratio = static_cast<double>(peak(join(f, 28, 33))) / peak(join(f, 15, 22));
     EXPECT_NEAR(ratio, 25600.0 / 14336 * (100.0 / 127) * (100.0 / 127), 0.05) << "channel 1 plays at volume 100";
     const uint32_t p = Driver::players.at(kDriver, 0);
+    EXPECT_NE(get(Driver::players.at(kDriver, 2), MusicPlayer::flags) & MusicPlayer::kEnabled, 0)
+        << "the effect sequence runs on";
     EXPECT_EQ(get(p, MusicPlayer::flags) & (MusicPlayer::kEnabled | MusicPlayer::kFinished), MusicPlayer::kFinished);
     EXPECT_GT(get(kDriver, Driver::dma_buffer_count), 0);
 }
@@ -189,6 +234,23 @@ TEST_F(MusicTest, AReverbSendLeavesAFadingEchoInTheRests) {
     EXPECT_LT(peak(echo), peak(join(f, 1, 9)));
     EXPECT_NEAR(frequency(echo), pitch_hz(39), pitch_hz(39) * 0.03);
     EXPECT_GT(peak(join(f, 55, 57)), 8 * std::max(1, peak(join(f, 62, 70)))) << "the echo fades";
+}
+
+// An effect started through the sound layer during the first note sounds
+// over the music at its own pitch, then ends and frees its slot.
+TEST_F(MusicTest, AnEffectPlaysOverTheMusicAndEnds) {
+    start();
+    Frames f = play(2);
+    caller.call(func_8001B7B0, 5u, static_cast<uint32_t>(-1), 1u, 63u, zadove_float_to_bits(1.0f));
+    const uint32_t slot = get(game::EffectEngine::last_slot);
+    ASSERT_NE(slot, 0u);
+    for (const auto& frame_samples : play(30)) f.push_back(frame_samples);
+    const double effect = pitch_hz(kEffectPitch), music = pitch_hz(39);
+    const std::vector<int16_t> both = join(f, 5, 9), music_only = join(f, 15, 22);
+    EXPECT_GT(power(both, effect), 50 * power(music_only, effect)) << "the effect's pitch";
+    EXPECT_GT(power(both, music), power(music_only, music) / 4) << "the music goes on under it";
+    EXPECT_EQ(get(slot, game::EffectSlot::state), 0) << "the effect ended";
+    EXPECT_NEAR(frequency(music_only), music, music * 0.02);
 }
 
 }  // namespace

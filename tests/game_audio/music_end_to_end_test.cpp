@@ -9,23 +9,16 @@
 
 #include "didurarizod/threads.h"
 #include "game/hooks.h"
-#include "game/os.h"
 #include "game/records/effect_slot.h"
-#include "game/records/sound_globals.h"
 #include "synthetic_song.h"
-#include "zadove/zadove.h"
 #include "zadove_test/game_fixture.h"
 
 namespace {
 
 using namespace synthetic_song;
-using game::AssetEntry;
-using game::AssetTable;
 using game::MusicPlayer;
 using Frames = std::vector<std::vector<int16_t>>;  // left samples of each frame
 
-constexpr uint32_t kSeqSize = 0x100;
-constexpr uint32_t kEffectSequence = 0, kMusic = 1;  // the sound layer plays effects from sequence 0
 constexpr int kEffectPitch = 57;
 
 // The sequence: two channels, a few layers. Ticks: one per update (three
@@ -51,8 +44,9 @@ std::vector<uint8_t> sequence(uint8_t reverb_send) {
 }
 
 // The sound-effect sequence: channel 0 waits for the effect number the
-// sound layer writes into its port 4, then plays one layer (pitch 57 over 20 ticks of the 8-bit
-// instrument) and waits for it to finish before it frees it.
+// sound layer writes into its port 4, then plays one layer (pitch 57 over
+// 20 ticks of the 8-bit instrument) and waits for it to finish before it
+// frees it.
 std::vector<uint8_t> effect_sequence() {
     std::vector<uint8_t> s(kSeqSize, 0);
     auto at = [&](uint32_t offset, std::initializer_list<uint8_t> bytes) {
@@ -71,53 +65,10 @@ protected:
 
     void start(uint8_t reverb_send = 0) {
         didurarizod::set_entrypoint_thread();
-        zadove::rsp::set_callbacks({get_rsp_microcode});
-        std::vector<uint8_t> rom(kRomSize, 0);
-        RomWriter w{rom};
-        const std::vector<uint8_t> effects = effect_sequence(), music = sequence(reverb_send);
-        for (uint32_t i = 0; i < kSeqSize; i++) {
-            w.u8(AssetTable::kSequenceRomBase + kEffectSequence * kSeqSize + i, effects[i]);
-            w.u8(AssetTable::kSequenceRomBase + kMusic * kSeqSize + i, music[i]);
-        }
-        write_bank(w, AssetTable::kBankRomBase);
-        write_sample_bank(w, AssetTable::kSampleBankRomBase);
-        zadove::set_rom_contents(std::move(rom));
-
-        place_driver_data(rdram());
-        entry(AssetTable::kSequenceTable, kSeqSize, AssetEntry::kPolicyTemporary, 2);
-        entry(AssetTable::kBankTable, kBankSize, AssetEntry::kPolicyTemporary);
-        put(AssetTable::entries.at(AssetTable::kBankTable, 0), AssetEntry::sample_banks, 0x00FF);
-        put(AssetTable::entries.at(AssetTable::kBankTable, 0), AssetEntry::instrument_counts, 0x0200);
-        // Samples stay in the ROM and stream through the sample DMA buffers.
-        entry(AssetTable::kSampleBankTable, kSampleBankSize, AssetEntry::kPolicyNotCopied);
-        // Both sequences play bank 0.
-        mem().write<uint16_t>(AssetTable::kSequenceBankMap, 4);
-        mem().write<uint16_t>(AssetTable::kSequenceBankMap + 2, 4);
-        mem().write<uint8_t>(AssetTable::kSequenceBankMap + 4, 1);
-        mem().write<uint8_t>(AssetTable::kSequenceBankMap + 5, 0);
-        put(game::EffectEngine::channel_count, 1);
-
-        // The console's DMA start is the runtime's.
-        fake(kDmaRoutine, "dma start").does([](uint8_t* rdram, zadove_context* ctx) { osEPiStartDma_zadove(rdram, ctx); });
-        put(game::AudioDriverGlobals::dma_routine, kDmaRoutine);
+        place_song(rdram(), effect_sequence(), sequence(reverb_send));
+        fake(kDmaRoutine, "dma start").does(dma_through_the_runtime);
         zadove::test::stand_in_hook<&game::hooks::callbacks_t::ai_set_next_buffer>([](uint8_t*, zadove_context*) {});
-
-        // The sound layer starts the driver and, with its first tick, the
-        // effect sequence; the music starts by its driver command after that.
-        caller.call(func_80010520);
-        put(game::SoundLayer::row118_pending, game::SoundLayer::kNoPending);  // no held sound wanted
-        caller.call(func_80010558);
-        caller.call(func_8000A340, 0x82000000u | kMusic << 8, 0u);
-    }
-    void entry(uint32_t table, uint32_t size, int8_t policy, int count = 1) {
-        put(table, AssetTable::count, count);
-        for (int i = 0; i < count; i++) {
-            make<AssetEntry>(AssetTable::entries.at(table, static_cast<uint32_t>(i)))
-                .set(AssetEntry::addr, size * static_cast<uint32_t>(i))
-                .set(AssetEntry::size, size)
-                .set(AssetEntry::medium, AssetEntry::kMediumCart)
-                .set(AssetEntry::policy, policy);
-        }
+        start_sound(rdram(), [&](auto fn, auto... args) { return caller.call(fn, args...); });
     }
 
     // One pass of the game: the sound layer's tick, then an audio frame
@@ -126,14 +77,7 @@ protected:
         caller.call(func_80010558);
         const uint32_t task = call_u32(func_80009930);
         if (task == 0) return {};
-        const uint32_t t = game::AudioTask::task.at(task);
-        OSTask host{};
-        host.type = get(t, game::OSTask::type);
-        host.ucode_data = get(t, game::OSTask::ucode_data);
-        host.ucode_data_size = get(t, game::OSTask::ucode_data_size);
-        host.data_ptr = get(t, game::OSTask::data_ptr);
-        host.data_size = get(t, game::OSTask::data_size);
-        EXPECT_TRUE(zadove::rsp::run_task(rdram(), &host));
+        EXPECT_TRUE(run_audio_task(rdram(), task));
         const uint32_t index = static_cast<uint32_t>(get(kDriver, Driver::output_index));
         const uint32_t out = Driver::output_buffers.get(rdram(), kDriver, index);
         const int count = Driver::output_lengths.get(rdram(), kDriver, index);

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/function.h"
 #include "game/records/audio_banks.h"
 #include "game/records/audio_config.h"
 #include "game/records/audio_data.h"
@@ -20,8 +21,12 @@
 #include "game/records/audio_task.h"
 #include "game/records/os.h"
 #include "game/records/sequence_player.h"
+#include "game/records/effect_slot.h"
+#include "game/records/sound_globals.h"
+#include "game/os.h"
 #include "rsp/aspMain.h"
 #include "zadove/rsp.h"
+#include "zadove/zadove.h"
 
 namespace synthetic_song {
 
@@ -59,6 +64,8 @@ constexpr float kVelocityK = 127.0f * 127.0f;
 
 // Where the song lies in the ROM, as offsets from each table's ROM base.
 constexpr uint32_t kRomSize = 0x500000;
+constexpr uint32_t kSeqSize = 0x100;
+constexpr uint32_t kEffectSequence = 0, kMusic = 1;  // the sound layer plays effects from sequence 0
 constexpr uint32_t kBankSize = 0x160, kSampleBankSize = 0x200;
 constexpr uint32_t kVibratoWave = 0x80700000;  // 64 zero samples
 constexpr uint32_t kDmaRoutine = 0x80710000;   // where a test places its stand-in for the console's DMA start
@@ -241,6 +248,78 @@ inline void write_sample_bank(RomWriter w, uint32_t at) {
         for (uint32_t b = 0; b < 8; b++) w.u8(at + 9 * frame + 1 + b, high ? 0x77 : 0x99);
     }
     for (uint32_t i = 0; i < 256; i++) w.u8(at + 0x100 + i, (i / 32) % 2 == 0 ? 100 : static_cast<uint8_t>(-100));
+}
+
+// One entry per item, each item's size apart in the ROM.
+inline void asset_entries(uint8_t* rdram, uint32_t table, uint32_t size, int8_t policy, int count) {
+    using game::AssetEntry;
+    using game::AssetTable;
+    AssetTable::count.set(rdram, table, static_cast<int16_t>(count));
+    for (uint32_t i = 0; i < static_cast<uint32_t>(count); i++) {
+        const uint32_t e = AssetTable::entries.at(table, i);
+        AssetEntry::addr.set(rdram, e, size * i);
+        AssetEntry::size.set(rdram, e, size);
+        AssetEntry::medium.set(rdram, e, AssetEntry::kMediumCart);
+        AssetEntry::policy.set(rdram, e, policy);
+    }
+}
+
+// The ROM image with the two sequences, the bank and its sample bank, and
+// everything of the game's data the driver and the sound layer read.
+// Samples stay in the ROM and stream through the sample DMA buffers.
+inline void place_song(uint8_t* rdram, const std::vector<uint8_t>& effects, const std::vector<uint8_t>& music) {
+    using game::AssetEntry;
+    using game::AssetTable;
+    zadove::rsp::set_callbacks({get_rsp_microcode});
+    std::vector<uint8_t> rom(kRomSize, 0);
+    RomWriter w{rom};
+    for (uint32_t i = 0; i < kSeqSize; i++) {
+        w.u8(AssetTable::kSequenceRomBase + kEffectSequence * kSeqSize + i, effects[i]);
+        w.u8(AssetTable::kSequenceRomBase + kMusic * kSeqSize + i, music[i]);
+    }
+    write_bank(w, AssetTable::kBankRomBase);
+    write_sample_bank(w, AssetTable::kSampleBankRomBase);
+    zadove::set_rom_contents(std::move(rom));
+
+    place_driver_data(rdram);
+    asset_entries(rdram, AssetTable::kSequenceTable, kSeqSize, AssetEntry::kPolicyTemporary, 2);
+    asset_entries(rdram, AssetTable::kBankTable, kBankSize, AssetEntry::kPolicyTemporary, 1);
+    AssetEntry::sample_banks.set(rdram, AssetTable::entries.at(AssetTable::kBankTable, 0), 0x00FF);
+    AssetEntry::instrument_counts.set(rdram, AssetTable::entries.at(AssetTable::kBankTable, 0), 0x0200);
+    asset_entries(rdram, AssetTable::kSampleBankTable, kSampleBankSize, AssetEntry::kPolicyNotCopied, 1);
+    // Both sequences play bank 0.
+    wr<uint16_t>(rdram, AssetTable::kSequenceBankMap, 4);
+    wr<uint16_t>(rdram, AssetTable::kSequenceBankMap + 2, 4);
+    wr<uint8_t>(rdram, AssetTable::kSequenceBankMap + 4, 1);
+    wr<uint8_t>(rdram, AssetTable::kSequenceBankMap + 5, 0);
+    game::EffectEngine::channel_count.set(rdram, 1);
+    game::AudioDriverGlobals::dma_routine.set(rdram, kDmaRoutine);
+}
+
+// What stands at kDmaRoutine: the console's DMA start, done by the runtime.
+inline void dma_through_the_runtime(uint8_t* rdram, zadove_context* ctx) { osEPiStartDma_zadove(rdram, ctx); }
+
+// The sound layer starts the driver and, with its first tick, the effect
+// sequence; the music starts by its driver command after that. `call`
+// runs a translated function with arguments.
+template <class Call>
+void start_sound(uint8_t* rdram, Call call) {
+    call(func_80010520);
+    game::SoundLayer::row118_pending.set(rdram, game::SoundLayer::kNoPending);  // no held sound wanted
+    call(func_80010558);
+    call(func_8000A340, 0x82000000u | kMusic << 8, 0u);
+}
+
+// Runs the audio task the driver's frame returned through the microcode.
+inline bool run_audio_task(uint8_t* rdram, uint32_t task) {
+    const uint32_t t = game::AudioTask::task.at(task);
+    OSTask host{};
+    host.type = game::OSTask::type.get(rdram, t);
+    host.ucode_data = game::OSTask::ucode_data.get(rdram, t);
+    host.ucode_data_size = game::OSTask::ucode_data_size.get(rdram, t);
+    host.data_ptr = game::OSTask::data_ptr.get(rdram, t);
+    host.data_size = game::OSTask::data_size.get(rdram, t);
+    return zadove::rsp::run_task(rdram, &host);
 }
 
 }  // namespace synthetic_song

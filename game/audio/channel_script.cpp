@@ -274,7 +274,7 @@ ChannelTick run_channel_script(uint8_t* rdram, zadove_context* ctx, uint32_t ch)
                 const uint8_t depth = S::depth.get(rdram, s);
                 const uint32_t pos = S::position.get(rdram, s);
                 if (depth >= S::kMaxDepth) {
-                    script_warn(p, pos, op, "nests deeper than four levels");
+                    script_warn(p, pos, "would nest deeper than four levels; the command is skipped");
                     break;
                 }
                 S::stack.set(rdram, s, depth, pos);
@@ -329,7 +329,7 @@ ChannelTick run_channel_script(uint8_t* rdram, zadove_context* ctx, uint32_t ch)
             default: break;
         }
     }
-    script_warn(p, S::position.get(rdram, s), 0, "runs without a delay");
+    script_warn(p, S::position.get(rdram, s), "runs without a delay; it waits a tick");
     C::delay.set(rdram, ch, 1);
     return ChannelTick::kLayers;
 }

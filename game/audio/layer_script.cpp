@@ -36,7 +36,8 @@ float squared_velocity(uint8_t* rdram, uint32_t v, Global<float> k) {
 
 float note_ratio(uint8_t* rdram, uint32_t pitch) { return rd<float>(rdram, AudioData::kNoteTable + 4 * pitch); }
 
-// Runs the layer script to its next note command; -1 when it ended.
+// Runs the layer script to its next note command; -1 when it ended (or,
+// never reaching a note, rests).
 int32_t run_layer_script(uint8_t* rdram, zadove_context* ctx, uint32_t l) {
     const uint32_t s = L::script.at(l);
     const uint32_t ch = channel_of(rdram, l);
@@ -118,9 +119,12 @@ int32_t run_layer_script(uint8_t* rdram, zadove_context* ctx, uint32_t l) {
                 break;
         }
     }
-    // A script that never reaches a note holds the layer as a rest would.
-    script_warn(p, S::position.get(rdram, s), 0, "runs without a note");
-    return kRest;
+    // A script that never reaches a note rests a tick and goes on from
+    // where it stopped, as the sequence and channel scripts wait a tick.
+    script_warn(p, S::position.get(rdram, s), "runs without a note; it rests a tick");
+    L::delay.set(rdram, l, 1);
+    set_bits(rdram, l, L::flags, L::kSilent);
+    return -1;
 }
 
 // Parses a note command; the pitch, or -1 when no note starts.

@@ -55,7 +55,7 @@ inline ScriptArgs script_table_args(uint8_t* rdram, uint32_t cursor, uint8_t opc
 // A script that would nest past its four stack entries, unwind below none,
 // or run a tick without end: the command is refused and the player's
 // scripts say so once until the player is reset.
-void script_warn(uint32_t player, uint32_t cursor, uint8_t opcode, const char* what);
+void script_warn(uint32_t player, uint32_t position, const char* what);
 void script_warnings_rearm(uint32_t player);
 
 // A tick runs at most this many commands of one script; a script that

@@ -25,10 +25,9 @@ std::set<uint32_t>& warned_players() {
 
 }  // namespace
 
-void script_warn(uint32_t player, uint32_t cursor, uint8_t opcode, const char* what) {
+void script_warn(uint32_t player, uint32_t position, const char* what) {
     if (!warned_players().insert(player).second) return;
-    std::fprintf(stderr, "[AUDIO] sequence player 0x%08X: command 0x%02X before 0x%08X %s; skipped\n", player,
-                 opcode, cursor, what);
+    std::fprintf(stderr, "[AUDIO] sequence player 0x%08X: the script at 0x%08X %s\n", player, position, what);
 }
 
 void script_warnings_rearm(uint32_t player) { warned_players().erase(player); }
@@ -50,12 +49,12 @@ int32_t common_command(uint8_t* rdram, uint32_t player, uint32_t s, uint8_t op, 
     // counters, a pop at depth 0 would read before the stack.
     auto refuse_push = [&] {
         if (depth < S::kMaxDepth) return false;
-        script_warn(player, pos, op, "nests deeper than four levels");
+        script_warn(player, pos, "would nest deeper than four levels; the command is skipped");
         return true;
     };
     auto refuse_pop = [&] {
         if (depth > 0) return false;
-        script_warn(player, pos, op, "ends a loop that is not open");
+        script_warn(player, pos, "ends a loop or call that is not open; the command is skipped");
         return true;
     };
     int32_t result = 0;
@@ -291,7 +290,7 @@ SeqTick run_sequence_script(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
             default: break;
         }
     }
-    script_warn(p, S::position.get(rdram, s), 0, "runs without a delay");
+    script_warn(p, S::position.get(rdram, s), "runs without a delay; it waits a tick");
     P::delay.set(rdram, p, 1);
     return SeqTick::kChannels;
 }

@@ -106,6 +106,15 @@ TEST_F(LayerScriptTest, ADelayCommandEndsTheLayer) {
     EXPECT_EQ(get(l(), SeqLayer::flags) & (SeqLayer::kEnabled | SeqLayer::kFinished), SeqLayer::kFinished);
 }
 
+TEST_F(LayerScriptTest, AScriptWithoutANoteRestsATick) {
+    layer_at(0, {0xF4, static_cast<uint8_t>(-2)});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(call_s32(func_8000E02C, l()), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(get(l(), SeqLayer::flags) & (SeqLayer::kEnabled | SeqLayer::kSilent), SeqLayer::kEnabled | SeqLayer::kSilent);
+    EXPECT_EQ(get(l(), SeqLayer::delay), 1);
+}
+
 TEST_F(LayerScriptTest, TransposedPitchesPastTheTableAreSilent) {
     channel_plays_raw_code(0x90);
     put(player(), MusicPlayer::transposition, 0x50);

@@ -185,6 +185,19 @@ TEST_F(SequenceScriptTest, LoopEndAtDepthZeroIsIgnored) {
     EXPECT_EQ(value_of(player_cursor()), 4);
 }
 
+// A script that only jumps would hold the frame for good: it waits a tick
+// at the point it reached, with a warning.
+TEST_F(SequenceScriptTest, AScriptWithoutADelayWaitsATick) {
+    script(0, {0xFB, 0x00, 0x00});
+    start_player();
+    testing::internal::CaptureStderr();
+    tick_player();
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count_of(warnings, "[AUDIO]"), 1) << warnings;
+    EXPECT_EQ(get(player(), MusicPlayer::delay), 1);
+    EXPECT_NE(get(player(), MusicPlayer::flags) & MusicPlayer::kEnabled, 0);
+}
+
 TEST_F(SequenceScriptTest, ChannelCommandsOfTheSequence) {
     // 0x90 starts channel 1 at base + 0x40; 0xA2 starts channel 2 at a
     // distance; 0x01 tests channel 1; 0x43 stops channel 3.

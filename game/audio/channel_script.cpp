@@ -23,8 +23,9 @@ constexpr uint32_t kBankTableKind = 1, kCachedEither = 2;
 
 bool is_dummy(uint32_t ch) { return ch == Driver::dummy_channel.at(Driver::kAddress); }
 
-float bend(uint8_t* rdram, uint32_t table, int32_t arg) {
-    return rd<float>(rdram, table + 4 * (static_cast<uint32_t>(arg + 0x80) & 0xFF));
+// Entry arg (-128..127) of a bend table; `middle` is the address of entry 0.
+float bend(uint8_t* rdram, uint32_t middle, int8_t arg) {
+    return rd<float>(rdram, middle + static_cast<uint32_t>(4 * static_cast<int32_t>(arg)));
 }
 
 // Bank select: a bank of the sequence's list, or the argument itself for a
@@ -221,7 +222,7 @@ ChannelTick run_channel_script(uint8_t* rdram, zadove_context* ctx, uint32_t ch)
             case 0xD1: C::alloc_policy.set(rdram, ch, b1); break;
             case 0xD2: EnvelopeSettings::sustain.set(rdram, C::envelope.at(ch), b1); break;
             case 0xD3:
-                C::freq_scale.set(rdram, ch, bend(rdram, AudioData::kBendTable, static_cast<int8_t>(b1)));
+                C::freq_scale.set(rdram, ch, bend(rdram, AudioData::kPitchBend, static_cast<int8_t>(b1)));
                 changed(C::kFreqChanged);
                 break;
             case 0xD4: C::reverb.set(rdram, ch, b1); break;
@@ -321,7 +322,7 @@ ChannelTick run_channel_script(uint8_t* rdram, zadove_context* ctx, uint32_t ch)
                 break;
             case 0xED: C::gain.set(rdram, ch, b1); break;
             case 0xEE:
-                C::freq_scale.set(rdram, ch, bend(rdram, AudioData::kFineBendTable, static_cast<int8_t>(b1)));
+                C::freq_scale.set(rdram, ch, bend(rdram, AudioData::kFineBendTable + 4 * 0x80, static_cast<int8_t>(b1)));
                 changed(C::kFreqChanged);
                 break;
             case 0xF0: game::call<func_8000BE94>(rdram, ctx, C::note_pool.at(ch)); break;

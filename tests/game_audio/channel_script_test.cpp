@@ -59,8 +59,8 @@ TEST_F(ChannelScriptTest, PortsOfAnotherChannel) {
 }
 
 TEST_F(ChannelScriptTest, BendSelectsTheEntryOfItsSignedByte) {
-    mem().write<float>(AudioData::kBendTable, 0.5f);
-    mem().write<float>(AudioData::kBendTable + 4 * 128, 1.0f);
+    mem().write<float>(AudioData::kPitchBend - 4 * 128, 0.5f);
+    mem().write<float>(AudioData::kPitchBend, 1.0f);
     mem().write<float>(AudioData::kFineBendTable + 4 * 129, 1.25f);
     run(0, {0xD3, 0x80, 0xFE});
     EXPECT_FLOAT_EQ(get(ch(), SeqChannel::freq_scale), 0.5f);

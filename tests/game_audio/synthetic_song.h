@@ -151,7 +151,7 @@ inline void place_driver_data(uint8_t* rdram, int reverbs = 1) {
     }
     for (int i = 0; i < 256; i++) {
         const float bend = static_cast<float>(std::pow(2.0, (i - 128) / 64.0 / 6.0));  // +-2 semitones over the byte
-        f32(rdram, AudioData::kBendTable + 4 * static_cast<uint32_t>(i), bend);
+        f32(rdram, AudioData::kPitchBend + static_cast<uint32_t>(4 * (i - 128)), bend);
         f32(rdram, AudioData::kFineBendTable + 4 * static_cast<uint32_t>(i), bend);
     }
     // Pan: both sides alike. A voice's volume reaches the mix as 12 bits.

@@ -28,8 +28,11 @@ uint32_t medium_of(uint32_t bits) { return (bits & SampleRecord::kMediumMask) >>
 
 
 void append_preload(uint8_t* rdram, uint32_t record) {
-    // The game's banks stay within the list's 768 slots; no bound is checked.
+    // Past its 768 slots the list would run into its own count and the
+    // preload records: a sample that finds the list full stays on its
+    // medium, as one that finds no room in the sample cache does.
     int32_t n = Driver::preload_sample_count.get(rdram, Driver::kAddress);
+    if (n < 0 || static_cast<uint32_t>(n) >= Driver::preload_samples.count) return;
     Driver::preload_samples.set(rdram, Driver::kAddress, static_cast<uint32_t>(n), record);
     Driver::preload_sample_count.set(rdram, Driver::kAddress, n + 1);
 }

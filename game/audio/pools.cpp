@@ -65,9 +65,10 @@ void split_pool(uint8_t* rdram, Embedded<AudioPool> parent, Embedded<AudioPool> 
 }
 
 // The three caches' halves (the persistent pool or the temporary pool of
-// each) are carved from one area, then handed to `finish` one by one.
+// each) are carved from one area, then each half (at `half` in its cache)
+// is emptied by `finish`.
 template <auto Finish>
-void make_cache_pools(uint8_t* rdram, zadove_context* ctx, Embedded<AudioPool> area, uint32_t half_pool,
+void make_cache_pools(uint8_t* rdram, zadove_context* ctx, Embedded<AudioPool> area, uint32_t half, uint32_t half_pool,
                       uint32_t sizes) {
     const uint32_t area_addr = area.at(Driver::kAddress);
     rewind(rdram, area_addr);
@@ -75,7 +76,7 @@ void make_cache_pools(uint8_t* rdram, zadove_context* ctx, Embedded<AudioPool> a
         carve(rdram, Driver::caches.at(Driver::kAddress, i) + half_pool, area_addr, rd<uint32_t>(rdram, sizes + 4 * i));
     }
     for (uint32_t i = 0; i < Driver::caches.count; i++) {
-        game::call<Finish>(rdram, ctx, Driver::caches.at(Driver::kAddress, i) + half_pool);
+        game::call<Finish>(rdram, ctx, Driver::caches.at(Driver::kAddress, i) + half);
     }
 }
 
@@ -147,13 +148,13 @@ GAME_FUNC(0x80003850, 0x84) {
 
 GAME_FUNC(0x800038D4, 0xC4) {
     Frame f(rdram, ctx);
-    make_cache_pools<func_80003718>(rdram, ctx, Driver::persistent_area, game::AudioCache::persistent_pool.offset,
+    make_cache_pools<func_80003718>(rdram, ctx, Driver::persistent_area, 0, game::AudioCache::persistent_pool.offset,
                                     f.arg_u32(0));
 }
 
 GAME_FUNC(0x80003998, 0xC4) {
     Frame f(rdram, ctx);
-    make_cache_pools<func_8000372C>(rdram, ctx, Driver::temporary_area,
+    make_cache_pools<func_8000372C>(rdram, ctx, Driver::temporary_area, game::AudioCache::temporary.offset,
                                     game::AudioCache::temporary.offset + game::TemporaryCache::pool.offset,
                                     f.arg_u32(0));
 }

@@ -1,13 +1,13 @@
 // The driver reset: a state machine that fades the sound out over several
 // audio frames, then rebuilds the whole driver from a configuration record.
 #include "game/function.h"
+#include <algorithm>
 #include <initializer_list>
 
 #include "game/os.h"
 #include "game/records/audio_config.h"
 #include "game/records/audio_data.h"
 #include "game/records/audio_driver.h"
-#include "game/records/audio_routines.h"
 #include "game/records/audio_task.h"
 #include "game/records/note.h"
 
@@ -133,6 +133,21 @@ uint32_t high_pass(uint32_t cutoff) { return AudioData::kHighPassTable + AudioDa
 }  // namespace game::audio
 
 using namespace game::audio;
+
+// A series of eight coefficients, the n-th a x b^n x the series constant,
+// each truncated toward zero into an s16. Values past the s16 range are held
+// at its ends: truncating a float beyond the integer range has no result.
+GAME_FUNC(0x800042C4, 0x3D4) {
+    Frame f(rdram, ctx);
+    const float a = f.arg_f(0), b = f.arg_f(1);
+    const uint32_t dst = f.arg_u32(2);
+    float term = a * f.get(game::AudioData::coefficient_series);
+    for (uint32_t i = 0; i < kFilterTaps; i++) {
+        const float held = std::clamp(term, -32768.0f, 32767.0f);
+        f.wr<int16_t>(dst + 2 * i, static_cast<int16_t>(held == held ? held : 0.0f));
+        term *= b;
+    }
+}
 
 GAME_FUNC(0x80004698, 0x30) {
     Frame f(rdram, ctx);
@@ -348,7 +363,7 @@ GAME_FUNC(0x80004DD4, 0x86C) {
         f.call<func_80010300>(static_cast<uint32_t>(n));
         f.call<func_80010230>(Driver::players.at(d, static_cast<uint32_t>(n)));
     }
-    f.call_addr(game::AudioRoutines::kMakeDmaBuffers, notes);
+    f.call<func_800063A8>(notes);
 
     f.set(d, Driver::preload_count, 0);
     f.call<func_800080D4>();

@@ -1,7 +1,10 @@
 // Sample DMA buffers: windows of ROM sample data reused once not asked for
 // during a few frames. Short-lived and long-lived buffers have a reuse queue each.
+#include <algorithm>
+
 #include "game/function.h"
 #include "game/records/audio_driver.h"
+#include "game/records/audio_pools.h"
 #include "game/records/sample_dma.h"
 
 namespace game::audio {
@@ -68,6 +71,42 @@ void age(uint8_t* rdram, const Queue& q, uint32_t from, uint32_t to) {
     }
 }
 
+// Buffers made from the work pool, or from the spare pool when the work
+// pool runs out; making stops at the first buffer that gets no memory.
+uint32_t make_buffers(uint8_t* rdram, zadove_context* ctx, uint32_t first, uint32_t wanted) {
+    const uint32_t size = static_cast<uint32_t>(Driver::dma_buffer_size.get(rdram, Driver::kAddress));
+    const uint32_t spare = Driver::spare_pool.at(Driver::kAddress);
+    uint32_t count = first;
+    for (uint32_t i = 0; i < wanted; i++) {
+        uint32_t block = static_cast<uint32_t>(game::call<func_800035F8>(rdram, ctx, Driver::work_pool.at(Driver::kAddress), size));
+        if (block == 0 && AudioPool::start.get(rdram, spare) != 0)
+            block = static_cast<uint32_t>(game::call<func_800035F8>(rdram, ctx, spare, size));
+        if (block == 0) break;
+        const uint32_t b = buf(rdram, count);
+        Buffer::addr.set(rdram, b, block);
+        Buffer::rom.set(rdram, b, 0u);
+        Buffer::filled.set(rdram, b, 0);
+        Buffer::size.set(rdram, b, static_cast<uint16_t>(size));
+        Buffer::zero.set(rdram, b, 0);
+        Buffer::ttl.set(rdram, b, 0);
+        count++;
+        Driver::dma_buffer_count.set(rdram, Driver::kAddress, static_cast<int32_t>(count));
+    }
+    return count;
+}
+
+// Buffers first .. end-1 fill the queue from position 0; the rest of the
+// queue holds `rest`.
+void fill_queue(uint8_t* rdram, const Queue& q, uint32_t first, uint32_t end, uint8_t rest) {
+    for (uint32_t i = first; i < end; i++) {
+        qset(rdram, q, static_cast<uint8_t>(i - first), static_cast<uint8_t>(i));
+        Buffer::queue_pos.set(rdram, buf(rdram, i), static_cast<uint8_t>(i - first));
+    }
+    for (uint32_t pos = end - first; pos < 256; pos++) qset(rdram, q, static_cast<uint8_t>(pos), rest);
+    q.read.set(rdram, Driver::kAddress, 0);
+    q.write.set(rdram, Driver::kAddress, static_cast<uint8_t>(end - first));
+}
+
 // The address of ROM byte `rom` inside buffer b.
 uint32_t inside(uint8_t* rdram, uint32_t b, uint32_t rom) {
     return Buffer::addr.get(rdram, b) + (rom - Buffer::rom.get(rdram, b));
@@ -77,6 +116,29 @@ uint32_t inside(uint8_t* rdram, uint32_t b, uint32_t rom) {
 }  // namespace game::audio
 
 using namespace game::audio;
+
+// Makes the sample DMA buffers for the configured note count: three
+// short-lived buffers per note and frame multiple, then one long-lived one
+// per note.
+GAME_FUNC(0x800063A8, 0x300) {
+    Frame f(rdram, ctx);
+    const uint32_t notes = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::note_count));
+    const uint32_t m = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::frame_multiple));
+    f.set(Driver::kAddress, Driver::dma_buffer_size, static_cast<int32_t>(Buffer::kShortBytes));
+    f.set(Driver::kAddress, Driver::dma_buffers,
+          static_cast<uint32_t>(f.call<func_80003698>(Driver::work_pool.at(Driver::kAddress), notes * 64 * m)));
+    // A buffer is named by a byte in the queues and in every voice, and a
+    // queue whose read and write positions meet is empty: no more than 255
+    // buffers of a kind, 256 in all.
+    const uint32_t shorts = make_buffers(rdram, ctx, 0, std::min(3 * notes * m, Buffer::kMaxPerQueue));
+    fill_queue(rdram, kShortQ, 0, shorts, 0);
+    f.set(Driver::kAddress, Driver::short_dma_buffer_count, static_cast<int32_t>(shorts));
+
+    f.set(Driver::kAddress, Driver::dma_buffer_size, static_cast<int32_t>(Buffer::kLongBytes));
+    const uint32_t room = std::min(Buffer::kMaxPerQueue, Buffer::kMaxBuffers - shorts);
+    const uint32_t count = make_buffers(rdram, ctx, shorts, std::min(notes, room));
+    fill_queue(rdram, kLongQ, shorts, count, static_cast<uint8_t>(shorts));
+}
 
 GAME_FUNC(0x80005F80, 0xEC) {
     Frame f(rdram, ctx);
@@ -97,6 +159,10 @@ GAME_FUNC(0x8000606C, 0x33C) {
     uint8_t index = f.rd<uint8_t>(index_ptr);
     uint32_t taken = 0;
     bool have = false;
+    // Each fill needs an I/O message of this frame's set; with all of them
+    // in flight the request is refused as when no buffer is free.
+    const bool can_fill = static_cast<uint32_t>(f.get(Driver::kAddress, Driver::dmas_started)) <
+                          Driver::sample_dma_io.count;
 
     if (longlived || index >= shorts) {
         for (uint32_t i = shorts; i < count; i++) {
@@ -109,6 +175,7 @@ GAME_FUNC(0x8000606C, 0x33C) {
             return;
         }
         if (longlived && !qempty(rdram, kLongQ)) {
+            if (!can_fill) return f.ret(0);
             taken = pop(rdram, kLongQ);
             have = true;
         }
@@ -126,7 +193,7 @@ GAME_FUNC(0x8000606C, 0x33C) {
                 return;
             }
         }
-        if (qempty(rdram, kShortQ)) {
+        if (qempty(rdram, kShortQ) || !can_fill) {
             f.ret(0);
             return;
         }

@@ -3,6 +3,7 @@
 // per-update processing.
 #include "game/function.h"
 #include "audio/flag_bits.h"
+#include "audio/script_cursor.h"
 #include "game/records/audio_banks.h"
 #include "game/records/audio_caches.h"
 #include "game/records/audio_driver.h"
@@ -131,6 +132,7 @@ void reset_channel(uint8_t* rdram, zadove_context* ctx, uint32_t ch) {
 void reset_player(uint8_t* rdram, zadove_context* ctx, uint32_t p) {
     using P = MusicPlayer;
     stop_player(rdram, ctx, p);
+    script_warnings_rearm(p);
     clear_bits(rdram, p, P::flags, P::kPaused);
     P::delay.set(rdram, p, 0);
     P::fade_state.set(rdram, p, P::kFadeInPending);

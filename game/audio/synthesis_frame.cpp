@@ -3,7 +3,6 @@
 // unit so every unit's wet signal is loaded and stored once per update.
 #include "game/function.h"
 #include "game/records/audio_driver.h"
-#include "game/records/audio_routines.h"
 #include "game/records/audio_microcode.h"
 #include "game/records/note.h"
 #include "game/records/reverb.h"
@@ -36,10 +35,6 @@ uint32_t note_record(uint8_t* rdram, int n) {
 uint32_t ring_item(uint8_t* rdram, uint32_t unit, int k) {
     const uint32_t half = Reverb::frame_half.get(rdram, unit);
     return Reverb::items.at(unit, half * Reverb::kItemsPerBank + static_cast<uint32_t>(k));
-}
-
-uint32_t call_cmd(uint8_t* rdram, zadove_context* ctx, uint32_t addr, auto... args) {
-    return static_cast<uint32_t>(game::call_addr(rdram, ctx, addr, args...));
 }
 
 uint32_t update_sample_count(uint8_t* rdram, int i, int32_t remaining) {
@@ -211,14 +206,14 @@ GAME_FUNC(0x800016A8, 0x480) {
     for (int r = 0; r < units; r++) {
         const uint32_t unit = reverb_unit(static_cast<uint32_t>(r));
         const bool in_use = f.get(unit, Reverb::in_use) != 0;
-        if (in_use) cmd = call_cmd(rdram, ctx, game::AudioRoutines::kReverbInput, cmd, c, r, k);
+        if (in_use) cmd = static_cast<uint32_t>(f.call<func_80001470>(cmd, c, r, k));
         while (next < listed && reverb_of(list[next]) == r) voice(list[next++]);
         if (in_use) {
             if (Reverb::filters.get(rdram, unit, 0) != 0 || Reverb::filters.get(rdram, unit, 1) != 0)
-                cmd = call_cmd(rdram, ctx, game::AudioRoutines::kReverbFilter, cmd, c * 2, r);
-            cmd = call_cmd(rdram, ctx, game::AudioRoutines::kReverbOutput, cmd, r, k);
+                cmd = static_cast<uint32_t>(f.call<func_80000E24>(cmd, c * 2, r));
+            cmd = static_cast<uint32_t>(f.call<func_8000157C>(cmd, r, k));
             if (f.get(unit, Reverb::feed_index) != -1)
-                cmd = call_cmd(rdram, ctx, game::AudioRoutines::kReverbFeed, cmd, r, k);
+                cmd = static_cast<uint32_t>(f.call<func_80000EF4>(cmd, r, k));
         }
     }
     while (next < listed) voice(list[next++]);

@@ -117,6 +117,19 @@ TEST_F(BankRelocationTest, EmptySampleKeepsOffsetsAndDrumListWithoutDrumsStaysOf
     EXPECT_EQ(get(kB + 0x300, SampleRecord::loop), 0x40u);
 }
 
+// The list has 768 slots; the word after them is its count.
+TEST_F(BankRelocationTest, APreloadListThatIsFullTakesNoMore) {
+    put(Instrument::sound.at(kB + 0x200), Sound::sample, kB + 0x300);
+    sample_at(0x300, (1u << kMediumBits) | SampleRecord::kPreload | 0x80, 0x20);
+    put(kDriver, Driver::preload_sample_count, 767);
+    caller.call(func_80009334, Instrument::sound.at(kB + 0x200));
+    EXPECT_EQ(get(kDriver, Driver::preload_sample_count), 768);
+    EXPECT_EQ(Driver::preload_samples.get(rdram(), kDriver, 767), kB + 0x300);
+    caller.call(func_80009334, Instrument::sound.at(kB + 0x200));
+    EXPECT_EQ(get(kDriver, Driver::preload_sample_count), 768);
+    EXPECT_EQ(get(kDriver, Driver::preload_count), 0);
+}
+
 TEST_F(BankRelocationTest, InstrumentCountIsCutTo127) {
     bank(200, 0);
     BankBlock::instruments.set(rdram(), kB, 126, 0x800u);

@@ -59,10 +59,9 @@ protected:
     void stand_in_for_the_rebuilds_neighbours() {
         for (uint32_t a : {0x8000DAE8u, 0x80005D78u, 0x800057BCu, 0x8000335Cu, 0x8000C7E0u, 0x8000BDF0u, 0x80002FF0u,
                            0x800104A4u, 0x80010300u, 0x80010230u, 0x800080D4u, 0x800097F0u, 0x80003718u, 0x8000372Cu,
-                           0x8000ACD0u}) {
+                           0x8000ACD0u, 0x800063A8u}) {
             replace(a);
         }
-        fake(0x800063A8u);  // no translation yet
     }
     // A result as the 32-bit console word it is.
     template <class... Args>

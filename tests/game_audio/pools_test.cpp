@@ -123,8 +123,10 @@ TEST_F(PoolTest, HeapSplitsIntoTheTreeOfPools) {
         p += sizes[i];
         t += sizes[3 + i];
         ASSERT_EQ(empty_half.calls().size(), 3u);
-        EXPECT_EQ(empty_half.calls()[i].arg(0), pers);
-        EXPECT_EQ(init_half.calls()[i].arg(0), temp);
+        // The halves are emptied through their cache (the persistent one) and
+        // their temporary record, not through their pools.
+        EXPECT_EQ(empty_half.calls()[i].arg(0), Driver::caches.at(kDriver, i));
+        EXPECT_EQ(init_half.calls()[i].arg(0), AudioCache::temporary.at(Driver::caches.at(kDriver, i)));
     }
     // The splits keep the counts of the pools they rewind.
     EXPECT_EQ(count(Driver::reset_pool.at(kDriver)), 2);

@@ -182,5 +182,18 @@ TEST_F(ResetTest, FilterHelpers) {
     for (int i = 0; i < 8; i++) EXPECT_EQ(mem().read<int16_t>(kDst + 2 * i), 0);
 }
 
+// Eight terms a x b^n x the series constant, truncated toward zero and
+// held at the ends of the s16 range.
+TEST_F(ResetTest, CoefficientSeries) {
+    constexpr uint32_t kDst = 0x80550000;
+    mem().write<uint32_t>(AudioData::coefficient_series.addr, zadove_float_to_bits(2.0f));
+    caller.call(func_800042C4, 100.0f, 0.5f, kDst);
+    const int16_t halving[8] = {200, 100, 50, 25, 12, 6, 3, 1};
+    for (int i = 0; i < 8; i++) EXPECT_EQ(mem().read<int16_t>(kDst + 2 * i), halving[i]) << i;
+    caller.call(func_800042C4, -30000.0f, -1.5f, kDst);
+    EXPECT_EQ(mem().read<int16_t>(kDst), -32768);
+    EXPECT_EQ(mem().read<int16_t>(kDst + 2), 32767);
+}
+
 }  // namespace
 }  // namespace audio_driver

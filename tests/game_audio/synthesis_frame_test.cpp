@@ -20,9 +20,6 @@ using Reverb = game::SynthReverb;
 using Item = game::ReverbRingItem;
 
 constexpr uint32_t kState = Driver::kAddress;
-// The reverb stages of an update, not translated: stood in for by address.
-constexpr uint32_t kReverbInput = 0x80001470, kReverbFilter = 0x80000E24, kReverbOutput = 0x8000157C,
-                   kReverbFeed = 0x80000EF4;
 uint32_t note_harmonic(uint32_t note) { return Params::harmonic.at(Note::synth.at(note)); }
 constexpr uint32_t kParamsArray = 0x80200000;
 constexpr uint32_t kNotes = 0x80210000;
@@ -40,10 +37,10 @@ protected:
         invalidate = &replace<func_8000AC90>("invalidate");
         fakes = {advance, invalidate};
         // Stages and voices each leave one marker command naming who wrote it.
-        stage(fake(kReverbInput, "in"), "in", 0, 2, 0x100);
-        stage(fake(kReverbFilter, "filter"), "filter", 0, 2, 0x200);
-        stage(fake(kReverbOutput, "out"), "out", 0, 1, 0x300);
-        stage(fake(kReverbFeed, "feed"), "feed", 0, 1, 0x400);
+        stage(replace<func_80001470>("in"), "in", 0, 2, 0x100);
+        stage(replace<func_80000E24>("filter"), "filter", 0, 2, 0x200);
+        stage(replace<func_8000157C>("out"), "out", 0, 1, 0x300);
+        stage(replace<func_80000EF4>("feed"), "feed", 0, 1, 0x400);
         stage(replace<func_80001B28>("voice"), "voice", 5, 0, 0x500);
     }
 

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "didurarizod/message_queues.h"
 #include "zadove/overlays.h"
 
@@ -81,6 +84,27 @@ std::string describe(size_t position, uint32_t addr, uint32_t offset) {
 }
 
 }  // namespace
+
+UncachedRdram::UncachedRdram() {
+    constexpr size_t kBytes = kRdramSize;
+    uint8_t* rdram = ConsoleArena::get().rdram();
+    const int fd = memfd_create("test_rdram", 0);
+    bool ok = fd >= 0 && ftruncate(fd, static_cast<off_t>(kBytes)) == 0 &&
+              pwrite(fd, rdram, kBytes, 0) == static_cast<ssize_t>(kBytes);
+    ok = ok && mmap(rdram, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
+    ok = ok && mmap(rdram + kUncachedOffset, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
+    if (fd >= 0) close(fd);
+    EXPECT_TRUE(ok) << "console 0xA0000000 could not be mapped onto RDRAM";
+}
+
+// Shared pages would survive the arena's clearing: RDRAM becomes private,
+// zeroed memory again and the uncached view goes.
+UncachedRdram::~UncachedRdram() {
+    constexpr size_t kBytes = kRdramSize;
+    uint8_t* rdram = ConsoleArena::get().rdram();
+    mmap(rdram, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    mmap(rdram + kUncachedOffset, kBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+}
 
 void reset_game_function_map() {
     start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress, game::kBootSize);

@@ -84,11 +84,14 @@ struct Instrument {
     static constexpr Field<uint8_t> relocated{0x0};
     static constexpr Field<uint8_t> low_key{0x1};   // 0: no low-key sound
     static constexpr Field<uint8_t> high_key{0x2};  // kNoHighKey: no high-key sound
+    static constexpr Field<uint8_t> release_rate{0x3};
     static constexpr Field<uint32_t> envelope{0x4};
     static constexpr Embedded<Sound> low_sound{0x8}, sound{0x10}, high_sound{0x18};
 };
 
 struct Drum {
+    static constexpr Field<uint8_t> release_rate{0x0};
+    static constexpr Field<uint8_t> pan{0x1};
     static constexpr Field<uint8_t> relocated{0x2};
     static constexpr Embedded<Sound> sound{0x4};
     static constexpr Field<uint32_t> envelope{0xC};

@@ -44,8 +44,20 @@ struct AudioData {
     static constexpr Global<float> harmonic_scale_top{0x800ABD3C};
     // Envelopes and vibrato.
     static constexpr Global<float> envelope_k{0x800ABD64}, envelope_floor{0x800ABD68};
-    static constexpr uint32_t kPitchBend = 0x800963D4;  // 256 f32, indexed -128..127
+    // 256 f32, indexed -128..127: portamento, vibrato and the channel's bend.
+    static constexpr uint32_t kPitchBend = 0x800963D4;
     static constexpr Global<uint32_t> vibrato_wave{0x800961B8};  // the 64-sample wave every vibrato starts with
+
+    // Sequence scripts.
+    // One byte per opcode: bits 0-1 the number of arguments, bits 7, 6, 5
+    // the width of the first, second, third (1: s16, 0: u8).
+    static constexpr uint32_t kScriptArgTable = 0x80098D10;
+    // A second table of 256 f32 frequency scales after kPitchBend, indexed
+    // by a signed byte + 0x80 (channel command 0xEE, layer command 0xCE).
+    static constexpr uint32_t kFineBendTable = 0x800965D4;
+    static constexpr uint32_t kNoteTable = 0x800969D4;  // f32 frequency ratio per pitch
+    // A velocity byte v gives v x v / K.
+    static constexpr Global<float> layer_velocity_k{0x800ABDA8}, large_note_velocity_k{0x800ABDFC};
 
     // Label texts of the transfer requests (not read by the transfers).
     static constexpr uint32_t kCopyLabel = 0x80097FE4, kCopyRestLabel = 0x80097FF0;

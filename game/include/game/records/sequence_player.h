@@ -83,7 +83,7 @@ struct SeqChannel {
     static constexpr uint8_t kFreqChanged = 0x80, kVolumeChanged = 0x40, kPanChanged = 0x20;
     // mute_behaviour
     static constexpr uint8_t kMuteStopsScript = 0x80, kMuteReleasesNotes = 0x40, kMuteLowersVolume = 0x20,
-                             kMuteStopsSamples = 0x08;
+                             kMuteNoNewNotes = 0x10, kMuteStopsSamples = 0x08;
     // Reset values.
     static constexpr uint32_t kDefaultEnvelope = 0x80096BF4;
     static constexpr Field<uint8_t> flags{0x00};

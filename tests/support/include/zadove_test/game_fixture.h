@@ -48,6 +48,20 @@ void reset_game_function_map();
 // a short description; nothing when the address holds none.
 std::optional<std::string> game_translation_at(uint32_t addr);
 
+// While it lives, console 0xA0000000 is mapped onto the 8 MiB of RDRAM as
+// the game's start maps it, for code that writes through the uncached
+// view. Hold one as a member of the fixture.
+class UncachedRdram {
+public:
+    UncachedRdram();
+    ~UncachedRdram();
+    UncachedRdram(const UncachedRdram&) = delete;
+    UncachedRdram& operator=(const UncachedRdram&) = delete;
+
+private:
+    static constexpr uint32_t kUncachedOffset = 0x20000000;
+};
+
 // ---------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------

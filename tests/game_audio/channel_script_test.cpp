@@ -1,0 +1,219 @@
+// The channel script, run by the channel tick on scripts in console memory.
+#include <gtest/gtest.h>
+
+#include "sequence_fixture.h"
+
+namespace audio_sequence {
+namespace {
+
+using game::Instrument;
+
+class ChannelScriptTest : public SequenceTest {
+protected:
+    ChannelScriptTest() { put(player(), MusicPlayer::seq_data, kSeq); }
+    uint32_t ch() const { return channel(0); }
+    void run(uint32_t offset, std::initializer_list<uint8_t> bytes) {
+        script(offset, bytes);
+        start_channel(0, offset);
+        tick_channel(0);
+    }
+};
+
+TEST_F(ChannelScriptTest, DelayZeroEndsTheTickAndGoesOnAtTheNext) {
+    run(0, {0xCC, 3, 0x00, 0xCC, 4, 0xFE});
+    EXPECT_EQ(value_of(channel_cursor(0)), 3);
+    EXPECT_EQ(get(ch(), SeqChannel::delay), 0);
+    tick_channel(0);
+    EXPECT_EQ(value_of(channel_cursor(0)), 4);
+}
+
+TEST_F(ChannelScriptTest, AnEmptyLayerSlotReadsMinusOneAndTheTableCommandsHold) {
+    put(ch(), SeqChannel::lookup_table, kSeq + 0x80);
+    run(0, {0x80, 0x98, 0xC5, 0xE4, 0xFE});
+    EXPECT_EQ(value_of(channel_cursor(0)), -1);
+    EXPECT_EQ(layer(ch(), 0), 0u);
+    EXPECT_EQ(get(ch(), SeqChannel::lookup_table), kSeq + 0x80);
+    EXPECT_EQ(get(channel_cursor(0), ScriptState::depth), 0);
+}
+
+TEST_F(ChannelScriptTest, ReadingPortsZeroAndOneEmptiesThem) {
+    SeqChannel::ports.set(rdram(), ch(), 0, 5);
+    SeqChannel::ports.set(rdram(), ch(), 2, 7);
+    run(0, {0x60, 0x74, 0x60, 0x75, 0x62, 0x76, 0x62, 0x77, 0xFE});
+    EXPECT_EQ(SeqChannel::ports.get(rdram(), ch(), 4), 5);
+    EXPECT_EQ(SeqChannel::ports.get(rdram(), ch(), 5), -1);
+    EXPECT_EQ(SeqChannel::ports.get(rdram(), ch(), 6), 7);
+    EXPECT_EQ(SeqChannel::ports.get(rdram(), ch(), 7), 7);
+}
+
+// Ports of another channel; a port number past the eight is ignored
+// rather than written into the fields behind the ports.
+TEST_F(ChannelScriptTest, PortsOfAnotherChannel) {
+    SeqChannel::ports.set(rdram(), channel(3), 1, 9);
+    const uint32_t filter = 0x80123450;
+    put(channel(3), SeqChannel::filter, filter);
+    run(0, {0x43, 1, 0x32, 4, 0x33, 8, 0x43, 9, 0xFE});
+    EXPECT_EQ(value_of(channel_cursor(0)), 9);
+    EXPECT_EQ(SeqChannel::ports.get(rdram(), channel(2), 4), 9);
+    EXPECT_EQ(get(channel(3), SeqChannel::filter), filter);
+}
+
+TEST_F(ChannelScriptTest, BendSelectsTheEntryOfItsSignedByte) {
+    mem().write<float>(AudioData::kPitchBend - 4 * 128, 0.5f);
+    mem().write<float>(AudioData::kPitchBend, 1.0f);
+    mem().write<float>(AudioData::kFineBendTable + 4 * 129, 1.25f);
+    run(0, {0xD3, 0x80, 0xFE});
+    EXPECT_FLOAT_EQ(get(ch(), SeqChannel::freq_scale), 0.5f);
+    EXPECT_NE(get(ch(), SeqChannel::changes) & SeqChannel::kFreqChanged, 0);
+    run(0x10, {0xD3, 0x00, 0xFE});
+    EXPECT_FLOAT_EQ(get(ch(), SeqChannel::freq_scale), 1.0f);
+    run(0x20, {0xEE, 0x01, 0xFE});
+    EXPECT_FLOAT_EQ(get(ch(), SeqChannel::freq_scale), 1.25f);
+}
+
+// The channel script stops for good; its layers keep running.
+TEST_F(ChannelScriptTest, ScriptStopKeepsTheLayersRunning) {
+    // 0x78: claim layer 0 at position + 4 (offset 7).
+    run(0, {0x78, 0x00, 0x04, 0xEA, 0xCC, 7, 0xFE, 0xC0, 2, 0xC0, 2, 0xFF});
+    const uint32_t l = layer(ch(), 0);
+    ASSERT_NE(l, 0u);
+    EXPECT_NE(get(ch(), SeqChannel::flags) & SeqChannel::kScriptStopped, 0);
+    EXPECT_EQ(position_of(SeqLayer::script.at(l)), kSeq + 9) << "the layer ran its first rest";
+    tick_channel(0);
+    tick_channel(0);
+    EXPECT_EQ(position_of(channel_cursor(0)), kSeq + 4);
+    EXPECT_EQ(value_of(channel_cursor(0)), 0);
+    EXPECT_EQ(position_of(SeqLayer::script.at(l)), kSeq + 11);
+}
+
+TEST_F(ChannelScriptTest, ResetCommandKeepsTheVibratoDelayAndTheEnvelope) {
+    const uint32_t c = ch();
+    put(c, SeqChannel::vibrato_delay, 5);
+    put(SeqChannel::envelope.at(c), EnvelopeSettings::points, 0x80123400u);
+    put(SeqChannel::envelope.at(c), EnvelopeSettings::sustain, 9);
+    put(c, SeqChannel::filter, 0x80111110u);
+    put(c, SeqChannel::vibrato_rate_start, 7);
+    put(c, SeqChannel::gain, 3);
+    put(c, SeqChannel::freq_scale, 2.0f);
+    run(0, {0xEC, 0xFE});
+    EXPECT_EQ(get(c, SeqChannel::vibrato_delay), 5);
+    EXPECT_EQ(get(SeqChannel::envelope.at(c), EnvelopeSettings::points), 0x80123400u);
+    EXPECT_EQ(get(SeqChannel::envelope.at(c), EnvelopeSettings::sustain), 0);
+    EXPECT_EQ(get(c, SeqChannel::filter), 0u);
+    EXPECT_EQ(get(c, SeqChannel::vibrato_rate_start), 0);
+    EXPECT_EQ(get(c, SeqChannel::gain), 0);
+    EXPECT_FLOAT_EQ(get(c, SeqChannel::freq_scale), 1.0f);
+}
+
+// Slots 6 and 7 do not exist: the commands naming them are read and ignored.
+TEST_F(ChannelScriptTest, LayerCommandsOfSlotsSixAndSevenAreIgnored) {
+    const uint32_t past_layers = SeqChannel::layers.at(ch(), SeqChannel::kNumLayers);
+    run(0, {0x7E, 0x00, 0x10, 0x86, 0x8F, 0x00, 0x10, 0x96, 0x9F, 0xCC, 9, 0xFE});
+    EXPECT_EQ(value_of(channel_cursor(0)), 9);
+    EXPECT_EQ(position_of(channel_cursor(0)), kSeq + 12);
+    EXPECT_EQ(mem().read<uint32_t>(past_layers), kSeq + 12) << "slot 6 would be the script position";
+    for (uint32_t k = 0; k < 6; k++) EXPECT_EQ(layer(ch(), k), 0u);
+}
+
+TEST_F(ChannelScriptTest, LayersStartAndAreFreed) {
+    script(0x40, {0x00, 0x20});  // the dynamic table: entry 0 = 0x20
+    script(0x20, {0xC0, 5});
+    put(ch(), SeqChannel::lookup_table, kSeq + 0x40);
+    run(0, {0x89, 0x00, 0x30, 0xCC, 0, 0x9A, 0x81, 0x70, 0x91, 0xFE});
+    ASSERT_NE(layer(ch(), 2), 0u);
+    EXPECT_EQ(position_of(SeqLayer::script.at(layer(ch(), 2))), kSeq + 0x22) << "table entry, then one tick";
+    EXPECT_EQ(SeqChannel::ports.get(rdram(), ch(), 0), 0) << "layer 1 has not finished";
+    EXPECT_EQ(layer(ch(), 1), 0u) << "freed";
+}
+
+TEST_F(ChannelScriptTest, Instruments) {
+    auto& lookup = replace<func_8000B808>("instrument lookup");
+    run(0, {0xC1, 0x7F, 0xFE});
+    EXPECT_EQ(get(ch(), SeqChannel::instrument), 0);
+    EXPECT_EQ(get(ch(), SeqChannel::instrument_record), 1u);
+    EXPECT_NE(get(ch(), SeqChannel::flags) & SeqChannel::kInstrumentSet, 0);
+    run(0x10, {0xC1, 0x90, 0xFE});
+    EXPECT_EQ(get(ch(), SeqChannel::instrument), 0x90);
+    EXPECT_EQ(get(ch(), SeqChannel::instrument_record), 0u);
+    lookup.returns(0);
+    run(0x20, {0xC1, 0x05, 0xFE});
+    EXPECT_EQ(get(ch(), SeqChannel::instrument), 0);
+    EXPECT_EQ(get(ch(), SeqChannel::flags) & SeqChannel::kInstrumentSet, 0);
+
+    constexpr uint32_t kInstrument = 0x80500000;
+    mem().write<uint8_t>(Instrument::release_rate.at(kInstrument), 0x33);
+    mem().write<uint32_t>(Instrument::envelope.at(kInstrument), 0x80501000u);
+    lookup.returns(kInstrument);
+    put(ch(), SeqChannel::bank_id, 4);
+    run(0x30, {0xC1, 0x05, 0xFE});
+    EXPECT_EQ(lookup.last_call().arg(0), 4u);
+    EXPECT_EQ(lookup.last_call().arg(1), 5u);
+    EXPECT_EQ(get(ch(), SeqChannel::instrument), 6);
+    EXPECT_EQ(get(ch(), SeqChannel::instrument_record), kInstrument);
+    EXPECT_EQ(get(SeqChannel::envelope.at(ch()), EnvelopeSettings::release_rate), 0x33);
+    EXPECT_EQ(get(SeqChannel::envelope.at(ch()), EnvelopeSettings::points), 0x80501000u);
+}
+
+TEST_F(ChannelScriptTest, BankSelectTakesTheListEntryWhenTheBankIsInMemory) {
+    auto& find = replace<func_80004160>("find");
+    // Bank list of sequence 2: three banks 7, 8, 9.
+    constexpr uint32_t kList = 0x80510000;
+    mem().write<uint16_t>(kList + 4, 0x0010);
+    const uint8_t list[] = {3, 7, 8, 9};
+    for (uint32_t i = 0; i < 4; i++) mem().write<uint8_t>(kList + 0x10 + i, list[i]);
+    put(kDriver, Driver::sequence_bank_map, kList);
+    put(player(), MusicPlayer::seq_id, 2);
+    put(player(), MusicPlayer::bank_id, 9);
+    find.returns(1);
+    run(0, {0xC6, 0, 0xFE});
+    EXPECT_EQ(get(ch(), SeqChannel::bank_id), 9) << "index 0 is the last bank";
+    run(0x10, {0xC6, 2, 0xFE});
+    EXPECT_EQ(get(ch(), SeqChannel::bank_id), 7);
+    EXPECT_EQ(find.last_call().arg(2), 7u);
+    find.returns(0);
+    run(0x20, {0xC6, 1, 0xFE});
+    EXPECT_EQ(get(ch(), SeqChannel::bank_id), 7) << "bank 8 is not in memory";
+    put(player(), MusicPlayer::bank_id, 0xFF);
+    find.returns(1);
+    run(0x30, {0xC6, 0x21, 0xFE});
+    EXPECT_EQ(get(ch(), SeqChannel::bank_id), 0x21);
+}
+
+TEST_F(ChannelScriptTest, ParameterBlocksInlineAndFromData) {
+    script(0x40, {0x11, 0x22, 0x53, 0xFE, 0x10, 0x90, 0x44, 0x02});
+    run(0, {0xE7, 0x00, 0x40, 0xFE});
+    const uint32_t c = ch();
+    EXPECT_EQ(get(c, SeqChannel::mute_behaviour), 0x11);
+    EXPECT_EQ(get(c, SeqChannel::alloc_policy), 0x22);
+    EXPECT_EQ(get(c, SeqChannel::note_priority), 3);
+    EXPECT_EQ(get(c, SeqChannel::release_priority), 5);
+    EXPECT_EQ(get(c, SeqChannel::transposition), -2);
+    EXPECT_EQ(get(c, SeqChannel::pan), 0x10);
+    EXPECT_EQ(get(c, SeqChannel::pan_weight), 0x90);
+    EXPECT_EQ(get(c, SeqChannel::reverb), 0x44);
+    EXPECT_EQ(get(c, SeqChannel::reverb_index), 2);
+    run(0x10, {0xE8, 1, 2, 0x04, 5, 6, 7, 8, 9, 0xFE});
+    EXPECT_EQ(get(c, SeqChannel::note_priority), 4);
+    EXPECT_EQ(get(c, SeqChannel::release_priority), 5) << "a zero nibble keeps its field";
+    EXPECT_EQ(get(c, SeqChannel::transposition), 5);
+    EXPECT_EQ(get(c, SeqChannel::reverb_index), 9);
+    EXPECT_EQ(position_of(channel_cursor(0)), kSeq + 0x1A);
+}
+
+TEST_F(ChannelScriptTest, RegisterAndDataCommands) {
+    script(0x40, {0x12, 0x34, 0x56, 0x78});
+    put(kDriver, Driver::random_seed, 1003u);
+    // B2: register = u16 at base + 0x40 + 2 value; B4: table = base + register;
+    // CE/CF: register written back big-endian; B7: random mod 10; CB: byte.
+    run(0, {0xCC, 1, 0xB2, 0x00, 0x40, 0xCF, 0x00, 0x50, 0xCE, 0x00, 0x40, 0xB4, 0xB6, 0xB7, 0x00, 10, 0x76,
+            0xCB, 0x00, 0x40, 0xFE});
+    EXPECT_EQ(mem().read<uint8_t>(kSeq + 0x50), 0x56);
+    EXPECT_EQ(mem().read<uint8_t>(kSeq + 0x51), 0x78);
+    EXPECT_EQ(get(ch(), SeqChannel::lookup_table), kSeq + 0x40);
+    EXPECT_EQ(get(ch(), SeqChannel::script_register), 3);
+    // B6 read the byte at the table + 1 (0x34); CB then the byte at base + 0x40 + 0x34.
+    EXPECT_EQ(SeqChannel::ports.get(rdram(), ch(), 6), 0x34);
+}
+
+}  // namespace
+}  // namespace audio_sequence

@@ -27,6 +27,7 @@
 #include "rsp/aspMain.h"
 #include "zadove/rsp.h"
 #include "zadove/zadove.h"
+#include "zadove_test/audio_command_entries.h"
 
 namespace synthetic_song {
 
@@ -86,13 +87,7 @@ inline void f32(uint8_t* rdram, uint32_t addr, float v) { wr<float>(rdram, addr,
 // interpolation in the resampler's weights.
 inline void place_microcode_data(uint8_t* rdram) {
     const uint32_t d = game::AudioTask::kUcodeData;
-    const uint16_t entries[][2] = {
-        {0x01, 0x122C}, {0x02, 0x1148}, {0x03, 0x1EB8}, {0x04, 0x1DCC}, {0x05, 0x14F0}, {0x06, 0x1E3C},
-        {0x07, 0x1C7C}, {0x08, 0x1178}, {0x09, 0x17C8}, {0x0A, 0x11E4}, {0x0B, 0x1A70}, {0x0C, 0x1B00},
-        {0x0D, 0x118C}, {0x0E, 0x1C28}, {0x0F, 0x121C}, {0x10, 0x1780}, {0x11, 0x182C}, {0x12, 0x19EC},
-        {0x13, 0x1880}, {0x14, 0x1A50}, {0x15, 0x1A60}, {0x16, 0x1A14}, {0x17, 0x1B6C}, {0x18, 0x1F08},
-    };
-    for (auto& e : entries) wr<uint16_t>(rdram, d + 0x10 + 2 * e[0], e[1]);
+    for (const auto& e : zadove::test::kAudioCommandEntries) wr<uint16_t>(rdram, d + 0x10 + 2 * e[0], e[1]);
     wr<int16_t>(rdram, d + 0x08, 0x20);
     wr<int16_t>(rdram, d + 0x0A, 0x800);
     wr<int16_t>(rdram, d + 0x0C, 0x7FFF);

@@ -12,6 +12,7 @@
 #include "audio_frame.h"
 #include "rsp/aspMain.h"
 #include "rsp/vector.h"
+#include "zadove_test/audio_command_entries.h"
 #include "zadove_test/harness.h"
 
 namespace asp_test {
@@ -32,13 +33,15 @@ constexpr uint8_t kOpEnvMix = 0x13, kOpBlockCopy = 0x10, kOpProgress = 0x18, kOp
                   kOpBadEntry = 0x1C, kOpAliasClear = 0x1D, kOpEffect = 0x03;
 
 inline const std::map<uint8_t, uint16_t>& handler_table() {
-    static const std::map<uint8_t, uint16_t> table = {
-        {0x01, 0x122C}, {0x02, 0x1148}, {kOpEffect, 0x1EB8}, {0x04, 0x1DCC}, {0x05, 0x14F0}, {0x06, 0x1E3C},
-        {0x07, 0x1C7C}, {0x08, 0x1178}, {0x09, 0x17C8}, {0x0A, 0x11E4}, {0x0B, 0x1A70}, {0x0C, 0x1B00},
-        {0x0D, 0x118C}, {0x0E, 0x1C28}, {0x0F, 0x121C}, {kOpBlockCopy, 0x1780}, {0x11, 0x182C}, {0x12, 0x19EC},
-        {kOpEnvMix, 0x1880}, {0x14, 0x1A50}, {0x15, 0x1A60}, {0x16, 0x1A14}, {0x17, 0x1B6C}, {kOpProgress, 0x1F08},
-        {kOpStop, 0x1FDC}, {kOpUndefined, 0x1F60}, {kOpBadEntry, 0x0ABC}, {kOpAliasClear, 0xF148},
-    };
+    static const std::map<uint8_t, uint16_t> table = [] {
+        std::map<uint8_t, uint16_t> t;
+        for (const auto& [op, entry] : zadove::test::kAudioCommandEntries) t[static_cast<uint8_t>(op)] = entry;
+        t[kOpStop] = 0x1FDC;
+        t[kOpUndefined] = 0x1F60;
+        t[kOpBadEntry] = 0x0ABC;
+        t[kOpAliasClear] = 0xF148;
+        return t;
+    }();
     return table;
 }
 

@@ -1,0 +1,41 @@
+// Narrows the calling host thread to one core of those it may run on, for
+// as long as the object lives (or leaves it as it is, for the same code
+// measured on every core). Threads it creates meanwhile start on that
+// core too and stay there: how a benchmark measures a path as it runs on a
+// machine with a single core free.
+#pragma once
+
+#include <sched.h>
+
+#include <stdexcept>
+
+namespace bench {
+
+class OneCore {
+public:
+    explicit OneCore(bool narrow = true) : narrowed_(narrow) {
+        if (!narrow) return;
+        CPU_ZERO(&saved_);
+        if (::sched_getaffinity(0, sizeof(saved_), &saved_) != 0) throw std::runtime_error("sched_getaffinity failed");
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        if (::sched_setaffinity(0, sizeof(one), &one) != 0) throw std::runtime_error("sched_setaffinity failed");
+    }
+    ~OneCore() {
+        if (narrowed_) ::sched_setaffinity(0, sizeof(saved_), &saved_);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    bool narrowed_;
+    cpu_set_t saved_;
+};
+
+}  // namespace bench

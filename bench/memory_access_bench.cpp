@@ -1,6 +1,8 @@
 // The memory forms of translated code against plain host access.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "zadove/console_memory.h"
 #include "zadove/translated.h"
 
@@ -129,6 +131,100 @@ void BM_ClearWordsHostLoop(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClearWordsHostLoop);
+
+// Reading a run of words into a host array in host order, and writing one
+// back, as code that works on a table in place of its console copy does.
+void BM_ReadWordsOneAccessAtATime(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    std::vector<uint32_t> out(r.words);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) out[i] = rd<uint32_t>(rdram, r.src + 4 * i);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadWordsOneAccessAtATime);
+
+void BM_ReadWordsRun(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    std::vector<uint32_t> out(r.words);
+    for (auto _ : state) {
+        read_words(rdram, r.src, out.data(), r.words);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadWordsRun);
+
+void BM_ReadWordsHostLoop(benchmark::State& state) {
+    const Run r = run_arguments();
+    const uint32_t* src = host_words(r.src);
+    std::vector<uint32_t> out(r.words);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) out[i] = src[i];
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ReadWordsHostLoop);
+
+void BM_WriteWordsOneAccessAtATime(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    const std::vector<uint32_t> in(r.words, 0x12345678u);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, in[i]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WriteWordsOneAccessAtATime);
+
+void BM_WriteWordsRun(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    const std::vector<uint32_t> in(r.words, 0x12345678u);
+    for (auto _ : state) {
+        write_words(rdram, r.dst, in.data(), r.words);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WriteWordsRun);
+
+void BM_WriteWordsHostLoop(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint32_t* dst = host_words(r.dst);
+    const std::vector<uint32_t> in(r.words, 0x12345678u);
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < r.words; i++) dst[i] = in[i];
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_WriteWordsHostLoop);
+
+// A sum over a console array of words through rd, beside the host loop.
+void BM_SumWordsOneAccessAtATime(benchmark::State& state) {
+    const Run r = run_arguments();
+    uint8_t* rdram = arena();
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < r.words; i++) sum += rd<uint32_t>(rdram, r.src + 4 * i);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SumWordsOneAccessAtATime);
+
+void BM_SumWordsHostLoop(benchmark::State& state) {
+    const Run r = run_arguments();
+    const uint32_t* src = host_words(r.src);
+    for (auto _ : state) {
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < r.words; i++) sum += src[i];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SumWordsHostLoop);
 
 // A fill with a word whose bytes differ cannot become a byte-wise memset.
 void BM_FillWordsRun(benchmark::State& state) {

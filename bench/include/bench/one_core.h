@@ -17,14 +17,14 @@ public:
         if (!narrow) return;
         CPU_ZERO(&saved_);
         if (::sched_getaffinity(0, sizeof(saved_), &saved_) != 0) throw std::runtime_error("sched_getaffinity failed");
+        // The core it runs on now, which the scheduler found free enough.
+        int core = ::sched_getcpu();
+        for (int cpu = 0; cpu < CPU_SETSIZE && (core < 0 || !CPU_ISSET(core, &saved_)); cpu++) {
+            if (CPU_ISSET(cpu, &saved_)) core = cpu;
+        }
         cpu_set_t one;
         CPU_ZERO(&one);
-        for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
-            if (CPU_ISSET(cpu, &saved_)) {
-                CPU_SET(cpu, &one);
-                break;
-            }
-        }
+        CPU_SET(core, &one);
         if (::sched_setaffinity(0, sizeof(one), &one) != 0) throw std::runtime_error("sched_setaffinity failed");
     }
     ~OneCore() {

@@ -1,8 +1,6 @@
 // The memory forms of translated code against plain host access.
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 #include "zadove/console_memory.h"
 #include "zadove/translated.h"
 
@@ -134,13 +132,19 @@ BENCHMARK(BM_ClearWordsHostLoop);
 
 // Reading a run of words into a host array in host order, and writing one
 // back, as code that works on a table in place of its console copy does.
+// All of them use the one host array, so that its place against the console
+// run (which decides whether loads wait on unrelated stores) is the same.
+uint32_t* host_array() {
+    alignas(64) static uint32_t words[1 << 12];
+    return words;
+}
 void BM_ReadWordsOneAccessAtATime(benchmark::State& state) {
     const Run r = run_arguments();
     uint8_t* rdram = arena();
-    std::vector<uint32_t> out(r.words);
+    uint32_t* out = host_array();
     for (auto _ : state) {
         for (uint32_t i = 0; i < r.words; i++) out[i] = rd<uint32_t>(rdram, r.src + 4 * i);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
 }
@@ -149,10 +153,10 @@ BENCHMARK(BM_ReadWordsOneAccessAtATime);
 void BM_ReadWordsRun(benchmark::State& state) {
     const Run r = run_arguments();
     uint8_t* rdram = arena();
-    std::vector<uint32_t> out(r.words);
+    uint32_t* out = host_array();
     for (auto _ : state) {
-        read_words(rdram, r.src, out.data(), r.words);
-        benchmark::DoNotOptimize(out.data());
+        read_words(rdram, r.src, out, r.words);
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
 }
@@ -161,19 +165,25 @@ BENCHMARK(BM_ReadWordsRun);
 void BM_ReadWordsHostLoop(benchmark::State& state) {
     const Run r = run_arguments();
     const uint32_t* src = host_words(r.src);
-    std::vector<uint32_t> out(r.words);
+    uint32_t* out = host_array();
     for (auto _ : state) {
         for (uint32_t i = 0; i < r.words; i++) out[i] = src[i];
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_ReadWordsHostLoop);
 
+const uint32_t* filled_host_array() {
+    uint32_t* words = host_array();
+    for (uint32_t i = 0; i < (1 << 12); i++) words[i] = 0x12345678u + i;
+    return words;
+}
+
 void BM_WriteWordsOneAccessAtATime(benchmark::State& state) {
     const Run r = run_arguments();
     uint8_t* rdram = arena();
-    const std::vector<uint32_t> in(r.words, 0x12345678u);
+    const uint32_t* in = filled_host_array();
     for (auto _ : state) {
         for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, in[i]);
         benchmark::ClobberMemory();
@@ -184,9 +194,9 @@ BENCHMARK(BM_WriteWordsOneAccessAtATime);
 void BM_WriteWordsRun(benchmark::State& state) {
     const Run r = run_arguments();
     uint8_t* rdram = arena();
-    const std::vector<uint32_t> in(r.words, 0x12345678u);
+    const uint32_t* in = filled_host_array();
     for (auto _ : state) {
-        write_words(rdram, r.dst, in.data(), r.words);
+        write_words(rdram, r.dst, in, r.words);
         benchmark::ClobberMemory();
     }
 }
@@ -195,7 +205,7 @@ BENCHMARK(BM_WriteWordsRun);
 void BM_WriteWordsHostLoop(benchmark::State& state) {
     const Run r = run_arguments();
     uint32_t* dst = host_words(r.dst);
-    const std::vector<uint32_t> in(r.words, 0x12345678u);
+    const uint32_t* in = filled_host_array();
     for (auto _ : state) {
         for (uint32_t i = 0; i < r.words; i++) dst[i] = in[i];
         benchmark::ClobberMemory();

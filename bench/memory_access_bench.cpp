@@ -67,88 +67,110 @@ Run run_arguments() {
     return r;
 }
 
-uint32_t* host_words(uint32_t addr) { return reinterpret_cast<uint32_t*>(zadove_mem::host(arena(), addr)); }
+uint8_t* host_bytes(uint32_t addr) { return zadove_mem::host(arena(), addr); }
+uint32_t* host_words(uint32_t addr) { return reinterpret_cast<uint32_t*>(host_bytes(addr)); }
 
-void BM_CopyWordsOneAccessAtATime(benchmark::State& state) {
+// The host array that reads fill and writes take from: one for all forms,
+// so that its place against the console run (which decides whether loads
+// wait on unrelated stores) is the same.
+uint32_t* host_array() {
+    alignas(64) static uint32_t words[1 << 12];
+    return words;
+}
+const uint32_t* filled_host_array() {
+    uint32_t* words = host_array();
+    for (uint32_t i = 0; i < (1 << 12); i++) words[i] = 0x12345678u + i;
+    return words;
+}
+
+// Runs `body(run)` once per iteration; what it wrote counts as used.
+template <class Body>
+void each_iteration(benchmark::State& state, Body body) {
     const Run r = run_arguments();
-    uint8_t* rdram = arena();
     for (auto _ : state) {
-        for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, rd<uint32_t>(rdram, r.src + 4 * i));
+        body(r);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CopyWordsOneAccessAtATime);
 
-void BM_CopyWordsRun(benchmark::State& state) {
-    const Run r = run_arguments();
-    uint8_t* rdram = arena();
-    for (auto _ : state) {
-        copy_words(rdram, r.dst, r.src, r.words);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_CopyWordsRun);
+#define MEMORY_BENCHMARK(name, ...)                                                     \
+    void BM_##name(benchmark::State& state) { each_iteration(state, __VA_ARGS__); } \
+    BENCHMARK(BM_##name)
 
-void BM_CopyWordsHostLoop(benchmark::State& state) {
-    const Run r = run_arguments();
-    const uint32_t* src = host_words(r.src);
-    uint32_t* dst = host_words(r.dst);
-    for (auto _ : state) {
-        for (uint32_t i = 0; i < r.words; i++) dst[i] = src[i];
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_CopyWordsHostLoop);
+uint8_t* const rdram = arena();
 
-void BM_ClearWordsOneAccessAtATime(benchmark::State& state) {
-    const Run r = run_arguments();
-    uint8_t* rdram = arena();
-    for (auto _ : state) {
-        for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, 0);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ClearWordsOneAccessAtATime);
+MEMORY_BENCHMARK(CopyWordsOneAccessAtATime, [](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, rd<uint32_t>(rdram, r.src + 4 * i));
+});
+MEMORY_BENCHMARK(CopyWordsRun, [](const Run& r) { copy_words(rdram, r.dst, r.src, r.words); });
+MEMORY_BENCHMARK(CopyWordsHostLoop, [src = host_words(0x80100000), dst = host_words(0x80200000)](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) dst[i] = src[i];
+});
 
-void BM_ClearWordsRun(benchmark::State& state) {
-    const Run r = run_arguments();
-    uint8_t* rdram = arena();
-    for (auto _ : state) {
-        fill_words(rdram, r.dst, 0, r.words);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ClearWordsRun);
-
-void BM_ClearWordsHostLoop(benchmark::State& state) {
-    const Run r = run_arguments();
-    uint32_t* dst = host_words(r.dst);
-    for (auto _ : state) {
-        for (uint32_t i = 0; i < r.words; i++) dst[i] = 0;
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ClearWordsHostLoop);
+MEMORY_BENCHMARK(ClearWordsOneAccessAtATime, [](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, 0);
+});
+MEMORY_BENCHMARK(ClearWordsRun, [](const Run& r) { fill_words(rdram, r.dst, 0, r.words); });
+MEMORY_BENCHMARK(ClearWordsHostLoop, [dst = host_words(0x80200000)](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) dst[i] = 0;
+});
 
 // A fill with a word whose bytes differ cannot become a byte-wise memset.
-void BM_FillWordsRun(benchmark::State& state) {
-    const Run r = run_arguments();
-    uint8_t* rdram = arena();
-    for (auto _ : state) {
-        fill_words(rdram, r.dst, 0x3F800000u, r.words);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_FillWordsRun);
+MEMORY_BENCHMARK(FillWordsRun, [](const Run& r) { fill_words(rdram, r.dst, 0x3F800000u, r.words); });
+MEMORY_BENCHMARK(FillWordsHostLoop, [dst = host_words(0x80200000)](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) dst[i] = 0x3F800000u;
+});
 
-void BM_FillWordsHostLoop(benchmark::State& state) {
-    const Run r = run_arguments();
-    uint32_t* dst = host_words(r.dst);
-    for (auto _ : state) {
-        for (uint32_t i = 0; i < r.words; i++) dst[i] = 0x3F800000u;
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_FillWordsHostLoop);
+// Reading a run of words into a host array in host order, and writing one
+// back, as code that works on a table in place of its console copy does.
+MEMORY_BENCHMARK(ReadWordsOneAccessAtATime, [out = host_array()](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) out[i] = rd<uint32_t>(rdram, r.src + 4 * i);
+    benchmark::DoNotOptimize(out);
+});
+MEMORY_BENCHMARK(ReadWordsRun, [out = host_array()](const Run& r) {
+    read_words(rdram, r.src, out, r.words);
+    benchmark::DoNotOptimize(out);
+});
+MEMORY_BENCHMARK(ReadWordsHostLoop, [out = host_array(), src = host_words(0x80100000)](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) out[i] = src[i];
+    benchmark::DoNotOptimize(out);
+});
+
+MEMORY_BENCHMARK(WriteWordsOneAccessAtATime, [in = filled_host_array()](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) wr<uint32_t>(rdram, r.dst + 4 * i, in[i]);
+});
+MEMORY_BENCHMARK(WriteWordsRun, [in = filled_host_array()](const Run& r) { write_words(rdram, r.dst, in, r.words); });
+MEMORY_BENCHMARK(WriteWordsHostLoop, [in = filled_host_array(), dst = host_words(0x80200000)](const Run& r) {
+    for (uint32_t i = 0; i < r.words; i++) dst[i] = in[i];
+});
+
+// A sum over a console array of words through rd, beside the host loop.
+MEMORY_BENCHMARK(SumWordsOneAccessAtATime, [](const Run& r) {
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < r.words; i++) sum += rd<uint32_t>(rdram, r.src + 4 * i);
+    benchmark::DoNotOptimize(sum);
+});
+MEMORY_BENCHMARK(SumWordsHostLoop, [src = host_words(0x80100000)](const Run& r) {
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < r.words; i++) sum += src[i];
+    benchmark::DoNotOptimize(sum);
+});
+
+// Byte copies and clears as the game's own memory routines write them.
+MEMORY_BENCHMARK(CopyBytesOneAccessAtATime, [](const Run& r) {
+    for (uint32_t i = 0; i < 4 * r.words; i++) wr<uint8_t>(rdram, r.dst + i, rd<uint8_t>(rdram, r.src + i));
+});
+MEMORY_BENCHMARK(CopyBytesRun, [](const Run& r) { copy_byte_run(rdram, r.dst, r.src, 4 * r.words); });
+MEMORY_BENCHMARK(CopyBytesHostLoop, [src = host_bytes(0x80100000), dst = host_bytes(0x80200000)](const Run& r) {
+    for (uint32_t i = 0; i < 4 * r.words; i++) dst[i] = src[i];
+});
+
+MEMORY_BENCHMARK(ClearBytesOneAccessAtATime, [](const Run& r) {
+    for (uint32_t i = 0; i < 4 * r.words; i++) wr<uint8_t>(rdram, r.dst + i, 0);
+});
+MEMORY_BENCHMARK(ClearBytesRun, [](const Run& r) { fill_byte_run(rdram, r.dst, 0, 4 * r.words); });
+MEMORY_BENCHMARK(ClearBytesHostLoop, [dst = host_bytes(0x80200000)](const Run& r) {
+    for (uint32_t i = 0; i < 4 * r.words; i++) dst[i] = 0;
+});
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Reading and verifying a 16 MiB ROM image from disk, and the whole ROM
 // part of start-up, against a plain copy of the same bytes in memory. The
 // "x_memcpy" counter is the time per iteration as a multiple of one 16 MiB
-// memcpy measured in the same run.
+// memcpy ("memcpy_ms") measured just before and after it in the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <xxhash.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -54,30 +56,33 @@ const std::filesystem::path& rom_file() {
     return path;
 }
 
+// The median of a few copies, taken again beside every benchmark: a single
+// early measurement catches the machine before its clock has risen.
 double seconds_per_memcpy() {
-    static const double t = [] {
-        std::vector<uint8_t> dst(kRomSize);
-        std::memcpy(dst.data(), rom_bytes().data(), kRomSize);  // fault the pages in first
-        constexpr int kRuns = 20;
+    static std::vector<uint8_t> dst(kRomSize);
+    std::memcpy(dst.data(), rom_bytes().data(), kRomSize);  // fault the pages in first
+    std::array<double, 9> runs;
+    for (double& run : runs) {
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRuns; i++) {
-            std::memcpy(dst.data(), rom_bytes().data(), kRomSize);
-            benchmark::DoNotOptimize(dst.data());
-            benchmark::ClobberMemory();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kRuns;
-    }();
-    return t;
+        std::memcpy(dst.data(), rom_bytes().data(), kRomSize);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+        run = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+    return runs[runs.size() / 2];
 }
 
 template <class Body>
 void run_against_memcpy(benchmark::State& state, Body body) {
-    double baseline = seconds_per_memcpy();
+    const double before = seconds_per_memcpy();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) body();
     double per_iter =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / state.iterations();
+    const double baseline = (before + seconds_per_memcpy()) / 2;
     state.counters["x_memcpy"] = per_iter / baseline;
+    state.counters["memcpy_ms"] = baseline * 1e3;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRomSize));
 }
 

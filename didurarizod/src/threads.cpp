@@ -25,16 +25,15 @@ namespace {
 
 // How long a console thread that waits to be resumed spins before it
 // blocks. Spinning pays only while the thread that will resume it runs on
-// another core; with a single core free to this process the spinner only
-// holds off the thread it waits for, so it blocks at once.
+// another core; with a single core free to it the spinner only holds off
+// the thread it waits for, so it blocks at once. Asked at each creation: a
+// host thread starts with its creator's cores, which a caller may have
+// narrowed since start-up.
 int resume_spins() {
-    static const int spins = [] {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        const int cores = ::sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
-        return cores > 1 ? 10000 : 0;
-    }();
-    return spins;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = ::sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : 1;
+    return cores > 1 ? 10000 : 0;
 }
 
 }  // namespace

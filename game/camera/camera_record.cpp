@@ -113,9 +113,8 @@ GAME_FUNC(0x8005A71C, 0x108) {
 GAME_FUNC(0x8005A824, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0);
-    for (uint32_t i = 0; i < CameraRecord::kVectorBytes; i += 4) {
-        f.wr<uint32_t>(CameraRecord::saved_top_left.at(c) + i, f.rd<uint32_t>(CameraRecord::top_left.at(c) + i));
-    }
+    copy_words(f.rdram, CameraRecord::saved_top_left.at(c), CameraRecord::top_left.at(c),
+               words_covering(CameraRecord::kVectorBytes));
 }
 
 GAME_FUNC(0x8005A874, 0x20) {

@@ -135,7 +135,7 @@ GAME_FUNC(0x80055A68, 0x304) {
     f.ret(0);
     if (m.cols <= 0 || start < 0 || start >= m.cols * m.rows) return;
     if (!m.solid(rdram, start % m.cols, start / m.cols)) return;
-    for (int i = 0; i < m.cols * m.rows; i++) f.wr<uint8_t>(out + static_cast<uint32_t>(i), 0);
+    fill_byte_run(f.rdram, out, 0, static_cast<uint32_t>(m.cols * m.rows));
     // The work stack starts 0x20 bytes into the frame, as the game's does.
     constexpr uint32_t kStackStart = 0x20;
     ZadoveStackFrame frame(ctx, CellScanEntry::kStackBytes + kStackStart);

@@ -26,7 +26,7 @@ inline uint32_t take_scratch(uint8_t* rdram, uint32_t bytes) {
 }
 
 inline void clear_record(uint8_t* rdram, uint32_t rec, uint32_t bytes) {
-    for (uint32_t i = 0; i < bytes; i += 4) wr<uint32_t>(rdram, rec + i, 0u);
+    fill_words(rdram, rec, 0, words_covering(bytes));
 }
 
 // A record's kind and draw routine, after its bytes are cleared.

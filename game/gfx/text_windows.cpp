@@ -118,7 +118,7 @@ GAME_FUNC(0x8005C060, 0x114) {
     const uint32_t codes = f.arg_u32(2);
     const int32_t stride = static_cast<int16_t>(f.arg_u32(3)) / 2;
     const uint32_t bank = f.arg_u32(4);
-    for (int32_t i = 0; i < TextWindows::kLineRows * stride; i++) wr<uint8_t>(rdram, dst + static_cast<uint32_t>(i), 0);
+    if (TextWindows::kLineRows * stride > 0) fill_byte_run(rdram, dst, 0, static_cast<uint32_t>(TextWindows::kLineRows * stride));
     ZadoveStackFrame frame(ctx, 0x20 + TextWindows::kGlyphBytes);
     const uint32_t scratch = frame.addr(0x20);
     int32_t x = 0, count = 0;

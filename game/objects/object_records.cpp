@@ -192,7 +192,7 @@ GAME_FUNC(0x80045A34, 0x1A4) {
         f.set(o, GameObject::work_is_inline, 0);
         work = U32(f.call<func_80064DD0>(size));
         if (work == 0) return f.ret(0);
-        for (uint32_t i = 0; i < size; i++) f.wr<uint8_t>(work + i, 0);
+        fill_byte_run(f.rdram, work, 0, size);
     }
     f.set(o, GameObject::work, work);
     f.ret(work);

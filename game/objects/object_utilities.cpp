@@ -64,7 +64,7 @@ GAME_FUNC(0x800655F4, 0xC8) {
     uint32_t dst = f.arg_u32(0), src = f.arg_u32(1);
     int32_t size = f.arg_s32(2);
     if (!copy_allowed(dst, src, size, 1)) stop(f, kCopyByte);
-    for (int32_t i = 0; i < size; i++) f.wr<uint8_t>(dst + i, f.rd<uint8_t>(src + i));
+    copy_byte_run(f.rdram, dst, src, static_cast<uint32_t>(size));
 }
 
 // func_80065728(destination, size, s16 value): stores the halfword size / 2 times.
@@ -84,7 +84,7 @@ GAME_FUNC(0x800657CC, 0xA0) {
     int32_t size = f.arg_s32(1);
     uint8_t value = (uint8_t)f.arg_u32(2);
     if (!fill_allowed(dst, size, 1)) stop(f, kFillByte);
-    for (int32_t i = 0; i < size; i++) f.wr<uint8_t>(dst + i, value);
+    fill_byte_run(f.rdram, dst, value, static_cast<uint32_t>(size));
 }
 
 // func_80065490(destination, source): copies a 3-word vector.

@@ -2,8 +2,6 @@
 // opaque overlays through a palette, composite tiles and grids of tiles.
 #include "game/function.h"
 
-#include <cstring>
-
 #include "game/records/tile_grid.h"
 
 using namespace game;
@@ -15,16 +13,6 @@ struct Size {
     int32_t w, h;
 };
 Size size_at(const Frame& f, uint32_t rec) { return {f.get(rec, ImageSize::width), f.get(rec, ImageSize::height)}; }
-
-// Copies n bytes; word-aligned ends move whole words as the console's loop
-// does, anything else byte by byte with the same result.
-void copy_bytes(const Frame& f, uint32_t dst, uint32_t src, uint32_t n) {
-    if (((dst | src | n) & 3) == 0) {
-        std::memmove(zadove_mem::host(f.rdram, dst), zadove_mem::host(f.rdram, src), n);
-        return;
-    }
-    for (uint32_t i = 0; i < n; i++) f.wr<uint8_t>(dst + i, f.rd<uint8_t>(src + i));
-}
 
 }  // namespace
 }  // namespace game::stage
@@ -42,7 +30,7 @@ GAME_FUNC(0x8006BB04, 0xE8) {
     if (units <= 0) return;
     const uint32_t row_bytes = 8u * static_cast<uint32_t>(units);
     for (int32_t r = 0; r < sz.h; r++) {
-        copy_bytes(f, dst, src, row_bytes);
+        copy_byte_run(f.rdram, dst, src, row_bytes);
         src += row_bytes;
         dst += static_cast<uint32_t>(stride);
     }

@@ -49,10 +49,11 @@ bool run_task(uint8_t* rdram, const OSTask* task) {
         return false;
     }
     std::memcpy(dmem + kDmemTaskOffset, task, kTaskSize);
-    uint32_t data = (task->ucode_data & kUcodeDataAlignMask) | 0x80000000u;
-    for (uint32_t i = 0; i < kUcodeDataBytes; i++) {
-        dmem[i ^ 3] = rd<uint8_t>(rdram, data + i);
-    }
+    // DMEM and console memory both hold words in host order, and the source
+    // is word-aligned: byte i lands at i ^ 3 on both sides, so the bytes move
+    // as one block.
+    const uint32_t data = (task->ucode_data & kUcodeDataAlignMask) | 0x80000000u;
+    std::memcpy(dmem, zadove_mem::host(rdram, data), kUcodeDataBytes);
     int exit_reason = ucode(rdram, task->ucode);
     if (exit_reason == kUcodeExitNormal) return true;
     std::fprintf(stderr, "RSP ucode %u exited unexpectedly. exit_reason: %i\n", task->type, exit_reason);

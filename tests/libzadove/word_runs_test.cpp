@@ -1,6 +1,6 @@
-// The run forms of console memory (copy, fill, read and write n words) give
-// exactly what the word-by-word loop of rd/wr gives, and touch nothing past
-// the run.
+// The run forms of console memory (copy, fill, read and write n words; copy
+// and fill n bytes) give exactly what the word-by-word or byte-by-byte loop
+// of rd/wr gives, and touch nothing past the run.
 #include <vector>
 
 #include "zadove_test/harness.h"
@@ -8,6 +8,11 @@
 namespace {
 
 using zadove::test::TranslatedTest;
+
+struct CopyCase {
+    uint32_t dst, src, n;
+    const char* what;
+};
 
 class WordRunsTest : public TranslatedTest {
 protected:
@@ -30,11 +35,17 @@ protected:
                 << what << ": byte at area offset 0x" << std::hex << o;
         }
     }
-};
-
-struct CopyCase {
-    uint32_t dst, src, n;
-    const char* what;
+    // Each case's copy by the run form in one area and by the forward loop
+    // of single accesses in the other; the areas must end alike.
+    template <size_t N, class Form, class Loop>
+    void expect_copies_alike(const CopyCase (&cases)[N], Form form, Loop one) {
+        for (const CopyCase& c : cases) {
+            pattern_both();
+            form(kFormBase + c.dst, kFormBase + c.src, c.n);
+            for (uint32_t i = 0; i < c.n; i++) one(kLoopBase + c.dst, kLoopBase + c.src, i);
+            expect_areas_equal(c.what);
+        }
+    }
 };
 
 TEST_F(WordRunsTest, CopyMatchesTheForwardWordLoop) {
@@ -51,14 +62,10 @@ TEST_F(WordRunsTest, CopyMatchesTheForwardWordLoop) {
         {0x40, 0x63, 5, "source off the word grid"},
         {0x64, 0x40, 9, "destination just past the source run"},
     };
-    for (const CopyCase& c : cases) {
-        pattern_both();
-        copy_words(rdram(), kFormBase + c.dst, kFormBase + c.src, c.n);
-        for (uint32_t i = 0; i < c.n; i++) {
-            wr<uint32_t>(rdram(), kLoopBase + c.dst + 4 * i, rd<uint32_t>(rdram(), kLoopBase + c.src + 4 * i));
-        }
-        expect_areas_equal(c.what);
-    }
+    uint8_t* ram = rdram();
+    expect_copies_alike(
+        cases, [&](uint32_t dst, uint32_t src, uint32_t n) { copy_words(ram, dst, src, n); },
+        [&](uint32_t dst, uint32_t src, uint32_t i) { wr<uint32_t>(ram, dst + 4 * i, rd<uint32_t>(ram, src + 4 * i)); });
 }
 
 TEST_F(WordRunsTest, FillMatchesTheWordLoop) {
@@ -85,6 +92,41 @@ TEST_F(WordRunsTest, ReadAndWriteCarryWordValues) {
         write_words(rdram(), kFormBase + 0x104, values.data(), n);
         for (uint32_t i = 0; i < n; i++) wr<uint32_t>(rdram(), kLoopBase + 0x104 + 4 * i, values[i]);
         expect_areas_equal(("write of " + std::to_string(n) + " words").c_str());
+    }
+}
+
+TEST_F(WordRunsTest, ByteCopyMatchesTheForwardByteLoop) {
+    const CopyCase cases[] = {
+        {0x100, 0x40, 0, "no bytes"},
+        {0x100, 0x40, 7, "below the block size"},
+        {0x100, 0x40, 8, "two whole words"},
+        {0x101, 0x41, 30, "both one byte into their words"},
+        {0x103, 0x43, 9, "a head of one byte"},
+        {0x102, 0x46, 41, "head and tail around the words"},
+        {0x101, 0x42, 40, "sides sitting differently"},
+        {0x40, 0x40, 33, "onto itself"},
+        {0x41, 0x40, 33, "destination one byte ahead: the loop repeats the first byte"},
+        {0x44, 0x40, 33, "destination one word ahead"},
+        {0x58, 0x40, 32, "destination ahead, ending inside the source run"},
+        {0x60, 0x40, 32, "destination just past the source run"},
+        {0x3C, 0x40, 33, "destination one word behind"},
+        {0x3F, 0x43, 29, "destination one word behind, off the grid"},
+    };
+    uint8_t* ram = rdram();
+    expect_copies_alike(
+        cases, [&](uint32_t dst, uint32_t src, uint32_t n) { copy_byte_run(ram, dst, src, n); },
+        [&](uint32_t dst, uint32_t src, uint32_t i) { wr<uint8_t>(ram, dst + i, rd<uint8_t>(ram, src + i)); });
+}
+
+TEST_F(WordRunsTest, ByteFillMatchesTheByteLoop) {
+    const struct {
+        uint32_t dst, n;
+    } cases[] = {{0x40, 0}, {0x41, 3}, {0x43, 7}, {0x40, 8}, {0x41, 8}, {0x42, 13}, {0x43, 37}, {0x44, 40}};
+    for (const auto& c : cases) {
+        pattern_both();
+        fill_byte_run(rdram(), kFormBase + c.dst, 0x5A, c.n);
+        for (uint32_t i = 0; i < c.n; i++) wr<uint8_t>(rdram(), kLoopBase + c.dst + i, 0x5A);
+        expect_areas_equal(("fill of " + std::to_string(c.n) + " bytes from 0x" + std::to_string(c.dst)).c_str());
     }
 }
 

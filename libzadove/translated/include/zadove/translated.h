@@ -229,6 +229,32 @@ inline void write_words(uint8_t* rdram, uint32_t dst, const uint32_t* in, uint32
     std::memcpy(zadove_mem::host(rdram, dst), in, (size_t)n * 4);
 }
 
+// Runs of console bytes, likewise: exactly what the byte-by-byte loop from
+// the first byte up gives. Where both sides sit alike in their words, the
+// whole words between the ends are one stretch of host memory in the same
+// order and move at once; the ends, and runs whose sides sit differently,
+// go byte by byte.
+inline void copy_byte_run(uint8_t* rdram, uint32_t dst, uint32_t src, uint32_t n) {
+    // A destination inside the source run ahead of it sees bytes the loop has
+    // already written; below it, or clear of it, the loop reads only bytes
+    // it has not yet overwritten, which is what a block move does.
+    const uint32_t ahead = dst - src;
+    if (((dst ^ src) & 3) != 0 || n < 8 || (ahead != 0 && ahead < n)) [[unlikely]] {
+        for (uint32_t i = 0; i < n; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
+        return;
+    }
+    const uint32_t head = (0u - dst) & 3, words = (n - head) / 4;
+    for (uint32_t i = 0; i < head; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
+    std::memmove(zadove_mem::host(rdram, dst + head), zadove_mem::host(rdram, src + head), (size_t)words * 4);
+    for (uint32_t i = head + 4 * words; i < n; i++) wr<uint8_t>(rdram, dst + i, rd<uint8_t>(rdram, src + i));
+}
+inline void fill_byte_run(uint8_t* rdram, uint32_t dst, uint8_t value, uint32_t n) {
+    const uint32_t head = n < 8 ? n : (0u - dst) & 3, words = (n - head) / 4;
+    for (uint32_t i = 0; i < head; i++) wr<uint8_t>(rdram, dst + i, value);
+    std::memset(zadove_mem::host(rdram, dst + head), value, (size_t)words * 4);
+    for (uint32_t i = head + 4 * words; i < n; i++) wr<uint8_t>(rdram, dst + i, value);
+}
+
 // Floats travel through integer argument words and memory as their bits.
 inline float zadove_bits_to_float(uint32_t bits) {
     float f;

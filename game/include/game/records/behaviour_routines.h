@@ -8,6 +8,24 @@
 namespace game {
 
 struct BehaviourRoutines {
+    static constexpr uint32_t kLandingImpact = 0x80022594;      // (object)
+    static constexpr uint32_t kFallMotion = 0x800233B4;         // motion routine, stored
+    static constexpr uint32_t kSubStateReset = 0x8002DB78;      // (object)
+    static constexpr uint32_t kBumpReset = 0x8002DBA8;          // (object)
+    static constexpr uint32_t kTakeoverTrigger = 0x8002D34C;    // (object)
+    static constexpr uint32_t kHoldRelease = 0x8002DFF8;        // (object)
+    static constexpr uint32_t kGroundFollowUp = 0x8002E290;     // (object)
+    static constexpr uint32_t kLandingSubState = 0x8002E428;    // (object)
+    static constexpr uint32_t kHitTrigger = 0x8002E5E4;         // (object, W, trigger number)
+    static constexpr uint32_t kPushPose = 0x8002ED3C;           // (object)
+    static constexpr uint32_t kKindTileEntry = 0x8002F1D4;      // (object)
+    static constexpr uint32_t kTileLeftCounted = 0x8002F3FC;    // (object)
+    static constexpr uint32_t kTileLeftStanding = 0x8002F47C;   // (object)
+    static constexpr uint32_t kActionEnd = 0x8003262C;          // (object, W)
+    static constexpr uint32_t kBumpPhase = 0x80034160;          // (object)
+    static constexpr uint32_t kDustRaise = 0x80036900;          // (W, count, emitter)
+    static constexpr uint32_t kBumpCountdown = 0x800413C8;      // (W, speed bits)
+    static constexpr uint32_t kSupportReaction = 0x80061170;    // (object): the support object's class handler
 };
 
 }  // namespace game

@@ -1,0 +1,54 @@
+// game/include/game/records/behaviour_data.h
+// Game data that the behaviour code indexes: routine tables, probe-number
+// tables and float constants of the object step, the facing and form
+// helpers and the step routines. Their contents come from the ROM.
+#pragma once
+
+#include "game/record.h"
+
+namespace game {
+
+// The current slot's sound parameter, the facing factors and the forms.
+struct FacingData {
+    static constexpr GlobalArray<uint32_t, 8> slot_sound{0x80099700};  // by GameGlobals::current_slot
+    static constexpr GlobalArray<float, 2> facing_factors{0x80099720};  // by side
+    static constexpr GlobalArray<float, 2> form_scale{0x80099728};       // uniform scale by form
+    static constexpr uint32_t kColumnBlocks = 0x80099754;               // word per column: 12-byte probe block
+    static constexpr uint32_t kColumnBlockSize = 12;
+    static constexpr uint32_t kFormShapes = 0x80099880;  // [form][column] word: probe-offset list
+    static constexpr uint32_t kFixedShape = 0x80099898;  // a probe-offset list
+    static constexpr GlobalArray<float, 2> form_factor{0x800998E0};  // by form
+    static constexpr GlobalArray<float, 2> form_lift{0x800998E8};    // local y shift on a form change
+    static constexpr uint32_t kShapeColumns = 3;
+    static constexpr uint32_t kOffsetEntrySize = 6;  // s16 x, y, third per probe
+    // Analog x that stands for full deflection, and the scale it maps to.
+    static constexpr float kStickFull = 54.0f, kStickScale = 127.0f;
+};
+
+// The object step and its phases.
+struct ObjectStepData {
+    static constexpr uint32_t kSurfaceRoutines = 0x80099998;       // 32 routines
+    static constexpr uint32_t kSurfaceRoutinesHeld = 0x80099A18;   // 32 routines, sub-state 3
+    static constexpr uint32_t kTriggerNumbers = 0x80099950;        // u16 [2 rows][12 probes]
+    static constexpr uint32_t kLetGoMasks = 0x80099980;            // u32 [2 facings][3 sectors]
+    static constexpr GlobalArray<uint32_t, 8> slope_probe{0x80099A98};  // by ground contact kind
+    static constexpr GlobalArray<uint32_t, 3> front_probes{0x80099AC0};
+    static constexpr GlobalArray<uint32_t, 3> back_probes{0x80099ACC};
+    static constexpr Global<float> held_fall_speed{0x800AFBE8};
+    static constexpr Global<float> bounce_high{0x800AFBEC}, bounce_low{0x800AFBF0};
+    static constexpr Global<float> bounce_held_high{0x800AFBF4}, bounce_held_low{0x800AFBF8};
+    static constexpr Global<float> probe1_high{0x800AFBFC}, probe1_low{0x800AFC00};
+    static constexpr Global<float> probe2_high{0x800AFC04}, probe2_low{0x800AFC08};
+};
+
+// The position trail.
+struct TrailData {
+    static constexpr uint32_t kDelayRoutines = 0x80099930;  // 8 routines
+    static constexpr Global<float> level_low{0x800AFBC8}, level_factor{0x800AFBCC};
+    static constexpr Global<float> standing_high{0x800AFBD0}, standing_low{0x800AFBD4};
+    static constexpr Global<float> record_rise{0x800AFBD8};
+    static constexpr Global<float> bob_min_step{0x800AFBDC};
+    static constexpr Global<float> still_high{0x800AFBE0}, still_low{0x800AFBE4};
+};
+
+}  // namespace game

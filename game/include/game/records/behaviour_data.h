@@ -51,4 +51,32 @@ struct TrailData {
     static constexpr Global<float> still_high{0x800AFBE0}, still_low{0x800AFBE4};
 };
 
+// Speed approach, presets and the analog-driven targets.
+struct MotionData {
+    static constexpr uint32_t kSubStatePresets = 0x80099C40;  // routine per sub-state
+    static constexpr GlobalArray<float, 5> swing_factor{0x80099D88};  // by speed class
+    static constexpr GlobalArray<float, 3> step_base_x{0x80099D9C};   // by magnitude level
+    static constexpr GlobalArray<float, 3> step_base_y{0x80099DA8};
+    static constexpr GlobalArray<float, 5> step_factor{0x80099DB4};   // by speed class
+    // Preset constants from 0x800AFCA0 to 0x800AFD04, in address order.
+    static constexpr uint32_t kPresetConstants = 0x800AFCA0;
+    static constexpr Global<float> knock_back_factor{0x800AFCF8}, knock_back_rise{0x800AFCFC};
+    static constexpr Global<float> run_fast_step{0x800AFD24}, run_span{0x800AFD28}, run_base{0x800AFD2C},
+        run_step{0x800AFD30}, creep_span{0x800AFD34}, creep_step{0x800AFD38};
+    static constexpr Global<float> held_stop_step{0x800AFD3C}, full_step_plus{0x800AFD40}, full_step_minus{0x800AFD44};
+    static constexpr Global<float> quad_stop_step{0x800AFD48}, quad_scale{0x800AFD4C}, quad_step{0x800AFD50},
+        quad_brake_step{0x800AFD54};
+    static constexpr Global<float> climb_limit{0x800AFD58}, climb_step{0x800AFD5C}, rest_target{0x800AFD60},
+        rest_step{0x800AFD64}, rising_step{0x800AFD68};
+    static constexpr Global<float> fixed_fall_target{0x800AFD6C};
+    static constexpr Global<float> swing_rise{0x800AFD70}, swing_fall{0x800AFD74}, swing_scale{0x800AFD78};
+    static constexpr Global<float> strong_magnitude{0x800AFD7C};
+};
+
+// The analog input update.
+struct StickData {
+    static constexpr uint32_t kPrevious = 0x800F899C;  // the previous frame's StickInput
+    static constexpr Global<float> test_degrees{0x800AFC98}, angle_degrees{0x800AFC9C};
+};
+
 }  // namespace game

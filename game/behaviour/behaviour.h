@@ -58,6 +58,30 @@ inline void call_if_set(const Frame& f, uint32_t routine, Args... args) {
     if (routine != 0) f.call_addr(routine, args...);
 }
 
+inline uint32_t step_block_of(uint32_t o) { return GameObject::step_block.at(o); }
+inline uint32_t chain_of(const Frame& f, uint32_t block) { return f.get(block, ObjStepBlock::chain); }
+
+// The ground speed the default motion applies: speed x x its factor x the
+// cosine of the slope, and with the carry of the ground when asked.
+inline float ground_speed(const Frame& f, uint32_t o, bool with_carry) {
+    const float v = f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) *
+                    f.call_f<func_80066E88>(f.get(o, GameObject::ground_angle));
+    return with_carry ? v + f.get(o, GameObject::displacement[0]) : v;
+}
+
+// An entry routine of a chain: step 0 and the step routine installed.
+inline void install_step(const Frame& f, uint32_t o, uint32_t routine) {
+    const uint32_t block = step_block_of(o);
+    f.set(block, ObjStepBlock::step, 0);
+    f.set(block, ObjStepBlock::routine, routine);
+}
+
+template <auto Routine>
+inline void entry(uint8_t* rdram, zadove_context* ctx) {
+    const Frame f(rdram, ctx);
+    install_step(f, f.arg_u32(0), function_address<Routine>);
+}
+
 // The slope reaction that the ground decisions and the bounce phases open
 // with: the tile of the probe the contact kind selects, unless the object
 // stands on another.

@@ -25,6 +25,7 @@ struct BehaviourRoutines {
     static constexpr uint32_t kBumpPhase = 0x80034160;          // (object)
     static constexpr uint32_t kDustRaise = 0x80036900;          // (W, count, emitter)
     static constexpr uint32_t kBumpCountdown = 0x800413C8;      // (W, speed bits)
+    static constexpr uint32_t kPageLoad = 0x800520E0;           // (slot, page table, page, bank base)
     static constexpr uint32_t kSupportReaction = 0x80061170;    // (object): the support object's class handler
 };
 

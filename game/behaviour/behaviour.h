@@ -3,6 +3,7 @@
 // sound and feedback requests nearly every behaviour makes.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "collision/probe_access.h"
@@ -74,6 +75,46 @@ inline void install_step(const Frame& f, uint32_t o, uint32_t routine) {
     const uint32_t block = step_block_of(o);
     f.set(block, ObjStepBlock::step, 0);
     f.set(block, ObjStepBlock::routine, routine);
+}
+
+// A stage of a staged step sequence: the fields it stores in a step block.
+// Unset fields are left as they are.
+struct Stage {
+    static constexpr int64_t kKeep = INT64_MIN;
+    int64_t step = kKeep, tick = kKeep, counter = kKeep;
+    uint32_t routine = 0;
+};
+inline void set_stage(const Frame& f, uint32_t block, const Stage& s) {
+    if (s.step != Stage::kKeep) f.set(block, ObjStepBlock::step, static_cast<int32_t>(s.step));
+    if (s.tick != Stage::kKeep) f.set(block, ObjStepBlock::tick, static_cast<uint32_t>(s.tick));
+    if (s.counter != Stage::kKeep) f.set(block, ObjStepBlock::counter, static_cast<uint8_t>(s.counter));
+    if (s.routine != 0) f.set(block, ObjStepBlock::routine, s.routine);
+}
+
+// The plain counted run of the object's block (no sound, no cue).
+inline uint32_t counted_run(const Frame& f, uint32_t o) { return U32(f.call<func_80024748>(o)); }
+
+// The period of the chain the block plays; the chain record is shared, so
+// the write changes it for every object that plays it.
+inline void set_period(const Frame& f, uint32_t block, uint32_t period) {
+    f.set(chain_of(f, block), StepChain::ticks_per_step, period);
+}
+// Both chains of the object's pair.
+inline void set_both_periods(const Frame& f, uint32_t w, uint32_t period) {
+    f.set(f.get(w, ObjWork::normal_chain), StepChain::ticks_per_step, period);
+    f.set(f.get(w, ObjWork::alternate_chain), StepChain::ticks_per_step, period);
+}
+// The alternate chain's period, and the normal chain given the same.
+inline void set_alternate_period(const Frame& f, uint32_t w, uint32_t period) {
+    const uint32_t alternate = f.get(w, ObjWork::alternate_chain);
+    f.set(alternate, StepChain::ticks_per_step, period);
+    f.set(f.get(w, ObjWork::normal_chain), StepChain::ticks_per_step, f.get(alternate, StepChain::ticks_per_step));
+}
+
+inline void table_sound(const Frame& f, uint32_t o, uint32_t row, uint32_t column) {
+    const uint32_t args = U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
+                                                    f.get(o, GameObject::screen_y)));
+    f.call<func_80067838>(row, column, args);
 }
 
 template <auto Routine>

@@ -73,6 +73,33 @@ struct MotionData {
     static constexpr Global<float> strong_magnitude{0x800AFD7C};
 };
 
+// The step routines of the chains.
+struct StepData {
+    static constexpr GlobalArray<int32_t, 80> aim_start{0x8009C2F0};         // by previous sub-state
+    static constexpr GlobalArray<int32_t, 80> marker_aim_start{0x8009C430};  // by previous sub-state
+    static constexpr uint32_t kLoopChains = 0x8009C570;                      // 2 words, by the alternate flag
+    static constexpr GlobalArray<int32_t, 8> tilt_offsets{0x8009C578};
+    static constexpr GlobalArray<int32_t, 8> lean_offsets{0x8009C598};
+    static constexpr uint32_t kTableStarts = 0x8009C5B8;    // s32 by ObjWork::start_index
+    static constexpr uint32_t kTableRoutines = 0x8009C5C0;  // routine by ObjWork::start_index
+    static constexpr uint32_t kBankLoopNormal = 0x8009CC20, kBankLoopAlternate = 0x8009CC30;  // StepChains
+    static constexpr uint32_t kLevelThresholds = 0x800A00E8;  // s32 by the slot's counter
+    static constexpr Global<float> aim_degrees{0x800AFD80};
+    static constexpr Global<float> stick_rest_high{0x800AFD8C}, stick_rest_low{0x800AFD90};
+};
+
+// The staged step sequences.
+struct SequenceData {
+    static constexpr Global<float> speed_high{0x800AFD84}, speed_low{0x800AFD88};
+    static constexpr Global<float> stop_high{0x800AFD94}, stop_low{0x800AFD98};
+    static constexpr Global<float> stick_fast{0x800AFD9C}, stick_high{0x800AFDA0}, stick_low{0x800AFDA4};
+    // Two entries each, by the sub-state's variant.
+    static constexpr uint32_t kCyclePeriods = 0x8009C5C8, kCycleLast = 0x8009C5D0, kCycleFirst = 0x8009C5D8;
+    static constexpr uint32_t kBackStop = 0x8009C5E0, kBackStart = 0x8009C5E8;
+    static constexpr uint32_t kBackCyclePeriods = 0x8009C5F0, kBackCycleEnd = 0x8009C5F8, kBackCycleFirst = 0x8009C600;
+    static constexpr float kNearDistance = 32.0f;
+};
+
 // The analog input update.
 struct StickData {
     static constexpr uint32_t kPrevious = 0x800F899C;  // the previous frame's StickInput

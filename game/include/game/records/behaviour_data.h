@@ -100,6 +100,46 @@ struct SequenceData {
     static constexpr float kNearDistance = 32.0f;
 };
 
+// The motion routines.
+struct MotionRoutineData {
+    static constexpr GlobalArray<float, 3> limits{0x80099D80};       // by probe-shape column
+    static constexpr GlobalArray<float, 8> step_heights{0x80099DBC};
+    static constexpr Global<float> x_scale{0x800AFD08}, dead_high{0x800AFD0C}, dead_low{0x800AFD10};
+    static constexpr Global<float> y_scale{0x800AFD14}, flat_high{0x800AFD18}, flat_low{0x800AFD1C};
+    static constexpr Global<float> plain_scale{0x800AFD20};
+    static constexpr int32_t kScreenRight = 303, kScreenLeft = 15;
+    static constexpr float kViewMargin = 144.0f;
+    static constexpr uint16_t kLiftButton = 0x2000;
+};
+
+// Effect bursts and the on-screen sweep.
+struct EffectData {
+    static constexpr uint32_t kDebrisSlot = 3, kEffectSlot = 4, kBigEffectSlot = 10;
+    static constexpr uint32_t kBurstCounts = 0x80099BD8;  // word per variant
+    static constexpr uint32_t kBurstX = 0x80099BE8, kBurstY = 0x80099BF8, kBurstVelX = 0x80099C08,
+                              kBurstVelY = 0x80099C18, kBurstSizes = 0x80099C28;  // array address per variant
+    static constexpr uint32_t kDropKinds = 0x80099C38;  // u16 by GameGlobals::drop_kind
+    static constexpr Global<float> puff_depth{0x800AFC4C}, puff_rise{0x800AFC50}, puff_param1{0x800AFC54},
+        puff_param2{0x800AFC58};
+    static constexpr Global<float> burst_size{0x800AFC5C}, burst_depth{0x800AFC60}, big_param2{0x800AFC64},
+        big_param1{0x800AFC68};
+    static constexpr Global<float> drop_depth{0x800AFC6C};
+    static constexpr Global<float> debris_size{0x800AFC70}, debris_growth{0x800AFC74};
+    static constexpr Global<float> debris_depth_right{0x800AFC78}, debris_depth_left{0x800AFC7C};
+    static constexpr Global<float> shot_depth{0x800AFC80}, shot_scale_y{0x800AFC84}, shot_scale_x{0x800AFC88},
+        shot_speed{0x800AFC8C}, shot_param1{0x800AFC90}, shot_param2{0x800AFC94};
+};
+
+// The 40-byte argument block of the effect services (the debris service
+// takes it from `x` on, 36 bytes).
+struct EffectArgs {
+    static constexpr uint32_t kSize = 40;
+    static constexpr uint32_t kDebrisOffset = 4;
+    static constexpr Field<uint32_t> flags{0x00};
+    static constexpr Field<float> x{0x04}, y{0x08}, z{0x0C}, scale_x{0x10}, scale_y{0x14}, vel_x{0x18}, vel_y{0x1C},
+        param1{0x20}, param2{0x24};
+};
+
 // The analog input update.
 struct StickData {
     static constexpr uint32_t kPrevious = 0x800F899C;  // the previous frame's StickInput

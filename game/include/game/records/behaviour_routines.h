@@ -23,6 +23,7 @@ struct BehaviourRoutines {
     static constexpr uint32_t kTileLeftStanding = 0x8002F47C;   // (object)
     static constexpr uint32_t kActionEnd = 0x8003262C;          // (object, W)
     static constexpr uint32_t kBumpPhase = 0x80034160;          // (object)
+    static constexpr uint32_t kPlainDefeat = 0x8003DBB4;        // (object, defeater)
     static constexpr uint32_t kLookAhead = 0x800356E8;          // (LookAheadRecord, searcher, W)
     static constexpr uint32_t kDustRaise = 0x80036900;          // (W, count, emitter)
     static constexpr uint32_t kBumpCountdown = 0x800413C8;      // (W, speed bits)

@@ -76,7 +76,7 @@ GAME_FUNC(0x80020014, 0x2A0) {
             if (f.call<func_8001FDE8>(o, w) == 0) return f.ret(0);
         } else if (sub == 27) {
             if (f.call<func_8001FD9C>(o) == 0) {
-                f.set(o, GameObject::motion_routine, BehaviourRoutines::kFallMotion);
+                f.set(o, GameObject::motion_routine, function_address<func_800233B4>);
                 return f.ret(0);
             }
         }
@@ -170,7 +170,7 @@ GAME_FUNC(0x8001FA34, 0xE8) {
     const uint8_t mode = f.get(c.o, GameObject::mode), sub = f.get(c.o, GameObject::sub_state);
     if (!(mode == 1 || mode == 2 || (mode >= 5 && mode <= 7))) return f.ret(1);
     if (f.get(c.w, ObjWork::camera_flag) != 0 && sub != 34) {
-        f.call_addr(BehaviourRoutines::kLandingImpact, c.o);
+        f.call<func_80022594>(c.o);
         f.call_addr(BehaviourRoutines::kGroundFollowUp, c.o);
         return f.ret(0);
     }
@@ -191,7 +191,7 @@ GAME_FUNC(0x8001FB1C, 0xCC) {
     if (f.get(c.w, ObjWork::camera_flag) != 0) {
         const uint32_t support = support_of(f, c.set);
         const bool class3 = support != 0 && ((f.get(support, GameObject::id_low) >> ObjId::kClassShift) & 0xF) == 3;
-        if (!class3) f.call_addr(BehaviourRoutines::kLandingImpact, c.o);
+        if (!class3) f.call<func_80022594>(c.o);
         f.call_addr(BehaviourRoutines::kGroundFollowUp, c.o);
         return f.ret(0);
     }

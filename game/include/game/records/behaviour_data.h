@@ -140,6 +140,12 @@ struct EffectArgs {
         param1{0x20}, param2{0x24};
 };
 
+// The contact routines of the probe headers.
+struct ContactRoutineData {
+    static constexpr uint32_t kSurfaceFromAbove = 0x800998F0;  // routine by surface kind
+    static constexpr uint32_t kSurfaceFromBelow = 0x80099910;
+};
+
 // The analog input update.
 struct StickData {
     static constexpr uint32_t kPrevious = 0x800F899C;  // the previous frame's StickInput

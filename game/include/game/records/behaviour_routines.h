@@ -30,6 +30,7 @@ struct BehaviourRoutines {
     static constexpr uint32_t kPlainDefeat = 0x8003DBB4;            // (object, defeater)
     static constexpr uint32_t kStompDefeat = 0x8003DD70;            // (defeated, defeater)
     static constexpr uint32_t kLandedOn = 0x8003E478;               // (object landed on, object that landed)
+    static constexpr uint32_t kPlayerInitialiser = 0x800436E0;      // the player kind's initialiser, returned as data
     static constexpr uint32_t kCollectFollower = 0x8004012C;        // (follower, carrier)
     static constexpr uint32_t kBumpCountdown = 0x800413C8;          // (W, speed bits)
     static constexpr uint32_t kPageLoad = 0x800520E0;               // (slot, page table, page, bank base)

@@ -146,6 +146,19 @@ struct ContactRoutineData {
     static constexpr uint32_t kSurfaceFromBelow = 0x80099910;
 };
 
+// The scenery layer kinds.
+struct SceneryLayer {
+    static constexpr uint32_t kWorkSize = 12;
+    static constexpr uint32_t kWorkMarker = 0xEDCBA987;
+    static constexpr Field<uint32_t> marker{0x0}, display_routine{0x4};
+    static constexpr Field<int32_t> state{0x8};
+    static constexpr GlobalArray<uint32_t, 2> state_routines{0x80099640};
+    static constexpr Global<float> far_depth{0x800AFB80};
+    static constexpr uint8_t kBlendFadingOut = 4, kBlendShown = 8;
+    static constexpr uint32_t kFadeInSound = 613, kFadeOutSound = 612;
+    static constexpr float kNearDepth = 500.0f, kDepthSpeed = 3.0f;
+};
+
 // The analog input update.
 struct StickData {
     static constexpr uint32_t kPrevious = 0x800F899C;  // the previous frame's StickInput

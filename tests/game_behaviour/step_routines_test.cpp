@@ -1,6 +1,7 @@
 // The families of step routines: aim and tilt, stick-paced and music runs,
 // loops and counters, gated and counted sequences.
 #include <cmath>
+#include <functional>
 
 #include "behaviour_fixture.h"
 #include "game/records/behaviour_routines.h"
@@ -299,6 +300,75 @@ TEST_F(StepRoutineTest, RepeatsNearAnotherObjectUntilTheCountRunsOut) {
     frames(18);
     EXPECT_EQ(step(), 2);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::distance_mark), 0);
+}
+
+TEST_F(StepRoutineTest, GatedSequencesWaitForTheirCondition) {
+    setf(SequenceData::speed_low.addr, -0.5f);
+    setf(SequenceData::speed_high.addr, 0.5f);
+    struct Case {
+        const char* name;
+        zadove_func_ptr entry;
+        int frames_before;           // frames run before the condition holds
+        bool waits;                  // the step stands still until then
+        std::function<void()> open;  // makes the condition hold
+        std::vector<int32_t> after;    // steps of the frames after it
+    } cases[] = {
+        {"A: speed window", func_80025634, 12, true, [&] { put(kObj, GameObject::velocity[0], 0.0f); }, {3, 3, 4, 4}},
+        {"C: ground contact", func_80025B30, 3, false, [&] { put(kBehaviourWork, ObjWork::contact_all, 0x100u); },
+         {15, 16, 16, 16}},
+        {"G: global count", func_80027B78, 3, true,
+         [&] {
+             put(GameGlobals::kAddress, GameGlobals::sequence_level, 4);
+             put(kObj, GameObject::velocity[1], 1.0f);
+         },
+         {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        chain(kChain, 40, 1);
+        chain(kOtherChain, 40, 1);
+        put(kObj, GameObject::velocity[0], 3.0f);
+        put(kObj, GameObject::velocity[1], 0.0f);
+        put(kBehaviourWork, ObjWork::contact_all, 0u);
+        put(GameGlobals::kAddress, GameGlobals::sequence_level, 0);
+        block().set(ObjStepBlock::tick, 0u);
+        caller.call(c.entry, kObj);
+        const auto before = frames(c.frames_before);
+        if (c.waits) {
+            EXPECT_EQ(before.back(), before[before.size() - 2]) << c.name << ": waits";
+        }
+        c.open();
+        EXPECT_EQ(frames(static_cast<int>(c.after.size())), c.after) << c.name;
+    }
+}
+
+TEST_F(StepRoutineTest, CycleCountedSequencesChangeThePaceEachCycle) {
+    mem().write<int32_t>(SequenceData::kCyclePeriods, 1);
+    mem().write<int32_t>(SequenceData::kCyclePeriods + 4, 2);
+    mem().write<int32_t>(SequenceData::kCycleLast, 4);
+    mem().write<int32_t>(SequenceData::kCycleFirst, 2);
+    chain(kChain, 40, 1);
+    caller.call(func_80027CB0, kObj);
+    for (int i = 0; i < 3 * 2; i++) frame();  // the first run: counter 2 at period 3
+    EXPECT_EQ(get(kChain, StepChain::step_count), 1u);
+    EXPECT_EQ(get(kChain, StepChain::ticks_per_step), 2u);
+    std::vector<uint32_t> results;
+    for (int i = 0; i < 40 && (results.empty() || results.back() != 3); i++) results.push_back(frame());
+    EXPECT_EQ(results.back(), 3u);
+    EXPECT_EQ(get(kChain, StepChain::step_count), 0u);
+    EXPECT_EQ(get(kChain, StepChain::ticks_per_step), 1u);
+    // Backward: one step a frame down to the stop step, then back to the
+    // start with 3.
+    mem().write<int32_t>(SequenceData::kBackStart, 5);
+    mem().write<int32_t>(SequenceData::kBackStop, 2);
+    caller.call(func_80027D2C, kObj);
+    std::vector<uint32_t> back;
+    std::vector<int32_t> steps;
+    for (int i = 0; i < 4; i++) {
+        back.push_back(frame());
+        steps.push_back(step());
+    }
+    EXPECT_EQ(steps, (std::vector<int32_t>{4, 3, 2, 5}));
+    EXPECT_EQ(back, (std::vector<uint32_t>{0, 0, 0, 3}));
 }
 
 }  // namespace

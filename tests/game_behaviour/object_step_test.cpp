@@ -1,7 +1,10 @@
 // The object step over a tile map with the real collision code: ground
 // contact, leaving a ledge, a wall ahead, the hand-over of a support
 // object's contact and the blocking mask.
+#include <cmath>
+
 #include "behaviour_fixture.h"
+#include "game/records/behaviour_data.h"
 
 namespace behaviour_test {
 namespace {
@@ -45,6 +48,32 @@ TEST_F(ObjectStepTest, StandingOnTheFloorPushesOutAndSetsTheStandingBits) {
     EXPECT_EQ(y(), 153.0f);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::surface_class), 1);
     EXPECT_EQ(mask() & 0xF00u, 0xF00u);
+}
+
+TEST_F(ObjectStepTest, StandingOnASlopedFloorTheObjectFollowsTheSlope) {
+    // Every floor tile slopes by 10 degrees; the surface routine of "on the
+    // ground" stores the slope, and the slope reaction of the ground
+    // decisions drifts the object along it.
+    replace<func_80066DE4>("sin").does([](uint8_t*, zadove_context* ctx) {
+        ctx->f0.fl = static_cast<float>(std::sin(ctx->f12.fl * M_PI / 180.0));
+    });
+    mem().write<uint32_t>(game::ProbeData::angle_routines.at(0), game::function_address<func_8004A960>);
+    setf(game::ProbeData::angles.at(kFloor & 0x3F), 10.0f);
+    mem().write<uint32_t>(game::ObjectStepData::kSurfaceRoutines + 16, game::function_address<func_8001F8DC>);
+    setf(game::ProbeData::flat_high.addr, 1.0f);
+    setf(game::ProbeData::flat_low.addr, -1.0f);
+    setf(game::ProbeData::kDrifts, 2.0f);  // row 0 (sloped), class 0
+    for (uint32_t by_medium = 0; by_medium < 4; by_medium++) {
+        setf(game::ProbeData::kSpeeds + 4 * (by_medium * game::ProbeData::kClasses), 1.0f);
+        setf(game::ProbeData::kMovements + 4 * (by_medium * game::ProbeData::kClasses), 1.0f);
+    }
+    for (uint32_t kind = 0; kind < 8; kind++) mem().write<uint32_t>(game::ObjectStepData::slope_probe.at(kind), 4);
+    floor_row(10, 0, 15);
+    place(40.0f, 154.0f);
+    step();
+    ASSERT_TRUE(contact_probe() & 0x200);
+    EXPECT_EQ(get(kObj, GameObject::ground_angle), -10.0f);
+    EXPECT_NEAR(get(kObj, GameObject::displacement[0]), 2.0 * std::sin(-10.0 * M_PI / 180.0), 1e-6);
 }
 
 TEST_F(ObjectStepTest, WalkingOffALedgeLeavesTheGround) {

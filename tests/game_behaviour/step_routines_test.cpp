@@ -341,6 +341,45 @@ TEST_F(StepRoutineTest, GatedSequencesWaitForTheirCondition) {
     }
 }
 
+TEST_F(StepRoutineTest, LoopWhileASharedStateIsPendingThenClose) {
+    chain(kChain, 40, 1);
+    caller.call(func_800276E0, kObj);
+    EXPECT_EQ(table_sounds_->call_count(), 1u);
+    frames(15);
+    EXPECT_EQ(step(), 15);
+    put(kBehaviourWork, ObjWork::shared_state, 0u);
+    const auto loop = frames(9);
+    EXPECT_EQ(loop.front(), 16);
+    EXPECT_EQ(loop.back(), 15);  // steps 15..23 again
+    put(kBehaviourWork, ObjWork::shared_state, 0x80401234u);
+    frames(8);
+    frame();
+    EXPECT_EQ(step(), 24);
+    EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<func_80024748>);
+}
+
+TEST_F(StepRoutineTest, JumpLandingAndRecovery) {
+    chain(kChain, 60, 1);
+    chain(kOtherChain, 60, 1);
+    put(kBehaviourWork, ObjWork::block_timer, 1);
+    caller.call(func_80026CDC, kObj);
+    EXPECT_EQ(get(kChain, StepChain::ticks_per_step), 0u);
+    EXPECT_EQ(frames(3), (std::vector<int32_t>{1, 2, 2}));  // the rise waits on step 2
+    put(kBehaviourWork, ObjWork::contact_all, 0x100u);
+    frame();
+    EXPECT_EQ(step(), 3);
+    EXPECT_EQ(get(kChain, StepChain::ticks_per_step), 3u);
+    for (int i = 0; i < 40 && step() < 13; i++) frame();
+    EXPECT_EQ(step(), 13);
+    EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{0x7A}));
+    const auto loop = frames(9);
+    EXPECT_EQ(loop.back(), 13);  // steps 13..21 loop while the block timer runs
+    put(kBehaviourWork, ObjWork::block_timer, 0);
+    frame();
+    EXPECT_EQ(step(), 22);
+    EXPECT_EQ(block().get(ObjStepBlock::counter), 23);
+}
+
 TEST_F(StepRoutineTest, CycleCountedSequencesChangeThePaceEachCycle) {
     mem().write<int32_t>(SequenceData::kCyclePeriods, 1);
     mem().write<int32_t>(SequenceData::kCyclePeriods + 4, 2);

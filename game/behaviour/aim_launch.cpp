@@ -77,9 +77,9 @@ GAME_FUNC(0x8002D898, 0xC0) {
     f.set(w, ObjWork::time_limit, kTimeLimit);
     f.set(w, ObjWork::gauge, 0.0f);
     f.set(w, ObjWork::gauge_velocity, 0.0f);
-    f.call_addr(BehaviourRoutines::kAimPreset, o);
+    f.call<func_800230DC>(o);
     f.set(o, GameObject::velocity[1], 4.5f);
-    f.call_addr(BehaviourRoutines::kFixedProbes, o);
+    f.call<func_8001DC38>(o);
 }
 
 // func_8002D958(object): back to the first phase.
@@ -89,7 +89,7 @@ GAME_FUNC(0x8002D958, 0x50) {
     set_phase(f, o, kModeAim, 0, function_address<func_80033984>, function_address<func_80033A00>);
     f.set(w, ObjWork::launch_window, 0);
     f.set(w, ObjWork::turn_offset, 0.0f);
-    f.call_addr(BehaviourRoutines::kAimPreset, o);
+    f.call<func_800230DC>(o);
 }
 
 // func_8002D9A8(object): the second phase, in which requests get in again.
@@ -98,7 +98,7 @@ GAME_FUNC(0x8002D9A8, 0x4C) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     set_phase(f, o, kModeAimLater, 1, function_address<func_80033A68>, function_address<func_80033B7C>);
     f.set(w, ObjWork::launch_window, 0);
-    f.call_addr(BehaviourRoutines::kAimPreset, o);
+    f.call<func_800230DC>(o);
 }
 
 // func_8002D9F4(object): the ground phase.
@@ -107,7 +107,7 @@ GAME_FUNC(0x8002D9F4, 0x5C) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     set_phase(f, o, kModeAimLater, 2, function_address<func_80033C20>, function_address<func_80033C9C>);
     f.set(w, ObjWork::turn_offset, 0.0f);
-    f.call_addr(BehaviourRoutines::kGroundPreset, o);
+    f.call<func_8002310C>(o);
     f.call<func_80032E38>(w);
 }
 
@@ -140,7 +140,7 @@ int16_t trunc_half(float v) { return static_cast<int16_t>(trunc_word(v)); }
 
 // The object step of the state, then the time limit and the cancel check.
 bool step_and_time_left(const Frame& f, uint32_t o) {
-    if (f.call_addr(BehaviourRoutines::kObjectStepBounce, o) == 0) return false;
+    if (f.call<func_80021B44>(o) == 0) return false;
     if (f.call<func_80033494>(o) == 0) return false;
     return f.call<func_80033160>(o) == 0;
 }
@@ -176,7 +176,7 @@ GAME_FUNC(0x80033EA4, 0x10C) {
     if (f.call_addr(f.get(w, kSecondHook), o) == 0) return;
     f.call_addr(f.get(w, kFourthHook), o);
     f.call_addr(BehaviourRoutines::kTurnToward, o, f.get(w, ObjWork::turn_step));
-    f.call_addr(BehaviourRoutines::kSpeedApproach, o);
+    f.call<func_80023EA0>(o);
 }
 
 // Phase tests: the object step, the time limit, no cancel, then the

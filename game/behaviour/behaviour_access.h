@@ -68,7 +68,7 @@ inline bool landing_frame(const Frame& f, uint32_t w) {
 // The shared sound block filled with the current slot's value and the
 // object's screen position.
 inline uint32_t panned_sound_args(const Frame& f, uint32_t o) {
-    const uint32_t value = U32(f.call_addr(BehaviourRoutines::kSlotValue));
+    const uint32_t value = U32(f.call<func_8001D770>());
     return U32(f.call<func_80067BF8>(value, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
 }
 

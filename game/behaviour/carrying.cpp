@@ -304,7 +304,7 @@ GAME_FUNC(0x80032CA0, 0x7C) {
     f.set(steps, ObjStepBlock::tick, 0);
     f.set(steps, ObjStepBlock::counter, ObjStepBlock::kBackward);
     f.set(steps, ObjStepBlock::step, f.get(steps, ObjStepBlock::step) - 1);
-    f.set(steps, ObjStepBlock::routine, BehaviourRoutines::kStepBackOnce);
+    f.set(steps, ObjStepBlock::routine, function_address<func_80024748>);
 }
 
 // func_80032D1C(carrier): v0 = 0 when a follow-up started or the action
@@ -385,7 +385,7 @@ GAME_FUNC(0x8003271C, 0xB4) {
 GAME_FUNC(0x80032BA0, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call_addr(BehaviourRoutines::kObjectStep, o) == 0) return f.ret(0);
+    if (f.call<func_80021958>(o) == 0) return f.ret(0);
     if (f.get(w, ObjWork::camera_flag) == 0 && f.call<func_80033FB0>(o) == 1) return f.ret(1);
     f.ret(f.call<func_800328C0>(o) != 0 ? 1 : 0);
 }
@@ -394,7 +394,7 @@ GAME_FUNC(0x80032BA0, 0x74) {
 GAME_FUNC(0x80032DEC, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call_addr(BehaviourRoutines::kObjectStep, o) == 0) return f.ret(0);
+    if (f.call<func_80021958>(o) == 0) return f.ret(0);
     f.ret(f.call<func_80032948>(o) != 0 ? 1 : 0);
 }
 

@@ -12,7 +12,7 @@ namespace game::behaviour {
 namespace {
 
 void start_pair(const Frame& f, uint32_t o, uint32_t chain) {
-    f.call_addr(BehaviourRoutines::kChainPairStart, o, chain, chain);
+    f.call<func_80028118>(o, chain, chain);
 }
 
 void set_speeds(const Frame& f, uint32_t o, float x, float y) {
@@ -106,7 +106,7 @@ GAME_FUNC(0x8002C684, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     start_pair(f, o, HandlerChains::kPushed);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionFree);
+    f.set(o, GameObject::motion_routine, function_address<func_8002381C>);
     f.set(o, GameObject::velocity_step[1], 0.0f);
     f.set(o, GameObject::velocity_step[0], 0.0f);
     f.set(o, GameObject::velocity[1], 0.0f);
@@ -173,7 +173,7 @@ GAME_FUNC(0x8002C164, 0x7C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1), r = f.arg_u32(2);
     start_pair(f, o, HandlerChains::kPushed);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionFree);
+    f.set(o, GameObject::motion_routine, function_address<func_8002381C>);
     set_steps(f, o, 0.0f, 0.0f);
     f.set(o, GameObject::velocity[1], 0.0f);
     f.set(o, GameObject::local_rot[2], 0.0f);

@@ -89,7 +89,7 @@ GAME_FUNC(0x80031A04, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!counted_down(f, o)) return;
-    if (f.call_addr(BehaviourRoutines::kStepRefresh, o) != 0) next(f, o, function_address<func_80031A54>, 96);
+    if (f.call<func_80028220>(o) != 0) next(f, o, function_address<func_80031A54>, 96);
 }
 
 GAME_FUNC(0x80031A54, 0x58) {

@@ -19,7 +19,7 @@ constexpr uint8_t kMaxFollowers = 6;
 void frame_service(const Frame& f, uint32_t o, uint32_t w) {
     f.call_addr(BehaviourRoutines::kFrameServiceFirst, o, w);
 }
-uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kStepRefresh, o)); }
+uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<func_80028220>(o)); }
 
 void fall_toward_target(const Frame& f, uint32_t o) {
     const float vy = f.call_f<func_80065ABC>(f.get(o, GameObject::velocity[1]), f.get(o, GameObject::velocity_step[1]),
@@ -39,7 +39,7 @@ int32_t sequence_level(const Frame& f) { return f.get(GameGlobals::kAddress, Gam
 GAME_FUNC(0x8003033C, 0xC0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kObjectStepVariant, o);
+    f.call<func_80021A44>(o);
     frame_service(f, o, w);
     if (f.get(w, ObjWork::step_result) != 0 && standing(f, w)) {
         f.call<func_8002D2F0>(o);
@@ -49,7 +49,7 @@ GAME_FUNC(0x8003033C, 0xC0) {
         f.call<func_8002E7C8>(o);
         return;
     }
-    f.call_addr(BehaviourRoutines::kSpeedApproach, o);
+    f.call<func_80023EA0>(o);
     f.set(w, ObjWork::step_result, step_refresh(f, o));
     facing_turn(f, o);
 }
@@ -58,7 +58,7 @@ GAME_FUNC(0x8003033C, 0xC0) {
 GAME_FUNC(0x800303FC, 0x90) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kObjectStepVariant, o);
+    f.call<func_80021A44>(o);
     frame_service(f, o, w);
     if (f.get(w, ObjWork::step_result) != 0) {
         f.call<func_8002E7C8>(o);

@@ -28,7 +28,7 @@ GAME_FUNC(0x8002DD44, 0x124) {
     f.call<func_8002DB78>(o);
     const uint32_t support = f.get(set, ObjProbeSet::carrier);
     if (support == 0 || (f.get(support, GameObject::kind_code) != 0x4080 && f.get(support, GameObject::kind_code) != 0x4081))
-        f.call_addr(BehaviourRoutines::kContactStep, o, 0u);
+        f.call<func_80021F54>(o, 0u);
     f.set(w, ObjWork::fall_puffs_enabled, 0);
     sound_at(f, o, mode == 1 && sub == 54 ? 104 : 4);
 }

@@ -37,7 +37,7 @@ inline uint32_t probe_header(const Frame& f, uint32_t o) {
 // Ground contact this frame: a surface kind in the standing bits.
 inline bool standing(const Frame& f, uint32_t w) { return (f.get(w, ObjWork::contact_all) & ObjWork::kStanding) != 0; }
 
-inline uint32_t current_slot_value(const Frame& f) { return U32(f.call_addr(BehaviourRoutines::kSlotValue)); }
+inline uint32_t current_slot_value(const Frame& f) { return U32(f.call<func_8001D770>()); }
 
 // The sound arguments of the object: the current slot value and its screen
 // position as the pan.

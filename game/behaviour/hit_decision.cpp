@@ -64,9 +64,9 @@ GAME_FUNC(0x8002E4F0, 0xF4) {
     f.set(o, GameObject::mode, kModeHit);
     f.set(o, GameObject::state_routine, function_address<func_800301F4>);
     f.set(w, kSecondHook, function_address<func_80030300>);
-    f.call_addr(BehaviourRoutines::kChainPairStart, o, HandlerChains::kKnockDown, HandlerChains::kKnockDown);
-    f.call_addr(BehaviourRoutines::kPresetKnockBack, o, f.get(o, GameObject::pose));
-    f.call_addr(BehaviourRoutines::kHitBurst, o, w);
+    f.call<func_80028118>(o, HandlerChains::kKnockDown, HandlerChains::kKnockDown);
+    f.call<func_800231C8>(o, f.get(o, GameObject::pose));
+    f.call<func_800227C4>(o, w);
     f.call_addr(BehaviourRoutines::kDustRaise, w, 10u, 2u);
     f.set(w, ObjWork::step_result, 0);
     f.set(w, ObjWork::block_timer, 64);
@@ -91,21 +91,21 @@ GAME_FUNC(0x800301F4, 0x10C) {
     f.call_addr(BehaviourRoutines::kFollowersStep, o);
     f.call_addr(BehaviourRoutines::kOscillation, o);
     f.call_addr(BehaviourRoutines::kDust, o);
-    f.call_addr(BehaviourRoutines::kObjectStepVariant, o);
+    f.call<func_80021A44>(o);
     if (standing(f, w) && f.get(w, ObjWork::camera_flag) != 0) {
         f.call<func_8002E274>(w, o);
         f.set(o, GameObject::local_rot[2], f.get(w, ObjWork::facing_factor) * f.get(o, GameObject::ground_angle));
     }
     if (f.get(f.get(o, GameObject::probe_set), ObjProbeSet::in_medium) != 0) {
-        f.call_addr(BehaviourRoutines::kMediumFallPreset, o);
+        f.call<func_800232A4>(o);
     } else {
-        f.call_addr(BehaviourRoutines::kFallPreset, o);
+        f.call<func_800231AC>(o);
     }
     f.call_addr(f.get(w, kSecondHook), o);
     if (f.call<func_80030120>(o, w) == 0) return;
-    f.set(w, ObjWork::step_result, U32(f.call_addr(BehaviourRoutines::kStepRefresh, o)));
+    f.set(w, ObjWork::step_result, U32(f.call<func_80028220>(o)));
     f.call_addr(BehaviourRoutines::kTurnStep, o);
-    f.call_addr(BehaviourRoutines::kSpeedApproach, o);
+    f.call<func_80023EA0>(o);
 }
 
 // func_80030120(object, work): v0 = 1 while the mode-9 state goes on.
@@ -113,7 +113,7 @@ GAME_FUNC(0x80030120, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (f.get(w, ObjWork::block_timer) != 0) {
-        if (standing(f, w)) f.call_addr(BehaviourRoutines::kStandPreset, o);
+        if (standing(f, w)) f.call<func_800232C0>(o);
         return f.ret(1);
     }
     if (standing(f, w) && f.get(w, ObjWork::step_result) == 0) return f.ret(1);
@@ -148,7 +148,7 @@ GAME_FUNC(0x8002E6FC, 0xCC) {
         f.call<func_8005FA48>(o);
     if (f.get(header, ProbeHeader::want_list1) != 0 && f.get(header, ProbeHeader::in_list[1]) == 0)
         f.call<func_8005FAE0>(o);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
+    f.set(o, GameObject::motion_routine, function_address<func_800233B4>);
     f.call<func_8002AFA0>();
     f.set(w, ObjWork::shared_state_priority, 0);
 }

@@ -31,7 +31,7 @@ void enter_held_mode(const Frame& f, uint32_t o, uint8_t mode, uint32_t routine)
 }
 
 void chain_pair(const Frame& f, uint32_t o, uint32_t chain) {
-    f.call_addr(BehaviourRoutines::kChainPairStart, o, chain, chain);
+    f.call<func_80028118>(o, chain, chain);
 }
 
 // The closing chain of mode 6 or 7.
@@ -89,7 +89,7 @@ GAME_FUNC(0x8002BCE8, 0x64) {
     f.call<func_8002AFA0>();
     back_to_mode_1(f, o);
     stand(f, o);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
+    f.set(o, GameObject::motion_routine, function_address<func_800233B4>);
     f.set(work_of(f, o), ObjWork::shared_state_priority, 0);
 }
 
@@ -103,7 +103,7 @@ GAME_FUNC(0x8002CAB0, 0x6C) {
     f.set(o, GameObject::velocity_step[1], f.get(SharedStateTables::launch_step_y));
     f.call_addr(BehaviourRoutines::kRestoreShown, o);
     f.set(w, ObjWork::created, 1);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
+    f.set(o, GameObject::motion_routine, function_address<func_800233B4>);
 }
 
 GAME_FUNC(0x8002CB1C, 0x34) {
@@ -129,7 +129,7 @@ GAME_FUNC(0x8002CB84, 0x6C) {
     f.call_addr(BehaviourRoutines::kRestoreShown, o);
     const uint32_t w = work_of(f, o);
     f.set(w, ObjWork::created, 1);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
+    f.set(o, GameObject::motion_routine, function_address<func_800233B4>);
     f.set(w, ObjWork::shared_state_priority, 0);
 }
 

@@ -68,7 +68,7 @@ GAME_FUNC(0x8002C95C, 0x10C) {
     f.call<func_800657CC>(ObjWork::queue_block.at(w), kQueueBlockSize, 0u);
     f.call_addr(IndexedStates::entries.get(rdram, k), o);
     f.set(w, ObjWork::probe_shape, 0);
-    f.call_addr(BehaviourRoutines::kFormSet, o, w, 0u, 0u);
+    f.call<func_8001DC5C>(o, w, 0u, 0u);
     if (k == IndexedStates::kFixedCameraA || k == IndexedStates::kFixedCameraB) {
         f.call<func_8002BE60>(o);
         f.call<func_8002AE54>(o);

@@ -89,7 +89,7 @@ GAME_FUNC(0x8002DC30, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<func_8002B9E4>(o, 1, f.arg_u32(1) & 0xFF, f.arg_u32(2));
-    f.call_addr(BehaviourRoutines::kLandingImpact, o);
+    f.call<func_80021E8C>(o);
     const uint32_t w = work_of(f, o);
     f.set(w, ObjWork::fall_puffs_enabled, 1);
     f.set(w, ObjWork::fall_puffs_left, 7);
@@ -232,7 +232,7 @@ GAME_FUNC(0x8002EB04, 0x1A4) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(w, ObjWork::return_timer, 300);
-    f.call_addr(BehaviourRoutines::kFormSet, o, w, 1, 0);
+    f.call<func_8001DC5C>(o, w, 1, 0);
     f.set(o, GameObject::mode, 1);
     f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
     f.call<func_8002AE90>(o);
@@ -243,7 +243,7 @@ GAME_FUNC(0x8002EB04, 0x1A4) {
     f.call<func_8005FA48>(o);
     f.call<func_8005FAE0>(o);
     f.call<func_8005FB74>(o);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
+    f.set(o, GameObject::motion_routine, function_address<func_800233B4>);
     f.set(o, GameObject::velocity[0], slot_arg(f, w, 0));
     f.set(o, GameObject::velocity[1], slot_arg(f, w, 1));
     f.call<func_8002E274>(w, o);

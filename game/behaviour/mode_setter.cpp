@@ -23,8 +23,8 @@ constexpr uint32_t kEffectStep = 10, kEffectLeap = 202;
 void start_sound(const Frame& f, uint32_t o, uint32_t sub) {
     switch (sub) {
     case 26: {
-        const uint32_t value = U32(f.call_addr(BehaviourRoutines::kSlotValue));
-        const uint32_t analog = U32(f.call_addr(BehaviourRoutines::kAnalogValue));
+        const uint32_t value = U32(f.call<func_8001D770>());
+        const uint32_t analog = U32(f.call<func_8001D840>());
         const uint32_t args = U32(f.call<func_80067D94>(value, analog, f.get(o, GameObject::screen_x),
                                                          f.get(o, GameObject::screen_y)));
         f.call<func_80067838>(kAnalogSoundRow, 0, args);
@@ -90,7 +90,7 @@ GAME_FUNC(0x8002B82C, 0x1B8) {
     f.set(w, ObjWork::sounding, snd);
     f.set(w, ObjWork::sub_state_byte, f.get(SubStateTables::sub_bytes[sub]));
     f.set(w, ObjWork::sub_state_flag, f.get(SubStateTables::flags[sub]));
-    f.call_addr(BehaviourRoutines::kProbeShape, o, w, f.get(SubStateTables::probe_shapes[sub]));
+    f.call<func_8001DD60>(o, w, f.get(SubStateTables::probe_shapes[sub]));
 }
 
 // func_8002B9E4(object, mode, sub-state, facing): switches mode and
@@ -111,13 +111,13 @@ GAME_FUNC(0x8002B9E4, 0x1AC) {
         sub = kSubCarried;
     }
     f.call<func_8002B82C>(o, mode, sub);
-    f.call_addr(BehaviourRoutines::kSubStatePreset, o, facing);
+    f.call<func_80023144>(o, facing);
     if (f.get(o, GameObject::mode) <= 1) {
-        f.call_addr(BehaviourRoutines::kChainStart, o);
+        f.call<func_80027FBC>(o);
     } else {
-        f.call_addr(BehaviourRoutines::kChainStartLight, o);
+        f.call<func_80028038>(o);
     }
-    f.set(o, kTurnAngle, f.call_addr_f(BehaviourRoutines::kTurnForFacing, o, old_facing));
+    f.set(o, kTurnAngle, f.call_f<func_8001D808>(o, old_facing));
     start_sound(f, o, sub);
 }
 
@@ -153,7 +153,7 @@ GAME_FUNC(0x8002BC1C, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call<func_8002AF54>();
-    f.call_addr(BehaviourRoutines::kChainPairStart, o, SharedStateChains::kWindDown, SharedStateChains::kWindDown);
+    f.call<func_80028118>(o, SharedStateChains::kWindDown, SharedStateChains::kWindDown);
     f.call<func_8002AFDC>(o, w);
     f.set(o, GameObject::motion_routine, 0u);
 }
@@ -196,5 +196,5 @@ GAME_FUNC(0x80028320, 0x3C) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint32_t block = ObjWork::second_steps.at(w);
     if (f.get(block, ObjStepBlock::routine) == 0) return f.ret(0);
-    f.ret(f.call_addr(BehaviourRoutines::kStepReenter, o, block, w));
+    f.ret(f.call<func_80028170>(o, block, w));
 }

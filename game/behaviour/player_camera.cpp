@@ -37,7 +37,7 @@ bool linked(const Frame& f, uint32_t w) {
 GAME_FUNC(0x8002ADE4, 0x70) {
     Frame f(rdram, ctx);
     const uint32_t g = f.arg_u32(0);
-    f.set(g, GameGlobals::after_input, BehaviourRoutines::kPlayerInput);
+    f.set(g, GameGlobals::after_input, function_address<func_80022E4C>);
     const uint32_t target = U32(f.call<func_8004700C>());
     const uint32_t cam = f.get(g, GameGlobals::camera);
     f.call<func_8005A994>(cam, target, function_address<func_8002ABD0>);

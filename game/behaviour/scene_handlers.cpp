@@ -32,7 +32,7 @@ GAME_FUNC(0x8002CCF4, 0x88) {
         f.wr<float>(frame.addr(8), f.get(EntryData::scene_hook_depth));
         f.call_addr(hook, o, frame.addr());
     }
-    f.call_addr(BehaviourRoutines::kChainPairStart, o, HandlerChains::kScene, HandlerChains::kScene);
+    f.call<func_80028118>(o, HandlerChains::kScene, HandlerChains::kScene);
     f.set(o, GameObject::state_routine, function_address<func_80031A04>);
     f.set(o, GameObject::kind_word, 32);
 }
@@ -53,7 +53,7 @@ GAME_FUNC(0x8002CE9C, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::state_routine, function_address<func_80031D88>);
-    f.call_addr(BehaviourRoutines::kChainPairStart, o, HandlerChains::kLandingFirst, HandlerChains::kLandingFirst);
+    f.call<func_80028118>(o, HandlerChains::kLandingFirst, HandlerChains::kLandingFirst);
     f.call<func_8002DAF0>(w);
     f.set(w, ObjWork::created, 1);
 }
@@ -63,7 +63,7 @@ GAME_FUNC(0x8002CEEC, 0x54) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::state_routine, function_address<func_80031DE8>);
-    f.call_addr(BehaviourRoutines::kChainPairStart, o, HandlerChains::kLandingSecond, HandlerChains::kLandingSecond);
+    f.call<func_80028118>(o, HandlerChains::kLandingSecond, HandlerChains::kLandingSecond);
     f.set(o, GameObject::kind_word, 20);
     f.call<func_8002BB90>(w, o);
 }

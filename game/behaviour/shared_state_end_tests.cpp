@@ -136,7 +136,7 @@ GAME_FUNC(0x80030E14, 0xD4) {
     f.set(header, ProbeHeader::want_list3, 1);
     f.call<func_8005FDC4>(o);
     f.call<func_8002ADE4>(GameGlobals::kAddress);
-    f.call_addr(BehaviourRoutines::kProbesRestore, o);
+    f.call<func_8001DBEC>(o);
     f.set(probe_header(f, o), ProbeHeader::box_centre[1], 0);
     f.call<func_8002AFA0>();
     f.set(w, ObjWork::shared_state_priority, 0);

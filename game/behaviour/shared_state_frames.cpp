@@ -15,8 +15,8 @@ constexpr uint8_t kModeHoldA = 6, kModeHoldB = 7;
 
 void pre_step(const Frame& f, uint32_t o, uint32_t w) { f.call<func_800310A0>(o, w); }
 void post_step(const Frame& f, uint32_t o, uint32_t w) { f.call<func_800310D0>(o, w); }
-void object_step(const Frame& f, uint32_t o) { f.call_addr(BehaviourRoutines::kObjectStepVariant, o); }
-uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kStepRefresh, o)); }
+void object_step(const Frame& f, uint32_t o) { f.call<func_80021A44>(o); }
+uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<func_80028220>(o)); }
 void keep_step_result(const Frame& f, uint32_t o, uint32_t w) { f.set(w, ObjWork::step_result, step_refresh(f, o)); }
 bool hit_runner(const Frame& f, uint32_t o, uint32_t w) {
     return f.call_addr(BehaviourRoutines::kStateRunnerWithHits, o, w) != 0;
@@ -78,7 +78,7 @@ GAME_FUNC(0x800310A0, 0x30) {
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.call_addr(BehaviourRoutines::kFrameServiceFirst, o, w);
     f.call_addr(BehaviourRoutines::kFollowersStep, o);
-    f.call_addr(BehaviourRoutines::kTrailRecord, o);
+    f.call<func_8001EA24>(o);
 }
 
 // func_800310D0(object, work): the post-step.
@@ -87,7 +87,7 @@ GAME_FUNC(0x800310D0, 0x5C) {
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     keep_step_result(f, o, w);
     facing_turn(f, o);
-    f.call_addr(BehaviourRoutines::kSpeedApproach, o);
+    f.call<func_80023EA0>(o);
 }
 
 // func_80031170(object, step, limit, direction): the scale ease. Past the
@@ -234,11 +234,11 @@ GAME_FUNC(0x80031424, 0x90) {
     f.call_addr(BehaviourRoutines::kFollowersStep, o);
     if (f.get(w, ObjWork::step_result) != 0) {
         if (!hit_runner(f, o, w)) return;
-        f.call_addr(BehaviourRoutines::kTrailRecord, o);
+        f.call<func_8001EA24>(o);
     } else if (f.get(w, ObjWork::shared_state) != 0) {
         object_step(f, o);
     } else {
-        f.call_addr(BehaviourRoutines::kTrailRecord, o);
+        f.call<func_8001EA24>(o);
     }
     keep_step_result(f, o, w);
 }
@@ -331,7 +331,7 @@ GAME_FUNC(0x80031DE8, 0xC4) {
         }
     }
     facing_turn(f, o);
-    f.call_addr(BehaviourRoutines::kSpeedApproach, o);
+    f.call<func_80023EA0>(o);
 }
 
 // func_80031908(object): back to a fixed point on screen, two units a

@@ -222,7 +222,7 @@ GAME_FUNC(0x80030194, 0x60) {
         f.set(w, ObjWork::shared_state, 0u);
         return f.ret(1);
     }
-    f.call_addr(BehaviourRoutines::kObjectStepVariant, o);
+    f.call<func_80021A44>(o);
     f.call_addr(h, o);
     f.ret(0);
 }

@@ -37,7 +37,7 @@ void enter_secondary(const Frame& f, uint32_t o, uint32_t w, uint8_t mode, uint3
     f.set(o, GameObject::mode, mode);
     f.set(o, GameObject::state_routine, routine);
     f.set(w, ObjWork::second_step_result, 0);
-    f.call_addr(BehaviourRoutines::kChainStartOnBlock, o, ObjWork::second_steps.at(w), chain);
+    f.call<func_800280F4>(o, ObjWork::second_steps.at(w), chain);
 }
 
 }  // namespace
@@ -158,7 +158,7 @@ GAME_FUNC(0x8002F2D4, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<func_8002F15C>(o, 79u);
-    f.call_addr(BehaviourRoutines::kFacingSet, o, facing_of(f, o) ^ 1u);
+    f.call<func_8001D78C>(o, facing_of(f, o) ^ 1u);
     f.set(o, GameObject::local_rot[2], -f.get(o, GameObject::local_rot[2]));
 }
 
@@ -243,7 +243,7 @@ GAME_FUNC(0x8002EFD0, 0x28) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.call_addr(BehaviourRoutines::kModeRestore, o, w);
-    f.call_addr(BehaviourRoutines::kChainStart, o);
+    f.call<func_80027FBC>(o);
 }
 
 // ---------------------------------------------------------------------------
@@ -255,7 +255,7 @@ GAME_FUNC(0x8002EFD0, 0x28) {
 GAME_FUNC(0x8003001C, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.call_addr(BehaviourRoutines::kObjectStep, o) == 0) return f.ret(0);
+    if (f.call<func_80021958>(o) == 0) return f.ret(0);
     f.ret(f.call<func_80033FB0>(o) == 0 ? 1 : 0);
 }
 
@@ -280,5 +280,5 @@ GAME_FUNC(0x80030068, 0x7C) {
 // func_800300E4(object): the step-height lift.
 GAME_FUNC(0x800300E4, 0x20) {
     Frame f(rdram, ctx);
-    f.call_addr(BehaviourRoutines::kStepLift, f.arg_u32(0));
+    f.call<func_800243F8>(f.arg_u32(0));
 }

@@ -28,7 +28,7 @@ void take_over(const Frame& f, uint32_t o, uint8_t sub, uint32_t routine) {
 }
 
 void chain_pair(const Frame& f, uint32_t o, uint32_t chain) {
-    f.call_addr(BehaviourRoutines::kChainPairStart, o, chain, chain);
+    f.call<func_80028118>(o, chain, chain);
 }
 
 void rumble(const Frame& f, uint8_t strength, uint8_t hold, uint8_t decay) {
@@ -123,7 +123,7 @@ GAME_FUNC(0x8002D164, 0x34) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.call<func_8002CF94>(o, w);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionFree);
+    f.set(o, GameObject::motion_routine, function_address<func_8002381C>);
     f.call<func_8002D0B4>(o);
 }
 
@@ -154,7 +154,7 @@ GAME_FUNC(0x8002C3B4, 0x13C) {
     f.call_addr(f.get(SharedStateTables::entry_routines[k]), o, w, requester);
     take_over(f, o, f.get(SharedStateTables::entry_sub_states[k]), f.get(SharedStateTables::entry_frames[k]));
     f.set(w, ObjWork::probe_shape, 0);
-    f.call_addr(BehaviourRoutines::kFormSet, o, w, 0, 0);
+    f.call<func_8001DC5C>(o, w, 0, 0);
     f.set(w, ObjWork::linked_object, requester);
     f.call<func_8002BB90>(w, o);
     if (k == SharedStateTables::kEntryFlagHold) {
@@ -216,7 +216,7 @@ GAME_FUNC(0x8002D208, 0xE8) {
     f.call<func_8002D1CC>(o, w);
     f.set(w, ObjWork::saved_mode, f.get(o, GameObject::mode));
     take_over(f, o, 17, function_address<func_8003033C>);
-    f.call_addr(BehaviourRoutines::kPresetFallRise, o);
+    f.call<func_8002301C>(o);
     f.set(o, GameObject::velocity[0], 0.0f);
     chain_pair(f, o, SharedStateChains::kTakeover);
     f.call<func_80067838>(22, 0, 0);
@@ -230,7 +230,7 @@ GAME_FUNC(0x8002D208, 0xE8) {
 GAME_FUNC(0x8002D2F0, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call_addr(BehaviourRoutines::kPresetStop, o);
+    f.call<func_80022EB4>(o);
     f.set(o, GameObject::state_routine, function_address<func_800303FC>);
     chain_pair(f, o, SharedStateChains::kLiftGround);
     f.set(work_of(f, o), ObjWork::step_result, 0u);
@@ -244,7 +244,7 @@ GAME_FUNC(0x8002D34C, 0xB0) {
     f.set(w, ObjWork::saved_mode, f.get(o, GameObject::mode));
     f.call<func_8002D1CC>(o, w);
     take_over(f, o, 10, function_address<func_8003048C>);
-    f.call_addr(BehaviourRoutines::kPresetKnockBack, o, static_cast<uint32_t>(f.get(o, kFacing)));
+    f.call<func_800231C8>(o, static_cast<uint32_t>(f.get(o, kFacing)));
     chain_pair(f, o, SharedStateChains::kKnockBack);
     f.call<func_80067838>(35, 0, 0);
     f.call<func_800677F8>(13);
@@ -316,14 +316,14 @@ GAME_FUNC(0x8002D5EC, 0x180) {
     f.set(w, ObjWork::saved_mode, f.get(o, GameObject::mode));
     take_over(f, o, 5, function_address<func_800312F0>);
     chain_pair(f, o, SharedStateChains::kCarried);
-    f.call_addr(BehaviourRoutines::kPresetStop, o);
+    f.call<func_80022EB4>(o);
     f.call<func_8002AE90>(o);
     f.call<func_8005FE48>(o);
     clear_list_wishes(f, o);
     spawn_at(f, o);
     effect_at(f, o, 506);
     rumble(f, 70, 10, 9);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionCarried);
+    f.set(o, GameObject::motion_routine, function_address<func_8002387C>);
 }
 
 // func_8002D76C(object): the aim state of a closed object (sub-state 6).
@@ -333,7 +333,7 @@ GAME_FUNC(0x8002D76C, 0x12C) {
     f.call_addr(BehaviourRoutines::kHoldTest, o, w);
     take_over(f, o, 6, function_address<func_80031368>);
     chain_pair(f, o, SharedStateChains::kAim);
-    f.call_addr(BehaviourRoutines::kPresetStop, o);
+    f.call<func_80022EB4>(o);
     f.call<func_8002AE90>(o);
     f.call<func_8005FE48>(o);
     clear_list_wishes(f, o);
@@ -343,7 +343,7 @@ GAME_FUNC(0x8002D76C, 0x12C) {
     f.set(o, kTurnAngle, 0.0f);
     effect_at(f, o, 507);
     f.call<func_80067ACC>(1, 0);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
+    f.set(o, GameObject::motion_routine, function_address<func_800233B4>);
 }
 
 // func_8002E7C8(object): flying off (sub-state 11). Of the two table sounds
@@ -360,7 +360,7 @@ GAME_FUNC(0x8002E7C8, 0xFC) {
     const uint32_t service = service_slot(f, kFlyOffSlot);
     if (service != 0) f.call_addr(service, o);
     f.call<func_8002BBF4>(w, o);
-    f.set(o, GameObject::motion_routine, BehaviourRoutines::kMotionFree);
+    f.set(o, GameObject::motion_routine, function_address<func_8002381C>);
     f.set(o, kTurnAngle, 0.0f);
     f.call<func_800678B0>();
     f.call<func_80067838>(21, 0, 0);

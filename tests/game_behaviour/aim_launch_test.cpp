@@ -247,7 +247,7 @@ TEST_F(AimTest, FrameRunsThePhaseMotionOnlyWhenItsTestLetsIt) {
     caller.call(func_80033EA4, kObject);
     EXPECT_EQ(motion.call_count(), 1u);
     EXPECT_EQ(bitsf(routine(R::kTurnToward).last_call().arg(1)), 6.0f);
-    EXPECT_EQ(calls(R::kSpeedApproach), 1u);
+    EXPECT_EQ(calls(game::function_address<func_80023EA0>), 1u);
 }
 
 }  // namespace

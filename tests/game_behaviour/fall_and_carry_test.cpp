@@ -139,7 +139,7 @@ TEST_F(FallTest, FallRestsAtTheChainsEndOnGroundAndLiftsOffScreen) {
     EXPECT_EQ(calls(game::function_address<func_8002D2F0>), 1u);
     EXPECT_EQ(visible.call_count(), 0u);
     put(kWork, ObjWork::contact_all, 0u);
-    result(R::kStepRefresh, 0);
+    result(game::function_address<func_80028220>, 0);
     caller.call(func_8003033C, kObject);
     EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
     visible.returns(0);
@@ -286,7 +286,7 @@ TEST_F(CarryTest, EndingTheActionRewindsARisingCarriersStep) {
     EXPECT_EQ(get(steps, ObjStepBlock::step), 3);
     EXPECT_EQ(get(steps, ObjStepBlock::tick), 0u);
     EXPECT_EQ(get(steps, ObjStepBlock::counter), 2u);
-    EXPECT_EQ(get(steps, ObjStepBlock::routine), R::kStepBackOnce);
+    EXPECT_EQ(get(steps, ObjStepBlock::routine), game::function_address<func_80024748>);
     put(kObject, GameObject::velocity[1], 0.0f);
     caller.call(func_80032CA0, kObject, kWork);
     EXPECT_EQ(get(steps, ObjStepBlock::step), 3);
@@ -339,9 +339,9 @@ TEST_F(FloorTest, StandingOnTheParentOfTheBlockingKindsKeepsTheObjectWhenTheStag
 }
 
 TEST_F(FloorTest, HangStepRoutineSkipsItsTestWhenTheStepStopped) {
-    result(R::kObjectStep, 0);
+    result(game::function_address<func_80021958>, 0);
     EXPECT_EQ(call_u32(func_80032DEC, kObject), 0u);
-    result(R::kObjectStep, 1);
+    result(game::function_address<func_80021958>, 1);
     put(kWork, ObjWork::extension_state, 2);
     EXPECT_EQ(call_u32(func_80032DEC, kObject), 1u);
     const uint32_t end = 0x80210000, anchor = 0x80210400;

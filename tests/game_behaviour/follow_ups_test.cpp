@@ -155,20 +155,20 @@ TEST_F(FollowUpsTest, ChainEndedRoutineLetsARequestInOnlyOnceTheChainIsDone) {
     put(kWork, ObjWork::step_result, 0u);
     caller.call(func_80031424, kObject);
     EXPECT_EQ(calls(R::kStateRunnerWithHits), 0u);
-    EXPECT_EQ(calls(R::kTrailRecord), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8001EA24>), 1u);
     put(kWork, ObjWork::shared_state, 0x807E0000u);
     caller.call(func_80031424, kObject);
-    EXPECT_EQ(calls(R::kObjectStepVariant), 1u);
-    EXPECT_EQ(calls(R::kTrailRecord), 1u);
+    EXPECT_EQ(calls(game::function_address<func_80021A44>), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8001EA24>), 1u);
     put(kWork, ObjWork::step_result, 1u);
     result(R::kStateRunnerWithHits, 0);
-    const size_t refreshes = calls(R::kStepRefresh);
+    const size_t refreshes = calls(game::function_address<func_80028220>);
     caller.call(func_80031424, kObject);
-    EXPECT_EQ(calls(R::kStepRefresh), refreshes);  // a handler ran: the frame is over
+    EXPECT_EQ(calls(game::function_address<func_80028220>), refreshes);  // a handler ran: the frame is over
     result(R::kStateRunnerWithHits, 1);
-    result(R::kStepRefresh, 0);
+    result(game::function_address<func_80028220>, 0);
     caller.call(func_80031424, kObject);
-    EXPECT_EQ(calls(R::kTrailRecord), 2u);
+    EXPECT_EQ(calls(game::function_address<func_8001EA24>), 2u);
     EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
 }
 
@@ -185,7 +185,7 @@ TEST_F(FollowUpsTest, LandingInAnActionTurnsWithTheGroundByTheFacing) {
     put(kObject, GameObject::pose, 1);
     put(kObject, GameObject::local_rot[2], 20.0f);
     caller.call(func_8002F2D4, kObject);
-    EXPECT_EQ(routine(R::kFacingSet).last_call().arg(1), 0u);
+    EXPECT_EQ(routine(game::function_address<func_8001D78C>).last_call().arg(1), 0u);
     EXPECT_EQ(get(kObject, GameObject::local_rot[2]), -20.0f);
 }
 

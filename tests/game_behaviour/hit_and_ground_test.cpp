@@ -87,9 +87,9 @@ TEST_F(HitGroundTest, ModeNineGoesOnWhileTheCountdownRunsOrItStandsWithItsChain)
         EXPECT_EQ(call_u32(func_80030120, kObject, kWork), c.goes_on) << c.countdown << " " << c.contact;
         EXPECT_EQ(get(kObject, GameObject::mode), c.goes_on ? 9u : 1u);
     }
-    EXPECT_EQ(calls(R::kStandPreset), 1u);
+    EXPECT_EQ(calls(game::function_address<func_800232C0>), 1u);
     EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
-    EXPECT_EQ(get(kObject, GameObject::motion_routine), R::kMotionStandard);
+    EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<func_800233B4>);
     EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);
 }
 
@@ -100,13 +100,13 @@ TEST_F(HitGroundTest, ModeNineFrameEndsWhenTheRunnerRanAHandler) {
     EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80030194>}));
     result(game::function_address<func_80030194>, 1);
     put(kWork, ObjWork::block_timer, 10);
-    put(kWork, ObjWork::sub_state_block[1], R::kStandPreset);  // any recorded routine as the hook
+    put(kWork, ObjWork::sub_state_block[1], game::function_address<func_800232C0>);  // any recorded routine as the hook
     mark = log.size();
     caller.call(func_800301F4, kObject);
     EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80030194>, R::kFrameServices, game::function_address<func_80030104>,
                                                        R::kFollowersStep, R::kOscillation, R::kDust,
-                                                       R::kObjectStepVariant, R::kFallPreset, R::kStandPreset,
-                                                       R::kStepRefresh, R::kTurnStep, R::kSpeedApproach}));
+                                                       game::function_address<func_80021A44>, game::function_address<func_800231AC>, game::function_address<func_800232C0>,
+                                                       game::function_address<func_80028220>, R::kTurnStep, game::function_address<func_80023EA0>}));
 }
 
 TEST_F(HitGroundTest, BumpFromBelowComparesTheMovementCounterUnsigned) {
@@ -165,15 +165,15 @@ TEST_F(HitGroundTest, MoveOffTheFloorSkipsTheContactStepOnTheTwoSupportKinds) {
     } cases[] = {{0x4080, 0}, {0x4081, 0}, {0x4082, 1}};
     for (const auto& c : cases) {
         put(support, GameObject::kind_code, c.kind);
-        const size_t before = calls(R::kContactStep);
+        const size_t before = calls(game::function_address<func_80021F54>);
         caller.call(func_8002DD44, kObject);
-        EXPECT_EQ(calls(R::kContactStep) - before, c.steps) << std::hex << c.kind;
+        EXPECT_EQ(calls(game::function_address<func_80021F54>) - before, c.steps) << std::hex << c.kind;
     }
     put(kSet, ObjProbeSet::carrier, 0u);
     put(kSet, ObjProbeSet::in_medium, 1);
     put(kObject, GameObject::sub_state, 53);
     caller.call(func_8002DD44, kObject);
-    EXPECT_EQ(calls(R::kContactStep), 2u);
+    EXPECT_EQ(calls(game::function_address<func_80021F54>), 2u);
     EXPECT_EQ(get(kObject, GameObject::velocity[1]), -3.5f);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{104, 104, 104, 4}));
 }
@@ -266,12 +266,12 @@ TEST_F(HitGroundTest, CarryingModeKeepsTheModeAndTakesTheFlagsLowByte) {
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
     EXPECT_EQ(get(kObject, GameObject::mode), 2u);
     EXPECT_EQ(get(kWork, ObjWork::carry_type), 0u);
-    EXPECT_EQ(routine(R::kChainStartOnBlock).last_call().arg(1), ObjWork::second_steps.at(kWork));
-    EXPECT_EQ(routine(R::kChainStartOnBlock).last_call().arg(2), HandlerChains::kCarryHold);
+    EXPECT_EQ(routine(game::function_address<func_800280F4>).last_call().arg(1), ObjWork::second_steps.at(kWork));
+    EXPECT_EQ(routine(game::function_address<func_800280F4>).last_call().arg(2), HandlerChains::kCarryHold);
     caller.call(func_8002EED8, kObject, 1u);
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 2u);  // entered from mode 2, restored to it
     EXPECT_EQ(get(kWork, ObjWork::carry_type), 1u);
-    EXPECT_EQ(routine(R::kChainStartOnBlock).last_call().arg(2), HandlerChains::kCarryHoldTaken);
+    EXPECT_EQ(routine(game::function_address<func_800280F4>).last_call().arg(2), HandlerChains::kCarryHoldTaken);
 }
 
 TEST_F(HitGroundTest, AlternativeAimFrameIsLouderOnlyInBoostedSlotsSixAndSeven) {
@@ -307,7 +307,7 @@ TEST_F(HitGroundTest, LiftModeIsChosenOnlyWhileNoneIsSet) {
 }
 
 TEST_F(HitGroundTest, StepAndCheckSkipsTheInterruptCheckWhenTheStepStopped) {
-    result(R::kObjectStep, 0);
+    result(game::function_address<func_80021958>, 0);
     EXPECT_EQ(call_u32(func_8003001C, kObject), 0u);
     EXPECT_EQ(calls(game::function_address<func_8002DB78>), 0u);
 }

@@ -26,7 +26,7 @@ protected:
             put(SubStateTables::flags[s], static_cast<uint8_t>(s + 150));
             put(SubStateTables::probe_shapes[s], static_cast<uint8_t>(s + 200));
         }
-        routine(BehaviourRoutines::kTurnForFacing).returns_f(12.5f);
+        routine(game::function_address<func_8001D808>).returns_f(12.5f);
     }
     void set(uint8_t mode, uint8_t sub) {
         put(kPlayer, GameObject::mode, mode);
@@ -53,18 +53,18 @@ TEST_F(ModeSetterTest, ASharedStateKeepsItsModeWhileTheSubStateAndItsTablesChang
     EXPECT_EQ(get(kWork, ObjWork::sub_state_byte), 107u);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_flag), 157u);
     EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
-    EXPECT_EQ(routine(BehaviourRoutines::kProbeShape).last_call().arg(2), 207u);
-    EXPECT_EQ(routine(BehaviourRoutines::kSubStatePreset).last_call().arg(1), 1u);
+    EXPECT_EQ(routine(game::function_address<func_8001DD60>).last_call().arg(2), 207u);
+    EXPECT_EQ(routine(game::function_address<func_80023144>).last_call().arg(1), 1u);
     // Above mode 1 the chain starts without its animation.
-    EXPECT_EQ(routine(BehaviourRoutines::kChainStartLight).call_count(), 1u);
-    EXPECT_EQ(routine(BehaviourRoutines::kChainStart).call_count(), 0u);
+    EXPECT_EQ(routine(game::function_address<func_80028038>).call_count(), 1u);
+    EXPECT_EQ(routine(game::function_address<func_80027FBC>).call_count(), 0u);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 12.5f);
 
     set(1, 7);
     caller.call(func_8002B9E4, kPlayer, 0, 8, 0);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 0u);
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
-    EXPECT_EQ(routine(BehaviourRoutines::kChainStart).call_count(), 1u);
+    EXPECT_EQ(routine(game::function_address<func_80027FBC>).call_count(), 1u);
 }
 
 TEST_F(ModeSetterTest, ModeThreeKeepsModeAndClassAndTheAlternateFlagClearsTheClass) {
@@ -131,8 +131,8 @@ TEST_F(ModeSetterTest, LeavingASoundingSubStatePlaysTheLeaveEventOnce) {
 TEST_F(ModeSetterTest, SubStatesStartWithTheirSounds) {
     FakeFunction& effect = sound<func_80067818>();
     FakeFunction& table = sound<func_80067838>();
-    routine(BehaviourRoutines::kSlotValue).returns(4);
-    routine(BehaviourRoutines::kAnalogValue).returns(90);
+    routine(game::function_address<func_8001D770>).returns(4);
+    routine(game::function_address<func_8001D840>).returns(90);
     put(kPlayer, GameObject::screen_x, 100);
     caller.call(func_8002B9E4, kPlayer, 1, 26, 0);
     ASSERT_EQ(table.call_count(), 1u);
@@ -167,7 +167,7 @@ TEST_F(ModeSetterTest, DetachingAsksTheSupportOnlyWhenItIsTheParent) {
 }
 
 TEST_F(ModeSetterTest, SecondStepBlockIsReenteredOnlyWithARoutine) {
-    FakeFunction& reenter = routine(BehaviourRoutines::kStepReenter).returns(3);
+    FakeFunction& reenter = routine(game::function_address<func_80028170>).returns(3);
     EXPECT_EQ(call_s32(func_80028320, kPlayer), 0);
     EXPECT_EQ(reenter.call_count(), 0u);
     put(ObjWork::second_steps.at(kWork), game::ObjStepBlock::routine, 0x80401000u);

@@ -51,7 +51,7 @@ TEST_F(CameraTest, HoldFreezesOnceAndTheReinstalledCameraLiftsItAfterASceneEnd) 
     EXPECT_EQ(get(kCamera, CameraRecord::target), kPlayer);
     EXPECT_EQ(get(kCamera, CameraRecord::second), game::function_address<func_8006920C>);
     EXPECT_EQ(get(kCamera, CameraRecord::countdown), 30);
-    EXPECT_EQ(get(G, GameGlobals::after_input), BehaviourRoutines::kPlayerInput);
+    EXPECT_EQ(get(G, GameGlobals::after_input), game::function_address<func_80022E4C>);
     EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u) << "no scene end signalled: still frozen";
     put(G, GameGlobals::transition_end, 1);
     caller.call(func_8002AFA0);

@@ -43,7 +43,7 @@ TEST_F(SceneEntriesTest, SceneEndHandsTheHookThePositionAndSkipsAMissingHook) {
     EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80031A04>);
     EXPECT_EQ(get(kObject, GameObject::kind_word), 32);
     EXPECT_EQ(get(G, GameGlobals::transition_end), 0u);
-    EXPECT_EQ(routine(R::kChainPairStart).last_call().arg(1), HandlerChains::kScene);
+    EXPECT_EQ(routine(game::function_address<func_80028118>).last_call().arg(1), HandlerChains::kScene);
 
     FakeFunction& hook = fake(0x807E0000, "release hook");
     std::vector<float> seen;
@@ -72,7 +72,7 @@ TEST_F(SceneEntriesTest, PushedEntriesTakeTheSpeedOfTheRequestersFacing) {
         caller.call(func_8002C684, kObject);
         EXPECT_EQ(get(kObject, GameObject::velocity[0]), side ? 0.5f : -0.75f);
     }
-    EXPECT_EQ(get(kObject, GameObject::motion_routine), R::kMotionFree);
+    EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<func_8002381C>);
     // Started by number the state has no requester: the first speed.
     put(kWork, ObjWork::linked_object, 0u);
     caller.call(func_8002C6F8, kObject);
@@ -99,8 +99,8 @@ TEST_F(SceneEntriesTest, StillEntryLeavesOnlyTheListsItIsIn) {
 TEST_F(SceneEntriesTest, PresetsComeAfterTheChainStartButAnEntrysOwnSpeedWins) {
     put(EntryData::lift_step_y, 0.25f);
     put(EntryData::lift_scale, 1.5f);
-    routine(R::kChainPairStart).does([&](uint8_t* rdram, zadove_context*) {
-        log.push_back(R::kChainPairStart);
+    routine(game::function_address<func_80028118>).does([&](uint8_t* rdram, zadove_context*) {
+        log.push_back(game::function_address<func_80028118>);
         wr<float>(rdram, GameObject::velocity[1].at(kObject), 9.0f);  // the chain's entry routine
     });
     caller.call(func_8002C534, kObject);

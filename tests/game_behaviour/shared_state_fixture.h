@@ -98,11 +98,11 @@ protected:
     std::map<uint32_t, FakeFunction*> routines, sounds;
 
     static constexpr uint32_t kNeighbours[] = {
-        BehaviourRoutines::kSlotValue, BehaviourRoutines::kTurnForFacing, BehaviourRoutines::kAnalogValue,
-        BehaviourRoutines::kFormSet, BehaviourRoutines::kProbeShape, BehaviourRoutines::kObjectStepVariant,
-        BehaviourRoutines::kLandingImpact, BehaviourRoutines::kPresetStop, BehaviourRoutines::kPresetFallRise,
-        BehaviourRoutines::kSubStatePreset, BehaviourRoutines::kPresetKnockBack, BehaviourRoutines::kChainStart,
-        BehaviourRoutines::kChainStartLight, BehaviourRoutines::kChainPairStart, BehaviourRoutines::kStepReenter,
+        game::function_address<func_8001D770>, game::function_address<func_8001D808>, game::function_address<func_8001D840>,
+        game::function_address<func_8001DC5C>, game::function_address<func_8001DD60>, game::function_address<func_80021A44>,
+        game::function_address<func_80021E8C>, game::function_address<func_80022EB4>, game::function_address<func_8002301C>,
+        game::function_address<func_80023144>, game::function_address<func_800231C8>, game::function_address<func_80027FBC>,
+        game::function_address<func_80028038>, game::function_address<func_80028118>, game::function_address<func_80028170>,
         game::function_address<func_8003262C>, game::function_address<func_80032564>, game::function_address<func_80032E38>,
         BehaviourRoutines::kHoldTest, BehaviourRoutines::kStickMove, BehaviourRoutines::kShowWithChildren,
         BehaviourRoutines::kFollowersDrop, BehaviourRoutines::kFollowersWindDown, BehaviourRoutines::kRestoreShown,

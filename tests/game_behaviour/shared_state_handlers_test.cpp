@@ -127,7 +127,7 @@ TEST_F(HandlersTest, FlyOffStopsOneOfTheTakeoverSoundsAndSkipsAnEmptyService) {
     ASSERT_EQ(stop.call_count(), 1u);
     EXPECT_EQ(stop.last_call().arg(0), 22u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 11u);
-    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionFree);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_8002381C>);
     FakeFunction& lift = service(12, 0x80401A00);
     caller.call(func_8002E7C8, kPlayer);
     EXPECT_EQ(lift.last_call().arg(0), kPlayer);
@@ -243,14 +243,14 @@ TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
     EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 17u);
     EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_8003033C>);
-    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionFree);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_8002381C>);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 0.0f);
     EXPECT_EQ(get(kWork, ObjWork::saved_mode), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 3);
     EXPECT_EQ(table.last_call().arg(0), 22u);
     EXPECT_EQ(get(game::Rumble::strength[0]), 100u);
     EXPECT_EQ(get(game::Rumble::decay[0]), 9u);
-    EXPECT_EQ(routine(BehaviourRoutines::kChainPairStart).last_call().arg(1), game::SharedStateChains::kTakeover);
+    EXPECT_EQ(routine(game::function_address<func_80028118>).last_call().arg(1), game::SharedStateChains::kTakeover);
 }
 
 TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
@@ -292,7 +292,7 @@ TEST_F(HandlersTest, SceneEndFlagsTheFreezeForRelease) {
 
 TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
     put(kPlayer, GameObject::ground_angle, 10.0f);
-    routine(BehaviourRoutines::kTurnForFacing).returns_f(25.0f);
+    routine(game::function_address<func_8001D808>).returns_f(25.0f);
     put(kPlayer, GameObject::pose, 1);
     caller.call(func_8002DC8C, kPlayer, 3, 1);
     EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 10.0f);
@@ -317,7 +317,7 @@ TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
     EXPECT_EQ(spawn.last_call().arg(1), GameObject::world_pos.at(kPlayer));
     EXPECT_EQ(spawn.last_call().arg(2), 0x77u);
     EXPECT_EQ(get(game::Rumble::strength[0]), 70u);
-    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionCarried);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_8002387C>);
 }
 
 }  // namespace

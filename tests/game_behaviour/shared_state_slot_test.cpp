@@ -165,7 +165,7 @@ TEST_F(SlotTest, SettersStoreTheirSpeedsOnAcceptance) {
 }
 
 TEST_F(SlotTest, ModeNineRunnerDropsWeakRequestsAndRunsStrongOnesEveryFrame) {
-    FakeFunction& step = routine(BehaviourRoutines::kObjectStepVariant);
+    FakeFunction& step = routine(game::function_address<func_80021A44>);
     FakeFunction& h = fake(0x80401200, "handler");
     EXPECT_EQ(call_s32(func_80030194, kPlayer, kWork), 1);
     pending(0x80401200, 2);

@@ -51,13 +51,13 @@ TEST_F(StateFramesTest, AlignmentStepSnapsBelowAQuarterAndStepsAQuarterOtherwise
 }
 
 TEST_F(StateFramesTest, PostStepKeepsTheStepResultAndTurnsByTheSpeed) {
-    result(R::kStepRefresh, 3);
+    result(game::function_address<func_80028220>, 3);
     put(kObject, GameObject::velocity[0], -2.0f);
     const size_t mark = log.size();
     caller.call(func_800310D0, kObject, kWork);
     EXPECT_EQ(get(kWork, ObjWork::step_result), 3u);
     EXPECT_EQ(bitsf(routine(R::kTurnToward).last_call().arg(1)), 3.0f);
-    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{R::kStepRefresh, R::kTurnToward, R::kSpeedApproach}));
+    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80028220>, R::kTurnToward, game::function_address<func_80023EA0>}));
 }
 
 TEST_F(StateFramesTest, HoldOfModesSixAndSevenLetsNoRequestInUntilItsTimerRunsOut) {
@@ -67,7 +67,7 @@ TEST_F(StateFramesTest, HoldOfModesSixAndSevenLetsNoRequestInUntilItsTimerRunsOu
     caller.call(func_80031B38, kObject);
     EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
     EXPECT_EQ(get(kWork, ObjWork::mode_frames), 0);
-    EXPECT_EQ(calls(R::kSpeedApproach), 1u);
+    EXPECT_EQ(calls(game::function_address<func_80023EA0>), 1u);
     EXPECT_EQ(calls(game::function_address<func_8002BE1C>), 0u);
     caller.call(func_80031B38, kObject);  // at 0: the release, not another count
     EXPECT_EQ(get(kWork, ObjWork::mode_frames), 0);
@@ -78,8 +78,8 @@ TEST_F(StateFramesTest, HoldOfModesSixAndSevenLetsNoRequestInUntilItsTimerRunsOu
     put(kObject, GameObject::mode, 5);
     caller.call(func_80031B38, kObject);  // neither: only the pre-step and the object step
     EXPECT_EQ(calls(game::function_address<func_8002BCA4>) + calls(game::function_address<func_8002BE1C>), 2u);
-    EXPECT_EQ(calls(R::kObjectStepVariant), 4u);
-    EXPECT_EQ(calls(R::kSpeedApproach), 1u);
+    EXPECT_EQ(calls(game::function_address<func_80021A44>), 4u);
+    EXPECT_EQ(calls(game::function_address<func_80023EA0>), 1u);
 }
 
 TEST_F(StateFramesTest, SecondLandingStepRunsAPendingHandlerOnceItsChainIsDone) {
@@ -89,7 +89,7 @@ TEST_F(StateFramesTest, SecondLandingStepRunsAPendingHandlerOnceItsChainIsDone) 
     caller.call(func_80031DE8, kObject);  // chain running: counts
     EXPECT_EQ(get(kObject, GameObject::kind_word), 0);
     EXPECT_EQ(handler.call_count(), 0u);
-    result(R::kStepRefresh, 1);
+    result(game::function_address<func_80028220>, 1);
     caller.call(func_80031DE8, kObject);  // counter out: the chain's result kept
     EXPECT_EQ(get(kWork, ObjWork::step_result), 1u);
     caller.call(func_80031DE8, kObject);
@@ -134,7 +134,7 @@ TEST_F(StateFramesTest, ScaleWindowTestsEndOnEitherEdge) {
         EXPECT_EQ(call_u32(func_80030D78, kObject), c.b) << c.base;
     }
     EXPECT_EQ(calls(game::function_address<func_8002CA68>), 2u);
-    EXPECT_EQ(calls(R::kChainPairStart), 3u);  // func_8002CE9C's landing chain
+    EXPECT_EQ(calls(game::function_address<func_80028118>), 3u);  // func_8002CE9C's landing chain
 }
 
 TEST_F(StateFramesTest, ExactScaleTestNeedsEquality) {
@@ -261,10 +261,10 @@ TEST_F(ExitChainsTest, SceneEndWaitsItsCountThenTheChainThenNinetySixFrames) {
     put(kObject, GameObject::state_routine, game::function_address<func_80031A04>);
     put(kObject, GameObject::kind_word, 2);
     frames(2);
-    EXPECT_EQ(calls(R::kStepRefresh), 0u);
+    EXPECT_EQ(calls(game::function_address<func_80028220>), 0u);
     frames(2);  // chain not done
-    EXPECT_EQ(calls(R::kStepRefresh), 2u);
-    result(R::kStepRefresh, 1);
+    EXPECT_EQ(calls(game::function_address<func_80028220>), 2u);
+    result(game::function_address<func_80028220>, 1);
     frames(1);
     EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80031A54>);
     result(R::kScreenEffect, 1);
@@ -308,7 +308,7 @@ TEST_F(ExitChainsTest, SelectorWithoutARecordLeavesTheStageAndWaitsAtTheExitAgai
     // Waiting at the exit without one pending only steps.
     frames(1);
     EXPECT_EQ(calls(R::kScreenEffect), 0u);
-    EXPECT_EQ(calls(R::kSpeedApproach), 1u);
+    EXPECT_EQ(calls(game::function_address<func_80023EA0>), 1u);
 }
 
 TEST_F(ExitChainsTest, ViewWaitHandsOverAndCountsInTheSameFrame) {

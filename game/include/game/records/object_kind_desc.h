@@ -35,6 +35,9 @@ struct ObjKindDesc {
     static constexpr Embedded<MapLayer> map_layer{0x4C};
     static constexpr Field<uint32_t> animation{0x54};
     static constexpr Field<uint32_t> type_data{0x6C};
+    // A halfword of the type record that kinds drawing themselves at a
+    // fixed size set (the counter ring meter writes 384).
+    static constexpr Field<uint16_t> layout_word{0x7C};
     // Draw set-up arguments: images (masks, panels, cell bytes), the image
     // record the display draws and the kind's image data (frame base, cell
     // properties).

@@ -59,6 +59,8 @@ struct ObjWork {
     static constexpr Field<uint8_t> prev_sub_state{0x001};
     static constexpr Field<uint8_t> knock_back_enabled{0x003};  // pooled object
     static constexpr Field<uint32_t> rest_start_frame{0x004};   // pooled object: frame counter at rest
+    // A waiting follower kind (0x406C) keeps here whether it is taken.
+    static constexpr Field<uint8_t> follower_taken{0x004};
     // Copy of the current scale; its y lifts trail points.
     static constexpr ArrayField<float, 3> scale_copy{0x008};
     // A linked child keeps here the local y it rests at (the third word of

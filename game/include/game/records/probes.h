@@ -37,7 +37,7 @@ struct ObjProbeSet {
     static constexpr Field<uint8_t> in_medium_before{0x13};  // in_medium before its last update
     static constexpr Field<int32_t> contact_cooldown{0x14};
     static constexpr Field<int32_t> attach_cooldown{0x18};
-    static constexpr Field<uint8_t> chain_counter{0x1C};  // defeat chain of the object
+    static constexpr Field<uint8_t> chain_counter{0x1C};  // defeats in a row; cleared on the ground
     static constexpr Field<uint8_t> effect_counter{0x1D};  // pending landing effects
 };
 

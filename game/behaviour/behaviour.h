@@ -1,0 +1,131 @@
+// What the behaviour files share: the way from an object to its work
+// record and probe entries, the contact bits of the object step, and the
+// sound and feedback requests nearly every behaviour makes.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+
+#include "collision/probe_access.h"
+#include "game/function.h"
+#include "game/records/behaviour_data.h"
+#include "game/records/behaviour_routines.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/object_work.h"
+#include "game/records/probes.h"
+#include "game/records/rumble.h"
+#include "game/records/sound_args.h"
+#include "game/records/step_block.h"
+
+namespace game::behaviour {
+
+inline uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::work); }
+inline uint32_t probes_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::probe_set); }
+inline uint32_t entry_of(const Frame& f, uint32_t set, uint32_t i) {
+    return collision::entry_of_set(f.rdram, set, i);
+}
+inline uint16_t tile_of(const Frame& f, uint32_t set, uint32_t i) { return f.get(entry_of(f, set, i), ProbeEntry::code); }
+inline bool probe_valid(const Frame& f, uint32_t set, uint32_t i) {
+    return f.get(entry_of(f, set, i), ProbeEntry::valid) != 0;
+}
+inline uint32_t support_of(const Frame& f, uint32_t set) { return f.get(set, ObjProbeSet::carrier); }
+
+// Ground contact: a surface kind in bits 8-10 of a contact word.
+inline bool standing(uint32_t contacts) { return (contacts & ObjWork::kStanding) != 0; }
+inline bool bumped(uint32_t contacts) { return (contacts & ObjWork::kVerticalProbes) != 0; }
+inline uint32_t contact_kind(uint32_t contacts) { return (contacts >> 8) & 7; }
+
+inline uint32_t current_slot_sound(const Frame& f) { return U32(f.call<func_8001D770>()); }
+
+// A sound effect with the current slot's parameter, panned to the object.
+inline void object_sound(const Frame& f, uint32_t o, uint32_t effect) {
+    const uint32_t args = U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
+                                                    f.get(o, GameObject::screen_y)));
+    f.call<func_80067818>(effect, args);
+}
+
+// The request triple that impacts write together.
+inline void impact_feedback(const Frame& f, uint8_t strength, uint8_t hold, uint8_t decay) {
+    f.wr<uint8_t>(Rumble::strength.addr, strength);
+    f.wr<uint8_t>(Rumble::hold.addr, hold);
+    f.wr<uint8_t>(Rumble::decay.addr, decay);
+}
+
+// A routine word of game data or of a record, called only when it holds
+// one: an empty word would end the program through the lookup of address 0.
+template <class... Args>
+inline void call_if_set(const Frame& f, uint32_t routine, Args... args) {
+    if (routine != 0) f.call_addr(routine, args...);
+}
+
+inline uint32_t step_block_of(uint32_t o) { return GameObject::step_block.at(o); }
+inline uint32_t chain_of(const Frame& f, uint32_t block) { return f.get(block, ObjStepBlock::chain); }
+
+// The ground speed the default motion applies: speed x x its factor x the
+// cosine of the slope, and with the carry of the ground when asked.
+inline float ground_speed(const Frame& f, uint32_t o, bool with_carry) {
+    const float v = f.get(o, GameObject::velocity[0]) * f.get(o, GameObject::velocity_factor[0]) *
+                    f.call_f<func_80066E88>(f.get(o, GameObject::ground_angle));
+    return with_carry ? v + f.get(o, GameObject::displacement[0]) : v;
+}
+
+// An entry routine of a chain: step 0 and the step routine installed.
+inline void install_step(const Frame& f, uint32_t o, uint32_t routine) {
+    const uint32_t block = step_block_of(o);
+    f.set(block, ObjStepBlock::step, 0);
+    f.set(block, ObjStepBlock::routine, routine);
+}
+
+// A stage of a staged step sequence: the fields it stores in a step block.
+// Unset fields are left as they are.
+struct Stage {
+    static constexpr int64_t kKeep = INT64_MIN;
+    int64_t step = kKeep, tick = kKeep, counter = kKeep;
+    uint32_t routine = 0;
+};
+inline void set_stage(const Frame& f, uint32_t block, const Stage& s) {
+    if (s.step != Stage::kKeep) f.set(block, ObjStepBlock::step, static_cast<int32_t>(s.step));
+    if (s.tick != Stage::kKeep) f.set(block, ObjStepBlock::tick, static_cast<uint32_t>(s.tick));
+    if (s.counter != Stage::kKeep) f.set(block, ObjStepBlock::counter, static_cast<uint8_t>(s.counter));
+    if (s.routine != 0) f.set(block, ObjStepBlock::routine, s.routine);
+}
+
+// The plain counted run of the object's block (no sound, no cue).
+inline uint32_t counted_run(const Frame& f, uint32_t o) { return U32(f.call<func_80024748>(o)); }
+
+// The period of the chain the block plays; the chain record is shared, so
+// the write changes it for every object that plays it.
+inline void set_period(const Frame& f, uint32_t block, uint32_t period) {
+    f.set(chain_of(f, block), StepChain::ticks_per_step, period);
+}
+// Both chains of the object's pair.
+inline void set_both_periods(const Frame& f, uint32_t w, uint32_t period) {
+    f.set(f.get(w, ObjWork::normal_chain), StepChain::ticks_per_step, period);
+    f.set(f.get(w, ObjWork::alternate_chain), StepChain::ticks_per_step, period);
+}
+// The alternate chain's period, and the normal chain given the same.
+inline void set_alternate_period(const Frame& f, uint32_t w, uint32_t period) {
+    const uint32_t alternate = f.get(w, ObjWork::alternate_chain);
+    f.set(alternate, StepChain::ticks_per_step, period);
+    f.set(f.get(w, ObjWork::normal_chain), StepChain::ticks_per_step, f.get(alternate, StepChain::ticks_per_step));
+}
+
+inline void table_sound(const Frame& f, uint32_t o, uint32_t row, uint32_t column) {
+    const uint32_t args = U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
+                                                    f.get(o, GameObject::screen_y)));
+    f.call<func_80067838>(row, column, args);
+}
+
+template <auto Routine>
+inline void entry(uint8_t* rdram, zadove_context* ctx) {
+    const Frame f(rdram, ctx);
+    install_step(f, f.arg_u32(0), function_address<Routine>);
+}
+
+// The slope reaction that the ground decisions and the bounce phases open
+// with: the tile of the probe the contact kind selects, unless the object
+// stands on another.
+void slope_reaction_of(const Frame& f, uint32_t o, uint32_t set);
+
+}  // namespace game::behaviour

@@ -73,7 +73,9 @@ TEST_F(AimTest, LaunchNeedsTheStickAtRestWithinTheWindowAndAnAimAboveMinusNinety
         float aim;
         int32_t window;
         uint32_t launched;
-    } cases[] = {{5, 0.0f, 3, 0}, {0, -90.0f, 3, 0}, {0, -100.0f, 3, 0}, {0, 0.0f, 0, 0}, {0, 0.0f, 3, 1}};
+    } cases[] = {{5, 0.0f, 3, 0}, {0, -90.0f, 3, 0}, {0, -100.0f, 3, 0}, {0, 0.0f, 0, 0},
+                 {0, NAN, 3, 1},  // not at or below -90 either: the compare is the ordered one
+                 {0, 0.0f, 3, 1}};
     for (const auto& c : cases) {
         put(kWork, ObjWork::aim_kept, c.aim);
         put(kWork, ObjWork::launch_window, c.window);

@@ -286,7 +286,7 @@ GAME_FUNC(0x80032F9C, 0x1C4) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const int16_t m = static_cast<int16_t>(f.arg_u32(1));
     const float a = f.get(w, ObjWork::aim_kept) + 90.0f;
-    if (m != 0 || !(a > 0.0f) || f.get(w, ObjWork::launch_window) == 0) return f.ret(0);
+    if (m != 0 || a <= 0.0f || f.get(w, ObjWork::launch_window) == 0) return f.ret(0);
     const float s = deg_sin(f, a), c = deg_cos(f, a);
     const float p = f.get(w, ObjWork::charge_kept) * 8.0f / 90.0f;
     f.set(o, GameObject::velocity[0], c * p * f.get(w, ObjWork::facing_factor_other));

@@ -73,7 +73,9 @@ TEST_F(AimTest, LaunchNeedsTheStickAtRestWithinTheWindowAndAnAimAboveMinusNinety
         float aim;
         int32_t window;
         uint32_t launched;
-    } cases[] = {{5, 0.0f, 3, 0}, {0, -90.0f, 3, 0}, {0, -100.0f, 3, 0}, {0, 0.0f, 0, 0}, {0, 0.0f, 3, 1}};
+    } cases[] = {{5, 0.0f, 3, 0}, {0, -90.0f, 3, 0}, {0, -100.0f, 3, 0}, {0, 0.0f, 0, 0},
+                 {0, NAN, 3, 1},  // not at or below -90 either: the compare is the ordered one
+                 {0, 0.0f, 3, 1}};
     for (const auto& c : cases) {
         put(kWork, ObjWork::aim_kept, c.aim);
         put(kWork, ObjWork::launch_window, c.window);
@@ -194,6 +196,13 @@ TEST_F(AimTest, ProbeTiltFoldsTheAngleAndKeepsProbeZeroWhereItWas) {
     put(kObject, GameObject::local_rot[2], -10.0f);
     caller.call(func_800331A4, kObject);
     EXPECT_EQ(mem().read<float>(kYOffsets), -6.0f);
+    // An angle that no turn brings into range tilts as the upright one.
+    put(AimData::tilt_heights[0], static_cast<int16_t>(5));
+    for (float a : {INFINITY, -INFINITY, NAN}) {
+        put(kObject, GameObject::local_rot[2], a);
+        caller.call(func_800331A4, kObject);
+        EXPECT_EQ(mem().read<float>(kYOffsets), 2.0f) << a;  // (-4 + 5) x 2
+    }
     // No probes: nothing moves.
     put(kHeader, ProbeHeader::count, 0u);
     put(kObject, GameObject::local_pos[1], 100.0f);

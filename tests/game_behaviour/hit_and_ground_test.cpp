@@ -93,6 +93,34 @@ TEST_F(HitGroundTest, ModeNineGoesOnWhileTheCountdownRunsOrItStandsWithItsChain)
     EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);
 }
 
+TEST_F(HitGroundTest, ModeNineEndReentersOnlyTheListsTheObjectWantsAndIsOutOf) {
+    FakeFunction& enter0 = replace<func_8005FA48>("enter 0");
+    FakeFunction& enter1 = replace<func_8005FAE0>("enter 1");
+    const struct {
+        int16_t want0;
+        uint8_t in0;
+        int16_t want1;
+        uint8_t in1;
+        size_t enters0, enters1;
+    } cases[] = {{1, 0, 0, 0, 1, 0}, {1, 1, 1, 0, 0, 1}, {0, 0, 2, 1, 0, 0}, {-1, 0, 1, 0, 1, 1}};
+    for (const auto& c : cases) {
+        const size_t before0 = enter0.call_count(), before1 = enter1.call_count();
+        put(kHeader, ProbeHeader::want_list0, c.want0);
+        put(kHeader, ProbeHeader::in_list[0], c.in0);
+        put(kHeader, ProbeHeader::want_list1, c.want1);
+        put(kHeader, ProbeHeader::in_list[1], c.in1);
+        put(kObject, GameObject::mode, 9);
+        put(kWork, ObjWork::shared_state_priority, 3);
+        put(kWork, ObjWork::block_timer, 0);
+        caller.call(func_8002E6FC, kObject);
+        EXPECT_EQ(enter0.call_count() - before0, c.enters0) << c.want0 << " " << int(c.in0);
+        EXPECT_EQ(enter1.call_count() - before1, c.enters1) << c.want1 << " " << int(c.in1);
+        EXPECT_EQ(get(kObject, GameObject::mode), 1u);
+        EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);  // hits refused while it runs out
+        EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
+    }
+}
+
 TEST_F(HitGroundTest, ModeNineFrameEndsWhenTheRunnerRanAHandler) {
     result(game::function_address<func_80030194>, 0);
     size_t mark = log.size();

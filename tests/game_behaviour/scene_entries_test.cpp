@@ -215,5 +215,17 @@ TEST_F(SceneEntriesTest, AimEntriesInstallTheirPhaseHooks) {
     EXPECT_EQ(get(Rumble::decay[0]), 5u);
 }
 
+TEST_F(SceneEntriesTest, AimStateRefusesRequestsInItsFirstPhaseOnly) {
+    replace<func_8005FDC4>("register");
+    put(kWork, ObjWork::shared_state_priority, 0);
+    caller.call(func_8002D898, kObject);
+    EXPECT_EQ(call_u32(func_8002FD78, kObject), 0u);  // mode 8: even the top priority is refused
+    EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
+    caller.call(func_8002D9A8, kObject);
+    EXPECT_EQ(call_u32(func_8002FD78, kObject), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state), game::function_address<func_8002CCC4>);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 6);
+}
+
 }  // namespace
 }  // namespace handler_test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/pad.h"
 #include "game/records/sound_args.h"
 #include "game/records/stage.h"
@@ -44,7 +44,7 @@ float previous_stick_magnitude(const Frame& f) {
 }
 
 float probe_scale(const Frame& f, uint32_t o) {
-    return f.get(f.get(probe_header(f, o), ProbeHeader::scale), ProbeScale::y);
+    return f.get(f.get(probe_header_of(f, o), ProbeHeader::scale), ProbeScale::y);
 }
 
 float turn_of_ground(const Frame& f, uint32_t o, uint32_t w) {
@@ -65,7 +65,7 @@ GAME_FUNC(0x8002D898, 0xC0) {
     f.set(o, GameObject::mode, kModeAim);
     f.set(o, GameObject::sub_state, 0);
     f.set(o, GameObject::state_routine, function_address<func_80033EA4>);
-    const uint32_t header = probe_header(f, o);
+    const uint32_t header = probe_header_of(f, o);
     f.set(header, ProbeHeader::want_list0, 1);
     f.set(header, ProbeHeader::want_list1, 1);
     f.set(header, ProbeHeader::want_list3, 1);
@@ -119,8 +119,8 @@ GAME_FUNC(0x8002DA50, 0xA0) {
     f.set(w, ObjWork::launch_window, 0);
     f.set(o, GameObject::velocity_step[0], 0.0f);
     f.set(o, GameObject::velocity_step[1], 0.0f);
-    table_sound_at(f, o, kAimSoundRow);
-    rumble(f, 80, 30, 5);
+    table_sound(f, o, kAimSoundRow, 0u);
+    impact_feedback(f, 80, 30, 5);
 }
 
 // ---------------------------------------------------------------------------
@@ -293,13 +293,13 @@ GAME_FUNC(0x80032F9C, 0x1C4) {
     const float vy = -s * p;
     f.set(o, GameObject::velocity[1], vy < -2.0f ? vy : -2.0f);
 
-    const uint32_t header = probe_header(f, o);
+    const uint32_t header = probe_header_of(f, o);
     const float r = f.rd<float>(f.get(header, ProbeHeader::y_offsets) + 4 * 4);
     const float turn = f.get(o, GameObject::local_rot[2]);
     const float px = f.get(o, GameObject::world_pos[0]) + r * deg_sin(f, turn) * f.get(w, ObjWork::facing_factor);
     const float py = f.get(o, GameObject::world_pos[1]) + r * deg_cos(f, turn);
     const float pz = f.get(o, GameObject::world_pos[2]) - f.get(AimData::launch_depth);
-    const uint32_t launch = service(f, kLaunchService);
+    const uint32_t launch = service_slot(f, kLaunchService);
     if (launch != 0) {
         ZadoveStackFrame frame(ctx, WorldPosition::kSize);
         f.set(frame.addr(), WorldPosition::x, px);
@@ -309,7 +309,7 @@ GAME_FUNC(0x80032F9C, 0x1C4) {
         const uint32_t param = AimData::launch_params.get(rdram, f.get(stage, StageDesc::flags) >> 30);
         f.call_addr(launch, kLaunchedKind, frame.addr(), param);
     }
-    sound_at(f, o, 66);
+    object_sound(f, o, 66);
     f.ret(1);
 }
 
@@ -317,7 +317,7 @@ GAME_FUNC(0x80032F9C, 0x1C4) {
 GAME_FUNC(0x800334EC, 0xC4) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (!standing(f, w)) {
+    if (!work_standing(f, w)) {
         f.call<func_8002D9A8>(o);
         return f.ret(0);
     }
@@ -335,7 +335,7 @@ GAME_FUNC(0x800334EC, 0xC4) {
 GAME_FUNC(0x800335B0, 0xF8) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (standing(f, w)) {
+    if (work_standing(f, w)) {
         const float vx = f.get(o, GameObject::velocity[0]);
         if (vx > f.get(AimData::ground_speed_high) || vx < f.get(AimData::ground_speed_low)) {
             f.call<func_8002D9F4>(o);
@@ -359,7 +359,7 @@ GAME_FUNC(0x800335B0, 0xF8) {
 GAME_FUNC(0x800336A8, 0xB8) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (!standing(f, w)) {
+    if (!work_standing(f, w)) {
         f.call<func_8002D9A8>(o);
         return f.ret(0);
     }
@@ -506,7 +506,7 @@ GAME_FUNC(0x800331A4, 0x2F0) {
     }
     const int16_t h = AimData::tilt_heights.get(rdram, U32(trunc_word(a)));
     const float s = probe_scale(f, o);
-    const uint32_t header = probe_header(f, o);
+    const uint32_t header = probe_header_of(f, o);
     const uint32_t offsets = f.get(header, ProbeHeader::y_offsets), points = f.get(header, ProbeHeader::kind_data);
     const float y0 = f.rd<float>(offsets);
     const uint32_t count = f.get(header, ProbeHeader::count);

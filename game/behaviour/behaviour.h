@@ -12,6 +12,7 @@
 #include "game/records/behaviour_routines.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/object_list.h"
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
 #include "game/records/rumble.h"
@@ -30,26 +31,48 @@ inline bool probe_valid(const Frame& f, uint32_t set, uint32_t i) {
     return f.get(entry_of(f, set, i), ProbeEntry::valid) != 0;
 }
 inline uint32_t support_of(const Frame& f, uint32_t set) { return f.get(set, ObjProbeSet::carrier); }
+inline uint32_t probe_header_of(const Frame& f, uint32_t o) { return f.get(probes_of(f, o), ObjProbeSet::header); }
+inline uint32_t facing_of(const Frame& f, uint32_t o) { return U32(f.get(o, GameObject::pose)); }
 
 // Ground contact: a surface kind in bits 8-10 of a contact word.
 inline bool standing(uint32_t contacts) { return (contacts & ObjWork::kStanding) != 0; }
 inline bool bumped(uint32_t contacts) { return (contacts & ObjWork::kVerticalProbes) != 0; }
 inline uint32_t contact_kind(uint32_t contacts) { return (contacts >> 8) & 7; }
 
+// Ground contact of this frame in the work record.
+inline bool work_standing(const Frame& f, uint32_t w) { return standing(f.get(w, ObjWork::contact_all)); }
+
 inline uint32_t current_slot_sound(const Frame& f) { return U32(f.call<func_8001D770>()); }
+
+// The shared sound block filled with the current slot's value and the
+// object's screen position as the pan.
+inline uint32_t panned_sound_args(const Frame& f, uint32_t o) {
+    return U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
+                                     f.get(o, GameObject::screen_y)));
+}
 
 // A sound effect with the current slot's parameter, panned to the object.
 inline void object_sound(const Frame& f, uint32_t o, uint32_t effect) {
-    const uint32_t args = U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
-                                                    f.get(o, GameObject::screen_y)));
+    const uint32_t args = panned_sound_args(f, o);
     f.call<func_80067818>(effect, args);
 }
 
-// The request triple that impacts write together.
+// The level form: the slot value and the surface class, panned from x
+// alone.
+inline void level_sound(const Frame& f, uint32_t o, uint32_t effect) {
+    const uint32_t w = work_of(f, o);
+    const uint32_t value = current_slot_sound(f);
+    const uint32_t args =
+        U32(f.call<func_80067ED8>(value, f.get(w, ObjWork::surface_class), f.get(o, GameObject::screen_x)));
+    f.call<func_80067818>(effect, args);
+}
+
+// The rumble request of the first controller that impacts write together:
+// strength, hold and decay.
 inline void impact_feedback(const Frame& f, uint8_t strength, uint8_t hold, uint8_t decay) {
-    f.wr<uint8_t>(Rumble::strength.addr, strength);
-    f.wr<uint8_t>(Rumble::hold.addr, hold);
-    f.wr<uint8_t>(Rumble::decay.addr, decay);
+    f.set(Rumble::strength[0], strength);
+    f.set(Rumble::hold[0], hold);
+    f.set(Rumble::decay[0], decay);
 }
 
 // A routine word of game data or of a record, called only when it holds
@@ -112,8 +135,7 @@ inline void set_alternate_period(const Frame& f, uint32_t w, uint32_t period) {
 }
 
 inline void table_sound(const Frame& f, uint32_t o, uint32_t row, uint32_t column) {
-    const uint32_t args = U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
-                                                    f.get(o, GameObject::screen_y)));
+    const uint32_t args = panned_sound_args(f, o);
     f.call<func_80067838>(row, column, args);
 }
 
@@ -121,6 +143,45 @@ template <auto Routine>
 inline void entry(uint8_t* rdram, zadove_context* ctx) {
     const Frame f(rdram, ctx);
     install_step(f, f.arg_u32(0), function_address<Routine>);
+}
+
+// The hooks of the sub-state's block that the shared states' frames call:
+// the second (its result lets the rest of the frame run) and the fourth.
+inline constexpr auto kSecondHook = ObjWork::sub_state_block[1];
+inline constexpr auto kFourthHook = ObjWork::sub_state_block[4];
+
+// The sub-state setter in mode 1.
+inline void set_sub_state(const Frame& f, uint32_t o, uint32_t sub, uint32_t facing) {
+    f.call<func_8002B9E4>(o, 1u, sub, facing);
+}
+
+// Turns the object toward its turn target by 1.5 x its horizontal speed.
+inline void facing_turn(const Frame& f, uint32_t o) {
+    const float speed = f.call_f<func_80065954>(f.get(o, GameObject::velocity[0]));
+    f.call_addr(BehaviourRoutines::kTurnToward, o, 1.5f * speed);
+}
+
+// Calls visit(child) for each child of the object: the slots from the
+// first on, empty ones not counted, until the child count is used up.
+template <class Visit>
+void each_child(const Frame& f, uint32_t o, Visit&& visit) {
+    const int32_t n = f.get(o, GameObject::child_count);
+    int32_t seen = 0;
+    for (uint32_t i = 0; seen < n && i < static_cast<uint32_t>(GameObject::kMaxChildren); i++) {
+        const uint32_t child = f.get(o, GameObject::children[i]);
+        if (child == 0) continue;
+        seen++;
+        visit(child);
+    }
+}
+
+// The routine in service slot n of the current stage, 0 when the slot is
+// empty (or no registry is set up).
+inline uint32_t service_slot(const Frame& f, uint32_t slot) {
+    const uint32_t list = f.get(GameGlobals::kAddress, GameGlobals::service_registry);
+    if (list == 0) return 0;
+    const uint32_t slots = f.get(list, ObjList::slots);
+    return slots == 0 ? 0 : f.rd<uint32_t>(slots + 4 * slot);
 }
 
 // The slope reaction that the ground decisions and the bounce phases open

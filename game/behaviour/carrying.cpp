@@ -2,7 +2,7 @@
 // carrying it for a limited time, using it or putting it down, by the flag
 // bits of its probe header; with the routines that end the carry action
 // and the ground follow-up tests that decide which state comes next.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/state_handler_data.h"
 
 using namespace game;
@@ -23,7 +23,7 @@ constexpr uint8_t kModeCarry = 2;
 constexpr uint8_t kSubStateHanging = 34, kSubStateRising = 14;
 constexpr uint16_t kStandOnKindFirst = 0x4507, kStandOnKindLast = 0x450A;
 
-uint16_t flags_of(const Frame& f, uint32_t o) { return f.get(probe_header(f, o), ProbeHeader::flags); }
+uint16_t flags_of(const Frame& f, uint32_t o) { return f.get(probe_header_of(f, o), ProbeHeader::flags); }
 
 uint32_t carried(const Frame& f, uint32_t w) { return f.get(w, ObjWork::touched_item); }
 bool holding(const Frame& f, uint32_t w) { return f.get(w, ObjWork::holding) != 0; }
@@ -35,7 +35,7 @@ void message(const Frame& f, uint32_t o, uint32_t code) {
     if (routine != 0) f.call_addr(routine, o, code);
 }
 
-void use_and_put_down_rumble(const Frame& f) { rumble(f, 20, 10, 9); }
+void use_and_put_down_rumble(const Frame& f) { impact_feedback(f, 20, 10, 9); }
 
 void end_action(const Frame& f, uint32_t w) {
     f.set(w, ObjWork::action_step, 0);
@@ -60,7 +60,7 @@ GAME_FUNC(0x800322BC, 0xE8) {
     const uint16_t flags = flags_of(f, l);
     if ((flags & kCarriedWhenTaken) != 0) {
         f.call<func_800321DC>(l, c, w);
-        sound_at(f, c, 22);
+        object_sound(f, c, 22);
     } else if ((flags & kTakeMessage) != 0) {
         message(f, l, kMessageTaken);
     } else {
@@ -127,7 +127,7 @@ GAME_FUNC(0x80032A8C, 0xC4) {
     }
     f.call<func_8002B470>(c, w);
     f.call<func_80032984>(w);
-    sound_at(f, c, 21);
+    object_sound(f, c, 21);
     use_and_put_down_rumble(f);
 }
 
@@ -187,7 +187,7 @@ GAME_FUNC(0x800324C8, 0x9C) {
     f.set(w, ObjWork::touched_item, 0);
     f.set(w, ObjWork::holding, 0);
     f.set(w, ObjWork::last_requester, o);
-    sound_at(f, c, 23);
+    object_sound(f, c, 23);
     use_and_put_down_rumble(f);
 }
 
@@ -273,7 +273,7 @@ GAME_FUNC(0x800320C4, 0x118) {
         f.call<func_8002F19C>(c);
         return f.ret(1);
     }
-    const uint32_t pose = standing(f, w) ? 22u : (f.get(c, GameObject::velocity[1]) < 0.0f ? 24u : 23u);
+    const uint32_t pose = work_standing(f, w) ? 22u : (f.get(c, GameObject::velocity[1]) < 0.0f ? 24u : 23u);
     if (mode == kModeCarry) f.call<func_80032C5C>(c, w);
     f.set(w, ObjWork::follow_up_started, 0);
     f.call<func_8002EE54>(c, pose);
@@ -360,7 +360,7 @@ GAME_FUNC(0x8003262C, 0xF0) {
     if (finish_common(f, c, w)) return;
     f.call<func_800325F8>(c, w);
     f.set(w, ObjWork::push_block_action, 0);
-    const uint8_t sub = standing(f, w) ? (f.get(w, ObjWork::sub_state_class) == 1 ? 1 : 0) : kSubStateRising;
+    const uint8_t sub = work_standing(f, w) ? (f.get(w, ObjWork::sub_state_class) == 1 ? 1 : 0) : kSubStateRising;
     f.set(c, GameObject::sub_state, sub);
     f.call_addr(BehaviourRoutines::kExtensionRest, c, w);
     end_action(f, w);
@@ -444,7 +444,7 @@ GAME_FUNC(0x800327D0, 0xA8) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(w, ObjWork::action_flag, 0);
     if (f.get(w, ObjWork::sub_state_flag) == 0) {
-        if (standing(f, w)) {
+        if (work_standing(f, w)) {
             f.call<func_8002E110>(o);
         } else {
             f.call<func_8002DBA8>(o);

@@ -2,7 +2,7 @@
 // the object's speeds, steps, scale and facing for the motion it plays.
 // Game-data tables reach them: those of (object, work[, requester]) through
 // the takeover table, those of (object) through the indexed start.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/state_handler_data.h"
 
 using namespace game;
@@ -92,7 +92,7 @@ GAME_FUNC(0x8002C064, 0x88) {
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     set_speeds(f, o, 0.0f, 0.0f);
     set_steps(f, o, 0.0f, 0.0f);
-    const uint32_t header = probe_header(f, o);
+    const uint32_t header = probe_header_of(f, o);
     if (f.get(header, ProbeHeader::in_list[0]) != 0) f.call<func_8005FA94>(o);
     if (f.get(header, ProbeHeader::in_list[1]) != 0) f.call<func_8005FB2C>(o);
     f.set(o, GameObject::local_rot[2], 0.0f);
@@ -128,7 +128,7 @@ GAME_FUNC(0x8002C7D8, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     start_pair(f, o, HandlerChains::kScene);
-    f.set(probe_header(f, o), ProbeHeader::primary, 0);
+    f.set(probe_header_of(f, o), ProbeHeader::primary, 0);
     f.set(o, GameObject::hidden, 0);
     f.set(GameGlobals::kAddress, GameGlobals::meter_suppress, 1);
 }
@@ -187,7 +187,7 @@ GAME_FUNC(0x8002C1E0, 0xBC) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     start_pair(f, o, HandlerChains::kScene);
-    f.set(probe_header(f, o), ProbeHeader::primary, 0);
+    f.set(probe_header_of(f, o), ProbeHeader::primary, 0);
     f.set(o, GameObject::motion_routine, 0);
     f.call<func_8002B00C>(o, w);
     f.call<func_8002AE90>(o);

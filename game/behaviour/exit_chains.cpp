@@ -5,7 +5,7 @@
 // and primes the object's counter itself.
 #include <cstdio>
 
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/stage_rooms.h"
 #include "game/records/state_handler_data.h"
 #include "game/records/view.h"

@@ -2,7 +2,7 @@
 // object stays on screen, a lift and fly-off toward the camera, a shrink
 // that ends hidden, a squash that waits on a timer, and a timed release of
 // followers.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/camera.h"
 #include "game/records/sound_args.h"
 #include "game/records/state_handler_data.h"
@@ -41,7 +41,7 @@ GAME_FUNC(0x8003033C, 0xC0) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call<func_80021A44>(o);
     frame_service(f, o, w);
-    if (f.get(w, ObjWork::step_result) != 0 && standing(f, w)) {
+    if (f.get(w, ObjWork::step_result) != 0 && work_standing(f, w)) {
         f.call<func_8002D2F0>(o);
         return;
     }
@@ -93,7 +93,7 @@ GAME_FUNC(0x80030520, 0xB0) {
         f.set(o, GameObject::velocity_step[1], f.get(FallData::lift_step_y));
         f.set(o, GameObject::target_velocity[1], 4.5f);
         f.set(o, GameObject::velocity[1], f.get(FallData::lift_speed_y));
-        const uint32_t header = probe_header(f, o);
+        const uint32_t header = probe_header_of(f, o);
         if (f.get(header, ProbeHeader::in_list[1]) != 0) f.call<func_8005FB2C>(o);
         if (f.get(header, ProbeHeader::in_list[3]) != 0) f.call<func_8005FBC0>(o);
         // The sound layer takes the argument block as the last request

@@ -1,7 +1,7 @@
 // Sub-state changes of the ground decisions: landing, being thrown off,
 // bouncing, climbing and stepping off a support, each with its speeds and
 // its sound.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/state_handler_data.h"
 
 using namespace game;
@@ -30,7 +30,7 @@ GAME_FUNC(0x8002DD44, 0x124) {
     if (support == 0 || (f.get(support, GameObject::kind_code) != 0x4080 && f.get(support, GameObject::kind_code) != 0x4081))
         f.call<func_80021F54>(o, 0u);
     f.set(w, ObjWork::fall_puffs_enabled, 0);
-    sound_at(f, o, mode == 1 && sub == 54 ? 104 : 4);
+    object_sound(f, o, mode == 1 && sub == 54 ? 104 : 4);
 }
 
 // func_8002DE68(object): the climb; a stick pushed up past 30 climbs
@@ -47,7 +47,7 @@ GAME_FUNC(0x8002DE68, 0xC8) {
     f.set(w, ObjWork::push_block_action, 0);
     const uint32_t boosted = f.get(GameGlobals::kAddress, GameGlobals::boost_timer) != 0 ? 2 : 0;
     f.set(w, ObjWork::hit_wait, EntryData::climb_times.get(rdram, boosted + g));
-    table_sound_at(f, o, 5);
+    table_sound(f, o, 5, 0u);
 }
 
 // func_8002DF30(object): thrown off. The stage's service hears of it when
@@ -57,14 +57,14 @@ GAME_FUNC(0x8002DF30, 0xC8) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(w, ObjWork::service_word, 0);
     f.call<func_8002AFDC>(o, w);
-    const uint32_t off = service(f, kOffService);
+    const uint32_t off = service_slot(f, kOffService);
     if (off != 0) f.call_addr(off, o, 0u);
     set_sub_state(f, o, 33, facing_of(f, o));
     f.set(w, ObjWork::push_block_action, 0);
     f.set(w, ObjWork::hit_word, 1);
     f.set(w, ObjWork::turn_offset, 0.0f);
-    sound_at(f, o, 62);
-    rumble(f, 40, 10, 9);
+    object_sound(f, o, 62);
+    impact_feedback(f, 40, 10, 9);
 }
 
 // func_8002DFF8(object): off the extension's end, toward its parent.
@@ -81,7 +81,7 @@ GAME_FUNC(0x8002DFF8, 0xB8) {
     f.set(w, ObjWork::action_flag, 0);
     f.call_addr(BehaviourRoutines::kExtensionRest, o, w);
     f.set(w, ObjWork::action_step, 0);
-    table_sound_at(f, o, 4);
+    table_sound(f, o, 4, 0u);
 }
 
 // func_8002E0B0(object): the held object put back, a heavy landing.
@@ -90,7 +90,7 @@ GAME_FUNC(0x8002E0B0, 0x60) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
     f.call<func_8002DBE4>(o, 15u, U32(f.get(o, GameObject::motion_index)));
-    sound_at(f, o, 5);
+    object_sound(f, o, 5);
 }
 
 // func_8002E290(object): the landing.
@@ -100,15 +100,15 @@ GAME_FUNC(0x8002E290, 0x198) {
     if (f.get(o, GameObject::sub_state) == 15) {
         if (f.get(o, GameObject::velocity[1]) >= 4.0f) {
             f.set(w, ObjWork::rise, 180.0f);
-            sound_at(f, o, 6);
+            object_sound(f, o, 6);
         } else {
             f.set(w, ObjWork::rise, 0.0f);
             f.call<func_8002E110>(o);
-            level_sound_at(f, o, 2);
+            level_sound(f, o, 2);
         }
     } else {
         f.call<func_8002E110>(o);
-        level_sound_at(f, o, f.get(w, ObjWork::prev_sub_state) == 32 ? 26 : 2);
+        level_sound(f, o, f.get(w, ObjWork::prev_sub_state) == 32 ? 26 : 2);
     }
     const uint32_t support = f.get(f.get(o, GameObject::probe_set), ObjProbeSet::carrier);
     if (support != 0 && f.get(support, GameObject::probe_set) != 0 && class_of(f, support) == 3) {
@@ -138,7 +138,7 @@ GAME_FUNC(0x8002F3FC, 0x80) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::velocity[1], f.get(w, ObjWork::movement_counter) > 6u ? -5.0f : -4.0f);
     f.call<func_8002DB78>(o);
-    sound_at(f, o, 60);
+    object_sound(f, o, 60);
 }
 
 // func_8002F47C(object): back on the ground after rising.

@@ -2,7 +2,7 @@
 // state while the current slot's counter absorbs it, or a takeover when it
 // does not; with the mode-9 state's frame, its continuation test and its
 // end.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/state_handler_data.h"
 
 using namespace game;
@@ -26,7 +26,7 @@ void hit_decision(const Frame& f) {
     } else {
         f.call_addr(NoCounter, o);
     }
-    sound_at(f, o, 25);
+    object_sound(f, o, 25);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ GAME_FUNC(0x8002E4F0, 0xF4) {
     f.set(w, ObjWork::movement_counter, 0);
     const int32_t level = f.get(w, ObjWork::level) + kLevelRaise;
     f.set(w, ObjWork::level, level > kLevelCap ? kLevelCap : level);
-    rumble(f, 100, 10, 9);
+    impact_feedback(f, 100, 10, 9);
 }
 
 // func_800301F4(object): the frame of the mode-9 state.
@@ -92,7 +92,7 @@ GAME_FUNC(0x800301F4, 0x10C) {
     f.call_addr(BehaviourRoutines::kOscillation, o);
     f.call_addr(BehaviourRoutines::kDust, o);
     f.call<func_80021A44>(o);
-    if (standing(f, w) && f.get(w, ObjWork::camera_flag) != 0) {
+    if (work_standing(f, w) && f.get(w, ObjWork::camera_flag) != 0) {
         f.call<func_8002E274>(w, o);
         f.set(o, GameObject::local_rot[2], f.get(w, ObjWork::facing_factor) * f.get(o, GameObject::ground_angle));
     }
@@ -113,10 +113,10 @@ GAME_FUNC(0x80030120, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (f.get(w, ObjWork::block_timer) != 0) {
-        if (standing(f, w)) f.call<func_800232C0>(o);
+        if (work_standing(f, w)) f.call<func_800232C0>(o);
         return f.ret(1);
     }
-    if (standing(f, w) && f.get(w, ObjWork::step_result) == 0) return f.ret(1);
+    if (work_standing(f, w) && f.get(w, ObjWork::step_result) == 0) return f.ret(1);
     f.call<func_8002E6FC>(o);
     f.ret(0);
 }
@@ -126,7 +126,7 @@ GAME_FUNC(0x80030120, 0x74) {
 GAME_FUNC(0x80030300, 0x3C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (standing(f, w) && (f.get(w, ObjWork::contact_all_prev) & ObjWork::kStanding) == 0) {
+    if (work_standing(f, w) && (f.get(w, ObjWork::contact_all_prev) & ObjWork::kStanding) == 0) {
         f.set(w, ObjWork::block_timer, 48);
         f.set(w, kSecondHook, function_address<func_80065284>);
     }
@@ -143,7 +143,7 @@ GAME_FUNC(0x8002E6FC, 0xCC) {
     f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
     f.call<func_8002E274>(w, o);
     f.set(w, ObjWork::block_timer, 64);
-    const uint32_t header = probe_header(f, o);
+    const uint32_t header = probe_header_of(f, o);
     if (f.get(header, ProbeHeader::want_list0) != 0 && f.get(header, ProbeHeader::in_list[0]) == 0)
         f.call<func_8005FA48>(o);
     if (f.get(header, ProbeHeader::want_list1) != 0 && f.get(header, ProbeHeader::in_list[1]) == 0)

@@ -2,7 +2,7 @@
 // chains end a state: sub-state, per-frame routine and entry routine come
 // from game-data tables by number; the object's children of the marker
 // kind, its event queue and its hit bookkeeping are cleared.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/stage_rooms.h"
 #include "game/records/state_handler_data.h"
 
@@ -50,7 +50,7 @@ GAME_FUNC(0x8002BEB0, 0x5C) {
     const uint32_t o = f.arg_u32(0);
     if (o == 0) return;
     f.call_addr(BehaviourRoutines::kPooledReset, o);
-    const uint32_t header = probe_header(f, o);
+    const uint32_t header = probe_header_of(f, o);
     const uint32_t box = f.get(header, ProbeHeader::box_record);
     f.set(header, ProbeHeader::want_list0, f.get(box, ProbeBoxRecord::want_list0));
     f.set(header, ProbeHeader::want_list1, f.get(box, ProbeBoxRecord::want_list1));

@@ -2,7 +2,7 @@
 // object's own motion: the fixed camera, the scene change handed to the
 // game's state machine, and a two-step landing counted in the object's
 // counter. None changes the mode byte or the slot's priority.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/state_handler_data.h"
 
 using namespace game;

@@ -2,7 +2,7 @@
 // frame: 1 lets the routine finish its frame; 0 says the test ended the
 // state itself (through a finishing handler or in place). With the hide
 // walk over an object's children.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/state_handler_data.h"
 #include "game/records/view.h"
 
@@ -125,19 +125,19 @@ GAME_FUNC(0x80030E14, 0xD4) {
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (!chain_done(f, w)) return f.ret(1);
     restore_frame(f, o);
-    if (standing(f, w)) {
+    if (work_standing(f, w)) {
         f.call<func_8002DBE4>(o, 0u, facing_of(f, o));
     } else {
         f.call<func_8002DB78>(o);
     }
-    const uint32_t header = probe_header(f, o);
+    const uint32_t header = probe_header_of(f, o);
     f.set(header, ProbeHeader::want_list0, 1);
     f.set(header, ProbeHeader::want_list1, 1);
     f.set(header, ProbeHeader::want_list3, 1);
     f.call<func_8005FDC4>(o);
     f.call<func_8002ADE4>(GameGlobals::kAddress);
     f.call<func_8001DBEC>(o);
-    f.set(probe_header(f, o), ProbeHeader::box_centre[1], 0);
+    f.set(probe_header_of(f, o), ProbeHeader::box_centre[1], 0);
     f.call<func_8002AFA0>();
     f.set(w, ObjWork::shared_state_priority, 0);
     f.ret(0);
@@ -199,5 +199,5 @@ GAME_FUNC(0x80030FE8, 0x78) {
 // func_80031060(object): ends on ground contact.
 GAME_FUNC(0x80031060, 0x40) {
     Frame f(rdram, ctx);
-    end_when(f, [&](uint32_t o) { return standing(f, work_of(f, o)); }, function_address<func_8002CBF0>);
+    end_when(f, [&](uint32_t o) { return work_standing(f, work_of(f, o)); }, function_address<func_8002CBF0>);
 }

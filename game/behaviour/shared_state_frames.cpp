@@ -2,7 +2,7 @@
 // with the pieces they are built from. A routine runs the pre-step, asks
 // its end test whether the state goes on and, when it does, finishes the
 // frame; a test that ends the state has already handed the object on.
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/state_handler_data.h"
 
 using namespace game;
@@ -300,7 +300,7 @@ GAME_FUNC(0x80031D88, 0x60) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     pre_step(f, o, w);
     object_step(f, o);
-    if (standing(f, w)) {
+    if (work_standing(f, w)) {
         f.call<func_8002CEEC>(o);
     } else {
         post_step(f, o, w);

@@ -5,7 +5,7 @@
 // data.
 #include <cmath>
 
-#include "behaviour/handler_common.h"
+#include "behaviour/behaviour.h"
 #include "game/records/pad.h"
 #include "game/records/state_handler_data.h"
 
@@ -113,7 +113,7 @@ GAME_FUNC(0x8002F1D4, 0x98) {
     if (f.get(w, ObjWork::sub_state_flag) == 0) {
         f.call<func_8003271C>(o, w);
         f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
-        const uint32_t off = service(f, kOffService);
+        const uint32_t off = service_slot(f, kOffService);
         if (off != 0) f.call_addr(off, f.get(w, ObjWork::carried_object), 1u);
     }
     f.call<func_8002F15C>(o, 78u);
@@ -234,7 +234,7 @@ GAME_FUNC(0x8002EFF8, 0x110) {
     f.set(w, ObjWork::push_block_action, 0);
     const int32_t slot = f.get(GameGlobals::kAddress, GameGlobals::current_slot);
     const bool loud = (slot == 6 || slot == 7) && f.get(GameGlobals::kAddress, GameGlobals::boost_timer) != 0;
-    sound_at(f, o, loud ? 54 : 18);
+    object_sound(f, o, loud ? 54 : 18);
 }
 
 // func_8002EFD0(object, work): the aiming chain is done: the mode before

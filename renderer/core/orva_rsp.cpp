@@ -969,12 +969,17 @@ void RSP::drawIndexedTri(uint32_t a, uint32_t b, uint32_t c, bool rawIndices) {
     const FixedRect& scissor = state->rdp->scissorRect();
     if (visible && pair != nullptr && !scissor.isNull()) {
         pair->scissorRect.merge(scissor);
+        // A vertex near the eye plane projects arbitrarily far (or to NaN):
+        // its quarter-pixel coordinate is held inside what a rectangle holds.
+        const auto quarters = [](float v) {
+            return v == v ? int32_t(std::clamp(v * 4.0f, -2.0e9f, 2.0e9f)) : 0;
+        };
         FixedRect bounds;
         for (const hlslpp::float4* p : {&p0, &p1, &p2}) {
-            bounds.ulx = std::min(bounds.ulx, int32_t(p->x * 4.0f));
-            bounds.uly = std::min(bounds.uly, int32_t(p->y * 4.0f));
-            bounds.lrx = std::max(bounds.lrx, int32_t(std::ceil(p->x)) * 4);
-            bounds.lry = std::max(bounds.lry, int32_t(std::ceil(p->y)) * 4);
+            bounds.ulx = std::min(bounds.ulx, quarters(p->x));
+            bounds.uly = std::min(bounds.uly, quarters(p->y));
+            bounds.lrx = std::max(bounds.lrx, quarters(std::ceil(p->x)));
+            bounds.lry = std::max(bounds.lry, quarters(std::ceil(p->y)));
         }
         const interop::RSPViewport& viewport = viewportStack[viewportStackSize - 1];
         const auto edge = [](float translate, int16_t ratio, float scale) {

@@ -22,6 +22,25 @@ struct Stop {
 
 [[noreturn]] inline void stop(const Frame& f, Stop s) { f.hung_up(s.file, s.line); }
 
+// Words a routine keeps in its own console frame (a holder it passes by
+// address, a read buffer): sp drops by `bytes` for the routine's lifetime,
+// so callees build their frames below them.
+class LocalFrame {
+public:
+    LocalFrame(zadove_context* ctx, uint32_t bytes) : ctx_(ctx), saved_(ctx->r29) {
+        ctx_->r29 = saved_ - static_cast<gpr>((bytes + 7) & ~7u);
+    }
+    ~LocalFrame() { ctx_->r29 = saved_; }
+    LocalFrame(const LocalFrame&) = delete;
+    LocalFrame& operator=(const LocalFrame&) = delete;
+    // Console address of byte `offset` of the local words (8-byte aligned).
+    uint32_t addr(uint32_t offset = 0) const { return static_cast<uint32_t>(ctx_->r29) + offset; }
+
+private:
+    zadove_context* ctx_;
+    gpr saved_;
+};
+
 // A console pointer usable as an item: cached segment, bits 24-27 clear.
 inline bool is_segment_clean(uint32_t p) { return (p & 0x0F000000u) == 0; }
 

@@ -241,7 +241,7 @@ GAME_FUNC(0x80045CAC, 0x368) {
     const uint32_t pos[3] = {f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
     const uint16_t kind = static_cast<uint16_t>(id >> 16);
     if (kind == ObjKindDesc::kNoKind) return f.ret(0);
-    const uint32_t slot = U32(f.call_addr(ObjectCoreRoutines::kKindSlot, kind));
+    const uint32_t slot = U32(f.call<func_80051100>(kind));
     if (slot == 0) return f.ret(0);
     const uint32_t desc = f.rd<uint32_t>(slot);
     if (desc == 0) return f.ret(0);

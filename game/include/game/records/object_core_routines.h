@@ -12,7 +12,6 @@ struct ObjectCoreRoutines {
     static constexpr uint32_t kContactPass = 0x80060CF0;    // (slots, count) of category list 0
     static constexpr uint32_t kCarrierPass = 0x800623C8;    // (slots, count) of category list 2
     static constexpr uint32_t kPadRead = 0x80064920;        // the input slot's routine
-    static constexpr uint32_t kKindSlot = 0x80051100;       // (kind) -> slot of its ObjKindDesc, or 0
     static constexpr uint32_t kGfxCreate = 0x80045730;      // (object) -> non-zero on success
     static constexpr uint32_t kGfxTeardown = 0x80045414;    // (object)
     static constexpr uint32_t kProbesCreate = 0x80052B04;   // (object) -> 1 / 0

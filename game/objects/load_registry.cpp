@@ -32,6 +32,11 @@ constexpr Stop kNoOverlayMemory{0x800B09F0, 424};
 
 uint32_t find_entry(const Frame& f, uint32_t value, bool by_ram) { return U32(f.call<func_800506B4>(value, by_ram ? 1u : 0u)); }
 
+void kind_loader_method(const Frame& f) {
+    const uint32_t desc = f.arg_u32(0);
+    f.ret(f.call<func_800516D0>(desc, f.get(desc, ObjKindDesc::descriptor) + 4));
+}
+
 }  // namespace
 }  // namespace game::objects
 
@@ -245,16 +250,9 @@ GAME_FUNC(0x800516D0, 0x64) {
 
 // The loader methods of the kind types: the profile follows the first word
 // of the kind's descriptor data.
-#define KIND_LOADER_METHOD(address)                                                       \
-    GAME_FUNC(address, 0x24) {                                                            \
-        Frame f(rdram, ctx);                                                              \
-        const uint32_t desc = f.arg_u32(0);                                               \
-        f.ret(f.call<func_800516D0>(desc, f.get(desc, ObjKindDesc::descriptor) + 4));     \
-    }
-KIND_LOADER_METHOD(0x80051734)
-KIND_LOADER_METHOD(0x80051758)
-KIND_LOADER_METHOD(0x8005177C)
-#undef KIND_LOADER_METHOD
+GAME_FUNC(0x80051734, 0x24) { kind_loader_method(Frame(rdram, ctx)); }
+GAME_FUNC(0x80051758, 0x24) { kind_loader_method(Frame(rdram, ctx)); }
+GAME_FUNC(0x8005177C, 0x24) { kind_loader_method(Frame(rdram, ctx)); }
 
 // The kind's entry routine, as its code answers for the kind id.
 GAME_FUNC(0x800517A0, 0x54) {

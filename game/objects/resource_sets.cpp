@@ -39,7 +39,11 @@ GAME_FUNC(0x80051100, 0x94) {
     int32_t lo = 0, hi = static_cast<int32_t>(f.get(set, ResourceSet::count)) - 1;
     while (lo < hi) {
         const int32_t mid = (lo + hi) >> 1;
-        if (kind_of(f, f.rd<uint32_t>(slot_of(set, mid))) < id) {
+        const uint32_t desc = f.rd<uint32_t>(slot_of(set, static_cast<uint32_t>(mid)));
+        // A purge leaves holes until the next build packs the set again; the
+        // console read the id through the null slot.
+        if (desc == 0) return f.ret(0);
+        if (kind_of(f, desc) < id) {
             lo = mid + 1;
         } else {
             hi = mid;

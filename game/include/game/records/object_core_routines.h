@@ -9,8 +9,7 @@
 namespace game {
 
 struct ObjectCoreRoutines {
-    static constexpr uint32_t kContactPass = 0x80060CF0;    // (slots, count) of category list 0
-    static constexpr uint32_t kCarrierPass = 0x800623C8;    // (slots, count) of category list 2
+    static constexpr uint32_t kHolderContact = 0x8003DC78;  // (target, holder in mode 104): the holder takes it
     static constexpr uint32_t kPadRead = 0x80064920;        // the input slot's routine
     static constexpr uint32_t kGfxCreate = 0x80045730;      // (object) -> non-zero on success
     static constexpr uint32_t kGfxTeardown = 0x80045414;    // (object)

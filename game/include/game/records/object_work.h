@@ -82,6 +82,7 @@ struct ObjWork {
     static constexpr Field<uint32_t> contact_probe{0x02C};  // contacts of this step's probe phases
     static constexpr Field<uint32_t> contact_probe_prev{0x030};
     static constexpr Field<uint32_t> contact_pending{0x034};  // gathered for the next hand-over
+    static constexpr Field<uint8_t> contact_pending_floor{0x036};  // the floor nibble's byte of contact_pending
     static constexpr Field<uint32_t> contact_carried{0x038};
     static constexpr Field<uint32_t> contact_carried_prev{0x03C};
 
@@ -112,6 +113,7 @@ struct ObjWork {
     static constexpr Field<uint32_t> shared_state{0x0C0};
     static constexpr ArrayField<uint32_t, 5> shared_state_args{0x0C4};
     static constexpr Field<int32_t> shared_state_priority{0x0D8};  // 0 = none
+    static constexpr Field<uint8_t> player_riding{0x0DC};  // the player's: cleared when it leaves a carrier
 
     static constexpr Field<uint8_t> sounding{0x0DD};  // sounding flag of the sub-state
     static constexpr Field<uint8_t> surface_class{0x0DE};

@@ -63,7 +63,7 @@ protected:
     CreationTest() {
         kind_slot = &replace<func_80051100>("kind slot");
         gfx = &fake(0x80045730, "display record");
-        probes = &fake(0x80052B04, "probe set");
+        probes = &replace<func_80052B04>("probe set");
         mem().write<uint32_t>(kKindSlotAddr, kDesc);
         put(kDesc, ObjKindDesc::entry, kEntry);
         put(kDesc, ObjKindDesc::draw_type, 2);

@@ -13,8 +13,6 @@ struct ObjectCoreRoutines {
     static constexpr uint32_t kPadRead = 0x80064920;        // the input slot's routine
     static constexpr uint32_t kGfxCreate = 0x80045730;      // (object) -> non-zero on success
     static constexpr uint32_t kGfxTeardown = 0x80045414;    // (object)
-    static constexpr uint32_t kProbesCreate = 0x80052B04;   // (object) -> 1 / 0
-    static constexpr uint32_t kProbesRelease = 0x800528C8;  // (object)
     static constexpr uint32_t kKindValue = 0x8005B238;      // (type record, draw type, key, object)
     static constexpr uint32_t kSetFrameBase = 0x8004590C;   // (object, frame data)
 };

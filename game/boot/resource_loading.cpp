@@ -5,6 +5,7 @@
 
 #include "game/function.h"
 #include "game/records/kind_resources.h"
+#include "game/records/load_registry.h"
 #include "game/records/record_blocks.h"
 #include "game/records/resource_record.h"
 
@@ -45,10 +46,19 @@ void shared_part(const Frame& f, uint32_t set, Field<uint32_t> holder, uint32_t 
     if (block == 0) stop(f, no_holder);
     const uint32_t rom = f.get(header, ResourcePartHeader::rom);
     if (f.call<func_80050994>(block, rom, f.get(header, ResourcePartHeader::read_size)) != 0) return;
-    // Already resident: the holder takes the shared copy. The console stored
-    // the ROM address here, which its release then looked up as a RAM copy.
+    // Already resident: the holder keeps the ROM address as the key of the
+    // shared copy (image holders resolve it through the registry).
     f.call<func_80064E84>(block);
-    f.wr<uint32_t>(h, U32(f.call<func_80050970>(rom)));
+    f.wr<uint32_t>(h, rom);
+}
+
+// A shared part's release. A holder that still holds the key of a shared
+// copy releases that copy: the console handed the key to the release as if
+// it were the copy, which stops the game.
+void release_shared(const Frame& f, uint32_t holder) {
+    const uint32_t v = f.rd<uint32_t>(holder);
+    if ((v & kRomSegmentMask) != 0) f.wr<uint32_t>(holder, U32(f.call<func_80050970>(v)));
+    f.call<func_80050928>(holder);
 }
 
 }  // namespace
@@ -233,8 +243,8 @@ GAME_FUNC(0x8006A64C, 0x78) {
     Frame f(rdram, ctx);
     const uint32_t set = f.arg_u32(0);
     f.call<func_80069CA0>(f.get(set, LoadedResourceSet::record));
-    f.call<func_80050928>(LoadedResourceSet::shared_part2.at(set));
-    f.call<func_80050928>(LoadedResourceSet::shared_part4.at(set));
+    release_shared(f, LoadedResourceSet::shared_part2.at(set));
+    release_shared(f, LoadedResourceSet::shared_part4.at(set));
     free_block(f, f.get(set, LoadedResourceSet::table));
     if (const uint32_t map = f.get(set, LoadedResourceSet::map_header); map != 0) {
         for (const Field<uint32_t> b : {TileMapHeader::block_a, TileMapHeader::block_b, TileMapHeader::block_c, TileMapHeader::block_d}) {
@@ -260,7 +270,8 @@ GAME_FUNC(0x8006A6C4, 0x1E8) {
         f.set(r, ResourceRecord::map_width, 320);
         f.set(r, ResourceRecord::map_height, 240);
     }
-    if (const uint32_t part2 = f.get(set, LoadedResourceSet::shared_part2); part2 != 0) {
+    // Part 2 in the record is its loaded header; its first word is the size.
+    if (const uint32_t part2 = f.get(r, ResourceRecord::part2); part2 != 0) {
         const uint32_t first = f.rd<uint32_t>(part2);
         f.set(map, TileMapHeader::first_word, first);
         if (first != 0) f.set(map, TileMapHeader::first_word_256, static_cast<int16_t>(static_cast<int32_t>(first) / 256));

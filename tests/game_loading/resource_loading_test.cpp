@@ -61,7 +61,7 @@ TEST_F(ResourceLoadingTest, AMapSharesItsPart2AndGetsADefaultSizeHeader) {
     const uint32_t data2 = place(0x2000, be_words({0x00001234, 0xAAAA5555}));
     const uint32_t data3 = place(0x2100, std::vector<uint8_t>(64, 3));
     const uint32_t p1 = place(0x1000, be_words({0, 0x00050006, 0x02000400}));
-    const uint32_t h2 = place(0x1100, be_words({8, 8, data2}));
+    const uint32_t h2 = place(0x1100, be_words({0x1234, 8, data2}));
     const uint32_t h3 = place(0x1200, be_words({64, 64, data3}));
     // The map's four blocks: each a part header read directly.
     std::vector<uint32_t> blocks;
@@ -76,7 +76,7 @@ TEST_F(ResourceLoadingTest, AMapSharesItsPart2AndGetsADefaultSizeHeader) {
     ASSERT_EQ(call_u32(func_8006A8AC, kSetB, static_cast<uint32_t>(kMapId), 7u), 1u);
     const uint32_t shared = get(kSetA, LoadedResourceSet::shared_part2);
     EXPECT_EQ(mem().read<uint32_t>(shared + 4), 0xAAAA5555u);
-    EXPECT_EQ(get(kSetB, LoadedResourceSet::shared_part2), shared) << "the second set holds the same copy";
+    EXPECT_EQ(get(kSetB, LoadedResourceSet::shared_part2), data2) << "the second set holds the key of the same copy";
     EXPECT_EQ(get(kSetA, LoadedResourceSet::table_count), 32);
     EXPECT_EQ(get(kSetA, LoadedResourceSet::part1_a), 5);
     const uint32_t map = get(kSetA, LoadedResourceSet::map_header);

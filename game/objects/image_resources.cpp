@@ -119,9 +119,11 @@ GAME_FUNC(0x8005B484, 0x84) {
     Frame f(rdram, ctx);
     const uint32_t rec = f.arg_u32(0), n = f.arg_u32(1) & 0xFF, head = f.arg_u32(2);
     const uint32_t block = U32(f.call<func_8005ABB0>(SpriteTile::kSize * n, head));
+    // Attached first: the attach derives the picture's own strips, which the
+    // tiles then stand in for.
+    f.call<func_80073390>(rec, block + head, block);
     f.wr<uint32_t>(block, 0xFFFFFFFFu);
     f.set(rec, SpriteImage::strip_count, static_cast<uint8_t>(n));
-    f.call<func_80073390>(rec, block + head, block);
     f.ret(1);
 }
 
@@ -229,3 +231,108 @@ GAME_FUNC(0x8005B704, 0x58) { preset<kFormatI, kSize4, 0, 0>(Frame(rdram, ctx));
 GAME_FUNC(0x8005B75C, 0x5C) { preset<kFormatI, kSize8, 0, 0>(Frame(rdram, ctx)); }
 GAME_FUNC(0x8005B7B8, 0x5C) { preset<kFormatIa, kSize8, 0, 0>(Frame(rdram, ctx)); }
 GAME_FUNC(0x8005B814, 0x5C) { preset<kFormatIa, kSize16, 0, 0>(Frame(rdram, ctx)); }
+
+// The image of a holder: one of its strips, the shared copy its key names,
+// or a block the tile map is decoded into, which then becomes the shared
+// copy of the source.
+GAME_FUNC(0x8005AD30, 0x110) {
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    f.set(r, ImageHolder::frame, U32(f.call<func_8005AB3C>()));
+    if (f.get(r, ImageHolder::kind) == 1) {
+        f.set(r, ImageHolder::image_ram, f.rd<uint32_t>(ImageHolder::image.at(r) + 4u * f.get(r, ImageHolder::strip)));
+        return f.ret(1);
+    }
+    const uint32_t source = f.get(r, ImageHolder::image);
+    if ((source & kRomSegmentMask) != 0) {
+        f.set(r, ImageHolder::image_ram, U32(f.call<func_80050970>(source)));
+        f.set(r, ImageHolder::image, 0u);
+        return f.ret(1);
+    }
+    const uint32_t size = static_cast<uint32_t>(f.get(r, ImageHolder::strip_size[0]) * f.get(r, ImageHolder::strip_size[1]));
+    const uint32_t block = U32(f.call<func_80064DD0>(size));
+    if (block == 0) stop(f, kNoTileImageMemory);
+    f.call<func_8006BDA4>(block, ImageHolder::strip_size.at(r), ImageHolder::tile_columns.at(r), source,
+                          f.get(r, ImageHolder::tile_source));
+    if (f.call<func_800509EC>(source, block) != 0) {
+        f.call<func_80064E84>(source);
+        f.set(r, ImageHolder::image, 0u);
+    }
+    f.set(r, ImageHolder::image_ram, block);
+    f.ret(1);
+}
+
+GAME_FUNC(0x8005AF18, 0x74) {
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    f.call<func_8005AD30>(r);
+    const uint32_t map = f.get(r, ImageHolder::tile_table);
+    if (map != 0 && f.get(map, TileMapHeader::block_b) != 0) return f.ret(f.call<func_8005AE40>(r + ImageHolder::kSet));
+    f.ret(1);
+}
+
+// Appends the map's composite tiles behind the image data.
+GAME_FUNC(0x8005AE40, 0xD8) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    const int32_t a = f.get(s, LoadedResourceSet::part1_a), b = f.get(s, LoadedResourceSet::part1_b);
+    const uint32_t map = f.get(s, LoadedResourceSet::map_header);
+    const int32_t c = f.get(map, TileMapHeader::block_b_count);
+    const uint32_t size = f.get(map, TileMapHeader::first_word);
+    const uint32_t old = f.get(s, LoadedResourceSet::shared_part2);
+    const uint32_t grown = U32(f.call<func_80064F38>(old, size + static_cast<uint32_t>(a * b * c)));
+    f.call<func_800509EC>(old, grown);
+    f.set(s, LoadedResourceSet::shared_part2, grown);
+    if (grown == 0) stop(f, kNoGrownImageMemory);
+    f.call<func_8006BC70>(grown + size, grown, LoadedResourceSet::part1_a.at(s), f.get(map, TileMapHeader::block_b),
+                          static_cast<uint32_t>(c), f.get(s, LoadedResourceSet::shared_part4));
+    f.set(map, TileMapHeader::first_word, size + static_cast<uint32_t>(a * b * c));
+    f.call<func_80064E84>(f.get(map, TileMapHeader::block_b));
+    f.set(map, TileMapHeader::block_b, 0u);
+    f.ret(1);
+}
+
+GAME_FUNC(0x8005AF8C, 0x120) {
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    const uint16_t id = static_cast<uint16_t>(f.arg_u32(1));
+    const uint32_t set = r + ImageHolder::kSet;
+    if (f.call<func_8006A8AC>(set, static_cast<uint32_t>(id), static_cast<uint32_t>(f.get(r, ImageHolder::kind))) == 0 ||
+        f.get(set, LoadedResourceSet::record) == 0) {
+        return f.ret(1);
+    }
+    if (const uint32_t t = f.get(r, ImageHolder::tile_table); t != 0) {
+        f.set(r, ImageHolder::strip_size[0], f.rd<int16_t>(t + 8));
+        f.set(r, ImageHolder::strip_size[1], f.rd<int16_t>(t + 10));
+        f.set(r, ImageHolder::size[0], f.rd<int16_t>(t + 0));
+        f.set(r, ImageHolder::size[1], f.rd<int16_t>(t + 2));
+        f.set(r, ImageHolder::area, static_cast<int16_t>(f.get(r, ImageHolder::size[0]) * f.get(r, ImageHolder::size[1])));
+    }
+    uint32_t palette = f.get(r, ImageHolder::palette);
+    if ((palette & kRomSegmentMask) != 0) {
+        palette = U32(f.call<func_80050970>(palette));
+        f.set(r, ImageHolder::palette, palette);
+    }
+    f.set(r, ImageHolder::palette_ram, palette);
+    const bool parts_kind = (id >> ResourceRecord::kKindShift) == ResourceRecord::kKindParts;
+    const gpr ok = parts_kind ? f.call<func_8005AD30>(r) : f.call<func_8005AF18>(r);
+    if (ok == 0) stop(f, kImageFailed);
+    f.ret(1);
+}
+
+GAME_FUNC(0x8005AC14, 0x80) {
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    if (f.get(r, ImageHolder::kind) != 1) {
+        const uint32_t image = f.get(r, ImageHolder::image_ram);
+        if (image != 0 && f.call<func_800506B4>(image, 1u) != 0) {
+            f.call<func_80050A2C>(image);
+        } else if (image != 0) {
+            f.call<func_80064E84>(image);
+        }
+        f.set(r, ImageHolder::image_ram, 0u);
+    }
+    f.call<func_8005AB10>(f.get(r, ImageHolder::frame));
+    f.set(r, ImageHolder::frame, 0u);
+    f.call<func_8006A64C>(r + ImageHolder::kSet);
+}

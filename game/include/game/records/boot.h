@@ -49,7 +49,6 @@ struct UntranslatedRoutines {
     static constexpr uint32_t kCategoryReset = 0x80045250;
     static constexpr uint32_t kPlayerCamera = 0x8002ADE4;
     static constexpr uint32_t kSharedStateSet = 0x8002FC3C;
-    static constexpr uint32_t kBlockFrameSelect = 0x8004590C;  // the rotating block's frame selector
 };
 
 }  // namespace game

@@ -151,8 +151,6 @@ template <class R>
 void attach_routine(const Frame& f) {
     const uint32_t link = f.arg_u32(0), riders = f.arg_u32(1);
     const uint32_t b = f.get(link, ObjLink::b);
-    f.set(link, ObjLink::cursor, f.get(riders, ObjList::slots));
-    f.set(link, ObjLink::unvisited, f.get(riders, ObjList::count));
     surface_box(f, link, R::surface);
     if (f.get(link, ObjLink::budget) != 0) {
         if (R::candidates == Candidates::Player) {
@@ -163,16 +161,10 @@ void attach_routine(const Frame& f) {
                 try_candidate<R>(f, link, player);
             }
         } else {
-            for (uint32_t visited = 0; visited < kMaxSlots && f.get(link, ObjLink::budget) != 0 &&
-                                       f.get(link, ObjLink::unvisited) != 0;
-                 visited++) {
-                const uint32_t cursor = f.get(link, ObjLink::cursor);
-                const uint32_t a = f.rd<uint32_t>(cursor);
-                f.set(link, ObjLink::cursor, cursor + 4);
-                if (a <= ObjList::kVacated) continue;
-                f.set(link, ObjLink::unvisited, f.get(link, ObjLink::unvisited) - 1);
+            scan_list(f, link, riders, [&](uint32_t a) {
                 if (a != b) try_candidate<R>(f, link, a);
-            }
+                return true;
+            });
         }
     }
     if (f.get(b, GameObject::child_count) != 0) {

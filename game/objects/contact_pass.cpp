@@ -24,6 +24,12 @@ constexpr uint32_t kMaxSlots = 150;
 
 float mirrored_sign(const Frame& f, uint32_t o) { return f.call<func_80049018>(o) != 0 ? -1.0f : 1.0f; }
 
+void centre_x(const Frame& f, ArrayField<float, 3> position, ArrayField<int16_t, 3> offsets) {
+    const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
+    const float offset = f.get(h, offsets[0]) * header_scale(f, h, 0);
+    f.ret_f(f.get(o, position[0]) + mirrored_sign(f, o) * offset);
+}
+
 // Both sides are within their half-size sums on one axis (touching counts).
 bool axis_overlaps(const Frame& f, uint32_t link, uint32_t i) {
     return std::fabs(f.get(link, ObjLink::b_centre[i]) - f.get(link, ObjLink::a_centre[i])) <=
@@ -61,28 +67,11 @@ void count_contact(const Frame& f, uint32_t probes) {
 }  // namespace
 }  // namespace game::objects
 
-// Box centre x: world x plus the scaled offset, mirrored with the object.
-GAME_FUNC(0x8005FEBC, 0x7C) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    const float offset = f.get(h, ProbeHeader::box_centre[0]) * header_scale(f, h, 0);
-    f.ret_f(f.get(o, GameObject::world_pos[0]) + mirrored_sign(f, o) * offset);
-}
-
-GAME_FUNC(0x8005FF38, 0x7C) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    const float offset = f.get(h, ProbeHeader::box_centre[0]) * header_scale(f, h, 0);
-    f.ret_f(f.get(o, GameObject::local_pos[0]) + mirrored_sign(f, o) * offset);
-}
-
-// The carrying surface's centre x.
-GAME_FUNC(0x8005FFB4, 0x7C) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    const float offset = f.get(h, ProbeHeader::surface_centre[0]) * header_scale(f, h, 0);
-    f.ret_f(f.get(o, GameObject::world_pos[0]) + mirrored_sign(f, o) * offset);
-}
+// Box centre x (and the carrying surface's): the position plus the scaled
+// offset, mirrored with the object.
+GAME_FUNC(0x8005FEBC, 0x7C) { centre_x(Frame(rdram, ctx), GameObject::world_pos, ProbeHeader::box_centre); }
+GAME_FUNC(0x8005FF38, 0x7C) { centre_x(Frame(rdram, ctx), GameObject::local_pos, ProbeHeader::box_centre); }
+GAME_FUNC(0x8005FFB4, 0x7C) { centre_x(Frame(rdram, ctx), GameObject::world_pos, ProbeHeader::surface_centre); }
 
 GAME_FUNC(0x80060030, 0x6C) {
     Frame f(rdram, ctx);
@@ -110,30 +99,21 @@ GAME_FUNC(0x80060A90, 0x260) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0), list = f.arg_u32(1);
     const uint32_t b = f.get(link, ObjLink::b);
-    f.set(link, ObjLink::cursor, f.get(list, ObjList::slots));
-    f.set(link, ObjLink::unvisited, f.get(list, ObjList::count));
-    for (uint32_t visited = 0; visited < kMaxSlots && f.get(link, ObjLink::budget) != 0 &&
-                               f.get(link, ObjLink::unvisited) != 0;
-         visited++) {
-        const uint32_t cursor = f.get(link, ObjLink::cursor);
-        const uint32_t a = f.rd<uint32_t>(cursor);
-        f.set(link, ObjLink::cursor, cursor + 4);
-        if (a <= ObjList::kVacated) continue;
+    const bool ran_out = scan_list(f, link, list, [&](uint32_t a) {
         const uint32_t ps = f.get(a, GameObject::probe_set);
-        if (ps != 0 && f.get(ps, ObjProbeSet::contact_cooldown) == 0) {
-            f.set(link, ObjLink::a, a);
-            f.set(link, ObjLink::a_probes, ps);
-            if (a != b && f.get(a, GameObject::list_state) != GameObject::kListReleased && takes_part(f, a) &&
-                f.call<func_8006009C>(link) != 0) {
-                count_contact(f, f.get(link, ObjLink::b_probes));
-                count_contact(f, ps);
-                f.set(link, ObjLink::budget, f.get(link, ObjLink::budget) - 1);
-                if (!tell_contact(f, link)) return f.ret(0);
-            }
+        if (ps == 0 || f.get(ps, ObjProbeSet::contact_cooldown) != 0) return true;
+        f.set(link, ObjLink::a, a);
+        f.set(link, ObjLink::a_probes, ps);
+        if (a == b || f.get(a, GameObject::list_state) == GameObject::kListReleased || !takes_part(f, a) ||
+            f.call<func_8006009C>(link) == 0) {
+            return true;
         }
-        f.set(link, ObjLink::unvisited, f.get(link, ObjLink::unvisited) - 1);
-    }
-    f.ret(1);
+        count_contact(f, f.get(link, ObjLink::b_probes));
+        count_contact(f, ps);
+        f.set(link, ObjLink::budget, f.get(link, ObjLink::budget) - 1);
+        return tell_contact(f, link);
+    });
+    f.ret(ran_out ? 1 : 0);
 }
 
 GAME_FUNC(0x80060CF0, 0x1E0) {

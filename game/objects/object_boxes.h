@@ -9,6 +9,7 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_link.h"
+#include "game/records/object_list.h"
 #include "game/records/probes.h"
 
 namespace game::objects {
@@ -37,6 +38,26 @@ inline void a_box(const Frame& f, uint32_t link) {
     f.set(link, ObjLink::a_centre[2],
           f.get(h, ProbeHeader::box_centre[2]) * header_scale(f, h, 2) + f.get(a, GameObject::world_pos[2]));
     for (uint32_t i = 0; i < 3; i++) f.set(link, ObjLink::a_half[i], f.get(h, ProbeHeader::box_half[i]) * header_scale(f, h, i));
+}
+
+// Visits the objects of a category list through the link's cursor while
+// the budget and the list's live count last, at most 150 slots; a visit
+// that answers false ends the scan with false.
+template <class F>
+bool scan_list(const Frame& f, uint32_t link, uint32_t list, F&& visit) {
+    f.set(link, ObjLink::cursor, f.get(list, ObjList::slots));
+    f.set(link, ObjLink::unvisited, f.get(list, ObjList::count));
+    for (uint32_t visited = 0; visited < ObjList::kNone && f.get(link, ObjLink::budget) != 0 &&
+                               f.get(link, ObjLink::unvisited) != 0;
+         visited++) {
+        const uint32_t cursor = f.get(link, ObjLink::cursor);
+        const uint32_t o = f.rd<uint32_t>(cursor);
+        f.set(link, ObjLink::cursor, cursor + 4);
+        if (o <= ObjList::kVacated) continue;
+        if (!visit(o)) return false;
+        f.set(link, ObjLink::unvisited, f.get(link, ObjLink::unvisited) - 1);
+    }
+    return true;
 }
 
 // The carrier's riding children, in slot order, counting down the child

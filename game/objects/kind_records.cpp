@@ -22,10 +22,6 @@ constexpr Stop kTypeInitFailed{0x800B0C60, 511};
 
 constexpr uint32_t kTypeRecordSize = ObjKindDesc::type_record.count;
 
-void rom_read(const Frame& f, uint32_t dst, uint32_t ref, uint32_t size) {
-    f.call<func_800675D0>(dst, ref, size, function_address<func_8006758C>);
-}
-
 // The ROM reference in header_blocks[i] becomes the block it names.
 template <int I>
 bool load_header_block(const Frame& f, uint32_t desc, Stop failure) {

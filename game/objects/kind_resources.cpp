@@ -18,10 +18,6 @@ constexpr Stop kNoPartMemory{0x800B0C50, 620};
 constexpr Stop kNoHeaderMemory{0x800B0A00, 540};
 constexpr Stop kNoKindDataMemory{0x800B0A00, 700};
 
-void rom_read(const Frame& f, uint32_t dst, uint32_t ref, uint32_t size) {
-    f.call<func_800675D0>(dst, ref, size, function_address<func_8006758C>);
-}
-
 // The kind's record, or 0 for a kind without one: kind 0x4000 and, beyond
 // the console's own -1, any id outside the table, which it would have
 // read and written past the table's ends.

@@ -19,10 +19,6 @@ namespace {
 
 constexpr uint32_t kSegmentBits = 0x0F000000u;
 
-void rom_read(const Frame& f, uint32_t dst, uint32_t ref, uint32_t size) {
-    f.call<func_800675D0>(dst, ref, size, function_address<func_8006758C>);
-}
-
 uint32_t half_at(const Frame& f, uint32_t s, uint32_t h) {
     return f.get(s, StreamRecord::buffer) + h * StreamRecord::kHalfSize;
 }

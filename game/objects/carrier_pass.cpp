@@ -372,7 +372,7 @@ GAME_FUNC(0x800623C8, 0x150) {
     int16_t live = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t riders = f.get(ObjListSet::kAddress, ObjListSet::category_heads[3]);
     f.call<func_8006237C>(riders);
-    const LocalFrame local(ctx, ObjLink::kSize);
+    const ZadoveStackFrame local(ctx, ObjLink::kSize);
     const uint32_t link = local.addr();
     for (uint32_t i = 0; i < kMaxSlots && live > 0; i++) {
         const uint32_t b = f.rd<uint32_t>(slots + 4 * i);

@@ -46,7 +46,7 @@ bool tell_contact(const Frame& f, uint32_t link) {
         if ((flags & kHolderTakes) != 0) {
             f.call_addr(ObjectCoreRoutines::kHolderContact, a, b);
         } else if (const uint32_t routine = f.get(a_header, ProbeHeader::contact_routine); routine != 0) {
-            const LocalFrame local(f.ctx, 12);
+            const ZadoveStackFrame local(f.ctx, 12);
             for (uint32_t i = 0; i < 3; i++) f.wr<float>(local.addr(4 * i), -f.get(link, ObjLink::difference[i]));
             f.call_addr(routine, a, b, local.addr(), ObjLink::half_sums.at(link));
         }
@@ -121,7 +121,7 @@ GAME_FUNC(0x80060CF0, 0x1E0) {
     const uint32_t slots = f.arg_u32(0);
     int16_t live = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t targets = f.get(ObjListSet::kAddress, ObjListSet::category_heads[1]);
-    const LocalFrame local(ctx, ObjLink::kSize);
+    const ZadoveStackFrame local(ctx, ObjLink::kSize);
     const uint32_t link = local.addr();
     for (uint32_t i = 0; i < kMaxSlots && live > 0; i++) {
         const uint32_t b = f.rd<uint32_t>(slots + 4 * i);

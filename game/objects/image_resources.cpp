@@ -36,7 +36,7 @@ struct FrameBuild {
 bool build_frame(const Frame& f, uint32_t rec, const FrameBuild& b) {
     f.call<func_8007340C>(rec, b.width, b.height, b.centre_x, b.centre_y, b.format, b.size, b.image);
     f.call<func_800733B4>(rec, b.palette, b.tlut, b.entries);
-    const LocalFrame local(f.ctx, 8);
+    const ZadoveStackFrame local(f.ctx, 8);
     f.call<func_8007336C>(rec, local.addr(), local.addr(4));
     const uint32_t table_size = f.rd<uint32_t>(local.addr()), head = f.rd<uint32_t>(local.addr(4));
     if (b.tiles != 0) {

@@ -39,7 +39,7 @@ bool load_header_block(const Frame& f, uint32_t desc, Stop failure) {
 GAME_FUNC(0x80050C48, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t ref = f.arg_u32(0);
-    const LocalFrame local(ctx, 16);
+    const ZadoveStackFrame local(ctx, 16);
     const uint32_t buffer = (local.addr() + 7) & ~7u;
     rom_read(f, buffer, ref, 2);
     f.ret(static_cast<int32_t>(f.rd<int16_t>(buffer)));
@@ -59,7 +59,7 @@ GAME_FUNC(0x80050C8C, 0x64) {
 GAME_FUNC(0x80050CF0, 0x84) {
     Frame f(rdram, ctx);
     const uint32_t ref = f.arg_u32(0);
-    const LocalFrame local(ctx, 16);
+    const ZadoveStackFrame local(ctx, 16);
     const uint32_t header = (local.addr() + 7) & ~7u;
     rom_read(f, header, ref, SizedRomBlock::kHeaderSize);
     const uint32_t size = f.get(header, SizedRomBlock::size);
@@ -120,7 +120,7 @@ GAME_FUNC(0x800517F4, 0x44) {
     const uint32_t desc = f.arg_u32(0);
     f.set(desc, ObjKindDesc::kind_id, static_cast<uint16_t>(f.arg_u32(1)));
     f.call<func_80050E40>(desc, static_cast<uint32_t>(f.get(desc, ObjKindDesc::kind_id)));
-    const LocalFrame local(ctx, 4);
+    const ZadoveStackFrame local(ctx, 4);
     f.wr<uint32_t>(local.addr(), desc);
     f.ret(f.call<func_80051504>(local.addr()));
 }

@@ -175,7 +175,7 @@ GAME_FUNC(0x800509EC, 0x40) {
 GAME_FUNC(0x80050A2C, 0x24) {
     Frame f(rdram, ctx);
     const uint32_t ram = f.arg_u32(0);
-    const LocalFrame local(ctx, 4);
+    const ZadoveStackFrame local(ctx, 4);
     f.wr<uint32_t>(local.addr(), ram);
     f.call<func_80050928>(local.addr());
 }
@@ -264,7 +264,7 @@ GAME_FUNC(0x800517A0, 0x54) {
     const uint32_t code = U32(f.call_addr(loader, desc, static_cast<uint32_t>(kind)));
     if (code == 0) return f.ret(0);
     // The kind id travels as a halfword in this routine's frame.
-    const LocalFrame local(ctx, 2);
+    const ZadoveStackFrame local(ctx, 2);
     f.wr<uint16_t>(local.addr(), kind);
     f.ret(f.call_addr(code, local.addr()));
 }

@@ -22,25 +22,6 @@ struct Stop {
 
 [[noreturn]] inline void stop(const Frame& f, Stop s) { f.hung_up(s.file, s.line); }
 
-// Words a routine keeps in its own console frame (a holder it passes by
-// address, a read buffer): sp drops by `bytes` for the routine's lifetime,
-// so callees build their frames below them.
-class LocalFrame {
-public:
-    LocalFrame(zadove_context* ctx, uint32_t bytes) : ctx_(ctx), saved_(ctx->r29) {
-        ctx_->r29 = saved_ - static_cast<gpr>((bytes + 7) & ~7u);
-    }
-    ~LocalFrame() { ctx_->r29 = saved_; }
-    LocalFrame(const LocalFrame&) = delete;
-    LocalFrame& operator=(const LocalFrame&) = delete;
-    // Console address of byte `offset` of the local words (8-byte aligned).
-    uint32_t addr(uint32_t offset = 0) const { return static_cast<uint32_t>(ctx_->r29) + offset; }
-
-private:
-    zadove_context* ctx_;
-    gpr saved_;
-};
-
 // A ROM range read into memory the caller owns, through the game's ROM
 // read routine.
 inline void rom_read(const Frame& f, uint32_t dst, uint32_t ref, uint32_t size) {

@@ -40,7 +40,7 @@ GAME_FUNC(0x80052300, 0x54) {
 GAME_FUNC(0x80052354, 0x110) {
     Frame f(rdram, ctx);
     const uint32_t buffer = f.arg_u32(0), holder = f.arg_u32(1);
-    const LocalFrame local(ctx, 12);
+    const ZadoveStackFrame local(ctx, 12);
     const uint32_t max = local.addr(), used = local.addr(4), free_bytes = local.addr(8);
     if (const int32_t e = code(f.call<osPfsNumFiles_zadove>(PakNote::kFileSystem, max, used)); e != 0) return f.ret(e);
     if (f.rd<int32_t>(used) >= f.rd<int32_t>(max)) return f.ret(PakNote::kDirectoryFull);
@@ -60,7 +60,7 @@ GAME_FUNC(0x80052354, 0x110) {
 GAME_FUNC(0x80052464, 0xCC) {
     Frame f(rdram, ctx);
     const uint32_t channel = f.arg_u32(0), buffer = f.arg_u32(1);
-    const LocalFrame local(ctx, 4);
+    const ZadoveStackFrame local(ctx, 4);
     const uint32_t file_no = local.addr();
     const uint32_t queue = lock(f);
     if (code(f.call<osPfsInitPak_zadove>(queue, PakNote::kFileSystem, channel)) == 0) {
@@ -79,7 +79,7 @@ GAME_FUNC(0x80052464, 0xCC) {
 GAME_FUNC(0x80052530, 0xD0) {
     Frame f(rdram, ctx);
     const uint32_t channel = f.arg_u32(0);
-    const LocalFrame local(ctx, 20);
+    const ZadoveStackFrame local(ctx, 20);
     const uint32_t status = local.addr(), file_no = local.addr(16);
     const uint32_t queue = lock(f);
     f.call<osContStartQuery_zadove>(queue);
@@ -96,7 +96,7 @@ GAME_FUNC(0x80052600, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t channel = f.arg_u32(0), buffer = f.arg_u32(1);
     f.call<func_80052530>(channel);
-    const LocalFrame local(ctx, 4);
+    const ZadoveStackFrame local(ctx, 4);
     const uint32_t queue = lock(f);
     int32_t e = find_note(f, local.addr());
     if (e == 0) e = read_write(f, f.rd<uint32_t>(local.addr()), 1, buffer);

@@ -225,7 +225,7 @@ GAME_FUNC(0x800519C0, 0x100) {
     Frame f(rdram, ctx);
     const uint32_t holder = f.arg_u32(0), scene = f.arg_u32(1), scene_data = f.arg_u32(2);
     const uint32_t set = f.rd<uint32_t>(holder);
-    const LocalFrame local(ctx, LoadList::kEntries * 2);
+    const ZadoveStackFrame local(ctx, LoadList::kEntries * 2);
     const uint32_t list = local.addr();
     for (uint32_t i = 0; i < LoadList::kEntries; i++) f.wr<uint16_t>(list + 2 * i, LoadList::kNoId);
     // The scene record's head starts behind its first word.

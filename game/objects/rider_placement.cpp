@@ -62,7 +62,7 @@ GAME_FUNC(0x800628E4, 0x208) {
     const uint32_t carrier = f.arg_u32(0), routine = f.arg_u32(1);
     const uint32_t h = header_of(f, carrier);
     const float r = f.get(h, ProbeHeader::surface_half[0]) * header_scale(f, h, 0);
-    const LocalFrame local(ctx, 24);
+    const ZadoveStackFrame local(ctx, 24);
     const uint32_t carrier_world = local.addr(), rider_world = local.addr(12);
     f.call<func_80047AB8>(carrier_world, carrier);
     const float wx = f.rd<float>(carrier_world), wy = f.rd<float>(carrier_world + 4);

@@ -18,7 +18,7 @@ constexpr int32_t kReattachCooldown = 20;
 
 template <auto Detach>
 void detach_riders(const Frame& f, uint32_t carrier) {
-    const LocalFrame local(f.ctx, ObjLink::kSize);
+    const ZadoveStackFrame local(f.ctx, ObjLink::kSize);
     each_rider(f, carrier, [&](uint32_t c, uint32_t ps) {
         f.set(local.addr(), ObjLink::a, c);
         f.set(local.addr(), ObjLink::a_probes, ps);
@@ -47,7 +47,7 @@ GAME_FUNC(0x80060F6C, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t rider = f.get(link, ObjLink::a);
-    const LocalFrame local(ctx, 12);
+    const ZadoveStackFrame local(ctx, 12);
     f.call<func_80047AB8>(local.addr(), rider);
     f.call<func_8004816C>(rider);
     f.call<func_8005FE48>(rider);
@@ -90,7 +90,7 @@ GAME_FUNC(0x80061170, 0x50) {
     const uint32_t rider = f.arg_u32(0);
     const uint32_t parent = f.get(rider, GameObject::parent);
     const uint32_t cls = (f.get(parent, GameObject::id_low) >> ObjId::kClassShift) & CarrierTables::kClassMask;
-    const LocalFrame local(ctx, ObjLink::kSize);
+    const ZadoveStackFrame local(ctx, ObjLink::kSize);
     f.set(local.addr(), ObjLink::a, rider);
     f.set(local.addr(), ObjLink::a_probes, f.get(rider, GameObject::probe_set));
     f.call_addr(f.get(CarrierTables::release_handlers[cls]), local.addr());

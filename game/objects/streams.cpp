@@ -59,7 +59,7 @@ GAME_FUNC(0x80051DA0, 0xB8) {
     const uint32_t q = f.arg_u32(0);
     const uint32_t data = U32(f.call<func_80051CB8>(f.arg_u32(1) & 0xFFFF));
     f.set(q, StreamSource::kind_data, data);
-    const LocalFrame local(ctx, 16);
+    const ZadoveStackFrame local(ctx, 16);
     const uint32_t buffer = (local.addr() + 7) & ~7u;
     rom_read(f, buffer, f.get(data, KindData::page_count_ref), 2);
     const int16_t pages = f.rd<int16_t>(buffer);

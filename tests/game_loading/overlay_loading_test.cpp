@@ -5,6 +5,7 @@
 
 #include "didurarizod/timers.h"
 #include "game/os.h"
+#include "game/records/dma_manager.h"
 #include "game/records/game_globals.h"
 #include "game/records/heap_block.h"
 #include "game/records/object_kind_desc.h"
@@ -37,6 +38,9 @@ class OverlayLoadingTest : public didurarizod::test::ConsoleThreadFixture<Loadin
                            public ::testing::WithParamInterface<uint32_t> {
 protected:
     void SetUp() override {
+        // The game's own ROM read through the DMA manager, in place of the
+        // fixture's copy from the image.
+        zadove::test::reset_game_function_map();
         ConsoleThreadFixture::SetUp();
         didurarizod::init_timers(rdram());
         idle_ = spawn_idle();
@@ -109,14 +113,30 @@ TEST_P(OverlayLoadingTest, ASecondLoadSharesTheBaseAndTwoReleasesFreeItOnce) {
     EXPECT_EQ(call_u32(func_800506B4, kOvlRom, 0u), 0u);
 }
 
+// A file in the ROM file decompressor's format holding `data` as literals.
+std::vector<uint8_t> compressed(const std::vector<uint8_t>& data) {
+    const uint32_t flag_words = (static_cast<uint32_t>(data.size()) + 15) / 16;
+    const uint32_t body = 16 + 2 * flag_words + static_cast<uint32_t>(data.size());
+    std::vector<uint8_t> out = be_words({game::CmprHeader::kMagic, body, 0, 0, 0, 0,
+                                         static_cast<uint32_t>(data.size()), 2 * flag_words});
+    for (uint32_t i = 0; i < flag_words; i++) out.push_back(0xFF), out.push_back(0xFF);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
 TEST_P(OverlayLoadingTest, KindsOfOneOverlayShareItAndAreEnteredAtItsLoadAddress) {
-    // Two kinds of type 1 whose profile names the overlay.
+    // Two kinds of type 1 whose profile names the overlay; the first has a
+    // header record, stored compressed.
     const uint32_t type_ref = place(0x0, be_words({1u << 16}));
+    std::vector<uint8_t> header(60, 0);
+    header[0] = 2;      // a class without draw set-up
+    header[0x21] = 0x5A;
+    const uint32_t header_ref = place(0x100, compressed(header));
     for (uint32_t i = 0; i < 2; i++) {
         const uint32_t e = RecordIdEntry::kTable + RecordIdEntry::kSize * i;
         put(e, RecordIdEntry::id, static_cast<uint16_t>(0x4031 + i));
         put(e, RecordIdEntry::source, type_ref);
-        put(e, RecordIdEntry::header, 0u);
+        put(e, RecordIdEntry::header, i == 0 ? header_ref : 0u);
     }
     put(kDescriptorData + 4, ObjKindProfile::code_in_overlay, 1);
     mem().write_words(kDescriptorData + 4 + ObjKindProfile::kOvlDesc, {kOvlRom, kOvlRomEnd, kLink, kLink + 0x48});
@@ -151,6 +171,11 @@ TEST_P(OverlayLoadingTest, KindsOfOneOverlayShareItAndAreEnteredAtItsLoadAddress
         EXPECT_EQ(get(d, ObjKindDesc::code_in_overlay), 1);
         EXPECT_EQ(get(d, ObjKindDesc::entry), base + 0x10 + (1 + i) * 4);
     }
+    const uint32_t first = mem().read<uint32_t>(ResourceSet::slots.at(set, 0));
+    EXPECT_EQ(get(first, ObjKindDesc::kind_class), 2) << "the header came through the decompressor";
+    EXPECT_EQ(mem().read<uint8_t>(first + 0x21), 0x5A);
+    EXPECT_EQ(get(mem().read<uint32_t>(ResourceSet::slots.at(set, 1)), ObjKindDesc::kind_class),
+              ObjKindDesc::kNoHeader);
     EXPECT_EQ(get(OvlRegistry::count), 2);
     EXPECT_EQ(get(OvlRegistry::entries.at(0), OvlRegistryEntry::ram), base);
     EXPECT_EQ(get(OvlRegistry::entries.at(0), OvlRegistryEntry::kind_id), 0x4031);

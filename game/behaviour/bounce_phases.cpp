@@ -36,7 +36,7 @@ void hit(const Frame& f, uint32_t o, uint32_t axis) {
 }
 
 void support_reaction(const Frame& f, uint32_t o, uint32_t set) {
-    if (support_of(f, set) != 0) f.call_addr(BehaviourRoutines::kSupportClassHandler, o);
+    if (support_of(f, set) != 0) f.call<func_80061170>(o);
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ GAME_FUNC(0x8001CA40, 0xF4) {
 namespace {
 
 constexpr uint32_t kStateEmpty = 0, kStateEmptying = 1, kStateSome = 2, kStateFull = 3, kStateOver = 4;
-constexpr uint16_t kLayoutWord = 384;
+constexpr int16_t kLayoutWord = 384;  // the third draw set-up argument
 constexpr int32_t kLeaveStep = 16, kWholeRingFrames = 16;
 
 int32_t counter(const Frame& f) {
@@ -311,7 +311,7 @@ GAME_FUNC(0x8001D5B4, 0xE4) {
     f.set(o, GameObject::mode, 1u);
     set_state(f, o, c == 0 ? kStateEmpty : c < 8 ? kStateSome : kStateFull);
     f.call<func_8001CF70>(o);
-    f.set(f.get(o, GameObject::kind_desc), ObjKindDesc::layout_word, kLayoutWord);
+    f.set(f.get(o, GameObject::kind_desc), ObjKindDesc::draw_setup_third, kLayoutWord);
     set_changed(f);
 }
 
@@ -336,7 +336,7 @@ GAME_FUNC(0x8001D698, 0x64) {
     f.set(o, GameObject::sub_state, state);
     f.set(o, GameObject::state_routine, CounterRing::meter_states.get(f.rdram, state));
     const uint32_t selectors = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data);
-    f.call_addr(ObjectCoreRoutines::kSetFrameBase, o, selectors + 2 * CounterRing::meter_selector.get(f.rdram, state));
+    f.call<func_8004590C>(o, selectors + 2 * CounterRing::meter_selector.get(f.rdram, state));
     f.call<func_8001CD44>(o);
 }
 

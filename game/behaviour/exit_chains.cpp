@@ -32,7 +32,7 @@ void next(const Frame& f, uint32_t o, uint32_t routine, int32_t frames) {
     f.set(o, GameObject::kind_word, frames);
 }
 
-bool effect_started(const Frame& f, uint32_t n) { return f.call_addr(BehaviourRoutines::kScreenEffect, n) != 0; }
+bool effect_started(const Frame& f, uint32_t n) { return f.call<func_80062DD4>(n) != 0; }
 
 bool view_changed(const Frame& f) {
     const uint32_t view = f.get(GameGlobals::kAddress, GameGlobals::view);

@@ -219,7 +219,7 @@ GAME_FUNC(0x8001FDE8, 0x130) {
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (f.get(o, GameObject::mode) >= 9) return f.ret(1);
     if (f.get(w, ObjWork::phase_flag) != 0) f.call_addr(BehaviourRoutines::kBumpPhase, o);
-    else if (support_of(f, probes_of(f, o)) != 0) f.call_addr(BehaviourRoutines::kSupportClassHandler, o);
+    else if (support_of(f, probes_of(f, o)) != 0) f.call<func_80061170>(o);
     const uint8_t sub = f.get(o, GameObject::sub_state);
     if (sub == 15 || sub == 35 || f.get(w, ObjWork::camera_flag) == 0) return f.ret(1);
     const float vy = f.get(o, GameObject::velocity[1]);

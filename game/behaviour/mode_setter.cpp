@@ -183,7 +183,7 @@ GAME_FUNC(0x8002AE90, 0x54) {
     const uint32_t s = support_of(f, o);
     uint32_t p = f.get(o, GameObject::parent);
     if (s != 0 && s == p) {
-        f.call_addr(BehaviourRoutines::kSupportClassHandler, o);
+        f.call<func_80061170>(o);
         p = f.get(o, GameObject::parent);
     }
     if (p != 0) f.call<func_8004816C>(o);

@@ -116,7 +116,7 @@ GAME_FUNC(0x80023310, 0xA4) {
     const uint32_t o = f.arg_u32(0), set = probes_of(f, o);
     if (support_of(f, set) != 0) {
         f.set(set, ObjProbeSet::attach_cooldown, 8);
-        f.call_addr(BehaviourRoutines::kSupportClassHandler, o);
+        f.call<func_80061170>(o);
     }
     if (f.get(o, GameObject::mode) == 10) return;
     // The margin is 144 over the projection scale; with no scale there is

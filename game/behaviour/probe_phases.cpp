@@ -115,7 +115,7 @@ GAME_FUNC(0x80020BD0, 0x114) {
     if (!probe_valid(f, set, 3) && !probe_valid(f, set, 4) && !probe_valid(f, set, 5)) return;
     if (support_of(f, set) != 0) {
         // The support may move when it reacts; the object follows at once.
-        f.call_addr(BehaviourRoutines::kSupportClassHandler, o);
+        f.call<func_80061170>(o);
         call_if_set(f, f.get(o, GameObject::motion_routine), o);
     }
     uint32_t bits = 0;

@@ -191,7 +191,7 @@ GAME_FUNC(0x80030FE8, 0x78) {
         }
     }
     if (f.get(o, GameObject::screen_y) + f.get(o, GameObject::height) < 0 &&
-        f.call_addr(BehaviourRoutines::kScreenEffect, 0u) != 0)
+        f.call<func_80062DD4>(0u) != 0)
         f.set(o, GameObject::kind_word, 2);
     f.ret(1);
 }

@@ -167,7 +167,7 @@ GAME_FUNC(0x800245A0, 0xC8) {
     if (mode != 2 && f.get(work_of(f, o), ObjWork::holding) != 0 && mode != 8 && mode != 10) {
         f.call<func_80024550>(slot, table, p, bank);
     } else {
-        f.call_addr(BehaviourRoutines::kPageLoad, slot, table, p, bank);
+        f.call<func_800520E0>(slot, table, p, bank);
     }
 }
 
@@ -179,7 +179,7 @@ GAME_FUNC(0x80024550, 0x50) {
     ZadoveStackFrame frame(ctx, PosePage::kSize);
     const uint32_t copy = frame.addr();
     f.call<func_800244DC>(copy, table, page);
-    f.call_addr(BehaviourRoutines::kPageLoad, slot, copy, 0u, bank);
+    f.call<func_800520E0>(slot, copy, 0u, bank);
     f.set(slot, AnimationSlot::page, static_cast<int16_t>(page));
 }
 

@@ -85,7 +85,7 @@ GAME_FUNC(0x8002CF94, 0x120) {
     const uint32_t header = probe_header_of(f, o);
     bool leave_all = true;
     if (s != 0 && s == p) {
-        f.call_addr(BehaviourRoutines::kSupportClassHandler, o);
+        f.call<func_80061170>(o);
     } else if (p == 0 || f.get(p, GameObject::kind_code) == kKeepListsParentKind) {
         if (f.get(header, ProbeHeader::in_list[0]) != 0) f.call<func_8005FA94>(o);
         if (f.get(header, ProbeHeader::in_list[3]) != 0) f.call<func_8005FBC0>(o);

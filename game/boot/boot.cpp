@@ -128,7 +128,7 @@ GAME_FUNC(0x80068F10, 0x120) {
     f.call<func_80064AD4>(G);
     f.call<func_80068418>();
     f.call<func_8006C95C>(GameGlobals::view.at(G));
-    f.call_addr(game::UntranslatedRoutines::kResourceSetUp, GameGlobals::resource_set.at(G));
+    f.call<func_80051C24>(GameGlobals::resource_set.at(G));
     f.call<func_800505F0>();
     f.call<func_8005AA68>(GameGlobals::camera.at(G));
     f.call<func_80044E38>(GameGlobals::play_lists.at(G));
@@ -137,7 +137,7 @@ GAME_FUNC(0x80068F10, 0x120) {
     f.call<func_8005D420>(GameGlobals::stage_room_set.at(G));
     f.call<func_8005F930>(G);
     f.set(G, GameGlobals::handshake, game::function_address<&func_800685AC>);
-    f.call_addr(game::UntranslatedRoutines::kEffectsSetUp, G + GameGlobals::kPlayState);
+    f.call<func_800522B8>(G + GameGlobals::kPlayState);
     f.call<func_8006D1C0>();
     f.call<func_80067B1C>();
     f.set(G, GameGlobals::frame_counter, 0);

@@ -272,14 +272,14 @@ GAME_FUNC(0x800688CC, 0xD0) {
 GAME_FUNC(0x8006872C, 0x8C) {
     Frame f(rdram, ctx);
     f.call<func_800682D4>();
-    f.call_addr(game::UntranslatedRoutines::kEffectsIdle, G + GameGlobals::kPlayState);
+    f.call<func_80052290>(G + GameGlobals::kPlayState);
     f.call<func_8005A994>(global(f, GameGlobals::camera), 0, 0);
     f.call_addr(game::UntranslatedRoutines::kCategoryReset);
     f.call<func_800581AC>(GameGlobals::service_registry.at(G));
     f.call<func_8004404C>(kPlayLists, 0);
     f.call<func_8005D160>(GameGlobals::stage_room_set.at(G));
     f.call<func_80046560>();
-    f.call_addr(game::UntranslatedRoutines::kByteReplace, global(f, GameGlobals::resource_set));
+    f.call<func_80051BE8>(global(f, GameGlobals::resource_set));
     f.call<func_80065728>(GameGlobals::camera.at(G), MainLoop::kCameraClearSize, 0);
     f.call<func_8006D6B4>(kStageDescs);
 }
@@ -288,11 +288,10 @@ GAME_FUNC(0x800687B8, 0xD8) {
     Frame f(rdram, ctx);
     set_global(f, GameGlobals::after_input, game::function_address<&func_80065284>);
     set_global(f, GameGlobals::game_mode, global(f, GameGlobals::requested_mode));
-    f.call_addr(game::UntranslatedRoutines::kStageWordsClear);
+    f.call<func_80052298>();
     f.call<func_8006DDCC>(kStageDescs);
     f.call<func_8006D1CC>();
-    f.call_addr(game::UntranslatedRoutines::kLoadListBuild, GameGlobals::resource_set.at(G), stage_desc(f),
-                     global(f, GameGlobals::stage_room_set));
+    f.call<func_800519C0>(GameGlobals::resource_set.at(G), stage_desc(f), global(f, GameGlobals::stage_room_set));
     f.call<func_8006DE24>();
     f.call<func_8006C77C>(GameGlobals::view.at(G), stage_desc(f));
     f.call<func_8005A9BC>(GameGlobals::camera.at(G), stage_desc(f));

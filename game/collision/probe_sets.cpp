@@ -96,7 +96,7 @@ GAME_FUNC(0x8004A780, 0x1A4) {
         f.set(header, table, block);
         if (block == 0) return f.ret(0);
     }
-    const uint32_t kind_data = U32(f.call_addr(ProbeData::kKindDataRoutine, f.get(o, GameObject::kind_code)));
+    const uint32_t kind_data = U32(f.call<func_8005BDF8>(f.get(o, GameObject::kind_code)));
     f.set(header, ProbeHeader::kind_data, kind_data);
     f.call<func_8004A124>(ps, kind_data, n);
     f.set(header, ProbeHeader::count, n);

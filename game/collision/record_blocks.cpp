@@ -7,7 +7,7 @@ using namespace game;
 // func_80064850(id): a new block holding the record, or 0.
 GAME_FUNC(0x80064850, 0x54) {
     Frame f(rdram, ctx);
-    const uint32_t entry = U32(f.call_addr(RecordIdEntry::kFindRoutine, static_cast<uint16_t>(f.arg_u32(0))));
+    const uint32_t entry = U32(f.call<func_80050C8C>(static_cast<uint16_t>(f.arg_u32(0))));
     const uint32_t source = f.get(entry, RecordIdEntry::source);
     const uint32_t block = U32(f.call<func_80064DD0>(RecordBlock::kSize));
     if (block != 0) f.call<func_800675D0>(block, source, RecordBlock::kSize, function_address<func_8006758C>);

@@ -185,7 +185,7 @@ GAME_FUNC(0x80058C10, 0x6C) {
 // func_80058C7C: the state for a new stage.
 GAME_FUNC(0x80058C7C, 0x44) {
     Frame f(rdram, ctx);
-    f.call_addr(ScreenDrawState::kResetHook);
+    f.call<func_80052CA0>();
     f.call<func_800581F0>();
     f.call<func_8005896C>();
     f.call<func_80058B18>();

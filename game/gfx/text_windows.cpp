@@ -337,7 +337,7 @@ GAME_FUNC(0x8005CBE0, 0xB0) {
     if (f.get(w, TextWindowWork::kind) == TextWindows::kUniqueKind) f.set(TextWindows::unique_open, 0);
     free_if(rdram, ctx, f.get(w, TextWindowWork::text));
     for (int k = 0; k < layer_count(rdram, w); k++) free_if(rdram, ctx, layer(rdram, w, k));
-    f.call_addr(TextWindows::kFreeImageRecord, f.get(w, TextWindowWork::image));
+    f.call<func_8005AB10>(f.get(w, TextWindowWork::image));
 }
 
 GAME_FUNC(0x8005CC90, 0x22C) {
@@ -373,14 +373,14 @@ GAME_FUNC(0x8005CC90, 0x22C) {
     const uint32_t desc = f.get(o, GameObject::kind_desc);
     f.set(desc, ObjKindDesc::images, layer(rdram, w, 0));
     f.call<func_8005C9F4>(o);
-    const uint32_t rec = static_cast<uint32_t>(f.call_addr(TextWindows::kNewImageRecord));
+    const uint32_t rec = static_cast<uint32_t>(f.call<func_8005AB3C>());
     f.set(desc, ObjKindDesc::image_record, rec);
     f.set(w, TextWindowWork::image, rec);
     if (rec == 0) return f.ret(0);
     f.set(w, TextWindowWork::shown_layer, 0);
     f.set(w, TextWindowWork::frame, 0);
     f.set(w, TextWindowWork::total, 0);
-    f.call_addr(TextWindows::kSetUpImage, rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0, width,
+    f.call<func_8005B8D4>(rec, 1, static_cast<uint32_t>(bytes) & 0xFFFF, layer(rdram, w, 0), 0, width,
                 height, 0);
     f.ret(1);
 }

@@ -22,6 +22,12 @@ struct Stop {
 
 [[noreturn]] inline void stop(const Frame& f, Stop s) { f.hung_up(s.file, s.line); }
 
+// A ROM range read into memory the caller owns, through the game's ROM
+// read routine.
+inline void rom_read(const Frame& f, uint32_t dst, uint32_t ref, uint32_t size) {
+    f.call<func_800675D0>(dst, ref, size, function_address<func_8006758C>);
+}
+
 // A console pointer usable as an item: cached segment, bits 24-27 clear.
 inline bool is_segment_clean(uint32_t p) { return (p & 0x0F000000u) == 0; }
 

@@ -241,7 +241,7 @@ GAME_FUNC(0x80045CAC, 0x368) {
     const uint32_t pos[3] = {f.arg_u32(2), f.arg_u32(3), f.arg_u32(4)};
     const uint16_t kind = static_cast<uint16_t>(id >> 16);
     if (kind == ObjKindDesc::kNoKind) return f.ret(0);
-    const uint32_t slot = U32(f.call_addr(ObjectCoreRoutines::kKindSlot, kind));
+    const uint32_t slot = U32(f.call<func_80051100>(kind));
     if (slot == 0) return f.ret(0);
     const uint32_t desc = f.rd<uint32_t>(slot);
     if (desc == 0) return f.ret(0);
@@ -260,7 +260,7 @@ GAME_FUNC(0x80045CAC, 0x368) {
                                               : function_address<func_80065284>);
     f.set(o, GameObject::draw_type, f.get(desc, ObjKindDesc::draw_type));
     if (f.call_addr(ObjectCoreRoutines::kGfxCreate, o) == 0) return f.ret(0);
-    if (f.call_addr(ObjectCoreRoutines::kProbesCreate, o) == 0) return f.ret(0);
+    if (f.call<func_80052B04>(o) == 0) return f.ret(0);
     f.ret(1);
 }
 
@@ -271,7 +271,7 @@ GAME_FUNC(0x80046014, 0x128) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.get(o, GameObject::gfx) != 0) f.call_addr(ObjectCoreRoutines::kGfxTeardown, o);
-    if (f.get(o, GameObject::probe_set) != 0) f.call_addr(ObjectCoreRoutines::kProbesRelease, o);
+    if (f.get(o, GameObject::probe_set) != 0) f.call<func_800528C8>(o);
     if (f.get(o, GameObject::work) != 0) f.call<func_8004597C>(o);
     if (f.get(o, GameObject::kind_code) == ObjId::kPlayerKind && f.get(ObjListSet::kAddress, ObjListSet::player) == o) {
         f.set(ObjListSet::kAddress, ObjListSet::player, 0);

@@ -333,7 +333,7 @@ GAME_FUNC(0x8004921C, 0x30) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), key = f.arg_u32(1);
     const uint32_t record = ObjKindDesc::type_record.at(f.get(o, GameObject::kind_desc));
-    f.ret(f.call_addr(ObjectCoreRoutines::kKindValue, record, static_cast<uint32_t>(f.get(o, GameObject::draw_type)),
+    f.ret(f.call<func_8005B238>(record, static_cast<uint32_t>(f.get(o, GameObject::draw_type)),
                       key, o));
 }
 

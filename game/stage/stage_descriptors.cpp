@@ -334,7 +334,7 @@ GAME_FUNC(0x8006DE24, 0xF0) {
             const uint32_t p = placement(placements, i);
             const uint16_t kind = f.get(p, StagePlacement::kind);
             if (kind == StagePlacement::kNone) continue;
-            const uint32_t data = static_cast<uint32_t>(f.call_addr(StagePlacement::kKindDataRoutine, kind));
+            const uint32_t data = static_cast<uint32_t>(f.call<func_80051194>(kind));
             if (data == 0) f.hung_up(StageDescSet::kSourceFile, 693);
             f.set(p, StagePlacement::data, data);
         }

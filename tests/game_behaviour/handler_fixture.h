@@ -133,7 +133,7 @@ constexpr uint32_t kRoutines[] = {
     BehaviourRoutines::kFrameServices,
     BehaviourRoutines::kFrameRestored,
     BehaviourRoutines::kCarrierFrame,
-    BehaviourRoutines::kScreenEffect};
+    game::function_address<func_80062DD4>};
 
 class HandlerTest : public zadove::test::GameTest {
 protected:

@@ -149,7 +149,7 @@ TEST_F(ModeSetterTest, SubStatesStartWithTheirSounds) {
 
 TEST_F(ModeSetterTest, DetachingAsksTheSupportOnlyWhenItIsTheParent) {
     FakeFunction& detach = replace<func_8004816C>("detach");
-    FakeFunction& handler = routine(BehaviourRoutines::kSupportClassHandler);
+    FakeFunction& handler = routine(game::function_address<func_80061170>);
     put(kProbes, ObjProbeSet::carrier, kOther);
     caller.call(func_8002AE90, kPlayer);
     EXPECT_EQ(detach.call_count() + handler.call_count(), 0u) << "no parent: nothing";

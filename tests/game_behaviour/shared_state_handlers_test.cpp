@@ -53,7 +53,7 @@ TEST_F(HandlersTest, TableTakeoverHoldsTheCameraByItsEntry) {
 }
 
 TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
-    FakeFunction& handler = routine(BehaviourRoutines::kSupportClassHandler);
+    FakeFunction& handler = routine(game::function_address<func_80061170>);
     FakeFunction& carried = service(30, 0x80401900);
     put(kWork, ObjWork::carried_object, 0x80209000u);
     const struct {

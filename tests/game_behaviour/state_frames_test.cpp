@@ -157,12 +157,12 @@ TEST_F(StateFramesTest, ScreenTopTestEndsTheFrameAfterTheEffectStarted) {
     put(kObject, GameObject::height, 16);
     put(kObject, GameObject::screen_y, -10);  // still partly on screen
     EXPECT_EQ(call_u32(func_80030FE8, kObject, kWork), 1u);
-    EXPECT_EQ(calls(R::kScreenEffect), 0u);
+    EXPECT_EQ(calls(game::function_address<func_80062DD4>), 0u);
     put(kObject, GameObject::screen_y, -17);
-    result(R::kScreenEffect, 0);  // not started: tried again
+    result(game::function_address<func_80062DD4>, 0);  // not started: tried again
     EXPECT_EQ(call_u32(func_80030FE8, kObject, kWork), 1u);
     EXPECT_EQ(get(kObject, GameObject::kind_word), 0);
-    result(R::kScreenEffect, 1);
+    result(game::function_address<func_80062DD4>, 1);
     EXPECT_EQ(call_u32(func_80030FE8, kObject, kWork), 1u);
     EXPECT_EQ(get(kObject, GameObject::kind_word), 2);
     replace<func_8002C95C>("indexed start");
@@ -240,13 +240,13 @@ TEST_F(ExitChainsTest, ScreenEffectChainCountsItsFramesAndRetriesTheEffect) {
     frames(3);  // the view is changing: neither counts nor acts
     EXPECT_EQ(get(kObject, GameObject::kind_word), 1);
     put(kView, ViewRecord::flags, 0);
-    result(R::kScreenEffect, 0);
+    result(game::function_address<func_80062DD4>, 0);
     frames(3);
     EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80031850>);
-    EXPECT_EQ(calls(R::kScreenEffect), 2u);
-    result(R::kScreenEffect, 1);
+    EXPECT_EQ(calls(game::function_address<func_80062DD4>), 2u);
+    result(game::function_address<func_80062DD4>, 1);
     frames(1);
-    EXPECT_EQ(routine(R::kScreenEffect).last_call().arg(0), 1u);
+    EXPECT_EQ(routine(game::function_address<func_80062DD4>).last_call().arg(0), 1u);
     EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_800318C0>);
     put(ExitDestinations::kFixedA, RoomDestination::entry_state, 6);
     frames(2);  // primed with 2: acts on the third call
@@ -267,11 +267,11 @@ TEST_F(ExitChainsTest, SceneEndWaitsItsCountThenTheChainThenNinetySixFrames) {
     result(game::function_address<func_80028220>, 1);
     frames(1);
     EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80031A54>);
-    result(R::kScreenEffect, 1);
+    result(game::function_address<func_80062DD4>, 1);
     frames(96);
-    EXPECT_EQ(calls(R::kScreenEffect), 0u);
+    EXPECT_EQ(calls(game::function_address<func_80062DD4>), 0u);
     frames(1);
-    EXPECT_EQ(routine(R::kScreenEffect).last_call().arg(0), 4u);
+    EXPECT_EQ(routine(game::function_address<func_80062DD4>).last_call().arg(0), 4u);
     frames(3);
     EXPECT_EQ(calls(R::kPlayEnd), 1u);
 }
@@ -307,7 +307,7 @@ TEST_F(ExitChainsTest, SelectorWithoutARecordLeavesTheStageAndWaitsAtTheExitAgai
     }
     // Waiting at the exit without one pending only steps.
     frames(1);
-    EXPECT_EQ(calls(R::kScreenEffect), 0u);
+    EXPECT_EQ(calls(game::function_address<func_80062DD4>), 0u);
     EXPECT_EQ(calls(game::function_address<func_80023EA0>), 1u);
 }
 

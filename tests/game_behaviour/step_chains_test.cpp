@@ -33,7 +33,7 @@ protected:
         put(kObj, GameObject::gfx, kGfxRecord);
         put(kGfxRecord, game::ObjGfx::draw_a, kSlot);
         sounds_ = &replace<func_80067818>("sound");
-        page_load_ = &fake(game::BehaviourRoutines::kPageLoad, "page load");
+        page_load_ = &replace<func_800520E0>("page load");
     }
     void chain(uint32_t c, uint32_t steps, uint32_t period, uint32_t entry, uint32_t poses) {
         record<StepChain>(c)

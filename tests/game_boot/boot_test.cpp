@@ -79,8 +79,8 @@ TEST_F(BootPiecesTest, GameInitialisationRunsItsStepsInOrder) {
                  {0x8006DF14, "descs", 1}, {0x80058160, "listrec", 1},  {0x8005D420, "stagerec", 1},
                  {0x8005F930, "draw", 1},  {0x8006D1C0, "pending", 0},  {0x80071D40, "post", 0}};
     for (const auto& step : steps) stand_in(step.addr, step.name, step.args);
-    fake(game::UntranslatedRoutines::kResourceSetUp, "resources", 1);
-    fake(game::UntranslatedRoutines::kEffectsSetUp, "effects", 1);
+    stand_in(0x80051C24, "resources", 1);
+    stand_in(0x800522B8, "effects", 1);
     fake(0x80280000, "phase", 1);
     put(game::MainLoop::phase_routine, 0x80280000);
     put(G, GameGlobals::frame_counter, 5);

@@ -56,7 +56,7 @@ protected:
             auto it = tiles_.find(cell);
             ctx->r2 = it == tiles_.end() ? 0 : it->second;
         });
-        kind_data_ = &fake(ProbeData::kKindDataRoutine, "kind probe data");
+        kind_data_ = &replace<func_8005BDF8>("kind probe data");
         kind_data_->returns(kKindData);
         // Exact sines and cosines of degrees, so that the expected values
         // are the formulas' own.

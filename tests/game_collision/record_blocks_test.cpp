@@ -11,7 +11,7 @@ protected:
     static constexpr uint32_t kEntry = 0x80216000, kHolder = 0x80216100;
     RecordBlocksTest() {
         caller.call(func_80064BAC);  // the game heap
-        auto& find = fake(game::RecordIdEntry::kFindRoutine, "find id");
+        auto& find = replace<func_80050C8C>("find id");
         find.does([this](uint8_t* rdram, zadove_context* ctx) {
             ids.push_back(static_cast<uint32_t>(ctx->r4));
             ctx->r2 = kEntry;

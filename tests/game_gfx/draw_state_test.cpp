@@ -152,7 +152,7 @@ TEST_F(DrawStateTest, RegistrationByKindCode) {
 }
 
 TEST_F(DrawStateTest, StageResetClearsSlotsAndTakesTheMode) {
-    auto& empty = fake(ScreenDrawState::kResetHook, "empty");
+    auto& empty = replace<func_80052CA0>("empty");
     mem().write_words(ScreenDrawState::slots.at(kState), {1, 2, 3});
     mem().write<uint32_t>(game::StageDesc::flags.at(kStageRec), 0x20000000);
     mem().write<uint32_t>(kState + 0x38, 0x5555);

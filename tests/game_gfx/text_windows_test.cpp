@@ -48,9 +48,9 @@ protected:
         create = &replace(0x8004613C, "create").returns(static_cast<int32_t>(kObject));
         destroy = &replace(0x800445A4, "destroy");
         make_gfx = &fake(game::ObjectCoreRoutines::kGfxCreate, "make gfx").returns(1);
-        fake(TextWindows::kNewImageRecord, "new image record").returns(static_cast<int32_t>(kImageRec));
-        setup_image = &fake(TextWindows::kSetUpImage, "set up image");
-        free_image = &fake(TextWindows::kFreeImageRecord, "free image record");
+        replace<func_8005AB3C>("new image record").returns(static_cast<int32_t>(kImageRec));
+        setup_image = &replace<func_8005B8D4>("set up image");
+        free_image = &replace<func_8005AB10>("free image record");
         put(kObject, GameObject::kind_desc, kDesc);
         put(kObject, GameObject::gfx, kGfx);
         mem().write_bytes(TextWindows::kWidthTable, {2, 3, 4, 8, 8});

@@ -275,7 +275,7 @@ TEST_F(MotionTest, KindValuesSizeAndDrawRecordWords) {
     constexpr uint32_t kKind = 0x80360000;
     put(kObj, GameObject::kind_desc, kKind);
     put(kObj, GameObject::draw_type, 3);
-    FakeFunction& lookup = fake(0x8005B238, "kind value").does([](uint8_t*, zadove_context* ctx) {
+    FakeFunction& lookup = replace<func_8005B238>("kind value").does([](uint8_t*, zadove_context* ctx) {
         ctx->r2 = ctx->r6 == 0 ? 0xFFFF0040u : 24;  // key 0 is taken as s16
     });
     put(kObj, GameObject::local_scale[0], 0.5f);

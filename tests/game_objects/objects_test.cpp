@@ -61,9 +61,9 @@ class CreationTest : public ObjectCoreTest {
 protected:
     static constexpr uint32_t kDesc = 0x80110000, kKindSlotAddr = 0x80110200, kEntry = 0x80400100;
     CreationTest() {
-        kind_slot = &fake(0x80051100, "kind slot");
+        kind_slot = &replace<func_80051100>("kind slot");
         gfx = &fake(0x80045730, "display record");
-        probes = &fake(0x80052B04, "probe set");
+        probes = &replace<func_80052B04>("probe set");
         mem().write<uint32_t>(kKindSlotAddr, kDesc);
         put(kDesc, ObjKindDesc::entry, kEntry);
         put(kDesc, ObjKindDesc::draw_type, 2);

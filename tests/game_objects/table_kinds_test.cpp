@@ -195,9 +195,9 @@ TEST_F(TableKindsTest, CollectEndCountsAndPlacesAtTheWorldPosition) {
 
 TEST_F(TableKindsTest, SpawnerCreatesAStartedObjectWithTheGivenSpeed) {
     constexpr uint32_t kDesc = 0x80110000, kKindSlotAddr = 0x80110200;
-    FakeFunction& kind_slot = fake(0x80051100, "kind slot");
+    FakeFunction& kind_slot = replace<func_80051100>("kind slot");
     FakeFunction& gfx = fake(0x80045730, "display record");
-    FakeFunction& probe_set = fake(0x80052B04, "probe set");
+    FakeFunction& probe_set = replace<func_80052B04>("probe set");
     mem().write<uint32_t>(kKindSlotAddr, kDesc);
     put(kDesc, game::ObjKindDesc::entry, 0x8006E7C8u);
     kind_slot.returns(kKindSlotAddr);

@@ -269,7 +269,7 @@ TEST_F(StageDescTest, SelectionChoosesTheCodeByModeAndEntries) {
 }
 
 TEST_F(StageDescTest, ResolutionFillsKindDataAndStopsOnAMissingOne) {
-    FakeFunction& data = fake(StagePlacement::kKindDataRoutine, "resource data");
+    FakeFunction& data = replace<func_80051194>("resource data");
     data.does([](uint8_t*, zadove_context* ctx) { game::ret(ctx, 0x80600000u + static_cast<uint32_t>(ctx->r4)); });
     rom_descriptor(0x1000, 3);
     table_entry(1, StageDescTableEntry::kResident, 0x1000);

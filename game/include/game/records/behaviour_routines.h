@@ -59,9 +59,6 @@ struct BehaviourRoutines {
     static constexpr uint32_t kFrameRestored = 0x80043450;      // the player's own per-frame routine
     static constexpr uint32_t kCarrierFrame = 0x800434EC;
     static constexpr uint32_t kPlayerInitialiser = 0x800436E0;      // the player kind's initialiser, returned as data
-    static constexpr uint32_t kPageLoad = 0x800520E0;               // (slot, page table, page, bank base)
-    static constexpr uint32_t kSupportClassHandler = 0x80061170;  // (object): the support class's handler
-    static constexpr uint32_t kScreenEffect = 0x80062DD4;
 };
 
 }  // namespace game

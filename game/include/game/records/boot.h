@@ -45,15 +45,8 @@ struct BootPlacements {
 // address and that have no translation of their own: the call goes through
 // the function map, where whatever stands at the address runs.
 struct UntranslatedRoutines {
-    static constexpr uint32_t kResourceSetUp = 0x80051C24;
-    static constexpr uint32_t kEffectsSetUp = 0x800522B8;
-    static constexpr uint32_t kEffectsIdle = 0x80052290;
-    static constexpr uint32_t kStageWordsClear = 0x80052298;
     static constexpr uint32_t kCameraStep = 0x8005A484;
     static constexpr uint32_t kCategoryReset = 0x80045250;
-    static constexpr uint32_t kByteReplace = 0x80051BE8;
-    static constexpr uint32_t kLoadListBuild = 0x800519C0;
-    static constexpr uint32_t kBlockFrameSelect = 0x8004590C;  // the rotating block's frame selector
 };
 
 }  // namespace game

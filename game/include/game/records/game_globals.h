@@ -112,6 +112,8 @@ struct GameGlobals {
     static constexpr Embedded<StickInput> stick_previous{0xAFC};
     static constexpr Field<uint8_t> form_variant{0xB14};
     static constexpr Field<uint32_t> phase_hook{0xB24};
+    static constexpr Field<float> play_scale{0xB28};
+    static constexpr Field<uint8_t> play_flag_b2c{0xB2C};
     static constexpr Field<int32_t> stage_counter{0xB30}, saved_stage_counter{0xBAC};
     // The pick-up history beside stage_counter and its saved copy.
     static constexpr ArrayField<uint8_t, 120> pickup_history{0xB34}, saved_pickup_history{0xBB0};
@@ -121,6 +123,10 @@ struct GameGlobals {
     static constexpr Field<int32_t> stage_word_c78{0xC78};
     static constexpr ArrayField<int32_t, 10> stage_marks{0xC7C};  // -1 after a reset
     static constexpr Field<uint32_t> hook_e74{0xE74}, hook_e8c{0xE8C}, hook_ea4{0xEA4}, spawn_hook_40b8{0xEB4};
+    // Words the stage-words reset clears beside creation_hook.
+    static constexpr Field<uint32_t> stage_word_e7c{0xE7C};
+    static constexpr Field<uint32_t> stage_word_e80{0xE80};
+    static constexpr Field<uint32_t> stage_word_e84{0xE84};
     static constexpr uint32_t kInputBlockSize = 64;  // input_hook and the stick records, cleared at a stage start
     static constexpr uint32_t kSlotMaskStageBits = 0xE00;  // bits 9-11 of slot_mask, cleared by a stage reset
     static constexpr Field<int32_t> streak_bonus_off{0xC28};

@@ -9,16 +9,10 @@
 namespace game {
 
 struct ObjectCoreRoutines {
-    static constexpr uint32_t kContactPass = 0x80060CF0;    // (slots, count) of category list 0
-    static constexpr uint32_t kCarrierPass = 0x800623C8;    // (slots, count) of category list 2
-    static constexpr uint32_t kPadRead = 0x80064920;        // the input slot's routine
-    static constexpr uint32_t kKindSlot = 0x80051100;       // (kind) -> slot of its ObjKindDesc, or 0
+    static constexpr uint32_t kHolderContact = 0x8003DC78;  // (target, holder in mode 104): the holder takes it
+    static constexpr uint32_t kGfxRebuild = 0x80045520;     // (object) -> 0 when its display record could not be made
     static constexpr uint32_t kGfxCreate = 0x80045730;      // (object) -> non-zero on success
     static constexpr uint32_t kGfxTeardown = 0x80045414;    // (object)
-    static constexpr uint32_t kProbesCreate = 0x80052B04;   // (object) -> 1 / 0
-    static constexpr uint32_t kProbesRelease = 0x800528C8;  // (object)
-    static constexpr uint32_t kKindValue = 0x8005B238;      // (type record, draw type, key, object)
-    static constexpr uint32_t kSetFrameBase = 0x8004590C;   // (object, frame data)
 };
 
 }  // namespace game

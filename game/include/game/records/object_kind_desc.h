@@ -35,9 +35,10 @@ struct ObjKindDesc {
     static constexpr Embedded<MapLayer> map_layer{0x4C};
     static constexpr Field<uint32_t> animation{0x54};
     static constexpr Field<uint32_t> type_data{0x6C};
-    // A halfword of the type record that kinds drawing themselves at a
-    // fixed size set (the counter ring meter writes 384).
-    static constexpr Field<uint16_t> layout_word{0x7C};
+    // Three more arguments of the draw set-up.
+    static constexpr Field<int16_t> draw_setup_first{0x74};
+    static constexpr Field<int16_t> draw_setup_second{0x76};
+    static constexpr Field<int16_t> draw_setup_third{0x7C};
     // Draw set-up arguments: images (masks, panels, cell bytes), the image
     // record the display draws and the kind's image data (frame base, cell
     // properties).
@@ -58,6 +59,20 @@ struct ObjKindProfile {
     static constexpr Field<uint8_t> code_in_overlay{0x0};
     static constexpr uint32_t kOvlDesc = 0x4;     // 16 bytes, when code_in_overlay
     static constexpr Field<uint32_t> entry{0x4};  // otherwise
+};
+
+// Routine tables of game data, one word per kind type or draw type.
+struct KindTables {
+    static constexpr uint32_t kLoaders = 0x800A5AC0;       // (ObjKindDesc, kind id) -> the kind's code address
+    static constexpr uint32_t kFinalisers = 0x800A6150;    // (type record)
+    static constexpr uint32_t kInitialisers = 0x800A615C;  // (type record, kind id) -> nonzero on success
+    static constexpr uint32_t kDrawSetUps = 0x800A618C;    // by draw type
+};
+
+// An 8-byte header in front of a block's data in the ROM.
+struct SizedRomBlock {
+    static constexpr uint32_t kHeaderSize = 8;
+    static constexpr Field<uint32_t> size{0x0};
 };
 
 }  // namespace game

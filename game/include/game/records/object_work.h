@@ -87,6 +87,7 @@ struct ObjWork {
     static constexpr Field<uint32_t> contact_probe{0x02C};  // contacts of this step's probe phases
     static constexpr Field<uint32_t> contact_probe_prev{0x030};
     static constexpr Field<uint32_t> contact_pending{0x034};  // gathered for the next hand-over
+    static constexpr Field<uint8_t> contact_pending_floor{0x036};  // the floor nibble's byte of contact_pending
     static constexpr Field<uint32_t> contact_carried{0x038};
     static constexpr Field<uint32_t> contact_carried_prev{0x03C};
 
@@ -119,8 +120,9 @@ struct ObjWork {
     static constexpr ArrayField<uint32_t, 5> shared_state_args{0x0C4};
     static constexpr Field<float> level_argument{0x0C4};  // the first argument, read as a level
     static constexpr Field<int32_t> shared_state_priority{0x0D8};  // 0 = none
-    // Set: the sub-state comes from the parent's probe header; cleared when
-    // a launch or a move off the floor starts.
+    // Set while the object rides its parent (for the player, a carrier):
+    // the sub-state comes from the parent's probe header; cleared when it
+    // leaves the carrier, or when a launch or a move off the floor starts.
     static constexpr Field<uint8_t> rides_parent{0x0DC};
     static constexpr Field<uint8_t> sounding{0x0DD};  // sounding flag of the sub-state
     static constexpr Field<uint8_t> surface_class{0x0DE};

@@ -33,4 +33,27 @@ struct PakLibrary {
     static constexpr uint32_t kTaskCopy = 0x8010F0C0;  // OSTask made physical
 };
 
+// The game's own note on a controller pak: 256 bytes, of which the game
+// reads and writes the first 32.
+struct PakNote {
+    static constexpr uint32_t kFileSystem = 0x800DB290;  // OSPfs
+    static constexpr uint32_t kState = 0x800DB2F8;       // OSPfsState
+    static constexpr Global<uint16_t> company{0x800A5CC0};
+    static constexpr Global<uint32_t> game_code{0x800A5CC4};
+    static constexpr uint32_t kGameName = 0x800A0AC0, kExtName = 0x800B0AD0;
+    static constexpr uint32_t kInitialData = 0x800A5CC8;
+    static constexpr uint32_t kLength = 256, kDataSize = 32;
+    static constexpr uint8_t kNameSeparator = 60;
+    // Codes of the pak file system.
+    static constexpr int32_t kNoPak = 1, kFileNotFound = 5, kPakFull = 7, kDirectoryFull = 8;
+    static constexpr uint8_t kCardInserted = 1;  // status bit of a controller
+};
+
+// The console library's note state record.
+struct PakFileState {
+    static constexpr Field<uint32_t> file_size{0x00};
+    static constexpr ArrayField<uint8_t, 4> ext_name{0x0C};
+    static constexpr ArrayField<uint8_t, 16> game_name{0x10};
+};
+
 }  // namespace game

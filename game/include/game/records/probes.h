@@ -163,9 +163,6 @@ struct ProbeData {
     static constexpr Global<float> mirror_factor{0x800A60D4}, plain_factor{0x800A60D8};
     // Per-kind resource records: 24 bytes from kind 0x4001.
     static constexpr uint32_t kKindRecords = 0x800DB450;
-    // The routine that gives a kind's probe points (word +0x14 of its
-    // resource record), called with the kind code.
-    static constexpr uint32_t kKindDataRoutine = 0x8005BDF8;
 };
 
 // Game data of the contact resolvers and collision steps.

@@ -9,10 +9,10 @@ namespace game {
 struct RecordIdEntry {
     static constexpr uint32_t kSize = 12;
     static constexpr uint32_t kTable = 0x800A1090;
-    // The table search (id -> entry); an unknown id stops the game there.
-    static constexpr uint32_t kFindRoutine = 0x80050C8C;
+    static constexpr uint32_t kMaxEntries = 1582;  // the search gives up after these
     static constexpr Field<uint16_t> id{0x0};
-    static constexpr Field<uint32_t> source{0x4};  // segmented ROM address
+    static constexpr Field<uint32_t> source{0x4};  // segmented ROM address (a kind's type data)
+    static constexpr Field<uint32_t> header{0x8};  // a kind's 60-byte header record, 0 if none
 };
 
 struct RecordBlock {

@@ -14,6 +14,7 @@ namespace game {
 struct UObjTxtr {
     static constexpr uint32_t kSize = 24;
     static constexpr uint32_t kTypeBlock = 0x00001033, kTypeTlut = 0x00000030;
+    static constexpr uint32_t kTypeTile = 0x00FC1034;
     static constexpr Field<uint32_t> type{0x00}, image{0x04};
     static constexpr Field<uint16_t> tmem{0x08};   // in 64-bit words
     static constexpr Field<uint16_t> tsize{0x0A};  // size in 64-bit words minus 1

@@ -38,9 +38,6 @@ struct ScreenDrawState {
     static constexpr uint8_t kModeLevels[3] = {255, 50, 70};
     // Of StageDesc::flags: the stage has the overlay, its mode in bits 27-28.
     static constexpr uint32_t kStageOverlayBit = 0x20000000;
-    // Called first when a stage sets the state up; does nothing, and has no
-    // translation yet.
-    static constexpr uint32_t kResetHook = 0x80052CA0;
 };
 
 }  // namespace game

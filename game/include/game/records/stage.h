@@ -13,6 +13,7 @@ namespace game {
 struct StageDescHead {
     static constexpr Field<uint8_t> grid_width{0x58}, grid_height{0x59};
     static constexpr Field<uint32_t> lists{0x5C};
+    static constexpr Field<uint32_t> kind_ids{0x60};  // u16 kind ids the stage loads, ended by 0xFFFF
 };
 
 // 8-byte list header of placements.
@@ -32,7 +33,6 @@ struct StagePlacement {
     static constexpr Field<uint16_t> kind{0x0};    // the kind code, kNone for no placement
     static constexpr Field<float> x{0x4}, y{0x8};
     static constexpr Field<uint32_t> data{0xC};    // the kind's data
-    static constexpr uint32_t kKindDataRoutine = 0x80051194;  // (kind code): its data, 0 none
 };
 
 // The head read from the ROM (280 bytes at +4) and the object placements.

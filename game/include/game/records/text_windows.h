@@ -58,10 +58,6 @@ struct TextWindows {
     static constexpr GlobalArray<float, 3> follow_scale{0x800B0C94};
     // Routines stored into the window object.
     static constexpr uint32_t kRemoval = 0x80045BD8, kWorkRelease = 0x8005CBE0;
-    // Image-record routines without a translation yet.
-    static constexpr uint32_t kNewImageRecord = 0x8005AB3C;   // () -> image record or 0
-    static constexpr uint32_t kFreeImageRecord = 0x8005AB10;  // (record)
-    static constexpr uint32_t kSetUpImage = 0x8005B8D4;       // (record, 1, bytes, pixels, 0, w, h, 0)
     // Objects of the windows have class 8.
     static constexpr uint16_t kObjectClassBits = 0x2000;
 };

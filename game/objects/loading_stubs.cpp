@@ -1,0 +1,46 @@
+// Small routines of the loading code that data and callers reach by
+// address: empty callbacks, a main-segment kind entry and two resets of
+// the play's globals at scene set-up.
+#include "game/function.h"
+#include "game/records/game_globals.h"
+
+using game::GameGlobals;
+
+GAME_FUNC(0x80052CA0, 0x8) {}
+
+// Callbacks that ignore their word.
+GAME_FUNC(0x80052290, 0x8) {}
+GAME_FUNC(0x80052C90, 0x8) {}
+GAME_FUNC(0x80052C98, 0x8) {}
+GAME_FUNC(0x80052CA8, 0x8) {}
+GAME_FUNC(0x80052CB0, 0x8) {}
+
+GAME_FUNC(0x80052CB8, 0x18) {
+    Frame f(rdram, ctx);
+    f.ret(0);
+}
+
+// A kind whose code is in the main segment: one entry routine for any id.
+GAME_FUNC(0x8005BE50, 0x10) {
+    Frame f(rdram, ctx);
+    f.ret(game::function_address<func_8005BE60>);
+}
+
+GAME_FUNC(0x80052298, 0x20) {
+    Frame f(rdram, ctx);
+    constexpr uint32_t G = GameGlobals::kAddress;
+    f.set(G, GameGlobals::creation_hook, 0u);
+    f.set(G, GameGlobals::stage_word_e7c, 0u);
+    f.set(G, GameGlobals::stage_word_e80, 0u);
+    f.set(G, GameGlobals::stage_word_e84, 0u);
+}
+
+// The per-play record from scratch.
+GAME_FUNC(0x800522B8, 0x48) {
+    Frame f(rdram, ctx);
+    constexpr uint32_t G = GameGlobals::kAddress;
+    fill_words(rdram, f.arg_u32(0), 0, GameGlobals::kPlayStateSize / 4);
+    f.set(G, GameGlobals::last_pickup_category, 5);
+    f.set(G, GameGlobals::play_flag_b2c, 0);
+    f.set(G, GameGlobals::play_scale, 1.0f);
+}

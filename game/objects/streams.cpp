@@ -1,0 +1,164 @@
+// Streamed resources: a kind keeps its graphics in the ROM as pages, and
+// showing a page reads its blocks and pieces into one half of a double
+// buffer while the other half stays on screen; only what a half does not
+// hold yet is read.
+#include "game/function.h"
+#include "game/records/game_object.h"
+#include "game/records/kind_resources.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_core_routines.h"
+#include "game/records/object_kind_desc.h"
+#include "game/records/stream.h"
+#include "objects/object_core.h"
+
+using namespace game;
+using namespace game::objects;
+
+namespace game::objects {
+namespace {
+
+constexpr uint32_t kSegmentBits = 0x0F000000u;
+
+uint32_t half_at(const Frame& f, uint32_t s, uint32_t h) {
+    return f.get(s, StreamRecord::buffer) + h * StreamRecord::kHalfSize;
+}
+uint32_t piece_ref_slot(uint32_t s, uint32_t h, uint32_t index) {
+    return StreamRecord::piece_refs.at(s, h * StreamRecord::kPieceSlots + index);
+}
+uint32_t piece_at(uint32_t page, uint32_t i) { return page + StreamPage::kPieces + StreamPage::kPieceSize * i; }
+
+}  // namespace
+}  // namespace game::objects
+
+GAME_FUNC(0x80051D20, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t s = U32(f.call<func_80064DD0>(StreamRecord::kSize));
+    if (s != 0) fill_words(rdram, s, 0, StreamRecord::kSize / 4);
+    f.ret(s);
+}
+
+GAME_FUNC(0x80051E84, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t s = U32(f.call<func_80051D20>());
+    // The heap had no room for the record: nothing to fill in.
+    if (s == 0) return f.ret(0);
+    f.set(s, StreamRecord::page, StreamRecord::kNoPage);
+    f.set(s, StreamRecord::own_buffer, U32(f.call<func_80064DD0>(StreamRecord::kBufferSize)));
+    f.ret(s);
+}
+
+GAME_FUNC(0x80051E58, 0x2C) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    f.call<func_80064E84>(f.get(s, StreamRecord::own_buffer));
+    f.call<func_80064E84>(s);
+}
+
+GAME_FUNC(0x80051DA0, 0xB8) {
+    Frame f(rdram, ctx);
+    const uint32_t q = f.arg_u32(0);
+    const uint32_t data = U32(f.call<func_80051CB8>(f.arg_u32(1) & 0xFFFF));
+    f.set(q, StreamSource::kind_data, data);
+    const ZadoveStackFrame local(ctx, 16);
+    const uint32_t buffer = (local.addr() + 7) & ~7u;
+    rom_read(f, buffer, f.get(data, KindData::page_count_ref), 2);
+    const int16_t pages = f.rd<int16_t>(buffer);
+    f.set(q, StreamSource::pages, pages);
+    const uint32_t size = static_cast<uint32_t>(pages) * StreamPage::kSize;
+    const uint32_t table = U32(f.call<func_80064DD0>(size));
+    f.set(q, StreamSource::page_table, table);
+    if (table != 0) rom_read(f, table, f.get(data, KindData::pages_ref), size);
+}
+
+// Type initialiser of streamed kinds.
+GAME_FUNC(0x8005B0AC, 0x60) {
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0);
+    f.call<func_80051DA0>(r + 4, f.arg_u32(1));
+    const uint32_t data = f.rd<uint32_t>(r + 4);
+    f.wr<uint8_t>(r + 0x10, f.get(data, KindData::stream_byte_a));
+    f.wr<uint8_t>(r + 0x11, f.get(data, KindData::stream_byte_b));
+    f.wr<uint32_t>(r + 0x40, f.rd<uint32_t>(r + 0xC) + 0x20000);
+    f.ret(1);
+}
+
+GAME_FUNC(0x80051EC8, 0x1C) {
+    Frame f(rdram, ctx);
+    f.ret(f.get(StreamRecord::piece_offsets[f.arg_u32(0) & 0xFF]));
+}
+
+// Both halves hold page p; half 0 is shown.
+GAME_FUNC(0x80051EE4, 0x178) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0), q = f.arg_u32(1);
+    const int16_t p = static_cast<int16_t>(f.arg_u32(2));
+    f.set(s, StreamRecord::page, p);
+    f.set(s, StreamRecord::shown, f.get(s, StreamRecord::buffer));
+    const uint32_t page = f.get(q, StreamSource::page_table) + StreamPage::kSize * static_cast<uint32_t>(p);
+    const uint32_t small_ref = f.get(f.get(q, StreamSource::kind_data), KindData::block512_ref);
+    for (uint32_t h = 0; h < 2; h++) {
+        const uint32_t half = half_at(f, s, h);
+        const uint32_t block = f.get(page, StreamPage::block);
+        rom_read(f, half, block, StreamRecord::kBlockSize);
+        f.set(s, StreamRecord::block_ref[h], block);
+        rom_read(f, half + StreamRecord::kBlockSize, small_ref, StreamRecord::kSmallBlockSize);
+        const uint32_t n = f.get(page, StreamPage::pieces);
+        for (uint32_t i = 0; i < n; i++) {
+            const uint32_t piece = piece_at(page, i);
+            const uint32_t size = (static_cast<uint32_t>(static_cast<uint16_t>(f.get(piece, StreamPiece::size))) + 1) & ~1u;
+            const uint32_t index = f.get(piece, StreamPiece::index);
+            rom_read(f, half + U32(f.call<func_80051EC8>(index)), f.get(piece, StreamPiece::ref), size);
+            // The half's table in list order.
+            if (i < StreamRecord::kPieceSlots) f.wr<uint32_t>(piece_ref_slot(s, h, i), f.get(piece, StreamPiece::ref));
+        }
+    }
+}
+
+GAME_FUNC(0x8005205C, 0x84) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call_addr(ObjectCoreRoutines::kGfxRebuild, o);
+    const uint32_t desc = f.get(o, GameObject::kind_desc);
+    const uint32_t data = f.get(desc, ObjKindDesc::descriptor);
+    f.wr<uint8_t>(desc + 0x58, f.get(data, KindData::stream_byte_a));
+    f.wr<uint8_t>(desc + 0x59, f.get(data, KindData::stream_byte_b));
+    const uint32_t gfx = f.get(o, GameObject::gfx);
+    f.call<func_80051EE4>(f.get(gfx, ObjGfx::draw_a), ObjKindDesc::descriptor.at(desc), 0u);
+    f.set(gfx, ObjGfx::draw_b, f.get(gfx, ObjGfx::extra) & kSegmentBits);
+    f.ret(1);
+}
+
+// Page p into the half filled next; only what differs from what it holds.
+GAME_FUNC(0x800520E0, 0x1B0) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0), table = f.arg_u32(1), small_ref = f.arg_u32(3);
+    const int16_t p = static_cast<int16_t>(f.arg_u32(2));
+    if (p == StreamRecord::kNoPage || p < 0) return;
+    f.set(s, StreamRecord::page, p);
+    const uint32_t h = f.get(s, StreamRecord::fill_half) != 0 ? 1 : 0;
+    const uint32_t half = half_at(f, s, h);
+    const uint32_t page = table + StreamPage::kSize * static_cast<uint32_t>(p);
+    if (const uint32_t block = f.get(page, StreamPage::block); f.get(s, StreamRecord::block_ref[h]) != block) {
+        rom_read(f, half, block, StreamRecord::kBlockSize);
+        f.set(s, StreamRecord::block_ref[h], block);
+    }
+    if (f.get(s, StreamRecord::small_block_ref[h]) != small_ref) {
+        rom_read(f, half + StreamRecord::kBlockSize, small_ref, StreamRecord::kSmallBlockSize);
+        f.set(s, StreamRecord::small_block_ref[h], small_ref);
+    }
+    const uint32_t n = f.get(page, StreamPage::pieces);
+    for (uint32_t i = 0; i < n; i++) {
+        const uint32_t piece = piece_at(page, i);
+        const uint32_t index = f.get(piece, StreamPiece::index);
+        // Piece indexes beyond the half's table would record over the next
+        // half's (or past the record).
+        if (index >= StreamRecord::kPieceSlots) continue;
+        const uint32_t ref = f.get(piece, StreamPiece::ref);
+        if (f.rd<uint32_t>(piece_ref_slot(s, h, index)) == ref) continue;
+        rom_read(f, half + U32(f.call<func_80051EC8>(index)), ref,
+                 static_cast<uint32_t>(static_cast<uint16_t>(f.get(piece, StreamPiece::size))));
+        f.wr<uint32_t>(piece_ref_slot(s, h, index), ref);
+    }
+    f.set(s, StreamRecord::shown, half);
+    f.set(s, StreamRecord::fill_half, 1 - h);
+}

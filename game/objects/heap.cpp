@@ -4,7 +4,6 @@
 #include "game/function.h"
 #include "game/records/game_globals.h"
 #include "game/records/heap_block.h"
-#include "game/records/object_core_routines.h"
 #include "objects/object_core.h"
 
 using namespace game;
@@ -274,7 +273,7 @@ GAME_FUNC(0x80064AD4, 0x64) {
     const uint32_t g = f.arg_u32(0);
     f.call<func_80065728>(GameGlobals::pad_state.at(g), 16u, 0u);
     f.call<func_8007C540>();
-    f.set(g, GameGlobals::input_routine, ObjectCoreRoutines::kPadRead);
+    f.set(g, GameGlobals::input_routine, function_address<func_80064920>);
 }
 
 GAME_FUNC(0x80064AA8, 0x2C) {

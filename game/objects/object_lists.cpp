@@ -6,7 +6,6 @@
 
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
 #include "game/records/screen_draw_state.h"
@@ -459,11 +458,10 @@ GAME_FUNC(0x800448BC, 0x198) {
 
     f.call<func_80057F24>(cur);
     each_tree(f, cur, kPostOrder, function_address<func_80048EDC>);
-    for (uint32_t k : {0u, 2u}) {
-        const uint32_t l = f.get(ObjListSet::kAddress, ObjListSet::category_heads[k]);
-        f.call_addr(k == 0 ? ObjectCoreRoutines::kContactPass : ObjectCoreRoutines::kCarrierPass, slots_of(f, l),
-                    count_of(f, l));
-    }
+    const uint32_t seekers = f.get(ObjListSet::kAddress, ObjListSet::category_heads[0]);
+    f.call<func_80060CF0>(slots_of(f, seekers), count_of(f, seekers));
+    const uint32_t carriers = f.get(ObjListSet::kAddress, ObjListSet::category_heads[2]);
+    f.call<func_800623C8>(slots_of(f, carriers), count_of(f, carriers));
     if (player) {
         hook(ScreenDrawState::overlay_routine, 0);
         hook(ScreenDrawState::view_update);

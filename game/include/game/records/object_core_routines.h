@@ -9,9 +9,6 @@
 namespace game {
 
 struct ObjectCoreRoutines {
-    static constexpr uint32_t kContactPass = 0x80060CF0;    // (slots, count) of category list 0
-    static constexpr uint32_t kCarrierPass = 0x800623C8;    // (slots, count) of category list 2
-    static constexpr uint32_t kPadRead = 0x80064920;        // the input slot's routine
     static constexpr uint32_t kKindSlot = 0x80051100;       // (kind) -> slot of its ObjKindDesc, or 0
     static constexpr uint32_t kGfxCreate = 0x80045730;      // (object) -> non-zero on success
     static constexpr uint32_t kGfxTeardown = 0x80045414;    // (object)
@@ -19,6 +16,9 @@ struct ObjectCoreRoutines {
     static constexpr uint32_t kProbesRelease = 0x800528C8;  // (object)
     static constexpr uint32_t kKindValue = 0x8005B238;      // (type record, draw type, key, object)
     static constexpr uint32_t kSetFrameBase = 0x8004590C;   // (object, frame data)
+    static constexpr uint32_t kLayeredContact = 0x8003DC78;  // (object A, object B): a contact of a layered B
+    static constexpr uint32_t kKindBoxRecord = 0x8005BB78;     // (kind code) -> the kind's box record
+    static constexpr uint32_t kKindSurfaceRecord = 0x8005BCB8;  // (kind code) -> the kind's surface record
 };
 
 }  // namespace game

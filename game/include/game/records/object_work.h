@@ -113,6 +113,7 @@ struct ObjWork {
     static constexpr ArrayField<uint32_t, 5> shared_state_args{0x0C4};
     static constexpr Field<int32_t> shared_state_priority{0x0D8};  // 0 = none
 
+    static constexpr Field<uint8_t> on_carrier{0x0DC};  // the player's; cleared when it leaves a carrier
     static constexpr Field<uint8_t> sounding{0x0DD};  // sounding flag of the sub-state
     static constexpr Field<uint8_t> surface_class{0x0DE};
     static constexpr Field<uint8_t> surface_override{0x0DF};  // one-shot; 255 none

@@ -34,6 +34,9 @@ struct ObjLink {
 
 // Game data of the interaction passes.
 struct InteractionData {
+    // The class tables are indexed by 4 class bits; the game's tables lie
+    // closer together than 16 words, so a high class reads on into the next
+    // table, as it does on the console.
     // Release handlers by the class of a rider's parent.
     static constexpr GlobalArray<uint32_t, 16> release_handlers{0x800A64D0};
     // Rider x factors by the rider's mirror flag.

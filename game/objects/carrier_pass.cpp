@@ -74,6 +74,14 @@ bool resting_margins(const Frame& f, uint32_t link) {
                           std::fabs(get(ObjLink::b_centre, 2) - get(ObjLink::a_centre, 2)));
 }
 
+// A's box from the position `pos` resting on B's surface.
+template <auto CentreX>
+bool box_test(const Frame& f, uint32_t link, ArrayField<float, 3> pos) {
+    store_box<CentreX>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set), pos, link, ObjLink::a_centre,
+                       ObjLink::a_half);
+    return resting_margins(f, link);
+}
+
 // A's offset from B turned into B's frame by the link's angle.
 struct Turned {
     float x, y;
@@ -174,10 +182,7 @@ void keep_each(const Frame& f, uint32_t link, Leaves&& leaves) {
 // World box test.
 GAME_FUNC(0x80060274, 0x174) {
     Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0);
-    store_box<func_8005FEBC>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set), GameObject::world_pos, link,
-                             ObjLink::a_centre, ObjLink::a_half);
-    f.ret(resting_margins(f, link) ? 1 : 0);
+    f.ret(box_test<func_8005FEBC>(f, f.arg_u32(0), GameObject::world_pos) ? 1 : 0);
 }
 
 // Rotated box test: A's offset from B turned into B's frame.
@@ -200,10 +205,7 @@ GAME_FUNC(0x800603E8, 0x23C) {
 // Local box test: the rider's position is already its offset from B.
 GAME_FUNC(0x80060624, 0x174) {
     Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0);
-    store_box<func_8005FF38>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set), GameObject::local_pos, link,
-                             ObjLink::a_centre, ObjLink::a_half);
-    f.ret(resting_margins(f, link) ? 1 : 0);
+    f.ret(box_test<func_8005FF38>(f, f.arg_u32(0), GameObject::local_pos) ? 1 : 0);
 }
 
 // Rotated point test: A's centre within B's turned surface; the link's
@@ -369,35 +371,27 @@ GAME_FUNC(0x800621A8, 0x1D4) {
 GAME_FUNC(0x8006237C, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t list = f.arg_u32(0);
-    const uint32_t slots = f.get(list, ObjList::slots);
-    int16_t live = f.get(list, ObjList::count);
-    for (uint32_t i = 0; i < ObjListSlots::kCapacity && live > 0; i++) {
-        const uint32_t o = f.rd<uint32_t>(slots + 4 * i);
-        if (o == ObjList::kEmpty) continue;
-        live--;
+    each_listed(f, f.get(list, ObjList::slots), f.get(list, ObjList::count), [&](uint32_t o) {
         const uint32_t ps = f.get(o, GameObject::probe_set);
-        if (ps == 0) continue;
+        if (ps == 0) return;
         const int32_t cooldown = f.get(ps, ObjProbeSet::attach_cooldown);
         if (cooldown != 0) f.set(ps, ObjProbeSet::attach_cooldown, cooldown - 1);
-    }
+    });
 }
 
 // The pass over list 2's slots.
 GAME_FUNC(0x800623C8, 0x150) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
-    int16_t live = static_cast<int16_t>(f.arg_u32(1));
+    const int16_t live = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t riders = f.get(ObjListSet::kAddress, ObjListSet::category_heads[3]);
     f.call<func_8006237C>(riders);
     ZadoveStackFrame frame(ctx, ObjLink::kSize);
     const uint32_t link = frame.addr(0);
-    for (uint32_t i = 0; i < ObjListSlots::kCapacity && live > 0; i++) {
-        const uint32_t b = f.rd<uint32_t>(slots + 4 * i);
-        if (b == ObjList::kEmpty) continue;
-        live--;
-        if (held_by_freeze(f, b)) continue;
+    each_listed(f, slots, live, [&](uint32_t b) {
+        if (held_by_freeze(f, b)) return;
         const uint32_t ps = f.get(b, GameObject::probe_set);
-        if (ps == 0) continue;
+        if (ps == 0) return;
         const uint32_t h = probe_header(f, ps);
         f.set(link, ObjLink::b, b);
         f.set(link, ObjLink::b_probe_set, ps);
@@ -414,7 +408,7 @@ GAME_FUNC(0x800623C8, 0x150) {
         // A carrier whose class has no attach routine takes no riders.
         const uint32_t routine = f.get(link, ObjLink::attach_routine);
         if (routine != 0) f.call_addr(routine, link, riders);
-    }
+    });
 }
 
 // Binds the kind's box record to the probe header.

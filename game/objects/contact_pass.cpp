@@ -148,25 +148,20 @@ GAME_FUNC(0x80060A90, 0x260) {
 GAME_FUNC(0x80060CF0, 0x1E0) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
-    int16_t live = static_cast<int16_t>(f.arg_u32(1));
+    const int16_t live = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t targets = f.get(ObjListSet::kAddress, ObjListSet::category_heads[1]);
     ZadoveStackFrame frame(ctx, ObjLink::kSize);
     const uint32_t link = frame.addr(0);
-    // Every slot counts against the list's 150, so a live count larger
-    // than the list holds cannot walk past its slot array.
-    for (uint32_t i = 0; i < ObjListSlots::kCapacity && live > 0; i++) {
-        const uint32_t b = f.rd<uint32_t>(slots + 4 * i);
-        if (b == ObjList::kEmpty) continue;
-        live--;
+    each_listed(f, slots, live, [&](uint32_t b) {
         const uint32_t ps = f.get(b, GameObject::probe_set);
         // A contact routine may have taken the probe set away.
-        if (ps == 0) continue;
+        if (ps == 0) return;
         const int32_t cooldown = f.get(ps, ObjProbeSet::contact_cooldown);
         if (cooldown != 0) {
             f.set(ps, ObjProbeSet::contact_cooldown, cooldown - 1);
-            continue;
+            return;
         }
-        if (held_by_freeze(f, b)) continue;
+        if (held_by_freeze(f, b)) return;
         f.set(link, ObjLink::b, b);
         f.set(link, ObjLink::b_probe_set, ps);
         f.set(link, ObjLink::budget, ObjLink::kBudget);
@@ -174,5 +169,5 @@ GAME_FUNC(0x80060CF0, 0x1E0) {
         if (f.call<func_80060A90>(link, targets) == 1) {
             f.set(probe_header(f, ps), ProbeHeader::contacts, ObjLink::kBudget - f.get(link, ObjLink::budget));
         }
-    }
+    });
 }

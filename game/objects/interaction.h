@@ -64,6 +64,19 @@ bool scan_list(const Frame& f, uint32_t link, uint32_t list, Visit&& visit) {
     return true;
 }
 
+// Gives `visit` each object of a category list's slot array, counting down
+// its live count. Every slot counts against the list's 150, so a live count
+// larger than the list holds cannot walk past its slot array.
+template <class Visit>
+void each_listed(const Frame& f, uint32_t slots, int16_t live, Visit&& visit) {
+    for (uint32_t i = 0; i < 150 && live > 0; i++) {
+        const uint32_t o = f.rd<uint32_t>(slots + 4 * i);
+        if (o == ObjList::kEmpty) continue;
+        live--;
+        visit(o);
+    }
+}
+
 // Walks an object's child slots, counting down the child count taken at the
 // start, and gives `visit` each child that rides the object.
 template <class Visit>

@@ -4,7 +4,6 @@
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/probes.h"
 
@@ -49,7 +48,7 @@ GAME_FUNC(0x800692D4, 0x1E8) {
     const Turn& t = kTurns[s];
     f.set(o, GameObject::variant, t.next);
     const uint32_t base = f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data);
-    f.call_addr(ObjectCoreRoutines::kSetFrameBase, o, base + t.frame_offset);
+    f.call<func_8004590C>(o, base + t.frame_offset);
     const uint32_t header = f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header);
     f.set(header, ProbeHeader::edge_a, static_cast<int16_t>(t.edge_a));
     f.set(header, ProbeHeader::edge_b, static_cast<int16_t>(t.edge_b));

@@ -15,7 +15,6 @@ struct ObjectCoreRoutines {
     static constexpr uint32_t kProbesCreate = 0x80052B04;   // (object) -> 1 / 0
     static constexpr uint32_t kProbesRelease = 0x800528C8;  // (object)
     static constexpr uint32_t kKindValue = 0x8005B238;      // (type record, draw type, key, object)
-    static constexpr uint32_t kSetFrameBase = 0x8004590C;   // (object, frame data)
     static constexpr uint32_t kLayeredContact = 0x8003DC78;  // (object A, object B): a contact of a layered B
     static constexpr uint32_t kKindBoxRecord = 0x8005BB78;     // (kind code) -> the kind's box record
     static constexpr uint32_t kKindSurfaceRecord = 0x8005BCB8;  // (kind code) -> the kind's surface record

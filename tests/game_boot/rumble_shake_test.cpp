@@ -172,7 +172,7 @@ protected:
         mem().write<uint32_t>(kObj + 0x174u, kProbeSet);
         mem().write<uint32_t>(kProbeSet + 0x0u, kHeader);
         place(100, 50);
-        selector_ = &fake(game::UntranslatedRoutines::kBlockFrameSelect, "display selector");
+        selector_ = &replace<func_8004590C>("display selector");
         sound_ = &replace<func_80011D1C>("sound effect");
     }
     void place(int32_t x, int32_t y) {

@@ -1,5 +1,6 @@
 // The carrier pass, riding links and rider placement.
 #include "game/records/object_core_routines.h"
+#include "game/records/object_work.h"
 #include "interaction_fixture.h"
 
 namespace objects_test {
@@ -208,6 +209,30 @@ TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
     }
     EXPECT_EQ(get(header(o), ProbeHeader::surface_record), kSurface);
     EXPECT_EQ(get(header(o), ProbeHeader::surface_half[2]), 6);
+}
+
+// The player-only attach routine: a player that may not ride is marked as
+// resting on the carrier every frame instead of being attached.
+TEST_F(CarrierPassTest, APlayerThatMayNotRideIsMarkedInstead) {
+    const uint32_t c = carrier(0, game::function_address<func_800617DC>);
+    const uint32_t p = body(game::ObjListSet::kPlayerSlot, {0, 86, 0}, {5, 5, 5}, kRider, 0x40010000);
+    ASSERT_EQ(call_u32(func_8004700C), p);
+    constexpr uint32_t kWork = 0x80270000;
+    put(p, GameObject::work, kWork);
+    put(probes(p), ObjProbeSet::contact, ObjProbeSet::kFloorContact);
+    carrier_pass();
+    EXPECT_EQ(parent(p), 0u);
+    EXPECT_EQ(get(kWork, game::ObjWork::contact_pending), 0x0700u);
+    // Off the surface it is not marked.
+    put(kWork, game::ObjWork::contact_pending, 0u);
+    place(p, {80, 86, 0});
+    carrier_pass();
+    EXPECT_EQ(get(kWork, game::ObjWork::contact_pending), 0u);
+    // Free to ride, it is attached.
+    place(p, {0, 86, 0});
+    put(probes(p), ObjProbeSet::contact, 0u);
+    carrier_pass();
+    EXPECT_EQ(parent(p), c);
 }
 
 }  // namespace

@@ -55,7 +55,6 @@ struct UntranslatedRoutines {
     static constexpr uint32_t kLoadListBuild = 0x800519C0;
     static constexpr uint32_t kPlayerCamera = 0x8002ADE4;
     static constexpr uint32_t kSharedStateSet = 0x8002FC3C;
-    static constexpr uint32_t kBlockFrameSelect = 0x8004590C;  // the rotating block's frame selector
 };
 
 }  // namespace game

@@ -255,3 +255,64 @@ GAME_FUNC(0x80079D48, 0x9B8) {
 GAME_FUNC(0x80079160, 0x174) { clipped_rect(Frame(rdram, ctx), 16); }
 
 GAME_FUNC(0x800792D4, 0x174) { clipped_rect(Frame(rdram, ctx), 18); }
+
+namespace game::gfx {
+namespace {
+
+// Two-cycle texturing: the second cycle reads tile 1 as TEXEL1.
+constexpr uint32_t kCycleTwo = 0x00100000;
+// Both cycles pass their d inputs through: the colour of picture A with the
+// alpha of picture B (a picture masked by another), kept by the second cycle.
+constexpr uint32_t kMaskCombineHigh = 0xFCFFFFFF, kMaskCombineLow = 0xFFFCF438;
+
+}  // namespace
+}  // namespace game::gfx
+
+// Two pictures of the same size over one rectangle (left, top, right,
+// bottom in pixels): A in tile 0 at the start of texture memory, B in tile
+// 1 behind it.
+GAME_FUNC(0x80079448, 0x500) {
+    Frame f(rdram, ctx);
+    DisplayList w(rdram, f.arg_u32(0));
+    const uint32_t tex_a = f.arg_u32(1), fmt_a = f.arg_u32(2) & 0xFF, siz_a = f.arg_u32(3) & 0xFF;
+    const int32_t width = f.arg_s32(4), height = f.arg_s32(5);
+    const float left = f.arg_word_f(6), top = f.arg_word_f(7), right = f.arg_word_f(8), bottom = f.arg_word_f(9);
+    const uint32_t tex_b = f.arg_u32(10), fmt_b = f.arg_u32(11) & 0xFF, siz_b = f.arg_u32(12) & 0xFF;
+
+    const uint32_t bytes_a = static_cast<uint32_t>(height) * SpriteImage::row_bytes(static_cast<uint32_t>(width), siz_a);
+    const uint32_t tmem_b = (bytes_a + 7) >> 3;  // in 64-bit words
+    w.hand_over([&] {
+        f.call<func_80076DB8>(w.holder(), tex_a, siz_a, width, height, 0u);
+        f.call<func_80076DB8>(w.holder(), tex_b, siz_b, width, height, tmem_b);
+        f.call<func_80076EDC>(w.holder(), fmt_a, siz_a, width, height, 0u, fmt_b, siz_b, tmem_b);
+    });
+    w.put(gbi::other_mode_h(gbi::kCycleType, kCycleTwo));
+    w.put(gbi::set_combine(kMaskCombineHigh, kMaskCombineLow));
+    const int32_t dsdx = trunc_s32(static_cast<float>(width - 1) / (right - left) * 1024.0f);
+    const int32_t dtdy = trunc_s32(static_cast<float>(height - 1) / (bottom - top) * 1024.0f);
+    const int32_t xl = static_cast<int16_t>(trunc_s32(left * 4.0f)), yl = static_cast<int16_t>(trunc_s32(top * 4.0f));
+    tex_rect(w, xl, yl, static_cast<int16_t>(trunc_s32(right * 4.0f)), static_cast<int16_t>(trunc_s32(bottom * 4.0f)));
+    w.put(gbi::rdp_half_1(st_word(-edge_correction(xl, dsdx), -edge_correction(yl, dtdy))));
+    w.put(gbi::rdp_half_2(st_word(dsdx, dtdy)));
+    w.store();
+}
+
+// Frames of two sprite images over one rectangle; the size is picture A's.
+GAME_FUNC(0x80079948, 0xD8) {
+    Frame f(rdram, ctx);
+    const uint32_t holder = f.arg_u32(0);
+    const uint32_t img_a = f.arg_u32(1), frame_a = f.arg_u32(2) & 0xFF;
+    const uint32_t img_b = f.arg_u32(3), frame_b = f.arg_u32(4) & 0xFF;
+    auto pixels = [&](uint32_t img, uint32_t frame) {
+        return f.get(img, SpriteImage::pixels) +
+               frame * SpriteImage::frame_bytes(f.get(img, SpriteImage::width), f.get(img, SpriteImage::height),
+                                                f.get(img, SpriteImage::size));
+    };
+    f.call<func_80079448>(holder, pixels(img_a, frame_a), static_cast<uint32_t>(f.get(img_a, SpriteImage::format)),
+                          static_cast<uint32_t>(f.get(img_a, SpriteImage::size)),
+                          static_cast<uint32_t>(f.get(img_a, SpriteImage::width)),
+                          static_cast<uint32_t>(f.get(img_a, SpriteImage::height)), f.arg_u32(5), f.arg_u32(6),
+                          f.arg_u32(7), f.arg_u32(8), pixels(img_b, frame_b),
+                          static_cast<uint32_t>(f.get(img_b, SpriteImage::format)),
+                          static_cast<uint32_t>(f.get(img_b, SpriteImage::size)));
+}

@@ -136,5 +136,39 @@ TEST_F(DrawRecordTest, ClippedWritersCutAtTheWindow) {
     EXPECT_EQ(mem().read<uint32_t>(kHolder), kDlStart);
 }
 
+// Two pictures over one rectangle: each frame's pixels loaded, B behind A
+// in texture memory, then a two-cycle combine and one rectangle.
+TEST_F(RectTest, TwoPicturesShareOneRectangle) {
+    constexpr uint32_t kImageB = kImage + 0x100;
+    for (uint32_t img : {kImage, kImageB}) {
+        record<game::SpriteImage>(img)
+            .set(game::SpriteImage::pixels, img == kImage ? kTex : kTex + 0x8000)
+            .set(game::SpriteImage::format, 0)
+            .set(game::SpriteImage::size, 2)
+            .set(game::SpriteImage::width, 32)
+            .set(game::SpriteImage::height, 16);
+    }
+    // Frame 1 of A, frame 2 of B: 32 x 16 x 2 bytes each.
+    caller.call(func_80079948, kHolder, kImage, 1u, kImageB, 2u, zadove_float_to_bits(84.5f),
+                zadove_float_to_bits(42.5f), zadove_float_to_bits(115.5f), zadove_float_to_bits(57.5f));
+    auto images = with_opcode(0xFD);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].w1, kTex + 1024);
+    EXPECT_EQ(images[1].w1, kTex + 0x8000 + 2048);
+    // B's block starts behind A's 1024 bytes: 128 words into texture memory.
+    bool tile1_at_b = false;
+    for (const Cmd& c : with_opcode(0xF5)) tile1_at_b |= (c.w1 >> 24) == 1 && (c.w0 & 0x1FF) == 128;
+    EXPECT_TRUE(tile1_at_b);
+    auto cmds = commands();
+    ASSERT_GE(cmds.size(), 5u);
+    const std::vector<Cmd> tail(cmds.end() - 5, cmds.end());
+    const std::vector<Cmd> expect = {{0xBA001402, 0x00100000},
+                                     {0xFCFFFFFF, 0xFFFCF438},
+                                     {0xE41CE0E6, 0x001520AA},
+                                     {0xB4000000, 0},
+                                     {0xB3000000, 0x04000400}};
+    EXPECT_EQ(tail, expect);
+}
+
 }  // namespace
 }  // namespace draw_record_test

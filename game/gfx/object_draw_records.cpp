@@ -299,6 +299,21 @@ GAME_FUNC(0x8005D91C, 0x50) {
     }
 }
 
+// func_8005D96C(pool): marks every slot of the pool in use; a pool
+// without slots is a fatal stop.
+GAME_FUNC(0x8005D96C, 0x10C) {
+    Frame f(rdram, ctx);
+    const uint32_t pool = f.arg_u32(0);
+    const int32_t slots = f.get(pool, DrawTypePool::slots);
+    if (slots <= 0) f.hung_up(ObjectDraw::kMarkFile, ObjectDraw::kMarkLine);
+    // The console marks four bytes a pass; the count bounds the last pass
+    // here so the bytes behind the array stay as they are.
+    const uint32_t in_use = f.get(pool, DrawTypePool::in_use);
+    for (int32_t i = 0; i < slots; i++) {
+        if (f.rd<uint8_t>(in_use + i) == 0) f.wr<uint8_t>(in_use + i, 1);
+    }
+}
+
 // func_8005E278(record array): the 2D records of draw type 1, each with a
 // matrix slot of its own holding the identity.
 GAME_FUNC(0x8005E278, 0x70) {

@@ -109,6 +109,23 @@ TEST_F(DrawRecordsTest, FatalStops) {
     put(ObjectDraw::slot_index, 151);
     EXPECT_EQ(static_cast<uint32_t>(slots.call(func_8005D8C0)), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * 151);
     EXPECT_HUNG_UP(slots.call(func_8005D8C0), ObjectDraw::kSlotFile, ObjectDraw::kSlotLine);
+
+    zadove::test::Caller marks;
+    put(DrawTypePool::kPools, DrawTypePool::slots, 0);
+    EXPECT_HUNG_UP(marks.call(func_8005D96C, DrawTypePool::kPools), ObjectDraw::kMarkFile, ObjectDraw::kMarkLine);
+}
+
+// Marking a pool sets its zero bytes to 1, as far as its slot count.
+TEST_F(DrawRecordsTest, MarkingAPoolTakesEverySlot) {
+    constexpr uint32_t kFlags = 0x80600000;
+    put(DrawTypePool::kPools, DrawTypePool::slots, 6);
+    put(DrawTypePool::kPools, DrawTypePool::in_use, kFlags);
+    mem().write_bytes(kFlags, {0, 1, 0, 2, 0, 0, 0, 0});
+    run(func_8005D96C, DrawTypePool::kPools);
+    for (uint32_t i = 0; i < 8; i++) {
+        const uint8_t want[8] = {1, 1, 1, 2, 1, 1, 0, 0};
+        EXPECT_EQ(mem().read<uint8_t>(kFlags + i), want[i]) << i;
+    }
 }
 
 TEST_F(DrawRecordsTest, TypeFourWithoutARecordAndHiddenObjects) {

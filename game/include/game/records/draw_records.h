@@ -199,6 +199,8 @@ struct ObjectDraw {
     // Fatal stops: file name records and lines.
     static constexpr uint32_t kSlotFile = 0x800B0D00;
     static constexpr int32_t kSlotLine = 46;
+    static constexpr uint32_t kMarkFile = 0x800B0D10;
+    static constexpr int32_t kMarkLine = 220;
     static constexpr uint32_t kWorkFile = 0x800B0D20;
     static constexpr int32_t kWorkLine = 670;
     static constexpr uint32_t kRangeFile = 0x800B0D30;

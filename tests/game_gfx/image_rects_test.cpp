@@ -170,5 +170,36 @@ TEST_F(RectTest, TwoPicturesShareOneRectangle) {
     EXPECT_EQ(tail, expect);
 }
 
+// A window of a wider texture: whole rows that fit one load are one
+// rectangle; a window of some columns loads whole rows in bands and starts
+// s at its first column.
+TEST_F(RectTest, WindowsOfAWiderTexture) {
+    auto window = [&](int32_t column, int32_t row, int32_t w, int32_t h, float sx) {
+        caller.call(func_8007B2DC, kHolder, kTex, 0u, 2u, 64, column, row, w, h, zadove_float_to_bits(100.0f),
+                    zadove_float_to_bits(50.0f), zadove_float_to_bits(sx), zadove_float_to_bits(1.0f));
+    };
+    window(0, 4, 64, 8, 1.0f);
+    const auto& load = neighbour(frame_build::kTextureLoad).last_call();
+    EXPECT_EQ(load.arg(1), kTex + 128 * 4);
+    EXPECT_EQ(load.arg(4), 64u);
+    EXPECT_EQ(neighbour(frame_build::kBandLoad).call_count(), 0u);
+
+    for (float sx : {1.0f, -1.0f}) {
+        mem().write<uint32_t>(kHolder, kDlStart);
+        window(8, 4, 16, 8, sx);
+        const auto& band = neighbour(frame_build::kBandLoad).last_call();
+        EXPECT_EQ(band.arg(1), kTex + 128 * 4) << sx;
+        EXPECT_EQ(band.arg(4), 64u) << "whole rows of the wider texture";
+        EXPECT_EQ(band.arg(5), 8u);
+        auto rects = with_opcode(0xE4);
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].w1 >> 12, 370u) << "92.5 in quarter pixels";
+        EXPECT_EQ((rects[0].w0 >> 12) & 0xFFF, 430u);
+        EXPECT_EQ(with_opcode(0xB4)[0].w1 >> 16, sx > 0 ? 8u << 5 : 23u << 5);
+        EXPECT_EQ(with_opcode(0xF5)[0].w0 >> 9 & 0x1FF, 16u) << "the line of a 64-texel row";
+        EXPECT_EQ(with_opcode(0xF2)[0].w1, 63u << 14 | 7 * 4);
+    }
+}
+
 }  // namespace
 }  // namespace draw_record_test

@@ -22,6 +22,14 @@ Window window(const Frame& f) {
             f.get(c, GfxContext::scissor_right), f.get(c, GfxContext::scissor_bottom)};
 }
 
+// A picture of half extents hw, hh about (cx, cy) wholly outside the
+// window; touching edges draw.
+bool outside_window(const Frame& f, float cx, float cy, float hw, float hh) {
+    const Window win = window(f);
+    return cx + hw < static_cast<float>(win.left) || cx - hw > static_cast<float>(win.right) ||
+           cy + hh < static_cast<float>(win.top) || cy - hh > static_cast<float>(win.bottom);
+}
+
 // Corners left of or above the screen edge are placed at 0.
 uint32_t coord12(int32_t v) { return static_cast<uint32_t>(v < 1 ? 0 : v) & 0xFFF; }
 
@@ -212,11 +220,7 @@ GAME_FUNC(0x8007A700, 0x200) {
     uint32_t mirror = (sx < 0.0f ? ScaledImageRecord::kMirrorS : 0) | (sy < 0.0f ? ScaledImageRecord::kMirrorT : 0);
     float hw = static_cast<float>(width - 1) * std::fabs(sx) * 0.5f;
     float hh = static_cast<float>(height - 1) * std::fabs(sy) * 0.5f;
-    Window win = window(f);
-    if (cx + hw < static_cast<float>(win.left) || cx - hw > static_cast<float>(win.right) ||
-        cy + hh < static_cast<float>(win.top) || cy - hh > static_cast<float>(win.bottom)) {
-        return;
-    }
+    if (outside_window(f, cx, cy, hw, hh)) return;
     uint32_t rb = SpriteImage::row_bytes(static_cast<uint32_t>(width), siz), limit = SpriteImage::strip_space(fmt);
     if (static_cast<uint32_t>(height) * rb > limit) {
         f.call<func_80079D48>(holder, tex, fmt, siz, width, height, zadove_float_to_bits(cx),
@@ -366,11 +370,7 @@ GAME_FUNC(0x8007B2DC, 0x220) {
         (sx < 0.0f ? ScaledImageRecord::kMirrorS : 0) | (sy < 0.0f ? ScaledImageRecord::kMirrorT : 0);
     const float hw = static_cast<float>(width - 1) * std::fabs(sx) * 0.5f;
     const float hh = static_cast<float>(height - 1) * std::fabs(sy) * 0.5f;
-    const Window win = window(f);
-    if (cx + hw < static_cast<float>(win.left) || cx - hw > static_cast<float>(win.right) ||
-        cy + hh < static_cast<float>(win.top) || cy - hh > static_cast<float>(win.bottom)) {
-        return;
-    }
+    if (outside_window(f, cx, cy, hw, hh)) return;
     const uint32_t rb = SpriteImage::row_bytes(static_cast<uint32_t>(full), siz), limit = SpriteImage::strip_space(fmt);
     const uint32_t first_row = tex + rb * static_cast<uint32_t>(row);
     if (column == 0 && width == full && static_cast<uint32_t>(height) * rb <= limit) {

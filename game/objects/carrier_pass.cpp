@@ -166,6 +166,18 @@ uint32_t player_candidate(const Frame& f, uint32_t link) {
     return p;
 }
 
+// An attach routine for the player alone: `gate` admits it (and may fill
+// the link), `on_pass` runs when it passes `Test`.
+template <auto Test, class Gate, class OnPass>
+void attach_player(const Frame& f, uint32_t link, uint32_t riders, Surface shape, Gate&& gate, OnPass&& on_pass) {
+    store_surface(f, link, shape);
+    if (f.get(link, ObjLink::budget) != 0) {
+        const uint32_t p = player_candidate(f, link);
+        if (p != 0 && gate(p) && f.call<Test>(link) != 0) on_pass(p);
+    }
+    keep_riders(f, link, riders, true);
+}
+
 // A keep routine: each rider leaves when `leaves` holds, when it may not
 // ride, or when `Test` fails; it is let go through `Detach`.
 template <auto Test, auto Detach, class Leaves>
@@ -295,25 +307,21 @@ GAME_FUNC(0x800615D0, 0x20C) {
 // The player only; a player that may not ride is marked as resting instead.
 GAME_FUNC(0x800617DC, 0x1E0) {
     Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0), riders = f.arg_u32(1);
-    store_surface(f, link, Surface::World);
-    if (f.get(link, ObjLink::budget) != 0) {
-        const uint32_t p = player_candidate(f, link);
-        if (p != 0 && rising_slower(f, link, p)) {
+    const uint32_t link = f.arg_u32(0);
+    attach_player<func_80060274>(
+        f, link, f.arg_u32(1), Surface::World,
+        [&](uint32_t p) {
+            if (!rising_slower(f, link, p)) return false;
             for (uint32_t i = 0; i < 2; i++) {
                 f.set(link, ObjLink::relative_speed[i], a_speed(f, p, i) - f.get(link, ObjLink::ancestor_speed[i]));
             }
-            if (f.call<func_80060274>(link) != 0) {
-                if (may_ride(f, f.get(p, GameObject::probe_set))) {
-                    attach(f, link, p);
-                } else {
-                    const uint32_t work = f.get(p, GameObject::work);
-                    f.set(work, ObjWork::contact_pending, f.get(work, ObjWork::contact_pending) | kRestingUnridden);
-                }
-            }
-        }
-    }
-    keep_riders(f, link, riders, true);
+            return true;
+        },
+        [&](uint32_t p) {
+            if (may_ride(f, f.get(p, GameObject::probe_set))) return attach(f, link, p);
+            const uint32_t work = f.get(p, GameObject::work);
+            f.set(work, ObjWork::contact_pending, f.get(work, ObjWork::contact_pending) | kRestingUnridden);
+        });
 }
 
 GAME_FUNC(0x800619BC, 0x2BC) {
@@ -326,38 +334,36 @@ GAME_FUNC(0x800619BC, 0x2BC) {
 
 GAME_FUNC(0x80061C78, 0x284) {
     Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0), riders = f.arg_u32(1);
-    store_surface(f, link, Surface::Rotated);
-    if (f.get(link, ObjLink::budget) != 0) {
-        const uint32_t p = player_candidate(f, link);
-        if (p != 0 && speed_along(f, link, p) > 0.0f && may_ride(f, f.get(p, GameObject::probe_set)) &&
-            f.call<func_800603E8>(link) != 0) {
+    const uint32_t link = f.arg_u32(0);
+    attach_player<func_800603E8>(
+        f, link, f.arg_u32(1), Surface::Rotated,
+        [&](uint32_t p) { return speed_along(f, link, p) > 0.0f && may_ride(f, f.get(p, GameObject::probe_set)); },
+        [&](uint32_t p) {
             attach(f, link, p);
             follow_angle(f, link, p);
-        }
-    }
-    keep_riders(f, link, riders, true);
+        });
 }
 
 // The player only, on the rotated point test, once its re-attach cooldown
 // has run out.
 GAME_FUNC(0x80061EFC, 0x2AC) {
     Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0), riders = f.arg_u32(1);
-    store_surface(f, link, Surface::Rotated);
-    if (f.get(link, ObjLink::budget) != 0) {
-        const uint32_t p = player_candidate(f, link);
-        const uint32_t ps = p != 0 ? f.get(p, GameObject::probe_set) : 0;
-        if (p != 0 && speed_along(f, link, p) > 0.0f && f.get(ps, ObjProbeSet::attach_cooldown) == 0 && may_ride(f, ps)) {
+    const uint32_t link = f.arg_u32(0);
+    attach_player<func_80060798>(
+        f, link, f.arg_u32(1), Surface::Rotated,
+        [&](uint32_t p) {
+            const uint32_t ps = f.get(p, GameObject::probe_set);
+            if (speed_along(f, link, p) <= 0.0f || f.get(ps, ObjProbeSet::attach_cooldown) != 0 || !may_ride(f, ps)) {
+                return false;
+            }
             const uint32_t h = probe_header(f, ps);
             f.set(link, ObjLink::a_half[0], f.get(h, ProbeHeader::box_half[0]) * header_scale(f, h, 0));
-            if (f.call<func_80060798>(link) != 0) {
-                attach(f, link, p);
-                f.set(p, GameObject::velocity[2], 0.0f);
-            }
-        }
-    }
-    keep_riders(f, link, riders, true);
+            return true;
+        },
+        [&](uint32_t p) {
+            attach(f, link, p);
+            f.set(p, GameObject::velocity[2], 0.0f);
+        });
 }
 
 GAME_FUNC(0x800621A8, 0x1D4) {

@@ -235,5 +235,23 @@ TEST_F(CarrierPassTest, APlayerThatMayNotRideIsMarkedInstead) {
     EXPECT_EQ(parent(p), c);
 }
 
+// A turned carrier tests its riders in its own frame and keeps them turning
+// with it.
+TEST_F(CarrierPassTest, ATurnedCarrierTakesRidersInItsOwnFrame) {
+    const uint32_t c = carrier(0, game::function_address<func_800619BC>, game::function_address<func_800612B4>);
+    put(c, GameObject::local_rot[2], 90.0f);
+    // At 90 degrees the rider's offset (-13, -10) turns to (10, -13): 2 units
+    // into the surface. It must move along the carrier's angle to land.
+    const uint32_t r = body(1, {-13, 90, 0}, {5, 5, 5}, kRider);
+    carrier_pass();
+    EXPECT_EQ(parent(r), 0u) << "at rest it does not land";
+    put(r, GameObject::velocity[0], 1.0f);
+    carrier_pass();
+    ASSERT_EQ(parent(r), c);
+    EXPECT_FLOAT_EQ(get(r, GameObject::local_pos[0]), 10.0f);
+    EXPECT_FLOAT_EQ(get(r, GameObject::local_pos[1]), -13.0f);
+    EXPECT_EQ(get(r, GameObject::attach_mode), GameObject::kAttachRotate);
+}
+
 }  // namespace
 }  // namespace objects_test

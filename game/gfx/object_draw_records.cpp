@@ -286,6 +286,47 @@ GAME_FUNC(0x8005DB78, 0x54) {
     for (uint32_t i = 0; i < DrawTypePool::kType0Records; i++) f.call<func_80077E88>(a + DrawTypePool::kRecordSize[0] * i);
 }
 
+// func_8005D91C: frees every slot of every pool; each pool's slot count
+// and in-use array are the word pair at its start.
+GAME_FUNC(0x8005D91C, 0x50) {
+    Frame f(rdram, ctx);
+    for (uint32_t t = 0; t < DrawTypePool::kTypes; t++) {
+        const uint32_t in_use = f.rd<uint32_t>(pool_field(t, DrawTypePool::in_use));
+        const int32_t slots = f.get(DrawTypePool::kPools + DrawTypePool::kSize * t, DrawTypePool::slots);
+        // A pool without slots has no array to clear.
+        if (in_use == 0 || slots <= 0) continue;
+        f.call<func_800657CC>(in_use, static_cast<uint32_t>(slots), 0u);
+    }
+}
+
+// func_8005D96C(pool): marks every slot of the pool in use; a pool
+// without slots is a fatal stop.
+GAME_FUNC(0x8005D96C, 0x10C) {
+    Frame f(rdram, ctx);
+    const uint32_t pool = f.arg_u32(0);
+    const int32_t slots = f.get(pool, DrawTypePool::slots);
+    if (slots <= 0) f.hung_up(ObjectDraw::kMarkFile, ObjectDraw::kMarkLine);
+    // The console marks four bytes a pass; the count bounds the last pass
+    // here so the bytes behind the array stay as they are.
+    const uint32_t in_use = f.get(pool, DrawTypePool::in_use);
+    for (int32_t i = 0; i < slots; i++) {
+        if (f.rd<uint8_t>(in_use + i) == 0) f.wr<uint8_t>(in_use + i, 1);
+    }
+}
+
+// func_8005E278(record array): the 2D records of draw type 1, each with a
+// matrix slot of its own holding the identity.
+GAME_FUNC(0x8005E278, 0x70) {
+    Frame f(rdram, ctx);
+    const uint32_t a = f.arg_u32(0);
+    for (uint32_t i = 0; i < DrawTypePool::kType1Records; i++) {
+        const uint32_t r = a + DrawTypePool::kRecordSize[1] * i;
+        const uint32_t slot = static_cast<uint32_t>(f.call<func_8005D8C0>());
+        f.call<func_80078D7C>(r, 0u, slot, 0u, 0u);
+        f.call<func_8007FCF0>(f.get(r, MatrixImageRecord::mtx));
+    }
+}
+
 // func_8005E820(record array): the one record of draw type 3 with its slot.
 GAME_FUNC(0x8005E820, 0x64) {
     Frame f(rdram, ctx);
@@ -301,7 +342,7 @@ GAME_FUNC(0x8005F8A4, 0x60) {
     for (Field<uint32_t> which : {DrawTypePool::records_even, DrawTypePool::records_odd}) {
         auto array = [&](uint32_t t) { return f.rd<uint32_t>(pool_field(t, which)); };
         f.call<func_8005DB78>(array(0));
-        f.call_addr(ObjectDraw::kSetUpType1, array(1));
+        f.call<func_8005E278>(array(1));
         f.call<func_8005E820>(array(3));
         f.call<func_8005EFE0>(array(5));
     }
@@ -312,7 +353,7 @@ GAME_FUNC(0x8005F904, 0x2C) {
     Frame f(rdram, ctx);
     const uint32_t gg = f.arg_u32(0);
     f.set(gg, GameGlobals::draw_parity, 0);
-    f.call_addr(ObjectDraw::kClearInUse);
+    f.call<func_8005D91C>();
     f.call<func_8005DAE4>(gg);
 }
 

@@ -1,17 +1,18 @@
-// The carrier pass: after the contact pass every carrier (category list 2)
-// picks up the possible riders (list 3) resting on its carrying surface and
-// lets go of the riders that left it. A carrier's attach routine scans the
-// riders, its keep routine checks the ones it holds; the routines differ by
-// the shape of the test and the frame the rider is tested in.
+// The carrier pass: every carrier of category list 2 picks up the objects of
+// list 3 that rest on its carrying surface and lets go of the riders that
+// left it. A carrier's class chooses its attach and keep routines; they
+// differ by the shape of the test and the frame the rider is tested in.
 #include <cmath>
 
 #include "game/function.h"
-#include "game/records/kind_resources.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_link.h"
+#include "game/records/object_core_routines.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
 #include "game/records/object_work.h"
-#include "objects/object_boxes.h"
-#include "objects/object_core.h"
+#include "game/records/probes.h"
+#include "objects/interaction.h"
 
 using namespace game;
 using namespace game::objects;
@@ -19,415 +20,443 @@ using namespace game::objects;
 namespace game::objects {
 namespace {
 
-constexpr uint32_t kMaxSlots = 150;
-constexpr uint32_t kNoRiding = ObjProbeSet::kFloorContact;  // any of these bits in the contact word
-constexpr uint8_t kPlayerCarriedBits = 0x7;
-
-float link_get(const Frame& f, uint32_t link, Field<float> field) { return f.get(link, field); }
-float speed(const Frame& f, uint32_t o, uint32_t axis) { return f.get(o, GameObject::velocity[axis]); }
-float mirror_sign(const Frame& f, uint32_t o) { return f.call<func_80049018>(o) != 0 ? -1.0f : 1.0f; }
-
-// The test margins, in order, stopping at the first that fails: x within
-// the surface's half width; y sunk at least 0 and less than 16 units; z
-// within the half-depth sum.
-bool surface_margins(const Frame& f, uint32_t link) {
-    const float mx = link_get(f, link, ObjLink::b_half[0]) -
-                     std::fabs(link_get(f, link, ObjLink::b_centre[0]) - link_get(f, link, ObjLink::a_centre[0]));
-    f.set(link, ObjLink::margins[0], mx);
-    if (mx < 0.0f) return false;
-    const float my = (link_get(f, link, ObjLink::b_half[1]) + link_get(f, link, ObjLink::a_half[1])) -
-                     (link_get(f, link, ObjLink::b_centre[1]) - link_get(f, link, ObjLink::a_centre[1]));
-    f.set(link, ObjLink::margins[1], my);
-    if (my < 0.0f || my >= CarrierTables::kSinkLimit) return false;
-    const float mz = (link_get(f, link, ObjLink::b_half[2]) + link_get(f, link, ObjLink::a_half[2])) -
-                     std::fabs(link_get(f, link, ObjLink::b_centre[2]) - link_get(f, link, ObjLink::a_centre[2]));
-    f.set(link, ObjLink::margins[2], mz);
-    return mz >= 0.0f;
-}
-
-// A's offset from B in B's turned frame.
-void turned_offset(const Frame& f, uint32_t link, float dx, float dy, float& x, float& y) {
-    const float s = link_get(f, link, ObjLink::sin), c = link_get(f, link, ObjLink::cos);
-    x = dx * c - dy * s;
-    y = dx * s + dy * c;
-}
+// Bits of the probe set's contact word that forbid riding (standing on
+// the ground).
+constexpr uint32_t kNoRiding = ObjProbeSet::kFloorContact;
+// Bits 0-2 of the player's work byte +0x36: it rests on a carrier that may
+// not take it.
+constexpr uint32_t kRestingUnridden = 0x0700;
+// Leaving is harder than landing: the surface is this much wider (the
+// sphere's squared radius this much larger) for a rider already on it.
+constexpr float kKeepWidening = 4.0f, kKeepSphereWidening = 16.0f;
+constexpr uint8_t kAttachFollowAngle = GameObject::kAttachRotate;
 
 enum class Surface { World, Rotated, Sphere };
 
-// The carrying surface of B into the B fields.
-void surface_box(const Frame& f, uint32_t link, Surface frame) {
-    const uint32_t b = f.get(link, ObjLink::b), ps = f.get(link, ObjLink::b_probes);
+float a_speed(const Frame& f, uint32_t a, uint32_t i) { return f.get(a, GameObject::velocity[i]); }
+float link_f(const Frame& f, uint32_t link, Field<float> field) { return f.get(link, field); }
+
+// The carrier's carrying surface as B's box of the link.
+void store_surface(const Frame& f, uint32_t link, Surface shape) {
+    const uint32_t b = f.get(link, ObjLink::b), ps = f.get(link, ObjLink::b_probe_set);
     const uint32_t h = probe_header(f, ps);
     for (uint32_t i = 0; i < 3; i++) {
         f.set(link, ObjLink::b_half[i], f.get(h, ProbeHeader::surface_half[i]) * header_scale(f, h, i));
     }
-    if (frame == Surface::Sphere) {
-        const float r = link_get(f, link, ObjLink::b_half[0]);
+    if (shape == Surface::Sphere) {
+        const float r = f.get(link, ObjLink::b_half[0]);
         f.set(link, ObjLink::b_half[0], r * r);
     }
     f.set(link, ObjLink::b_centre[0],
-          frame == Surface::Rotated ? f.call_f<func_80060030>(b, ps) : f.call_f<func_8005FFB4>(b, ps));
+          shape == Surface::Rotated ? f.call_f<func_80060030>(b, ps) : f.call_f<func_8005FFB4>(b, ps));
     const float y = f.get(h, ProbeHeader::surface_centre[1]) * header_scale(f, h, 1);
-    f.set(link, ObjLink::b_centre[1], frame == Surface::Rotated ? y : y + f.get(b, GameObject::world_pos[1]));
+    f.set(link, ObjLink::b_centre[1], shape == Surface::Rotated ? y : y + f.get(b, GameObject::world_pos[1]));
     f.set(link, ObjLink::b_centre[2],
           f.get(h, ProbeHeader::surface_centre[2]) * header_scale(f, h, 2) + f.get(b, GameObject::world_pos[2]));
 }
 
-// Speed conditions of the candidates.
-bool not_rising_past(const Frame& f, uint32_t link, uint32_t a) {
-    return speed(f, a, 1) >= link_get(f, link, ObjLink::base_speed[1]);
-}
-bool approaching(const Frame& f, uint32_t link, uint32_t a) {
-    const float rx = speed(f, a, 0) - link_get(f, link, ObjLink::base_speed[0]);
-    const float ry = speed(f, a, 1) - link_get(f, link, ObjLink::base_speed[1]);
-    return rx * link_get(f, link, ObjLink::sin) + ry * link_get(f, link, ObjLink::cos) > 0.0f;
-}
-
-enum class Candidates { List3, Player };
-enum class Extra { None, PlayerFloorBits, Turned, PointPlayer };
-
-using Condition = bool (*)(const Frame&, uint32_t, uint32_t);
-
-// What one attach routine is made of.
-template <Candidates C, Condition Cond, auto Test, Surface S, Extra E>
-struct AttachRoutine {
-    static constexpr Candidates candidates = C;
-    static constexpr Condition condition = Cond;
-    static constexpr Surface surface = S;
-    static constexpr Extra extra = E;
-    static bool test(const Frame& f, uint32_t link) { return f.call<Test>(link) != 0; }
-};
-
-// A candidate that may be tested at all: a probe set, no forbidding contact
-// (the player routine decides that itself), and the freeze gate.
-bool may_ride(const Frame& f, uint32_t a, uint32_t ps, bool check_floor) {
-    if (ps == 0 || probe_header(f, ps) == 0) return false;
-    if (check_floor && (f.get(ps, ObjProbeSet::contact) & kNoRiding) != 0) return false;
-    return takes_part(f, a);
-}
-
-template <class R>
-void attach(const Frame& f, uint32_t link) {
-    const uint32_t a = f.get(link, ObjLink::a), b = f.get(link, ObjLink::b);
-    float tx = 0.0f, ty = 0.0f;
-    if (R::extra == Extra::Turned) {
-        turned_offset(f, link, f.get(a, GameObject::world_pos[0]) - f.get(b, GameObject::world_pos[0]),
-                      f.get(a, GameObject::world_pos[1]) - f.get(b, GameObject::world_pos[1]), tx, ty);
-    }
-    f.call<func_80060ED0>(link);
-    f.set(a, GameObject::ground_angle, 0.0f);
-    if (R::extra == Extra::Turned) {
-        f.set(a, GameObject::local_pos[0], tx);
-        f.set(a, GameObject::local_pos[1], ty);
-        f.set(a, GameObject::attach_mode, GameObject::kAttachRotate);
-    }
-    if (R::extra == Extra::PointPlayer) f.set(a, GameObject::velocity[2], 0.0f);
-}
-
-// One candidate: the conditions, the test, then the attach.
-template <class R>
-void try_candidate(const Frame& f, uint32_t link, uint32_t a) {
-    const uint32_t ps = f.get(a, GameObject::probe_set);
-    const bool player_decides_floor = R::extra == Extra::PlayerFloorBits;
-    if (!may_ride(f, a, ps, !player_decides_floor) || !R::condition(f, link, a)) return;
-    if (R::extra == Extra::PointPlayer && f.get(ps, ObjProbeSet::attach_cooldown) != 0) return;
-    f.set(link, ObjLink::a, a);
-    f.set(link, ObjLink::a_probes, ps);
-    if (R::extra == Extra::PlayerFloorBits) {
-        for (uint32_t i = 0; i < 2; i++) {
-            f.set(link, ObjLink::relative_speed[i], speed(f, a, i) - link_get(f, link, ObjLink::base_speed[i]));
-        }
-    }
-    if (!R::test(f, link)) return;
-    if (player_decides_floor && (f.get(ps, ObjProbeSet::contact) & kNoRiding) != 0) {
-        const uint32_t work = f.get(a, GameObject::work);
-        f.set(work, ObjWork::contact_pending_floor, f.get(work, ObjWork::contact_pending_floor) | kPlayerCarriedBits);
-        return;
-    }
-    attach<R>(f, link);
-}
-
-template <class R>
-void attach_routine(const Frame& f) {
-    const uint32_t link = f.arg_u32(0), riders = f.arg_u32(1);
-    const uint32_t b = f.get(link, ObjLink::b);
-    surface_box(f, link, R::surface);
-    if (f.get(link, ObjLink::budget) != 0) {
-        if (R::candidates == Candidates::Player) {
-            const uint32_t player = U32(f.call<func_8004700C>());
-            const uint32_t ps = player != 0 ? f.get(player, GameObject::probe_set) : 0;
-            if (player != 0 && player != b && ps != 0 && probe_header(f, ps) != 0 &&
-                f.get(probe_header(f, ps), ProbeHeader::in_list[3]) != 0) {
-                try_candidate<R>(f, link, player);
-            }
-        } else {
-            scan_list(f, link, riders, [&](uint32_t a) {
-                if (a != b) try_candidate<R>(f, link, a);
-                return true;
-            });
-        }
-    }
-    if (f.get(b, GameObject::child_count) != 0) {
-        if (R::surface != Surface::Sphere) {
-            f.set(link, ObjLink::b_half[0], link_get(f, link, ObjLink::b_half[0]) + CarrierTables::kKeepWidening);
-        }
-        const uint32_t keep = f.get(link, ObjLink::keep_routine);
-        if (keep != 0) f.call_addr(keep, link, riders);
-    }
-}
-
-// Keep routines: a riding child leaves on the routine's condition, on a
-// forbidding contact, or when the routine's test fails.
-template <auto Detach, Condition Leaves, auto Test>
-void keep_routine(const Frame& f) {
-    const uint32_t link = f.arg_u32(0);
-    const uint32_t b = f.get(link, ObjLink::b);
-    each_rider(f, b, [&](uint32_t c, uint32_t ps) {
-        f.set(link, ObjLink::a, c);
-        f.set(link, ObjLink::a_probes, ps);
-        if (Leaves(f, link, c) || (f.get(ps, ObjProbeSet::contact) & kNoRiding) != 0 || f.call<Test>(link) == 0) {
-            f.call<Detach>(link);
-        }
-    });
-}
-
-bool rising(const Frame& f, uint32_t link, uint32_t a) {
-    const float vy = speed(f, a, 1);
-    return vy < 0.0f && vy < link_get(f, link, ObjLink::base_speed[1]);
-}
-bool moving_away(const Frame& f, uint32_t link, uint32_t a) {
-    const float rx = speed(f, a, 0) - link_get(f, link, ObjLink::base_speed[0]);
-    const float ry = speed(f, a, 1) - link_get(f, link, ObjLink::base_speed[1]);
-    return rx * link_get(f, link, ObjLink::sin) + ry * link_get(f, link, ObjLink::cos) < 0.0f;
-}
-bool too_fast(const Frame& f, uint32_t, uint32_t a) {
-    const float lo = f.get(CarrierTables::speed_low), hi = f.get(CarrierTables::speed_high);
-    for (uint32_t i = 0; i < 2; i++) {
-        if (speed(f, a, i) > hi || speed(f, a, i) < lo) return true;
-    }
-    return false;
-}
-
-// A's box in its local frame (a rider's offset from its carrier).
-void a_local_box(const Frame& f, uint32_t link) {
-    const uint32_t a = f.get(link, ObjLink::a), ps = f.get(link, ObjLink::a_probes);
-    const uint32_t h = probe_header(f, ps);
-    f.set(link, ObjLink::a_centre[0], f.call_f<func_8005FF38>(a, ps));
-    for (uint32_t i = 1; i < 3; i++) {
-        f.set(link, ObjLink::a_centre[i],
-              f.get(h, ProbeHeader::box_centre[i]) * header_scale(f, h, i) + f.get(a, GameObject::local_pos[i]));
-    }
-    for (uint32_t i = 0; i < 3; i++) f.set(link, ObjLink::a_half[i], f.get(h, ProbeHeader::box_half[i]) * header_scale(f, h, i));
-}
-
-bool within(const Frame& f, uint32_t link, uint32_t axis, float half, float offset) {
-    const float m = half - std::fabs(offset);
-    f.set(link, ObjLink::margins[axis], m);
+bool set_margin(const Frame& f, uint32_t link, uint32_t i, float m) {
+    f.set(link, ObjLink::margin[i], m);
     return m >= 0.0f;
 }
 
-uint32_t class_of(const Frame& f, uint32_t o) {
-    return (f.get(o, GameObject::id_low) >> ObjId::kClassShift) & CarrierTables::kClassMask;
+// The margins of a box resting on the surface: centred within its half
+// width, sunk less than the landing depth, overlapping in z.
+bool resting_margins(const Frame& f, uint32_t link) {
+    auto get = [&](ArrayField<float, 3> v, uint32_t i) { return f.get(link, v[i]); };
+    if (!set_margin(f, link, 0, get(ObjLink::b_half, 0) - std::fabs(get(ObjLink::b_centre, 0) - get(ObjLink::a_centre, 0)))) {
+        return false;
+    }
+    const float y = (get(ObjLink::b_half, 1) + get(ObjLink::a_half, 1)) - (get(ObjLink::b_centre, 1) - get(ObjLink::a_centre, 1));
+    if (!set_margin(f, link, 1, y) || !(y < InteractionData::kLandingDepth)) return false;
+    return set_margin(f, link, 2,
+                      (get(ObjLink::b_half, 2) + get(ObjLink::a_half, 2)) -
+                          std::fabs(get(ObjLink::b_centre, 2) - get(ObjLink::a_centre, 2)));
 }
 
-void copy_bytes(const Frame& f, uint32_t dst, uint32_t src, uint32_t n) {
-    for (uint32_t i = 0; i < n; i++) f.wr<uint8_t>(dst + i, f.rd<uint8_t>(src + i));
+// A's box from the position `pos` resting on B's surface.
+template <auto CentreX>
+bool box_test(const Frame& f, uint32_t link, ArrayField<float, 3> pos) {
+    store_box<CentreX>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set), pos, link, ObjLink::a_centre,
+                       ObjLink::a_half);
+    return resting_margins(f, link);
+}
+
+// A's offset from B turned into B's frame by the link's angle.
+struct Turned {
+    float x, y;
+};
+Turned turn(const Frame& f, uint32_t link, float dx, float dy) {
+    const float s = link_f(f, link, ObjLink::sine), c = link_f(f, link, ObjLink::cosine);
+    return {dx * c - dy * s, dx * s + dy * c};
+}
+
+// Rider speed against the carrier's ancestor, along the carrier's angle.
+float speed_along(const Frame& f, uint32_t link, uint32_t a) {
+    return (a_speed(f, a, 0) - f.get(link, ObjLink::ancestor_speed[0])) * link_f(f, link, ObjLink::sine) +
+           (a_speed(f, a, 1) - f.get(link, ObjLink::ancestor_speed[1])) * link_f(f, link, ObjLink::cosine);
+}
+bool rising_slower(const Frame& f, uint32_t link, uint32_t a) {
+    return a_speed(f, a, 1) >= f.get(link, ObjLink::ancestor_speed[1]);
+}
+bool falling_away(const Frame& f, uint32_t link, uint32_t a) {
+    const float vy = a_speed(f, a, 1);
+    return vy < 0.0f && vy < f.get(link, ObjLink::ancestor_speed[1]);
+}
+
+bool may_ride(const Frame& f, uint32_t ps) { return (f.get(ps, ObjProbeSet::contact) & kNoRiding) == 0; }
+
+void take_candidate(const Frame& f, uint32_t link, uint32_t a, uint32_t ps) {
+    f.set(link, ObjLink::a, a);
+    f.set(link, ObjLink::a_probe_set, ps);
+}
+
+// The rider's offset from the carrier becomes its offset in the carrier's
+// turned frame, and it follows the carrier's angle.
+void follow_angle(const Frame& f, uint32_t link, uint32_t a) {
+    const Turned t = turn(f, link, f.get(a, GameObject::local_pos[0]), f.get(a, GameObject::local_pos[1]));
+    f.set(a, GameObject::local_pos[0], t.x);
+    f.set(a, GameObject::local_pos[1], t.y);
+    f.set(a, GameObject::attach_mode, kAttachFollowAngle);
+}
+
+void attach(const Frame& f, uint32_t link, uint32_t a) {
+    f.call<func_80060ED0>(link);
+    f.set(a, GameObject::ground_angle, 0.0f);
+}
+
+// The common end of the attach routines: a carrier with riders checks them.
+void keep_riders(const Frame& f, uint32_t link, uint32_t riders, bool widen) {
+    if (f.get(f.get(link, ObjLink::b), GameObject::child_count) == 0) return;
+    if (widen) f.set(link, ObjLink::b_half[0], f.get(link, ObjLink::b_half[0]) + kKeepWidening);
+    const uint32_t keep = f.get(link, ObjLink::keep_routine);
+    // A carrier class without a keep routine keeps its riders as they are.
+    if (keep != 0) f.call_addr(keep, link, riders);
+}
+
+// An attach routine over list 3: `speed` gates a candidate, `test` passes
+// it, `after` runs on each one attached.
+template <auto Test, class Speed, class After>
+void attach_from_list(const Frame& f, uint32_t link, uint32_t riders, Surface shape, Speed&& speed, After&& after) {
+    store_surface(f, link, shape);
+    const uint32_t b = f.get(link, ObjLink::b);
+    if (f.get(link, ObjLink::budget) != 0) {
+        scan_list(f, link, riders, [&](uint32_t a) {
+            if (a == b) return true;
+            const uint32_t ps = f.get(a, GameObject::probe_set);
+            if (ps == 0 || !speed(a) || !may_ride(f, ps) || held_by_freeze(f, a)) return true;
+            take_candidate(f, link, a, ps);
+            if (f.call<Test>(link) == 0) return true;
+            attach(f, link, a);
+            after(a);
+            return true;
+        });
+    }
+    keep_riders(f, link, riders, shape != Surface::Sphere);
+}
+
+// The player, when it may be a candidate of this carrier.
+uint32_t player_candidate(const Frame& f, uint32_t link) {
+    const uint32_t p = U32(f.call<func_8004700C>());
+    if (p == 0 || p == f.get(link, ObjLink::b)) return 0;
+    const uint32_t ps = f.get(p, GameObject::probe_set);
+    if (ps == 0 || f.get(probe_header(f, ps), ProbeHeader::in_list[3]) == 0) return 0;
+    if (held_by_freeze(f, p)) return 0;
+    take_candidate(f, link, p, ps);
+    return p;
+}
+
+// An attach routine for the player alone: `gate` admits it (and may fill
+// the link), `on_pass` runs when it passes `Test`.
+template <auto Test, class Gate, class OnPass>
+void attach_player(const Frame& f, uint32_t link, uint32_t riders, Surface shape, Gate&& gate, OnPass&& on_pass) {
+    store_surface(f, link, shape);
+    if (f.get(link, ObjLink::budget) != 0) {
+        const uint32_t p = player_candidate(f, link);
+        if (p != 0 && gate(p) && f.call<Test>(link) != 0) on_pass(p);
+    }
+    keep_riders(f, link, riders, true);
+}
+
+// A keep routine: each rider leaves when `leaves` holds, when it may not
+// ride, or when `Test` fails; it is let go through `Detach`.
+template <auto Test, auto Detach, class Leaves>
+void keep_each(const Frame& f, uint32_t link, Leaves&& leaves) {
+    each_rider(f, f.get(link, ObjLink::b), [&](uint32_t c, uint32_t ps) {
+        take_candidate(f, link, c, ps);
+        if (leaves(c) || !may_ride(f, ps) || f.call<Test>(link) == 0) f.call<Detach>(link);
+    });
 }
 
 }  // namespace
 }  // namespace game::objects
 
-// Tests: 1 when A rests on B's surface; the margins are left in the link.
+// World box test.
 GAME_FUNC(0x80060274, 0x174) {
     Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0);
-    a_box(f, link);
-    f.ret(surface_margins(f, link) ? 1 : 0);
+    f.ret(box_test<func_8005FEBC>(f, f.arg_u32(0), GameObject::world_pos) ? 1 : 0);
 }
 
-GAME_FUNC(0x80060624, 0x174) {
-    Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0);
-    a_local_box(f, link);
-    f.ret(surface_margins(f, link) ? 1 : 0);
-}
-
-// A turned into B's frame, then the surface margins.
+// Rotated box test: A's offset from B turned into B's frame.
 GAME_FUNC(0x800603E8, 0x23C) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t a = f.get(link, ObjLink::a), b = f.get(link, ObjLink::b);
-    a_box(f, link);
-    const uint32_t h = probe_header(f, f.get(link, ObjLink::a_probes));
-    float x = 0.0f, y = 0.0f;
-    turned_offset(f, link, f.get(a, GameObject::world_pos[0]) - f.get(b, GameObject::world_pos[0]),
-                  f.get(a, GameObject::world_pos[1]) - f.get(b, GameObject::world_pos[1]), x, y);
-    f.set(link, ObjLink::a_centre[0], x + mirror_sign(f, a) * (f.get(h, ProbeHeader::box_centre[0]) * header_scale(f, h, 0)));
-    f.set(link, ObjLink::a_centre[1], y + f.get(h, ProbeHeader::box_centre[1]) * header_scale(f, h, 1));
-    f.ret(surface_margins(f, link) ? 1 : 0);
+    const uint32_t h = probe_header(f, f.get(link, ObjLink::a_probe_set));
+    const Turned t = turn(f, link, f.get(a, GameObject::world_pos[0]) - f.get(b, GameObject::world_pos[0]),
+                          f.get(a, GameObject::world_pos[1]) - f.get(b, GameObject::world_pos[1]));
+    const float ox = f.get(h, ProbeHeader::box_centre[0]) * header_scale(f, h, 0);
+    f.set(link, ObjLink::a_centre[0], mirrored(f, a) ? t.x - ox : t.x + ox);
+    f.set(link, ObjLink::a_centre[1], t.y + f.get(h, ProbeHeader::box_centre[1]) * header_scale(f, h, 1));
+    f.set(link, ObjLink::a_centre[2],
+          f.get(a, GameObject::world_pos[2]) + f.get(h, ProbeHeader::box_centre[2]) * header_scale(f, h, 2));
+    for (uint32_t i = 0; i < 3; i++) f.set(link, ObjLink::a_half[i], f.get(h, ProbeHeader::box_half[i]) * header_scale(f, h, i));
+    f.ret(resting_margins(f, link) ? 1 : 0);
 }
 
-// A's centre, relative to B and turned into its frame, within the surface.
+// Local box test: the rider's position is already its offset from B.
+GAME_FUNC(0x80060624, 0x174) {
+    Frame f(rdram, ctx);
+    f.ret(box_test<func_8005FF38>(f, f.arg_u32(0), GameObject::local_pos) ? 1 : 0);
+}
+
+// Rotated point test: A's centre within B's turned surface; the link's
+// A half x is set by the caller.
 GAME_FUNC(0x80060798, 0x13C) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    const uint32_t a = f.get(link, ObjLink::a), b = f.get(link, ObjLink::b);
-    a_box(f, link);
-    float x = 0.0f, y = 0.0f;
-    turned_offset(f, link,
-                  link_get(f, link, ObjLink::a_centre[0]) - f.get(b, GameObject::world_pos[0]) -
-                      link_get(f, link, ObjLink::b_centre[0]),
-                  link_get(f, link, ObjLink::a_centre[1]) - f.get(b, GameObject::world_pos[1]) -
-                      link_get(f, link, ObjLink::b_centre[1]),
-                  x, y);
-    f.set(link, ObjLink::difference[0], x);
-    f.set(link, ObjLink::difference[1], y);
-    const bool ok = within(f, link, 0, link_get(f, link, ObjLink::a_half[0]), x) &&
-                    within(f, link, 1, link_get(f, link, ObjLink::b_half[1]), y) &&
-                    within(f, link, 2, link_get(f, link, ObjLink::b_half[2]),
-                           f.get(a, GameObject::world_pos[2]) - link_get(f, link, ObjLink::b_centre[2]));
-    f.ret(ok ? 1 : 0);
+    const uint32_t a = f.get(link, ObjLink::a), b = f.get(link, ObjLink::b), ps = f.get(link, ObjLink::a_probe_set);
+    const uint32_t h = probe_header(f, ps);
+    const float cx = f.call_f<func_8005FEBC>(a, ps) - f.get(b, GameObject::world_pos[0]);
+    const float cy = f.get(h, ProbeHeader::box_centre[1]) * header_scale(f, h, 1) + f.get(a, GameObject::world_pos[1]) -
+                     f.get(b, GameObject::world_pos[1]);
+    const Turned t = turn(f, link, cx - f.get(link, ObjLink::b_centre[0]), cy - f.get(link, ObjLink::b_centre[1]));
+    f.set(link, ObjLink::difference[0], t.x);
+    f.set(link, ObjLink::difference[1], t.y);
+    const bool pass =
+        set_margin(f, link, 0, f.get(link, ObjLink::a_half[0]) - std::fabs(t.x)) &&
+        set_margin(f, link, 1, f.get(link, ObjLink::b_half[1]) - std::fabs(t.y)) &&
+        set_margin(f, link, 2,
+                   f.get(link, ObjLink::b_half[2]) - std::fabs(f.get(a, GameObject::world_pos[2]) - f.get(link, ObjLink::b_centre[2])));
+    f.ret(pass ? 1 : 0);
 }
 
+// Local point test.
 GAME_FUNC(0x800608D4, 0x8C) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t a = f.get(link, ObjLink::a);
-    const bool ok = within(f, link, 1, link_get(f, link, ObjLink::b_half[1]), f.get(a, GameObject::local_pos[1])) &&
-                    within(f, link, 2, link_get(f, link, ObjLink::b_half[2]), f.get(a, GameObject::local_pos[2]));
-    f.ret(ok ? 1 : 0);
+    const bool pass = set_margin(f, link, 1, f.get(link, ObjLink::b_half[1]) - std::fabs(f.get(a, GameObject::local_pos[1]))) &&
+                      set_margin(f, link, 2, f.get(link, ObjLink::b_half[2]) - std::fabs(f.get(a, GameObject::local_pos[2])));
+    f.ret(pass ? 1 : 0);
 }
 
-// A's bottom within the squared radius of B's centre.
+// Sphere test: the bottom centre of A's box within B's squared radius.
 GAME_FUNC(0x80060960, 0x130) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    a_box(f, link);
-    const float dx = link_get(f, link, ObjLink::b_centre[0]) - link_get(f, link, ObjLink::a_centre[0]);
-    const float dy = link_get(f, link, ObjLink::b_centre[1]) -
-                     (link_get(f, link, ObjLink::a_centre[1]) + link_get(f, link, ObjLink::a_half[1]));
-    const float dz = link_get(f, link, ObjLink::b_centre[2]) - link_get(f, link, ObjLink::a_centre[2]);
-    f.set(link, ObjLink::margins[0], dx * dx);
-    f.set(link, ObjLink::margins[1], dy * dy);
-    f.set(link, ObjLink::margins[2], dz * dz);
-    f.ret(link_get(f, link, ObjLink::b_half[0]) >= dx * dx + dy * dy + dz * dz ? 1 : 0);
+    store_box<func_8005FEBC>(f, f.get(link, ObjLink::a), f.get(link, ObjLink::a_probe_set), GameObject::world_pos, link,
+                             ObjLink::a_centre, ObjLink::a_half);
+    const float dx = f.get(link, ObjLink::b_centre[0]) - f.get(link, ObjLink::a_centre[0]);
+    const float dy = f.get(link, ObjLink::b_centre[1]) - (f.get(link, ObjLink::a_centre[1]) + f.get(link, ObjLink::a_half[1]));
+    const float dz = f.get(link, ObjLink::b_centre[2]) - f.get(link, ObjLink::a_centre[2]);
+    f.set(link, ObjLink::margin[0], dx * dx);
+    f.set(link, ObjLink::margin[1], dy * dy);
+    f.set(link, ObjLink::margin[2], dz * dz);
+    f.ret(f.get(link, ObjLink::b_half[0]) >= dx * dx + dy * dy + dz * dz ? 1 : 0);
 }
 
 // Keep routines.
-GAME_FUNC(0x800611C0, 0xF4) { keep_routine<func_80060F6C, rising, func_80060274>(Frame(rdram, ctx)); }
-GAME_FUNC(0x800612B4, 0x100) { keep_routine<func_8006106C, moving_away, func_80060624>(Frame(rdram, ctx)); }
-GAME_FUNC(0x800613B4, 0x118) { keep_routine<func_8006112C, too_fast, func_800608D4>(Frame(rdram, ctx)); }
+GAME_FUNC(0x800611C0, 0xF4) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    keep_each<func_80060274, func_80060F6C>(f, link, [&](uint32_t c) { return falling_away(f, link, c); });
+}
+
+GAME_FUNC(0x800612B4, 0x100) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    keep_each<func_80060624, func_8006106C>(f, link, [&](uint32_t c) { return speed_along(f, link, c) < 0.0f; });
+}
+
+GAME_FUNC(0x800613B4, 0x118) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    const float low = f.get(InteractionData::held_speed_low), high = f.get(InteractionData::held_speed_high);
+    keep_each<func_800608D4, func_8006112C>(f, link, [&](uint32_t c) {
+        const float vx = a_speed(f, c, 0), vy = a_speed(f, c, 1);
+        return vx > high || vx < low || vy > high || vy < low;
+    });
+}
+
 GAME_FUNC(0x800614CC, 0x104) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    f.set(link, ObjLink::b_half[0], link_get(f, link, ObjLink::b_half[0]) + CarrierTables::kKeepSphereWidening);
-    keep_routine<func_80060F6C, rising, func_80060960>(f);
+    f.set(link, ObjLink::b_half[0], f.get(link, ObjLink::b_half[0]) + kKeepSphereWidening);
+    keep_each<func_80060960, func_80060F6C>(f, link, [&](uint32_t c) { return falling_away(f, link, c); });
 }
 
 // Attach routines.
 GAME_FUNC(0x800615D0, 0x20C) {
-    attach_routine<AttachRoutine<Candidates::List3, not_rising_past, func_80060274, Surface::World, Extra::None>>(
-        Frame(rdram, ctx));
-}
-GAME_FUNC(0x800617DC, 0x1E0) {
-    attach_routine<AttachRoutine<Candidates::Player, not_rising_past, func_80060274, Surface::World, Extra::PlayerFloorBits>>(
-        Frame(rdram, ctx));
-}
-GAME_FUNC(0x800619BC, 0x2BC) {
-    attach_routine<AttachRoutine<Candidates::List3, approaching, func_800603E8, Surface::Rotated, Extra::Turned>>(
-        Frame(rdram, ctx));
-}
-GAME_FUNC(0x80061C78, 0x284) {
-    attach_routine<AttachRoutine<Candidates::Player, approaching, func_800603E8, Surface::Rotated, Extra::Turned>>(
-        Frame(rdram, ctx));
-}
-GAME_FUNC(0x80061EFC, 0x2AC) {
-    attach_routine<AttachRoutine<Candidates::Player, approaching, func_80060798, Surface::Rotated, Extra::PointPlayer>>(
-        Frame(rdram, ctx));
-}
-GAME_FUNC(0x800621A8, 0x1D4) {
-    attach_routine<AttachRoutine<Candidates::List3, not_rising_past, func_80060960, Surface::Sphere, Extra::None>>(
-        Frame(rdram, ctx));
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    attach_from_list<func_80060274>(f, link, f.arg_u32(1), Surface::World,
+                                    [&](uint32_t a) { return rising_slower(f, link, a); }, [](uint32_t) {});
 }
 
-// Re-attach cooldowns of the possible riders.
+// The player only; a player that may not ride is marked as resting instead.
+GAME_FUNC(0x800617DC, 0x1E0) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    attach_player<func_80060274>(
+        f, link, f.arg_u32(1), Surface::World,
+        [&](uint32_t p) {
+            if (!rising_slower(f, link, p)) return false;
+            for (uint32_t i = 0; i < 2; i++) {
+                f.set(link, ObjLink::relative_speed[i], a_speed(f, p, i) - f.get(link, ObjLink::ancestor_speed[i]));
+            }
+            return true;
+        },
+        [&](uint32_t p) {
+            if (may_ride(f, f.get(p, GameObject::probe_set))) return attach(f, link, p);
+            const uint32_t work = f.get(p, GameObject::work);
+            f.set(work, ObjWork::contact_pending, f.get(work, ObjWork::contact_pending) | kRestingUnridden);
+        });
+}
+
+GAME_FUNC(0x800619BC, 0x2BC) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    attach_from_list<func_800603E8>(
+        f, link, f.arg_u32(1), Surface::Rotated, [&](uint32_t a) { return speed_along(f, link, a) > 0.0f; },
+        [&](uint32_t a) { follow_angle(f, link, a); });
+}
+
+GAME_FUNC(0x80061C78, 0x284) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    attach_player<func_800603E8>(
+        f, link, f.arg_u32(1), Surface::Rotated,
+        [&](uint32_t p) { return speed_along(f, link, p) > 0.0f && may_ride(f, f.get(p, GameObject::probe_set)); },
+        [&](uint32_t p) {
+            attach(f, link, p);
+            follow_angle(f, link, p);
+        });
+}
+
+// The player only, on the rotated point test, once its re-attach cooldown
+// has run out.
+GAME_FUNC(0x80061EFC, 0x2AC) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    attach_player<func_80060798>(
+        f, link, f.arg_u32(1), Surface::Rotated,
+        [&](uint32_t p) {
+            const uint32_t ps = f.get(p, GameObject::probe_set);
+            if (speed_along(f, link, p) <= 0.0f || f.get(ps, ObjProbeSet::attach_cooldown) != 0 || !may_ride(f, ps)) {
+                return false;
+            }
+            const uint32_t h = probe_header(f, ps);
+            f.set(link, ObjLink::a_half[0], f.get(h, ProbeHeader::box_half[0]) * header_scale(f, h, 0));
+            return true;
+        },
+        [&](uint32_t p) {
+            attach(f, link, p);
+            f.set(p, GameObject::velocity[2], 0.0f);
+        });
+}
+
+GAME_FUNC(0x800621A8, 0x1D4) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    attach_from_list<func_80060960>(f, link, f.arg_u32(1), Surface::Sphere,
+                                    [&](uint32_t a) { return rising_slower(f, link, a); }, [](uint32_t) {});
+}
+
+// Counts down the re-attach cooldowns of list 3.
 GAME_FUNC(0x8006237C, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t list = f.arg_u32(0);
-    const uint32_t slots = f.get(list, ObjList::slots);
-    int16_t live = f.get(list, ObjList::count);
-    for (uint32_t i = 0; i < kMaxSlots && live > 0; i++) {
-        const uint32_t o = f.rd<uint32_t>(slots + 4 * i);
-        if (o <= ObjList::kVacated) continue;
-        live--;
+    each_listed(f, f.get(list, ObjList::slots), f.get(list, ObjList::count), [&](uint32_t o) {
         const uint32_t ps = f.get(o, GameObject::probe_set);
-        if (ps == 0) continue;
-        if (const int32_t c = f.get(ps, ObjProbeSet::attach_cooldown); c != 0) f.set(ps, ObjProbeSet::attach_cooldown, c - 1);
-    }
+        if (ps == 0) return;
+        const int32_t cooldown = f.get(ps, ObjProbeSet::attach_cooldown);
+        if (cooldown != 0) f.set(ps, ObjProbeSet::attach_cooldown, cooldown - 1);
+    });
 }
 
+// The pass over list 2's slots.
 GAME_FUNC(0x800623C8, 0x150) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
-    int16_t live = static_cast<int16_t>(f.arg_u32(1));
+    const int16_t live = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t riders = f.get(ObjListSet::kAddress, ObjListSet::category_heads[3]);
     f.call<func_8006237C>(riders);
-    const ZadoveStackFrame local(ctx, ObjLink::kSize);
-    const uint32_t link = local.addr();
-    for (uint32_t i = 0; i < kMaxSlots && live > 0; i++) {
-        const uint32_t b = f.rd<uint32_t>(slots + 4 * i);
-        if (b <= ObjList::kVacated) continue;
-        live--;
-        if (!takes_part(f, b)) continue;
+    ZadoveStackFrame frame(ctx, ObjLink::kSize);
+    const uint32_t link = frame.addr(0);
+    each_listed(f, slots, live, [&](uint32_t b) {
+        if (held_by_freeze(f, b)) return;
         const uint32_t ps = f.get(b, GameObject::probe_set);
-        if (ps == 0 || probe_header(f, ps) == 0) continue;
+        if (ps == 0) return;
         const uint32_t h = probe_header(f, ps);
         f.set(link, ObjLink::b, b);
-        f.set(link, ObjLink::b_probes, ps);
+        f.set(link, ObjLink::b_probe_set, ps);
         f.set(link, ObjLink::budget, ObjLink::kBudget - f.get(b, GameObject::child_count));
         f.set(link, ObjLink::attach_routine, f.get(h, ProbeHeader::attach_routine));
         f.set(link, ObjLink::keep_routine, f.get(h, ProbeHeader::keep_routine));
         const float angle = f.get(b, GameObject::local_rot[2]);
-        f.set(link, ObjLink::sin, f.call_f<func_80066DE4>(angle));
-        f.set(link, ObjLink::cos, f.call_f<func_80066E88>(angle));
+        f.set(link, ObjLink::sine, f.call_f<func_80066DE4>(angle));
+        f.set(link, ObjLink::cosine, f.call_f<func_80066E88>(angle));
         uint32_t top = b;
         while (f.get(top, GameObject::parent) != 0) top = f.get(top, GameObject::parent);
-        f.set(link, ObjLink::base_speed[0], speed(f, top, 0));
-        f.set(link, ObjLink::base_speed[1], speed(f, top, 1));
+        f.set(link, ObjLink::ancestor_speed[0], f.get(top, GameObject::velocity[0]));
+        f.set(link, ObjLink::ancestor_speed[1], f.get(top, GameObject::velocity[1]));
+        // A carrier whose class has no attach routine takes no riders.
         const uint32_t routine = f.get(link, ObjLink::attach_routine);
         if (routine != 0) f.call_addr(routine, link, riders);
-    }
+    });
 }
 
-// Binders of a probe set to its kind: the box record and the surface record
-// with the carrier routines of the object's class.
+// Binds the kind's box record to the probe header.
 GAME_FUNC(0x80062518, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    const uint32_t box = U32(f.call<func_8005BB78>(static_cast<uint32_t>(f.get(o, GameObject::kind_code))));
-    f.set(h, ProbeHeader::box_record, box);
-    if (box != 0) copy_bytes(f, ProbeHeader::box_centre.at(h), box, KindResources::kElementSizes[0]);
+    const uint32_t record = U32(f.call<func_8005BB78>(f.get(o, GameObject::kind_code)));
+    f.set(h, ProbeHeader::box_record, record);
+    for (uint32_t i = 0; i < 26; i++) {
+        f.wr<uint8_t>(ProbeHeader::box_centre.at(h) + i, f.rd<uint8_t>(record + i));
+    }
 }
 
+// Binds the kind's surface record and chooses the attach and keep routines
+// by the object's class.
 GAME_FUNC(0x80062564, 0x120) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    const uint32_t surface = U32(f.call<func_8005BCB8>(static_cast<uint32_t>(f.get(o, GameObject::kind_code))));
-    f.set(h, ProbeHeader::surface_record, surface);
-    if (surface != 0) copy_bytes(f, ProbeHeader::surface_centre.at(h), surface, KindResources::kElementSizes[1]);
+    const uint32_t record = U32(f.call<func_8005BCB8>(f.get(o, GameObject::kind_code)));
+    f.set(h, ProbeHeader::surface_record, record);
+    for (uint32_t i = 0; i < 14; i++) {
+        f.wr<uint8_t>(ProbeHeader::surface_centre.at(h) + i, f.rd<uint8_t>(record + i));
+    }
     f.set(h, ProbeHeader::carrier_word, f.rd<uint32_t>(GameObject::world_rot.at(o, 2)));
-    const uint32_t cls = class_of(f, o);
-    f.set(h, ProbeHeader::keep_routine, f.get(CarrierTables::keep_routines[cls]));
-    if ((f.get(o, GameObject::id_low) & CarrierTables::kPlayerOnlyBit) == 0) {
-        f.set(h, ProbeHeader::attach_routine, f.get(CarrierTables::attach_routines[cls]));
+    const uint16_t low = f.get(o, GameObject::id_low);
+    const uint32_t cls = (low >> ObjId::kClassShift) & 0xF;
+    f.set(h, ProbeHeader::keep_routine, InteractionData::keep_routines.get(rdram, cls));
+    if ((low & InteractionData::kPlayerOnly) == 0) {
+        f.set(h, ProbeHeader::attach_routine, InteractionData::attach_routines.get(rdram, cls));
         return;
     }
     switch (cls) {
-        case 0: case 1: case 6: case 7: case 8: case 9: case 10:
-            f.set(h, ProbeHeader::attach_routine, function_address<func_800617DC>);
-            break;
-        case 2: f.set(h, ProbeHeader::attach_routine, function_address<func_80061C78>); break;
-        case 3: f.set(h, ProbeHeader::attach_routine, function_address<func_80061EFC>); break;
-        default: break;  // the header keeps its attach routine
+    case 0: case 1: case 6: case 7: case 8: case 9: case 10:
+        f.set(h, ProbeHeader::attach_routine, function_address<func_800617DC>);
+        break;
+    case 2:
+        f.set(h, ProbeHeader::attach_routine, function_address<func_80061C78>);
+        break;
+    case 3:
+        f.set(h, ProbeHeader::attach_routine, function_address<func_80061EFC>);
+        break;
+    default:
+        break;
     }
 }

@@ -1,16 +1,17 @@
-// The contact pass: every frame each object of category list 0 is tested
-// against the objects of list 1 with axis-aligned boxes, at most 20
-// contacts per seeker, and both sides learn of a contact through the
-// routines their probe headers name.
+// The contact pass: every object of category list 0 meets the objects of
+// list 1 whose boxes overlap its own, and both sides are told through the
+// routines of their probe headers. Each list-0 object makes at most 20
+// contacts a frame.
 #include <cmath>
 
 #include "game/function.h"
-#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_link.h"
 #include "game/records/object_core_routines.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
-#include "objects/object_boxes.h"
-#include "objects/object_core.h"
+#include "game/records/probes.h"
+#include "objects/interaction.h"
 
 using namespace game;
 using namespace game::objects;
@@ -18,139 +19,155 @@ using namespace game::objects;
 namespace game::objects {
 namespace {
 
-constexpr uint8_t kHolderMode = 104;
-constexpr uint16_t kHolderFlags = 0xC000, kHolderTakes = 0x4000;
-constexpr uint32_t kMaxSlots = 150;
+constexpr uint8_t kModeLayered = GameObject::kModeLayered;
+constexpr uint16_t kLayeredContactBits = 0xC000, kLayeredBehaviour = 0x4000;
 
-float mirrored_sign(const Frame& f, uint32_t o) { return f.call<func_80049018>(o) != 0 ? -1.0f : 1.0f; }
-
-void centre_x(const Frame& f, ArrayField<float, 3> position, ArrayField<int16_t, 3> offsets) {
-    const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    const float offset = f.get(h, offsets[0]) * header_scale(f, h, 0);
-    f.ret_f(f.get(o, position[0]) + mirrored_sign(f, o) * offset);
+// x plus the header's offset `offset` times scale x; minus when mirrored.
+float offset_x(const Frame& f, uint32_t o, uint32_t ps, float x, ArrayField<int16_t, 3> offset) {
+    const uint32_t h = probe_header(f, ps);
+    const float d = f.get(h, offset[0]) * header_scale(f, h, 0);
+    return mirrored(f, o) ? x - d : x + d;
 }
 
-// Both sides are within their half-size sums on one axis (touching counts).
-bool axis_overlaps(const Frame& f, uint32_t link, uint32_t i) {
-    return std::fabs(f.get(link, ObjLink::b_centre[i]) - f.get(link, ObjLink::a_centre[i])) <=
-           f.get(link, ObjLink::b_half[i]) + f.get(link, ObjLink::a_half[i]);
+// Whether A and B are apart on axis i; A's centre and half size go into
+// the link on the way.
+bool apart(const Frame& f, uint32_t link, uint32_t i) {
+    const float d = std::fabs(f.get(link, ObjLink::b_centre[i]) - f.get(link, ObjLink::a_centre[i]));
+    return d > f.get(link, ObjLink::b_half[i]) + f.get(link, ObjLink::a_half[i]);
 }
 
-// Tells both sides of a contact; false when B is out of the pass after it.
-bool tell_contact(const Frame& f, uint32_t link) {
-    const uint32_t b = f.get(link, ObjLink::b), a = f.get(link, ObjLink::a);
-    const uint32_t a_header = probe_header(f, f.get(link, ObjLink::a_probes));
-    const uint32_t b_header = probe_header(f, f.get(link, ObjLink::b_probes));
-    const uint16_t flags = f.get(a_header, ProbeHeader::contact_flags);
-    if (f.get(b, GameObject::mode) == kHolderMode && (flags & kHolderFlags) != 0) {
-        if ((flags & kHolderTakes) != 0) {
-            f.call_addr(ObjectCoreRoutines::kHolderContact, a, b);
-        } else if (const uint32_t routine = f.get(a_header, ProbeHeader::contact_routine); routine != 0) {
-            const ZadoveStackFrame local(f.ctx, 12);
-            for (uint32_t i = 0; i < 3; i++) f.wr<float>(local.addr(4 * i), -f.get(link, ObjLink::difference[i]));
-            f.call_addr(routine, a, b, local.addr(), ObjLink::half_sums.at(link));
-        }
-    } else if (const uint32_t routine = f.get(b_header, ProbeHeader::contact_routine_a); routine != 0) {
-        f.call_addr(routine, b, a, ObjLink::difference.at(link), ObjLink::half_sums.at(link));
-    }
+bool b_dropped_out(const Frame& f, uint32_t b) {
     const uint32_t ps = f.get(b, GameObject::probe_set);
-    if (ps == 0 || f.get(ps, ObjProbeSet::contact_cooldown) != 0) return false;
-    const uint32_t header = f.get(ps, ObjProbeSet::header);
-    return header != 0 && f.get(header, ProbeHeader::in_list[0]) != 0;
+    if (ps == 0 || f.get(ps, ObjProbeSet::contact_cooldown) != 0) return true;
+    return f.get(probe_header(f, ps), ProbeHeader::in_list[0]) == 0;
 }
 
-void count_contact(const Frame& f, uint32_t probes) {
-    const uint32_t h = probe_header(f, probes);
+void count_contact(const Frame& f, uint32_t ps) {
+    const uint32_t h = probe_header(f, ps);
     f.set(h, ProbeHeader::contacts, f.get(h, ProbeHeader::contacts) + 1);
+}
+
+// Tells the pair of a contact: B's routine, or for a B of the layered mode
+// and an A that asks for it, A's alternate routine or the behaviour call.
+void tell_contact(const Frame& f, uint32_t link) {
+    const uint32_t b = f.get(link, ObjLink::b), a = f.get(link, ObjLink::a);
+    const uint32_t ha = probe_header(f, f.get(link, ObjLink::a_probe_set));
+    const uint16_t flags = f.get(ha, ProbeHeader::contact_flags);
+    if (f.get(b, GameObject::mode) == kModeLayered && (flags & kLayeredContactBits) != 0) {
+        if ((flags & kLayeredBehaviour) != 0) {
+            f.call_addr(ObjectCoreRoutines::kLayeredContact, a, b);
+            return;
+        }
+        const uint32_t routine = f.get(ha, ProbeHeader::contact_routine);
+        if (routine == 0) return;
+        ZadoveStackFrame frame(f.ctx, 12);
+        const uint32_t negated = frame.addr(0);
+        for (uint32_t i = 0; i < 3; i++) f.wr<float>(negated + 4 * i, -f.get(link, ObjLink::difference[i]));
+        f.call_addr(routine, a, b, negated, ObjLink::half_sums.at(link));
+        return;
+    }
+    const uint32_t routine = f.get(probe_header(f, f.get(link, ObjLink::b_probe_set)), ProbeHeader::contact_routine_a);
+    if (routine != 0) f.call_addr(routine, b, a, ObjLink::difference.at(link), ObjLink::half_sums.at(link));
 }
 
 }  // namespace
 }  // namespace game::objects
 
-// Box centre x (and the carrying surface's): the position plus the scaled
-// offset, mirrored with the object.
-GAME_FUNC(0x8005FEBC, 0x7C) { centre_x(Frame(rdram, ctx), GameObject::world_pos, ProbeHeader::box_centre); }
-GAME_FUNC(0x8005FF38, 0x7C) { centre_x(Frame(rdram, ctx), GameObject::local_pos, ProbeHeader::box_centre); }
-GAME_FUNC(0x8005FFB4, 0x7C) { centre_x(Frame(rdram, ctx), GameObject::world_pos, ProbeHeader::surface_centre); }
-
-GAME_FUNC(0x80060030, 0x6C) {
+// Box centre x from the world position.
+GAME_FUNC(0x8005FEBC, 0x7C) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), h = probe_header(f, f.arg_u32(1));
-    f.ret_f(mirrored_sign(f, o) * (f.get(h, ProbeHeader::surface_centre[0]) * header_scale(f, h, 0)));
+    const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
+    f.ret_f(offset_x(f, o, ps, f.get(o, GameObject::world_pos[0]), ProbeHeader::box_centre));
 }
 
-// Box overlap of A against B.
+// Box centre x from the local position.
+GAME_FUNC(0x8005FF38, 0x7C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
+    f.ret_f(offset_x(f, o, ps, f.get(o, GameObject::local_pos[0]), ProbeHeader::box_centre));
+}
+
+// Carrying surface's centre x in the world.
+GAME_FUNC(0x8005FFB4, 0x7C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
+    f.ret_f(offset_x(f, o, ps, f.get(o, GameObject::world_pos[0]), ProbeHeader::surface_centre));
+}
+
+// Carrying surface's centre x relative to the object.
+GAME_FUNC(0x80060030, 0x6C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), ps = f.arg_u32(1);
+    f.ret_f(offset_x(f, o, ps, 0.0f, ProbeHeader::surface_centre));
+}
+
+// Box overlap of A against B; faces that touch overlap.
 GAME_FUNC(0x8006009C, 0x1D8) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
-    a_box(f, link);
-    for (uint32_t i = 0; i < 3; i++) {
-        if (!axis_overlaps(f, link, i)) return f.ret(0);
+    const uint32_t a = f.get(link, ObjLink::a), ps = f.get(link, ObjLink::a_probe_set);
+    const uint32_t h = probe_header(f, ps);
+    f.set(link, ObjLink::a_centre[0], f.call_f<func_8005FEBC>(a, ps));
+    f.set(link, ObjLink::a_half[0], f.get(h, ProbeHeader::box_half[0]) * header_scale(f, h, 0));
+    if (apart(f, link, 0)) return f.ret(0);
+    for (uint32_t i = 1; i < 3; i++) {
+        const float s = header_scale(f, h, i);
+        f.set(link, ObjLink::a_centre[i], f.get(h, ProbeHeader::box_centre[i]) * s + f.get(a, GameObject::world_pos[i]));
+        f.set(link, ObjLink::a_half[i], f.get(h, ProbeHeader::box_half[i]) * s);
+        if (apart(f, link, i)) return f.ret(0);
     }
     for (uint32_t i = 0; i < 3; i++) {
         f.set(link, ObjLink::difference[i], f.get(link, ObjLink::b_centre[i]) - f.get(link, ObjLink::a_centre[i]));
-        f.set(link, ObjLink::half_sums[i], f.get(link, ObjLink::a_half[i]) + f.get(link, ObjLink::b_half[i]));
+        f.set(link, ObjLink::half_sums[i], f.get(link, ObjLink::b_half[i]) + f.get(link, ObjLink::a_half[i]));
     }
     f.ret(1);
 }
 
-// B against list 1: 1 when the scan ran out, 0 when B dropped out.
+// Scans list 1 for B's contacts; 0 when B dropped out of the pass on the way.
 GAME_FUNC(0x80060A90, 0x260) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0), list = f.arg_u32(1);
     const uint32_t b = f.get(link, ObjLink::b);
-    const bool ran_out = scan_list(f, link, list, [&](uint32_t a) {
+    const bool done = scan_list(f, link, list, [&](uint32_t a) {
         const uint32_t ps = f.get(a, GameObject::probe_set);
         if (ps == 0 || f.get(ps, ObjProbeSet::contact_cooldown) != 0) return true;
         f.set(link, ObjLink::a, a);
-        f.set(link, ObjLink::a_probes, ps);
-        if (a == b || f.get(a, GameObject::list_state) == GameObject::kListReleased || !takes_part(f, a) ||
-            f.call<func_8006009C>(link) == 0) {
-            return true;
-        }
-        count_contact(f, f.get(link, ObjLink::b_probes));
+        f.set(link, ObjLink::a_probe_set, ps);
+        if (a == b || f.get(a, GameObject::list_state) == GameObject::kListReleased || held_by_freeze(f, a)) return true;
+        if (f.call<func_8006009C>(link) == 0) return true;
+        count_contact(f, f.get(link, ObjLink::b_probe_set));
         count_contact(f, ps);
         f.set(link, ObjLink::budget, f.get(link, ObjLink::budget) - 1);
-        return tell_contact(f, link);
+        tell_contact(f, link);
+        return !b_dropped_out(f, b);
     });
-    f.ret(ran_out ? 1 : 0);
+    f.ret(done ? 1 : 0);
 }
 
+// The pass over list 0's slots.
 GAME_FUNC(0x80060CF0, 0x1E0) {
     Frame f(rdram, ctx);
     const uint32_t slots = f.arg_u32(0);
-    int16_t live = static_cast<int16_t>(f.arg_u32(1));
+    const int16_t live = static_cast<int16_t>(f.arg_u32(1));
     const uint32_t targets = f.get(ObjListSet::kAddress, ObjListSet::category_heads[1]);
-    const ZadoveStackFrame local(ctx, ObjLink::kSize);
-    const uint32_t link = local.addr();
-    for (uint32_t i = 0; i < kMaxSlots && live > 0; i++) {
-        const uint32_t b = f.rd<uint32_t>(slots + 4 * i);
-        if (b <= ObjList::kVacated) continue;
-        live--;
+    ZadoveStackFrame frame(ctx, ObjLink::kSize);
+    const uint32_t link = frame.addr(0);
+    each_listed(f, slots, live, [&](uint32_t b) {
         const uint32_t ps = f.get(b, GameObject::probe_set);
-        // Only objects with a probe header join the list; one that lost it
-        // since has no box.
-        if (ps == 0 || probe_header(f, ps) == 0) continue;
-        if (const int32_t cooldown = f.get(ps, ObjProbeSet::contact_cooldown); cooldown != 0) {
+        // A contact routine may have taken the probe set away.
+        if (ps == 0) return;
+        const int32_t cooldown = f.get(ps, ObjProbeSet::contact_cooldown);
+        if (cooldown != 0) {
             f.set(ps, ObjProbeSet::contact_cooldown, cooldown - 1);
-            continue;
+            return;
         }
-        if (!takes_part(f, b)) continue;
+        if (held_by_freeze(f, b)) return;
         f.set(link, ObjLink::b, b);
-        f.set(link, ObjLink::b_probes, ps);
+        f.set(link, ObjLink::b_probe_set, ps);
         f.set(link, ObjLink::budget, ObjLink::kBudget);
-        // B's box in the B fields: A's box routine fills the A fields, so B
-        // is measured as an A and moved over.
-        f.set(link, ObjLink::a, b);
-        f.set(link, ObjLink::a_probes, ps);
-        a_box(f, link);
-        for (uint32_t k = 0; k < 3; k++) {
-            f.set(link, ObjLink::b_centre[k], f.get(link, ObjLink::a_centre[k]));
-            f.set(link, ObjLink::b_half[k], f.get(link, ObjLink::a_half[k]));
+        store_box<func_8005FEBC>(f, b, ps, GameObject::world_pos, link, ObjLink::b_centre, ObjLink::b_half);
+        if (f.call<func_80060A90>(link, targets) == 1) {
+            f.set(probe_header(f, ps), ProbeHeader::contacts, ObjLink::kBudget - f.get(link, ObjLink::budget));
         }
-        if (f.call<func_80060A90>(link, targets) != 0) {
-            f.set(probe_header(f, ps), ProbeHeader::contacts,
-                  static_cast<uint32_t>(ObjLink::kBudget - f.get(link, ObjLink::budget)));
-        }
-    }
+    });
 }

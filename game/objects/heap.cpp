@@ -4,7 +4,6 @@
 #include "game/function.h"
 #include "game/records/game_globals.h"
 #include "game/records/heap_block.h"
-#include "game/records/object_core_routines.h"
 #include "objects/object_core.h"
 
 using namespace game;

@@ -6,7 +6,6 @@
 
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
-#include "game/records/object_core_routines.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
 #include "game/records/screen_draw_state.h"

@@ -1,12 +1,13 @@
 // Riding links: an object standing on a carrier becomes its child while it
-// rides, so it moves with it, and top-level again when it leaves; both keep
-// it where it is in the world. The probe set's carrier word tells riders
-// apart from the carrier's other children.
+// rides and top-level again when it leaves, keeping its place in the world
+// both ways. Its probe set names the carrier, which tells riders apart from
+// the carrier's other children.
 #include "game/function.h"
-#include "game/records/object_kinds.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_link.h"
 #include "game/records/object_work.h"
-#include "objects/object_boxes.h"
-#include "objects/object_core.h"
+#include "game/records/probes.h"
+#include "objects/interaction.h"
 
 using namespace game;
 using namespace game::objects;
@@ -16,19 +17,22 @@ namespace {
 
 constexpr int32_t kReattachCooldown = 20;
 
+// Lets go of every rider of the carrier through `detach`.
 template <auto Detach>
 void detach_riders(const Frame& f, uint32_t carrier) {
-    const ZadoveStackFrame local(f.ctx, ObjLink::kSize);
+    ZadoveStackFrame frame(f.ctx, ObjLink::kSize);
+    const uint32_t link = frame.addr(0);
     each_rider(f, carrier, [&](uint32_t c, uint32_t ps) {
-        f.set(local.addr(), ObjLink::a, c);
-        f.set(local.addr(), ObjLink::a_probes, ps);
-        f.call<Detach>(local.addr());
+        f.set(link, ObjLink::a, c);
+        f.set(link, ObjLink::a_probe_set, ps);
+        f.call<Detach>(link);
     });
 }
 
 }  // namespace
 }  // namespace game::objects
 
+// Attach: the rider's world position becomes its offset from the carrier.
 GAME_FUNC(0x80060ED0, 0x9C) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
@@ -40,38 +44,24 @@ GAME_FUNC(0x80060ED0, 0x9C) {
     }
     f.call<func_80048114>(carrier, rider);
     f.call<func_8005FBC0>(rider);
-    f.set(f.get(link, ObjLink::a_probes), ObjProbeSet::carrier, carrier);
+    f.set(f.get(link, ObjLink::a_probe_set), ObjProbeSet::carrier, carrier);
 }
 
+// Detach: the rider becomes top-level at the world position it had.
 GAME_FUNC(0x80060F6C, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t link = f.arg_u32(0);
     const uint32_t rider = f.get(link, ObjLink::a);
-    const ZadoveStackFrame local(ctx, 12);
-    f.call<func_80047AB8>(local.addr(), rider);
+    ZadoveStackFrame frame(ctx, WorldPosition::kSize);
+    const uint32_t world = frame.addr(0);
+    f.call<func_80047AB8>(world, rider);
     f.call<func_8004816C>(rider);
     f.call<func_8005FE48>(rider);
-    f.set(f.get(link, ObjLink::a_probes), ObjProbeSet::carrier, 0u);
-    for (uint32_t i = 0; i < 3; i++) f.set(rider, GameObject::local_pos[i], f.rd<float>(local.addr(4 * i)));
-    if (f.get(rider, GameObject::kind_code) == KindCode::kPlayer) {
+    f.set(f.get(link, ObjLink::a_probe_set), ObjProbeSet::carrier, 0);
+    for (uint32_t i = 0; i < 3; i++) f.set(rider, GameObject::local_pos[i], f.rd<float>(world + 4 * i));
+    if (f.get(rider, GameObject::kind_code) == ObjId::kPlayerKind) {
         f.set(f.get(rider, GameObject::work), ObjWork::rides_parent, 0);
     }
-}
-
-GAME_FUNC(0x8006106C, 0x34) {
-    Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0);
-    f.call<func_80060F6C>(link);
-    const uint32_t rider = f.get(link, ObjLink::a);
-    for (uint32_t i = 0; i < 3; i++) f.set(rider, GameObject::local_rot[i], f.get(rider, GameObject::world_rot[i]));
-}
-
-// Let go so that the carrier pass leaves it alone for a while.
-GAME_FUNC(0x8006112C, 0x44) {
-    Frame f(rdram, ctx);
-    const uint32_t link = f.arg_u32(0);
-    f.call<func_8006106C>(link);
-    f.set(f.get(link, ObjLink::a_probes), ObjProbeSet::attach_cooldown, kReattachCooldown);
 }
 
 GAME_FUNC(0x80060FE0, 0x8C) {
@@ -79,9 +69,29 @@ GAME_FUNC(0x80060FE0, 0x8C) {
     detach_riders<func_80060F6C>(f, f.arg_u32(0));
 }
 
+// Detach, and the rider keeps the angle it had in the world.
+GAME_FUNC(0x8006106C, 0x34) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    f.call<func_80060F6C>(link);
+    const uint32_t rider = f.get(link, ObjLink::a);
+    for (uint32_t i = 0; i < 3; i++) {
+        f.wr<uint32_t>(GameObject::local_rot.at(rider, i), f.rd<uint32_t>(GameObject::world_rot.at(rider, i)));
+    }
+}
+
 GAME_FUNC(0x800610A0, 0x8C) {
     Frame f(rdram, ctx);
     detach_riders<func_8006106C>(f, f.arg_u32(0));
+}
+
+// Let go, and not picked up again until the carrier pass has counted the
+// cooldown down.
+GAME_FUNC(0x8006112C, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t link = f.arg_u32(0);
+    f.call<func_8006106C>(link);
+    f.set(f.get(link, ObjLink::a_probe_set), ObjProbeSet::attach_cooldown, kReattachCooldown);
 }
 
 // The rider's parent's class decides how the rider is let go.
@@ -89,9 +99,14 @@ GAME_FUNC(0x80061170, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t rider = f.arg_u32(0);
     const uint32_t parent = f.get(rider, GameObject::parent);
-    const uint32_t cls = (f.get(parent, GameObject::id_low) >> ObjId::kClassShift) & CarrierTables::kClassMask;
-    const ZadoveStackFrame local(ctx, ObjLink::kSize);
-    f.set(local.addr(), ObjLink::a, rider);
-    f.set(local.addr(), ObjLink::a_probes, f.get(rider, GameObject::probe_set));
-    f.call_addr(f.get(CarrierTables::release_handlers[cls]), local.addr());
+    // A rider that has already been let go has nothing to be released from.
+    if (parent == 0) return;
+    const uint32_t handler =
+        InteractionData::release_handlers.get(rdram, (f.get(parent, GameObject::id_low) >> ObjId::kClassShift) & 0xF);
+    if (handler == 0) return;
+    ZadoveStackFrame frame(ctx, ObjLink::kSize);
+    const uint32_t link = frame.addr(0);
+    f.set(link, ObjLink::a, rider);
+    f.set(link, ObjLink::a_probe_set, f.get(rider, GameObject::probe_set));
+    f.call_addr(handler, link);
 }

@@ -6,6 +6,7 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
+#include "game/records/matrix.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
@@ -108,6 +109,23 @@ TEST_F(DrawRecordsTest, FatalStops) {
     put(ObjectDraw::slot_index, 151);
     EXPECT_EQ(static_cast<uint32_t>(slots.call(func_8005D8C0)), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * 151);
     EXPECT_HUNG_UP(slots.call(func_8005D8C0), ObjectDraw::kSlotFile, ObjectDraw::kSlotLine);
+
+    zadove::test::Caller marks;
+    put(DrawTypePool::kPools, DrawTypePool::slots, 0);
+    EXPECT_HUNG_UP(marks.call(func_8005D96C, DrawTypePool::kPools), ObjectDraw::kMarkFile, ObjectDraw::kMarkLine);
+}
+
+// Marking a pool sets its zero bytes to 1, as far as its slot count.
+TEST_F(DrawRecordsTest, MarkingAPoolTakesEverySlot) {
+    constexpr uint32_t kFlags = 0x80600000;
+    put(DrawTypePool::kPools, DrawTypePool::slots, 6);
+    put(DrawTypePool::kPools, DrawTypePool::in_use, kFlags);
+    mem().write_bytes(kFlags, {0, 1, 0, 2, 0, 0, 0, 0});
+    run(func_8005D96C, DrawTypePool::kPools);
+    for (uint32_t i = 0; i < 8; i++) {
+        const uint8_t want[8] = {1, 1, 1, 2, 1, 1, 0, 0};
+        EXPECT_EQ(mem().read<uint8_t>(kFlags + i), want[i]) << i;
+    }
 }
 
 TEST_F(DrawRecordsTest, TypeFourWithoutARecordAndHiddenObjects) {
@@ -177,7 +195,6 @@ TEST_F(DrawRecordsTest, TypeTwoCallbackLoadsTheMatrixAndCallsTheRoutine) {
 
 TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
     auto& sprite = replace(0x80077E88, "2d sprite record");
-    auto& type1 = fake(game::ObjectDraw::kSetUpType1, "type 1 set-up");
     auto& init8 = replace(0x8007BE70, "kind 8 record");
     init8.does([](uint8_t* rdram, zadove_context* ctx) { game::ModelRecord::mtx.set(rdram, U32(ctx->r4), U32(ctx->r5)); });
     for (uint32_t t = 0; t < 7; t++) {
@@ -187,14 +204,22 @@ TEST_F(DrawRecordsTest, BuildSetsUpBothParities) {
     put(0x80450000, game::LayerDrawRecord::mode_data, 7u);
     put(0x80550000, game::LayerDrawRecord::mode_data, 7u);
     put(ObjectDraw::slot_index, 0);
+    mem().write<uint32_t>(game::GameMatrices::kConstantA, 0x3F800000u);
     run(func_8005F930, kGlobals);
     ASSERT_EQ(sprite.call_count(), 600u);
     EXPECT_EQ(sprite.calls()[299].arg(0), 0x80400000u + 56 * 299);
     EXPECT_EQ(sprite.calls()[300].arg(0), 0x80500000u);
-    ASSERT_EQ(type1.call_count(), 2u);
-    EXPECT_EQ(type1.calls()[1].arg(0), 0x80510000u);
+    // Each parity's 75 type-1 records and its type-3 record take matrix
+    // slots in turn: the last one is slot 151, the pool's last.
+    for (uint32_t array : {0x80410000u, 0x80510000u}) {
+        const uint32_t first = array == 0x80410000u ? 0 : 76;
+        EXPECT_EQ(get(array + 36 * 74, game::MatrixImageRecord::mtx), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * (first + 74));
+        EXPECT_EQ(get(array, game::Draw2DRecord::kind), game::MatrixImageRecord::kKind);
+    }
+    EXPECT_EQ(mem().read<uint32_t>(ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * 80), 0x3F800000u)
+        << "a type-1 slot holds the constant matrix";
     ASSERT_EQ(init8.call_count(), 2u);
-    EXPECT_EQ(init8.calls()[1].arg(1), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize);
+    EXPECT_EQ(init8.calls()[1].arg(1), ObjectDraw::kSlotPool + ObjectDraw::kSlotSize * 151);
     EXPECT_EQ(get(0x80450000, game::LayerDrawRecord::mode_data), 0u);
     EXPECT_EQ(get(0x80550000, game::LayerDrawRecord::mode_data), 0u);
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
@@ -209,9 +234,20 @@ TEST_F(DrawRecordsTest, CurrentArraysFollowTheParity) {
     put(gg, GameGlobals::draw_parity, 1);
     run(func_8005DAE4, gg);
     EXPECT_EQ(GameGlobals::draw_arrays.get(rdram(), gg, 6), 0x80500006u);
-    auto& clear = fake(game::ObjectDraw::kClearInUse, "clear in use");
+    // Every pool's in-use bytes are cleared, as far as its slot count; a
+    // pool without an array is passed over.
+    for (uint32_t t = 0; t < 7; t++) {
+        const uint32_t pool = DrawTypePool::kPools + DrawTypePool::kSize * t, flags = 0x80600000 + 0x1000 * t;
+        put(pool, DrawTypePool::slots, 10);
+        put(pool, DrawTypePool::in_use, t == 4 ? 0u : flags);
+        for (uint32_t i = 0; i < 11; i++) mem().write<uint8_t>(flags + i, 1);
+    }
     run(func_8005F904, gg);
-    EXPECT_EQ(clear.call_count(), 1u);
+    for (uint32_t t = 0; t < 7; t++) {
+        const uint32_t flags = 0x80600000 + 0x1000 * t;
+        EXPECT_EQ(mem().read<uint8_t>(flags + 9), t == 4 ? 1u : 0u) << t;
+        EXPECT_EQ(mem().read<uint8_t>(flags + 10), 1u) << t;
+    }
     EXPECT_EQ(get(gg, GameGlobals::draw_parity), 0);
     EXPECT_EQ(GameGlobals::draw_arrays.get(rdram(), gg, 0), 0x80400000u);
 }

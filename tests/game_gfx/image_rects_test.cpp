@@ -136,5 +136,70 @@ TEST_F(DrawRecordTest, ClippedWritersCutAtTheWindow) {
     EXPECT_EQ(mem().read<uint32_t>(kHolder), kDlStart);
 }
 
+// Two pictures over one rectangle: each frame's pixels loaded, B behind A
+// in texture memory, then a two-cycle combine and one rectangle.
+TEST_F(RectTest, TwoPicturesShareOneRectangle) {
+    constexpr uint32_t kImageB = kImage + 0x100;
+    for (uint32_t img : {kImage, kImageB}) {
+        record<game::SpriteImage>(img)
+            .set(game::SpriteImage::pixels, img == kImage ? kTex : kTex + 0x8000)
+            .set(game::SpriteImage::format, 0)
+            .set(game::SpriteImage::size, 2)
+            .set(game::SpriteImage::width, 32)
+            .set(game::SpriteImage::height, 16);
+    }
+    // Frame 1 of A, frame 2 of B: 32 x 16 x 2 bytes each.
+    caller.call(func_80079948, kHolder, kImage, 1u, kImageB, 2u, zadove_float_to_bits(84.5f),
+                zadove_float_to_bits(42.5f), zadove_float_to_bits(115.5f), zadove_float_to_bits(57.5f));
+    auto images = with_opcode(0xFD);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].w1, kTex + 1024);
+    EXPECT_EQ(images[1].w1, kTex + 0x8000 + 2048);
+    // B's block starts behind A's 1024 bytes: 128 words into texture memory.
+    bool tile1_at_b = false;
+    for (const Cmd& c : with_opcode(0xF5)) tile1_at_b |= (c.w1 >> 24) == 1 && (c.w0 & 0x1FF) == 128;
+    EXPECT_TRUE(tile1_at_b);
+    auto cmds = commands();
+    ASSERT_GE(cmds.size(), 5u);
+    const std::vector<Cmd> tail(cmds.end() - 5, cmds.end());
+    const std::vector<Cmd> expect = {{0xBA001402, 0x00100000},
+                                     {0xFCFFFFFF, 0xFFFCF438},
+                                     {0xE41CE0E6, 0x001520AA},
+                                     {0xB4000000, 0},
+                                     {0xB3000000, 0x04000400}};
+    EXPECT_EQ(tail, expect);
+}
+
+// A window of a wider texture: whole rows that fit one load are one
+// rectangle; a window of some columns loads whole rows in bands and starts
+// s at its first column.
+TEST_F(RectTest, WindowsOfAWiderTexture) {
+    auto window = [&](int32_t column, int32_t row, int32_t w, int32_t h, float sx) {
+        caller.call(func_8007B2DC, kHolder, kTex, 0u, 2u, 64, column, row, w, h, zadove_float_to_bits(100.0f),
+                    zadove_float_to_bits(50.0f), zadove_float_to_bits(sx), zadove_float_to_bits(1.0f));
+    };
+    window(0, 4, 64, 8, 1.0f);
+    const auto& load = neighbour(frame_build::kTextureLoad).last_call();
+    EXPECT_EQ(load.arg(1), kTex + 128 * 4);
+    EXPECT_EQ(load.arg(4), 64u);
+    EXPECT_EQ(neighbour(frame_build::kBandLoad).call_count(), 0u);
+
+    for (float sx : {1.0f, -1.0f}) {
+        mem().write<uint32_t>(kHolder, kDlStart);
+        window(8, 4, 16, 8, sx);
+        const auto& band = neighbour(frame_build::kBandLoad).last_call();
+        EXPECT_EQ(band.arg(1), kTex + 128 * 4) << sx;
+        EXPECT_EQ(band.arg(4), 64u) << "whole rows of the wider texture";
+        EXPECT_EQ(band.arg(5), 8u);
+        auto rects = with_opcode(0xE4);
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].w1 >> 12, 370u) << "92.5 in quarter pixels";
+        EXPECT_EQ((rects[0].w0 >> 12) & 0xFFF, 430u);
+        EXPECT_EQ(with_opcode(0xB4)[0].w1 >> 16, sx > 0 ? 8u << 5 : 23u << 5);
+        EXPECT_EQ(with_opcode(0xF5)[0].w0 >> 9 & 0x1FF, 16u) << "the line of a 64-texel row";
+        EXPECT_EQ(with_opcode(0xF2)[0].w1, 63u << 14 | 7 * 4);
+    }
+}
+
 }  // namespace
 }  // namespace draw_record_test

@@ -1,158 +1,257 @@
-// The carrier pass and rider placement over a scene of boxes: riders are
-// picked up from the surface, move with the carrier and are let go.
-#include "game/records/object_kinds.h"
+// The carrier pass, riding links and rider placement.
+#include "game/records/object_core_routines.h"
+#include "game/records/object_work.h"
 #include "interaction_fixture.h"
 
-namespace interaction_test {
+namespace objects_test {
 namespace {
 
-// The carrier's surface: top at y 195, from x 70 to 130.
-constexpr Box kCarrierBox{100, 200, 0, 30, 5, 10};
-
-class CarrierPassTest : public SceneTest {
+class CarrierPassTest : public InteractionTest {
 protected:
-    CarrierPassTest() {
-        zadove::test::place_sine_table(mem());
-        zadove::test::place_degree_factors(mem());
-    }
-    uint32_t carrier(uint32_t n = 0, uint32_t attach = function_address<func_800615D0>,
-                     uint32_t keep = function_address<func_800611C0>) {
-        const uint32_t c = add(n, kCarrierBox, kCarrier);
-        const uint32_t h = header(c);
-        put(h, ProbeHeader::surface_half[0], kCarrierBox.hx);
-        put(h, ProbeHeader::surface_half[1], kCarrierBox.hy);
-        put(h, ProbeHeader::surface_half[2], kCarrierBox.hz);
-        put(h, ProbeHeader::attach_routine, attach);
-        put(h, ProbeHeader::keep_routine, keep);
+    static constexpr uint32_t kLink = 0x80260000;
+    // A carrier at world (0, 100, 0) whose surface is its box: half size
+    // (50, 10, 50) around its position, so its top lies at y = 90.
+    uint32_t carrier(int n, uint32_t attach = game::function_address<func_800615D0>,
+                     uint32_t keep = game::function_address<func_800611C0>) {
+        const uint32_t c = body(n, {0, 100, 0}, {50, 10, 50}, kCarrier, 0x10020000);
+        record<ProbeHeader>(header(c))
+            .set(ProbeHeader::surface_half, {50, 10, 50})
+            .set(ProbeHeader::attach_routine, attach)
+            .set(ProbeHeader::keep_routine, keep);
         return c;
     }
-    // A rider of half height 10 whose bottom is `sunk` units below the top.
-    uint32_t rider(uint32_t n, float x, float sunk, uint32_t id = 0x40100000u) {
-        return add(n, {x, 185.0f + sunk, 0, 5, 10, 5}, kRider, id);
+    // A rider of half size 5 whose box bottom has sunk `depth` into the top.
+    uint32_t rider(int n, float x, float depth) { return body(n, {x, 85 + depth, 0}, {5, 5, 5}, kRider); }
+    uint32_t parent(uint32_t o) { return get(o, GameObject::parent); }
+    // The world transform of one frame for a carrier and its riders.
+    void move(uint32_t c, float dx) {
+        put(c, GameObject::local_pos[0], get(c, GameObject::local_pos[0]) + dx);
+        caller.call(func_80047C38, c);
+        for (int i = 0; i < 20; i++) {
+            const uint32_t child = get(c, GameObject::children[i]);
+            if (child != 0) caller.call(func_80047C38, child);
+        }
     }
-    uint32_t carrier_of(uint32_t o) { return get(probes(o), ObjProbeSet::carrier); }
-    void update(uint32_t o) { caller.call(func_80047C38, o); }
 };
 
-TEST_F(CarrierPassTest, ARiderSunk15Point9IsAttachedAndOneSunk16IsNot) {
-    const uint32_t c = carrier();
-    const uint32_t near = rider(1, 100, 15.9f), deep = rider(2, 110, 16.0f), above = rider(3, 90, -0.1f);
-    const uint32_t on_top = rider(4, 120, 0.0f);
-    carrier_pass();
-    EXPECT_EQ(carrier_of(near), c);
-    EXPECT_EQ(get(near, GameObject::parent), c);
-    EXPECT_EQ(carrier_of(on_top), c) << "resting exactly on the top";
-    EXPECT_EQ(carrier_of(deep), 0u);
-    EXPECT_EQ(carrier_of(above), 0u);
-    EXPECT_EQ(get(c, GameObject::child_count), 2);
-    EXPECT_EQ(get(header(near), ProbeHeader::in_list[3]), 0) << "a rider leaves the possible riders";
-}
-
-TEST_F(CarrierPassTest, TheCarrierMovesItsRidersAndTheyKeepTheirWorldPositionWhenLetGo) {
-    const uint32_t c = carrier();
-    const uint32_t r = rider(1, 100, 1.0f);
-    carrier_pass();
-    ASSERT_EQ(carrier_of(r), c);
-    EXPECT_FLOAT_EQ(pos(r, 0), 0.0f);
-    EXPECT_FLOAT_EQ(pos(r, 1), -14.0f) << "its offset in the carrier's frame";
-    for (int frame = 1; frame <= 3; frame++) {
-        for (uint32_t i = 0; i < 2; i++) put(c, GameObject::local_pos[i], pos(c, i) + (i == 0 ? 10.0f : -3.0f));
-        update(c);
-        update(r);
-        carrier_pass();  // the keep routine sees it still on the surface
-        ASSERT_EQ(carrier_of(r), c) << frame;
+TEST_F(CarrierPassTest, ARiderSunkLessThanSixteenUnitsIsAttached) {
+    struct Row {
+        float depth;
+        bool attached;
+    };
+    int n = 0;
+    for (const Row& row : {Row{0.0f, true}, Row{15.9f, true}, Row{16.0f, false}, Row{-0.5f, false}}) {
+        const uint32_t c = carrier(n++);
+        const uint32_t r = rider(n++, 10, row.depth);
+        carrier_pass();
+        EXPECT_EQ(parent(r), row.attached ? c : 0u) << row.depth;
+        EXPECT_EQ(get(probes(r), ObjProbeSet::carrier), row.attached ? c : 0u) << row.depth;
+        EXPECT_EQ(get(header(r), ProbeHeader::in_list[3]), row.attached ? 0u : 1u) << row.depth;
+        if (row.attached) {
+            EXPECT_EQ(get(r, GameObject::local_pos[0]), 10.0f);
+            EXPECT_NEAR(get(r, GameObject::local_pos[1]), row.depth - 15.0f, 1e-4);
+        }
+        caller.call(func_8005FE48, c);  // out of the next row's pass
+        caller.call(func_8005FE48, r);
     }
-    EXPECT_FLOAT_EQ(get(r, GameObject::world_pos[0]), 130.0f);
-    EXPECT_FLOAT_EQ(get(r, GameObject::world_pos[1]), 177.0f);
-    caller.call(func_80060FE0, c);
-    EXPECT_EQ(get(r, GameObject::parent), 0u);
-    EXPECT_EQ(carrier_of(r), 0u);
-    EXPECT_FLOAT_EQ(pos(r, 0), 130.0f);
-    EXPECT_FLOAT_EQ(pos(r, 1), 177.0f);
 }
 
-TEST_F(CarrierPassTest, AnEdgeOverlapOf3KeepsARiderButDoesNotPickOneUp) {
-    const uint32_t c = carrier();
-    const uint32_t kept = rider(1, 100, 1.0f);
+TEST_F(CarrierPassTest, TheCarrierMovesItsRidersUntilTheyLeave) {
+    const uint32_t c = carrier(0);
+    const uint32_t r = rider(1, 10, 2);
     carrier_pass();
-    ASSERT_EQ(carrier_of(kept), c);
-    // Both stand 3 units past the surface's right edge.
-    put(kept, GameObject::local_pos[0], 33.0f);
-    update(kept);
-    const uint32_t fresh = rider(2, 133, 1.0f);
+    ASSERT_EQ(parent(r), c);
+    move(c, 5);
+    EXPECT_EQ(get(r, GameObject::world_pos[0]), 15.0f);
+    EXPECT_EQ(get(r, GameObject::world_pos[1]), 87.0f);
+
+    // 3 units over the edge it stays (the keep test is 4 units wider); a
+    // new rider there is not taken.
+    put(r, GameObject::local_pos[0], 48.0f);
+    move(c, 0);
+    const uint32_t late = rider(2, 58, 2);
     carrier_pass();
-    EXPECT_EQ(carrier_of(kept), c);
-    EXPECT_EQ(carrier_of(fresh), 0u);
+    EXPECT_EQ(parent(r), c);
+    EXPECT_EQ(parent(late), 0u);
+
+    // Jumping off lets it go where it is in the world.
+    put(r, GameObject::velocity[1], -3.0f);
+    carrier_pass();
+    EXPECT_EQ(parent(r), 0u);
+    EXPECT_EQ(get(probes(r), ObjProbeSet::carrier), 0u);
+    EXPECT_EQ(get(r, GameObject::local_pos[0]), 53.0f);
+    EXPECT_EQ(get(r, GameObject::local_pos[1]), 87.0f);
 }
 
-TEST_F(CarrierPassTest, RisingRidersAndForbiddingContactsLeave) {
-    const uint32_t c = carrier();
-    const uint32_t r = rider(1, 100, 1.0f), s = rider(2, 110, 1.0f);
+TEST_F(CarrierPassTest, BudgetForbiddenRidersAndCooldowns) {
+    // A carrier with 20 children has no room for a rider.
+    const uint32_t full = carrier(0);
+    put(full, GameObject::child_count, 20);
+    const uint32_t r = rider(1, 0, 1);
     carrier_pass();
-    ASSERT_EQ(get(c, GameObject::child_count), 2);
-    put(r, GameObject::velocity[1], -2.0f);
-    put(probes(s), ObjProbeSet::contact, ObjProbeSet::kFloorContact);
-    carrier_pass();
-    EXPECT_EQ(carrier_of(r), 0u);
-    EXPECT_EQ(carrier_of(s), 0u);
-    EXPECT_EQ(get(c, GameObject::child_count), 0);
-}
+    EXPECT_EQ(parent(r), 0u);
+    put(full, GameObject::child_count, 0);
 
-TEST_F(CarrierPassTest, ACarrierWithTwentyChildrenPicksNobodyUp) {
-    const uint32_t c = carrier();
-    for (uint32_t n = 0; n < 20; n++) {
-        const uint32_t child = kObjects + kStride * (40 + n);
-        caller.call(func_80045C44, child);
-        caller.call(func_80047F9C, c, child);
-    }
-    const uint32_t r = rider(1, 100, 1.0f);
+    // Standing on the ground forbids riding.
+    put(probes(r), ObjProbeSet::contact, ObjProbeSet::kFloorContact);
     carrier_pass();
-    EXPECT_EQ(carrier_of(r), 0u);
-}
+    EXPECT_EQ(parent(r), 0u);
+    put(probes(r), ObjProbeSet::contact, 0);
+    carrier_pass();
+    ASSERT_EQ(parent(r), full);
 
-TEST_F(CarrierPassTest, APlayerWithAForbiddingContactIsNotAttachedButTold) {
-    const uint32_t c = carrier(0, function_address<func_800617DC>);
-    const uint32_t player = rider(5, 100, 1.0f, 0x40010000u - 5);
-    ASSERT_EQ(call_u32(func_8004700C), player);
-    put(probes(player), ObjProbeSet::contact, 0x100u);
-    carrier_pass();
-    EXPECT_EQ(carrier_of(player), 0u);
-    EXPECT_EQ(get(get(player, GameObject::work), ObjWork::contact_pending_floor), 0x7);
-    put(probes(player), ObjProbeSet::contact, 0u);
-    carrier_pass();
-    EXPECT_EQ(carrier_of(player), c);
-}
-
-TEST_F(CarrierPassTest, ALetGoWithCooldownIsCountedDownAmongThePossibleRiders) {
-    const uint32_t c = carrier();
-    const uint32_t r = rider(1, 100, 1.0f);
-    carrier_pass();
-    ASSERT_EQ(carrier_of(r), c);
-    const uint32_t link = 0x80300000;
+    // Let go with the re-attach cooldown, counted down by the pass while
+    // the object is a possible rider again.
+    const uint32_t link = make<ObjLink>(kLink).addr();
     put(link, ObjLink::a, r);
-    put(link, ObjLink::a_probes, probes(r));
+    put(link, ObjLink::a_probe_set, probes(r));
     caller.call(func_8006112C, link);
+    EXPECT_EQ(parent(r), 0u);
     EXPECT_EQ(get(probes(r), ObjProbeSet::attach_cooldown), 20);
-    caller.call(func_8005FB74, r);  // a possible rider again
-    caller.call(func_8006237C, lists[3]);
+    caller.call(func_8005FB74, r);
+    place(r, {200, 86, 0});
+    carrier_pass();
     EXPECT_EQ(get(probes(r), ObjProbeSet::attach_cooldown), 19);
 }
 
-TEST_F(CarrierPassTest, VerticalPlacementRestsRidersOnTheSurfaceSunkByTheDepth) {
-    const uint32_t c = carrier();
-    const uint32_t r = rider(1, 100, 1.0f);
-    const uint32_t other = kObjects + kStride * 9;
-    caller.call(func_80045C44, other);
-    caller.call(func_80047F9C, c, other);
-    put(other, GameObject::local_pos[1], 7.0f);
+TEST_F(CarrierPassTest, AttachAndDetachKeepTheWorldPosition) {
+    const uint32_t c = body(0, {90, 60, 0}, {1, 1, 1}, 0);
+    const uint32_t r = body(1, {100, 50, 0}, {1, 1, 1}, kRider);
+    const uint32_t link = make<ObjLink>(kLink).addr();
+    put(link, ObjLink::b, c);
+    put(link, ObjLink::a, r);
+    put(link, ObjLink::a_probe_set, probes(r));
+    put(link, ObjLink::budget, 3);
+    caller.call(func_80060ED0, link);
+    EXPECT_EQ(get(link, ObjLink::budget), 2);
+    EXPECT_EQ(get(r, GameObject::local_pos[0]), 10.0f);
+    EXPECT_EQ(get(r, GameObject::local_pos[1]), -10.0f);
+    caller.call(func_80047C38, r);
+    EXPECT_EQ(get(r, GameObject::world_pos[0]), 100.0f);
+    EXPECT_EQ(get(r, GameObject::world_pos[1]), 50.0f);
+
+    // Of three children only the one that rides is let go.
+    const uint32_t other = body(2, {0, 0, 0}, {1, 1, 1}, 0), bare = body(3, {0, 0, 0}, {1, 1, 1}, 0);
+    put(bare, GameObject::probe_set, 0);
+    caller.call(func_80048114, c, other);
+    caller.call(func_80048114, c, bare);
+    put(c, GameObject::local_pos[0], 0.0f);
+    caller.call(func_80047C38, c);
+    caller.call(func_80060FE0, c);
+    EXPECT_EQ(parent(r), 0u);
+    EXPECT_EQ(parent(other), c);
+    EXPECT_EQ(parent(bare), c);
+    EXPECT_EQ(get(r, GameObject::local_pos[0]), 10.0f) << "the world position after the carrier moved";
+    EXPECT_EQ(get(c, GameObject::child_count), 2);
+}
+
+TEST_F(CarrierPassTest, RidersArePlacedOnTheSurface) {
+    const uint32_t c = carrier(0);
+    const uint32_t r = rider(1, 0, 0);
     carrier_pass();
-    ASSERT_EQ(carrier_of(r), c);
-    caller.call(func_80062684, c, zadove_float_to_bits(0.0f));
-    EXPECT_FLOAT_EQ(pos(r, 1), -15.0f) << "bottom on the top: 5 above the centre, half height 10";
-    caller.call(func_80062684, c, zadove_float_to_bits(2.0f));
-    EXPECT_FLOAT_EQ(pos(r, 1), -13.0f);
-    EXPECT_FLOAT_EQ(pos(other, 1), 7.0f) << "a child that does not ride stays";
+    ASSERT_EQ(parent(r), c);
+    for (float depth : {0.0f, 2.0f}) {
+        caller.call(func_80062684, c, zadove_float_to_bits(depth));
+        // Box bottom at local y + 5 against the top at -10.
+        EXPECT_EQ(get(r, GameObject::local_pos[1]) + 5.0f, -10.0f + depth) << depth;
+    }
+    // The facing placement uses the rider's half width and facing factor.
+    put(InteractionData::facing_factors[0], 2.0f);
+    caller.call(func_80062818, c);
+    EXPECT_EQ(get(r, GameObject::local_pos[0]), 10.0f);
+}
+
+TEST_F(CarrierPassTest, ThePlayerRidesOnACircularTop) {
+    const uint32_t c = carrier(0);
+    const uint32_t p = body(1, {0, 85, 0}, {5, 5, 5}, kRider, 0x40010000);
+    carrier_pass();
+    ASSERT_EQ(parent(p), c);
+    // R = 50: at dx = R it sits at the surface's height; beyond it keeps
+    // its relative height and speed.
+    struct Row {
+        float x, y;
+    };
+    for (const Row& row : {Row{50, -5}, Row{51, -20}}) {
+        put(p, GameObject::local_pos[0], row.x);
+        put(p, GameObject::local_pos[1], -20.0f);
+        put(p, GameObject::velocity[1], 1.0f);
+        caller.call(func_800628E4, c, 0u);
+        EXPECT_EQ(get(p, GameObject::local_pos[0]), row.x);
+        EXPECT_EQ(get(p, GameObject::local_pos[1]), row.y) << row.x;
+        EXPECT_EQ(get(p, GameObject::velocity[1]), row.x == 50 ? 0.0f : 1.0f);
+    }
+}
+
+TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
+    constexpr uint32_t kSurface = 0x80250000;
+    replace<func_8005BCB8>("surface record").returns(kSurface);
+    for (int16_t i = 0; i < 7; i++) mem().write<int16_t>(kSurface + 2 * i, int16_t(i + 1));
+    // The keep table starts inside the attach table's 16 words: written
+    // last, it holds.
+    for (uint32_t k = 0; k < 16; k++) put(InteractionData::attach_routines[k], 0x80300000 + k);
+    for (uint32_t k = 0; k < 16; k++) put(InteractionData::keep_routines[k], 0x80310000 + k);
+    const uint32_t o = body(0, {0, 0, 0}, {1, 1, 1}, 0);
+    struct Row {
+        uint16_t low;
+        uint32_t attach;
+    };
+    const uint32_t kUnchanged = 0x12345678;
+    for (const Row& row : {Row{3 << 10, 0x80300003}, Row{0x4000 | (1 << 10), game::function_address<func_800617DC>},
+                           Row{0x4000 | (9 << 10), game::function_address<func_800617DC>},
+                           Row{0x4000 | (2 << 10), game::function_address<func_80061C78>},
+                           Row{0x4000 | (3 << 10), game::function_address<func_80061EFC>},
+                           Row{0x4000 | (5 << 10), kUnchanged}, Row{0x4000 | (12 << 10), kUnchanged}}) {
+        put(o, GameObject::id_low, row.low);
+        put(header(o), ProbeHeader::attach_routine, kUnchanged);
+        caller.call(func_80062564, o, probes(o));
+        EXPECT_EQ(get(header(o), ProbeHeader::attach_routine), row.attach) << row.low;
+        EXPECT_EQ(get(header(o), ProbeHeader::keep_routine), 0x80310000u + ((row.low >> 10) & 0xF)) << row.low;
+    }
+    EXPECT_EQ(get(header(o), ProbeHeader::surface_record), kSurface);
+    EXPECT_EQ(get(header(o), ProbeHeader::surface_half[2]), 6);
+}
+
+// The player-only attach routine: a player that may not ride is marked as
+// resting on the carrier every frame instead of being attached.
+TEST_F(CarrierPassTest, APlayerThatMayNotRideIsMarkedInstead) {
+    const uint32_t c = carrier(0, game::function_address<func_800617DC>);
+    const uint32_t p = body(game::ObjListSet::kPlayerSlot, {0, 86, 0}, {5, 5, 5}, kRider, 0x40010000);
+    ASSERT_EQ(call_u32(func_8004700C), p);
+    constexpr uint32_t kWork = 0x80270000;
+    put(p, GameObject::work, kWork);
+    put(probes(p), ObjProbeSet::contact, ObjProbeSet::kFloorContact);
+    carrier_pass();
+    EXPECT_EQ(parent(p), 0u);
+    EXPECT_EQ(get(kWork, game::ObjWork::contact_pending), 0x0700u);
+    // Off the surface it is not marked.
+    put(kWork, game::ObjWork::contact_pending, 0u);
+    place(p, {80, 86, 0});
+    carrier_pass();
+    EXPECT_EQ(get(kWork, game::ObjWork::contact_pending), 0u);
+    // Free to ride, it is attached.
+    place(p, {0, 86, 0});
+    put(probes(p), ObjProbeSet::contact, 0u);
+    carrier_pass();
+    EXPECT_EQ(parent(p), c);
+}
+
+// A turned carrier tests its riders in its own frame and keeps them turning
+// with it.
+TEST_F(CarrierPassTest, ATurnedCarrierTakesRidersInItsOwnFrame) {
+    const uint32_t c = carrier(0, game::function_address<func_800619BC>, game::function_address<func_800612B4>);
+    put(c, GameObject::local_rot[2], 90.0f);
+    // At 90 degrees the rider's offset (-13, -10) turns to (10, -13): 2 units
+    // into the surface. It must move along the carrier's angle to land.
+    const uint32_t r = body(1, {-13, 90, 0}, {5, 5, 5}, kRider);
+    carrier_pass();
+    EXPECT_EQ(parent(r), 0u) << "at rest it does not land";
+    put(r, GameObject::velocity[0], 1.0f);
+    carrier_pass();
+    ASSERT_EQ(parent(r), c);
+    EXPECT_FLOAT_EQ(get(r, GameObject::local_pos[0]), 10.0f);
+    EXPECT_FLOAT_EQ(get(r, GameObject::local_pos[1]), -13.0f);
+    EXPECT_EQ(get(r, GameObject::attach_mode), GameObject::kAttachRotate);
 }
 
 }  // namespace
-}  // namespace interaction_test
+}  // namespace objects_test

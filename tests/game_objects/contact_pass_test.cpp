@@ -1,127 +1,154 @@
-// The contact pass over a scene of boxes.
+// The contact pass of category list 0 against list 1.
+#include <set>
+
+#include "game/records/object_core_routines.h"
 #include "interaction_fixture.h"
 
-namespace interaction_test {
+namespace objects_test {
 namespace {
 
-class ContactPassTest : public SceneTest {
+class ContactPassTest : public InteractionTest {
 protected:
-    ContactPassTest() {
-        routine = &fake(0x80280000, "seeker contact");
-        routine->does([this](uint8_t* rdram, zadove_context* ctx) {
-            const uint32_t d = game::arg_u32(rdram, ctx, 2), s = game::arg_u32(rdram, ctx, 3);
-            met.push_back({game::arg_u32(rdram, ctx, 0), game::arg_u32(rdram, ctx, 1), rd<float>(rdram, d),
-                           rd<float>(rdram, s)});
-            if (on_contact) on_contact(game::arg_u32(rdram, ctx, 0));
-        });
-    }
-    uint32_t seeker(uint32_t n, Box b, uint32_t roles = kSeeker) {
-        const uint32_t o = add(n, b, roles);
-        put(header(o), ProbeHeader::contact_routine_a, routine->addr());
-        return o;
-    }
-    struct Met {
+    static constexpr uint32_t kRoutine = 0x807E0000, kAlternate = 0x807E0100;
+
+    // B's routine records the pairs it is told about, with the difference
+    // and half-size sums.
+    struct Contact {
         uint32_t self, other;
         float dx, sum_x;
     };
-    std::vector<Met> met;
-    std::function<void(uint32_t)> on_contact;
-    zadove::test::FakeFunction* routine = nullptr;
+    FakeFunction& contact_routine(std::vector<Contact>& seen, uint32_t addr = kRoutine) {
+        return fake(addr, "contact").does([&seen](uint8_t* rdram, zadove_context* ctx) {
+            seen.push_back({U32(ctx->r4), U32(ctx->r5), rd<float>(rdram, U32(ctx->r6)), rd<float>(rdram, U32(ctx->r7))});
+        });
+    }
 };
 
-TEST_F(ContactPassTest, TouchingFacesMeetAndAGapOfAnyWidthDoesNot) {
-    struct Case {
-        float x;
-        bool meets;
-    } cases[] = {{20.0f, true}, {19.0f, true}, {20.01f, false}, {-20.0f, true}, {40.0f, false}};
-    for (const Case& c : cases) {
-        met.clear();
-        caller.call(func_80044E38, ObjListSet::kAddress);
-        const uint32_t b = seeker(0, {100, 100, 0, 10, 10, 10});
-        const uint32_t a = add(1, {100 + c.x, 105, 0, 10, 10, 10}, kTarget);
-        contact_pass();
-        ASSERT_EQ(met.size(), c.meets ? 1u : 0u) << c.x;
-        if (!c.meets) continue;
-        EXPECT_EQ(met[0].self, b);
-        EXPECT_EQ(met[0].other, a);
-        EXPECT_FLOAT_EQ(met[0].dx, -c.x) << "B's centre minus A's";
-        EXPECT_FLOAT_EQ(met[0].sum_x, 20.0f);
-        EXPECT_EQ(contacts(b), 1u);
-        EXPECT_EQ(contacts(a), 1u);
-    }
+TEST_F(ContactPassTest, TouchingFacesCountAndNothingMeetsItself) {
+    std::vector<Contact> seen;
+    contact_routine(seen);
+    // B is in both lists; A1 touches its right face, A2 is half a unit
+    // away, A3 overlaps in x and y but not in z.
+    const uint32_t b = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker | kTarget);
+    put(header(b), ProbeHeader::contact_routine_a, kRoutine);
+    const uint32_t a1 = body(1, {20, 5, 0}, {10, 10, 10}, kTarget);
+    body(2, {20.5f, 0, 0}, {10, 10, 10}, kTarget);
+    body(3, {0, 0, 21}, {10, 10, 10}, kTarget);
+    contact_pass();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].self, b);
+    EXPECT_EQ(seen[0].other, a1);
+    EXPECT_EQ(seen[0].dx, -20.0f);
+    EXPECT_EQ(seen[0].sum_x, 20.0f);
+    EXPECT_EQ(contacts(b), 1u);
+    EXPECT_EQ(contacts(a1), 1u);
 }
 
-TEST_F(ContactPassTest, NoSelfContactAndAtMost20ContactsPerSeeker) {
-    const uint32_t b = seeker(0, {0, 0, 0, 50, 50, 50}, kSeeker | kTarget);
-    for (uint32_t n = 1; n <= 25; n++) add(n, {0, 0, 0, 5, 5, 5}, kTarget);
+TEST_F(ContactPassTest, AtMostTwentyContactsPerObjectAFrame) {
+    std::vector<Contact> seen;
+    contact_routine(seen);
+    const uint32_t b = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker);
+    put(header(b), ProbeHeader::contact_routine_a, kRoutine);
+    std::vector<uint32_t> targets;
+    for (int i = 1; i <= 25; i++) targets.push_back(body(i, {float(i % 5), 0, 0}, {4, 4, 4}, kTarget));
     contact_pass();
-    EXPECT_EQ(met.size(), 20u);
-    for (const Met& m : met) EXPECT_NE(m.other, b);
+    EXPECT_EQ(seen.size(), 20u);
     EXPECT_EQ(contacts(b), 20u);
-    EXPECT_EQ(contacts(add(26, {500, 500, 0, 1, 1, 1}, kTarget)), 0u);
+    for (size_t i = 0; i < targets.size(); i++) EXPECT_EQ(contacts(targets[i]), i < 20 ? 1u : 0u) << i;
+    // The counter is per frame for B.
+    seen.clear();
+    contact_pass();
+    EXPECT_EQ(contacts(b), 20u);
 }
 
-TEST_F(ContactPassTest, ACooldownSkipsTheSeekerForThatManyFrames) {
-    const uint32_t b = seeker(0, {0, 0, 0, 10, 10, 10});
-    add(1, {5, 0, 0, 10, 10, 10}, kTarget);
+TEST_F(ContactPassTest, CooldownSkipsFramesAndFreezeHoldsObjects) {
+    std::vector<Contact> seen;
+    contact_routine(seen);
+    const uint32_t b = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker);
+    put(header(b), ProbeHeader::contact_routine_a, kRoutine);
+    body(1, {5, 0, 0}, {10, 10, 10}, kTarget);
     put(probes(b), ObjProbeSet::contact_cooldown, 3);
-    for (int frame = 0; frame < 3; frame++) contact_pass();
-    EXPECT_TRUE(met.empty());
+    for (int frame = 1; frame <= 4; frame++) {
+        contact_pass();
+        EXPECT_EQ(seen.size(), frame < 4 ? 0u : 1u) << "frame " << frame;
+    }
     EXPECT_EQ(get(probes(b), ObjProbeSet::contact_cooldown), 0);
-    contact_pass();
-    EXPECT_EQ(met.size(), 1u);
-}
 
-TEST_F(ContactPassTest, ASeekerTakenOutOfItsListStopsAtOnceAndTheNextStillRuns) {
-    const uint32_t b0 = seeker(0, {0, 0, 0, 10, 10, 10});
-    const uint32_t b1 = seeker(1, {0, 0, 0, 10, 10, 10});
-    add(2, {0, 0, 0, 10, 10, 10}, kTarget);
-    add(3, {0, 0, 0, 10, 10, 10}, kTarget);
-    on_contact = [&](uint32_t self) {
-        if (self == b0) caller.call(func_8005FA94, b0);  // out of list 0
-    };
-    contact_pass();
-    ASSERT_EQ(met.size(), 3u);
-    EXPECT_EQ(met[0].self, b0);
-    EXPECT_EQ(met[1].self, b1);
-    EXPECT_EQ(met[2].self, b1);
-}
-
-TEST_F(ContactPassTest, AFrozenWorldLeavesOutObjectsThatDoNotRunThen) {
-    const uint32_t b = seeker(0, {0, 0, 0, 10, 10, 10});
-    const uint32_t a = add(1, {0, 0, 0, 10, 10, 10}, kTarget);
+    // A frozen world holds objects that do not run through a freeze.
     put(GameGlobals::kAddress, GameGlobals::freeze_level, 1);
     contact_pass();
-    EXPECT_TRUE(met.empty());
+    EXPECT_EQ(seen.size(), 1u);
     put(b, GameObject::run_level, 1);
     contact_pass();
-    EXPECT_TRUE(met.empty()) << "the target does not run either";
-    put(a, GameObject::run_level, 1);
+    EXPECT_EQ(seen.size(), 1u) << "the target is held";
+    put(ObjectRecords::kAddress + GameObject::kSize, GameObject::run_level, 1);
     contact_pass();
-    EXPECT_EQ(met.size(), 1u);
+    EXPECT_EQ(seen.size(), 2u);
 }
 
-TEST_F(ContactPassTest, AHolderInMode104LetsTheTargetsRoutineAnswer) {
-    const uint32_t b = seeker(0, {0, 0, 0, 10, 10, 10});
-    const uint32_t a = add(1, {4, 0, 0, 10, 10, 10}, kTarget);
-    auto& alternate = fake(0x80280100, "target contact");
-    std::vector<float> dx;
-    alternate.does([&](uint8_t* rdram, zadove_context* ctx) { dx.push_back(rd<float>(rdram, game::arg_u32(rdram, ctx, 2))); });
-    put(header(a), ProbeHeader::contact_routine, alternate.addr());
-    put(header(a), ProbeHeader::contact_flags, 0x8000);
-    put(b, GameObject::mode, 104);
+TEST_F(ContactPassTest, LeavingListZeroEndsTheScanAndTheNextObjectGoesOn) {
+    std::vector<Contact> seen;
+    contact_routine(seen).does([&](uint8_t* rdram, zadove_context* ctx) {
+        seen.push_back({U32(ctx->r4), U32(ctx->r5), 0, 0});
+        if (seen.size() == 1) caller.call(func_8005FA94, U32(ctx->r4));
+        (void)rdram;
+    });
+    const uint32_t b1 = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker);
+    const uint32_t b2 = body(1, {0, 0, 0}, {10, 10, 10}, kSeeker);
+    for (uint32_t b : {b1, b2}) put(header(b), ProbeHeader::contact_routine_a, kRoutine);
+    body(2, {1, 0, 0}, {10, 10, 10}, kTarget);
+    body(3, {2, 0, 0}, {10, 10, 10}, kTarget);
     contact_pass();
-    EXPECT_TRUE(met.empty()) << "the holder's own routine is not called";
-    ASSERT_EQ(alternate.call_count(), 1u);
-    EXPECT_EQ(alternate.last_call().arg(0), a);
-    EXPECT_EQ(alternate.last_call().arg(1), b);
-    EXPECT_FLOAT_EQ(dx[0], 4.0f) << "the difference negated";
-    put(header(a), ProbeHeader::contact_flags, 0x4000);
-    auto& take = fake(0x8003DC78, "holder takes");
-    contact_pass();
-    EXPECT_EQ(take.call_count(), 1u);
-    EXPECT_EQ(alternate.call_count(), 1u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].self, b1);
+    EXPECT_EQ(seen[1].self, b2);
+    EXPECT_EQ(seen[2].self, b2);
+    EXPECT_EQ(contacts(b1), 1u) << "counted, not rewritten, when B drops out";
+}
+
+TEST_F(ContactPassTest, LayeredObjectsLeaveTheCallToTheOtherSide) {
+    std::vector<Contact> b_seen, a_seen;
+    contact_routine(b_seen);
+    contact_routine(a_seen, kAlternate);
+    FakeFunction& behaviour = fake(game::ObjectCoreRoutines::kLayeredContact, "layered contact");
+    const uint32_t b = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker);
+    put(b, GameObject::mode, GameObject::kModeLayered);
+    put(header(b), ProbeHeader::contact_routine_a, kRoutine);
+    const uint32_t a = body(1, {3, 0, 0}, {10, 10, 10}, kTarget);
+    put(header(a), ProbeHeader::contact_routine, kAlternate);
+
+    struct Row {
+        uint16_t flags;
+        size_t b_calls, a_calls, behaviour_calls;
+    };
+    for (const Row& row : {Row{0x0000, 1, 0, 0}, Row{0x8000, 1, 1, 0}, Row{0x4000, 1, 1, 1}, Row{0xC000, 1, 1, 2}}) {
+        put(header(a), ProbeHeader::contact_flags, row.flags);
+        contact_pass();
+        EXPECT_EQ(b_seen.size(), row.b_calls) << row.flags;
+        EXPECT_EQ(a_seen.size(), row.a_calls) << row.flags;
+        EXPECT_EQ(behaviour.call_count(), row.behaviour_calls) << row.flags;
+    }
+    EXPECT_EQ(a_seen[0].self, a);
+    EXPECT_EQ(a_seen[0].other, b);
+    EXPECT_EQ(a_seen[0].dx, 3.0f) << "the difference turned to A's side";
+    EXPECT_EQ(behaviour.calls()[0].arg(0), a);
+    EXPECT_EQ(behaviour.calls()[0].arg(1), b);
+}
+
+// A live count above what the list holds stops at the list's 150 slots
+// instead of reading the next list's slots as list-0 objects.
+TEST_F(ContactPassTest, ALiveCountAboveTheSlotsStopsAtTheListsEnd) {
+    std::vector<Contact> seen;
+    contact_routine(seen);
+    const uint32_t b = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker);
+    const uint32_t t = body(1, {0, 0, 0}, {10, 10, 10}, kTarget);
+    put(header(t), ProbeHeader::contact_routine_a, kRoutine);
+    body(2, {1, 0, 0}, {10, 10, 10}, kTarget);
+    ASSERT_EQ(get(list(1), ObjList::slots), get(list(0), ObjList::slots) + 4 * 150);
+    caller.call(func_80060CF0, get(list(0), ObjList::slots), 200u);
+    EXPECT_EQ(seen.size(), 0u) << "the list-1 object was not taken for a seeker";
+    EXPECT_EQ(contacts(b), 2u);
 }
 
 }  // namespace
-}  // namespace interaction_test
+}  // namespace objects_test

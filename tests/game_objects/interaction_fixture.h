@@ -1,80 +1,73 @@
-// A scene of boxes for the interaction passes: objects in the current list
-// with probe sets and headers whose category wishes put them in the
-// category lists, as the object manager does.
+// A scene of boxes for the interaction passes: main records entered into
+// the current object list through the real object core, each with a probe
+// set, a header and unit scale of its own.
 #pragma once
 
-#include <cstdint>
+#include "game/records/obj_link.h"
+#include "object_lists_fixture.h"
 
-#include "game/records/game_globals.h"
-#include "game/records/game_object.h"
-#include "game/records/object_link.h"
-#include "game/records/object_list.h"
-#include "game/records/object_list_set.h"
-#include "game/records/object_work.h"
-#include "game/records/probes.h"
-#include "zadove_test/game_fixture.h"
+namespace objects_test {
 
-namespace interaction_test {
+using game::InteractionData;
+using game::ObjLink;
+using game::ObjProbeSet;
 
-using namespace game;
-
-// What an object of the scene takes part in.
-enum Role : uint32_t { kSeeker = 1, kTarget = 2, kCarrier = 4, kRider = 8 };
-
-struct Box {
-    float x, y, z;     // world position (top-level: also its local position)
-    int16_t hx, hy, hz;  // half sizes
+struct Vec {
+    float x, y, z;
 };
 
-class SceneTest : public zadove::test::GameTest {
-protected:
-    static constexpr uint32_t kObjects = 0x80200000, kStride = 0x400;
+// Category lists an object asks for.
+enum Lists : uint32_t { kSeeker = 1, kTarget = 2, kCarrier = 4, kRider = 8 };
 
-    SceneTest() {
-        caller.call(func_80044E38, ObjListSet::kAddress);
-        for (uint32_t k = 0; k < 4; k++) lists[k] = get(ObjListSet::kAddress, ObjListSet::category_heads[k]);
+class InteractionTest : public ObjectsTest {
+protected:
+    static constexpr uint32_t kProbes = 0x80200000;
+
+    InteractionTest() {
+        set_up_lists();
+        zadove::test::place_sine_table(mem(), zadove::test::game_data::kSineExactOne);
+        zadove::test::place_degree_factors(mem(), zadove::test::game_data::kSineExactOne);
     }
 
-    // Object n of the scene, entered into the current list and the category
-    // lists of its roles.
-    uint32_t add(uint32_t n, Box box, uint32_t roles, uint32_t id = 0x40100000u) {
-        const uint32_t o = kObjects + kStride * n, ps = o + 0x280, h = o + 0x2A0, work = o + 0x320;
-        caller.call(func_80045C44, o);
-        put(o, GameObject::id, id + n);
-        put(o, GameObject::work, work);
-        const float pos[3] = {box.x, box.y, box.z};
-        for (uint32_t i = 0; i < 3; i++) {
-            put(o, GameObject::local_pos[i], pos[i]);
-            put(o, GameObject::world_pos[i], pos[i]);
-        }
-        make<ObjProbeSet>(ps);
-        make<ProbeHeader>(h);
+    // Main record n at `pos` with a box of half sizes `half` around it,
+    // entered into the current list and the category lists it asks for.
+    uint32_t body(int n, Vec pos, Vec half, uint32_t lists, uint32_t id = 0x10010000) {
+        const uint32_t o = object(ObjectRecords::kAddress + n * GameObject::kSize, id);
+        const uint32_t ps = kProbes + 0x100 * n, h = ps + 0x20, scale = ps + 0xA0;
+        make<ObjProbeSet>(ps).set(ObjProbeSet::header, h);
+        make<ProbeHeader>(h)
+            .set(ProbeHeader::scale, scale)
+            .set(ProbeHeader::box_half, {int16_t(half.x), int16_t(half.y), int16_t(half.z)})
+            .set(ProbeHeader::want_list0, (lists & kSeeker) ? 1 : 0)
+            .set(ProbeHeader::want_list1, (lists & kTarget) ? 1 : 0)
+            .set(ProbeHeader::want_list3, (lists & kRider) ? 1 : 0)
+            .set(ProbeHeader::want_list2, (lists & kCarrier) ? 1 : 0)
+            .set(ProbeHeader::honour_lists, 1);
+        for (uint32_t i = 0; i < 3; i++) mem().write<float>(scale + 4 * i, 1.0f);
         put(o, GameObject::probe_set, ps);
-        put(ps, ObjProbeSet::header, h);
-        const int16_t half[3] = {box.hx, box.hy, box.hz};
-        for (uint32_t i = 0; i < 3; i++) put(h, ProbeHeader::box_half[i], half[i]);
-        put(h, ProbeHeader::scale, GameObject::local_scale.at(o));
-        put(h, ProbeHeader::honour_lists, 1);
-        put(h, ProbeHeader::want_list0, (roles & kSeeker) ? 1 : 0);
-        put(h, ProbeHeader::want_list1, (roles & kTarget) ? 1 : 0);
-        put(h, ProbeHeader::want_list3, (roles & kRider) ? 1 : 0);
-        put(h, ProbeHeader::want_list2, (roles & kCarrier) ? 1 : 0);
+        place(o, pos);
         caller.call(func_800440E4, o);
         return o;
     }
+    void place(uint32_t o, Vec pos) {
+        const float v[3] = {pos.x, pos.y, pos.z};
+        for (uint32_t i = 0; i < 3; i++) {
+            put(o, GameObject::world_pos[i], v[i]);
+            put(o, GameObject::local_pos[i], v[i]);
+        }
+    }
     uint32_t probes(uint32_t o) { return get(o, GameObject::probe_set); }
     uint32_t header(uint32_t o) { return get(probes(o), ObjProbeSet::header); }
+    uint32_t list(int k) { return get(ObjListSet::kAddress, ObjListSet::category_heads[k]); }
     uint32_t contacts(uint32_t o) { return get(header(o), ProbeHeader::contacts); }
-    float pos(uint32_t o, uint32_t i) { return get(o, GameObject::local_pos[i]); }
 
+    // One frame of a pass, as the per-frame run starts it.
     void contact_pass() {
-        caller.call(func_80060CF0, get(lists[0], ObjList::slots), static_cast<uint32_t>(get(lists[0], ObjList::count)));
+        caller.call(func_80060CF0, get(list(0), ObjList::slots), static_cast<uint32_t>(count(list(0))));
     }
     void carrier_pass() {
-        caller.call(func_800623C8, get(lists[2], ObjList::slots), static_cast<uint32_t>(get(lists[2], ObjList::count)));
+        caller.call(func_800623C8, get(list(2), ObjList::slots), static_cast<uint32_t>(count(list(2))));
     }
-
-    uint32_t lists[4] = {};
 };
 
-}  // namespace interaction_test
+}  // namespace objects_test

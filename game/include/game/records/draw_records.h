@@ -168,6 +168,7 @@ struct DrawTypePool {
     // Record sizes by draw type.
     static constexpr uint32_t kRecordSize[kTypes] = {56, 36, 88, 40, 20, 436, 20};
     static constexpr uint32_t kType0Records = 300;
+    static constexpr uint32_t kType1Records = 75;
 };
 
 // The type-2 record: a matrix, then a call node.
@@ -187,8 +188,6 @@ struct ObjectDraw {
     static constexpr uint32_t kWorkBufferRoutine = 0x800A6400;  // an adjustment that needs the work buffer
     // Routines without a translation yet.
     static constexpr uint32_t kObjectTransform = 0x8005DF6C;  // (matrix, mirror x, mirror y, angles, rotation, pivot)
-    static constexpr uint32_t kClearInUse = 0x8005D91C;       // frees every pool slot
-    static constexpr uint32_t kSetUpType1 = 0x8005E278;       // (record array) of draw type 1
     // Matrix slots of the type-1 and type-3 records.
     static constexpr uint32_t kSlotPool = 0x800F5858;
     static constexpr uint32_t kSlotSize = 64;
@@ -200,6 +199,8 @@ struct ObjectDraw {
     // Fatal stops: file name records and lines.
     static constexpr uint32_t kSlotFile = 0x800B0D00;
     static constexpr int32_t kSlotLine = 46;
+    static constexpr uint32_t kMarkFile = 0x800B0D10;
+    static constexpr int32_t kMarkLine = 220;
     static constexpr uint32_t kWorkFile = 0x800B0D20;
     static constexpr int32_t kWorkLine = 670;
     static constexpr uint32_t kRangeFile = 0x800B0D30;

@@ -14,7 +14,9 @@ struct ObjGfx {
     static constexpr Field<uint32_t> frame_flags{0x00};
     static constexpr uint32_t kMirrorX = 1, kMirrorY = 2;
     static constexpr ArrayField<uint8_t, 3> base_colour{0x04};  // R, G, B
-    static constexpr Field<uint8_t> selector_changed{0x04};     // set when the selector changes (base_colour[0])
+    // Raised when the palette (display) selector changes; the same byte as
+    // base_colour[0], which the kinds that select palettes do not use.
+    static constexpr Field<uint8_t> palette_changed{0x04};
     static constexpr Field<uint32_t> palette{0x08};  // also the display selector
     static constexpr Field<uint8_t> mode{0x0C};  // blend mode index; 0 = no second colour
     static constexpr ArrayField<uint8_t, 4> prim_colour{0x0D};  // R, G, B, A

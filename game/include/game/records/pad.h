@@ -67,6 +67,10 @@ struct PadMgr {
 // Placements of the controller manager and the game's own input records.
 struct Pads {
     static constexpr GlobalArray<PadState, PadMgr::kPorts, PadState::kSize> game_records{0x8010DEE0};
+    // The copy the frame reads, and the record that replaces the first one
+    // while the input is frozen (game data).
+    static constexpr GlobalArray<PadState, PadMgr::kPorts, PadState::kSize> frame_records{0x800F9390};
+    static constexpr uint32_t kFrozenRecord = 0x800A6594;
     static constexpr uint32_t kSiQueue = 0x8010DAA0;  // OSMesgQueue of the SI event
     static constexpr Global<uint32_t> si_queue_slot{0x8010DAB8};
     static constexpr uint32_t kStackBottom = 0x8010DAC0, kStackTop = 0x8010DEC0;

@@ -1,9 +1,6 @@
 // The channel script, run by the channel tick on scripts in console memory.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
 #include "sequence_fixture.h"
 
 namespace audio_sequence {
@@ -225,14 +222,9 @@ TEST_F(ChannelScriptTest, RegisterAndDataCommands) {
 TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
     const uint32_t c = ch();
     const uint32_t env = SeqChannel::envelope.at(c);
-    struct Row {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        std::function<void()> check;
-    };
     auto flag = [&](uint8_t bit) { return (get(c, SeqChannel::flags) & bit) != 0; };
     auto changed = [&](uint8_t bit) { return (get(c, SeqChannel::changes) & bit) != 0; };
-    const Row rows[] = {
+    const CommandRow rows[] = {
         {"53 subtracts port 3", {0x53}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), 3); }},
         {"B0 filter at base + u16", {0xB0, 0x01, 0x20}, [&] { EXPECT_EQ(get(c, SeqChannel::filter), kSeq + 0x120); }},
         {"B1 no filter", {0xB1}, [&] { EXPECT_EQ(get(c, SeqChannel::filter), 0u); }},
@@ -318,12 +310,9 @@ TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
     };
     put(kDriver, Driver::random_seed, 1003u);
     uint32_t at = 0;
-    for (const Row& r : rows) {
+    for (const CommandRow& r : rows) {
         SCOPED_TRACE(r.what);
-        std::vector<uint8_t> bytes = r.bytes;
-        const uint32_t end = at + static_cast<uint32_t>(bytes.size());
-        bytes.push_back(0xFE);
-        for (uint32_t i = 0; i < bytes.size(); i++) mem().write<uint8_t>(kSeq + at + i, bytes[i]);
+        const uint32_t end = command_at(at, r.bytes, {0xFE});
         start_channel(0, at);
         put(c, SeqChannel::changes, 0);
         put(c, SeqChannel::filter, 0x80123450u);

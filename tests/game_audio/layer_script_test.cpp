@@ -1,9 +1,6 @@
 // The layer script and the steps from a note command to a note.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
 #include "game/records/note.h"
 #include "sequence_fixture.h"
 
@@ -263,12 +260,7 @@ TEST_F(LayerScriptTest, CommandsLeaveTheirFields) {
     auto& lookup = replace<func_8000EC48>("instrument lookup");
     size_t releases = 0;
     mem().write<float>(AudioData::kFineBendTable + 4 * 0x7F, 0.75f);
-    struct Row {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        std::function<void()> check;
-    };
-    const Row rows[] = {
+    const CommandRow rows[] = {
         {"C1 squared velocity", {0xC1, 0x40}, [&] { EXPECT_FLOAT_EQ(get(l(), SeqLayer::velocity), 64.0f * 64 / kVelocityK); }},
         {"C2 transposition 0-255", {0xC2, 200}, [&] { EXPECT_EQ(get(l(), SeqLayer::transposition), 200); }},
         {"C3 two-byte short duration", {0xC3, 0x81, 0x02}, [&] { EXPECT_EQ(get(l(), SeqLayer::short_duration), 0x102); }},
@@ -324,13 +316,9 @@ TEST_F(LayerScriptTest, CommandsLeaveTheirFields) {
     put(player(), MusicPlayer::transposition, 2);
     lookup.returns(6);
     uint32_t at = 0;
-    for (const Row& r : rows) {
+    for (const CommandRow& r : rows) {
         SCOPED_TRACE(r.what);
-        std::vector<uint8_t> bytes = r.bytes;
-        const uint32_t end = at + static_cast<uint32_t>(bytes.size());
-        bytes.push_back(0x05);
-        bytes.push_back(1);
-        for (uint32_t i = 0; i < bytes.size(); i++) mem().write<uint8_t>(kSeq + at + i, bytes[i]);
+        const uint32_t end = command_at(at, r.bytes, {0x05, 1});
         put(l(), SeqLayer::flags, SeqLayer::kEnabled | SeqLayer::kBlocked);
         put(l(), SeqLayer::transposition, 3);
         put(l(), SeqLayer::gate, 0x80);

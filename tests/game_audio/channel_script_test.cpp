@@ -222,9 +222,21 @@ TEST_F(ChannelScriptTest, RegisterAndDataCommands) {
 TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
     const uint32_t c = ch();
     const uint32_t env = SeqChannel::envelope.at(c);
+    auto& sample_load = replace<func_800080E8>("sample load");
+    put(c, SeqChannel::bank_id, 4);
     auto flag = [&](uint8_t bit) { return (get(c, SeqChannel::flags) & bit) != 0; };
     auto changed = [&](uint8_t bit) { return (get(c, SeqChannel::changes) & bit) != 0; };
     const CommandRow rows[] = {
+        {"13 empties port 3 and loads sound 5 of the bank into it", {0x13}, [&] {
+             EXPECT_EQ(SeqChannel::ports.get(rdram(), c, 3), -1);
+             EXPECT_EQ(sample_load.last_call().arg(0), 4u);
+             EXPECT_EQ(sample_load.last_call().arg(1), 5u);
+             EXPECT_EQ(sample_load.last_call().arg(2), SeqChannel::ports.at(c, 3));
+         }},
+        {"22 starts channel 2 at base + offset", {0x22, 0x81, 0x00}, [&] {
+             EXPECT_EQ(position_of(channel_cursor(2)), kSeq + 0x8100);
+             EXPECT_NE(get(channel(2), SeqChannel::flags) & SeqChannel::kEnabled, 0);
+         }},
         {"53 subtracts port 3", {0x53}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), 3); }},
         {"B0 filter at base + u16", {0xB0, 0x01, 0x20}, [&] { EXPECT_EQ(get(c, SeqChannel::filter), kSeq + 0x120); }},
         {"B1 no filter", {0xB1}, [&] { EXPECT_EQ(get(c, SeqChannel::filter), 0u); }},

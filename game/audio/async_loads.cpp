@@ -127,6 +127,11 @@ template <class Load, auto Request, auto RequestNone>
 void request_piece(uint8_t* rdram, zadove_context* ctx, uint32_t r, uint32_t size) {
     if (Load::medium.get(rdram, r) == AssetEntry::kMediumNone) {
         game::call<RequestNone>(rdram, ctx, Load::dev_next.get(rdram, r), Load::ram_next.get(rdram, r), size, 0);
+        // No transfer replies for medium 1: its piece counts as done at once,
+        // as the blocking loads report such a copy done, so that the load
+        // completes and a wait for the piece returns.
+        game::call<osCreateMesgQueue_zadove>(rdram, ctx, Load::reply_queue.at(r), Load::reply_slot.at(r), 1u);
+        send_nonblocking(rdram, ctx, Load::reply_queue.at(r), 0);
     } else {
         game::call<Request>(rdram, ctx, r, size);
     }

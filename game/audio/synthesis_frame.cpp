@@ -6,6 +6,7 @@
 #include "game/records/audio_microcode.h"
 #include "game/records/note.h"
 #include "game/records/reverb.h"
+#include "audio/command_room.h"
 
 namespace game::audio {
 namespace {
@@ -200,6 +201,7 @@ GAME_FUNC(0x800016A8, 0x480) {
 
     int next = 0;
     auto voice = [&](int n) {
+        if (!command_room(rdram, cmd, static_cast<uint32_t>(k), kVoiceCommands + kDecodePassCommands)) return;
         cmd = static_cast<uint32_t>(f.call<func_80001B28>(n, update_params(rdram, k, n),
                                                    Note::synth_state.at(note_record(rdram, n)), out, c, cmd, k));
     };

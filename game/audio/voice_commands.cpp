@@ -2,6 +2,7 @@
 // resample, apply effect, gain and filter, then mix with ramped volumes and
 // the optional inter-aural delay. The voice's state carries over updates.
 #include "game/function.h"
+#include "audio/command_room.h"
 #include "audio/flag_bits.h"
 #include "game/records/audio_banks.h"
 #include "game/records/audio_data.h"
@@ -309,6 +310,12 @@ GAME_FUNC(0x80001B28, 0xC48) {
             uint32_t skip = 0, size = 0, m = 0;
             bool first = true, finished = false;
             while (processed != n) {
+                // A pass that the list has no room for: the rest of the update is silent.
+                if (!command_room(rdram, cmd, k, kDecodePassCommands + kVoiceCommands)) {
+                    clear(rdram, cmd, Dmem::kDecoded + static_cast<uint32_t>(d),
+                          static_cast<uint32_t>((n - processed) * 2));
+                    break;
+                }
                 const int32_t want = n - processed;
                 const int32_t pos = f.get(st, State::position);
                 const int32_t remaining = loop_end - pos;

@@ -43,6 +43,14 @@ protected:
         return mem().read<uint32_t>(kMesg);
     }
     void send(uint32_t queue) { caller.call(osSendMesg_zadove, queue, 0, 0); }
+    // Sequence 3: 0x1801 bytes at device 0x4000 on the medium, temporary cache.
+    void sequence_three_on(int32_t medium) {
+        make<AssetEntry>(AssetTable::entries.at(kSeqTable, 3))
+            .set(AssetEntry::addr, 0x4000u)
+            .set(AssetEntry::size, 0x1801u)
+            .set(AssetEntry::medium, medium)
+            .set(AssetEntry::policy, AssetEntry::kPolicyTemporary);
+    }
 };
 
 TEST_F(AsyncLoadsTest, PieceSizeFollowsPieceCount) {
@@ -77,13 +85,7 @@ TEST_F(AsyncLoadsTest, SequenceLoadsInPiecesAndReports) {
     auto& alloc = replace<func_80003A5C>("cache alloc");
     alloc.returns(0x80350000);
     auto& dma = replace<func_800077AC>("dma request");
-    // Sequence 3: 0x1801 bytes at device 0x4000, cartridge, temporary cache.
-    const uint32_t e = AssetTable::entries.at(kSeqTable, 3);
-    make<AssetEntry>(e)
-        .set(AssetEntry::addr, 0x4000u)
-        .set(AssetEntry::size, 0x1801u)
-        .set(AssetEntry::medium, AssetEntry::kMediumCart)
-        .set(AssetEntry::policy, AssetEntry::kPolicyTemporary);
+    sequence_three_on(AssetEntry::kMediumCart);
     EXPECT_EQ(call_u32(func_800078B4, 0, 3, 0, 0x09, kQueue), 0x80350000u);
     EXPECT_EQ(alloc.last_call().arg(1), 0x1810u);
     EXPECT_EQ(seq_status(3), 1);
@@ -115,6 +117,29 @@ TEST_F(AsyncLoadsTest, SequenceLoadsInPiecesAndReports) {
     const auto msg = received();
     ASSERT_TRUE(msg.has_value());
     EXPECT_EQ(*msg, 0x09000302u);
+}
+
+// Medium 1 has no transfer that replies: each piece counts as done at once,
+// so the item load completes and reports, and a script load's wait for its
+// piece returns.
+TEST_F(AsyncLoadsTest, LoadsFromMediumOneComplete) {
+    replace<func_80003A5C>("cache alloc").returns(0x80350000);
+    auto& dma = replace<func_800077AC>("dma request");
+    sequence_three_on(AssetEntry::kMediumNone);
+    EXPECT_EQ(call_u32(func_800078B4, 0, 3, 0, 0x09, kQueue), 0x80350000u);
+    for (int step = 0; step < 5; step++) caller.call(func_8000877C, 0);  // two pieces, then done
+    EXPECT_EQ(get(record(0), AsyncLoad::in_use), 0);
+    EXPECT_EQ(seq_status(3), 2);
+    const auto msg = received();
+    ASSERT_TRUE(msg.has_value());
+    EXPECT_EQ(*msg, 0x09000302u);
+
+    constexpr uint32_t kStatus = 0x80360000;
+    mem().write<uint8_t>(kStatus, 0);
+    EXPECT_EQ(caller.call(func_8000859C, 3, 0x80370000u, kStatus), 0);
+    for (int step = 0; step < 8 && mem().read<uint8_t>(kStatus) == 0; step++) caller.call(func_80008378, 0);
+    EXPECT_EQ(mem().read<uint8_t>(kStatus), 1) << "the script load reports done";
+    EXPECT_EQ(dma.call_count(), 0u) << "nothing is transferred";
 }
 
 TEST_F(AsyncLoadsTest, PreloadOfMovedSampleIsDropped) {

@@ -215,5 +215,128 @@ TEST_F(ChannelScriptTest, RegisterAndDataCommands) {
     EXPECT_EQ(SeqChannel::ports.get(rdram(), ch(), 6), 0x34);
 }
 
+
+// One command per row from a freshly started channel with value 5 and
+// register 0x10: what the command leaves in the channel record. The
+// argument widths are those of the argument table.
+TEST_F(ChannelScriptTest, CommandsLeaveTheirFields) {
+    const uint32_t c = ch();
+    const uint32_t env = SeqChannel::envelope.at(c);
+    auto& sample_load = replace<func_800080E8>("sample load");
+    put(c, SeqChannel::bank_id, 4);
+    auto flag = [&](uint8_t bit) { return (get(c, SeqChannel::flags) & bit) != 0; };
+    auto changed = [&](uint8_t bit) { return (get(c, SeqChannel::changes) & bit) != 0; };
+    const CommandRow rows[] = {
+        {"13 empties port 3 and loads sound 5 of the bank into it", {0x13}, [&] {
+             EXPECT_EQ(SeqChannel::ports.get(rdram(), c, 3), -1);
+             EXPECT_EQ(sample_load.last_call().arg(0), 4u);
+             EXPECT_EQ(sample_load.last_call().arg(1), 5u);
+             EXPECT_EQ(sample_load.last_call().arg(2), SeqChannel::ports.at(c, 3));
+         }},
+        {"22 starts channel 2 at base + offset", {0x22, 0x81, 0x00}, [&] {
+             EXPECT_EQ(position_of(channel_cursor(2)), kSeq + 0x8100);
+             EXPECT_NE(get(channel(2), SeqChannel::flags) & SeqChannel::kEnabled, 0);
+         }},
+        {"53 subtracts port 3", {0x53}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), 3); }},
+        {"B0 filter at base + u16", {0xB0, 0x01, 0x20}, [&] { EXPECT_EQ(get(c, SeqChannel::filter), kSeq + 0x120); }},
+        {"B1 no filter", {0xB1}, [&] { EXPECT_EQ(get(c, SeqChannel::filter), 0u); }},
+        {"B8 random mod a1", {0xB8, 7}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), 1003 % 7); }},
+        {"B9 velocity range", {0xB9, 0x87}, [&] { EXPECT_EQ(get(c, SeqChannel::velocity_range), 0x87); }},
+        {"BA gate switch", {0xBA, 1}, [&] { EXPECT_EQ(get(c, SeqChannel::gate_random), 1); }},
+        {"BB u8 and s16 pair", {0xBB, 0x85, 0xFF, 0x00}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::param_pair_a), 0x85);
+             EXPECT_EQ(get(c, SeqChannel::param_pair_b), -256);
+         }},
+        {"BC adds an s16", {0xBC, 0xFF, 0xFD}, [&] { EXPECT_EQ(get(c, SeqChannel::script_register), 0x0D); }},
+        {"C2 table at base + u16", {0xC2, 0x80, 0x10}, [&] { EXPECT_EQ(get(c, SeqChannel::lookup_table), kSeq + 0x8010); }},
+        {"C4 large notes on", {0xC4}, [&] { EXPECT_TRUE(flag(SeqChannel::kLargeNotes)); }},
+        {"C3 large notes off", {0xC4, 0xC3}, [&] { EXPECT_FALSE(flag(SeqChannel::kLargeNotes)); }},
+        {"C7 stores value + a1", {0xC7, 0x03, 0x00, 0x60}, [&] { EXPECT_EQ(mem().read<uint8_t>(kSeq + 0x60), 8); }},
+        {"C8 subtracts", {0xC8, 7}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), -2); }},
+        {"C9 masks", {0xC9, 6}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), 4); }},
+        {"CA mute behaviour", {0xCA, 0x20}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::mute_behaviour), 0x20);
+             EXPECT_TRUE(changed(SeqChannel::kVolumeChanged));
+         }},
+        {"CC sets the value", {0xCC, 0x90}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), -0x70); }},
+        {"CE register", {0xCE, 0x12, 0x34}, [&] { EXPECT_EQ(get(c, SeqChannel::script_register), 0x1234); }},
+        {"D0 bit 0 sets", {0xD0, 3}, [&] { EXPECT_TRUE(flag(SeqChannel::kStereoEffects)); }},
+        {"D0 bit 0 clears", {0xD0, 1, 0xD0, 2}, [&] { EXPECT_FALSE(flag(SeqChannel::kStereoEffects)); }},
+        {"D1 allocation policy", {0xD1, 4}, [&] { EXPECT_EQ(get(c, SeqChannel::alloc_policy), 4); }},
+        {"D2 sustain byte", {0xD2, 0x99}, [&] { EXPECT_EQ(get(env, EnvelopeSettings::sustain), 0x99); }},
+        {"D4 reverb amount", {0xD4, 0x33}, [&] { EXPECT_EQ(get(c, SeqChannel::reverb), 0x33); }},
+        {"D7 group A at once", {0xD7, 3}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::vibrato_rate_start), 96);
+             EXPECT_EQ(get(c, SeqChannel::vibrato_rate_target), 96);
+             EXPECT_EQ(get(c, SeqChannel::vibrato_rate_time), 0);
+         }},
+        {"D8 group B at once", {0xD8, 3}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::vibrato_depth_start), 0);
+             EXPECT_EQ(get(c, SeqChannel::vibrato_depth_target), 24);
+             EXPECT_EQ(get(c, SeqChannel::vibrato_depth_time), 0);
+         }},
+        {"D9 release rate byte", {0xD9, 0x44}, [&] { EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0x44); }},
+        {"DA envelope at base + u16", {0xDA, 0x90, 0x70}, [&] {
+             EXPECT_EQ(get(env, EnvelopeSettings::points), kSeq + 0x9070);
+         }},
+        {"DB transposition s8", {0xDB, 0xFE}, [&] { EXPECT_EQ(get(c, SeqChannel::transposition), -2); }},
+        {"DC pan weight", {0xDC, 0x50}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::pan_weight), 0x50);
+             EXPECT_TRUE(changed(SeqChannel::kPanChanged));
+         }},
+        {"DD pan", {0xDD, 0x30}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::pan), 0x30);
+             EXPECT_TRUE(changed(SeqChannel::kPanChanged));
+         }},
+        {"DE frequency scale u16 / 32768", {0xDE, 0xC0, 0x00}, [&] {
+             EXPECT_FLOAT_EQ(get(c, SeqChannel::freq_scale), 1.5f);
+             EXPECT_TRUE(changed(SeqChannel::kFreqChanged));
+         }},
+        {"DF volume / 127", {0xDF, 0xFE}, [&] {
+             EXPECT_FLOAT_EQ(get(c, SeqChannel::volume), 254.0f / 127.0f);
+             EXPECT_TRUE(changed(SeqChannel::kVolumeChanged));
+         }},
+        {"E0 volume scale / 128", {0xE0, 64}, [&] {
+             EXPECT_FLOAT_EQ(get(c, SeqChannel::volume_scale), 0.5f);
+             EXPECT_TRUE(changed(SeqChannel::kVolumeChanged));
+         }},
+        {"E1 group A", {0xE1, 1, 2, 3}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::vibrato_rate_start), 32);
+             EXPECT_EQ(get(c, SeqChannel::vibrato_rate_target), 64);
+             EXPECT_EQ(get(c, SeqChannel::vibrato_rate_time), 48);
+         }},
+        {"E2 group B", {0xE2, 1, 2, 3}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::vibrato_depth_start), 8);
+             EXPECT_EQ(get(c, SeqChannel::vibrato_depth_target), 16);
+             EXPECT_EQ(get(c, SeqChannel::vibrato_depth_time), 48);
+         }},
+        {"E3 vibrato delay", {0xE3, 0xFF}, [&] { EXPECT_EQ(get(c, SeqChannel::vibrato_delay), 0xFF * 16); }},
+        {"E5 reverb index", {0xE5, 3}, [&] { EXPECT_EQ(get(c, SeqChannel::reverb_index), 3); }},
+        {"E6 effect mode", {0xE6, 5}, [&] { EXPECT_EQ(get(c, SeqChannel::effect_mode), 5); }},
+        {"E9 priorities", {0xE9, 0x21}, [&] {
+             EXPECT_EQ(get(c, SeqChannel::note_priority), 1);
+             EXPECT_EQ(get(c, SeqChannel::release_priority), 2);
+         }},
+        {"ED gain", {0xED, 7}, [&] { EXPECT_EQ(get(c, SeqChannel::gain), 7); }},
+        {"EF does nothing", {0xEF}, [&] { EXPECT_EQ(value_of(channel_cursor(0)), 5); }},
+    };
+    put(kDriver, Driver::random_seed, 1003u);
+    uint32_t at = 0;
+    for (const CommandRow& r : rows) {
+        SCOPED_TRACE(r.what);
+        const uint32_t end = command_at(at, r.bytes, {0xFE});
+        start_channel(0, at);
+        put(c, SeqChannel::changes, 0);
+        put(c, SeqChannel::filter, 0x80123450u);
+        put(c, SeqChannel::script_register, 0x10);
+        SeqChannel::ports.set(rdram(), c, 3, 2);
+        put(channel_cursor(0), ScriptState::value, 5);
+        tick_channel(0);
+        EXPECT_EQ(position_of(channel_cursor(0)), kSeq + end + 1) << "the arguments read";
+        r.check();
+        at = end + 1;
+    }
+}
+
 }  // namespace
 }  // namespace audio_sequence

@@ -248,5 +248,89 @@ TEST_F(LayerScriptTest, NoteStartAllocatesAndStartsTheNote) {
     EXPECT_EQ(alloc.call_count(), 1u);
 }
 
+
+// One command per row, then a note: what the layer command leaves in the
+// layer record (channel transposition 1, player transposition 2, layer
+// transposition 3).
+TEST_F(LayerScriptTest, CommandsLeaveTheirFields) {
+    const uint32_t env = SeqLayer::envelope.at(l());
+    const uint32_t glide = SeqLayer::portamento.at(l());
+    auto flag = [&](uint8_t bit) { return (get(l(), SeqLayer::flags) & bit) != 0; };
+    auto& release = replace<func_8000BC14>("release");
+    auto& lookup = replace<func_8000EC48>("instrument lookup");
+    size_t releases = 0;
+    mem().write<float>(AudioData::kFineBendTable + 4 * 0x7F, 0.75f);
+    const CommandRow rows[] = {
+        {"C1 squared velocity", {0xC1, 0x40}, [&] { EXPECT_FLOAT_EQ(get(l(), SeqLayer::velocity), 64.0f * 64 / kVelocityK); }},
+        {"C2 transposition 0-255", {0xC2, 200}, [&] { EXPECT_EQ(get(l(), SeqLayer::transposition), 200); }},
+        {"C3 two-byte short duration", {0xC3, 0x81, 0x02}, [&] { EXPECT_EQ(get(l(), SeqLayer::short_duration), 0x102); }},
+        {"C4 continuous on", {0xC4}, [&] {
+             EXPECT_TRUE(flag(SeqLayer::kContinuous));
+             EXPECT_FALSE(flag(SeqLayer::kBlocked));
+             EXPECT_EQ(release.call_count(), releases + 1) << "the note is released";
+         }},
+        {"C5 continuous off", {0xC4, 0xC5}, [&] {
+             EXPECT_FALSE(flag(SeqLayer::kContinuous));
+             EXPECT_FALSE(flag(SeqLayer::kBlocked));
+         }},
+        {"C6 found instrument", {0xC6, 0x05}, [&] {
+             EXPECT_EQ(get(l(), SeqLayer::instrument), 6);
+             EXPECT_EQ(lookup.last_call().arg(1), 5u);
+             EXPECT_EQ(lookup.last_call().arg(2), SeqLayer::instrument_record.at(l()));
+             EXPECT_EQ(lookup.last_call().arg(3), env);
+         }},
+        {"C6 7F drums", {0xC6, 0x7F}, [&] { EXPECT_EQ(get(l(), SeqLayer::instrument), SeqLayer::kDrums); }},
+        {"C6 raw code", {0xC6, 0x90}, [&] {
+             EXPECT_EQ(get(l(), SeqLayer::instrument), 0x90);
+             EXPECT_EQ(get(l(), SeqLayer::instrument_record), 0u);
+             EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0x66) << "kept below 0xFF";
+         }},
+        {"C6 FF the channel's", {0xC6, 0xFF}, [&] {
+             EXPECT_EQ(get(l(), SeqLayer::instrument), SeqLayer::kChannelInstrument);
+             EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0);
+         }},
+        {"C7 variable-length time", {0xC7, 0x03, 10, 0x81, 0x00}, [&] {
+             EXPECT_EQ(get(glide, Portamento::mode), 3);
+             EXPECT_EQ(get(l(), SeqLayer::glide_target), 16) << "10 + 1 + 3 + 2";
+             EXPECT_EQ(get(l(), SeqLayer::glide_time), 0x100);
+         }},
+        {"C7 tempo-relative byte time", {0xC7, 0x82, 10, 0x90}, [&] {
+             EXPECT_EQ(get(glide, Portamento::mode), 0x82);
+             EXPECT_EQ(get(l(), SeqLayer::glide_time), 0x90);
+         }},
+        {"C7 target with bit 7", {0xC7, 0x01, 0x7C, 1}, [&] { EXPECT_EQ(get(l(), SeqLayer::glide_target), 0); }},
+        {"C8 glide off", {0xC7, 0x01, 1, 1, 0xC8}, [&] { EXPECT_EQ(get(glide, Portamento::mode), 0); }},
+        {"C9 gate", {0xC9, 0x40}, [&] { EXPECT_EQ(get(l(), SeqLayer::gate), 0x40); }},
+        {"CA pan", {0xCA, 0x22}, [&] { EXPECT_EQ(get(l(), SeqLayer::pan), 0x22); }},
+        {"CB envelope at base + offset", {0xCB, 0x90, 0x80, 0x0C}, [&] {
+             EXPECT_EQ(get(env, EnvelopeSettings::points), kSeq + 0x9080);
+             EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0x0C);
+         }},
+        {"CC own pan", {0xCC}, [&] { EXPECT_TRUE(flag(SeqLayer::kOwnPan)); }},
+        {"CD stereo byte", {0xCD, 0x11}, [&] { EXPECT_EQ(get(l(), SeqLayer::stereo), 0x11); }},
+        {"CE second bend table, signed", {0xCE, 0xFF}, [&] { EXPECT_FLOAT_EQ(get(l(), SeqLayer::freq_scale), 0.75f); }},
+        {"CF release rate byte", {0xCF, 0x55}, [&] { EXPECT_EQ(get(env, EnvelopeSettings::release_rate), 0x55); }},
+        {"F0 F1 do nothing", {0xF0, 0xF1}, [&] { EXPECT_EQ(get(l(), SeqLayer::gate), 0x80); }},
+    };
+    put(ch(), SeqChannel::transposition, 1);
+    put(player(), MusicPlayer::transposition, 2);
+    lookup.returns(6);
+    uint32_t at = 0;
+    for (const CommandRow& r : rows) {
+        SCOPED_TRACE(r.what);
+        const uint32_t end = command_at(at, r.bytes, {0x05, 1});
+        put(l(), SeqLayer::flags, SeqLayer::kEnabled | SeqLayer::kBlocked);
+        put(l(), SeqLayer::transposition, 3);
+        put(l(), SeqLayer::gate, 0x80);
+        put(env, EnvelopeSettings::release_rate, 0x66);
+        put(SeqLayer::script.at(l()), ScriptState::position, kSeq + at);
+        releases = release.call_count();
+        EXPECT_EQ(call_s32(func_8000E02C, l()), 0x05);
+        EXPECT_EQ(position_of(SeqLayer::script.at(l())), kSeq + end + 1) << "the arguments read";
+        r.check();
+        at = end + 2;
+    }
+}
+
 }  // namespace
 }  // namespace audio_sequence

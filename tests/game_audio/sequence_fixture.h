@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "game/records/audio_banks.h"
 #include "game/records/audio_data.h"
@@ -58,6 +60,21 @@ protected:
         uint32_t a = kSeq + offset;
         for (uint8_t b : bytes) mem().write<uint8_t>(a++, b);
         return kSeq + offset;
+    }
+    // One row of a table of commands: its bytes and a check of what it left.
+    struct CommandRow {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::function<void()> check;
+    };
+    // A command's bytes at an offset, then the bytes that follow it; the
+    // offset just past the command.
+    uint32_t command_at(uint32_t offset, const std::vector<uint8_t>& bytes, std::initializer_list<uint8_t> then) {
+        uint32_t a = kSeq + offset;
+        for (uint8_t b : bytes) mem().write<uint8_t>(a++, b);
+        const uint32_t end = a - kSeq;
+        for (uint8_t b : then) mem().write<uint8_t>(a++, b);
+        return end;
     }
     // Player 0 enabled at the sequence's start, every update a tick.
     void start_player(uint32_t offset = 0) {

@@ -243,5 +243,58 @@ TEST_F(SequenceScriptTest, PlayerSettings) {
     EXPECT_EQ(get(p, MusicPlayer::update_counter), 0x1234u);
 }
 
+
+// One command per row from a started player with value 5 and port 3 = 2:
+// what the command leaves, and that it reads its arguments directly (the
+// commands without an effect read none).
+TEST_F(SequenceScriptTest, CommandsLeaveTheirFields) {
+    const uint32_t p = player();
+    auto& load = replace<func_8000859C>("sequence load");
+    auto& reserve = replace<func_8000BFF4>("reserve notes");
+    auto& give_back = replace<func_8000BE94>("give notes back");
+    auto port = [&](uint32_t n) { return MusicPlayer::ports.get(rdram(), p, n); };
+    const CommandRow rows[] = {
+        {"no effect, no arguments", {0x10, 0x3F, 0x60, 0x6F, 0xC0, 0xC4, 0xCA, 0xCB, 0xCF, 0xD8, 0xE0, 0xEF},
+         [&] { EXPECT_EQ(value_of(player_cursor()), 5); }},
+        {"53 subtracts port 3", {0x53}, [&] { EXPECT_EQ(value_of(player_cursor()), 3); }},
+        {"74 writes port 4", {0x74}, [&] { EXPECT_EQ(port(4), 5); }},
+        {"B3 loads with port 3 as status", {0xB3, 7, 0x81, 0x00}, [&] {
+             EXPECT_EQ(load.last_call().arg(0), 7u);
+             EXPECT_EQ(load.last_call().arg(1), kSeq + 0x8100);
+             EXPECT_EQ(load.last_call().arg(2), MusicPlayer::ports.at(p, 3));
+         }},
+        {"C7 stores value + a", {0xC7, 3, 0x00, 0x60}, [&] { EXPECT_EQ(mem().read<uint8_t>(kSeq + 0x60), 8); }},
+        {"C8 subtracts", {0xC8, 7}, [&] { EXPECT_EQ(value_of(player_cursor()), -2); }},
+        {"C9 masks", {0xC9, 6}, [&] { EXPECT_EQ(value_of(player_cursor()), 4); }},
+        {"CC sets", {0xCC, 0x90}, [&] { EXPECT_EQ(value_of(player_cursor()), -0x70); }},
+        {"D7 initialises the channels of its mask", {0xD7, 0x80, 0x05}, [&] {
+             for (uint32_t n : {0u, 2u, 15u}) EXPECT_EQ(get(channel(n), SeqChannel::bank_id), 9) << n;
+             EXPECT_NE(get(channel(1), SeqChannel::bank_id), 9);
+             EXPECT_EQ(get(channel(2), SeqChannel::alloc_policy), 6);
+         }},
+        {"DE adds an s8", {0xDE, 0xFD, 0xDE, 0x01}, [&] { EXPECT_EQ(get(p, MusicPlayer::transposition), -2); }},
+        {"F0 gives the notes back", {0xF0}, [&] { EXPECT_EQ(give_back.last_call().arg(0), MusicPlayer::note_pool.at(p)); }},
+        {"F1 reserves n notes", {0xF1, 4}, [&] {
+             EXPECT_EQ(reserve.last_call().arg(0), MusicPlayer::note_pool.at(p));
+             EXPECT_EQ(reserve.last_call().arg(1), 4u);
+         }},
+    };
+    uint32_t at = 0;
+    for (const CommandRow& r : rows) {
+        SCOPED_TRACE(r.what);
+        const uint32_t end = command_at(at, r.bytes, {0xFE});
+        start_player(at);
+        put(p, MusicPlayer::bank_id, 9);
+        put(p, MusicPlayer::alloc_policy, 6);
+        put(p, MusicPlayer::transposition, 0);
+        MusicPlayer::ports.set(rdram(), p, 3, 2);
+        put(player_cursor(), ScriptState::value, 5);
+        tick_player();
+        EXPECT_EQ(position_of(player_cursor()), kSeq + end + 1) << "the arguments read";
+        r.check();
+        at = end + 1;
+    }
+}
+
 }  // namespace
 }  // namespace audio_sequence

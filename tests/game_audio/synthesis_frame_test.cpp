@@ -33,6 +33,9 @@ protected:
         mem().write_bytes(kState, std::vector<uint8_t>(0x2A30, 0));
         mem().write<uint32_t>(Driver::update_voice_params.at(kState), kParamsArray);
         mem().write<uint32_t>(Driver::notes.at(kState), kNotes);
+        // The frame's list at kList, with room to spare.
+        mem().write<uint32_t>(Driver::command_write.at(kState), kList);
+        mem().write<int32_t>(Driver::max_commands.at(kState), 4096);
         advance = &replace<func_8001012C>("advance");
         invalidate = &replace<func_8000AC90>("invalidate");
         fakes = {advance, invalidate};
@@ -269,6 +272,22 @@ TEST_F(SynthesisFrameTest, NoReverbUnitsProcessVoicesInIndexOrderDryOnly) {
     voice(0, 2, 0x80, 1);
     caller.call(func_800016A8, kOut, 16, kList, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"voice0", "voice1", "voice2"}));
+}
+
+// A voice that no longer fits with the fixed commands of this and the later
+// updates set aside is left out of the update; the update still ends with
+// its mix stored.
+TEST_F(SynthesisFrameTest, VoicesThatNoLongerFitTheListAreLeftOut) {
+    mem().write<int32_t>(Driver::note_count.at(kState), 3);
+    set_updates(2, 16, 32, 8);
+    for (int n = 0; n < 3; n++) voice(0, n, 0x80, 0);
+    // Update 0 of 2 without reverb sets aside 2 x 3 commands; the clear is one
+    // more, and each voice asks room for its most (48 + 5).
+    mem().write<int32_t>(Driver::max_commands.at(kState), 6 + 1 + 53);
+    const uint32_t end = static_cast<uint32_t>(caller.call(func_800016A8, kOut, 16, kList, 0));
+    EXPECT_EQ(log, (std::vector<std::string>{"voice0"}));
+    EXPECT_EQ(end, kList + 8 * 4) << "clear, one voice, interleave, store";
+    EXPECT_EQ(words(end - 8, end - 4), (std::vector<uint32_t>{0x150403C0}));
 }
 
 TEST_F(SynthesisFrameTest, FrameRunsRingBookkeepingForUnitsInUseAndStepsTheirCounters) {

@@ -51,6 +51,9 @@ protected:
         mem().write<int32_t>(game::SampleCodebook::predictors.at(kBook), 2);
         mem().write<uint16_t>(Params::rate.at(kParams), 0x8000);
         mem().write<uint8_t>(kParams, Params::kEnabled);
+        // The frame's list at kList, with room to spare.
+        mem().write<uint32_t>(Driver::command_write.at(Driver::kAddress), kList);
+        mem().write<int32_t>(Driver::max_commands.at(Driver::kAddress), 4096);
     }
     std::vector<uint32_t> run_voice(uint32_t c) {
         const uint32_t end =
@@ -115,6 +118,33 @@ TEST_F(VoiceCommandsTest, LoopEndMidUpdateRestartsWithLoopStateAndFollowsOn) {
     EXPECT_EQ(std::vector<uint32_t>(w.begin(), w.begin() + passes.size()), passes);
     EXPECT_EQ(position(), 8);
     EXPECT_EQ(mem().read<uint8_t>(State::restart.at(kState)), 0);
+}
+
+// A loop of 16 samples needs a decode pass per 16 samples; passes the list
+// has no room for leave the rest of the update silent, and the list is
+// never written past.
+TEST_F(VoiceCommandsTest, DecodePassesStopWhereTheListEnds) {
+    mem().write<uint32_t>(game::SampleLoop::end.at(kLoop), 16);
+    mem().write<uint32_t>(game::SampleLoop::count.at(kLoop), 1);
+    mem().write<uint32_t>(Driver::last_codebook.at(Driver::kAddress), kBook + 8);
+    mem().write<uint16_t>(Params::rate.at(kParams), 0xFFFF);  // twice the update's samples
+    const size_t unbounded = run_voice(176).size() / 2;
+    mem().write<int32_t>(State::position.at(kState), 0);
+    mem().write<uint8_t>(State::restart.at(kState), 0);
+    mem().write<uint16_t>(State::fraction.at(kState), 0);
+    // Four updates set aside 4 x 3 commands; room for the voice and two passes.
+    const int32_t max = 12 + 48 + 2 * 5;
+    mem().write<int32_t>(Driver::max_commands.at(Driver::kAddress), max);
+    const std::vector<uint32_t> w = run_voice(176);
+    EXPECT_GT(unbounded, static_cast<size_t>(max)) << "the fault: more commands than the list holds";
+    EXPECT_LE(w.size() / 2, static_cast<size_t>(max - 12));
+    size_t decodes = 0, clears = 0;
+    for (size_t i = 0; i < w.size(); i += 2) {
+        if (w[i] >> 24 == 0x01) decodes++;
+        if (w[i] >> 24 == 0x02 && (w[i] & 0xFFFFFF) >= 0x580) clears++;
+    }
+    EXPECT_LT(decodes, unbounded / 4);
+    EXPECT_EQ(clears, 1u) << "the rest of the update is silence";
 }
 
 TEST_F(VoiceCommandsTest, EndWithoutLoopClearsTheRestAndStopsLaterUpdates) {

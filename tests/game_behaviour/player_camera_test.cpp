@@ -1,5 +1,7 @@
 // The camera handlers, the player camera's update, its follow limits,
 // drift, map-edge limits and depth, and the stage ambient sounds.
+#include <algorithm>
+
 #include "game/records/player_camera.h"
 #include "game/records/sound_args.h"
 #include "game/records/tile_grid.h"
@@ -135,6 +137,70 @@ TEST_F(CameraTest, AStillTargetKeepsTheCameraStillAndTheMoveIsClamped) {
     EXPECT_EQ(get(kCamera, CameraRecord::start[0]), 115.0f);
     EXPECT_EQ(get(kCamera, CameraRecord::top_left[0]), 115.0f);
     EXPECT_EQ(get(kCamera, CameraRecord::top_left[1]), -3.0f);
+}
+
+// A target running right past the middle of the screen, frame by frame
+// through the whole update and the real derivation of the view: the camera
+// waits for the drift, then follows the target's own movement plus a drift
+// that grows by its step to 2.25, and stands where the view's right edge
+// meets the end of the map.
+TEST_F(CameraTest, ARunningTargetIsFollowedWithAGrowingDriftUpToTheMapEdge) {
+    for (uint32_t m = 0; m < 6; m++) {
+        put(PlayerCameraData::limit_routines[m], game::function_address<func_80029044>);
+        put(PlayerCameraData::drift_routines[m], game::function_address<func_800299E0>);
+    }
+    replace<func_8006C9DC>();
+    replace<func_8006CA74>();
+    put(PlayerCameraData::x_far_left[0], 40);
+    put(PlayerCameraData::x_centre[0], 160);
+    put(PlayerCameraData::x_near_right[0], 200);
+    put(PlayerCameraData::x_right_middle[0], 260);
+    put(PlayerCameraData::y_high[0], -100);
+    put(PlayerCameraData::y_high_reset[0], 100);
+    put(PlayerCameraData::drift_far_right, 0.3f);
+    for (auto c : {PlayerCameraData::offset_dead_low_x, PlayerCameraData::offset_dead_low_y,
+                   PlayerCameraData::limit_a_low, PlayerCameraData::limit_a_goal_low}) {
+        put(c, -0.5f);
+    }
+    put(PlayerCameraData::offset_dead_high, 0.5f);
+    put(PlayerCameraData::limit_a_high, 0.5f);
+    put(PlayerCameraData::edge_right_high, 0.5f);
+    outside = [](float x, float) { return x >= 400.0f; };
+    put(kCamera, CameraRecord::screen_width, 320.0f);
+    put(kCamera, CameraRecord::screen_height, 240.0f);
+    caller.call(func_8005A52C, kCamera);
+    ASSERT_EQ(get(kCamera, CameraRecord::centre[0]), 160.0f);
+
+    put(kPlayer, GameObject::world_pos[0], 1000.0f);
+    put(kPlayer, GameObject::velocity[0], 4.0f);  // the x drift at its plain scale
+    put(kPlayer, GameObject::screen_x, 300);       // far right of the middle
+    caller.call(func_8002ADE4, G);
+    const auto frame = [&] {
+        put(kPlayer, GameObject::world_pos[0], get(kPlayer, GameObject::world_pos[0]) + 4.0f);
+        const int32_t moving = call_s32(func_8002ABD0, kCamera);
+        caller.call(func_8005A52C, kCamera);
+        return moving;
+    };
+
+    // The first step is cancelled: no drift goal yet; the drift starts.
+    EXPECT_EQ(frame(), 1);
+    EXPECT_NEAR(get(kCamera, CameraRecord::top_left[0]), 0.3f, 1e-3);
+    float x = 0.3f;
+    for (int n = 2; n <= 8; n++) {
+        EXPECT_EQ(frame(), 1);
+        x += 4.0f + std::min(0.3f * static_cast<float>(n), 2.25f);
+        EXPECT_NEAR(get(kCamera, CameraRecord::top_left[0]), x, 1e-2) << "frame " << n;
+    }
+    EXPECT_EQ(get(kCamera, CameraRecord::drift[0]), 2.25f);
+    EXPECT_NEAR(get(kCamera, CameraRecord::centre[0]), 160.0f + 38.65f, 1e-2);
+
+    // From here 6.25 a frame until the right edge (x + 319) reaches 400.
+    for (int n = 9; n <= 30; n++) frame();
+    EXPECT_NEAR(get(kCamera, CameraRecord::top_left[0]), 81.0f, 1e-2);
+    EXPECT_EQ(frame(), 0) << "standing at the edge";
+    EXPECT_NEAR(get(kCamera, CameraRecord::top_left[0]), 81.0f, 1e-2);
+    EXPECT_EQ(get(kCamera, CameraRecord::top_left[1]), 0.0f);
+    EXPECT_EQ(get(kCamera, CameraRecord::drift[0]), 2.25f) << "the drift is kept, only the motion pulled back";
 }
 
 TEST_F(CameraTest, DriftSnapsAtTheFarLeftAndStopsAgainstANewGoal) {

@@ -181,6 +181,38 @@ TEST_F(SlotTest, ModeNineRunnerDropsWeakRequestsAndRunsStrongOnesEveryFrame) {
     EXPECT_EQ(h.last_call().arg(0), kPlayer);
 }
 
+// A state holds the slot's priority from its request until its release:
+// weaker requests are refused all the while, an equal one may follow, and
+// the release gives the slot back to the lightest request.
+TEST_F(SlotTest, AStateKeepsThePriorityWhileItRunsAndItsReleaseGivesItBack) {
+    replace<func_8004700C>().returns(kPlayer);
+    put(kPlayer, GameObject::mode, 9);
+    EXPECT_EQ(call_s32(func_8002FDF8, kPlayer), 1);
+    EXPECT_EQ(call_s32(func_8002F92C, kPlayer), 0) << "priority 1 under a pending 4";
+    EXPECT_EQ(handler(), game::function_address<func_8002BC6C>);
+
+    EXPECT_EQ(call_s32(func_80030194, kPlayer, kWork), 0);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 5u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameMode5);
+    EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u) << "the camera is held";
+    EXPECT_EQ(priority(), 4);
+    EXPECT_EQ(call_s32(func_8002FBBC, kPlayer), 0) << "priority 3 under the running 4";
+    EXPECT_EQ(call_s32(func_8002F92C, kPlayer), 0);
+
+    EXPECT_EQ(call_s32(func_8002FEB8, kPlayer), 1) << "the release, at the state's own priority";
+    EXPECT_EQ(call_s32(func_80030194, kPlayer, kWork), 0);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 0u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionStandard);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002ABD0>);
+    EXPECT_EQ(priority(), 0);
+
+    EXPECT_EQ(call_s32(func_8002F92C, kPlayer), 1);
+    EXPECT_EQ(handler(), game::function_address<func_8002ECA8>);
+    EXPECT_EQ(priority(), 1);
+}
+
 TEST_F(SlotTest, BlockCountdownStopsAtZero) {
     EXPECT_EQ(call_s32(func_80030104, kPlayer), 0);
     EXPECT_EQ(get(kWork, ObjWork::block_timer), 0);

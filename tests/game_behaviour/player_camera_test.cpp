@@ -35,6 +35,16 @@ protected:
             put(c, -1.0f);
         }
     }
+    // Every camera mode limited and drifted as mode 0; the view's depth
+    // setters recorded.
+    void mode_zero_routines() {
+        for (uint32_t m = 0; m < 6; m++) {
+            put(PlayerCameraData::limit_routines[m], game::function_address<func_80029044>);
+            put(PlayerCameraData::drift_routines[m], game::function_address<func_800299E0>);
+        }
+        replace<func_8006C9DC>();
+        replace<func_8006CA74>();
+    }
     std::function<bool(float, float)> outside = [](float, float) { return false; };
     FakeFunction *player = nullptr, *tile = nullptr;
 };
@@ -118,12 +128,7 @@ TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
 }
 
 TEST_F(CameraTest, AStillTargetKeepsTheCameraStillAndTheMoveIsClamped) {
-    for (uint32_t m = 0; m < 6; m++) {
-        put(PlayerCameraData::limit_routines[m], game::function_address<func_80029044>);
-        put(PlayerCameraData::drift_routines[m], game::function_address<func_800299E0>);
-    }
-    replace<func_8006C9DC>();
-    replace<func_8006CA74>();
+    mode_zero_routines();
     caller.call(func_8002ADE4, G);
     put(kPlayer, GameObject::world_pos[0], 50.0f);
     put(kCamera, CameraRecord::target_pos[0], 50.0f);
@@ -145,12 +150,7 @@ TEST_F(CameraTest, AStillTargetKeepsTheCameraStillAndTheMoveIsClamped) {
 // that grows by its step to 2.25, and stands where the view's right edge
 // meets the end of the map.
 TEST_F(CameraTest, ARunningTargetIsFollowedWithAGrowingDriftUpToTheMapEdge) {
-    for (uint32_t m = 0; m < 6; m++) {
-        put(PlayerCameraData::limit_routines[m], game::function_address<func_80029044>);
-        put(PlayerCameraData::drift_routines[m], game::function_address<func_800299E0>);
-    }
-    replace<func_8006C9DC>();
-    replace<func_8006CA74>();
+    mode_zero_routines();
     put(PlayerCameraData::x_far_left[0], 40);
     put(PlayerCameraData::x_centre[0], 160);
     put(PlayerCameraData::x_near_right[0], 200);

@@ -220,12 +220,20 @@ TEST_F(TallyTest, BonusSpawnsAboveTheViewAndSkipsWhatTheStageLacks) {
     EXPECT_EQ(effects, (Effects{{593, get(SoundArgs::kAddress, SoundArgs::param)}}));
     EXPECT_EQ(get(SoundArgs::kAddress, SoundArgs::level), 5);
 
+    // A record without its routine is still filled in; nothing is dropped.
+    put(kRecord, game::BonusSpawnRecord::routine, 0u);
+    put(kRecord, game::BonusSpawnRecord::kind, static_cast<uint16_t>(0));
+    caller.call(func_8002B124);
+    EXPECT_EQ(get(kRecord, game::BonusSpawnRecord::kind), 0x4035u);
+    EXPECT_EQ(drop.call_count(), 1u);
+    EXPECT_EQ(spawn.call_count(), 2u);
+
     put(G, GameGlobals::bonus_spawn, 0u);
     mem().write<uint32_t>(kSlots + 4 * 5, 0);
     caller.call(func_8002B124);
     EXPECT_EQ(drop.call_count(), 1u);
-    EXPECT_EQ(spawn.call_count(), 1u);
-    EXPECT_EQ(effects.size(), 2u) << "the sound still plays";
+    EXPECT_EQ(spawn.call_count(), 2u);
+    EXPECT_EQ(effects.size(), 3u) << "the sound still plays";
 }
 
 }  // namespace

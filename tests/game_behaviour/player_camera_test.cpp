@@ -292,6 +292,66 @@ TEST_F(CameraTest, ModeZeroLimitsTheVerticalMotionOnlyOnLandingOrWithTheCameraFl
     }
 }
 
+// Every dead zone and range of the limits, the drift and the map edges
+// includes its bounds.
+TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
+    put(PlayerCameraData::x_centre[0], 160);
+    put(PlayerCameraData::x_far_left[0], 40);
+    put(PlayerCameraData::y_high[0], -1000);  // no cancel by position
+    put(PlayerCameraData::limit_a_low, -0.5f);
+    put(PlayerCameraData::limit_a_high, 0.5f);
+    put(PlayerCameraData::limit_y_low, -0.5f);
+    put(PlayerCameraData::limit_y_high, 0.5f);
+    put(kPlayer, GameObject::screen_x, 100);
+    const struct {
+        zadove_func_ptr step;
+        uint32_t axis;
+        float motion, after;
+    } zones[] = {{func_80028A78, 0, 0.5f, 0.0f}, {func_80028A78, 0, -0.5f, 0.0f}, {func_80028A78, 0, 0.625f, 0.625f},
+                 {func_80028DB4, 1, 0.5f, 0.0f}, {func_80028DB4, 1, -0.5f, 0.0f}, {func_80028DB4, 1, 0.625f, 0.625f}};
+    for (const auto& z : zones) {
+        put(kCamera, CameraRecord::speed[z.axis], z.motion);
+        caller.call(z.step, kCamera, kPlayer, 0);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[z.axis]), z.after) << z.axis << " " << z.motion;
+    }
+
+    // The held object moving by exactly the range's bound counts as still:
+    // the sum, although it is near no screen side.
+    const uint32_t kHeld = 0x8020E000;
+    put(kWork, ObjWork::aim_marker, kHeld);
+    put(PlayerCameraData::linked_x_low, -1.0f);
+    put(PlayerCameraData::limit_linked_x_high, 1.0f);
+    put(PlayerCameraData::x_centre[2], 0);
+    put(kHeld, GameObject::screen_x, 100);
+    put(kPlayer, GameObject::world_pos[0], 3.0f);
+    put(kHeld, GameObject::world_pos[0], 1.0f);
+    caller.call(func_80028BFC, kCamera, kPlayer, 2);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 4.0f);
+
+    // A goal at the bound of the left-middle range counts as zero: the
+    // drift starts.
+    put(PlayerCameraData::drift_zero_left_low, -0.5f);
+    put(PlayerCameraData::drift_zero_left_high, 0.0f);
+    const uint32_t steps = ObjWork::drift_step.at(kWork), goals = ObjWork::drift_goal.at(kWork);
+    for (const auto& [goal, after] : {std::pair{-0.5f, -2.25f}, std::pair{-0.625f, -0.625f}}) {
+        put(kCamera, CameraRecord::speed[0], -1.0f);
+        put(kWork, ObjWork::drift_goal[0], goal);
+        caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+        EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), after) << goal;
+    }
+
+    // The left edge at -5.5: 5.5 to the next tile boundary, in the map when
+    // that is the range's upper bound.
+    put(kCamera, CameraRecord::centre[0], 164.5f);
+    outside = [](float x, float) { return x < 11.0f; };
+    for (const auto& [high, after] : {std::pair{5.5f, -10.0f}, std::pair{5.25f, -5.5f}}) {
+        put(PlayerCameraData::edge_left_high, high);
+        put(kCamera, CameraRecord::speed[0], -10.0f);
+        caller.call(func_8002A148, kCamera);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), after) << high;
+    }
+}
+
 TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     // R = 1: the view spans 160 to each side of x, 120 of y.
     put(kCamera, CameraRecord::centre[0], 174.7f);

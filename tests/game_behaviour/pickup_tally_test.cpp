@@ -109,6 +109,8 @@ TEST_F(TallyTest, PickUpsFillTheGaugeByTheirValue) {
         uint32_t music;
     } cases[] = {
         {6, 0, 2, 8, 0, {{578, 1}, {608, 2}}, 1},  // gain 3, capped at 8
+        {6, 0, 1, 8, 0, {{578, 1}, {608, 2}}, 1},  // exactly 8 is capped too
+        {7, 0, 1, 8, 0, {{578, 1}, {608, 1}}, 1},
         {3, 0, 2, 6, 0, {{608, 3}}, 0},
         {8, 0, 3, 8, 0, {}, 1},
         {0, 50, 0, 0, 0, {}, 2},

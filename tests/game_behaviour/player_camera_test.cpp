@@ -105,6 +105,34 @@ TEST_F(CameraTest, VerticalStateFollowsTheClassAfterItsCountdown) {
     EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 0) << "mode 5 resets it";
 }
 
+TEST_F(CameraTest, VerticalStatesOneAndTwoLeaveByScreenHeightAndOffset) {
+    const uint32_t kOffset = 0x80209000;
+    put(PlayerCameraData::state2_offset_low, -1.0f);
+    put(PlayerCameraData::state2_offset_high, 1.0f);
+    const struct {
+        int32_t state;
+        uint8_t cls;
+        int32_t screen_y;
+        float dx, dy;
+        int32_t after;
+    } cases[] = {
+        {1, 0, 171, 0.0f, 0.5f, 0}, {1, 0, 170, 0.0f, 0.5f, 1}, {1, 0, 171, 0.0f, 0.0f, 1},
+        {2, 0, 59, 0.0f, 0.0f, 0},  {2, 1, 58, 0.0f, 0.0f, 1},  {2, 0, 58, 1.0f, -1.0f, 2},
+        {2, 0, 58, 1.25f, 0.0f, 0}, {2, 3, 58, 0.0f, -1.5f, 3},
+    };
+    for (const auto& c : cases) {
+        put(kCamera, CameraRecord::vertical_state, c.state);
+        put(kCamera, CameraRecord::countdown, 30);
+        put(kWork, ObjWork::sub_state_class, c.cls);
+        put(kPlayer, GameObject::screen_y, c.screen_y);
+        mem().write<float>(kOffset, c.dx);
+        mem().write<float>(kOffset + 4, c.dy);
+        caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+        EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), c.after)
+            << c.state << " " << int(c.cls) << " " << c.screen_y << " " << c.dx << " " << c.dy;
+    }
+}
+
 TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
     put(kOther, GameObject::kind_code, 0x4039);
     const struct {
@@ -269,6 +297,15 @@ TEST_F(CameraTest, ModeTwoFollowsTheHeldObjectUnlessItRunsFreeTowardAFarSide) {
     put(kHeld, GameObject::world_pos[0], -2.0f);
     caller.call(func_80028BFC, kCamera, kPlayer, 2);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 3.0f) << "moving apart: the target's own movement";
+
+    // Toward the left the held object runs free only right of screen x 38.
+    put(PlayerCameraData::x_near_right[2], 300);
+    put(kPlayer, GameObject::world_pos[0], -3.0f);
+    for (const auto& [screen_x, motion] : {std::pair{39, -3.0f}, std::pair{38, -5.0f}}) {
+        put(kHeld, GameObject::screen_x, screen_x);
+        caller.call(func_80028BFC, kCamera, kPlayer, 2);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), motion) << screen_x;
+    }
 }
 
 TEST_F(CameraTest, ModeZeroLimitsTheVerticalMotionOnlyOnLandingOrWithTheCameraFlag) {
@@ -338,6 +375,24 @@ TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
         put(kWork, ObjWork::drift_goal[0], goal);
         caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
         EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), after) << goal;
+    }
+
+    // The middle of the screen counts to the left half, and a goal of 0 is
+    // not above 0.
+    put(kWork, ObjWork::drift_goal[0], 0.0f);
+    put(kCamera, CameraRecord::speed[0], -1.0f);
+    put(kPlayer, GameObject::screen_x, 160);
+    caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+    EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), -2.25f);
+    // On landing, a height exactly at the low line still drifts down.
+    put(PlayerCameraData::y_low[0], 10);
+    put(PlayerCameraData::y_high[0], 20);
+    put(PlayerCameraData::y_high_reset[0], 30);
+    for (const auto& [screen_y, goal] : {std::pair{10, -3.0f}, std::pair{11, 0.0f}}) {
+        put(kWork, ObjWork::drift_goal[1], 1.0f);
+        put(kPlayer, GameObject::screen_y, screen_y);
+        caller.call(func_800298B4, kCamera, steps, goals, kPlayer, 0);
+        EXPECT_EQ(get(kWork, ObjWork::drift_goal[1]), goal) << screen_y;
     }
 
     // The left edge at -5.5: 5.5 to the next tile boundary, in the map when

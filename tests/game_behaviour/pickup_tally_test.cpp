@@ -64,6 +64,9 @@ TEST_F(TallyTest, MusicModeFollowsTheCounterComparedUnsigned) {
     EXPECT_EQ(music(), 0u);
     caller.call(func_8002B428, 9);
     EXPECT_EQ(music(), 3u);
+    set_counter(-1);
+    caller.call(func_8002B428, 6);
+    EXPECT_EQ(counter(), -1) << "compared unsigned, -1 is not below 6";
 }
 
 TEST_F(TallyTest, AHitCostsThreeAndTheLastOnesEmptyTheGauge) {
@@ -167,10 +170,30 @@ TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
     EXPECT_EQ(get(G, GameGlobals::pickup_streak), 99);
     EXPECT_EQ(bonus.call_count(), 2u);
 
-    // Points never fall below 0.
+    // Points never fall below 0, neither do those of category 5.
     put(PickupTables::points[2], -5000);
     caller.call(func_8002B200, kPlayer, kItem, 2);
     EXPECT_EQ(get(G, GameGlobals::tallies[0]), 0);
+    item(0x4999, 2);
+    caller.call(func_8002B200, kPlayer, kItem, 2);
+    EXPECT_EQ(get(G, GameGlobals::tallies[1]), 0);
+
+    // The streak multiplies up to a stage count of 30, and never on stage 78.
+    const struct {
+        int32_t stage_counter;
+        uint8_t stage;
+        int32_t points;
+    } multipliers[] = {{30, 0, 50}, {31, 0, 10}, {30, 78, 10}};
+    item(0x4033, 1);
+    for (const auto& m : multipliers) {
+        put(G, GameGlobals::last_pickup_category, 3);
+        put(G, GameGlobals::pickup_streak, 4);
+        put(G, GameGlobals::tallies[0], 0);
+        put(G, GameGlobals::stage_counter, m.stage_counter);
+        put(GameGlobals::stage_descs.at(G), game::StageDescSet::codes[0], m.stage);
+        caller.call(func_8002B200, kPlayer, kItem, 1);
+        EXPECT_EQ(get(G, GameGlobals::tallies[0]), m.points) << m.stage_counter << " " << int(m.stage);
+    }
 }
 
 TEST_F(TallyTest, QueueLogsEveryValueButOneAndDropsTheOldestWhenFull) {

@@ -75,12 +75,16 @@ TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
         put(kOther, GameObject::kind_code, c.parent_kind);
         put(kHeader, ProbeHeader::in_list[0], 1);
         put(kHeader, ProbeHeader::want_list0, 1);
+        put(kHeader, ProbeHeader::want_list1, 1);
+        put(kHeader, ProbeHeader::want_list3, 1);
         caller.call(func_8002CF94, kPlayer, kWork);
         EXPECT_EQ(handler.call_count() - h, c.handler);
         EXPECT_EQ(detach.call_count() - d, c.detach);
         EXPECT_EQ(leave_all.call_count() - a, c.leave_all);
         EXPECT_EQ(leave_0.call_count() - l0, c.leave_0);
         EXPECT_EQ(get(kHeader, ProbeHeader::want_list0), c.list0_wish);
+        EXPECT_EQ(get(kHeader, ProbeHeader::want_list3), c.list0_wish);
+        EXPECT_EQ(get(kHeader, ProbeHeader::want_list1), 1) << "list 1's wish is always kept";
     }
     EXPECT_EQ(carried.call_count(), 4u);
     EXPECT_EQ(carried.last_call().arg(0), 0x80209000u);

@@ -88,6 +88,13 @@ TEST_F(ModeSetterTest, ModeThreeKeepsModeAndClassAndTheAlternateFlagClearsTheCla
     set(1, 14);
     caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 2u);
+    set(1, 22);
+    caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
+    EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 0u) << "leaving sub-state 22";
+    set(2, 14);
+    caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
+    EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 0u) << "in mode 2";
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 2u);
 }
 
 TEST_F(ModeSetterTest, AClassFourSupportTurnsRequestsIntoTheCarriedSubState) {

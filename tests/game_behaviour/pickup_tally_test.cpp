@@ -142,10 +142,20 @@ TEST_F(TallyTest, PickUpsFillTheGaugeByTheirValue) {
     EXPECT_EQ(counter(), 7);
 }
 
+TEST_F(TallyTest, ItemsFallIntoCategoriesByKind) {
+    const std::pair<uint16_t, uint32_t> cases[] = {{0x4030, 0}, {0x4031, 1}, {0x4032, 2}, {0x4033, 3},
+                                                   {0x4034, 4}, {0x45BC, 4}, {0x45BF, 4}, {0x45F3, 4},
+                                                   {0x4035, 5}, {0x45BD, 5}};
+    for (const auto& [kind, category] : cases) {
+        put(kItem, GameObject::kind_code, kind);
+        EXPECT_EQ(call_u32(func_8002B088, kItem), category) << std::hex << kind;
+    }
+}
+
 TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
     FakeFunction& bonus = replace<func_8002B124>("bonus");
-    replace<func_80049674>();
-    replace<func_80049724>();
+    FakeFunction& favoured = replace<func_80049674>("favoured");
+    FakeFunction& counted = replace<func_80049724>("counted");
     put(G, GameGlobals::stage_counter, 0);
     for (int i = 0; i < 12; i++) {
         item(0x4032, 1);
@@ -169,6 +179,26 @@ TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
     caller.call(func_8002B200, kPlayer, kItem, 1);
     EXPECT_EQ(get(G, GameGlobals::pickup_streak), 99);
     EXPECT_EQ(bonus.call_count(), 2u);
+
+    // Every pick-up of categories 0-4 reaches the stage's trigger; one of
+    // the favoured category also reaches its own, and is not counted as
+    // category 4.
+    EXPECT_EQ(favoured.call_count(), 0u);
+    const size_t counted_before = counted.call_count();
+    put(G, GameGlobals::drop_kind, 3);
+    item(0x4033, 1);
+    caller.call(func_8002B200, kPlayer, kItem, 1);
+    EXPECT_EQ(favoured.call_count(), 1u);
+    EXPECT_EQ(counted.call_count(), counted_before + 1);
+    put(G, GameGlobals::drop_kind, 4);
+    item(0x4034, 1);
+    const int32_t fours = get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]);
+    caller.call(func_8002B200, kPlayer, kItem, 1);
+    EXPECT_EQ(get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]), fours);
+    put(G, GameGlobals::drop_kind, 7);
+    caller.call(func_8002B200, kPlayer, kItem, 1);
+    EXPECT_EQ(get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]), fours + 1);
+    item(0x4033, 1);
 
     // Points never fall below 0, neither do those of category 5.
     put(PickupTables::points[2], -5000);

@@ -141,7 +141,8 @@ TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
         uint8_t alternate, stage;
         uint32_t mode;
     } cases[] = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 2}, {0, 0, 1, 78, 0}, {kOther, 0x4039, 0, 0, 5},
-                 {kOther, 0x407B, 0, 0, 4}, {kOther, 0x4128, 1, 0, 3}, {kOther, 0x4100, 1, 0, 2}};
+                 {kOther, 0x407B, 0, 0, 4}, {kOther, 0x4640, 0, 0, 4}, {kOther, 0x4128, 1, 0, 3},
+                 {kOther, 0x4100, 1, 0, 2}, {0, 0, 1, 163, 0}};
     put(kWork, ObjWork::aim_marker, 0x80209000u);
     for (const auto& c : cases) {
         put(kProbes, ObjProbeSet::carrier, c.support);
@@ -153,6 +154,57 @@ TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
     put(kProbes, ObjProbeSet::carrier, 0u);
     put(kPlayer, GameObject::mode, 8);
     EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), 1u);
+    put(kPlayer, GameObject::mode, 104);
+    EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), 1u);
+}
+
+// On a flat support the height the target moved by is no motion; on any
+// other it is.
+TEST_F(CameraTest, FlatSupportsHideTheTargetsVerticalMovement) {
+    const uint32_t kOffset = 0x80209000;
+    put(PlayerCameraData::offset_dead_low_x, -0.5f);
+    put(PlayerCameraData::offset_dead_low_y, -0.5f);
+    put(PlayerCameraData::offset_dead_high, 0.5f);
+    put(kProbes, ObjProbeSet::carrier, kOther);
+    const struct {
+        uint16_t kind;
+        uint32_t class_bits;
+        float dy;
+    } cases[] = {{0x4038, 0, 0.0f}, {0x4640, 0, 0.0f}, {0x4100, 3, 0.0f}, {0x4100, 2, 6.0f}};
+    for (const auto& c : cases) {
+        put(kOther, GameObject::kind_code, c.kind);
+        put(kOther, GameObject::id_low, static_cast<uint16_t>(c.class_bits << 10));
+        put(kCamera, CameraRecord::target_pos[0], 0.0f);
+        put(kCamera, CameraRecord::target_pos[1], 0.0f);
+        put(kPlayer, GameObject::world_pos[0], 2.0f);
+        put(kPlayer, GameObject::world_pos[1], 6.0f);
+        caller.call(func_80028620, kOffset, kPlayer, kCamera);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 2.0f);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), c.dy) << std::hex << c.kind << " " << c.class_bits;
+        EXPECT_EQ(get(kCamera, CameraRecord::target_pos[1]), 6.0f) << "the target's position kept for the next frame";
+    }
+}
+
+// A target taken over in sub-state 29 is followed without drift.
+TEST_F(CameraTest, TheTakenOverSubState29DoesNotDrift) {
+    replace<func_8006C9DC>();
+    replace<func_8006CA74>();
+    FakeFunction& limit = fake(0x80401C00, "limit");
+    FakeFunction& drift = fake(0x80401D00, "drift");
+    for (uint32_t m = 0; m < 6; m++) {
+        put(PlayerCameraData::limit_routines[m], 0x80401C00u);
+        put(PlayerCameraData::drift_routines[m], 0x80401D00u);
+    }
+    caller.call(func_8002ADE4, G);
+    put(kPlayer, GameObject::mode, 10);
+    for (const auto& [sub, drifts] : {std::pair{29, 0u}, std::pair{28, 1u}}) {
+        put(kPlayer, GameObject::sub_state, static_cast<uint8_t>(sub));
+        const size_t before = drift.call_count();
+        caller.call(func_8002ABD0, kCamera);
+        EXPECT_EQ(drift.call_count() - before, drifts) << sub;
+    }
+    EXPECT_EQ(limit.call_count(), 2u);
+    EXPECT_EQ(limit.last_call().arg(2), kWork);
 }
 
 TEST_F(CameraTest, AStillTargetKeepsTheCameraStillAndTheMoveIsClamped) {
@@ -457,6 +509,17 @@ TEST_F(CameraTest, FallOutBelowTheMapEdgeSkipsATakenOverTarget) {
     }
     EXPECT_EQ(below.last_call().arg(2), 252u);
     EXPECT_EQ(below.last_call().arg(1), GameObject::velocity.at(kPlayer));
+    EXPECT_EQ(sound<func_800677F8>().last_call().arg(0), 2u);
+    // In a medium the margin is half the height.
+    put(kProbes, ObjProbeSet::in_medium, static_cast<uint8_t>(1));
+    put(kPlayer, GameObject::height, static_cast<int16_t>(-7));
+    put(kCamera, CameraRecord::speed[1], -20.0f);
+    caller.call(func_8002AAF0, kCamera, kPlayer);
+    EXPECT_EQ(below.last_call().arg(2), 236u) << "-7 >> 1 is -4";
+    // The probe columns lie 10 inside the view's sides.
+    std::vector<float> columns;
+    for (const auto& call : tile->calls()) columns.push_back(call.f12);
+    for (float x : {250.0f, 550.0f}) EXPECT_NE(std::find(columns.begin(), columns.end(), x), columns.end()) << x;
 }
 
 TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
@@ -524,11 +587,15 @@ TEST_F(CameraTest, AmbientVolumeFallsWithTheTargetsHeight) {
         caller.call(func_8002848C, kPlayer);
         EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::param), volume) << y;
     }
+    put(descs, game::StageDescSet::codes[0], 158);
+    put(kPlayer, GameObject::world_pos[1], 844.0f);
+    caller.call(func_8002848C, kPlayer);
+    EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::param), 63) << "stage 158's level is 1688";
     EXPECT_EQ(start.last_call().arg(0), 64u);
     busy.returns(1);
     caller.call(func_8002848C, kPlayer);
     EXPECT_EQ(update.call_count(), 1u);
-    EXPECT_EQ(start.call_count(), 5u);
+    EXPECT_EQ(start.call_count(), 6u);
 
     put(descs, game::StageDescSet::codes[0], 27);
     FakeFunction& event = sound<func_800677F8>();

@@ -152,6 +152,12 @@ TEST_F(HandlersTest, HeldModesKeepTheirPriorityAndModeSixLengthComesFromTheCount
         EXPECT_EQ(get(kWork, ObjWork::mode_frames), frames) << v;
     }
     EXPECT_EQ(get(kPlayer, GameObject::mode), 6u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameCounted);
+    put(kPlayer, GameObject::local_rot[2], 5.0f);
+    caller.call(func_8002BDCC, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 7u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameCounted);
+    EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 0.0f);
     put(kWork, ObjWork::shared_state_priority, 4);
     caller.call(func_8002CBF0, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
@@ -198,8 +204,10 @@ TEST_F(HandlersTest, SupportChoosesTheReactionSubState) {
         put(kWork, ObjWork::rides_parent, c.rides);
         put(kWork, ObjWork::action_flag, c.action);
         put(kParentHeader, ProbeHeader::rider_bits, c.rider_bits);
+        put(kWork, ObjWork::lift_mode, static_cast<uint8_t>(1));
         const size_t before = stick.call_count();
         caller.call(func_8002E110, kPlayer);
+        EXPECT_EQ(get(kWork, ObjWork::lift_mode), c.sub == 27 ? 0u : 1u);
         if (c.sub == 0xFF) {
             EXPECT_EQ(stick.call_count(), before + 1);
         } else {
@@ -255,6 +263,127 @@ TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
     EXPECT_EQ(get(game::Rumble::strength[0]), 100u);
     EXPECT_EQ(get(game::Rumble::decay[0]), 9u);
     EXPECT_EQ(routine(BehaviourRoutines::kChainPairStart).last_call().arg(1), game::SharedStateChains::kTakeover);
+}
+
+// Each takeover: its sub-state, per-frame routine and chain pair, the sound
+// effects, events and table sounds that announce it, the rumble, and the
+// priority it leaves (3 after the lift and the knock-back, else kept).
+TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
+    using Chains = game::SharedStateChains;
+    using R = BehaviourRoutines;
+    FakeFunction &effect = sound<func_80067818>(), &event = sound<func_800677F8>(), &table = sound<func_80067838>();
+    FakeFunction& pair = routine(R::kChainPairStart);
+    const struct {
+        zadove_func_ptr handler;
+        uint8_t sub;
+        uint32_t frame, chain;  // chain 0: none started
+        std::vector<uint32_t> effects, events, tables;
+        uint8_t rumble;
+        int32_t priority;
+    } cases[] = {
+        {func_8002D208, 17, R::kFrameLift, Chains::kTakeover, {134}, {1}, {22}, 100, 3},
+        {func_8002D34C, 10, R::kFrameKnockBack, Chains::kKnockBack, {}, {13}, {35}, 100, 3},
+        {func_8002D3FC, 12, R::kFrameStill, Chains::kTakeover, {83}, {14}, {}, 0, 4},
+        {func_8002D49C, 13, R::kFrameSquash, Chains::kFlyOff, {}, {25}, {}, 0, 4},
+        {func_8002D53C, 16, R::kFrameStill, Chains::kTakeover, {}, {}, {}, 0, 4},
+        {func_8002D5EC, 5, R::kFrameCarried, Chains::kCarried, {506}, {}, {}, 70, 4},
+        {func_8002D76C, 6, R::kFrameAim, Chains::kAim, {507}, {}, {}, 0, 4},
+        {func_8002E7C8, 11, R::kFrameFlyOff, Chains::kFlyOff, {}, {}, {21}, 0, 4},
+        {func_8002CC3C, 31, R::kFrameHeld, Chains::kWindDown, {}, {}, {}, 0, 4},
+        {func_8002CD7C, 34, R::kFrameRemoved, 0, {}, {24}, {}, 0, 4},
+    };
+    const auto since = [](FakeFunction& fn, size_t from) {
+        std::vector<uint32_t> out;
+        for (size_t i = from; i < fn.call_count(); i++) out.push_back(fn.calls()[i].arg(0));
+        return out;
+    };
+    for (const auto& c : cases) {
+        put(kPlayer, GameObject::mode, 1);
+        put(kPlayer, GameObject::sub_state, 0);
+        put(kWork, ObjWork::shared_state_priority, 4);
+        put(G, GameGlobals::freeze_level, 0);
+        put(game::Rumble::strength[0], static_cast<uint8_t>(0));
+        const size_t e = effect.call_count(), v = event.call_count(), t = table.call_count(), p = pair.call_count();
+        caller.call(c.handler, kPlayer);
+        EXPECT_EQ(get(kPlayer, GameObject::mode), 10u) << int(c.sub);
+        EXPECT_EQ(get(kPlayer, GameObject::sub_state), c.sub);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), c.frame) << int(c.sub);
+        if (c.chain != 0) {
+            ASSERT_EQ(pair.call_count(), p + 1) << int(c.sub);
+            EXPECT_EQ(pair.last_call().arg(1), c.chain) << int(c.sub);
+            EXPECT_EQ(pair.last_call().arg(2), c.chain);
+        } else {
+            EXPECT_EQ(pair.call_count(), p) << int(c.sub);
+        }
+        EXPECT_EQ(since(effect, e), c.effects) << int(c.sub);
+        EXPECT_EQ(since(event, v), c.events) << int(c.sub);
+        EXPECT_EQ(since(table, t), c.tables) << int(c.sub);
+        EXPECT_EQ(get(game::Rumble::strength[0]), c.rumble) << int(c.sub);
+        EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), c.priority) << int(c.sub);
+    }
+    EXPECT_EQ(get(G, GameGlobals::game_mode), 9u) << "the removal ends the stage's play state";
+
+    // The squash keeps the base scale for its routine and blocks requests.
+    put(kPlayer, GameObject::base_scale[0], 2.0f);
+    put(kPlayer, GameObject::base_scale[1], 3.0f);
+    caller.call(func_8002D49C, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::oscillation_offset), 2.0f);
+    EXPECT_EQ(get(kWork, ObjWork::oscillation_step), 3.0f);
+    EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);
+}
+
+// The light handlers stay in mode 1: the reaction sub-state and the work
+// fields each one resets.
+TEST_F(HandlersTest, LightHandlersSwitchToTheirReactionSubStates) {
+    FakeFunction& table = sound<func_80067838>();
+    put(SharedStateTables::knock_up_speed, 6.5f);
+    put(kWork, ObjWork::shared_state_args[0], fbits(1.0f));
+    put(kWork, ObjWork::shared_state_args[1], fbits(2.0f));
+    put(kWork, ObjWork::shared_state_args[2], fbits(3.0f));
+    put(kWork, ObjWork::shared_state_args[4], 1u);
+    const struct {
+        zadove_func_ptr handler;
+        uint8_t action, sub;
+        uint8_t hit_ready;  // 0xFF: untouched
+    } cases[] = {
+        {func_8002DB78, 0, 14, 1}, {func_8002DB78, 1, 23, 1}, {func_8002ECA8, 0, 14, 0},
+        {func_8002ECF0, 0, 14, 0}, {func_8002ED3C, 0, 20, 0xFF}, {func_8002EE98, 0, 34, 0xFF},
+    };
+    for (const auto& c : cases) {
+        put(kPlayer, GameObject::mode, 1);
+        put(kWork, ObjWork::action_flag, c.action);
+        put(kWork, ObjWork::hit_ready, static_cast<uint8_t>(0x55));
+        put(kWork, ObjWork::hit_wait, 0);
+        put(kWork, ObjWork::loop_bank, static_cast<uint8_t>(0));
+        put(kWork, ObjWork::fall_puffs_enabled, static_cast<uint8_t>(1));
+        caller.call(c.handler, kPlayer);
+        EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+        EXPECT_EQ(get(kPlayer, GameObject::sub_state), c.sub);
+        EXPECT_EQ(get(kWork, ObjWork::hit_ready), c.hit_ready == 0xFF ? 0x55u : c.hit_ready) << int(c.sub);
+    }
+    // The knock-ups: the wait and the loop bank, and their speeds.
+    EXPECT_EQ(get(kWork, ObjWork::hit_wait), 0);
+    caller.call(func_8002ECA8, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::hit_wait), 25);
+    EXPECT_EQ(get(kWork, ObjWork::loop_bank), 3u);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), 6.5f);
+    caller.call(func_8002ECF0, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[2]), 3.0f);
+    // The push plays table row 3 and faces the way the request saw.
+    caller.call(func_8002ED3C, kPlayer);
+    EXPECT_EQ(table.last_call().arg(0), 3u);
+    EXPECT_EQ(routine(BehaviourRoutines::kSubStatePreset).last_call().arg(1), 1u);
+    // The still sub-state ends the fall puffs.
+    caller.call(func_8002EE98, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 0u);
+
+    // The switch with fall puffs: seven of them, and the run-up cleared.
+    put(kWork, ObjWork::run_up, 20u);
+    caller.call(func_8002DC30, kPlayer, 3, 0);
+    EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::fall_puffs_left), 7);
+    EXPECT_EQ(get(kWork, ObjWork::run_up), 0u);
+    EXPECT_EQ(routine(BehaviourRoutines::kLandingImpact).last_call().arg(0), kPlayer);
 }
 
 TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {

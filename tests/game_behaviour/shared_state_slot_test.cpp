@@ -143,6 +143,10 @@ TEST_F(SlotTest, PushMarksTheTouchAlwaysAndPushesOnlyAFreeStandingObject) {
     EXPECT_EQ(get(kWork, ObjWork::contact_pending), 0xF0F00000u);
     EXPECT_EQ(handler(), 0u) << "holding something";
     put(kWork, ObjWork::holding, 0);
+    put(kPlayer, GameObject::sub_state, 20);
+    caller.call(func_8002F9D4, kPlayer);
+    EXPECT_EQ(handler(), 0u) << "already pushed";
+    put(kPlayer, GameObject::sub_state, 0);
     caller.call(func_8002F9D4, kPlayer);
     EXPECT_EQ(handler(), game::function_address<func_8002ED3C>);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_args[4]), 0u);

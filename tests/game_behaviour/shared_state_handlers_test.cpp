@@ -322,6 +322,10 @@ TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
         EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), c.priority) << int(c.sub);
     }
     EXPECT_EQ(get(G, GameGlobals::game_mode), 9u) << "the removal ends the stage's play state";
+    FakeFunction& level = sound<func_80067ACC>();
+    ASSERT_EQ(level.call_count(), 1u) << "the aim state's looping level sound";
+    EXPECT_EQ(level.last_call().arg(0), 1u);
+    EXPECT_EQ(level.last_call().arg(1), 0u);
 
     // The squash keeps the base scale for its routine and blocks requests.
     put(kPlayer, GameObject::base_scale[0], 2.0f);

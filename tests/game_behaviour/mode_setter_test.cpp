@@ -192,6 +192,11 @@ TEST_F(ModeSetterTest, WindDownClearsTheSlotAndTheActionWords) {
     put(kWork, ObjWork::rise, 2.0f);
     put(kCamera, CameraRecord::shake_left, 9);
     put(kProbes, ObjProbeSet::chain_counter, 5);
+    put(kWork, ObjWork::movement_counter, 7u);
+    put(kWork, ObjWork::oscillation_routine, 0x80401010u);
+    put(kCamera, CameraRecord::speed[0], 3.0f);
+    put(kCamera, CameraRecord::speed[1], 4.0f);
+    FakeFunction& depth_speed = replace<func_8006CA74>("depth speed");
     caller.call(func_8002BBF4, kWork, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 4) << "the priority stays";
@@ -203,6 +208,13 @@ TEST_F(ModeSetterTest, WindDownClearsTheSlotAndTheActionWords) {
     EXPECT_EQ(get(kProbes, ObjProbeSet::chain_counter), 0u);
     EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u) << "and the camera hold";
     EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_80065284>);
+    EXPECT_EQ(get(kWork, ObjWork::movement_counter), 0u);
+    EXPECT_EQ(get(kWork, ObjWork::oscillation_routine), 0u);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.0f) << "the held camera does not move";
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), 0.0f);
+    ASSERT_EQ(depth_speed.call_count(), 1u);
+    EXPECT_EQ(depth_speed.last_call().f12, 0.0f);
+    EXPECT_EQ(depth_speed.last_call().arg(1), 0u);
 }
 
 }  // namespace

@@ -39,7 +39,16 @@ TEST_F(HandlersTest, TableTakeoverHoldsTheCameraByItsEntry) {
         put(kWork, ObjWork::shared_state, game::function_address<func_8002C3B4>);
         put(kWork, ObjWork::shared_state_args[1], fbits(static_cast<float>(c.entry) + 0.75f));
         put(kWork, ObjWork::shared_state_args[3], kOther);
+        put(kWork, ObjWork::probe_shape, static_cast<uint8_t>(5));
+        put(kWork, ObjWork::created, static_cast<uint8_t>(1));
+        put(kWork, ObjWork::takeover_byte, static_cast<uint8_t>(1));
+        put(kWork, ObjWork::step_result, 1u);
         caller.call(func_8002C3B4, kPlayer);
+        EXPECT_EQ(get(kWork, ObjWork::probe_shape), 0u);
+        EXPECT_EQ(get(kWork, ObjWork::created), 0u);
+        EXPECT_EQ(get(kWork, ObjWork::takeover_byte), 0u);
+        EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
+        EXPECT_EQ(routine(BehaviourRoutines::kFormSet).last_call().arg(2), 0u);
         EXPECT_EQ(entry.last_call().arg(2), kOther);
         EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
         EXPECT_EQ(get(kPlayer, GameObject::sub_state), 40u + c.entry);
@@ -139,6 +148,7 @@ TEST_F(HandlersTest, FlyOffStopsOneOfTheTakeoverSoundsAndSkipsAnEmptyService) {
 
 TEST_F(HandlersTest, HeldModesKeepTheirPriorityAndModeSixLengthComesFromTheCountRecord) {
     put(kWork, ObjWork::shared_state_priority, 4);
+    put(kPlayer, GameObject::motion_routine, BehaviourRoutines::kMotionStandard);
     caller.call(func_8002BC6C, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 5u);
     EXPECT_EQ(get(kPlayer, GameObject::motion_routine), 0u);
@@ -170,7 +180,9 @@ TEST_F(HandlersTest, ResetsUseTheLowByteOfTheSubStateAndTheActionFlag) {
     caller.call(func_8002DBE4, kPlayer, 0x114, 1);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 0x14u);
     put(kWork, ObjWork::fall_puffs_enabled, 1);
+    put(kWork, ObjWork::hit_word, static_cast<uint16_t>(9));
     caller.call(func_8002DB14, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::hit_word), 0u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
     EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 1u);
     EXPECT_EQ(get(kWork, ObjWork::camera_flag), 1u);
@@ -292,6 +304,7 @@ TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
         {func_8002CC3C, 31, R::kFrameHeld, Chains::kWindDown, {}, {}, {}, 0, 4},
         {func_8002CD7C, 34, R::kFrameRemoved, 0, {}, {24}, {}, 0, 4},
     };
+    put(kHeader, ProbeHeader::primary, 0x80401E00u);
     const auto since = [](FakeFunction& fn, size_t from) {
         std::vector<uint32_t> out;
         for (size_t i = from; i < fn.call_count(); i++) out.push_back(fn.calls()[i].arg(0));
@@ -322,6 +335,8 @@ TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
         EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), c.priority) << int(c.sub);
     }
     EXPECT_EQ(get(G, GameGlobals::game_mode), 9u) << "the removal ends the stage's play state";
+    EXPECT_EQ(get(kPlayer, GameObject::hidden), 1u);
+    EXPECT_EQ(get(kHeader, ProbeHeader::primary), 0u);
     FakeFunction& level = sound<func_80067ACC>();
     ASSERT_EQ(level.call_count(), 1u) << "the aim state's looping level sound";
     EXPECT_EQ(level.last_call().arg(0), 1u);
@@ -439,6 +454,59 @@ TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
     EXPECT_EQ(get(kWork, ObjWork::push_block_action), 1u);
 }
 
+// The launch and the releases that end it or the held modes: each sets its
+// rise and its chain, or gives the object back to mode 1.
+TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
+    using Chains = game::SharedStateChains;
+    FakeFunction& pair = routine(BehaviourRoutines::kChainPairStart);
+    FakeFunction& shown = routine(BehaviourRoutines::kRestoreShown);
+    put(SharedStateTables::launch_step_y, -0.75f);
+    put(SharedStateTables::release_step_y, -0.5f);
+    const std::pair<zadove_func_ptr, uint32_t> launches[] = {{func_8002CB1C, Chains::kLaunchA},
+                                                             {func_8002CB50, Chains::kLaunchB}};
+    for (const auto& [handler, chain] : launches) {
+        put(kWork, ObjWork::created, static_cast<uint8_t>(0));
+        put(kWork, ObjWork::step_result, 1u);
+        caller.call(handler, kPlayer);
+        EXPECT_EQ(pair.last_call().arg(1), chain);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameLaunch);
+        EXPECT_EQ(get(kPlayer, GameObject::target_velocity[1]), 4.5f);
+        EXPECT_EQ(get(kPlayer, GameObject::velocity_step[1]), -0.75f);
+        EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionStandard);
+        EXPECT_EQ(get(kWork, ObjWork::created), 1u);
+        EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
+    }
+    EXPECT_EQ(shown.call_count(), 2u);
+
+    put(kWork, ObjWork::created, static_cast<uint8_t>(0));
+    put(kWork, ObjWork::shared_state_priority, 4);
+    caller.call(func_8002CBF0, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity_step[1]), -0.5f);
+    EXPECT_EQ(get(kWork, ObjWork::created), 1u);
+    EXPECT_EQ(shown.call_count(), 3u);
+
+    put(kPlayer, GameObject::mode, 10);
+    put(kPlayer, GameObject::sub_state, 5);
+    put(kWork, ObjWork::created, static_cast<uint8_t>(0));
+    put(kWork, ObjWork::shared_state_priority, 3);
+    caller.call(func_8002CA68, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kWork, ObjWork::created), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
+
+    const std::pair<zadove_func_ptr, uint32_t> closings[] = {{func_8002BCA4, Chains::kMode6End},
+                                                             {func_8002BE1C, Chains::kMode7End}};
+    for (const auto& [handler, chain] : closings) {
+        put(kWork, ObjWork::step_result, 1u);
+        caller.call(handler, kPlayer);
+        EXPECT_EQ(pair.last_call().arg(1), chain);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameChainEnd);
+        EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
+    }
+}
+
 TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
     put(kPlayer, GameObject::mode, 8);
     caller.call(func_8002D76C, kPlayer);
@@ -446,15 +514,33 @@ TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
     EXPECT_EQ(routine(BehaviourRoutines::kAimReset).last_call().arg(0), kWork);
 
     FakeFunction& spawn = service(5, 0x80401B00);
+    FakeFunction& carry_end = routine(BehaviourRoutines::kCarryEnd);
     put(kStage, game::StageDesc::flags, 0x40000000u);
     put(SharedStateTables::spawn_args[1], 0x77u);
     caller.call(func_8002D5EC, kPlayer);
+    EXPECT_EQ(carry_end.call_count(), 0u) << "holding nothing";
+    put(kWork, ObjWork::holding, static_cast<uint8_t>(1));
+    caller.call(func_8002D5EC, kPlayer);
+    EXPECT_EQ(carry_end.call_count(), 1u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 5u);
     EXPECT_EQ(spawn.last_call().arg(0), 0x400Fu);
     EXPECT_EQ(spawn.last_call().arg(1), GameObject::world_pos.at(kPlayer));
     EXPECT_EQ(spawn.last_call().arg(2), 0x77u);
     EXPECT_EQ(get(game::Rumble::strength[0]), 70u);
     EXPECT_EQ(get(kPlayer, GameObject::motion_routine), BehaviourRoutines::kMotionCarried);
+
+    // The carried object goes back to its service only when there is one.
+    FakeFunction& carried = service(30, 0x80401F00);
+    FakeFunction& followers = routine(BehaviourRoutines::kFollowersWindDown);
+    const size_t wound = followers.call_count();
+    put(kWork, ObjWork::carried_object, 0u);
+    caller.call(func_8002BF0C, kWork, kPlayer);
+    EXPECT_EQ(carried.call_count(), 0u);
+    put(kWork, ObjWork::carried_object, 0x80209000u);
+    caller.call(func_8002BF0C, kWork, kPlayer);
+    EXPECT_EQ(carried.call_count(), 1u);
+    EXPECT_EQ(carried.last_call().arg(1), 1u);
+    EXPECT_EQ(followers.call_count(), wound + 2);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ TEST_F(SlotTest, TakeoverRequestCarriesItsEntryAndLeavesTheCategoryLists) {
     FakeFunction& leave = replace<func_8005FE48>("leave lists");
     put(SharedStateTables::takeover_priorities[3], 5);
     put(kHeader, ProbeHeader::want_list0, 1);
+    put(kHeader, ProbeHeader::want_list1, 1);
     put(kHeader, ProbeHeader::want_list3, 1);
     pending(0, 6);
     EXPECT_EQ(call_s32(func_8002F7AC, kPlayer, kOther, fbits(2.5f), 3), 0);
@@ -91,6 +92,7 @@ TEST_F(SlotTest, TakeoverRequestCarriesItsEntryAndLeavesTheCategoryLists) {
     EXPECT_EQ(get(kWork, ObjWork::shared_state_args[3]), kOther);
     EXPECT_EQ(leave.call_count(), 1u);
     EXPECT_EQ(get(kHeader, ProbeHeader::want_list0), 0);
+    EXPECT_EQ(get(kHeader, ProbeHeader::want_list1), 0);
     EXPECT_EQ(get(kHeader, ProbeHeader::want_list3), 0);
 }
 

@@ -533,6 +533,7 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     for (uint32_t i = 0; i < 7; i++) put(PlayerCameraData::depth_caps[i], 1000.0f - 100.0f * i);
     put(kWork, ObjWork::depth_cap_index, 9);
     put(kView, ViewRecord::eye[2], 200.0f);
+    put(kCamera, CameraRecord::depth_speed, 2.0f);
     caller.call(func_80029FA4, kCamera, kPlayer);
     EXPECT_EQ(goal.last_call().f12, 400.0f) << "index 9 caps with entry 6";
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.5f) << "stopped by the settled view, then one acceleration";
@@ -560,6 +561,27 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     put(kCamera, CameraRecord::depth_speed, -2.9f);
     caller.call(func_80029FA4, kCamera, kPlayer);
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), -3.0f) << "no faster than the largest speed";
+
+    // On kind 0x4128 a goal above 500 comes down to 500, and a settled view
+    // stops the velocity first.
+    put(kWork, ObjWork::depth_setting, 0);
+    put(kView, ViewRecord::flags, static_cast<uint16_t>(0));
+    put(kView, ViewRecord::eye[2], 300.0f);
+    put(kCamera, CameraRecord::depth_speed, 2.0f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(goal.last_call().f12, 500.0f);
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.5f);
+
+    // Rising, the acceleration and the largest speed both scale.
+    put(PlayerCameraData::depth_rise_factor, 2.0f);
+    put(kProbes, ObjProbeSet::carrier, 0u);
+    put(kView, ViewRecord::flags, ViewRecord::kZooming);
+    put(kCamera, CameraRecord::depth_speed, 4.5f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 5.5f) << "4.5 + 0.5 x 2, below 3 x 2";
+    put(kCamera, CameraRecord::depth_speed, 5.8f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 6.0f);
 }
 
 TEST_F(CameraTest, FixedCameraStaysStillInsideTheMap) {

@@ -307,13 +307,101 @@ TEST_F(CameraTest, DriftSnapsAtTheFarLeftAndStopsAgainstANewGoal) {
     put(kWork, ObjWork::drift_step[0], 0.3f);
     put(kPlayer, GameObject::velocity[0], -4.0f);
     put(kCamera, CameraRecord::speed[0], 1.0f);
+    put(kWork, ObjWork::drift_goal[1], 3.0f);
+    put(kWork, ObjWork::drift_step[1], 0.5f);
     caller.call(func_80029220, kCamera, kPlayer, kWork);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::drift[0]), 0.15f);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[0]), 1.15f);
+    EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::drift[1]), 0.5f) << "y at the plain scale";
+    EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[1]), 0.5f);
 
     // Mode 2 neither drifts nor adds the drift.
     caller.call(func_80029B00, kCamera, kPlayer, kWork);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[0]), 1.15f);
+}
+
+// The drift zones of every routine, at mode index 1: which goal and step
+// each zone sets (every step constant has its own value), which resets the
+// axis and which leaves it, and a velocity against a new goal stopped.
+TEST_F(CameraTest, DriftZonesSetTheirGoalsAndSteps) {
+    using D = PlayerCameraData;
+    const std::pair<game::GlobalArray<int32_t, D::kModes>, int32_t> thresholds[] = {
+        {D::x_far_left, 40},  {D::x_left_reset, 60}, {D::x_centre, 160}, {D::x_near_right, 200},
+        {D::x_right_reset, 230}, {D::x_right_middle, 260}, {D::y_low_reset, -40}, {D::y_low, -20},
+        {D::y_high, 20},      {D::y_high_reset, 40}};
+    for (const auto& [table, value] : thresholds) put(table[1], value);
+    const std::pair<game::Global<float>, float> steps_by_zone[] = {
+        {D::drift_far_left, 0.11f},   {D::drift_from_left, 0.12f},  {D::drift_far_right, 0.13f},
+        {D::drift_far_right_set, 0.14f}, {D::drift_from_right, 0.15f}, {D::drift_left_other, 0.16f},
+        {D::drift_right_other, 0.17f}, {D::drift_up, 0.18f},         {D::drift_down, 0.19f},
+        {D::drift_up_other, 0.21f},   {D::drift_down_other, 0.22f}, {D::drift_down_landing, 0.23f},
+        {D::drift_up_landing, 0.24f}, {D::drift_zero_left_low, -0.5f}, {D::drift_zero_left_high, 0.0f},
+        {D::drift_zero_right_low, 0.0f}, {D::drift_zero_right_high, 0.5f}};
+    for (const auto& [constant, value] : steps_by_zone) put(constant, value);
+    constexpr float kKept = 9.0f;  // the step a zone that changes nothing leaves
+    const struct {
+        zadove_func_ptr zones;
+        int32_t position;  // screen x, or screen y for the y zones
+        float goal, motion, velocity;
+        int32_t depth_setting;
+        float goal_after, step_after, velocity_after;
+    } cases[] = {
+        // x of mode 0: far left, left middle, near right, right middle, far right.
+        {func_800292D4, 20, 0.0f, 0.0f, 1.0f, 0, -2.25f, 0.11f, -2.25f},
+        {func_800292D4, 20, 0.0f, 0.0f, 1.0f, 1, -2.25f, 0.11f, 0.0f},
+        {func_800292D4, 20, 0.0f, 0.0f, -1.0f, 1, -2.25f, 0.11f, -1.0f},
+        {func_800292D4, 50, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_800292D4, 100, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {func_800292D4, 60, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {func_800292D4, 100, 0.0f, -1.0f, 0.5f, 0, -2.25f, 0.12f, 0.0f},
+        {func_800292D4, 100, 0.0f, 1.0f, 0.5f, 0, 0.0f, kKept, 0.5f},
+        {func_800292D4, 180, 2.25f, -1.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_800292D4, 180, 2.25f, 1.0f, 0.5f, 0, 2.25f, kKept, 0.5f},
+        {func_800292D4, 180, 2.25f, 0.0f, 0.5f, 0, 2.25f, kKept, 0.5f},
+        {func_800292D4, 240, -2.25f, 1.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_800292D4, 230, -2.25f, 1.0f, 0.5f, 0, -2.25f, kKept, 0.5f},
+        {func_800292D4, 210, 0.0f, 1.0f, -0.5f, 0, 2.25f, 0.15f, 0.0f},
+        {func_800292D4, 300, 0.0f, 0.0f, 0.5f, 0, 2.25f, 0.13f, 0.5f},
+        {func_800292D4, 300, 0.0f, 0.0f, 0.5f, 1, 2.25f, 0.14f, 0.5f},
+        // x of the other modes.
+        {func_80029574, 180, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {func_80029574, 260, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029574, 261, 0.0f, 0.0f, -0.5f, 0, 2.25f, 0.17f, 0.0f},
+        {func_80029574, 160, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029574, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029574, 39, 0.0f, 0.0f, 0.5f, 0, -2.25f, 0.16f, 0.0f},
+        // y of mode 0, of mode 0 on landing, and of the other modes.
+        {func_80029678, 19, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.19f, 0.0f},
+        {func_80029678, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029678, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.18f, 0.0f},
+        {func_800298B4, -20, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.23f, 0.0f},
+        {func_800298B4, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_800298B4, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.24f, 0.0f},
+        {func_80029774, 19, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {func_80029774, -20, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029774, -40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029774, -41, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.22f, 0.0f},
+        {func_80029774, 20, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029774, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.21f, 0.0f},
+    };
+    const uint32_t steps = ObjWork::drift_step.at(kWork), goals = ObjWork::drift_goal.at(kWork);
+    for (const auto& c : cases) {
+        const bool y = c.zones == func_80029678 || c.zones == func_800298B4 || c.zones == func_80029774;
+        const uint32_t axis = y ? 1 : 0;
+        put(kPlayer, y ? GameObject::screen_y : GameObject::screen_x, c.position);
+        put(kWork, ObjWork::depth_setting, c.depth_setting);
+        put(kWork, ObjWork::drift_goal[axis], c.goal);
+        put(kWork, ObjWork::drift_step[axis], kKept);
+        put(kCamera, CameraRecord::speed[0], c.motion);
+        put(kCamera, CameraRecord::drift[axis], c.velocity);
+        caller.call(c.zones, kCamera, steps, goals, kPlayer, 1);
+        const auto where = [&] {
+            return std::string(y ? "y " : "x ") + std::to_string(c.position) + " goal " + std::to_string(c.goal);
+        };
+        EXPECT_EQ(get(kWork, ObjWork::drift_goal[axis]), c.goal_after) << where();
+        EXPECT_EQ(get(kWork, ObjWork::drift_step[axis]), c.step_after) << where();
+        EXPECT_EQ(get(kCamera, CameraRecord::drift[axis]), c.velocity_after) << where();
+    }
 }
 
 TEST_F(CameraTest, FollowLimitsOfModeFiveNeverFollowTowardNegativeX) {

@@ -2,6 +2,7 @@
 // drift, map-edge limits and depth, and the stage ambient sounds.
 #include <algorithm>
 
+#include "game/records/object_list_set.h"
 #include "game/records/player_camera.h"
 #include "game/records/sound_args.h"
 #include "game/records/tile_grid.h"
@@ -44,6 +45,16 @@ protected:
         }
         replace<func_8006C9DC>();
         replace<func_8006CA74>();
+    }
+    // The motion the mode-2 limit step of an axis leaves for each screen
+    // position of the held object on that axis.
+    void expect_held_motion(uint32_t held, uint32_t axis, std::initializer_list<std::pair<int32_t, float>> cases,
+                            uint32_t k) {
+        for (const auto& [position, motion] : cases) {
+            put(held, axis == 0 ? GameObject::screen_x : GameObject::screen_y, position);
+            caller.call(axis == 0 ? func_80028BFC : func_80028E80, kCamera, kPlayer, k);
+            EXPECT_EQ(get(kCamera, CameraRecord::speed[axis]), motion) << position;
+        }
     }
     std::function<bool(float, float)> outside = [](float, float) { return false; };
     FakeFunction *player = nullptr, *tile = nullptr;
@@ -404,6 +415,147 @@ TEST_F(CameraTest, DriftZonesSetTheirGoalsAndSteps) {
     }
 }
 
+// Each limit step at its bounds: motion toward a side cancelled or kept by
+// where the target stands (strict comparisons), the drift goal that lets
+// mode 0 follow, and the second set of base lines.
+TEST_F(CameraTest, LimitStepsCancelByScreenPosition) {
+    using D = PlayerCameraData;
+    const uint32_t kHeld = 0x8020E000;
+    put(kWork, ObjWork::aim_marker, kHeld);
+    put(kHeld, GameObject::work, kHeld + 0x400);
+    put(D::x_near_right[0], 40);
+    put(D::x_centre[0], 160);
+    put(D::y_low[0], -20);
+    put(D::y_high[0], 20);
+    put(D::base_lines[3], 50);
+    for (auto c : {D::limit_a_low, D::limit_b_low, D::limit_d_low, D::limit_y_low, D::limit_linked_x_low,
+                   D::limit_linked_y_low, D::linked_x_low, D::linked_y_low}) {
+        put(c, -0.5f);
+    }
+    for (auto c : {D::limit_a_high, D::limit_b_high, D::limit_d_high, D::limit_y_high, D::limit_linked_x_high,
+                   D::limit_linked_y_high}) {
+        put(c, 0.5f);
+    }
+    put(D::limit_a_goal_low, -0.25f);
+    const struct {
+        zadove_func_ptr step;
+        int32_t position;  // screen x for the x steps, screen y for the y steps
+        float goal, motion, after;
+        int32_t base_set = 0;
+    } cases[] = {
+        {func_80028A78, 161, 0.0f, 3.0f, 0.0f},  {func_80028A78, 160, 0.0f, 3.0f, 3.0f},
+        {func_80028A78, 161, -0.4f, 3.0f, 3.0f}, {func_80028A78, 39, 0.0f, -3.0f, 0.0f},
+        {func_80028A78, 40, 0.0f, -3.0f, -3.0f}, {func_80028A78, 39, 1.0f, -3.0f, -3.0f},
+        {func_80028B64, 39, 0.0f, 3.0f, 0.0f},   {func_80028B64, 40, 0.0f, 3.0f, 3.0f},
+        {func_80028B64, 161, 0.0f, -3.0f, 0.0f}, {func_80028B64, 160, 0.0f, -3.0f, -3.0f},
+        {func_80028D3C, 161, 0.0f, 3.0f, 3.0f},  {func_80028D3C, 160, 0.0f, 3.0f, 0.0f},
+        {func_80028DB4, 19, 0.0f, 3.0f, 0.0f},   {func_80028DB4, 20, 0.0f, 3.0f, 3.0f},
+        {func_80028DB4, -19, 0.0f, -3.0f, 0.0f}, {func_80028DB4, -20, 0.0f, -3.0f, -3.0f},
+        {func_80028DB4, 69, 0.0f, 3.0f, 0.0f, 1}, {func_80028DB4, 70, 0.0f, 3.0f, 3.0f, 1},
+        // Mode 2 in y: the target's own movement (the motion given is replaced).
+        {func_80028E80, -20, 0.0f, 3.0f, 0.0f},  {func_80028E80, -19, 0.0f, 3.0f, 3.0f},
+        {func_80028E80, 20, 0.0f, -3.0f, 0.0f},  {func_80028E80, 19, 0.0f, -3.0f, -3.0f},
+    };
+    for (const auto& c : cases) {
+        const bool y = c.step == func_80028DB4 || c.step == func_80028E80;
+        const uint32_t axis = y ? 1 : 0;
+        put(kPlayer, y ? GameObject::screen_y : GameObject::screen_x, c.position);
+        put(kWork, ObjWork::drift_goal[0], c.goal);
+        put(kCamera, CameraRecord::stage_camera_word, c.base_set);
+        put(kCamera, CameraRecord::speed[axis], c.step == func_80028E80 ? 7.0f : c.motion);
+        put(kPlayer, GameObject::world_pos[1], c.motion);  // the own movement of mode 2
+        caller.call(c.step, kCamera, kPlayer, 0);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[axis]), c.after)
+            << (y ? "y " : "x ") << c.position << " motion " << c.motion << " goal " << c.goal;
+    }
+
+    // Mode 2 in y with the held object moving: its own when it runs free
+    // toward a side it is far from, else the sum.
+    put(kPlayer, GameObject::screen_y, 100);
+    put(D::y_low[0], -1000);
+    put(kHeld, GameObject::local_pos[1], 5.0f);
+    put(kHeld + 0x400, ObjWork::linked_rest_y, 3.0f);  // its movement: 2
+    put(kPlayer, GameObject::world_pos[1], 3.0f);
+    expect_held_motion(kHeld, 1, {{207, 3.0f}, {208, 5.0f}}, 0);
+    put(D::y_high[0], 1000);
+    put(kHeld, GameObject::local_pos[1], 1.0f);  // -2
+    put(kPlayer, GameObject::world_pos[1], -3.0f);
+    expect_held_motion(kHeld, 1, {{33, -3.0f}, {32, -5.0f}}, 0);
+}
+
+// Each mode's limit routine runs its own steps at its own index: only the
+// index of the mode lets the target's position cancel.
+TEST_F(CameraTest, EachModesLimitsUseItsStepsAndIndex) {
+    using D = PlayerCameraData;
+    const uint32_t kHeld = 0x8020E000;
+    put(kWork, ObjWork::aim_marker, kHeld);
+    put(kHeld, GameObject::work, kHeld + 0x400);
+    for (auto c : {D::limit_a_low, D::limit_b_low, D::limit_d_low, D::limit_y_low, D::limit_linked_x_low,
+                   D::limit_linked_y_low, D::linked_x_low, D::linked_y_low, D::limit_a_goal_low}) {
+        put(c, -0.5f);
+    }
+    for (auto c : {D::limit_a_high, D::limit_b_high, D::limit_d_high, D::limit_y_high, D::limit_linked_x_high,
+                   D::limit_linked_y_high}) {
+        put(c, 0.5f);
+    }
+    put(kWork, ObjWork::camera_flag, static_cast<uint8_t>(1));  // mode 0 limits y too
+    put(kPlayer, GameObject::screen_x, 300);
+    put(kPlayer, GameObject::screen_y, 0);
+    put(kPlayer, GameObject::world_pos[0], 3.0f);  // the own movement of mode 2
+    put(kPlayer, GameObject::world_pos[1], 3.0f);
+    const struct {
+        zadove_func_ptr limits;
+        uint32_t mode;
+        float x_still_goal, x_other_goal, y;
+    } cases[] = {
+        {func_80029044, 0, 0.0f, 3.0f, 0.0f}, {func_80029080, 1, 0.0f, 3.0f, 0.0f},
+        {func_800290B8, 2, 3.0f, 3.0f, 3.0f}, {func_800290F0, 3, 0.0f, 0.0f, 0.0f},
+        {func_80029128, 4, 0.0f, 3.0f, 3.0f}, {func_80029148, 5, 3.0f, 3.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        for (uint32_t k = 0; k < 6; k++) {
+            const bool own = k == c.mode;
+            put(D::x_centre[k], own ? 100 : 400);
+            put(D::x_near_right[k], own ? 400 : 100);
+            put(D::y_high[k], own ? 10 : -10);
+            put(D::y_low[k], own ? -10 : 10);
+        }
+        for (const auto& [goal, x] : {std::pair{0.0f, c.x_still_goal}, std::pair{1.0f, c.x_other_goal}}) {
+            put(kWork, ObjWork::drift_goal[0], goal);
+            put(kCamera, CameraRecord::speed[0], c.mode == 2 ? 7.0f : 3.0f);
+            put(kCamera, CameraRecord::speed[1], c.mode == 2 ? 7.0f : 3.0f);
+            caller.call(c.limits, kCamera, kPlayer, kWork);
+            EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), x) << "mode " << c.mode << " goal " << goal;
+            EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), c.y) << "mode " << c.mode;
+        }
+    }
+}
+
+// The drift routines of modes 1, 3, 4 and 5 read the thresholds at their
+// own index and end with the approach.
+TEST_F(CameraTest, EachModesDriftUsesItsIndex) {
+    using D = PlayerCameraData;
+    put(D::drift_right_other, 0.25f);
+    put(kPlayer, GameObject::screen_x, 300);
+    put(kPlayer, GameObject::screen_y, 0);
+    const std::pair<zadove_func_ptr, uint32_t> routines[] = {
+        {func_80029A90, 1}, {func_80029B10, 3}, {func_80029B80, 4}, {func_80029BF0, 5}};
+    for (const auto& [drift, mode] : routines) {
+        for (uint32_t k = 0; k < 6; k++) {
+            const bool own = k == mode;
+            put(D::x_centre[k], own ? 160 : 400);
+            put(D::x_near_right[k], 200);
+            put(D::x_right_middle[k], 260);
+        }
+        put(kWork, ObjWork::drift_goal[0], 1.0f);
+        put(kCamera, CameraRecord::drift[0], 0.0f);
+        put(kCamera, CameraRecord::speed[0], 0.0f);
+        caller.call(drift, kCamera, kPlayer, kWork);
+        EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), 2.25f) << "mode " << mode;
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.125f) << "one step at the least factor 0.5, mode " << mode;
+    }
+}
+
 TEST_F(CameraTest, FollowLimitsOfModeFiveNeverFollowTowardNegativeX) {
     put(PlayerCameraData::x_centre[5], 160);
     put(PlayerCameraData::limit_d_low, -0.5f);
@@ -428,12 +580,7 @@ TEST_F(CameraTest, ModeTwoFollowsTheHeldObjectUnlessItRunsFreeTowardAFarSide) {
     put(kPlayer, GameObject::screen_x, 200);
     put(kPlayer, GameObject::world_pos[0], 3.0f);  // its own movement: 3
     put(kHeld, GameObject::world_pos[0], 2.0f);    // the held object's: 2
-    const std::pair<int32_t, float> cases[] = {{281, 3.0f}, {282, 5.0f}};
-    for (const auto& [screen_x, motion] : cases) {
-        put(kHeld, GameObject::screen_x, screen_x);
-        caller.call(func_80028BFC, kCamera, kPlayer, 2);
-        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), motion) << screen_x;
-    }
+    expect_held_motion(kHeld, 0, {{281, 3.0f}, {282, 5.0f}}, 2);
     put(kHeld, GameObject::world_pos[0], -2.0f);
     caller.call(func_80028BFC, kCamera, kPlayer, 2);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 3.0f) << "moving apart: the target's own movement";
@@ -441,11 +588,7 @@ TEST_F(CameraTest, ModeTwoFollowsTheHeldObjectUnlessItRunsFreeTowardAFarSide) {
     // Toward the left the held object runs free only right of screen x 38.
     put(PlayerCameraData::x_near_right[2], 300);
     put(kPlayer, GameObject::world_pos[0], -3.0f);
-    for (const auto& [screen_x, motion] : {std::pair{39, -3.0f}, std::pair{38, -5.0f}}) {
-        put(kHeld, GameObject::screen_x, screen_x);
-        caller.call(func_80028BFC, kCamera, kPlayer, 2);
-        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), motion) << screen_x;
-    }
+    expect_held_motion(kHeld, 0, {{39, -3.0f}, {38, -5.0f}}, 2);
 }
 
 TEST_F(CameraTest, ModeZeroLimitsTheVerticalMotionOnlyOnLandingOrWithTheCameraFlag) {
@@ -557,6 +700,13 @@ TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     // boundary (5.3); less the extra unit.
     EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -20.0f + 21.3f - 1.0f, 1e-3);
 
+    // The search stops after its count of tiles, also where the outside
+    // goes on.
+    put(kCamera, CameraRecord::speed[0], -20.0f);
+    outside = [](float x, float) { return x < 100.0f; };
+    EXPECT_EQ(call_s32(func_8002A148, kCamera), 1);
+    EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -20.0f + 21.3f - 1.0f, 1e-3);
+
     put(kCamera, CameraRecord::speed[0], -20.0f);
     outside = [](float x, float) { return x < 11.0f || x > 300.0f; };
     EXPECT_EQ(call_s32(func_8002A148, kCamera), 0) << "both sides out";
@@ -574,6 +724,24 @@ TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     outside = [](float, float y) { return y < 11.0f; };
     EXPECT_EQ(call_s32(func_8002A630, kCamera), 1);
     EXPECT_NEAR(get(kCamera, CameraRecord::speed[1]), -20.0f + 21.3f, 1e-3) << "no extra unit in y";
+}
+
+// With a map view the scale is taken at the map plane; without one the
+// value given stays.
+TEST_F(CameraTest, ViewScaleIsTakenAtTheMapPlane) {
+    const uint32_t kOut = 0x80209100, kList = 0x80209200, kListSlots = 0x80209300, kMap = 0x8020A000;
+    mem().write<float>(kOut, 5.0f);
+    caller.call(func_8002A0D0, kOut);
+    EXPECT_EQ(mem().read<float>(kOut), 5.0f);
+    put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
+    put(kList, game::ObjList::slots, kListSlots);
+    caller.call(func_8002A0D0, kOut);
+    EXPECT_EQ(mem().read<float>(kOut), 5.0f) << "a list without a map";
+    mem().write<uint32_t>(kListSlots + 4 * game::ObjListSet::kMapSlot, kMap);
+    put(kMap, GameObject::world_pos[2], 120.7f);  // 120 after the floor
+    put(kView, ViewRecord::eye[2], 0.0f);
+    caller.call(func_8002A0D0, kOut);
+    EXPECT_EQ(mem().read<float>(kOut), 2.0f) << "(120 - 0 + 120) / 120";
 }
 
 TEST_F(CameraTest, FallOutBelowTheMapEdgeSkipsATakenOverTarget) {

@@ -88,6 +88,13 @@ TEST_F(ModeSetterTest, ModeThreeKeepsModeAndClassAndTheAlternateFlagClearsTheCla
     set(1, 14);
     caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
     EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 2u);
+    set(1, 22);
+    caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
+    EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 0u) << "leaving sub-state 22";
+    set(2, 14);
+    caller.call(func_8002B9E4, kPlayer, 1, 7, 0);
+    EXPECT_EQ(get(kWork, ObjWork::sub_state_class), 0u) << "in mode 2";
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 2u);
 }
 
 TEST_F(ModeSetterTest, AClassFourSupportTurnsRequestsIntoTheCarriedSubState) {
@@ -96,7 +103,8 @@ TEST_F(ModeSetterTest, AClassFourSupportTurnsRequestsIntoTheCarriedSubState) {
         uint8_t mode, current, requested, expected;
     } cases[] = {
         {-1, 1, 40, 3, 3}, {4, 1, 30, 5, 5}, {4, 1, 40, 14, 14}, {4, 1, 40, 3, 28},
-        {4, 1, 21, 3, 28}, {3, 1, 40, 3, 3},  {4, 0, 40, 3, 3},
+        {4, 1, 21, 3, 28}, {4, 1, 22, 3, 3},  {4, 1, 35, 3, 3},  {4, 1, 36, 3, 28},
+        {3, 1, 40, 3, 3},  {4, 0, 40, 3, 3},
     };
     for (const auto& c : cases) {
         put(kProbes, ObjProbeSet::carrier, 0u);
@@ -184,6 +192,11 @@ TEST_F(ModeSetterTest, WindDownClearsTheSlotAndTheActionWords) {
     put(kWork, ObjWork::rise, 2.0f);
     put(kCamera, CameraRecord::shake_left, 9);
     put(kProbes, ObjProbeSet::chain_counter, 5);
+    put(kWork, ObjWork::movement_counter, 7u);
+    put(kWork, ObjWork::oscillation_routine, 0x80401010u);
+    put(kCamera, CameraRecord::speed[0], 3.0f);
+    put(kCamera, CameraRecord::speed[1], 4.0f);
+    FakeFunction& depth_speed = replace<func_8006CA74>("depth speed");
     caller.call(func_8002BBF4, kWork, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 4) << "the priority stays";
@@ -195,6 +208,13 @@ TEST_F(ModeSetterTest, WindDownClearsTheSlotAndTheActionWords) {
     EXPECT_EQ(get(kProbes, ObjProbeSet::chain_counter), 0u);
     EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u) << "and the camera hold";
     EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_80065284>);
+    EXPECT_EQ(get(kWork, ObjWork::movement_counter), 0u);
+    EXPECT_EQ(get(kWork, ObjWork::oscillation_routine), 0u);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.0f) << "the held camera does not move";
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), 0.0f);
+    ASSERT_EQ(depth_speed.call_count(), 1u);
+    EXPECT_EQ(depth_speed.last_call().f12, 0.0f);
+    EXPECT_EQ(depth_speed.last_call().arg(1), 0u);
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ TEST_F(TallyTest, MusicModeFollowsTheCounterComparedUnsigned) {
     EXPECT_EQ(music(), 0u);
     caller.call(func_8002B428, 9);
     EXPECT_EQ(music(), 3u);
+    set_counter(-1);
+    caller.call(func_8002B428, 6);
+    EXPECT_EQ(counter(), -1) << "compared unsigned, -1 is not below 6";
 }
 
 TEST_F(TallyTest, AHitCostsThreeAndTheLastOnesEmptyTheGauge) {
@@ -109,6 +112,8 @@ TEST_F(TallyTest, PickUpsFillTheGaugeByTheirValue) {
         uint32_t music;
     } cases[] = {
         {6, 0, 2, 8, 0, {{578, 1}, {608, 2}}, 1},  // gain 3, capped at 8
+        {6, 0, 1, 8, 0, {{578, 1}, {608, 2}}, 1},  // exactly 8 is capped too
+        {7, 0, 1, 8, 0, {{578, 1}, {608, 1}}, 1},
         {3, 0, 2, 6, 0, {{608, 3}}, 0},
         {8, 0, 3, 8, 0, {}, 1},
         {0, 50, 0, 0, 0, {}, 2},
@@ -137,10 +142,20 @@ TEST_F(TallyTest, PickUpsFillTheGaugeByTheirValue) {
     EXPECT_EQ(counter(), 7);
 }
 
+TEST_F(TallyTest, ItemsFallIntoCategoriesByKind) {
+    const std::pair<uint16_t, uint32_t> cases[] = {{0x4030, 0}, {0x4031, 1}, {0x4032, 2}, {0x4033, 3},
+                                                   {0x4034, 4}, {0x45BC, 4}, {0x45BF, 4}, {0x45F3, 4},
+                                                   {0x4035, 5}, {0x45BD, 5}};
+    for (const auto& [kind, category] : cases) {
+        put(kItem, GameObject::kind_code, kind);
+        EXPECT_EQ(call_u32(func_8002B088, kItem), category) << std::hex << kind;
+    }
+}
+
 TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
     FakeFunction& bonus = replace<func_8002B124>("bonus");
-    replace<func_80049674>();
-    replace<func_80049724>();
+    FakeFunction& favoured = replace<func_80049674>("favoured");
+    FakeFunction& counted = replace<func_80049724>("counted");
     put(G, GameGlobals::stage_counter, 0);
     for (int i = 0; i < 12; i++) {
         item(0x4032, 1);
@@ -165,10 +180,50 @@ TEST_F(TallyTest, StreaksOfSixGiveABonusAndMultiplyThePoints) {
     EXPECT_EQ(get(G, GameGlobals::pickup_streak), 99);
     EXPECT_EQ(bonus.call_count(), 2u);
 
-    // Points never fall below 0.
+    // Every pick-up of categories 0-4 reaches the stage's trigger; one of
+    // the favoured category also reaches its own, and is not counted as
+    // category 4.
+    EXPECT_EQ(favoured.call_count(), 0u);
+    const size_t counted_before = counted.call_count();
+    put(G, GameGlobals::drop_kind, 3);
+    item(0x4033, 1);
+    caller.call(func_8002B200, kPlayer, kItem, 1);
+    EXPECT_EQ(favoured.call_count(), 1u);
+    EXPECT_EQ(counted.call_count(), counted_before + 1);
+    put(G, GameGlobals::drop_kind, 4);
+    item(0x4034, 1);
+    const int32_t fours = get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]);
+    caller.call(func_8002B200, kPlayer, kItem, 1);
+    EXPECT_EQ(get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]), fours);
+    put(G, GameGlobals::drop_kind, 7);
+    caller.call(func_8002B200, kPlayer, kItem, 1);
+    EXPECT_EQ(get(G, GameGlobals::tallies[GameGlobals::kTallyCategory4Pickups]), fours + 1);
+    item(0x4033, 1);
+
+    // Points never fall below 0, neither do those of category 5.
     put(PickupTables::points[2], -5000);
     caller.call(func_8002B200, kPlayer, kItem, 2);
     EXPECT_EQ(get(G, GameGlobals::tallies[0]), 0);
+    item(0x4999, 2);
+    caller.call(func_8002B200, kPlayer, kItem, 2);
+    EXPECT_EQ(get(G, GameGlobals::tallies[1]), 0);
+
+    // The streak multiplies up to a stage count of 30, and never on stage 78.
+    const struct {
+        int32_t stage_counter;
+        uint8_t stage;
+        int32_t points;
+    } multipliers[] = {{30, 0, 50}, {31, 0, 10}, {30, 78, 10}};
+    item(0x4033, 1);
+    for (const auto& m : multipliers) {
+        put(G, GameGlobals::last_pickup_category, 3);
+        put(G, GameGlobals::pickup_streak, 4);
+        put(G, GameGlobals::tallies[0], 0);
+        put(G, GameGlobals::stage_counter, m.stage_counter);
+        put(GameGlobals::stage_descs.at(G), game::StageDescSet::codes[0], m.stage);
+        caller.call(func_8002B200, kPlayer, kItem, 1);
+        EXPECT_EQ(get(G, GameGlobals::tallies[0]), m.points) << m.stage_counter << " " << int(m.stage);
+    }
 }
 
 TEST_F(TallyTest, QueueLogsEveryValueButOneAndDropsTheOldestWhenFull) {
@@ -220,12 +275,20 @@ TEST_F(TallyTest, BonusSpawnsAboveTheViewAndSkipsWhatTheStageLacks) {
     EXPECT_EQ(effects, (Effects{{593, get(SoundArgs::kAddress, SoundArgs::param)}}));
     EXPECT_EQ(get(SoundArgs::kAddress, SoundArgs::level), 5);
 
+    // A record without its routine is still filled in; nothing is dropped.
+    put(kRecord, game::BonusSpawnRecord::routine, 0u);
+    put(kRecord, game::BonusSpawnRecord::kind, static_cast<uint16_t>(0));
+    caller.call(func_8002B124);
+    EXPECT_EQ(get(kRecord, game::BonusSpawnRecord::kind), 0x4035u);
+    EXPECT_EQ(drop.call_count(), 1u);
+    EXPECT_EQ(spawn.call_count(), 2u);
+
     put(G, GameGlobals::bonus_spawn, 0u);
     mem().write<uint32_t>(kSlots + 4 * 5, 0);
     caller.call(func_8002B124);
     EXPECT_EQ(drop.call_count(), 1u);
-    EXPECT_EQ(spawn.call_count(), 1u);
-    EXPECT_EQ(effects.size(), 2u) << "the sound still plays";
+    EXPECT_EQ(spawn.call_count(), 2u);
+    EXPECT_EQ(effects.size(), 3u) << "the sound still plays";
 }
 
 }  // namespace

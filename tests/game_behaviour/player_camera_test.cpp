@@ -1,5 +1,8 @@
 // The camera handlers, the player camera's update, its follow limits,
 // drift, map-edge limits and depth, and the stage ambient sounds.
+#include <algorithm>
+
+#include "game/records/object_list_set.h"
 #include "game/records/player_camera.h"
 #include "game/records/sound_args.h"
 #include "game/records/tile_grid.h"
@@ -31,6 +34,26 @@ protected:
                        PlayerCameraData::edge_right_low, PlayerCameraData::edge_bottom_left_low,
                        PlayerCameraData::edge_bottom_right_low, PlayerCameraData::edge_top_low}) {
             put(c, -1.0f);
+        }
+    }
+    // Every camera mode limited and drifted as mode 0; the view's depth
+    // setters recorded.
+    void mode_zero_routines() {
+        for (uint32_t m = 0; m < 6; m++) {
+            put(PlayerCameraData::limit_routines[m], game::function_address<func_80029044>);
+            put(PlayerCameraData::drift_routines[m], game::function_address<func_800299E0>);
+        }
+        replace<func_8006C9DC>();
+        replace<func_8006CA74>();
+    }
+    // The motion the mode-2 limit step of an axis leaves for each screen
+    // position of the held object on that axis.
+    void expect_held_motion(uint32_t held, uint32_t axis, std::initializer_list<std::pair<int32_t, float>> cases,
+                            uint32_t k) {
+        for (const auto& [position, motion] : cases) {
+            put(held, axis == 0 ? GameObject::screen_x : GameObject::screen_y, position);
+            caller.call(axis == 0 ? func_80028BFC : func_80028E80, kCamera, kPlayer, k);
+            EXPECT_EQ(get(kCamera, CameraRecord::speed[axis]), motion) << position;
         }
     }
     std::function<bool(float, float)> outside = [](float, float) { return false; };
@@ -93,6 +116,34 @@ TEST_F(CameraTest, VerticalStateFollowsTheClassAfterItsCountdown) {
     EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), 0) << "mode 5 resets it";
 }
 
+TEST_F(CameraTest, VerticalStatesOneAndTwoLeaveByScreenHeightAndOffset) {
+    const uint32_t kOffset = 0x80209000;
+    put(PlayerCameraData::state2_offset_low, -1.0f);
+    put(PlayerCameraData::state2_offset_high, 1.0f);
+    const struct {
+        int32_t state;
+        uint8_t cls;
+        int32_t screen_y;
+        float dx, dy;
+        int32_t after;
+    } cases[] = {
+        {1, 0, 171, 0.0f, 0.5f, 0}, {1, 0, 170, 0.0f, 0.5f, 1}, {1, 0, 171, 0.0f, 0.0f, 1},
+        {2, 0, 59, 0.0f, 0.0f, 0},  {2, 1, 58, 0.0f, 0.0f, 1},  {2, 0, 58, 1.0f, -1.0f, 2},
+        {2, 0, 58, 1.25f, 0.0f, 0}, {2, 3, 58, 0.0f, -1.5f, 3},
+    };
+    for (const auto& c : cases) {
+        put(kCamera, CameraRecord::vertical_state, c.state);
+        put(kCamera, CameraRecord::countdown, 30);
+        put(kWork, ObjWork::sub_state_class, c.cls);
+        put(kPlayer, GameObject::screen_y, c.screen_y);
+        mem().write<float>(kOffset, c.dx);
+        mem().write<float>(kOffset + 4, c.dy);
+        caller.call(func_800288E8, kCamera, kPlayer, kWork, kOffset, 0);
+        EXPECT_EQ(get(kCamera, CameraRecord::vertical_state), c.after)
+            << c.state << " " << int(c.cls) << " " << c.screen_y << " " << c.dx << " " << c.dy;
+    }
+}
+
 TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
     put(kOther, GameObject::kind_code, 0x4039);
     const struct {
@@ -101,7 +152,8 @@ TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
         uint8_t alternate, stage;
         uint32_t mode;
     } cases[] = {{0, 0, 0, 0, 0}, {0, 0, 1, 0, 2}, {0, 0, 1, 78, 0}, {kOther, 0x4039, 0, 0, 5},
-                 {kOther, 0x407B, 0, 0, 4}, {kOther, 0x4128, 1, 0, 3}, {kOther, 0x4100, 1, 0, 2}};
+                 {kOther, 0x407B, 0, 0, 4}, {kOther, 0x4640, 0, 0, 4}, {kOther, 0x4128, 1, 0, 3},
+                 {kOther, 0x4100, 1, 0, 2}, {0, 0, 1, 163, 0}};
     put(kWork, ObjWork::aim_marker, 0x80209000u);
     for (const auto& c : cases) {
         put(kProbes, ObjProbeSet::carrier, c.support);
@@ -113,15 +165,61 @@ TEST_F(CameraTest, CameraModeComesFromTheSupportAndTheHeldObject) {
     put(kProbes, ObjProbeSet::carrier, 0u);
     put(kPlayer, GameObject::mode, 8);
     EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), 1u);
+    put(kPlayer, GameObject::mode, 104);
+    EXPECT_EQ(call_u32(func_80028774, kPlayer, kWork), 1u);
+}
+
+// On a flat support the height the target moved by is no motion; on any
+// other it is.
+TEST_F(CameraTest, FlatSupportsHideTheTargetsVerticalMovement) {
+    const uint32_t kOffset = 0x80209000;
+    put(PlayerCameraData::offset_dead_low_x, -0.5f);
+    put(PlayerCameraData::offset_dead_low_y, -0.5f);
+    put(PlayerCameraData::offset_dead_high, 0.5f);
+    put(kProbes, ObjProbeSet::carrier, kOther);
+    const struct {
+        uint16_t kind;
+        uint32_t class_bits;
+        float dy;
+    } cases[] = {{0x4038, 0, 0.0f}, {0x4640, 0, 0.0f}, {0x4100, 3, 0.0f}, {0x4100, 2, 6.0f}};
+    for (const auto& c : cases) {
+        put(kOther, GameObject::kind_code, c.kind);
+        put(kOther, GameObject::id_low, static_cast<uint16_t>(c.class_bits << 10));
+        put(kCamera, CameraRecord::target_pos[0], 0.0f);
+        put(kCamera, CameraRecord::target_pos[1], 0.0f);
+        put(kPlayer, GameObject::world_pos[0], 2.0f);
+        put(kPlayer, GameObject::world_pos[1], 6.0f);
+        caller.call(func_80028620, kOffset, kPlayer, kCamera);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 2.0f);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), c.dy) << std::hex << c.kind << " " << c.class_bits;
+        EXPECT_EQ(get(kCamera, CameraRecord::target_pos[1]), 6.0f) << "the target's position kept for the next frame";
+    }
+}
+
+// A target taken over in sub-state 29 is followed without drift.
+TEST_F(CameraTest, TheTakenOverSubState29DoesNotDrift) {
+    replace<func_8006C9DC>();
+    replace<func_8006CA74>();
+    FakeFunction& limit = fake(0x80401C00, "limit");
+    FakeFunction& drift = fake(0x80401D00, "drift");
+    for (uint32_t m = 0; m < 6; m++) {
+        put(PlayerCameraData::limit_routines[m], 0x80401C00u);
+        put(PlayerCameraData::drift_routines[m], 0x80401D00u);
+    }
+    caller.call(func_8002ADE4, G);
+    put(kPlayer, GameObject::mode, 10);
+    for (const auto& [sub, drifts] : {std::pair{29, 0u}, std::pair{28, 1u}}) {
+        put(kPlayer, GameObject::sub_state, static_cast<uint8_t>(sub));
+        const size_t before = drift.call_count();
+        caller.call(func_8002ABD0, kCamera);
+        EXPECT_EQ(drift.call_count() - before, drifts) << sub;
+    }
+    EXPECT_EQ(limit.call_count(), 2u);
+    EXPECT_EQ(limit.last_call().arg(2), kWork);
 }
 
 TEST_F(CameraTest, AStillTargetKeepsTheCameraStillAndTheMoveIsClamped) {
-    for (uint32_t m = 0; m < 6; m++) {
-        put(PlayerCameraData::limit_routines[m], game::function_address<func_80029044>);
-        put(PlayerCameraData::drift_routines[m], game::function_address<func_800299E0>);
-    }
-    replace<func_8006C9DC>();
-    replace<func_8006CA74>();
+    mode_zero_routines();
     caller.call(func_8002ADE4, G);
     put(kPlayer, GameObject::world_pos[0], 50.0f);
     put(kCamera, CameraRecord::target_pos[0], 50.0f);
@@ -135,6 +233,65 @@ TEST_F(CameraTest, AStillTargetKeepsTheCameraStillAndTheMoveIsClamped) {
     EXPECT_EQ(get(kCamera, CameraRecord::start[0]), 115.0f);
     EXPECT_EQ(get(kCamera, CameraRecord::top_left[0]), 115.0f);
     EXPECT_EQ(get(kCamera, CameraRecord::top_left[1]), -3.0f);
+}
+
+// A target running right past the middle of the screen, frame by frame
+// through the whole update and the real derivation of the view: the camera
+// waits for the drift, then follows the target's own movement plus a drift
+// that grows by its step to 2.25, and stands where the view's right edge
+// meets the end of the map.
+TEST_F(CameraTest, ARunningTargetIsFollowedWithAGrowingDriftUpToTheMapEdge) {
+    mode_zero_routines();
+    put(PlayerCameraData::x_far_left[0], 40);
+    put(PlayerCameraData::x_centre[0], 160);
+    put(PlayerCameraData::x_near_right[0], 200);
+    put(PlayerCameraData::x_right_middle[0], 260);
+    put(PlayerCameraData::y_high[0], -100);
+    put(PlayerCameraData::y_high_reset[0], 100);
+    put(PlayerCameraData::drift_far_right, 0.3f);
+    for (auto c : {PlayerCameraData::offset_dead_low_x, PlayerCameraData::offset_dead_low_y,
+                   PlayerCameraData::limit_a_low, PlayerCameraData::limit_a_goal_low}) {
+        put(c, -0.5f);
+    }
+    put(PlayerCameraData::offset_dead_high, 0.5f);
+    put(PlayerCameraData::limit_a_high, 0.5f);
+    put(PlayerCameraData::edge_right_high, 0.5f);
+    outside = [](float x, float) { return x >= 400.0f; };
+    put(kCamera, CameraRecord::screen_width, 320.0f);
+    put(kCamera, CameraRecord::screen_height, 240.0f);
+    caller.call(func_8005A52C, kCamera);
+    ASSERT_EQ(get(kCamera, CameraRecord::centre[0]), 160.0f);
+
+    put(kPlayer, GameObject::world_pos[0], 1000.0f);
+    put(kPlayer, GameObject::velocity[0], 4.0f);  // the x drift at its plain scale
+    put(kPlayer, GameObject::screen_x, 300);       // far right of the middle
+    caller.call(func_8002ADE4, G);
+    const auto frame = [&] {
+        put(kPlayer, GameObject::world_pos[0], get(kPlayer, GameObject::world_pos[0]) + 4.0f);
+        const int32_t moving = call_s32(func_8002ABD0, kCamera);
+        caller.call(func_8005A52C, kCamera);
+        return moving;
+    };
+
+    // The first step is cancelled: no drift goal yet; the drift starts.
+    EXPECT_EQ(frame(), 1);
+    EXPECT_NEAR(get(kCamera, CameraRecord::top_left[0]), 0.3f, 1e-3);
+    float x = 0.3f;
+    for (int n = 2; n <= 8; n++) {
+        EXPECT_EQ(frame(), 1);
+        x += 4.0f + std::min(0.3f * static_cast<float>(n), 2.25f);
+        EXPECT_NEAR(get(kCamera, CameraRecord::top_left[0]), x, 1e-2) << "frame " << n;
+    }
+    EXPECT_EQ(get(kCamera, CameraRecord::drift[0]), 2.25f);
+    EXPECT_NEAR(get(kCamera, CameraRecord::centre[0]), 160.0f + 38.65f, 1e-2);
+
+    // From here 6.25 a frame until the right edge (x + 319) reaches 400.
+    for (int n = 9; n <= 30; n++) frame();
+    EXPECT_NEAR(get(kCamera, CameraRecord::top_left[0]), 81.0f, 1e-2);
+    EXPECT_EQ(frame(), 0) << "standing at the edge";
+    EXPECT_NEAR(get(kCamera, CameraRecord::top_left[0]), 81.0f, 1e-2);
+    EXPECT_EQ(get(kCamera, CameraRecord::top_left[1]), 0.0f);
+    EXPECT_EQ(get(kCamera, CameraRecord::drift[0]), 2.25f) << "the drift is kept, only the motion pulled back";
 }
 
 TEST_F(CameraTest, DriftSnapsAtTheFarLeftAndStopsAgainstANewGoal) {
@@ -161,13 +318,242 @@ TEST_F(CameraTest, DriftSnapsAtTheFarLeftAndStopsAgainstANewGoal) {
     put(kWork, ObjWork::drift_step[0], 0.3f);
     put(kPlayer, GameObject::velocity[0], -4.0f);
     put(kCamera, CameraRecord::speed[0], 1.0f);
+    put(kWork, ObjWork::drift_goal[1], 3.0f);
+    put(kWork, ObjWork::drift_step[1], 0.5f);
     caller.call(func_80029220, kCamera, kPlayer, kWork);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::drift[0]), 0.15f);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[0]), 1.15f);
+    EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::drift[1]), 0.5f) << "y at the plain scale";
+    EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[1]), 0.5f);
 
     // Mode 2 neither drifts nor adds the drift.
     caller.call(func_80029B00, kCamera, kPlayer, kWork);
     EXPECT_FLOAT_EQ(get(kCamera, CameraRecord::speed[0]), 1.15f);
+}
+
+// The drift zones of every routine, at mode index 1: which goal and step
+// each zone sets (every step constant has its own value), which resets the
+// axis and which leaves it, and a velocity against a new goal stopped.
+TEST_F(CameraTest, DriftZonesSetTheirGoalsAndSteps) {
+    using D = PlayerCameraData;
+    const std::pair<game::GlobalArray<int32_t, D::kModes>, int32_t> thresholds[] = {
+        {D::x_far_left, 40},  {D::x_left_reset, 60}, {D::x_centre, 160}, {D::x_near_right, 200},
+        {D::x_right_reset, 230}, {D::x_right_middle, 260}, {D::y_low_reset, -40}, {D::y_low, -20},
+        {D::y_high, 20},      {D::y_high_reset, 40}};
+    for (const auto& [table, value] : thresholds) put(table[1], value);
+    const std::pair<game::Global<float>, float> steps_by_zone[] = {
+        {D::drift_far_left, 0.11f},   {D::drift_from_left, 0.12f},  {D::drift_far_right, 0.13f},
+        {D::drift_far_right_set, 0.14f}, {D::drift_from_right, 0.15f}, {D::drift_left_other, 0.16f},
+        {D::drift_right_other, 0.17f}, {D::drift_up, 0.18f},         {D::drift_down, 0.19f},
+        {D::drift_up_other, 0.21f},   {D::drift_down_other, 0.22f}, {D::drift_down_landing, 0.23f},
+        {D::drift_up_landing, 0.24f}, {D::drift_zero_left_low, -0.5f}, {D::drift_zero_left_high, 0.0f},
+        {D::drift_zero_right_low, 0.0f}, {D::drift_zero_right_high, 0.5f}};
+    for (const auto& [constant, value] : steps_by_zone) put(constant, value);
+    constexpr float kKept = 9.0f;  // the step a zone that changes nothing leaves
+    const struct {
+        zadove_func_ptr zones;
+        int32_t position;  // screen x, or screen y for the y zones
+        float goal, motion, velocity;
+        int32_t depth_setting;
+        float goal_after, step_after, velocity_after;
+    } cases[] = {
+        // x of mode 0: far left, left middle, near right, right middle, far right.
+        {func_800292D4, 20, 0.0f, 0.0f, 1.0f, 0, -2.25f, 0.11f, -2.25f},
+        {func_800292D4, 20, 0.0f, 0.0f, 1.0f, 1, -2.25f, 0.11f, 0.0f},
+        {func_800292D4, 20, 0.0f, 0.0f, -1.0f, 1, -2.25f, 0.11f, -1.0f},
+        {func_800292D4, 50, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_800292D4, 100, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {func_800292D4, 60, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {func_800292D4, 100, 0.0f, -1.0f, 0.5f, 0, -2.25f, 0.12f, 0.0f},
+        {func_800292D4, 100, 0.0f, 1.0f, 0.5f, 0, 0.0f, kKept, 0.5f},
+        {func_800292D4, 180, 2.25f, -1.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_800292D4, 180, 2.25f, 1.0f, 0.5f, 0, 2.25f, kKept, 0.5f},
+        {func_800292D4, 180, 2.25f, 0.0f, 0.5f, 0, 2.25f, kKept, 0.5f},
+        {func_800292D4, 240, -2.25f, 1.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_800292D4, 230, -2.25f, 1.0f, 0.5f, 0, -2.25f, kKept, 0.5f},
+        {func_800292D4, 210, 0.0f, 1.0f, -0.5f, 0, 2.25f, 0.15f, 0.0f},
+        {func_800292D4, 300, 0.0f, 0.0f, 0.5f, 0, 2.25f, 0.13f, 0.5f},
+        {func_800292D4, 300, 0.0f, 0.0f, 0.5f, 1, 2.25f, 0.14f, 0.5f},
+        // x of the other modes.
+        {func_80029574, 180, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {func_80029574, 260, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029574, 261, 0.0f, 0.0f, -0.5f, 0, 2.25f, 0.17f, 0.0f},
+        {func_80029574, 160, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029574, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029574, 39, 0.0f, 0.0f, 0.5f, 0, -2.25f, 0.16f, 0.0f},
+        // y of mode 0, of mode 0 on landing, and of the other modes.
+        {func_80029678, 19, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.19f, 0.0f},
+        {func_80029678, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029678, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.18f, 0.0f},
+        {func_800298B4, -20, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.23f, 0.0f},
+        {func_800298B4, 40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_800298B4, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.24f, 0.0f},
+        {func_80029774, 19, 1.0f, 0.0f, 0.5f, 0, 1.0f, kKept, 0.5f},
+        {func_80029774, -20, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029774, -40, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029774, -41, 0.0f, 0.0f, 0.5f, 0, -3.0f, 0.22f, 0.0f},
+        {func_80029774, 20, 1.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f, 0.0f},
+        {func_80029774, 41, 0.0f, 0.0f, -0.5f, 0, 3.0f, 0.21f, 0.0f},
+    };
+    const uint32_t steps = ObjWork::drift_step.at(kWork), goals = ObjWork::drift_goal.at(kWork);
+    for (const auto& c : cases) {
+        const bool y = c.zones == func_80029678 || c.zones == func_800298B4 || c.zones == func_80029774;
+        const uint32_t axis = y ? 1 : 0;
+        put(kPlayer, y ? GameObject::screen_y : GameObject::screen_x, c.position);
+        put(kWork, ObjWork::depth_setting, c.depth_setting);
+        put(kWork, ObjWork::drift_goal[axis], c.goal);
+        put(kWork, ObjWork::drift_step[axis], kKept);
+        put(kCamera, CameraRecord::speed[0], c.motion);
+        put(kCamera, CameraRecord::drift[axis], c.velocity);
+        caller.call(c.zones, kCamera, steps, goals, kPlayer, 1);
+        const auto where = [&] {
+            return std::string(y ? "y " : "x ") + std::to_string(c.position) + " goal " + std::to_string(c.goal);
+        };
+        EXPECT_EQ(get(kWork, ObjWork::drift_goal[axis]), c.goal_after) << where();
+        EXPECT_EQ(get(kWork, ObjWork::drift_step[axis]), c.step_after) << where();
+        EXPECT_EQ(get(kCamera, CameraRecord::drift[axis]), c.velocity_after) << where();
+    }
+}
+
+// Each limit step at its bounds: motion toward a side cancelled or kept by
+// where the target stands (strict comparisons), the drift goal that lets
+// mode 0 follow, and the second set of base lines.
+TEST_F(CameraTest, LimitStepsCancelByScreenPosition) {
+    using D = PlayerCameraData;
+    const uint32_t kHeld = 0x8020E000;
+    put(kWork, ObjWork::aim_marker, kHeld);
+    put(kHeld, GameObject::work, kHeld + 0x400);
+    put(D::x_near_right[0], 40);
+    put(D::x_centre[0], 160);
+    put(D::y_low[0], -20);
+    put(D::y_high[0], 20);
+    put(D::base_lines[3], 50);
+    for (auto c : {D::limit_a_low, D::limit_b_low, D::limit_d_low, D::limit_y_low, D::limit_linked_x_low,
+                   D::limit_linked_y_low, D::linked_x_low, D::linked_y_low}) {
+        put(c, -0.5f);
+    }
+    for (auto c : {D::limit_a_high, D::limit_b_high, D::limit_d_high, D::limit_y_high, D::limit_linked_x_high,
+                   D::limit_linked_y_high}) {
+        put(c, 0.5f);
+    }
+    put(D::limit_a_goal_low, -0.25f);
+    const struct {
+        zadove_func_ptr step;
+        int32_t position;  // screen x for the x steps, screen y for the y steps
+        float goal, motion, after;
+        int32_t base_set = 0;
+    } cases[] = {
+        {func_80028A78, 161, 0.0f, 3.0f, 0.0f},  {func_80028A78, 160, 0.0f, 3.0f, 3.0f},
+        {func_80028A78, 161, -0.4f, 3.0f, 3.0f}, {func_80028A78, 39, 0.0f, -3.0f, 0.0f},
+        {func_80028A78, 40, 0.0f, -3.0f, -3.0f}, {func_80028A78, 39, 1.0f, -3.0f, -3.0f},
+        {func_80028B64, 39, 0.0f, 3.0f, 0.0f},   {func_80028B64, 40, 0.0f, 3.0f, 3.0f},
+        {func_80028B64, 161, 0.0f, -3.0f, 0.0f}, {func_80028B64, 160, 0.0f, -3.0f, -3.0f},
+        {func_80028D3C, 161, 0.0f, 3.0f, 3.0f},  {func_80028D3C, 160, 0.0f, 3.0f, 0.0f},
+        {func_80028DB4, 19, 0.0f, 3.0f, 0.0f},   {func_80028DB4, 20, 0.0f, 3.0f, 3.0f},
+        {func_80028DB4, -19, 0.0f, -3.0f, 0.0f}, {func_80028DB4, -20, 0.0f, -3.0f, -3.0f},
+        {func_80028DB4, 69, 0.0f, 3.0f, 0.0f, 1}, {func_80028DB4, 70, 0.0f, 3.0f, 3.0f, 1},
+        // Mode 2 in y: the target's own movement (the motion given is replaced).
+        {func_80028E80, -20, 0.0f, 3.0f, 0.0f},  {func_80028E80, -19, 0.0f, 3.0f, 3.0f},
+        {func_80028E80, 20, 0.0f, -3.0f, 0.0f},  {func_80028E80, 19, 0.0f, -3.0f, -3.0f},
+    };
+    for (const auto& c : cases) {
+        const bool y = c.step == func_80028DB4 || c.step == func_80028E80;
+        const uint32_t axis = y ? 1 : 0;
+        put(kPlayer, y ? GameObject::screen_y : GameObject::screen_x, c.position);
+        put(kWork, ObjWork::drift_goal[0], c.goal);
+        put(kCamera, CameraRecord::stage_camera_word, c.base_set);
+        put(kCamera, CameraRecord::speed[axis], c.step == func_80028E80 ? 7.0f : c.motion);
+        put(kPlayer, GameObject::world_pos[1], c.motion);  // the own movement of mode 2
+        caller.call(c.step, kCamera, kPlayer, 0);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[axis]), c.after)
+            << (y ? "y " : "x ") << c.position << " motion " << c.motion << " goal " << c.goal;
+    }
+
+    // Mode 2 in y with the held object moving: its own when it runs free
+    // toward a side it is far from, else the sum.
+    put(kPlayer, GameObject::screen_y, 100);
+    put(D::y_low[0], -1000);
+    put(kHeld, GameObject::local_pos[1], 5.0f);
+    put(kHeld + 0x400, ObjWork::linked_rest_y, 3.0f);  // its movement: 2
+    put(kPlayer, GameObject::world_pos[1], 3.0f);
+    expect_held_motion(kHeld, 1, {{207, 3.0f}, {208, 5.0f}}, 0);
+    put(D::y_high[0], 1000);
+    put(kHeld, GameObject::local_pos[1], 1.0f);  // -2
+    put(kPlayer, GameObject::world_pos[1], -3.0f);
+    expect_held_motion(kHeld, 1, {{33, -3.0f}, {32, -5.0f}}, 0);
+}
+
+// Each mode's limit routine runs its own steps at its own index: only the
+// index of the mode lets the target's position cancel.
+TEST_F(CameraTest, EachModesLimitsUseItsStepsAndIndex) {
+    using D = PlayerCameraData;
+    const uint32_t kHeld = 0x8020E000;
+    put(kWork, ObjWork::aim_marker, kHeld);
+    put(kHeld, GameObject::work, kHeld + 0x400);
+    for (auto c : {D::limit_a_low, D::limit_b_low, D::limit_d_low, D::limit_y_low, D::limit_linked_x_low,
+                   D::limit_linked_y_low, D::linked_x_low, D::linked_y_low, D::limit_a_goal_low}) {
+        put(c, -0.5f);
+    }
+    for (auto c : {D::limit_a_high, D::limit_b_high, D::limit_d_high, D::limit_y_high, D::limit_linked_x_high,
+                   D::limit_linked_y_high}) {
+        put(c, 0.5f);
+    }
+    put(kWork, ObjWork::camera_flag, static_cast<uint8_t>(1));  // mode 0 limits y too
+    put(kPlayer, GameObject::screen_x, 300);
+    put(kPlayer, GameObject::screen_y, 0);
+    put(kPlayer, GameObject::world_pos[0], 3.0f);  // the own movement of mode 2
+    put(kPlayer, GameObject::world_pos[1], 3.0f);
+    const struct {
+        zadove_func_ptr limits;
+        uint32_t mode;
+        float x_still_goal, x_other_goal, y;
+    } cases[] = {
+        {func_80029044, 0, 0.0f, 3.0f, 0.0f}, {func_80029080, 1, 0.0f, 3.0f, 0.0f},
+        {func_800290B8, 2, 3.0f, 3.0f, 3.0f}, {func_800290F0, 3, 0.0f, 0.0f, 0.0f},
+        {func_80029128, 4, 0.0f, 3.0f, 3.0f}, {func_80029148, 5, 3.0f, 3.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        for (uint32_t k = 0; k < 6; k++) {
+            const bool own = k == c.mode;
+            put(D::x_centre[k], own ? 100 : 400);
+            put(D::x_near_right[k], own ? 400 : 100);
+            put(D::y_high[k], own ? 10 : -10);
+            put(D::y_low[k], own ? -10 : 10);
+        }
+        for (const auto& [goal, x] : {std::pair{0.0f, c.x_still_goal}, std::pair{1.0f, c.x_other_goal}}) {
+            put(kWork, ObjWork::drift_goal[0], goal);
+            put(kCamera, CameraRecord::speed[0], c.mode == 2 ? 7.0f : 3.0f);
+            put(kCamera, CameraRecord::speed[1], c.mode == 2 ? 7.0f : 3.0f);
+            caller.call(c.limits, kCamera, kPlayer, kWork);
+            EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), x) << "mode " << c.mode << " goal " << goal;
+            EXPECT_EQ(get(kCamera, CameraRecord::speed[1]), c.y) << "mode " << c.mode;
+        }
+    }
+}
+
+// The drift routines of modes 1, 3, 4 and 5 read the thresholds at their
+// own index and end with the approach.
+TEST_F(CameraTest, EachModesDriftUsesItsIndex) {
+    using D = PlayerCameraData;
+    put(D::drift_right_other, 0.25f);
+    put(kPlayer, GameObject::screen_x, 300);
+    put(kPlayer, GameObject::screen_y, 0);
+    const std::pair<zadove_func_ptr, uint32_t> routines[] = {
+        {func_80029A90, 1}, {func_80029B10, 3}, {func_80029B80, 4}, {func_80029BF0, 5}};
+    for (const auto& [drift, mode] : routines) {
+        for (uint32_t k = 0; k < 6; k++) {
+            const bool own = k == mode;
+            put(D::x_centre[k], own ? 160 : 400);
+            put(D::x_near_right[k], 200);
+            put(D::x_right_middle[k], 260);
+        }
+        put(kWork, ObjWork::drift_goal[0], 1.0f);
+        put(kCamera, CameraRecord::drift[0], 0.0f);
+        put(kCamera, CameraRecord::speed[0], 0.0f);
+        caller.call(drift, kCamera, kPlayer, kWork);
+        EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), 2.25f) << "mode " << mode;
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 0.125f) << "one step at the least factor 0.5, mode " << mode;
+    }
 }
 
 TEST_F(CameraTest, FollowLimitsOfModeFiveNeverFollowTowardNegativeX) {
@@ -194,15 +580,15 @@ TEST_F(CameraTest, ModeTwoFollowsTheHeldObjectUnlessItRunsFreeTowardAFarSide) {
     put(kPlayer, GameObject::screen_x, 200);
     put(kPlayer, GameObject::world_pos[0], 3.0f);  // its own movement: 3
     put(kHeld, GameObject::world_pos[0], 2.0f);    // the held object's: 2
-    const std::pair<int32_t, float> cases[] = {{281, 3.0f}, {282, 5.0f}};
-    for (const auto& [screen_x, motion] : cases) {
-        put(kHeld, GameObject::screen_x, screen_x);
-        caller.call(func_80028BFC, kCamera, kPlayer, 2);
-        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), motion) << screen_x;
-    }
+    expect_held_motion(kHeld, 0, {{281, 3.0f}, {282, 5.0f}}, 2);
     put(kHeld, GameObject::world_pos[0], -2.0f);
     caller.call(func_80028BFC, kCamera, kPlayer, 2);
     EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 3.0f) << "moving apart: the target's own movement";
+
+    // Toward the left the held object runs free only right of screen x 38.
+    put(PlayerCameraData::x_near_right[2], 300);
+    put(kPlayer, GameObject::world_pos[0], -3.0f);
+    expect_held_motion(kHeld, 0, {{39, -3.0f}, {38, -5.0f}}, 2);
 }
 
 TEST_F(CameraTest, ModeZeroLimitsTheVerticalMotionOnlyOnLandingOrWithTheCameraFlag) {
@@ -226,6 +612,84 @@ TEST_F(CameraTest, ModeZeroLimitsTheVerticalMotionOnlyOnLandingOrWithTheCameraFl
     }
 }
 
+// Every dead zone and range of the limits, the drift and the map edges
+// includes its bounds.
+TEST_F(CameraTest, DeadZonesAndRangesIncludeTheirBounds) {
+    put(PlayerCameraData::x_centre[0], 160);
+    put(PlayerCameraData::x_far_left[0], 40);
+    put(PlayerCameraData::y_high[0], -1000);  // no cancel by position
+    put(PlayerCameraData::limit_a_low, -0.5f);
+    put(PlayerCameraData::limit_a_high, 0.5f);
+    put(PlayerCameraData::limit_y_low, -0.5f);
+    put(PlayerCameraData::limit_y_high, 0.5f);
+    put(kPlayer, GameObject::screen_x, 100);
+    const struct {
+        zadove_func_ptr step;
+        uint32_t axis;
+        float motion, after;
+    } zones[] = {{func_80028A78, 0, 0.5f, 0.0f}, {func_80028A78, 0, -0.5f, 0.0f}, {func_80028A78, 0, 0.625f, 0.625f},
+                 {func_80028DB4, 1, 0.5f, 0.0f}, {func_80028DB4, 1, -0.5f, 0.0f}, {func_80028DB4, 1, 0.625f, 0.625f}};
+    for (const auto& z : zones) {
+        put(kCamera, CameraRecord::speed[z.axis], z.motion);
+        caller.call(z.step, kCamera, kPlayer, 0);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[z.axis]), z.after) << z.axis << " " << z.motion;
+    }
+
+    // The held object moving by exactly the range's bound counts as still:
+    // the sum, although it is near no screen side.
+    const uint32_t kHeld = 0x8020E000;
+    put(kWork, ObjWork::aim_marker, kHeld);
+    put(PlayerCameraData::linked_x_low, -1.0f);
+    put(PlayerCameraData::limit_linked_x_high, 1.0f);
+    put(PlayerCameraData::x_centre[2], 0);
+    put(kHeld, GameObject::screen_x, 100);
+    put(kPlayer, GameObject::world_pos[0], 3.0f);
+    put(kHeld, GameObject::world_pos[0], 1.0f);
+    caller.call(func_80028BFC, kCamera, kPlayer, 2);
+    EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), 4.0f);
+
+    // A goal at the bound of the left-middle range counts as zero: the
+    // drift starts.
+    put(PlayerCameraData::drift_zero_left_low, -0.5f);
+    put(PlayerCameraData::drift_zero_left_high, 0.0f);
+    const uint32_t steps = ObjWork::drift_step.at(kWork), goals = ObjWork::drift_goal.at(kWork);
+    for (const auto& [goal, after] : {std::pair{-0.5f, -2.25f}, std::pair{-0.625f, -0.625f}}) {
+        put(kCamera, CameraRecord::speed[0], -1.0f);
+        put(kWork, ObjWork::drift_goal[0], goal);
+        caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+        EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), after) << goal;
+    }
+
+    // The middle of the screen counts to the left half, and a goal of 0 is
+    // not above 0.
+    put(kWork, ObjWork::drift_goal[0], 0.0f);
+    put(kCamera, CameraRecord::speed[0], -1.0f);
+    put(kPlayer, GameObject::screen_x, 160);
+    caller.call(func_800292D4, kCamera, steps, goals, kPlayer, 0);
+    EXPECT_EQ(get(kWork, ObjWork::drift_goal[0]), -2.25f);
+    // On landing, a height exactly at the low line still drifts down.
+    put(PlayerCameraData::y_low[0], 10);
+    put(PlayerCameraData::y_high[0], 20);
+    put(PlayerCameraData::y_high_reset[0], 30);
+    for (const auto& [screen_y, goal] : {std::pair{10, -3.0f}, std::pair{11, 0.0f}}) {
+        put(kWork, ObjWork::drift_goal[1], 1.0f);
+        put(kPlayer, GameObject::screen_y, screen_y);
+        caller.call(func_800298B4, kCamera, steps, goals, kPlayer, 0);
+        EXPECT_EQ(get(kWork, ObjWork::drift_goal[1]), goal) << screen_y;
+    }
+
+    // The left edge at -5.5: 5.5 to the next tile boundary, in the map when
+    // that is the range's upper bound.
+    put(kCamera, CameraRecord::centre[0], 164.5f);
+    outside = [](float x, float) { return x < 11.0f; };
+    for (const auto& [high, after] : {std::pair{5.5f, -10.0f}, std::pair{5.25f, -5.5f}}) {
+        put(PlayerCameraData::edge_left_high, high);
+        put(kCamera, CameraRecord::speed[0], -10.0f);
+        caller.call(func_8002A148, kCamera);
+        EXPECT_EQ(get(kCamera, CameraRecord::speed[0]), after) << high;
+    }
+}
+
 TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     // R = 1: the view spans 160 to each side of x, 120 of y.
     put(kCamera, CameraRecord::centre[0], 174.7f);
@@ -234,6 +698,13 @@ TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     EXPECT_EQ(call_s32(func_8002A148, kCamera), 1);
     // Left edge at -5.3: one outside tile ahead (16) and the way to the next
     // boundary (5.3); less the extra unit.
+    EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -20.0f + 21.3f - 1.0f, 1e-3);
+
+    // The search stops after its count of tiles, also where the outside
+    // goes on.
+    put(kCamera, CameraRecord::speed[0], -20.0f);
+    outside = [](float x, float) { return x < 100.0f; };
+    EXPECT_EQ(call_s32(func_8002A148, kCamera), 1);
     EXPECT_NEAR(get(kCamera, CameraRecord::speed[0]), -20.0f + 21.3f - 1.0f, 1e-3);
 
     put(kCamera, CameraRecord::speed[0], -20.0f);
@@ -253,6 +724,24 @@ TEST_F(CameraTest, MapEdgesPullTheMotionBackWhenOneSideLeavesTheMap) {
     outside = [](float, float y) { return y < 11.0f; };
     EXPECT_EQ(call_s32(func_8002A630, kCamera), 1);
     EXPECT_NEAR(get(kCamera, CameraRecord::speed[1]), -20.0f + 21.3f, 1e-3) << "no extra unit in y";
+}
+
+// With a map view the scale is taken at the map plane; without one the
+// value given stays.
+TEST_F(CameraTest, ViewScaleIsTakenAtTheMapPlane) {
+    const uint32_t kOut = 0x80209100, kList = 0x80209200, kListSlots = 0x80209300, kMap = 0x8020A000;
+    mem().write<float>(kOut, 5.0f);
+    caller.call(func_8002A0D0, kOut);
+    EXPECT_EQ(mem().read<float>(kOut), 5.0f);
+    put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
+    put(kList, game::ObjList::slots, kListSlots);
+    caller.call(func_8002A0D0, kOut);
+    EXPECT_EQ(mem().read<float>(kOut), 5.0f) << "a list without a map";
+    mem().write<uint32_t>(kListSlots + 4 * game::ObjListSet::kMapSlot, kMap);
+    put(kMap, GameObject::world_pos[2], 120.7f);  // 120 after the floor
+    put(kView, ViewRecord::eye[2], 0.0f);
+    caller.call(func_8002A0D0, kOut);
+    EXPECT_EQ(mem().read<float>(kOut), 2.0f) << "(120 - 0 + 120) / 120";
 }
 
 TEST_F(CameraTest, FallOutBelowTheMapEdgeSkipsATakenOverTarget) {
@@ -276,6 +765,17 @@ TEST_F(CameraTest, FallOutBelowTheMapEdgeSkipsATakenOverTarget) {
     }
     EXPECT_EQ(below.last_call().arg(2), 252u);
     EXPECT_EQ(below.last_call().arg(1), GameObject::velocity.at(kPlayer));
+    EXPECT_EQ(sound<func_800677F8>().last_call().arg(0), 2u);
+    // In a medium the margin is half the height.
+    put(kProbes, ObjProbeSet::in_medium, static_cast<uint8_t>(1));
+    put(kPlayer, GameObject::height, static_cast<int16_t>(-7));
+    put(kCamera, CameraRecord::speed[1], -20.0f);
+    caller.call(func_8002AAF0, kCamera, kPlayer);
+    EXPECT_EQ(below.last_call().arg(2), 236u) << "-7 >> 1 is -4";
+    // The probe columns lie 10 inside the view's sides.
+    std::vector<float> columns;
+    for (const auto& call : tile->calls()) columns.push_back(call.f12);
+    for (float x : {250.0f, 550.0f}) EXPECT_NE(std::find(columns.begin(), columns.end(), x), columns.end()) << x;
 }
 
 TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
@@ -289,6 +789,7 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     for (uint32_t i = 0; i < 7; i++) put(PlayerCameraData::depth_caps[i], 1000.0f - 100.0f * i);
     put(kWork, ObjWork::depth_cap_index, 9);
     put(kView, ViewRecord::eye[2], 200.0f);
+    put(kCamera, CameraRecord::depth_speed, 2.0f);
     caller.call(func_80029FA4, kCamera, kPlayer);
     EXPECT_EQ(goal.last_call().f12, 400.0f) << "index 9 caps with entry 6";
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.5f) << "stopped by the settled view, then one acceleration";
@@ -316,6 +817,27 @@ TEST_F(CameraTest, DepthGoalIsCappedAndTheVelocityKeptWithinBounds) {
     put(kCamera, CameraRecord::depth_speed, -2.9f);
     caller.call(func_80029FA4, kCamera, kPlayer);
     EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), -3.0f) << "no faster than the largest speed";
+
+    // On kind 0x4128 a goal above 500 comes down to 500, and a settled view
+    // stops the velocity first.
+    put(kWork, ObjWork::depth_setting, 0);
+    put(kView, ViewRecord::flags, static_cast<uint16_t>(0));
+    put(kView, ViewRecord::eye[2], 300.0f);
+    put(kCamera, CameraRecord::depth_speed, 2.0f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(goal.last_call().f12, 500.0f);
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 0.5f);
+
+    // Rising, the acceleration and the largest speed both scale.
+    put(PlayerCameraData::depth_rise_factor, 2.0f);
+    put(kProbes, ObjProbeSet::carrier, 0u);
+    put(kView, ViewRecord::flags, ViewRecord::kZooming);
+    put(kCamera, CameraRecord::depth_speed, 4.5f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 5.5f) << "4.5 + 0.5 x 2, below 3 x 2";
+    put(kCamera, CameraRecord::depth_speed, 5.8f);
+    caller.call(func_80029FA4, kCamera, kPlayer);
+    EXPECT_EQ(get(kCamera, CameraRecord::depth_speed), 6.0f);
 }
 
 TEST_F(CameraTest, FixedCameraStaysStillInsideTheMap) {
@@ -343,11 +865,15 @@ TEST_F(CameraTest, AmbientVolumeFallsWithTheTargetsHeight) {
         caller.call(func_8002848C, kPlayer);
         EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::param), volume) << y;
     }
+    put(descs, game::StageDescSet::codes[0], 158);
+    put(kPlayer, GameObject::world_pos[1], 844.0f);
+    caller.call(func_8002848C, kPlayer);
+    EXPECT_EQ(get(game::SoundArgs::kAddress, game::SoundArgs::param), 63) << "stage 158's level is 1688";
     EXPECT_EQ(start.last_call().arg(0), 64u);
     busy.returns(1);
     caller.call(func_8002848C, kPlayer);
     EXPECT_EQ(update.call_count(), 1u);
-    EXPECT_EQ(start.call_count(), 5u);
+    EXPECT_EQ(start.call_count(), 6u);
 
     put(descs, game::StageDescSet::codes[0], 27);
     FakeFunction& event = sound<func_800677F8>();

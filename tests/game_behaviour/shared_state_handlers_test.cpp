@@ -39,7 +39,16 @@ TEST_F(HandlersTest, TableTakeoverHoldsTheCameraByItsEntry) {
         put(kWork, ObjWork::shared_state, game::function_address<func_8002C3B4>);
         put(kWork, ObjWork::shared_state_args[1], fbits(static_cast<float>(c.entry) + 0.75f));
         put(kWork, ObjWork::shared_state_args[3], kOther);
+        put(kWork, ObjWork::probe_shape, static_cast<uint8_t>(5));
+        put(kWork, ObjWork::created, static_cast<uint8_t>(1));
+        put(kWork, ObjWork::exit_pending, static_cast<uint8_t>(1));
+        put(kWork, ObjWork::step_result, 1u);
         caller.call(func_8002C3B4, kPlayer);
+        EXPECT_EQ(get(kWork, ObjWork::probe_shape), 0u);
+        EXPECT_EQ(get(kWork, ObjWork::created), 0u);
+        EXPECT_EQ(get(kWork, ObjWork::exit_pending), 0u);
+        EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
+        EXPECT_EQ(routine(game::function_address<func_8001DC5C>).last_call().arg(2), 0u);
         EXPECT_EQ(entry.last_call().arg(2), kOther);
         EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
         EXPECT_EQ(get(kPlayer, GameObject::sub_state), 40u + c.entry);
@@ -75,12 +84,16 @@ TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
         put(kOther, GameObject::kind_code, c.parent_kind);
         put(kHeader, ProbeHeader::in_list[0], 1);
         put(kHeader, ProbeHeader::want_list0, 1);
+        put(kHeader, ProbeHeader::want_list1, 1);
+        put(kHeader, ProbeHeader::want_list3, 1);
         caller.call(func_8002CF94, kPlayer, kWork);
         EXPECT_EQ(handler.call_count() - h, c.handler);
         EXPECT_EQ(detach.call_count() - d, c.detach);
         EXPECT_EQ(leave_all.call_count() - a, c.leave_all);
         EXPECT_EQ(leave_0.call_count() - l0, c.leave_0);
         EXPECT_EQ(get(kHeader, ProbeHeader::want_list0), c.list0_wish);
+        EXPECT_EQ(get(kHeader, ProbeHeader::want_list3), c.list0_wish);
+        EXPECT_EQ(get(kHeader, ProbeHeader::want_list1), 1) << "list 1's wish is always kept";
     }
     EXPECT_EQ(carried.call_count(), 4u);
     EXPECT_EQ(carried.last_call().arg(0), 0x80209000u);
@@ -135,6 +148,7 @@ TEST_F(HandlersTest, FlyOffStopsOneOfTheTakeoverSoundsAndSkipsAnEmptyService) {
 
 TEST_F(HandlersTest, HeldModesKeepTheirPriorityAndModeSixLengthComesFromTheCountRecord) {
     put(kWork, ObjWork::shared_state_priority, 4);
+    put(kPlayer, GameObject::motion_routine, game::function_address<func_800233B4>);
     caller.call(func_8002BC6C, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 5u);
     EXPECT_EQ(get(kPlayer, GameObject::motion_routine), 0u);
@@ -148,6 +162,12 @@ TEST_F(HandlersTest, HeldModesKeepTheirPriorityAndModeSixLengthComesFromTheCount
         EXPECT_EQ(get(kWork, ObjWork::mode_frames), frames) << v;
     }
     EXPECT_EQ(get(kPlayer, GameObject::mode), 6u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80031B38>);
+    put(kPlayer, GameObject::local_rot[2], 5.0f);
+    caller.call(func_8002BDCC, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 7u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80031B38>);
+    EXPECT_EQ(get(kPlayer, GameObject::local_rot[2]), 0.0f);
     put(kWork, ObjWork::shared_state_priority, 4);
     caller.call(func_8002CBF0, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
@@ -160,7 +180,9 @@ TEST_F(HandlersTest, ResetsUseTheLowByteOfTheSubStateAndTheActionFlag) {
     caller.call(func_8002DBE4, kPlayer, 0x114, 1);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 0x14u);
     put(kWork, ObjWork::fall_puffs_enabled, 1);
+    put(kWork, ObjWork::hit_word, static_cast<uint16_t>(9));
     caller.call(func_8002DB14, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::hit_word), 0u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
     EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 1u);
     EXPECT_EQ(get(kWork, ObjWork::camera_flag), 1u);
@@ -194,8 +216,10 @@ TEST_F(HandlersTest, SupportChoosesTheReactionSubState) {
         put(kWork, ObjWork::rides_parent, c.rides);
         put(kWork, ObjWork::action_flag, c.action);
         put(kParentHeader, ProbeHeader::rider_bits, c.rider_bits);
+        put(kWork, ObjWork::lift_mode, static_cast<uint8_t>(1));
         const size_t before = stick.call_count();
         caller.call(func_8002E110, kPlayer);
+        EXPECT_EQ(get(kWork, ObjWork::lift_mode), c.sub == 27 ? 0u : 1u);
         if (c.sub == 0xFF) {
             EXPECT_EQ(stick.call_count(), before + 1);
         } else {
@@ -253,6 +277,133 @@ TEST_F(HandlersTest, LiftTakeoverAnnouncesItselfAndKeepsPriorityThree) {
     EXPECT_EQ(routine(game::function_address<func_80028118>).last_call().arg(1), game::SharedStateChains::kTakeover);
 }
 
+// Each takeover: its sub-state, per-frame routine and chain pair, the sound
+// effects, events and table sounds that announce it, the rumble, and the
+// priority it leaves (3 after the lift and the knock-back, else kept).
+TEST_F(HandlersTest, EachTakeoverEntersItsSubStateWithItsChainAndSounds) {
+    using Chains = game::SharedStateChains;
+    FakeFunction &effect = sound<func_80067818>(), &event = sound<func_800677F8>(), &table = sound<func_80067838>();
+    FakeFunction& pair = routine(game::function_address<func_80028118>);
+    const struct {
+        zadove_func_ptr handler;
+        uint8_t sub;
+        uint32_t frame, chain;  // chain 0: none started
+        std::vector<uint32_t> effects, events, tables;
+        uint8_t rumble;
+        int32_t priority;
+    } cases[] = {
+        {func_8002D208, 17, game::function_address<func_8003033C>, Chains::kTakeover, {134}, {1}, {22}, 100, 3},
+        {func_8002D34C, 10, game::function_address<func_8003048C>, Chains::kKnockBack, {}, {13}, {35}, 100, 3},
+        {func_8002D3FC, 12, game::function_address<func_8003085C>, Chains::kTakeover, {83}, {14}, {}, 0, 4},
+        {func_8002D49C, 13, game::function_address<func_800308D0>, Chains::kFlyOff, {}, {25}, {}, 0, 4},
+        {func_8002D53C, 16, game::function_address<func_8003085C>, Chains::kTakeover, {}, {}, {}, 0, 4},
+        {func_8002D5EC, 5, game::function_address<func_800312F0>, Chains::kCarried, {506}, {}, {}, 70, 4},
+        {func_8002D76C, 6, game::function_address<func_80031368>, Chains::kAim, {507}, {}, {}, 0, 4},
+        {func_8002E7C8, 11, game::function_address<func_80030520>, Chains::kFlyOff, {}, {}, {21}, 0, 4},
+        {func_8002CC3C, 31, game::function_address<func_80031778>, Chains::kWindDown, {}, {}, {}, 0, 4},
+        {func_8002CD7C, 34, game::function_address<func_80031FD8>, 0, {}, {24}, {}, 0, 4},
+    };
+    put(kHeader, ProbeHeader::primary, 0x80401E00u);
+    const auto since = [](FakeFunction& fn, size_t from) {
+        std::vector<uint32_t> out;
+        for (size_t i = from; i < fn.call_count(); i++) out.push_back(fn.calls()[i].arg(0));
+        return out;
+    };
+    for (const auto& c : cases) {
+        put(kPlayer, GameObject::mode, 1);
+        put(kPlayer, GameObject::sub_state, 0);
+        put(kWork, ObjWork::shared_state_priority, 4);
+        put(G, GameGlobals::freeze_level, 0);
+        put(game::Rumble::strength[0], static_cast<uint8_t>(0));
+        const size_t e = effect.call_count(), v = event.call_count(), t = table.call_count(), p = pair.call_count();
+        caller.call(c.handler, kPlayer);
+        EXPECT_EQ(get(kPlayer, GameObject::mode), 10u) << int(c.sub);
+        EXPECT_EQ(get(kPlayer, GameObject::sub_state), c.sub);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), c.frame) << int(c.sub);
+        if (c.chain != 0) {
+            ASSERT_EQ(pair.call_count(), p + 1) << int(c.sub);
+            EXPECT_EQ(pair.last_call().arg(1), c.chain) << int(c.sub);
+            EXPECT_EQ(pair.last_call().arg(2), c.chain);
+        } else {
+            EXPECT_EQ(pair.call_count(), p) << int(c.sub);
+        }
+        EXPECT_EQ(since(effect, e), c.effects) << int(c.sub);
+        EXPECT_EQ(since(event, v), c.events) << int(c.sub);
+        EXPECT_EQ(since(table, t), c.tables) << int(c.sub);
+        EXPECT_EQ(get(game::Rumble::strength[0]), c.rumble) << int(c.sub);
+        EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), c.priority) << int(c.sub);
+    }
+    EXPECT_EQ(get(G, GameGlobals::game_mode), 9u) << "the removal ends the stage's play state";
+    EXPECT_EQ(get(kPlayer, GameObject::hidden), 1u);
+    EXPECT_EQ(get(kHeader, ProbeHeader::primary), 0u);
+    FakeFunction& level = sound<func_80067ACC>();
+    ASSERT_EQ(level.call_count(), 1u) << "the aim state's looping level sound";
+    EXPECT_EQ(level.last_call().arg(0), 1u);
+    EXPECT_EQ(level.last_call().arg(1), 0u);
+
+    // The squash keeps the base scale for its routine and blocks requests.
+    put(kPlayer, GameObject::base_scale[0], 2.0f);
+    put(kPlayer, GameObject::base_scale[1], 3.0f);
+    caller.call(func_8002D49C, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::oscillation_offset), 2.0f);
+    EXPECT_EQ(get(kWork, ObjWork::oscillation_step), 3.0f);
+    EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);
+}
+
+// The light handlers stay in mode 1: the reaction sub-state and the work
+// fields each one resets.
+TEST_F(HandlersTest, LightHandlersSwitchToTheirReactionSubStates) {
+    FakeFunction& table = sound<func_80067838>();
+    put(SharedStateTables::knock_up_speed, 6.5f);
+    put(kWork, ObjWork::shared_state_args[0], fbits(1.0f));
+    put(kWork, ObjWork::shared_state_args[1], fbits(2.0f));
+    put(kWork, ObjWork::shared_state_args[2], fbits(3.0f));
+    put(kWork, ObjWork::shared_state_args[4], 1u);
+    const struct {
+        zadove_func_ptr handler;
+        uint8_t action, sub;
+        uint8_t hit_ready;  // 0xFF: untouched
+    } cases[] = {
+        {func_8002DB78, 0, 14, 1}, {func_8002DB78, 1, 23, 1}, {func_8002ECA8, 0, 14, 0},
+        {func_8002ECF0, 0, 14, 0}, {func_8002ED3C, 0, 20, 0xFF}, {func_8002EE98, 0, 34, 0xFF},
+    };
+    for (const auto& c : cases) {
+        put(kPlayer, GameObject::mode, 1);
+        put(kWork, ObjWork::action_flag, c.action);
+        put(kWork, ObjWork::hit_ready, static_cast<uint8_t>(0x55));
+        put(kWork, ObjWork::hit_wait, 0);
+        put(kWork, ObjWork::loop_bank, static_cast<uint8_t>(0));
+        put(kWork, ObjWork::fall_puffs_enabled, static_cast<uint8_t>(1));
+        caller.call(c.handler, kPlayer);
+        EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+        EXPECT_EQ(get(kPlayer, GameObject::sub_state), c.sub);
+        EXPECT_EQ(get(kWork, ObjWork::hit_ready), c.hit_ready == 0xFF ? 0x55u : c.hit_ready) << int(c.sub);
+    }
+    // The knock-ups: the wait and the loop bank, and their speeds.
+    EXPECT_EQ(get(kWork, ObjWork::hit_wait), 0);
+    caller.call(func_8002ECA8, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::hit_wait), 25);
+    EXPECT_EQ(get(kWork, ObjWork::loop_bank), 3u);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), 6.5f);
+    caller.call(func_8002ECF0, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[2]), 3.0f);
+    // The push plays table row 3 and faces the way the request saw.
+    caller.call(func_8002ED3C, kPlayer);
+    EXPECT_EQ(table.last_call().arg(0), 3u);
+    EXPECT_EQ(routine(game::function_address<func_80023144>).last_call().arg(1), 1u);
+    // The still sub-state ends the fall puffs.
+    caller.call(func_8002EE98, kPlayer);
+    EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 0u);
+
+    // The switch with fall puffs: seven of them, and the run-up cleared.
+    put(kWork, ObjWork::run_up, 20u);
+    caller.call(func_8002DC30, kPlayer, 3, 0);
+    EXPECT_EQ(get(kWork, ObjWork::fall_puffs_enabled), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::fall_puffs_left), 7);
+    EXPECT_EQ(get(kWork, ObjWork::run_up), 0u);
+    EXPECT_EQ(routine(game::function_address<func_80021E8C>).last_call().arg(0), kPlayer);
+}
+
 TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
     replace<func_8005FA48>();
     replace<func_8005FAE0>();
@@ -302,6 +453,59 @@ TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
     EXPECT_EQ(get(kWork, ObjWork::push_block_action), 1u);
 }
 
+// The launch and the releases that end it or the held modes: each sets its
+// rise and its chain, or gives the object back to mode 1.
+TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
+    using Chains = game::SharedStateChains;
+    FakeFunction& pair = routine(game::function_address<func_80028118>);
+    FakeFunction& shown = routine(BehaviourRoutines::kRestoreShown);
+    put(SharedStateTables::launch_step_y, -0.75f);
+    put(SharedStateTables::release_step_y, -0.5f);
+    const std::pair<zadove_func_ptr, uint32_t> launches[] = {{func_8002CB1C, Chains::kLaunchA},
+                                                             {func_8002CB50, Chains::kLaunchB}};
+    for (const auto& [handler, chain] : launches) {
+        put(kWork, ObjWork::created, static_cast<uint8_t>(0));
+        put(kWork, ObjWork::step_result, 1u);
+        caller.call(handler, kPlayer);
+        EXPECT_EQ(pair.last_call().arg(1), chain);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_800314B4>);
+        EXPECT_EQ(get(kPlayer, GameObject::target_velocity[1]), 4.5f);
+        EXPECT_EQ(get(kPlayer, GameObject::velocity_step[1]), -0.75f);
+        EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_800233B4>);
+        EXPECT_EQ(get(kWork, ObjWork::created), 1u);
+        EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
+    }
+    EXPECT_EQ(shown.call_count(), 2u);
+
+    put(kWork, ObjWork::created, static_cast<uint8_t>(0));
+    put(kWork, ObjWork::shared_state_priority, 4);
+    caller.call(func_8002CBF0, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity_step[1]), -0.5f);
+    EXPECT_EQ(get(kWork, ObjWork::created), 1u);
+    EXPECT_EQ(shown.call_count(), 3u);
+
+    put(kPlayer, GameObject::mode, 10);
+    put(kPlayer, GameObject::sub_state, 5);
+    put(kWork, ObjWork::created, static_cast<uint8_t>(0));
+    put(kWork, ObjWork::shared_state_priority, 3);
+    caller.call(func_8002CA68, kPlayer);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kWork, ObjWork::created), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
+
+    const std::pair<zadove_func_ptr, uint32_t> closings[] = {{func_8002BCA4, Chains::kMode6End},
+                                                             {func_8002BE1C, Chains::kMode7End}};
+    for (const auto& [handler, chain] : closings) {
+        put(kWork, ObjWork::step_result, 1u);
+        caller.call(handler, kPlayer);
+        EXPECT_EQ(pair.last_call().arg(1), chain);
+        EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80031BC8>);
+        EXPECT_EQ(get(kWork, ObjWork::step_result), 0u);
+    }
+}
+
 TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
     put(kPlayer, GameObject::mode, 8);
     caller.call(func_8002D76C, kPlayer);
@@ -309,9 +513,14 @@ TEST_F(HandlersTest, TakeoversSpawnThroughTheStageServiceOnlyWhenItHasOne) {
     EXPECT_EQ(routine(game::function_address<func_80032E38>).last_call().arg(0), kWork);
 
     FakeFunction& spawn = service(5, 0x80401B00);
+    FakeFunction& carry_end = routine(game::function_address<func_80032564>);
     put(kStage, game::StageDesc::flags, 0x40000000u);
     put(SharedStateTables::spawn_args[1], 0x77u);
     caller.call(func_8002D5EC, kPlayer);
+    EXPECT_EQ(carry_end.call_count(), 0u) << "holding nothing";
+    put(kWork, ObjWork::holding, static_cast<uint8_t>(1));
+    caller.call(func_8002D5EC, kPlayer);
+    EXPECT_EQ(carry_end.call_count(), 1u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 5u);
     EXPECT_EQ(spawn.last_call().arg(0), 0x400Fu);
     EXPECT_EQ(spawn.last_call().arg(1), GameObject::world_pos.at(kPlayer));

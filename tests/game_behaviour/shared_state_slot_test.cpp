@@ -79,6 +79,7 @@ TEST_F(SlotTest, TakeoverRequestCarriesItsEntryAndLeavesTheCategoryLists) {
     FakeFunction& leave = replace<func_8005FE48>("leave lists");
     put(SharedStateTables::takeover_priorities[3], 5);
     put(kHeader, ProbeHeader::want_list0, 1);
+    put(kHeader, ProbeHeader::want_list1, 1);
     put(kHeader, ProbeHeader::want_list3, 1);
     pending(0, 6);
     EXPECT_EQ(call_s32(func_8002F7AC, kPlayer, kOther, fbits(2.5f), 3), 0);
@@ -91,6 +92,7 @@ TEST_F(SlotTest, TakeoverRequestCarriesItsEntryAndLeavesTheCategoryLists) {
     EXPECT_EQ(get(kWork, ObjWork::shared_state_args[3]), kOther);
     EXPECT_EQ(leave.call_count(), 1u);
     EXPECT_EQ(get(kHeader, ProbeHeader::want_list0), 0);
+    EXPECT_EQ(get(kHeader, ProbeHeader::want_list1), 0);
     EXPECT_EQ(get(kHeader, ProbeHeader::want_list3), 0);
 }
 
@@ -143,6 +145,10 @@ TEST_F(SlotTest, PushMarksTheTouchAlwaysAndPushesOnlyAFreeStandingObject) {
     EXPECT_EQ(get(kWork, ObjWork::contact_pending), 0xF0F00000u);
     EXPECT_EQ(handler(), 0u) << "holding something";
     put(kWork, ObjWork::holding, 0);
+    put(kPlayer, GameObject::sub_state, 20);
+    caller.call(func_8002F9D4, kPlayer);
+    EXPECT_EQ(handler(), 0u) << "already pushed";
+    put(kPlayer, GameObject::sub_state, 0);
     caller.call(func_8002F9D4, kPlayer);
     EXPECT_EQ(handler(), game::function_address<func_8002ED3C>);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_args[4]), 0u);
@@ -179,6 +185,38 @@ TEST_F(SlotTest, ModeNineRunnerDropsWeakRequestsAndRunsStrongOnesEveryFrame) {
     EXPECT_EQ(h.call_count(), 2u);
     EXPECT_EQ(step.call_count(), 2u);
     EXPECT_EQ(h.last_call().arg(0), kPlayer);
+}
+
+// A state holds the slot's priority from its request until its release:
+// weaker requests are refused all the while, an equal one may follow, and
+// the release gives the slot back to the lightest request.
+TEST_F(SlotTest, AStateKeepsThePriorityWhileItRunsAndItsReleaseGivesItBack) {
+    replace<func_8004700C>().returns(kPlayer);
+    put(kPlayer, GameObject::mode, 9);
+    EXPECT_EQ(call_s32(func_8002FDF8, kPlayer), 1);
+    EXPECT_EQ(call_s32(func_8002F92C, kPlayer), 0) << "priority 1 under a pending 4";
+    EXPECT_EQ(handler(), game::function_address<func_8002BC6C>);
+
+    EXPECT_EQ(call_s32(func_80030194, kPlayer, kWork), 0);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 5u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80031AE4>);
+    EXPECT_EQ(get(G, GameGlobals::freeze_level), 1u) << "the camera is held";
+    EXPECT_EQ(priority(), 4);
+    EXPECT_EQ(call_s32(func_8002FBBC, kPlayer), 0) << "priority 3 under the running 4";
+    EXPECT_EQ(call_s32(func_8002F92C, kPlayer), 0);
+
+    EXPECT_EQ(call_s32(func_8002FEB8, kPlayer), 1) << "the release, at the state's own priority";
+    EXPECT_EQ(call_s32(func_80030194, kPlayer, kWork), 0);
+    EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
+    EXPECT_EQ(get(kPlayer, GameObject::sub_state), 0u);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_800233B4>);
+    EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002ABD0>);
+    EXPECT_EQ(priority(), 0);
+
+    EXPECT_EQ(call_s32(func_8002F92C, kPlayer), 1);
+    EXPECT_EQ(handler(), game::function_address<func_8002ECA8>);
+    EXPECT_EQ(priority(), 1);
 }
 
 TEST_F(SlotTest, BlockCountdownStopsAtZero) {

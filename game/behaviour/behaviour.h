@@ -16,6 +16,7 @@
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
 #include "game/records/rumble.h"
+#include "game/records/stage.h"
 #include "game/records/sound_args.h"
 #include "game/records/step_block.h"
 
@@ -38,6 +39,37 @@ inline uint32_t facing_of(const Frame& f, uint32_t o) { return U32(f.get(o, Game
 inline bool standing(uint32_t contacts) { return (contacts & ObjWork::kStanding) != 0; }
 inline bool bumped(uint32_t contacts) { return (contacts & ObjWork::kVerticalProbes) != 0; }
 inline uint32_t contact_kind(uint32_t contacts) { return (contacts >> 8) & 7; }
+
+// The behaviour code calls GameObject +0x138 the facing side (0 or not 0)
+// and +0x50 the turn angle.
+inline constexpr auto kFacing = GameObject::pose;
+inline constexpr auto kTurnAngle = GameObject::local_rot[2];
+
+// The object this one stands on, 0 for none.
+inline uint32_t object_support(const Frame& f, uint32_t o) { return support_of(f, probes_of(f, o)); }
+
+// Bits 10-13 of the low half of an object's id.
+inline uint32_t class_of(const Frame& f, uint32_t o) {
+    return (f.get(o, GameObject::id_low) >> ObjId::kClassShift) & 0xF;
+}
+
+inline uint32_t camera_record(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::camera); }
+
+// The stage byte of the current play index.
+inline uint8_t stage_code(const Frame& f) {
+    const uint32_t descs = GameGlobals::stage_descs.at(GameGlobals::kAddress);
+    return f.get(descs, StageDescSet::codes[static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index))]);
+}
+
+// The counter of the current slot.
+inline Field<int32_t> slot_counter(const Frame& f) {
+    return GameGlobals::slot_counters[static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::current_slot))];
+}
+
+// A frame in which the object came down on something.
+inline bool landing_frame(const Frame& f, uint32_t w) {
+    return standing(f.get(w, ObjWork::contact_all)) && !standing(f.get(w, ObjWork::contact_all_prev));
+}
 
 // Ground contact of this frame in the work record.
 inline bool work_standing(const Frame& f, uint32_t w) { return standing(f.get(w, ObjWork::contact_all)); }

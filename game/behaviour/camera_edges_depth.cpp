@@ -3,7 +3,7 @@
 // step of the following and of the fixed camera.
 #include <algorithm>
 
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/camera.h"
 #include "game/records/object_list_set.h"
@@ -198,7 +198,7 @@ GAME_FUNC(0x80029CFC, 0x88) {
 GAME_FUNC(0x80029D84, 0x64) {
     Frame f(rdram, ctx);
     const uint32_t d = f.arg_u32(0), t = f.arg_u32(1);
-    const uint32_t s = support_of(f, t);
+    const uint32_t s = object_support(f, t);
     if (s == 0 || f.get(s, GameObject::kind_code) != kDepthKind || !(f.get(d, DepthStep::goal) > kDepthKindGoal)) return;
     f.set(d, DepthStep::goal, kDepthKindGoal);
     if (settled(f, d)) f.set(d, DepthStep::velocity, 0.0f);

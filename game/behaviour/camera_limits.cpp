@@ -3,7 +3,7 @@
 // of the following and of the fixed camera.
 #include <cmath>
 
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/camera.h"
 #include "game/records/object_list_set.h"

@@ -44,8 +44,6 @@ void shared_state_by_push(uint8_t* rdram, zadove_context* ctx, uint32_t entry) {
     f.call<func_8002F6E4>(c.self, c.other, v.addr, entry);
 }
 
-uint32_t class_of(const Frame& f, uint32_t o) { return (f.get(o, GameObject::id_low) >> ObjId::kClassShift) & 0xF; }
-
 }  // namespace
 
 // func_8001DDA0 / func_8001DDF0: a shared state of priority 2, pushed by

@@ -12,9 +12,6 @@ namespace {
 
 constexpr uint32_t kOffService = 30;
 
-// Class of an object: bits 10-13 of its id's low half.
-uint32_t class_of(const Frame& f, uint32_t o) { return (f.get(o, GameObject::id_low) >> 10) & 0xF; }
-
 }  // namespace
 }  // namespace game::behaviour
 

@@ -1,7 +1,7 @@
 // Shared states that take the object out of its own behaviour for a while
 // (modes 5, 6 and 7, and the launch) and the releases that give it back
 // to mode 1.
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/behaviour_routines.h"
 #include "game/records/shared_states.h"

@@ -1,7 +1,7 @@
 // Light shared states: they keep the object in mode 1 and switch it to a
 // reaction sub-state, plus the sub-state resets that they and many state
 // routines share, and the return to mode 1 at given speeds.
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/behaviour_routines.h"
 #include "game/records/shared_states.h"
@@ -201,7 +201,7 @@ GAME_FUNC(0x8002E110, 0x11C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (f.get(w, ObjWork::action_flag) != 0) return sub_state(f, o, kSubActionCarried);
-    const uint32_t s = support_of(f, o);
+    const uint32_t s = object_support(f, o);
     if (s == 0) {
         f.call_addr(BehaviourRoutines::kStickMove, o);
         return;

@@ -1,7 +1,7 @@
 // The one routine every action change of the player goes through, and the
 // small wind-down routines that the shared-state handlers combine before
 // they take an object over.
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/behaviour_routines.h"
 #include "game/records/camera.h"
@@ -104,7 +104,7 @@ GAME_FUNC(0x8002B9E4, 0x1AC) {
     uint8_t sub = f.arg_u32(2) & 0xFF;
     const uint32_t old_facing = static_cast<uint32_t>(f.get(o, kFacing));
 
-    const uint32_t s = support_of(f, o);
+    const uint32_t s = object_support(f, o);
     const uint8_t cur_sub = f.get(o, GameObject::sub_state);
     if (s != 0 && class_of(f, s) == kClassSupportForcesCarry && mode == 1 && (cur_sub < 22 || cur_sub > 35) &&
         sub != kSubHit) {
@@ -180,7 +180,7 @@ GAME_FUNC(0x8002B00C, 0x30) {
 GAME_FUNC(0x8002AE90, 0x54) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t s = support_of(f, o);
+    const uint32_t s = object_support(f, o);
     uint32_t p = f.get(o, GameObject::parent);
     if (s != 0 && s == p) {
         f.call<func_80061170>(o);

@@ -1,7 +1,7 @@
 // The player's gauge (one counter per slot), hits on it, the music mode it
 // decides, and the pick-ups: their values, the tally of points and streaks,
 // and the event queue of the player's work record.
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/behaviour_routines.h"
 #include "game/records/camera.h"

@@ -1,7 +1,7 @@
 // Which handler drives the camera (the player camera, the fixed camera or
 // a hold with the objects frozen), the player camera's update, and the
 // ambient sounds three stages take from the height of the camera's target.
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/behaviour_routines.h"
 #include "game/records/camera.h"
@@ -125,7 +125,7 @@ GAME_FUNC(0x800285B8, 0x68) {
 GAME_FUNC(0x80028620, 0x154) {
     Frame f(rdram, ctx);
     const uint32_t out = f.arg_u32(0), t = f.arg_u32(1), c = f.arg_u32(2);
-    const uint32_t w = work_of(f, t), s = support_of(f, t);
+    const uint32_t w = work_of(f, t), s = object_support(f, t);
     if (s != 0) {
         f.call<func_80028504>(out, t, c, s);
     } else if (linked(f, w)) {
@@ -145,7 +145,7 @@ GAME_FUNC(0x80028620, 0x154) {
 GAME_FUNC(0x80028774, 0x174) {
     Frame f(rdram, ctx);
     const uint32_t t = f.arg_u32(0), w = f.arg_u32(1);
-    const uint32_t s = support_of(f, t);
+    const uint32_t s = object_support(f, t);
     uint32_t mode;
     if (s == 0) {
         const uint8_t m = f.get(t, GameObject::mode);

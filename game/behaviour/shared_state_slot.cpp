@@ -1,7 +1,7 @@
 // The shared-state slot of a work record: other objects leave a request
 // (a handler and its arguments) through the setters below, each asking the
 // priority rule first; the object's own frame runs the handler later.
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/behaviour_routines.h"
 #include "game/records/shared_states.h"

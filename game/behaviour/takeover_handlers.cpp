@@ -2,7 +2,7 @@
 // doing (held object, followers, parent and support, camera, the slot),
 // switch it to mode 10 with a sub-state and per-frame routine of their own,
 // start a chain pair and announce the change.
-#include "behaviour/behaviour_access.h"
+#include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/back_references.h"
 #include "game/records/behaviour_routines.h"
@@ -81,7 +81,7 @@ GAME_FUNC(0x8002BF0C, 0x54) {
 GAME_FUNC(0x8002CF94, 0x120) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    const uint32_t s = support_of(f, o), p = f.get(o, GameObject::parent);
+    const uint32_t s = object_support(f, o), p = f.get(o, GameObject::parent);
     const uint32_t header = probe_header_of(f, o);
     bool leave_all = true;
     if (s != 0 && s == p) {

@@ -30,11 +30,7 @@ void slope_reaction(const Frame& f, uint32_t o, uint32_t set, uint32_t w) {
 
 bool trigger_blocked(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::streak_bonus_off) != 0; }
 
-void medium_sound(const Frame& f, uint32_t o) {
-    const uint32_t args = U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
-                                                    f.get(o, GameObject::screen_y)));
-    f.call<func_80067838>(kMediumSoundRow, 0u, args);
-}
+void medium_sound(const Frame& f, uint32_t o) { table_sound(f, o, kMediumSoundRow, 0); }
 
 }  // namespace
 

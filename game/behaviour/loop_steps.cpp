@@ -157,9 +157,7 @@ GAME_FUNC(0x80027EDC, 0x24) {
 GAME_FUNC(0x800275D0, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t args = U32(f.call<func_80067BF8>(current_slot_sound(f), f.get(o, GameObject::screen_x),
-                                                    f.get(o, GameObject::screen_y)));
-    f.call<func_80067838>(kStartRow, 0u, args);
+    table_sound(f, o, kStartRow, 0);
     f.call<func_800247E4>(o);
 }
 

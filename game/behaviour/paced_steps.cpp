@@ -54,11 +54,7 @@ GAME_FUNC(0x80024D30, 0xD4) {
         result = 1;
     }
     f.set(block, ObjStepBlock::step, step);
-    if (step == cue1 || step == cue2) {
-        const uint32_t args = U32(f.call<func_80067ED8>(current_slot_sound(f), f.get(work_of(f, o), ObjWork::surface_class),
-                                                        f.get(o, GameObject::screen_x)));
-        f.call<func_80067818>(sound, args);
-    }
+    if (step == cue1 || step == cue2) level_sound(f, o, sound);
     f.ret(result);
 }
 

@@ -116,10 +116,18 @@ TEST_F(StepRoutineTest, StickRunPacesByTheVerticalStick) {
 }
 
 TEST_F(StepRoutineTest, StickRunWithPeriodZeroAdvancesEveryFrame) {
+    struct Case {
+        uint32_t routine;
+        int32_t start;
+        std::vector<int32_t> want;
+    } cases[] = {{game::function_address<func_8002674C>, 0, {1, 2, 3}},
+                 {game::function_address<func_8002680C>, 14, {13, 12, 11}}};
     chain(kChain, 15, 0);
-    block().set(ObjStepBlock::step, 0).set(ObjStepBlock::counter, 14).set(ObjStepBlock::tick, 0u);
-    block().set(ObjStepBlock::routine, game::function_address<func_8002674C>);
-    EXPECT_EQ(frames(3), (std::vector<int32_t>{1, 2, 3}));
+    for (const Case& c : cases) {
+        block().set(ObjStepBlock::step, c.start).set(ObjStepBlock::counter, 14).set(ObjStepBlock::tick, 0u);
+        block().set(ObjStepBlock::routine, c.routine);
+        EXPECT_EQ(frames(3), c.want) << c.start;
+    }
 }
 
 TEST_F(StepRoutineTest, MusicChainFollowsTheSongAndKeepsItsStepWithoutOne) {

@@ -210,10 +210,12 @@ GAME_FUNC(0x8005B22C, 0xC) {
     f.ret(f.rd<uint8_t>(f.arg_u32(0) + 0x10 + f.arg_u32(1)));
 }
 
+// The selector is a whole byte: the console indexes the word table with it
+// unmasked.
 GAME_FUNC(0x8005B238, 0x38) {
     Frame f(rdram, ctx);
     const uint32_t record = f.arg_u32(0), key = f.arg_u32(2);
-    f.ret(f.call_addr(f.get(ImageData::value_handlers[f.arg_u32(1) & 0xF]), record, key));
+    f.ret(f.call_addr(f.get(ImageData::value_handlers[f.arg_u32(1) & 0xFF]), record, key));
 }
 
 // (record, width, height, centre x, centre y, format, size code, step,

@@ -164,7 +164,13 @@ GAME_FUNC(0x8005B270, 0x6C) {
     Frame f(rdram, ctx);
     const float scale = f.arg_f(0);
     if (scale >= f.get(ImageData::scale_low) && scale <= f.get(ImageData::scale_high)) return f.ret(UObjSprite::kScaleOne);
-    f.ret(static_cast<uint32_t>(std::floor(1024.0f / scale)) & 0xFFFF);
+    // The console's floor to a word: a quotient no word holds (a zero
+    // scale's infinity, NaN) gives its invalid-operation word 0x7FFFFFFF,
+    // a negative one its two's complement.
+    const float q = std::floor(1024.0f / scale);
+    const bool fits = q >= -2147483648.0f && q < 2147483648.0f;
+    const uint32_t word = fits ? static_cast<uint32_t>(static_cast<int32_t>(q)) : 0x7FFFFFFFu;
+    f.ret(word & 0xFFFF);
 }
 
 GAME_FUNC(0x8005B300, 0x50) {

@@ -25,7 +25,8 @@ TEST_F(ImageResourcesTest, ScalesAreExactInsideTheBandAroundOne) {
     struct Case {
         float s;
         uint16_t v;
-    } cases[] = {{1.0f, 1024}, {1.0005f, 1024}, {2.0f, 512}, {0.5f, 2048}, {3.0f, 341}};
+    } cases[] = {{1.0f, 1024}, {1.0005f, 1024}, {2.0f, 512}, {0.5f, 2048}, {3.0f, 341},
+                   {-2.0f, 0xFE00}, {0.0f, 0xFFFF}, {1e-9f, 0xFFFF}};
     for (const Case& c : cases) EXPECT_EQ(scale(c.s), c.v) << c.s;
 }
 

@@ -48,6 +48,21 @@ TEST_F(StreamTest, EachHalfIsReadOnceForAPageAndTheHalvesFlip) {
     EXPECT_EQ(get(kRecord, StreamRecord::page), 1);
 }
 
+TEST_F(StreamTest, APieceIndexBeyondTheTableIsReadEachTimeAndRecordedNowhere) {
+    constexpr uint32_t kFar = 200;
+    put(StreamRecord::piece_offsets[kFar], 0x3000);
+    put(kTable + StreamPage::kSize + StreamPage::kPieces, StreamPiece::index, kFar);
+    constexpr uint32_t kBehind = kRecord + StreamRecord::kSize;
+    mem().write<uint32_t>(kBehind, 0x12345678);
+    for (int i = 0; i < 4; i++) show(1);
+    EXPECT_EQ(rom_read->call_count(), 2u * 2 + 4) << "block and small block once per half, the piece every time";
+    EXPECT_EQ(mem().read<uint8_t>(kBuffer + StreamRecord::kHalfSize + 0x3000 + 5), 6);
+    for (uint32_t i = 0; i < 2 * StreamRecord::kPieceSlots; i++) {
+        EXPECT_EQ(mem().read<uint32_t>(StreamRecord::piece_refs.at(kRecord, i)), 0u) << i;
+    }
+    EXPECT_EQ(mem().read<uint32_t>(kBehind), 0x12345678u);
+}
+
 TEST_F(StreamTest, NoPageAndNegativePagesDoNothing) {
     zadove::test::MemoryWatch watch;
     show(StreamRecord::kNoPage);

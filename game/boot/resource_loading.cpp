@@ -87,6 +87,12 @@ GAME_FUNC(0x80069E98, 0x124) {
     f.set(r, ResourceRecord::id, static_cast<uint16_t>(f.arg_u32(1)));
     if (f.get(r, ResourceRecord::part2_size) != 0 && f.get(r, ResourceRecord::part3_size) == 0) stop(f, k150);
     uint32_t at = U32(f.call<func_80069D84>(r));
+    // No block for parts that are there: the heap ran out, and the parts
+    // would be read to address 0.
+    if (at == 0 && (f.get(r, ResourceRecord::part1_size) | f.get(r, ResourceRecord::part2_size) |
+                    f.get(r, ResourceRecord::part3_size) | f.get(r, ResourceRecord::part4)) != 0) {
+        stop(f, k203);
+    }
     const struct {
         Field<uint32_t> size, addr;
         bool aligned;
@@ -97,7 +103,7 @@ GAME_FUNC(0x80069E98, 0x124) {
     for (const auto& p : parts) {
         const uint32_t size = f.get(r, p.size);
         const bool present = p.aligned ? size != 0 : f.get(r, p.addr) != 0;
-        if (!present || at == 0) continue;
+        if (!present) continue;
         rom_read(f, at, f.get(r, p.addr), size);
         f.set(r, p.addr, at);
         at += p.aligned ? align8(size) : size;

@@ -164,7 +164,13 @@ GAME_FUNC(0x8005B270, 0x6C) {
     Frame f(rdram, ctx);
     const float scale = f.arg_f(0);
     if (scale >= f.get(ImageData::scale_low) && scale <= f.get(ImageData::scale_high)) return f.ret(UObjSprite::kScaleOne);
-    f.ret(static_cast<uint32_t>(std::floor(1024.0f / scale)) & 0xFFFF);
+    // The console's floor to a word: a quotient no word holds (a zero
+    // scale's infinity, NaN) gives its invalid-operation word 0x7FFFFFFF,
+    // a negative one its two's complement.
+    const float q = std::floor(1024.0f / scale);
+    const bool fits = q >= -2147483648.0f && q < 2147483648.0f;
+    const uint32_t word = fits ? static_cast<uint32_t>(static_cast<int32_t>(q)) : 0x7FFFFFFFu;
+    f.ret(word & 0xFFFF);
 }
 
 GAME_FUNC(0x8005B300, 0x50) {
@@ -210,10 +216,12 @@ GAME_FUNC(0x8005B22C, 0xC) {
     f.ret(f.rd<uint8_t>(f.arg_u32(0) + 0x10 + f.arg_u32(1)));
 }
 
+// The selector is a whole byte: the console indexes the word table with it
+// unmasked.
 GAME_FUNC(0x8005B238, 0x38) {
     Frame f(rdram, ctx);
     const uint32_t record = f.arg_u32(0), key = f.arg_u32(2);
-    f.ret(f.call_addr(f.get(ImageData::value_handlers[f.arg_u32(1) & 0xF]), record, key));
+    f.ret(f.call_addr(f.get(ImageData::value_handlers[f.arg_u32(1) & 0xFF]), record, key));
 }
 
 // (record, width, height, centre x, centre y, format, size code, step,

@@ -26,8 +26,8 @@ constexpr Stop kNullRamEntry{0x800B09C0, 100};
 constexpr Stop kTooManyUses{0x800B09B0, 127};
 constexpr Stop kRegistryFull{0x800B09D0, 181};
 constexpr Stop kReleaseRomReference{0x800B09E0, 247};
-// A key looked up that was never registered has no copy to hand out.
-constexpr Stop kKeyNotRegistered{0x800B09E0, 300};
+// A key looked up, or a copy released, that was never registered.
+constexpr Stop kNotRegistered{0x800B09E0, 300};
 constexpr Stop kNoOverlayMemory{0x800B09F0, 424};
 
 uint32_t find_entry(const Frame& f, uint32_t value, bool by_ram) { return U32(f.call<func_800506B4>(value, by_ram ? 1u : 0u)); }
@@ -126,6 +126,12 @@ GAME_FUNC(0x80050894, 0x94) {
     const uint32_t ram = f.arg_u32(0);
     if ((ram & kRomSegmentMask) != 0) stop(f, kReleaseRomReference);
     const uint32_t entry = find_entry(f, ram, true);
+    // A copy the registry never held would be counted down through a null
+    // entry.
+    if (entry == 0) {
+        std::fprintf(stderr, "load registry: no copy is registered at RAM address 0x%08X\n", ram);
+        stop(f, kNotRegistered);
+    }
     if (f.call<func_8005074C>(entry) == 0) return f.ret(0);
     const int16_t slot = static_cast<int16_t>(f.call<func_80057AC0>(LoadRegistry::kList, entry));
     f.call<func_80057BAC>(LoadRegistry::kList, slot);
@@ -148,7 +154,7 @@ GAME_FUNC(0x80050970, 0x24) {
     const uint32_t entry = find_entry(f, key, false);
     if (entry == 0) {
         std::fprintf(stderr, "load registry: no copy is registered under key 0x%08X\n", key);
-        stop(f, kKeyNotRegistered);
+        stop(f, kNotRegistered);
     }
     f.ret(f.get(entry, LoadRegistryEntry::ram));
 }

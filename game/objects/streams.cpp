@@ -150,14 +150,15 @@ GAME_FUNC(0x800520E0, 0x1B0) {
     for (uint32_t i = 0; i < n; i++) {
         const uint32_t piece = piece_at(page, i);
         const uint32_t index = f.get(piece, StreamPiece::index);
-        // Piece indexes beyond the half's table would record over the next
-        // half's (or past the record).
-        if (index >= StreamRecord::kPieceSlots) continue;
         const uint32_t ref = f.get(piece, StreamPiece::ref);
-        if (f.rd<uint32_t>(piece_ref_slot(s, h, index)) == ref) continue;
+        // A piece index beyond the half's table would be recorded over the
+        // other half's table or past the record: such a piece is read every
+        // time and recorded nowhere.
+        const bool recorded = index < StreamRecord::kPieceSlots;
+        if (recorded && f.rd<uint32_t>(piece_ref_slot(s, h, index)) == ref) continue;
         rom_read(f, half + U32(f.call<func_80051EC8>(index)), ref,
                  static_cast<uint32_t>(static_cast<uint16_t>(f.get(piece, StreamPiece::size))));
-        f.wr<uint32_t>(piece_ref_slot(s, h, index), ref);
+        if (recorded) f.wr<uint32_t>(piece_ref_slot(s, h, index), ref);
     }
     f.set(s, StreamRecord::shown, half);
     f.set(s, StreamRecord::fill_half, 1 - h);

@@ -1,5 +1,6 @@
 // Frame records with their sprite tiles.
 #include "game/records/frame_record.h"
+#include "game/records/heap_block.h"
 #include "game/records/image_resources.h"
 #include "game/records/s2dex.h"
 #include "loading_fixture.h"
@@ -24,7 +25,8 @@ TEST_F(ImageResourcesTest, ScalesAreExactInsideTheBandAroundOne) {
     struct Case {
         float s;
         uint16_t v;
-    } cases[] = {{1.0f, 1024}, {1.0005f, 1024}, {2.0f, 512}, {0.5f, 2048}, {3.0f, 341}};
+    } cases[] = {{1.0f, 1024}, {1.0005f, 1024}, {2.0f, 512}, {0.5f, 2048}, {3.0f, 341},
+                   {-2.0f, 0xFE00}, {0.0f, 0xFFFF}, {1e-9f, 0xFFFF}};
     for (const Case& c : cases) EXPECT_EQ(scale(c.s), c.v) << c.s;
 }
 
@@ -53,6 +55,76 @@ TEST_F(ImageResourcesTest, APresetBuildsTheTilesOfA16BitImage) {
     EXPECT_EQ(get(s1, UObjSprite::size), 2);
     caller.call(func_8005AB10, rec);
     EXPECT_HUNG_UP((replace<func_80064DD0>("alloc").returns(0), caller.call(func_8005AB3C)), 0x800B0C00u, 52);
+}
+
+TEST_F(ImageResourcesTest, TheSelectorByteChoosesTheValueHandler) {
+    auto& low = fake(0x80280000, "handler 2");
+    auto& high = fake(0x80280100, "handler 0x12");
+    high.returns(7);
+    put(ImageData::value_handlers[0x02], low.addr());
+    put(ImageData::value_handlers[0x12], high.addr());
+    for (uint32_t selector : {0x12u, 0x312u}) {
+        EXPECT_EQ(call_u32(func_8005B238, 0x80200000u, selector, 0x55u), 7u) << selector;
+        EXPECT_EQ(high.last_call().arg(0), 0x80200000u);
+        EXPECT_EQ(high.last_call().arg(1), 0x55u);
+    }
+    EXPECT_EQ(low.call_count(), 0u);
+}
+
+// Holders whose image data is a key of the load registry (their set's load
+// found the copy resident and added a use): both take the one shared copy,
+// and the copy is freed with the last of them.
+TEST_F(ImageResourcesTest, AnImageRegisteredUnderItsKeyIsSharedAndFreedAtTheLastRelease) {
+    constexpr uint32_t kKey = 0x01000800, kHolders = 0x80200000;
+    const uint32_t copy = call_u32(func_80064DD0, 0x40u);
+    EXPECT_EQ(call_u32(func_80050848, kKey, copy), 0u);  // the first user's load
+    const auto in_use = [&] { return get(copy - HeapBlockHeader::kSize, HeapBlockHeader::in_use) != 0; };
+    const uint32_t holders[] = {kHolders, kHolders + 0x80};
+    for (uint32_t r : holders) {
+        EXPECT_EQ(call_u32(func_80050848, kKey, 0u), copy);
+        put(r, ImageHolder::image, kKey);
+        EXPECT_EQ(call_u32(func_8005AD30, r), 1u);
+        EXPECT_EQ(get(r, ImageHolder::image_ram), copy);
+        EXPECT_EQ(get(r, ImageHolder::image), 0u);
+        EXPECT_NE(get(r, ImageHolder::frame), 0u);
+    }
+    const uint32_t entry = call_u32(func_800506B4, kKey, 0u);
+    EXPECT_EQ(get(entry, LoadRegistryEntry::uses), 3);
+    caller.call(func_80050A2C, copy);  // the first user lets go
+    caller.call(func_8005AC14, holders[0]);
+    EXPECT_TRUE(in_use());
+    EXPECT_EQ(get(holders[0], ImageHolder::image_ram), 0u);
+    EXPECT_EQ(get(holders[0], ImageHolder::frame), 0u);
+    caller.call(func_8005AC14, holders[1]);
+    EXPECT_FALSE(in_use());
+    EXPECT_EQ(call_u32(func_800506B4, kKey, 0u), 0u);
+}
+
+// Image data in RAM is decoded into a block of the strip size, which takes
+// over the source's registry entry; the source is freed.
+TEST_F(ImageResourcesTest, ARegisteredSourceIsDecodedIntoANewBlockThatTakesItsEntry) {
+    constexpr uint32_t kKey = 0x01000900, r = 0x80200000;
+    const uint32_t source = call_u32(func_80064DD0, 0x20u);
+    call_u32(func_80050848, kKey, source);
+    put(r, ImageHolder::image, source);
+    put(r, ImageHolder::tile_columns, 3);
+    put(r, ImageHolder::tile_source, 0x80210000u);
+    put(r, ImageHolder::strip_size[0], 8);
+    put(r, ImageHolder::strip_size[1], 6);
+    auto& decode = replace<func_8006BDA4>("grid fill");
+    EXPECT_EQ(call_u32(func_8005AD30, r), 1u);
+    const uint32_t block = get(r, ImageHolder::image_ram);
+    ASSERT_EQ(decode.call_count(), 1u);
+    const auto& c = decode.last_call();
+    EXPECT_EQ(c.arg(0), block);
+    EXPECT_EQ(c.arg(1), ImageHolder::strip_size.at(r));
+    EXPECT_EQ(c.arg(2), ImageHolder::tile_columns.at(r));
+    EXPECT_EQ(c.arg(3), source);
+    EXPECT_EQ(c.arg(4), 0x80210000u);
+    EXPECT_GE(get(block - HeapBlockHeader::kSize, HeapBlockHeader::size), 48u);
+    EXPECT_EQ(get(call_u32(func_800506B4, kKey, 0u), LoadRegistryEntry::ram), block);
+    EXPECT_EQ(get(source - HeapBlockHeader::kSize, HeapBlockHeader::in_use), 0);
+    EXPECT_EQ(get(r, ImageHolder::image), 0u);
 }
 
 }  // namespace

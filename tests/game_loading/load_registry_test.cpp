@@ -1,5 +1,7 @@
 // The load registry: shared copies by ROM reference, use counts, release
 // and its limits.
+#include <functional>
+
 #include "game/records/heap_block.h"
 #include "game/records/overlay_registry.h"
 #include "loading_fixture.h"
@@ -66,12 +68,23 @@ TEST_F(LoadRegistryTest, TheUseCountStopsAt255InsteadOfWrapping) {
     EXPECT_EQ(uses(0x01000300), 255);
 }
 
-TEST_F(LoadRegistryTest, AnUnregisteredKeyStopsNamingTheKey) {
+TEST_F(LoadRegistryTest, AnUnregisteredKeyOrCopyStopsNamingIt) {
     share(0x01000400, 0x80300000);
     EXPECT_EQ(call_u32(func_80050970, 0x01000400u), 0x80300000u);
     ::testing::internal::CaptureStderr();
     EXPECT_HUNG_UP(caller.call(func_80050970, 0x01ABCDEFu), 0x800B09E0u, 300);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("0x01ABCDEF"), std::string::npos);
+    // A release of a copy the registry does not hold, alone or through its
+    // holder word.
+    constexpr uint32_t kHolder = 0x80200000;
+    mem().write<uint32_t>(kHolder, 0x80390000);
+    for (const auto& release_it : std::vector<std::function<void()>>{[&] { release(0x80390000); },
+                                                                    [&] { caller.call(func_80050928, kHolder); }}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_HUNG_UP(release_it(), 0x800B09E0u, 300);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("0x80390000"), std::string::npos);
+    }
+    EXPECT_EQ(uses(0x01000400), 1);
 }
 
 TEST_F(LoadRegistryTest, FatalChecksOfThePredicatesAndTheRelease) {

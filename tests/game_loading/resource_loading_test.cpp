@@ -104,5 +104,22 @@ TEST_F(ResourceLoadingTest, APart2WithoutPart3Stops) {
     EXPECT_HUNG_UP(caller.call(func_8006A0F8, 0x0007u), 0x800B0F20u, 150);
 }
 
+TEST_F(ResourceLoadingTest, NoHeapForThePartsBlockStops) {
+    constexpr uint32_t kRecord = 0x80201000;
+    struct Case {
+        Field<uint32_t> size, addr;
+    } cases[] = {{ResourceRecord::part1_size, ResourceRecord::part1}, {ResourceRecord::part4_size, ResourceRecord::part4}};
+    replace<func_80064DD0>("alloc").returns(0);
+    for (const Case& c : cases) {
+        mem().write_bytes(kRecord, std::vector<uint8_t>(ResourceRecord::kSize, 0));
+        put(kRecord, c.size, 8u);
+        put(kRecord, c.addr, 0x01001000u);
+        EXPECT_HUNG_UP(caller.call(func_80069E98, kRecord, 5u), 0x800B0F20u + 16, 203) << c.size.offset;
+    }
+    mem().write_bytes(kRecord, std::vector<uint8_t>(ResourceRecord::kSize, 0));
+    caller.call(func_80069E98, kRecord, 5u);
+    EXPECT_EQ(get(kRecord, ResourceRecord::id), 5) << "no parts: nothing to allocate";
+}
+
 }  // namespace
 }  // namespace loading_test

@@ -43,7 +43,7 @@ struct ImageHolder {
 
 struct ImageData {
     static constexpr Global<float> scale_high{0x800B0C80}, scale_low{0x800B0C84};
-    static constexpr GlobalArray<uint32_t, 16> value_handlers{0x800A616C};  // (record, key) by table selector
+    static constexpr GlobalArray<uint32_t, 256> value_handlers{0x800A616C};  // (record, key) by selector byte
 };
 
 }  // namespace game

@@ -87,6 +87,12 @@ void mode_fields(uint8_t* rdram, zadove_context* ctx, Field<uint32_t> list, Fiel
     f.set(r, entry, static_cast<uint8_t>(f.rd<uint32_t>(ObjectDraw::kModeTable + 4 * mode)));
 }
 
+// A word of the object's (a1) display record into the record a0.
+void copy_word(uint8_t* rdram, zadove_context* ctx, Field<uint32_t> from, Field<uint32_t> to) {
+    Frame f(rdram, ctx);
+    to.set(rdram, f.arg_u32(0), from.get(rdram, GameObject::gfx.get(rdram, f.arg_u32(1))));
+}
+
 // M = translation to the camera-relative position of the object.
 void translate_to_object(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t p, uint32_t o) {
     game::call<func_80058CC0>(rdram, ctx, p, GameObject::world_pos.at(o));
@@ -173,22 +179,12 @@ GAME_FUNC(0x8005E2E8, 0x24) { mode_fields(rdram, ctx, MatrixImageRecord::list, M
 // func_8005DBCC(record, mode): the same for the sprite record of draw type 0.
 GAME_FUNC(0x8005DBCC, 0x24) { mode_fields(rdram, ctx, SpriteImageRecord::list, SpriteImageRecord::render_entry); }
 
-// func_8005DBF0(record, object): the sprite image and the palette the
-// object selected.
-GAME_FUNC(0x8005DBF0, 0x44) {
-    Frame f(rdram, ctx);
-    const uint32_t r = f.arg_u32(0), g = f.get(f.arg_u32(1), GameObject::gfx);
-    f.set(r, SpriteImageRecord::image, f.get(g, ObjGfx::draw_a));
-    f.set(r, SpriteImageRecord::palette_base, f.get(g, ObjGfx::palette));
-}
+// func_8005DBF0(record, object): the sprite image.
+GAME_FUNC(0x8005DBF0, 0x44) { copy_word(rdram, ctx, ObjGfx::draw_a, SpriteImageRecord::image); }
 
 // func_8005DC34(record, object): the pixels of an object that draws its own
 // (0: the image's).
-GAME_FUNC(0x8005DC34, 0x3C) {
-    Frame f(rdram, ctx);
-    const uint32_t r = f.arg_u32(0), g = f.get(f.arg_u32(1), GameObject::gfx);
-    f.set(r, SpriteImageRecord::pixel_base, f.get(g, ObjGfx::draw_c));
-}
+GAME_FUNC(0x8005DC34, 0x3C) { copy_word(rdram, ctx, ObjGfx::draw_c, SpriteImageRecord::pixel_base); }
 
 // func_8005DC70(object): the sprite image's strips follow the object's
 // screen position.

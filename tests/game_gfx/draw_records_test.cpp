@@ -258,7 +258,6 @@ TEST_F(DrawRecordsTest, TypeZeroPlacesTheSpriteByDepth) {
     uint32_t o = object(0, 0, 2);
     uint32_t g = gfx(o), rec = kArrays + 2 * 56;
     put(g, ObjGfx::draw_a, 0x80260000u);
-    put(g, ObjGfx::palette, 0x80261000u);
     put(g, ObjGfx::draw_c, 0x80262000u);
     put(g, ObjGfx::mode, 1);
     mem().write_bytes(ObjGfx::prim_colour.at(g), {1, 2, 3, 4, 5, 6, 7, 8});
@@ -273,7 +272,6 @@ TEST_F(DrawRecordsTest, TypeZeroPlacesTheSpriteByDepth) {
     // Extent at depth 120: 240, half the screen's; p = (40, 70).
     EXPECT_EQ(run(func_8005DCB4, o), rec);
     EXPECT_EQ(get(rec, SpriteImageRecord::image), 0x80260000u);
-    EXPECT_EQ(get(rec, SpriteImageRecord::palette_base), 0x80261000u);
     EXPECT_EQ(get(rec, SpriteImageRecord::pixel_base), 0x80262000u);
     EXPECT_EQ(get(rec, SpriteImageRecord::list), 0u);
     EXPECT_EQ(get(rec, SpriteImageRecord::render_entry), 0x17);

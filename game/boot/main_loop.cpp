@@ -334,7 +334,7 @@ GAME_FUNC(0x80068D94, 0x90) {
         uint32_t moved = U32(f.call<func_8006C848>(global(f, GameGlobals::view)));
         f.call<func_8005A894>(camera, moved);
     }
-    f.call_addr(game::UntranslatedRoutines::kCameraStep, camera);
+    f.call<func_8005A484>(camera);
     f.call<func_80044A54>(kPlayLists);
     f.call<func_8005F7D8>(ObjListSet::draw.at(kPlayLists));
     f.call<func_80068320>();
@@ -347,7 +347,7 @@ GAME_FUNC(0x8006899C, 0x4C) {
     uint32_t camera = global(f, GameGlobals::camera);
     f.call<func_80068340>(g);
     f.call<func_8006C848>(global(f, GameGlobals::view));
-    f.call_addr(game::UntranslatedRoutines::kCameraStep, camera);
+    f.call<func_8005A484>(camera);
     gpr done = f.call<func_80044B80>(kPlayLists);
     f.call<func_8005F7D8>(ObjListSet::draw.at(kPlayLists));
     f.ret(done);

@@ -1,9 +1,15 @@
 // Spawning from spawn points, the player-moved test, the spawn-area tests,
-// and the pop list of the object draw helpers.
+// the per-frame watch after the camera moved (every object's off-screen
+// check, the player from the stage's placements), and the pop list of the
+// object draw helpers.
 #include "game/function.h"
+#include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
 #include "game/records/spawn_points.h"
+#include "game/records/stage.h"
 #include "game/records/view.h"
 
 using namespace game;
@@ -76,6 +82,51 @@ GAME_FUNC(0x80059EBC, 0xA8) {
     }
 }
 GAME_FUNC(0x80059F64, 0x70) { area_test(rdram, ctx, {160, 120, 125, 165}); }
+
+// func_8005A400(list): every listed object's off-screen routine, where it
+// has one. All slots are looked at, so an object that leaves the list
+// during the walk cannot make the walk miss another.
+GAME_FUNC(0x8005A400, 0x84) {
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const uint32_t slots = f.get(l, ObjList::slots);
+    const int16_t n = f.get(l, ObjList::capacity);
+    for (int32_t i = 0; i < n; i++) {
+        const uint32_t o = f.rd<uint32_t>(slots + 4 * static_cast<uint32_t>(i));
+        if (o == ObjList::kEmpty || o == ObjList::kVacated) continue;
+        const uint32_t routine = f.get(o, GameObject::offscreen_routine);
+        if (routine != 0) f.call_addr(routine, o);
+    }
+}
+
+// func_8005A36C(placement list): the player's placements give the player
+// when none is registered.
+GAME_FUNC(0x8005A36C, 0x68) {
+    Frame f(rdram, ctx);
+    const uint32_t l = f.arg_u32(0);
+    const int16_t n = f.get(l, StagePlacementList::count);
+    const uint32_t placements = f.get(l, StagePlacementList::placements);
+    for (int32_t i = 0; i < n; i++) {
+        const uint32_t p = placements + StagePlacement::kSize * static_cast<uint32_t>(i);
+        if (f.get(p, StagePlacement::kind) == ObjId::kPlayerKind) f.call<func_8005A070>(p);
+    }
+}
+
+// func_8005A3D4(camera): the placements of the stage the camera was set up
+// for.
+GAME_FUNC(0x8005A3D4, 0x2C) {
+    Frame f(rdram, ctx);
+    const uint32_t stage = f.get(f.arg_u32(0), CameraRecord::stage_desc);
+    f.call<func_8005A36C>(f.rd<uint32_t>(f.get(stage, StageDesc::lists)));
+}
+
+// func_8005A484(camera): the watch of the frame, once the camera moved.
+GAME_FUNC(0x8005A484, 0x28) {
+    Frame f(rdram, ctx);
+    const uint32_t camera = f.arg_u32(0);
+    f.call<func_8005A400>(f.get(ObjListSet::kAddress, ObjListSet::current));
+    f.call<func_8005A3D4>(camera);
+}
 
 // func_8005D7F4(pop list): takes the first object of the list, or 0.
 GAME_FUNC(0x8005D7F4, 0x48) {

@@ -1,8 +1,12 @@
 // Object draw records: per-object dispatch by draw type with culling, the
-// frame's draw-entry array, the fill routines of draw types 1, 2, 3, 4 and 6
-// with the matrix callback of type 2, and the matrix-slot and pool helpers.
+// frame's draw-entry array, the fill routines of draw types 0, 1, 2, 3, 4
+// and 6 with the matrix callback of type 2 and the object transform of
+// types 1 and 3, and the matrix-slot and pool helpers.
 #include "game/function.h"
+#include <algorithm>
 #include <initializer_list>
+
+#include "camera/view_depth.h"
 
 #include "game/records/draw_records.h"
 #include "game/records/game_globals.h"
@@ -24,6 +28,9 @@ constexpr uint32_t kRdramBase = 0x80000000u, kUncachedBase = 0xA0000000u;
 constexpr uint32_t kPhysicalMask = 0x1FFFFFFF;
 // Flags of the call nodes of draw types 4 and 6.
 constexpr uint16_t kType4NodeFlags = 0x88, kType6NodeFlags = 0x02;
+constexpr float kHalfScreenW = 160.0f, kHalfScreenH = 120.0f;
+constexpr float kMinExtent = 10.0f;  // the least half height of the view a sprite is scaled by
+constexpr float kPi = 3.14159265358979f;
 
 uint32_t current_array(uint8_t* rdram, uint32_t type) {
     return GameGlobals::draw_arrays.get(rdram, GameGlobals::kAddress, type);
@@ -49,6 +56,43 @@ uint32_t bits(float f) { return zadove_float_to_bits(f); }
 // Word i of a float vector, as the matrix routines take it.
 uint32_t word(uint8_t* rdram, uint32_t vector, uint32_t i) { return rd<uint32_t>(rdram, vector + 4 * i); }
 
+// The three turns of an object's angles (degrees): x mixes rows 1 and 2, y
+// rows 2 and 0, z rows 0 and 1.
+void rotate_by(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t angles) {
+    static constexpr uint32_t kRows[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+    for (uint32_t i = 0; i < 3; i++) game::call<func_800662B8>(rdram, ctx, m, word(rdram, angles, i), kRows[i][0], kRows[i][1]);
+}
+
+// The mirror bits as row factors.
+void mirror_rows(uint8_t* rdram, zadove_context* ctx, uint32_t m, bool x, bool y) {
+    game::call<func_80080440>(rdram, ctx, m, bits(x ? -1.0f : 1.0f), bits(y ? -1.0f : 1.0f));
+}
+
+// Both colours of a display record into a draw record; the second is black
+// when the blend mode has none.
+void copy_colours(uint8_t* rdram, uint32_t g, uint32_t prim, uint32_t env) {
+    const uint8_t mode = ObjGfx::mode.get(rdram, g);
+    for (uint32_t i = 0; i < 4; i++) {
+        wr<uint8_t>(rdram, prim + i, ObjGfx::prim_colour.get(rdram, g, i));
+        wr<uint8_t>(rdram, env + i, mode == 0 ? 0 : ObjGfx::env_colour.get(rdram, g, i));
+    }
+}
+
+// The blend fields of a mode (a1) in a record (a0): no list of its own yet,
+// and the render entry the mode table gives.
+void mode_fields(uint8_t* rdram, zadove_context* ctx, Field<uint32_t> list, Field<uint8_t> entry) {
+    Frame f(rdram, ctx);
+    const uint32_t r = f.arg_u32(0), mode = f.arg_u32(1);
+    f.set(r, list, 0u);
+    f.set(r, entry, static_cast<uint8_t>(f.rd<uint32_t>(ObjectDraw::kModeTable + 4 * mode)));
+}
+
+// A word of the object's (a1) display record into the record a0.
+void copy_word(uint8_t* rdram, zadove_context* ctx, Field<uint32_t> from, Field<uint32_t> to) {
+    Frame f(rdram, ctx);
+    to.set(rdram, f.arg_u32(0), from.get(rdram, GameObject::gfx.get(rdram, f.arg_u32(1))));
+}
+
 // M = translation to the camera-relative position of the object.
 void translate_to_object(uint8_t* rdram, zadove_context* ctx, uint32_t m, uint32_t p, uint32_t o) {
     game::call<func_80058CC0>(rdram, ctx, p, GameObject::world_pos.at(o));
@@ -62,8 +106,8 @@ void sprite_matrix(uint8_t* rdram, zadove_context* ctx, uint32_t o, uint32_t des
     const uint32_t g = GameObject::gfx.get(rdram, o);
     translate_to_object(rdram, ctx, m, p, o);
     const uint32_t ff = frame_flags(rdram, o);
-    game::call_addr(rdram, ctx, ObjectDraw::kObjectTransform, m, ff & 1, (ff >> 1) & 1, GameObject::world_rot.at(o),
-                    GameObject::local_rot.at(o), GameObject::pivot.at(o));
+    game::call<func_8005DF6C>(rdram, ctx, m, ff & 1, (ff >> 1) & 1, GameObject::world_rot.at(o), GameObject::local_rot.at(o),
+                              GameObject::pivot.at(o));
     float sx = GameObject::world_scale.get(rdram, o, 0), sy = GameObject::world_scale.get(rdram, o, 1);
     const uint32_t adjust = ObjGfx::adjust.get(rdram, g);
     if (adjust != 0) {
@@ -130,11 +174,65 @@ GAME_FUNC(0x8005DAA4, 0x40) {
 }
 
 // func_8005E2E8(record, mode): the blend value of the mode.
-GAME_FUNC(0x8005E2E8, 0x24) {
+GAME_FUNC(0x8005E2E8, 0x24) { mode_fields(rdram, ctx, MatrixImageRecord::list, MatrixImageRecord::render_entry); }
+
+// func_8005DBCC(record, mode): the same for the sprite record of draw type 0.
+GAME_FUNC(0x8005DBCC, 0x24) { mode_fields(rdram, ctx, SpriteImageRecord::list, SpriteImageRecord::render_entry); }
+
+// func_8005DBF0(record, object): the sprite image.
+GAME_FUNC(0x8005DBF0, 0x44) { copy_word(rdram, ctx, ObjGfx::draw_a, SpriteImageRecord::image); }
+
+// func_8005DC34(record, object): the pixels of an object that draws its own
+// (0: the image's).
+GAME_FUNC(0x8005DC34, 0x3C) { copy_word(rdram, ctx, ObjGfx::draw_c, SpriteImageRecord::pixel_base); }
+
+// func_8005DC70(object): the sprite image's strips follow the object's
+// screen position.
+GAME_FUNC(0x8005DC70, 0x44) {
     Frame f(rdram, ctx);
-    const uint32_t r = f.arg_u32(0), mode = f.arg_u32(1);
-    f.set(r, MatrixImageRecord::list, 0u);
-    f.set(r, MatrixImageRecord::render_entry, static_cast<uint8_t>(f.rd<uint32_t>(ObjectDraw::kModeTable + 4 * mode)));
+    const uint32_t o = f.arg_u32(0), g = f.get(o, GameObject::gfx);
+    f.call<func_8007348C>(f.get(g, ObjGfx::draw_a), f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y));
+}
+
+// func_8005DCB4(object): draw type 0, a sprite placed on screen by its
+// depth, facing as its frame says and turned by its screen-plane angle.
+GAME_FUNC(0x8005DCB4, 0x2B8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), r = record_of(rdram, o, 0);
+    if (r == 0) return f.ret(0);
+    const uint32_t g = f.get(o, GameObject::gfx);
+    f.call<func_8005DBF0>(r, o);
+    f.call<func_8005DC34>(r, o);
+    f.call<func_8005DBCC>(r, f.get(g, ObjGfx::mode));
+    copy_colours(rdram, g, SpriteImageRecord::prim.at(r), SpriteImageRecord::env.at(r));
+
+    ZadoveStackFrame frame(ctx, 16);
+    const uint32_t p = frame.addr(0);
+    f.call<func_80058CC0>(p, GameObject::world_pos.at(o));
+    // A sprite right at the eye would blow up without bound.
+    const float k = kHalfScreenH / std::max(camera::extent(f, f.get(o, GameObject::world_pos[2])), kMinExtent);
+    f.set(r, SpriteImageRecord::x, kHalfScreenW + f.rd<float>(p) * k);
+    f.set(r, SpriteImageRecord::y, kHalfScreenH - f.rd<float>(p + 4) * k);
+    const uint32_t ff = frame_flags(rdram, o);
+    const float mx = (ff & ObjGfx::kMirrorX) ? -1.0f : 1.0f, my = (ff & ObjGfx::kMirrorY) ? -1.0f : 1.0f;
+    f.set(r, SpriteImageRecord::scale_x, f.get(o, GameObject::world_scale[0]) * k * mx);
+    f.set(r, SpriteImageRecord::scale_y, f.get(o, GameObject::world_scale[1]) * k * my);
+    f.set(r, SpriteImageRecord::angle, f.get(o, GameObject::world_rot[2]) * kPi / 180.0f);
+    f.ret(r);
+}
+
+// func_8005DF6C(matrix, mirror x, mirror y, angles, local angles, pivot):
+// the object's own transform inside the matrix of draw types 1 and 3. The
+// sprite is mirrored about its origin and turned about its pivot, so that
+// the point the pivot names stays where the object's position puts it.
+GAME_FUNC(0x8005DF6C, 0x30C) {
+    Frame f(rdram, ctx);
+    const uint32_t m = f.arg_u32(0), angles = f.arg_u32(3), pivot = f.arg_u32(5);
+    mirror_rows(rdram, ctx, m, f.arg_u32(1) != 0, f.arg_u32(2) != 0);
+    const float px = f.rd<float>(pivot), py = f.rd<float>(pivot + 4);
+    f.call<func_80080C84>(m, bits(px), bits(py), bits(0.0f));
+    rotate_by(rdram, ctx, m, angles);
+    f.call<func_80080C84>(m, bits(-px), bits(-py), bits(0.0f));
 }
 
 // func_8005E30C(object): draw type 1, a sprite with its own matrix.
@@ -145,12 +243,8 @@ GAME_FUNC(0x8005E30C, 0x28C) {
     const uint32_t g = f.get(o, GameObject::gfx);
     f.set(r, MatrixImageRecord::frame, static_cast<uint8_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id))));
     f.set(r, MatrixImageRecord::image, f.get(g, ObjGfx::draw_a));
-    const uint8_t mode = f.get(g, ObjGfx::mode);
-    f.call<func_8005E2E8>(r, mode);
-    for (uint32_t i = 0; i < 4; i++) {
-        f.wr<uint8_t>(MatrixImageRecord::prim.at(r) + i, ObjGfx::prim_colour.get(rdram, g, i));
-        f.wr<uint8_t>(MatrixImageRecord::env.at(r) + i, mode == 0 ? 0 : ObjGfx::env_colour.get(rdram, g, i));
-    }
+    f.call<func_8005E2E8>(r, f.get(g, ObjGfx::mode));
+    copy_colours(rdram, g, MatrixImageRecord::prim.at(r), MatrixImageRecord::env.at(r));
     sprite_matrix(rdram, ctx, o, f.get(r, MatrixImageRecord::mtx), ObjectDraw::kAdjustPair1);
     const uint32_t extra = f.get(g, ObjGfx::extra);
     if (extra != 0) {
@@ -183,10 +277,8 @@ GAME_FUNC(0x8005E620, 0x200) {
     const uint32_t m = frame.addr(0), p = frame.addr(64);
     translate_to_object(rdram, ctx, m, p, o);
     const uint32_t ff = frame_flags(rdram, o);
-    f.call<func_80080440>(m, bits((ff & 1) ? -1.0f : 1.0f), bits((ff & 2) ? -1.0f : 1.0f));
-    const uint32_t rows[3][2] = {{1, 2}, {2, 0}, {0, 1}};
-    const uint32_t angles = GameObject::world_rot.at(o);
-    for (uint32_t i = 0; i < 3; i++) f.call<func_800662B8>(m, word(rdram, angles, i), rows[i][0], rows[i][1]);
+    mirror_rows(rdram, ctx, m, (ff & ObjGfx::kMirrorX) != 0, (ff & ObjGfx::kMirrorY) != 0);
+    rotate_by(rdram, ctx, m, GameObject::world_rot.at(o));
     // The pivot and the word after it, as a vector.
     const uint32_t pivot = GameObject::pivot.at(o), scale = GameObject::world_scale.at(o);
     f.call<func_80080C84>(m, word(rdram, pivot, 0), word(rdram, pivot, 1), word(rdram, pivot, 2));

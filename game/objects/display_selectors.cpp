@@ -1,14 +1,27 @@
-// The palette selector of an object's display record: the kinds pick one
-// of the palettes behind their kind's image data, and the display code
-// reloads it when the record says it changed.
+// An object's display record: the palette selector (the kinds pick one of
+// the palettes behind their kind's image data, and the display code reloads
+// it when the record says it changed) and the change of its draw type.
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
+#include "game/records/object_core_routines.h"
 #include "game/records/object_kind_desc.h"
+#include "objects/object_core.h"
 
 using namespace game;
+using namespace game::objects;
 
 namespace {
+
+// The check belongs to a source file whose name string lies among the
+// object core's strings; its exact address and line are not known, so it
+// shares the object core's record.
+constexpr Stop kNotConvertible{0x800B0610, 0};
+
+// Draw types whose records come from the shared pools and so can take the
+// place of one another; type 3 has one record a frame, type 5 a layer record
+// of its own, type 7 none.
+bool convertible(uint32_t type) { return type == 0 || type == 1 || type == 2 || type == 4 || type == 6; }
 
 // A display record the selector may be written to: in the cached segment's
 // 16 MB.
@@ -37,4 +50,19 @@ GAME_FUNC(0x8004590C, 0x60) {
     if (f.get(g, ObjGfx::palette) == value) return;
     f.set(g, ObjGfx::palette, value);
     f.set(g, ObjGfx::palette_changed, 1);
+}
+
+// func_800457A0(object, draw type): the object's display record moves to
+// the pool of the new type: the old slot is given back, the type stored,
+// and the record rebuilt with a slot of the new pool.
+GAME_FUNC(0x800457A0, 0x14C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), type = f.arg_u32(1);
+    const uint32_t g = f.get(o, GameObject::gfx);
+    const uint8_t old = f.get(o, GameObject::draw_type);
+    if (!convertible(type) || g == 0 || !(convertible(old) || old == 3)) stop(f, kNotConvertible);
+    if (old == type) return;
+    if (f.get(g, ObjGfx::slot) != -1) f.call<func_8005DA78>(o);
+    f.set(o, GameObject::draw_type, static_cast<uint8_t>(type));
+    if (f.call_addr(ObjectCoreRoutines::kGfxRebuild, o) == 0) stop(f, kNotConvertible);
 }

@@ -330,7 +330,7 @@ protected:
         stand_in(0x80064AA8, "input", 1);
         stand_in(0x8006C848, "view", 1, 1);
         stand_in(0x8005A894, "camera-update", 2);
-        fake(game::UntranslatedRoutines::kCameraStep, "camera-step", 1);
+        stand_in(0x8005A484, "camera-step", 1);
         stand_in(0x80044A54, "play-frame", 1);
         stand_in(0x8005F7D8, "draw-entries", 1);
         quiet({0x80067ACC, 0x800677F8, 0x800678D0, 0x800679B0, 0x8006D774, 0x80047058});

@@ -1,6 +1,10 @@
 // Spawn points, the player-moved test and the pop list.
+#include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/records/stage.h"
 #include "game/records/spawn_points.h"
 #include "game/records/view.h"
 #include "zadove_test/game_fixture.h"
@@ -61,6 +65,52 @@ TEST_F(SpawnTest, PlayerMovedComparesTheWatchedPosition) {
     EXPECT_EQ(run(func_8005A0B0), 0u);
     put(kObj, GameObject::prev_world_pos[2], 3.5f);
     EXPECT_EQ(run(func_8005A0B0), 1u);
+}
+
+// The watch of the frame: every listed object's off-screen routine, then the
+// player from the player's placements of the camera's stage while none is
+// registered.
+TEST_F(SpawnTest, TheFrameWatchChecksObjectsAndPlacesThePlayer) {
+    using game::ObjList;
+    using game::StagePlacement;
+    using game::StagePlacementList;
+    const uint32_t cam = 0x80230000, stage = 0x80231000, header_ref = 0x80232000, header = 0x80232010;
+    const uint32_t placements = 0x80232100, list = 0x80233000, slots = 0x80233100;
+    const uint32_t a = 0x80234000, b = 0x80234400, c = 0x80234800;
+    put(cam, game::CameraRecord::stage_desc, stage);
+    put(stage, game::StageDesc::lists, header_ref);
+    mem().write<uint32_t>(header_ref, header);
+    put(header, StagePlacementList::count, 3);
+    put(header, StagePlacementList::placements, placements);
+    const uint16_t kinds[3] = {game::ObjId::kPlayerKind, 0x1234, game::ObjId::kPlayerKind};
+    for (uint32_t i = 0; i < 3; i++) put(placements + StagePlacement::kSize * i, StagePlacement::kind, kinds[i]);
+
+    // The first check removes its own object from the list: the one behind
+    // it is still checked.
+    put(game::ObjListSet::kAddress, game::ObjListSet::current, list);
+    put(list, ObjList::capacity, 6);
+    put(list, ObjList::count, 3);
+    put(list, ObjList::slots, slots);
+    mem().write_words(slots, {0, a, ObjList::kVacated, b, c, 0});
+    auto& check = fake(0x80310000, "off-screen check").does([&](uint8_t* rdram, zadove_context* ctx) {
+        if (U32(ctx->r4) == a) wr<uint32_t>(rdram, slots + 4, 0u);
+    });
+    put(a, GameObject::offscreen_routine, 0x80310000u);
+    put(c, GameObject::offscreen_routine, 0x80310000u);
+    auto& spawn = replace<func_80059FD4>("spawn");
+    replace<func_8004700C>("player search").returns(0);
+
+    run(func_8005A484, cam);
+    ASSERT_EQ(check.call_count(), 2u) << "b has no check";
+    EXPECT_EQ(check.calls()[0].arg(0), a);
+    EXPECT_EQ(check.calls()[1].arg(0), c);
+    ASSERT_EQ(spawn.call_count(), 2u);
+    EXPECT_EQ(spawn.calls()[0].arg(0), placements);
+    EXPECT_EQ(spawn.calls()[1].arg(0), placements + 2 * StagePlacement::kSize);
+
+    put(game::ObjListSet::kAddress, game::ObjListSet::player, kObj);
+    run(func_8005A3D4, cam);
+    EXPECT_EQ(spawn.call_count(), 2u) << "a registered player is not spawned again";
 }
 
 }  // namespace

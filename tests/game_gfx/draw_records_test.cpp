@@ -138,7 +138,6 @@ TEST_F(DrawRecordsTest, TypeFourWithoutARecordAndHiddenObjects) {
 }
 
 TEST_F(DrawRecordsTest, TypeOneColoursAndScaleOfRowOneOnly) {
-    fake(game::ObjectDraw::kObjectTransform, "object transform");
     const uint32_t slot = 0x80250000;
     uint32_t o = object(0, 1, 1);
     uint32_t g = gfx(o), rec = kArrays + 0x1000 + 36;
@@ -250,6 +249,76 @@ TEST_F(DrawRecordsTest, CurrentArraysFollowTheParity) {
     }
     EXPECT_EQ(get(gg, GameGlobals::draw_parity), 0);
     EXPECT_EQ(GameGlobals::draw_arrays.get(rdram(), gg, 0), 0x80400000u);
+}
+
+// Draw type 0: the sprite record is placed by the view's extent at the
+// object's depth, faces as its frame says and turns by its screen angle.
+TEST_F(DrawRecordsTest, TypeZeroPlacesTheSpriteByDepth) {
+    using game::SpriteImageRecord;
+    uint32_t o = object(0, 0, 2);
+    uint32_t g = gfx(o), rec = kArrays + 2 * 56;
+    put(g, ObjGfx::draw_a, 0x80260000u);
+    put(g, ObjGfx::draw_c, 0x80262000u);
+    put(g, ObjGfx::mode, 1);
+    mem().write_bytes(ObjGfx::prim_colour.at(g), {1, 2, 3, 4, 5, 6, 7, 8});
+    mem().write<uint32_t>(ObjectDraw::kModeTable + 4, 0x00000017);
+    mem().write<uint32_t>(kFlagsTable + 4, game::ObjGfx::kMirrorX);
+    put(o, GameObject::pose, 1);
+    put(rec, SpriteImageRecord::list, 0x1234u);
+    record<GameObject>(o)
+        .set(GameObject::world_pos, {200.0f, 50.0f, 120.0f})
+        .set(GameObject::world_scale, {2.0f, 1.0f, 1.0f})
+        .set(GameObject::world_rot, 2, 90.0f);
+    // Extent at depth 120: 240, half the screen's; p = (40, 70).
+    EXPECT_EQ(run(func_8005DCB4, o), rec);
+    EXPECT_EQ(get(rec, SpriteImageRecord::image), 0x80260000u);
+    EXPECT_EQ(get(rec, SpriteImageRecord::pixel_base), 0x80262000u);
+    EXPECT_EQ(get(rec, SpriteImageRecord::list), 0u);
+    EXPECT_EQ(get(rec, SpriteImageRecord::render_entry), 0x17);
+    EXPECT_EQ(mem().read<uint8_t>(SpriteImageRecord::env.at(rec) + 3), 8);
+    EXPECT_FLOAT_EQ(get(rec, SpriteImageRecord::x), 180.0f);
+    EXPECT_FLOAT_EQ(get(rec, SpriteImageRecord::y), 85.0f);
+    EXPECT_FLOAT_EQ(get(rec, SpriteImageRecord::scale_x), -1.0f) << "mirrored";
+    EXPECT_FLOAT_EQ(get(rec, SpriteImageRecord::scale_y), 0.5f);
+    EXPECT_NEAR(get(rec, SpriteImageRecord::angle), 1.5707963f, 1e-6f);
+
+    // At the eye the extent is clamped: the sprite stays finite.
+    record<GameObject>(o).set(GameObject::world_pos, 2, -500.0f);
+    run(func_8005DCB4, o);
+    EXPECT_FLOAT_EQ(get(rec, SpriteImageRecord::scale_y), 12.0f);
+
+    put(o, GameObject::hidden, 1);
+    EXPECT_EQ(run(func_8005DCB4, o), 0u);
+    EXPECT_EQ(run(func_8005DCB4, object(1, 0, -1)), 0u);
+}
+
+// The strips of the sprite image follow the object's screen position.
+TEST_F(DrawRecordsTest, SpriteImageFollowsTheScreenPosition) {
+    uint32_t o = object(0, 0, 0);
+    put(gfx(o), ObjGfx::draw_a, 0x80260000u);
+    auto& centre = replace<func_8007348C>("centre sprite image");
+    run(func_8005DC70, o);
+    ASSERT_EQ(centre.call_count(), 1u);
+    EXPECT_EQ(centre.last_call().arg(0), 0x80260000u);
+    EXPECT_EQ(centre.last_call().arg(1), 100u);
+    EXPECT_EQ(centre.last_call().arg(2), 100u);
+}
+
+// The object transform turns about the pivot: the pivot keeps its
+// (mirrored) place, the origin goes round it.
+TEST_F(DrawRecordsTest, ObjectTransformTurnsAboutThePivot) {
+    zadove::test::place_sine_table(mem(), zadove::test::game_data::kSineExactOne);
+    zadove::test::place_degree_factors(mem(), zadove::test::game_data::kSineExactOne);
+    const uint32_t m = 0x80250000, angles = 0x80251000, local = 0x80251010, pivot = 0x80251020;
+    for (uint32_t i = 0; i < 16; i++) mem().write<float>(m + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+    mem().write<float>(angles + 8, 90.0f);
+    mem().write<float>(pivot, 10.0f);
+    run(func_8005DF6C, m, 1, 0, angles, local, pivot);
+    auto at = [&](int r, int c) { return mem().read<float>(m + 4 * (4 * r + c)); };
+    EXPECT_NEAR(10.0f * at(0, 0) + at(3, 0), -10.0f, 1e-4f);
+    EXPECT_NEAR(10.0f * at(0, 1) + at(3, 1), 0.0f, 1e-4f);
+    EXPECT_NEAR(at(3, 0), -10.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(at(3, 1)), 10.0f, 1e-4f);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// The palette selector of an object's display record.
+// The palette selector of an object's display record and the change of
+// its draw type.
+#include "game/records/draw_records.h"
 #include "game/records/obj_gfx.h"
+#include "game/records/object_core_routines.h"
 #include "object_lists_fixture.h"
 
 namespace objects_test {
@@ -40,6 +43,51 @@ TEST_F(DisplaySelectorTest, ARecordOutsideTheCachedSegmentIsNotWritten) {
     caller.call(func_8004590C, o, 0x80330200u);
     caller.call(func_800458EC, o);
     EXPECT_TRUE(watch.unchanged_outside_allowed());
+}
+
+// A change of draw type gives the slot back to the old type's pool and
+// rebuilds the record for the new one.
+TEST_F(DisplaySelectorTest, ADrawTypeChangeMovesTheRecordToTheNewPool) {
+    using game::DrawTypePool;
+    constexpr uint32_t kInUse = 0x80252000;
+    put(DrawTypePool::kPools + DrawTypePool::kSize * 1, DrawTypePool::in_use, kInUse);
+    mem().write_bytes(kInUse, {1, 1, 1, 1});
+    put(o, GameObject::draw_type, 1);
+    put(kGfx, ObjGfx::slot, 2);
+    int32_t slot_seen = 0;
+    uint8_t type_seen = 0;
+    auto& rebuild = fake(game::ObjectCoreRoutines::kGfxRebuild, "rebuild display record").does([&](uint8_t* rdram, zadove_context* ctx) {
+        const uint32_t obj = U32(ctx->r4);
+        slot_seen = ObjGfx::slot.get(rdram, GameObject::gfx.get(rdram, obj));
+        type_seen = GameObject::draw_type.get(rdram, obj);
+        ctx->r2 = 1;
+    });
+    caller.call(func_800457A0, o, 2);
+    EXPECT_EQ(mem().read<uint8_t>(kInUse + 2), 0) << "the old slot is free";
+    EXPECT_EQ(mem().read<uint8_t>(kInUse + 1), 1);
+    EXPECT_EQ(slot_seen, -1);
+    EXPECT_EQ(type_seen, 2);
+    EXPECT_EQ(get(o, GameObject::draw_type), 2);
+    // The same type again changes nothing.
+    caller.call(func_800457A0, o, 2);
+    EXPECT_EQ(rebuild.call_count(), 1u);
+}
+
+TEST_F(DisplaySelectorTest, DrawTypesThatCannotBeConvertedStopTheGame) {
+    put(kGfx, ObjGfx::slot, -1);
+    fake(game::ObjectCoreRoutines::kGfxRebuild, "rebuild display record").returns(0);
+    for (uint32_t type : {3u, 5u, 7u, 8u}) {
+        zadove::test::Caller c;
+        EXPECT_HUNG_UP(c.call(func_800457A0, o, type), 0x800B0610u, 0) << type;
+    }
+    put(o, GameObject::draw_type, 5);
+    zadove::test::Caller layer;
+    EXPECT_HUNG_UP(layer.call(func_800457A0, o, 0), 0x800B0610u, 0);
+    // A record the new pool has no room for.
+    put(o, GameObject::draw_type, 4);
+    zadove::test::Caller full;
+    EXPECT_HUNG_UP(full.call(func_800457A0, o, 0), 0x800B0610u, 0);
+    EXPECT_EQ(get(o, GameObject::draw_type), 0);
 }
 
 }  // namespace

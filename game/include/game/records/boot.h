@@ -45,7 +45,6 @@ struct BootPlacements {
 // address and that have no translation of their own: the call goes through
 // the function map, where whatever stands at the address runs.
 struct UntranslatedRoutines {
-    static constexpr uint32_t kCameraStep = 0x8005A484;
     static constexpr uint32_t kCategoryReset = 0x80045250;
 };
 

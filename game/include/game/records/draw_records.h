@@ -186,8 +186,6 @@ struct ObjectDraw {
     static constexpr uint32_t kModeTable = 0x800A63D0;  // blend-mode word by mode index
     static constexpr uint32_t kAdjustPair1 = 0x800A6430, kAdjustPair3 = 0x800A6438;
     static constexpr uint32_t kWorkBufferRoutine = 0x800A6400;  // an adjustment that needs the work buffer
-    // Routines without a translation yet.
-    static constexpr uint32_t kObjectTransform = 0x8005DF6C;  // (matrix, mirror x, mirror y, angles, rotation, pivot)
     // Matrix slots of the type-1 and type-3 records.
     static constexpr uint32_t kSlotPool = 0x800F5858;
     static constexpr uint32_t kSlotSize = 64;

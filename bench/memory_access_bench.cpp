@@ -156,6 +156,18 @@ MEMORY_BENCHMARK(SumWordsHostLoop, [src = host_words(0x80100000)](const Run& r) 
     benchmark::DoNotOptimize(sum);
 });
 
+// A sum over a console array of bytes through rd, beside the host loop.
+MEMORY_BENCHMARK(SumBytesOneAccessAtATime, [](const Run& r) {
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < 4 * r.words; i++) sum += rd<uint8_t>(rdram, r.src + i);
+    benchmark::DoNotOptimize(sum);
+});
+MEMORY_BENCHMARK(SumBytesHostLoop, [src = host_bytes(0x80100000)](const Run& r) {
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < 4 * r.words; i++) sum += src[i];
+    benchmark::DoNotOptimize(sum);
+});
+
 // Byte copies and clears as the game's own memory routines write them.
 MEMORY_BENCHMARK(CopyBytesOneAccessAtATime, [](const Run& r) {
     for (uint32_t i = 0; i < 4 * r.words; i++) wr<uint8_t>(rdram, r.dst + i, rd<uint8_t>(rdram, r.src + i));

@@ -1,4 +1,6 @@
 // The carrier pass, riding links and rider placement.
+#include <cmath>
+
 #include "game/records/object_core_routines.h"
 #include "game/records/object_work.h"
 #include "interaction_fixture.h"
@@ -53,6 +55,151 @@ TEST_F(CarrierPassTest, ARiderSunkLessThanSixteenUnitsIsAttached) {
         }
         caller.call(func_8005FE48, c);  // out of the next row's pass
         caller.call(func_8005FE48, r);
+    }
+}
+
+// The six rider tests at their limits, on a link set up by hand: a
+// surface of half size (50, 10, 50) and a rider box of half size 5.
+TEST_F(CarrierPassTest, TheRiderTestsAtTheirLimits) {
+    const uint32_t b = body(0, {10, 20, 0}, {1, 1, 1}, 0);
+    const uint32_t a = body(1, {0, 0, 0}, {5, 5, 5}, 0);
+    const uint32_t link = make<ObjLink>(kLink).addr();
+    struct Row {
+        zadove_func_ptr test;
+        Vec b_centre;
+        Vec world, local;
+        uint32_t pass;
+        float margin_x;  // margin [0] when the row checks it (NaN: not checked)
+    };
+    const float kAny = std::nanf("");
+    const Vec far{1000, 1000, 1000};
+    const Row rows[] = {
+        // World box: x within B's half width alone, y sunk 0 up to below 16,
+        // z within the sum of the half depths.
+        {func_80060274, {0, 100, 0}, {50, 85, 0}, far, 1, 0.0f},
+        {func_80060274, {0, 100, 0}, {50.5f, 85, 0}, far, 0, -0.5f},
+        {func_80060274, {0, 100, 0}, {-52, 85, 0}, far, 0, kAny},
+        {func_80060274, {0, 100, 0}, {0, 84.5f, 0}, far, 0, kAny},
+        {func_80060274, {0, 100, 0}, {0, 100.9f, 0}, far, 1, kAny},
+        {func_80060274, {0, 100, 0}, {0, 101, 0}, far, 0, kAny},
+        {func_80060274, {0, 100, 0}, {0, 85, 55}, far, 1, kAny},
+        {func_80060274, {0, 100, 0}, {0, 85, -55.5f}, far, 0, kAny},
+        // Local box: the same from the local position.
+        {func_80060624, {0, 100, 0}, far, {50, 85, 0}, 1, 0.0f},
+        {func_80060624, {0, 100, 0}, far, {50.5f, 85, 0}, 0, kAny},
+        {func_80060624, {0, 100, 0}, far, {0, 101, 0}, 0, kAny},
+        // Rotated box: B at (10, 20) turned by 90 degrees, so the offset
+        // (dx, dy) becomes (-dy, dx).
+        {func_800603E8, {20, 0, 0}, {-5, -50, 0}, far, 1, 0.0f},
+        {func_800603E8, {20, 0, 0}, {-5, -50.5f, 0}, far, 0, kAny},
+        {func_800603E8, {20, 0, 0}, {-5, 50, 0}, far, 1, 0.0f},
+        {func_800603E8, {20, 0, 0}, {10.9f, 20, 0}, far, 1, kAny},
+        {func_800603E8, {20, 0, 0}, {11, 20, 0}, far, 0, kAny},
+        {func_800603E8, {20, 0, 0}, {-6, 20, 0}, far, 0, kAny},
+        // Rotated point: A's half x (5, set by the caller) against the
+        // turned x, B's half height against the turned y.
+        {func_80060798, {0, 0, 0}, {20, 25, 50}, far, 1, 0.0f},
+        {func_80060798, {0, 0, 0}, {20, 25.5f, 0}, far, 0, -0.5f},
+        {func_80060798, {0, 0, 0}, {20.5f, 25, 0}, far, 0, kAny},
+        {func_80060798, {0, 0, 0}, {20, 25, 50.5f}, far, 0, kAny},
+        // Local point: height and depth only.
+        {func_800608D4, {0, 0, 0}, far, {999, 10, -50}, 1, kAny},
+        {func_800608D4, {0, 0, 0}, far, {0, -10.5f, 0}, 0, kAny},
+        {func_800608D4, {0, 0, 0}, far, {0, 0, 50.5f}, 0, kAny},
+        // Sphere of squared radius 100 about the centre, from A's bottom centre.
+        {func_80060960, {0, 100, 0}, {6, 87, 0}, far, 1, 36.0f},
+        {func_80060960, {0, 100, 0}, {6, 87, 0.5f}, far, 0, kAny},
+    };
+    for (const Row& row : rows) {
+        put(link, ObjLink::b, b);
+        put(link, ObjLink::b_probe_set, probes(b));
+        put(link, ObjLink::a, a);
+        put(link, ObjLink::a_probe_set, probes(a));
+        put(link, ObjLink::sine, 1.0f);
+        put(link, ObjLink::cosine, 0.0f);
+        record<ObjLink>(link)
+            .set(ObjLink::b_centre, {row.b_centre.x, row.b_centre.y, row.b_centre.z})
+            .set(ObjLink::b_half, {row.test == func_80060960 ? 100.0f : 50.0f, 10.0f, 50.0f});
+        put(link, ObjLink::a_half[0], 5.0f);
+        const float w[3] = {row.world.x, row.world.y, row.world.z}, l[3] = {row.local.x, row.local.y, row.local.z};
+        for (uint32_t i = 0; i < 3; i++) {
+            put(a, GameObject::world_pos[i], w[i]);
+            put(a, GameObject::local_pos[i], l[i]);
+        }
+        const size_t n = &row - rows;
+        EXPECT_EQ(call_u32(row.test, link), row.pass) << "row " << n;
+        if (!std::isnan(row.margin_x)) {
+            EXPECT_EQ(get(link, ObjLink::margin[0]), row.margin_x) << "row " << n;
+        }
+    }
+}
+
+// Each keep routine lets a rider go on its own leave condition, the
+// sphere's keeping radius 16 larger (squared) than its landing one.
+TEST_F(CarrierPassTest, TheKeepRoutinesLetGoOnTheirConditions) {
+    const uint32_t c = carrier(0);
+    const uint32_t link = make<ObjLink>(kLink).addr();
+    put(InteractionData::held_speed_low, -2.0f);
+    put(InteractionData::held_speed_high, 2.0f);
+    struct Row {
+        zadove_func_ptr keep;
+        Vec pos;  // world and local
+        float vx, vy, ancestor_vy;
+        bool stays;
+    };
+    const Row rows[] = {
+        // Falling away: below 0 and below the carrier's fall.
+        {func_800611C0, {0, 85, 0}, 0, -1, -2, true},
+        {func_800611C0, {0, 85, 0}, 0, -3, -2, false},
+        {func_800611C0, {0, 85, 0}, 0, 1, 2, true},
+        {func_800611C0, {50.5f, 85, 0}, 0, 0, 0, false},
+        // Moving against the carrier's angle (here straight down the y axis).
+        {func_800612B4, {0, 85, 0}, 5, 0, 0, true},
+        {func_800612B4, {0, 85, 0}, 0, -0.5f, 0, false},
+        // The held speed window, both axes, both ends.
+        {func_800613B4, {0, 0, 0}, 2, -2, 0, true},
+        {func_800613B4, {0, 0, 0}, 2.5f, 0, 0, false},
+        {func_800613B4, {0, 0, 0}, -2.5f, 0, 0, false},
+        {func_800613B4, {0, 0, 0}, 0, 2.5f, 0, false},
+        {func_800613B4, {0, 0, 0}, 0, -2.5f, 0, false},
+        {func_800613B4, {0, 10.5f, 0}, 0, 0, 0, false},
+        // Squared distances 109 and 116 are kept, 116.81 is not.
+        {func_800614CC, {10, 95, 3}, 0, 0, 0, true},
+        {func_800614CC, {10, 95, 4}, 0, 0, 0, true},
+        {func_800614CC, {10, 95, 4.1f}, 0, 0, 0, false},
+        {func_800614CC, {10, 95, 0}, 0, -1, 0, false},
+    };
+    for (const Row& row : rows) {
+        const size_t n = &row - rows;
+        // A fresh rider each row: one let go waits for the next frame's
+        // list update before it can be adopted again.
+        if (n > 0) caller.call(func_80060FE0, c);
+        const uint32_t r = body(1 + int(n), {0, 0, 0}, {5, 5, 5}, 0);
+        put(link, ObjLink::b, c);
+        put(link, ObjLink::b_probe_set, probes(c));
+        put(link, ObjLink::a, r);
+        put(link, ObjLink::a_probe_set, probes(r));
+        put(link, ObjLink::budget, 20);
+        caller.call(func_80060ED0, link);
+        ASSERT_EQ(parent(r), c);
+        const float v[3] = {row.pos.x, row.pos.y, row.pos.z};
+        for (uint32_t i = 0; i < 3; i++) {
+            put(r, GameObject::world_pos[i], v[i]);
+            put(r, GameObject::local_pos[i], v[i]);
+        }
+        put(r, GameObject::velocity[0], row.vx);
+        put(r, GameObject::velocity[1], row.vy);
+        put(link, ObjLink::sine, 0.0f);
+        put(link, ObjLink::cosine, 1.0f);
+        record<ObjLink>(link)
+            .set(ObjLink::ancestor_speed, {0.0f, row.ancestor_vy})
+            .set(ObjLink::b_centre, {0.0f, 100.0f, 0.0f})
+            .set(ObjLink::b_half, {row.keep == func_800614CC ? 100.0f : 50.0f, 10.0f, 50.0f});
+        caller.call(row.keep, link, list(3));
+        EXPECT_EQ(parent(r), row.stays ? c : 0u) << "row " << n;
+        if (row.keep == func_800613B4 && !row.stays) {
+            EXPECT_EQ(get(probes(r), ObjProbeSet::attach_cooldown), 20) << "row " << n;
+        }
     }
 }
 

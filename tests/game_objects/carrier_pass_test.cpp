@@ -292,6 +292,87 @@ TEST_F(CarrierPassTest, AttachAndDetachKeepTheWorldPosition) {
     EXPECT_EQ(get(c, GameObject::child_count), 2);
 }
 
+// The class of the rider's parent picks the routine that lets it go; the
+// one here keeps the angle the rider had in the world.
+TEST_F(CarrierPassTest, TheParentsClassChoosesHowARiderIsLetGo) {
+    constexpr uint32_t kRelease = 0x807E0200;
+    const uint32_t c = body(0, {90, 60, 0}, {1, 1, 1}, 0, 0x10020000 | (5 << 10));
+    const uint32_t r = body(1, {100, 50, 0}, {1, 1, 1}, 0);
+    const uint32_t link = make<ObjLink>(kLink).addr();
+    put(link, ObjLink::b, c);
+    put(link, ObjLink::a, r);
+    put(link, ObjLink::a_probe_set, probes(r));
+    caller.call(func_80060ED0, link);
+    ASSERT_EQ(parent(r), c);
+    record<GameObject>(r).set(GameObject::world_rot, {10.0f, 20.0f, 30.0f});
+    for (uint32_t k = 0; k < 16; k++) put(InteractionData::release_handlers[k], k == 5 ? kRelease : 0x807F0000 + k);
+    uint32_t given_rider = 0, given_probes = 0;
+    fake(kRelease, "release").does([&](uint8_t* rdram, zadove_context* ctx) {
+        const uint32_t l = U32(ctx->r4);
+        given_rider = rd<uint32_t>(rdram, ObjLink::a.at(l));
+        given_probes = rd<uint32_t>(rdram, ObjLink::a_probe_set.at(l));
+        caller.call(func_8006106C, l);
+    });
+    caller.call(func_80061170, r);
+    EXPECT_EQ(given_rider, r);
+    EXPECT_EQ(given_probes, probes(r));
+    EXPECT_EQ(parent(r), 0u);
+    EXPECT_EQ(get(probes(r), ObjProbeSet::carrier), 0u);
+    EXPECT_EQ(get(r, GameObject::local_rot[0]), 10.0f);
+    EXPECT_EQ(get(r, GameObject::local_rot[2]), 30.0f);
+}
+
+// A pole takes the player when its centre lies within the player's half
+// width, and only once the re-attach cooldown is over; a round top takes
+// any rider whose bottom lies within its radius.
+TEST_F(CarrierPassTest, PolesAndRoundTopsTakeTheirRiders) {
+    struct Row {
+        Vec at;
+        float vy;
+        int32_t cooldown;
+        bool attached;
+    };
+    put(InteractionData::held_speed_low, -8.0f);
+    put(InteractionData::held_speed_high, 8.0f);
+    const uint32_t pole = carrier(0, game::function_address<func_80061EFC>, game::function_address<func_800613B4>);
+    const uint32_t p = body(game::ObjListSet::kPlayerSlot, {0, 0, 0}, {5, 5, 5}, kRider, 0x40010000);
+    ASSERT_EQ(call_u32(func_8004700C), p);
+    put(p, GameObject::work, 0x80270000u);
+    // The pole's rows end with the one that takes the player.
+    const Row pole_rows[] = {
+        {{5.5f, 95, 0}, 1, 0, false}, {{0, 89.5f, 0}, 1, 0, false}, {{0, 95, 0}, 0, 0, false},
+        {{0, 95, 0}, 1, 2, false},    {{5, 95, 0}, 1, 0, true},
+    };
+    for (const Row& row : pole_rows) {
+        const size_t n = &row - pole_rows;
+        place(p, row.at);
+        put(p, GameObject::velocity[1], row.vy);
+        put(p, GameObject::velocity[2], 3.0f);
+        put(p, GameObject::ground_angle, 45.0f);
+        // Counted down once by the pass before the attach routines run.
+        put(probes(p), ObjProbeSet::attach_cooldown, row.cooldown);
+        carrier_pass();
+        EXPECT_EQ(parent(p), row.attached ? pole : 0u) << "row " << n;
+        EXPECT_EQ(get(p, GameObject::ground_angle), row.attached ? 0.0f : 45.0f) << "row " << n;
+        EXPECT_EQ(get(p, GameObject::velocity[2]), row.attached ? 0.0f : 3.0f) << "row " << n;
+    }
+    caller.call(func_8005FE48, pole);
+
+    const Row round_rows[] = {{{6, 87, 0}, 0, 0, true}, {{6, 87, 0.5f}, 0, 0, false}, {{0, 85, 0}, -1, 0, false}};
+    int k = game::ObjListSet::kPlayerSlot + 1;
+    for (const Row& row : round_rows) {
+        const size_t n = &row - round_rows;
+        const uint32_t c = carrier(k++, game::function_address<func_800621A8>, game::function_address<func_800614CC>);
+        put(header(c), ProbeHeader::surface_half[0], int16_t(10));
+        const uint32_t r = body(k++, row.at, {5, 5, 5}, kRider);
+        put(r, GameObject::velocity[1], row.vy);
+        carrier_pass();
+        EXPECT_EQ(parent(r), row.attached ? c : 0u) << "round row " << n;
+        caller.call(func_8005FE48, c);
+        caller.call(func_8005FE48, r);
+    }
+}
+
 TEST_F(CarrierPassTest, RidersArePlacedOnTheSurface) {
     const uint32_t c = carrier(0);
     const uint32_t r = rider(1, 0, 0);
@@ -302,6 +383,11 @@ TEST_F(CarrierPassTest, RidersArePlacedOnTheSurface) {
         // Box bottom at local y + 5 against the top at -10.
         EXPECT_EQ(get(r, GameObject::local_pos[1]) + 5.0f, -10.0f + depth) << depth;
     }
+    // The turning carrier's form also notes the angle word it placed them at.
+    put(c, GameObject::world_rot[2], 30.0f);
+    caller.call(func_80062748, c, zadove_float_to_bits(1.0f));
+    EXPECT_EQ(get(r, GameObject::local_pos[1]) + 5.0f, -9.0f);
+    EXPECT_EQ(get(header(c), ProbeHeader::carrier_word), zadove_float_to_bits(30.0f));
     // The facing placement uses the rider's half width and facing factor.
     put(InteractionData::facing_factors[0], 2.0f);
     caller.call(func_80062818, c);
@@ -356,6 +442,18 @@ TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
     }
     EXPECT_EQ(get(header(o), ProbeHeader::surface_record), kSurface);
     EXPECT_EQ(get(header(o), ProbeHeader::surface_half[2]), 6);
+
+    // The box binder copies the kind's 26-byte box record behind the
+    // contact counter.
+    constexpr uint32_t kBox = 0x80251000;
+    replace<func_8005BB78>("box record").returns(kBox);
+    for (uint32_t i = 0; i < 28; i++) mem().write<uint8_t>(kBox + i, uint8_t(0x40 + i));
+    put(header(o), ProbeHeader::contacts, 7u);
+    caller.call(func_80062518, o, probes(o));
+    EXPECT_EQ(get(header(o), ProbeHeader::box_record), kBox);
+    EXPECT_EQ(get(header(o), ProbeHeader::contacts), 7u);
+    EXPECT_EQ(get(header(o), ProbeHeader::box_centre[0]), 0x4041);
+    EXPECT_EQ(get(header(o), ProbeHeader::flags), 0x5859u);
 }
 
 // The player-only attach routine: a player that may not ride is marked as

@@ -230,6 +230,22 @@ TEST_F(CarrierPassTest, TheCarrierMovesItsRidersUntilTheyLeave) {
     EXPECT_EQ(get(r, GameObject::local_pos[1]), 87.0f);
 }
 
+// A carrier class without an attach routine takes no riders, and one
+// without a keep routine keeps the riders it has.
+TEST_F(CarrierPassTest, CarriersWithoutRoutinesChangeNothing) {
+    const uint32_t idle = carrier(0, 0, 0);
+    const uint32_t r = rider(1, 10, 2);
+    carrier_pass();
+    EXPECT_EQ(parent(r), 0u);
+    caller.call(func_8005FE48, idle);
+    const uint32_t c = carrier(2, game::function_address<func_800615D0>, 0);
+    carrier_pass();
+    ASSERT_EQ(parent(r), c);
+    put(r, GameObject::velocity[1], -3.0f);
+    carrier_pass();
+    EXPECT_EQ(parent(r), c);
+}
+
 TEST_F(CarrierPassTest, BudgetForbiddenRidersAndCooldowns) {
     // A carrier with 20 children has no room for a rider.
     const uint32_t full = carrier(0);
@@ -320,6 +336,10 @@ TEST_F(CarrierPassTest, TheParentsClassChoosesHowARiderIsLetGo) {
     EXPECT_EQ(get(probes(r), ObjProbeSet::carrier), 0u);
     EXPECT_EQ(get(r, GameObject::local_rot[0]), 10.0f);
     EXPECT_EQ(get(r, GameObject::local_rot[2]), 30.0f);
+    // Let go already, it has no parent whose class could be read.
+    given_rider = 0;
+    caller.call(func_80061170, r);
+    EXPECT_EQ(given_rider, 0u);
 }
 
 // A pole takes the player when its centre lies within the player's half

@@ -201,5 +201,30 @@ TEST_F(RectTest, WindowsOfAWiderTexture) {
     }
 }
 
+// A tall window of some columns takes several bands, each loading whole
+// rows from the window's first row on; upside down the bands load from the
+// window's bottom up.
+TEST_F(RectTest, TallWindowsLoadTheirBandsFromTheWindowsRows) {
+    struct Row {
+        float sy;
+        uint32_t first_rows[2], rows[2];
+        uint32_t t_start;  // of the first band
+    };
+    // RGBA16 rows of 64 texels are 128 bytes: 32 rows to a load.
+    for (const Row& row : {Row{1.0f, {0, 31}, {32, 9}, 0}, Row{-1.0f, {8, 0}, {32, 9}, 39u << 5}}) {
+        mem().write<uint32_t>(kHolder, kDlStart);
+        const size_t before = neighbour(frame_build::kBandLoad).call_count();
+        caller.call(func_8007B2DC, kHolder, kTex, 0u, 2u, 64, 8, 4, 16, 40, zadove_float_to_bits(100.0f),
+                    zadove_float_to_bits(100.0f), zadove_float_to_bits(1.0f), zadove_float_to_bits(row.sy));
+        const auto& bands = neighbour(frame_build::kBandLoad).calls();
+        ASSERT_EQ(bands.size() - before, 2u) << row.sy;
+        for (int i = 0; i < 2; i++) {
+            EXPECT_EQ(bands[before + i].arg(1), kTex + 128 * (4 + row.first_rows[i])) << row.sy << " band " << i;
+            EXPECT_EQ(bands[before + i].arg(5), row.rows[i]) << row.sy << " band " << i;
+        }
+        EXPECT_EQ(with_opcode(0xB4)[0].w1 & 0xFFFF, row.t_start) << row.sy;
+    }
+}
+
 }  // namespace
 }  // namespace draw_record_test

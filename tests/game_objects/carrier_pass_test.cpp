@@ -1,4 +1,6 @@
 // The carrier pass, riding links and rider placement.
+#include <cmath>
+
 #include "game/records/object_core_routines.h"
 #include "game/records/object_work.h"
 #include "interaction_fixture.h"
@@ -56,6 +58,151 @@ TEST_F(CarrierPassTest, ARiderSunkLessThanSixteenUnitsIsAttached) {
     }
 }
 
+// The six rider tests at their limits, on a link set up by hand: a
+// surface of half size (50, 10, 50) and a rider box of half size 5.
+TEST_F(CarrierPassTest, TheRiderTestsAtTheirLimits) {
+    const uint32_t b = body(0, {10, 20, 0}, {1, 1, 1}, 0);
+    const uint32_t a = body(1, {0, 0, 0}, {5, 5, 5}, 0);
+    const uint32_t link = make<ObjLink>(kLink).addr();
+    struct Row {
+        zadove_func_ptr test;
+        Vec b_centre;
+        Vec world, local;
+        uint32_t pass;
+        float margin_x;  // margin [0] when the row checks it (NaN: not checked)
+    };
+    const float kAny = std::nanf("");
+    const Vec far{1000, 1000, 1000};
+    const Row rows[] = {
+        // World box: x within B's half width alone, y sunk 0 up to below 16,
+        // z within the sum of the half depths.
+        {func_80060274, {0, 100, 0}, {50, 85, 0}, far, 1, 0.0f},
+        {func_80060274, {0, 100, 0}, {50.5f, 85, 0}, far, 0, -0.5f},
+        {func_80060274, {0, 100, 0}, {-52, 85, 0}, far, 0, kAny},
+        {func_80060274, {0, 100, 0}, {0, 84.5f, 0}, far, 0, kAny},
+        {func_80060274, {0, 100, 0}, {0, 100.9f, 0}, far, 1, kAny},
+        {func_80060274, {0, 100, 0}, {0, 101, 0}, far, 0, kAny},
+        {func_80060274, {0, 100, 0}, {0, 85, 55}, far, 1, kAny},
+        {func_80060274, {0, 100, 0}, {0, 85, -55.5f}, far, 0, kAny},
+        // Local box: the same from the local position.
+        {func_80060624, {0, 100, 0}, far, {50, 85, 0}, 1, 0.0f},
+        {func_80060624, {0, 100, 0}, far, {50.5f, 85, 0}, 0, kAny},
+        {func_80060624, {0, 100, 0}, far, {0, 101, 0}, 0, kAny},
+        // Rotated box: B at (10, 20) turned by 90 degrees, so the offset
+        // (dx, dy) becomes (-dy, dx).
+        {func_800603E8, {20, 0, 0}, {-5, -50, 0}, far, 1, 0.0f},
+        {func_800603E8, {20, 0, 0}, {-5, -50.5f, 0}, far, 0, kAny},
+        {func_800603E8, {20, 0, 0}, {-5, 50, 0}, far, 1, 0.0f},
+        {func_800603E8, {20, 0, 0}, {10.9f, 20, 0}, far, 1, kAny},
+        {func_800603E8, {20, 0, 0}, {11, 20, 0}, far, 0, kAny},
+        {func_800603E8, {20, 0, 0}, {-6, 20, 0}, far, 0, kAny},
+        // Rotated point: A's half x (5, set by the caller) against the
+        // turned x, B's half height against the turned y.
+        {func_80060798, {0, 0, 0}, {20, 25, 50}, far, 1, 0.0f},
+        {func_80060798, {0, 0, 0}, {20, 25.5f, 0}, far, 0, -0.5f},
+        {func_80060798, {0, 0, 0}, {20.5f, 25, 0}, far, 0, kAny},
+        {func_80060798, {0, 0, 0}, {20, 25, 50.5f}, far, 0, kAny},
+        // Local point: height and depth only.
+        {func_800608D4, {0, 0, 0}, far, {999, 10, -50}, 1, kAny},
+        {func_800608D4, {0, 0, 0}, far, {0, -10.5f, 0}, 0, kAny},
+        {func_800608D4, {0, 0, 0}, far, {0, 0, 50.5f}, 0, kAny},
+        // Sphere of squared radius 100 about the centre, from A's bottom centre.
+        {func_80060960, {0, 100, 0}, {6, 87, 0}, far, 1, 36.0f},
+        {func_80060960, {0, 100, 0}, {6, 87, 0.5f}, far, 0, kAny},
+    };
+    for (const Row& row : rows) {
+        put(link, ObjLink::b, b);
+        put(link, ObjLink::b_probe_set, probes(b));
+        put(link, ObjLink::a, a);
+        put(link, ObjLink::a_probe_set, probes(a));
+        put(link, ObjLink::sine, 1.0f);
+        put(link, ObjLink::cosine, 0.0f);
+        record<ObjLink>(link)
+            .set(ObjLink::b_centre, {row.b_centre.x, row.b_centre.y, row.b_centre.z})
+            .set(ObjLink::b_half, {row.test == func_80060960 ? 100.0f : 50.0f, 10.0f, 50.0f});
+        put(link, ObjLink::a_half[0], 5.0f);
+        const float w[3] = {row.world.x, row.world.y, row.world.z}, l[3] = {row.local.x, row.local.y, row.local.z};
+        for (uint32_t i = 0; i < 3; i++) {
+            put(a, GameObject::world_pos[i], w[i]);
+            put(a, GameObject::local_pos[i], l[i]);
+        }
+        const size_t n = &row - rows;
+        EXPECT_EQ(call_u32(row.test, link), row.pass) << "row " << n;
+        if (!std::isnan(row.margin_x)) {
+            EXPECT_EQ(get(link, ObjLink::margin[0]), row.margin_x) << "row " << n;
+        }
+    }
+}
+
+// Each keep routine lets a rider go on its own leave condition, the
+// sphere's keeping radius 16 larger (squared) than its landing one.
+TEST_F(CarrierPassTest, TheKeepRoutinesLetGoOnTheirConditions) {
+    const uint32_t c = carrier(0);
+    const uint32_t link = make<ObjLink>(kLink).addr();
+    put(InteractionData::held_speed_low, -2.0f);
+    put(InteractionData::held_speed_high, 2.0f);
+    struct Row {
+        zadove_func_ptr keep;
+        Vec pos;  // world and local
+        float vx, vy, ancestor_vy;
+        bool stays;
+    };
+    const Row rows[] = {
+        // Falling away: below 0 and below the carrier's fall.
+        {func_800611C0, {0, 85, 0}, 0, -1, -2, true},
+        {func_800611C0, {0, 85, 0}, 0, -3, -2, false},
+        {func_800611C0, {0, 85, 0}, 0, 1, 2, true},
+        {func_800611C0, {50.5f, 85, 0}, 0, 0, 0, false},
+        // Moving against the carrier's angle (here straight down the y axis).
+        {func_800612B4, {0, 85, 0}, 5, 0, 0, true},
+        {func_800612B4, {0, 85, 0}, 0, -0.5f, 0, false},
+        // The held speed window, both axes, both ends.
+        {func_800613B4, {0, 0, 0}, 2, -2, 0, true},
+        {func_800613B4, {0, 0, 0}, 2.5f, 0, 0, false},
+        {func_800613B4, {0, 0, 0}, -2.5f, 0, 0, false},
+        {func_800613B4, {0, 0, 0}, 0, 2.5f, 0, false},
+        {func_800613B4, {0, 0, 0}, 0, -2.5f, 0, false},
+        {func_800613B4, {0, 10.5f, 0}, 0, 0, 0, false},
+        // Squared distances 109 and 116 are kept, 116.81 is not.
+        {func_800614CC, {10, 95, 3}, 0, 0, 0, true},
+        {func_800614CC, {10, 95, 4}, 0, 0, 0, true},
+        {func_800614CC, {10, 95, 4.1f}, 0, 0, 0, false},
+        {func_800614CC, {10, 95, 0}, 0, -1, 0, false},
+    };
+    for (const Row& row : rows) {
+        const size_t n = &row - rows;
+        // A fresh rider each row: one let go waits for the next frame's
+        // list update before it can be adopted again.
+        if (n > 0) caller.call(func_80060FE0, c);
+        const uint32_t r = body(1 + int(n), {0, 0, 0}, {5, 5, 5}, 0);
+        put(link, ObjLink::b, c);
+        put(link, ObjLink::b_probe_set, probes(c));
+        put(link, ObjLink::a, r);
+        put(link, ObjLink::a_probe_set, probes(r));
+        put(link, ObjLink::budget, 20);
+        caller.call(func_80060ED0, link);
+        ASSERT_EQ(parent(r), c);
+        const float v[3] = {row.pos.x, row.pos.y, row.pos.z};
+        for (uint32_t i = 0; i < 3; i++) {
+            put(r, GameObject::world_pos[i], v[i]);
+            put(r, GameObject::local_pos[i], v[i]);
+        }
+        put(r, GameObject::velocity[0], row.vx);
+        put(r, GameObject::velocity[1], row.vy);
+        put(link, ObjLink::sine, 0.0f);
+        put(link, ObjLink::cosine, 1.0f);
+        record<ObjLink>(link)
+            .set(ObjLink::ancestor_speed, {0.0f, row.ancestor_vy})
+            .set(ObjLink::b_centre, {0.0f, 100.0f, 0.0f})
+            .set(ObjLink::b_half, {row.keep == func_800614CC ? 100.0f : 50.0f, 10.0f, 50.0f});
+        caller.call(row.keep, link, list(3));
+        EXPECT_EQ(parent(r), row.stays ? c : 0u) << "row " << n;
+        if (row.keep == func_800613B4 && !row.stays) {
+            EXPECT_EQ(get(probes(r), ObjProbeSet::attach_cooldown), 20) << "row " << n;
+        }
+    }
+}
+
 TEST_F(CarrierPassTest, TheCarrierMovesItsRidersUntilTheyLeave) {
     const uint32_t c = carrier(0);
     const uint32_t r = rider(1, 10, 2);
@@ -81,6 +228,22 @@ TEST_F(CarrierPassTest, TheCarrierMovesItsRidersUntilTheyLeave) {
     EXPECT_EQ(get(probes(r), ObjProbeSet::carrier), 0u);
     EXPECT_EQ(get(r, GameObject::local_pos[0]), 53.0f);
     EXPECT_EQ(get(r, GameObject::local_pos[1]), 87.0f);
+}
+
+// A carrier class without an attach routine takes no riders, and one
+// without a keep routine keeps the riders it has.
+TEST_F(CarrierPassTest, CarriersWithoutRoutinesChangeNothing) {
+    const uint32_t idle = carrier(0, 0, 0);
+    const uint32_t r = rider(1, 10, 2);
+    carrier_pass();
+    EXPECT_EQ(parent(r), 0u);
+    caller.call(func_8005FE48, idle);
+    const uint32_t c = carrier(2, game::function_address<func_800615D0>, 0);
+    carrier_pass();
+    ASSERT_EQ(parent(r), c);
+    put(r, GameObject::velocity[1], -3.0f);
+    carrier_pass();
+    EXPECT_EQ(parent(r), c);
 }
 
 TEST_F(CarrierPassTest, BudgetForbiddenRidersAndCooldowns) {
@@ -145,6 +308,91 @@ TEST_F(CarrierPassTest, AttachAndDetachKeepTheWorldPosition) {
     EXPECT_EQ(get(c, GameObject::child_count), 2);
 }
 
+// The class of the rider's parent picks the routine that lets it go; the
+// one here keeps the angle the rider had in the world.
+TEST_F(CarrierPassTest, TheParentsClassChoosesHowARiderIsLetGo) {
+    constexpr uint32_t kRelease = 0x807E0200;
+    const uint32_t c = body(0, {90, 60, 0}, {1, 1, 1}, 0, 0x10020000 | (5 << 10));
+    const uint32_t r = body(1, {100, 50, 0}, {1, 1, 1}, 0);
+    const uint32_t link = make<ObjLink>(kLink).addr();
+    put(link, ObjLink::b, c);
+    put(link, ObjLink::a, r);
+    put(link, ObjLink::a_probe_set, probes(r));
+    caller.call(func_80060ED0, link);
+    ASSERT_EQ(parent(r), c);
+    record<GameObject>(r).set(GameObject::world_rot, {10.0f, 20.0f, 30.0f});
+    for (uint32_t k = 0; k < 16; k++) put(InteractionData::release_handlers[k], k == 5 ? kRelease : 0x807F0000 + k);
+    uint32_t given_rider = 0, given_probes = 0;
+    fake(kRelease, "release").does([&](uint8_t* rdram, zadove_context* ctx) {
+        const uint32_t l = U32(ctx->r4);
+        given_rider = rd<uint32_t>(rdram, ObjLink::a.at(l));
+        given_probes = rd<uint32_t>(rdram, ObjLink::a_probe_set.at(l));
+        caller.call(func_8006106C, l);
+    });
+    caller.call(func_80061170, r);
+    EXPECT_EQ(given_rider, r);
+    EXPECT_EQ(given_probes, probes(r));
+    EXPECT_EQ(parent(r), 0u);
+    EXPECT_EQ(get(probes(r), ObjProbeSet::carrier), 0u);
+    EXPECT_EQ(get(r, GameObject::local_rot[0]), 10.0f);
+    EXPECT_EQ(get(r, GameObject::local_rot[2]), 30.0f);
+    // Let go already, it has no parent whose class could be read.
+    given_rider = 0;
+    caller.call(func_80061170, r);
+    EXPECT_EQ(given_rider, 0u);
+}
+
+// A pole takes the player when its centre lies within the player's half
+// width, and only once the re-attach cooldown is over; a round top takes
+// any rider whose bottom lies within its radius.
+TEST_F(CarrierPassTest, PolesAndRoundTopsTakeTheirRiders) {
+    struct Row {
+        Vec at;
+        float vy;
+        int32_t cooldown;
+        bool attached;
+    };
+    put(InteractionData::held_speed_low, -8.0f);
+    put(InteractionData::held_speed_high, 8.0f);
+    const uint32_t pole = carrier(0, game::function_address<func_80061EFC>, game::function_address<func_800613B4>);
+    const uint32_t p = body(game::ObjListSet::kPlayerSlot, {0, 0, 0}, {5, 5, 5}, kRider, 0x40010000);
+    ASSERT_EQ(call_u32(func_8004700C), p);
+    put(p, GameObject::work, 0x80270000u);
+    // The pole's rows end with the one that takes the player.
+    const Row pole_rows[] = {
+        {{5.5f, 95, 0}, 1, 0, false}, {{0, 89.5f, 0}, 1, 0, false}, {{0, 95, 0}, 0, 0, false},
+        {{0, 95, 0}, 1, 2, false},    {{5, 95, 0}, 1, 0, true},
+    };
+    for (const Row& row : pole_rows) {
+        const size_t n = &row - pole_rows;
+        place(p, row.at);
+        put(p, GameObject::velocity[1], row.vy);
+        put(p, GameObject::velocity[2], 3.0f);
+        put(p, GameObject::ground_angle, 45.0f);
+        // Counted down once by the pass before the attach routines run.
+        put(probes(p), ObjProbeSet::attach_cooldown, row.cooldown);
+        carrier_pass();
+        EXPECT_EQ(parent(p), row.attached ? pole : 0u) << "row " << n;
+        EXPECT_EQ(get(p, GameObject::ground_angle), row.attached ? 0.0f : 45.0f) << "row " << n;
+        EXPECT_EQ(get(p, GameObject::velocity[2]), row.attached ? 0.0f : 3.0f) << "row " << n;
+    }
+    caller.call(func_8005FE48, pole);
+
+    const Row round_rows[] = {{{6, 87, 0}, 0, 0, true}, {{6, 87, 0.5f}, 0, 0, false}, {{0, 85, 0}, -1, 0, false}};
+    int k = game::ObjListSet::kPlayerSlot + 1;
+    for (const Row& row : round_rows) {
+        const size_t n = &row - round_rows;
+        const uint32_t c = carrier(k++, game::function_address<func_800621A8>, game::function_address<func_800614CC>);
+        put(header(c), ProbeHeader::surface_half[0], int16_t(10));
+        const uint32_t r = body(k++, row.at, {5, 5, 5}, kRider);
+        put(r, GameObject::velocity[1], row.vy);
+        carrier_pass();
+        EXPECT_EQ(parent(r), row.attached ? c : 0u) << "round row " << n;
+        caller.call(func_8005FE48, c);
+        caller.call(func_8005FE48, r);
+    }
+}
+
 TEST_F(CarrierPassTest, RidersArePlacedOnTheSurface) {
     const uint32_t c = carrier(0);
     const uint32_t r = rider(1, 0, 0);
@@ -155,6 +403,11 @@ TEST_F(CarrierPassTest, RidersArePlacedOnTheSurface) {
         // Box bottom at local y + 5 against the top at -10.
         EXPECT_EQ(get(r, GameObject::local_pos[1]) + 5.0f, -10.0f + depth) << depth;
     }
+    // The turning carrier's form also notes the angle word it placed them at.
+    put(c, GameObject::world_rot[2], 30.0f);
+    caller.call(func_80062748, c, zadove_float_to_bits(1.0f));
+    EXPECT_EQ(get(r, GameObject::local_pos[1]) + 5.0f, -9.0f);
+    EXPECT_EQ(get(header(c), ProbeHeader::carrier_word), zadove_float_to_bits(30.0f));
     // The facing placement uses the rider's half width and facing factor.
     put(InteractionData::facing_factors[0], 2.0f);
     caller.call(func_80062818, c);
@@ -209,6 +462,18 @@ TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
     }
     EXPECT_EQ(get(header(o), ProbeHeader::surface_record), kSurface);
     EXPECT_EQ(get(header(o), ProbeHeader::surface_half[2]), 6);
+
+    // The box binder copies the kind's 26-byte box record behind the
+    // contact counter.
+    constexpr uint32_t kBox = 0x80251000;
+    replace<func_8005BB78>("box record").returns(kBox);
+    for (uint32_t i = 0; i < 28; i++) mem().write<uint8_t>(kBox + i, uint8_t(0x40 + i));
+    put(header(o), ProbeHeader::contacts, 7u);
+    caller.call(func_80062518, o, probes(o));
+    EXPECT_EQ(get(header(o), ProbeHeader::box_record), kBox);
+    EXPECT_EQ(get(header(o), ProbeHeader::contacts), 7u);
+    EXPECT_EQ(get(header(o), ProbeHeader::box_centre[0]), 0x4041);
+    EXPECT_EQ(get(header(o), ProbeHeader::flags), 0x5859u);
 }
 
 // The player-only attach routine: a player that may not ride is marked as

@@ -1,6 +1,7 @@
 // The contact pass of category list 0 against list 1.
 #include <set>
 
+#include "game/records/obj_gfx.h"
 #include "game/records/object_core_routines.h"
 #include "interaction_fixture.h"
 
@@ -42,6 +43,50 @@ TEST_F(ContactPassTest, TouchingFacesCountAndNothingMeetsItself) {
     EXPECT_EQ(seen[0].sum_x, 20.0f);
     EXPECT_EQ(contacts(b), 1u);
     EXPECT_EQ(contacts(a1), 1u);
+}
+
+// B's box is offset from its position and scaled per axis, and its x
+// offset turns round when B is mirrored; A touches or just misses each face.
+TEST_F(ContactPassTest, OffsetScaledAndMirroredBoxesMeetOnEveryFace) {
+    constexpr uint32_t kGfx = 0x80240000, kPoseFlags = 0x80240100;
+    std::vector<Contact> seen;
+    contact_routine(seen);
+    const uint32_t b = body(0, {0, 0, 0}, {5, 10, 20}, kSeeker);
+    put(header(b), ProbeHeader::contact_routine_a, kRoutine);
+    record<ProbeHeader>(header(b)).set(ProbeHeader::box_centre, {int16_t(2), int16_t(-3), int16_t(4)});
+    const uint32_t scale = get(header(b), ProbeHeader::scale);
+    mem().write<float>(scale, 2.0f);
+    mem().write<float>(scale + 8, 0.5f);
+    put(b, GameObject::gfx, kGfx);
+    put(kGfx, game::ObjGfx::frame_flags, kPoseFlags);
+    // B's box: centre (4, -3, 2), or (-4, -3, 2) mirrored; half sizes 10.
+    const uint32_t a = body(1, {100, 0, 0}, {10, 10, 10}, kTarget);
+    struct Row {
+        bool mirrored;
+        Vec at;
+        bool contact;
+    };
+    const Row rows[] = {
+        {false, {24, -3, 2}, true},   {false, {24.5f, -3, 2}, false}, {false, {-16, -3, 2}, true},
+        {false, {-16.5f, -3, 2}, false}, {false, {4, 17, 2}, true},   {false, {4, 17.5f, 2}, false},
+        {false, {4, -23, 2}, true},   {false, {4, -23.5f, 2}, false}, {false, {4, -3, 22}, true},
+        {false, {4, -3, 22.5f}, false}, {false, {4, -3, -18}, true},  {false, {4, -3, -18.5f}, false},
+        {true, {16, -3, 2}, true},    {true, {16.5f, -3, 2}, false},  {true, {-24, -3, 2}, true},
+        {true, {-24.5f, -3, 2}, false},
+    };
+    for (const Row& row : rows) {
+        mem().write<uint32_t>(kPoseFlags, row.mirrored ? game::ObjGfx::kMirrorX : 0u);
+        place(a, row.at);
+        seen.clear();
+        contact_pass();
+        ASSERT_EQ(seen.size(), row.contact ? 1u : 0u) << row.mirrored << " " << row.at.x << "," << row.at.y << ","
+                                                      << row.at.z;
+        EXPECT_EQ(contacts(b), row.contact ? 1u : 0u);
+        if (row.contact) {
+            EXPECT_EQ(seen[0].dx, (row.mirrored ? -4.0f : 4.0f) - row.at.x) << "B's centre minus A's";
+            EXPECT_EQ(seen[0].sum_x, 20.0f);
+        }
+    }
 }
 
 TEST_F(ContactPassTest, AtMostTwentyContactsPerObjectAFrame) {

@@ -66,6 +66,7 @@ struct LoadRectangle {
         : s0(uls / 4u), u0(ult / 4u), s1(lrs / 4u), u1(lrt / 4u), rowBytes(imageRowBytes(image.width, image.siz)),
           start(uint64_t(image.address) + u0 * rowBytes + ((uint64_t(s0) << image.siz) >> 1)) {}
     bool empty() const { return s1 < s0 || u1 < u0; }
+    bool noRows() const { return u1 < u0; }
     // Rows between the first and the last, plus the words of the last row.
     uint64_t tileBytes(uint8_t tileSiz) const {
         return (u1 - u0) * rowBytes + (uint64_t((s1 - s0) >> texelShift(tileSiz)) * 8) + 8;
@@ -442,8 +443,10 @@ void RDP::warnPixelSizeMismatch(const char* command, uint8_t tile) {
 
 void RDP::loadTile(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
     setTileSize(tile, uls, ult, lrs, lrt);
-    // A negative row count would read a runaway range: such a load records nothing.
-    if (lrs < uls || lrt < ult) return;
+    if (lrs < uls) return;
+    // A negative count of whole rows would read a runaway range: such a load
+    // records nothing. Fractions alone never make a count negative.
+    if (LoadRectangle(uls, ult, lrs, lrt, texture).noRows()) return;
     const LoadTile& t = tiles[tile & 7];
     warnPixelSizeMismatch("loadTile", tile);
     loadTileOperation(t, texture, true);
@@ -461,8 +464,8 @@ void RDP::loadBlock(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint
 
 void RDP::loadTLUT(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
     setTileSize(tile, uls, ult, lrs, lrt);
-    // Negative entry or row counts would read runaway ranges.
-    if (lrs < uls || lrt < ult) return;
+    // Negative counts of whole entries or rows would read runaway ranges.
+    if (LoadRectangle(uls, ult, lrs, lrt, texture).empty()) return;
     const LoadTile& t = tiles[tile & 7];
     if (state->userConfig().developerMode) {
         const uint32_t index = uint32_t(state->currentWorkload().drawData.loadOperations.size());
@@ -665,10 +668,11 @@ void RDP::loadTLUTOperation(const LoadTile& tile, const LoadTexture& image, bool
 }
 
 bool RDP::loadTileCopyCheck(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt) {
-    if (lrs < uls || lrt < ult || !state->emulatorConfig().copyWithGPU) return false;
+    if (lrs < uls || !state->emulatorConfig().copyWithGPU) return false;
     const LoadTile& t = tiles[tile & 7];
     const bool rgba32 = isRGBA32(t);
     const LoadRectangle r(uls, ult, lrs, lrt, texture);
+    if (r.noRows()) return false;
     const uint64_t S = r.start, E = S + r.tileBytes(t.siz);
     checkImageOverlap(uint32_t(S), uint32_t(E));
     const Framebuffer* framebuffer = state->framebufferManager.findMostRecentContaining(uint32_t(S), uint32_t(E));
@@ -682,8 +686,9 @@ bool RDP::loadTileCopyCheck(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t l
 bool RDP::loadTileReplacementCheck(uint8_t tile, uint16_t uls, uint16_t ult, uint16_t lrs, uint16_t lrt,
                                    uint8_t imageSiz, uint8_t imageFmt, uint16_t imageLoad, uint16_t imagePalette,
                                    uint64_t& hash) {
-    if (lrs < uls || lrt < ult) return false;
+    if (lrs < uls) return false;
     const LoadRectangle r(uls, ult, lrs, lrt, texture);
+    if (r.noRows()) return false;
     const uint64_t S = r.start, length = r.tileBytes(tiles[tile & 7].siz);
     // An image that runs past the end of RDRAM cannot have been dumped as a
     // replacement either.

@@ -193,12 +193,15 @@ TEST_F(RDPTMEMTest, LoadsWithNegativeCountsRecordNothingButKeepTheTileSize) {
         {"tile", Tile, 0, 0, 16, 16, true},
         {"tile lrs < uls", Tile, 16, 0, 12, 16, false},
         {"tile lrt < ult", Tile, 0, 16, 16, 12, false},
+        {"tile lrt < ult inside one row", Tile, 0, 17, 16, 16, true},
         {"block", Block, 0, 0, 0x7FF, 0x100, true},
         {"block lrs < uls", Block, 8, 0, 4, 0x100, false},
         {"block lrs past 0x7FF", Block, 0, 0, 0x800, 0x100, false},
         {"tlut", TLUT, 0, 0, 60, 0, true},
         {"tlut lrs < uls", TLUT, 60, 0, 0, 0, false},
         {"tlut lrt < ult", TLUT, 0, 8, 60, 4, false},
+        {"tlut lrs < uls inside one entry", TLUT, 61, 0, 60, 0, true},
+        {"tlut lrt < ult inside one row", TLUT, 0, 9, 60, 8, true},
     };
     rdp().setTextureImage(0, 2, 64, 0x1000);
     rdp().setTile(2, 0, 2, 8, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -292,6 +295,13 @@ TEST_F(RDPTMEMTest, ReplacementCheckHashesTheImageBytesAndItsDescription) {
     hash = 0;
     EXPECT_TRUE(rdp().loadTileReplacementCheck(7, 0, 0, 31 * 4, 4, 2, 0, 0x1234, 0x5678, hash));
     state->ext.textureCache = nullptr;
+
+    // ult 5 and lrt 4 both name row 1: one row is hashed, not none.
+    std::vector<uint8_t> row1(rdram.data() + 0x70000 + 64, rdram.data() + 0x70000 + 128);
+    for (uint8_t b : {uint8_t(2), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0)}) row1.push_back(b);
+    hash = 0;
+    EXPECT_FALSE(rdp().loadTileReplacementCheck(7, 0, 5, 31 * 4, 4, 2, 0, 0, 0, hash));
+    EXPECT_EQ(hash, XXH3_64bits(row1.data(), row1.size()));
 
     // An image running past the end of RDRAM has no replacement.
     rdp().setTextureImage(0, 2, 32, uint32_t(rdram.size()) - 64);

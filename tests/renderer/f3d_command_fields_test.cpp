@@ -32,7 +32,7 @@ class F3DCommandFieldsTest : public RSPTest {
 protected:
     // Runs one command through the family's table on a freshly reset RSP
     // that uses the family's own bit assignments.
-    void run(FamilySetup setup, uint32_t w0, uint32_t w1, const std::function<void()>& prepare = {}) {
+    Orva::DisplayList* run(FamilySetup setup, uint32_t w0, uint32_t w1, const std::function<void()>& prepare = {}) {
         family = familyTable(setup);
         rsp().reset();
         // The fixture's loaders speak the second-generation assignments.
@@ -43,8 +43,9 @@ protected:
         rdram.write32(kCommandAddress + 4, w1);
         Orva::DisplayList* dl = at(kCommandAddress);
         const Orva::GBIFunction handler = family.table[w0 >> 24];
-        ASSERT_NE(handler, nullptr);
-        handler(state.get(), &dl);
+        EXPECT_NE(handler, nullptr);
+        if (handler != nullptr) handler(state.get(), &dl);
+        return dl;
     }
 
     // Sixteen vertices in memory, none of them in the buffer yet.
@@ -247,6 +248,34 @@ TEST_F(F3DCommandFieldsTest, StateCommandsReadTheirFields) {
         run(c.setup, c.w0, c.w1, c.prepare);
         r = &rsp();
         EXPECT_TRUE(c.holds()) << c.name;
+    }
+}
+
+TEST_F(F3DCommandFieldsTest, BranchesTestTheVertexTheyName) {
+    constexpr uint32_t kTarget = 0x4000;
+    // Only slot 3 lies in front of the threshold 0, in depth and in w.
+    const auto slot3Ahead = [this] {
+        loadVertices();
+        const uint32_t index = rsp().vertexIndices[3];
+        drawData().screenPositions[index].z = -1.0f;
+        drawData().transformedPositions[index].w = -1.0f;
+        state->rdpHalf1 = kTarget;
+    };
+    struct Case {
+        const char* name;
+        FamilySetup setup;
+        uint32_t w0;
+        bool branches;
+    } cases[] = {
+        {"F3DEX depth branch: index x 2 at bits 0-11, index x 5 above", &Orva::GBI_F3DEX::setup, 0xB000F006, true},
+        {"F3DEX depth branch on another vertex", &Orva::GBI_F3DEX::setup, 0xB0014008, false},
+        {"F3DEX2 depth branch", &Orva::GBI_F3DEX2::setup, 0x0400F006, true},
+        {"F3DZEX2 w branch: index x 2 at bits 0-7", &Orva::GBI_F3DZEX2::setup, 0x0400F006, true},
+        {"F3DZEX2 w branch on another vertex", &Orva::GBI_F3DZEX2::setup, 0x04014008, false},
+    };
+    for (const Case& c : cases) {
+        Orva::DisplayList* dl = run(c.setup, c.w0, 0, slot3Ahead);
+        EXPECT_EQ(dl, c.branches ? at(kTarget) - 1 : at(kCommandAddress)) << c.name;
     }
 }
 

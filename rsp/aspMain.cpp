@@ -175,6 +175,19 @@ void Asp::move() {
     uint32_t s = w0() & 0xFFFF, d = w1() >> 16, n = w1() & 0xFFFF;
     if (n == 0) return;
     uint32_t off = 0;
+    const uint32_t total = (n + 15) & ~15u;
+    s &= RSP::kDmemMask;
+    d &= RSP::kDmemMask;
+    if (((s | d) & 3) == 0 && s + total <= RSP::kDmemSize && d + total <= RSP::kDmemSize) {
+        // Word-aligned ends keep every byte in its host word, so a block
+        // moves as one line; blocks still go one after another, as overlap
+        // needs.
+        for (; off < total; off += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + d + off),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + s + off)));
+        }
+        return;
+    }
     do {
         uint8_t block[16];
         for (uint32_t i = 0; i < 16; i++) block[i] = dmem_u8(s + off + i);
@@ -633,6 +646,28 @@ void Asp::mix_gain() {
     int32_t g = static_cast<int16_t>(w0() & 0xFFFF);
     load_vector(31, kConstants);
     int32_t k = v[31].get(kMixOldScaleElement);
+    // Eight samples at a time give the same bytes unless a sample's output
+    // lands on a later input of its group of eight, and unless both factors
+    // are -32768, where the pair's sum no longer fits 32 bits.
+    const uint32_t ahead = (out - in) & RSP::kDmemMask;
+    if ((ahead == 0 || ahead >= 16) && (k != -32768 || g != -32768)) {
+        const __m128i factors = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(g) << 16) | static_cast<uint16_t>(k)));
+        const __m128i round = _mm_set1_epi32(0x4000);
+        auto mix8 = [&](uint32_t o, uint32_t i) {
+            __m128i old = RSP::dmem_load8(o), add = RSP::dmem_load8(i);
+            __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(old, add), factors), round);
+            __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(old, add), factors), round);
+            RSP::dmem_store8(o, _mm_packs_epi32(_mm_srai_epi32(lo, 15), _mm_srai_epi32(hi, 15)));
+        };
+        do {
+            mix8(out, in);
+            mix8(out + 16, in + 16);
+            in += 32;
+            out += 32;
+            n -= 32;
+        } while (n > 0);
+        return;
+    }
     do {
         for (uint32_t i = 0; i < 16; i++) {
             int64_t sum = 2 * int64_t{dmem_s16(out + 2 * i)} * k + 0x8000 + 2 * int64_t{dmem_s16(in + 2 * i)} * g;

@@ -436,7 +436,23 @@ void Asp::pcm8_frames() {
     uint32_t in = static_cast<uint16_t>(dmem_s16(kBufIn));
     uint32_t out = static_cast<uint16_t>(dmem_s16(kBufOut));
     int32_t n = static_cast<uint16_t>(dmem_s16(kBufCount));
-    if (n != 0) {
+    const uint32_t groups = (static_cast<uint32_t>(n) + 31) / 32, first = (out + 32) & RSP::kDmemMask;
+    in &= RSP::kDmemMask;
+    if (n != 0 && ((in | first) & 3) == 0 && in + 16 * groups <= RSP::kDmemSize &&
+        first + 32 * groups <= RSP::kDmemSize && !RSP::dmem_ranges_meet(in, 16 * groups, first, 32 * groups)) {
+        // Apart and unwrapped, the samples can go in any order: each line
+        // of bytes becomes two lines of halfwords with the byte on top. Host
+        // halfword slot s takes the byte at host index s ^ 2.
+        const __m128i zero = _mm_setzero_si128();
+        for (uint32_t g = 0; g < groups; g++) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + in + 16 * g));
+            auto place = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0x4E), 0x4E); };
+            uint8_t* to = dmem + first + 32 * g;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), place(_mm_unpacklo_epi8(zero, bytes)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), place(_mm_unpackhi_epi8(zero, bytes)));
+        }
+        out += 32 * groups;
+    } else if (n != 0) {
         do {
             for (uint32_t i = 0; i < 16; i++) dmem_w16(out + 32 + 2 * i, static_cast<uint16_t>(dmem_u8(in + i) << 8));
             in += 16;

@@ -231,7 +231,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x0C, (0u << 16) | 0xC000, (0xA00u << 16) | 0xA40),
              // Both factors -32768 over samples of -32768.
              cmd(0x14, (1u << 16) | 0x000, kExtremeWeights & 0xFFFFFF),
-             cmd(0x0C, (4u << 16) | 0x8000, (0xA00u << 16) | 0xA80),
+             cmd(0x0C, (4u << 16) | 0x8000, (0xA00u << 16) | 0xAA0),
              cmd(0x0C, (4u << 16) | 0x7FFF, (0xA00u << 16) | 0xB00),
              // Moves that overlap by less than a block either way, and one
              // that wraps.
@@ -242,7 +242,7 @@ std::vector<Golden> golden_lists() {
              cmd(0x0A, 0x800, (0xFF0u << 16) | 0x20),
              cmd(0x15, (0x60u << 16) | 0x600, out(0)),
          },
-         true, 0xb2ee74981f275aa8, 0x9e9c756e78b6c697},
+         true, 0x6eb29ef57c0fcad6, 0xf897970ea0104931},
     };
 }
 

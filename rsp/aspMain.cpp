@@ -667,13 +667,11 @@ void Asp::mix_gain() {
     // are -32768, where the pair's sum no longer fits 32 bits.
     const uint32_t ahead = (out - in) & RSP::kDmemMask;
     if ((ahead == 0 || ahead >= 16) && (k != -32768 || g != -32768)) {
-        const __m128i factors = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(g) << 16) | static_cast<uint16_t>(k)));
-        const __m128i round = _mm_set1_epi32(0x4000);
+        const __m128i factors = RSP::pair(static_cast<int16_t>(k), static_cast<int16_t>(g));
         auto mix8 = [&](uint32_t o, uint32_t i) {
             __m128i old = RSP::dmem_load8(o), add = RSP::dmem_load8(i);
-            __m128i lo = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(old, add), factors), round);
-            __m128i hi = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(old, add), factors), round);
-            RSP::dmem_store8(o, _mm_packs_epi32(_mm_srai_epi32(lo, 15), _mm_srai_epi32(hi, 15)));
+            RSP::dmem_store8(o, RSP::round_q15_and_clamp(_mm_madd_epi16(_mm_unpacklo_epi16(old, add), factors),
+                                                         _mm_madd_epi16(_mm_unpackhi_epi16(old, add), factors)));
         };
         do {
             mix8(out, in);

@@ -668,11 +668,23 @@ void Asp::mix_gain() {
     const uint32_t ahead = (out - in) & RSP::kDmemMask;
     if ((ahead == 0 || ahead >= 16) && (k != -32768 || g != -32768)) {
         const __m128i factors = RSP::pair(static_cast<int16_t>(k), static_cast<int16_t>(g));
-        auto mix8 = [&](uint32_t o, uint32_t i) {
-            __m128i old = RSP::dmem_load8(o), add = RSP::dmem_load8(i);
-            RSP::dmem_store8(o, RSP::round_q15_and_clamp(_mm_madd_epi16(_mm_unpacklo_epi16(old, add), factors),
-                                                         _mm_madd_epi16(_mm_unpackhi_epi16(old, add), factors)));
+        auto mix = [&](__m128i old, __m128i add) {
+            return RSP::round_q15_and_clamp(_mm_madd_epi16(_mm_unpacklo_epi16(old, add), factors),
+                                            _mm_madd_epi16(_mm_unpackhi_epi16(old, add), factors));
         };
+        const uint32_t bytes = 32 * std::max<uint32_t>(1, (static_cast<uint32_t>(n) + 31) / 32);
+        in &= RSP::kDmemMask;
+        out &= RSP::kDmemMask;
+        if (((in | out) & 3) == 0 && in + bytes <= RSP::kDmemSize && out + bytes <= RSP::kDmemSize) {
+            // Both buffers keep their samples in the same host order, and
+            // each sample is mixed alone, so whole host lines serve.
+            for (uint32_t at = 0; at < bytes; at += 16) {
+                __m128i* to = reinterpret_cast<__m128i*>(dmem + out + at);
+                _mm_storeu_si128(to, mix(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + in + at))));
+            }
+            return;
+        }
+        auto mix8 = [&](uint32_t o, uint32_t i) { RSP::dmem_store8(o, mix(RSP::dmem_load8(o), RSP::dmem_load8(i))); };
         do {
             mix8(out, in);
             mix8(out + 16, in + 16);

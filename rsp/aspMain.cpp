@@ -175,6 +175,19 @@ void Asp::move() {
     uint32_t s = w0() & 0xFFFF, d = w1() >> 16, n = w1() & 0xFFFF;
     if (n == 0) return;
     uint32_t off = 0;
+    const uint32_t total = (n + 15) & ~15u;
+    s &= RSP::kDmemMask;
+    d &= RSP::kDmemMask;
+    if (((s | d) & 3) == 0 && s + total <= RSP::kDmemSize && d + total <= RSP::kDmemSize) {
+        // Word-aligned ends keep every byte in its host word, so a block
+        // moves as one line; blocks still go one after another, as overlap
+        // needs.
+        for (; off < total; off += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dmem + d + off),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + s + off)));
+        }
+        return;
+    }
     do {
         uint8_t block[16];
         for (uint32_t i = 0; i < 16; i++) block[i] = dmem_u8(s + off + i);
@@ -423,7 +436,23 @@ void Asp::pcm8_frames() {
     uint32_t in = static_cast<uint16_t>(dmem_s16(kBufIn));
     uint32_t out = static_cast<uint16_t>(dmem_s16(kBufOut));
     int32_t n = static_cast<uint16_t>(dmem_s16(kBufCount));
-    if (n != 0) {
+    const uint32_t groups = (static_cast<uint32_t>(n) + 31) / 32, first = (out + 32) & RSP::kDmemMask;
+    in &= RSP::kDmemMask;
+    if (n != 0 && ((in | first) & 3) == 0 && in + 16 * groups <= RSP::kDmemSize &&
+        first + 32 * groups <= RSP::kDmemSize && !RSP::dmem_ranges_meet(in, 16 * groups, first, 32 * groups)) {
+        // Apart and unwrapped, the samples can go in any order: each line
+        // of bytes becomes two lines of halfwords with the byte on top. Host
+        // halfword slot s takes the byte at host index s ^ 2.
+        const __m128i zero = _mm_setzero_si128();
+        for (uint32_t g = 0; g < groups; g++) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + in + 16 * g));
+            auto place = [](__m128i x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0x4E), 0x4E); };
+            uint8_t* to = dmem + first + 32 * g;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), place(_mm_unpacklo_epi8(zero, bytes)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), place(_mm_unpackhi_epi8(zero, bytes)));
+        }
+        out += 32 * groups;
+    } else if (n != 0) {
         do {
             for (uint32_t i = 0; i < 16; i++) dmem_w16(out + 32 + 2 * i, static_cast<uint16_t>(dmem_u8(in + i) << 8));
             in += 16;
@@ -633,6 +662,38 @@ void Asp::mix_gain() {
     int32_t g = static_cast<int16_t>(w0() & 0xFFFF);
     load_vector(31, kConstants);
     int32_t k = v[31].get(kMixOldScaleElement);
+    // Eight samples at a time give the same bytes unless a sample's output
+    // lands on a later input of its group of eight, and unless both factors
+    // are -32768, where the pair's sum no longer fits 32 bits.
+    const uint32_t ahead = (out - in) & RSP::kDmemMask;
+    if ((ahead == 0 || ahead >= 16) && (k != -32768 || g != -32768)) {
+        const __m128i factors = RSP::pair(static_cast<int16_t>(k), static_cast<int16_t>(g));
+        auto mix = [&](__m128i old, __m128i add) {
+            return RSP::round_q15_and_clamp(_mm_madd_epi16(_mm_unpacklo_epi16(old, add), factors),
+                                            _mm_madd_epi16(_mm_unpackhi_epi16(old, add), factors));
+        };
+        const uint32_t bytes = 32 * std::max<uint32_t>(1, (static_cast<uint32_t>(n) + 31) / 32);
+        in &= RSP::kDmemMask;
+        out &= RSP::kDmemMask;
+        if (((in | out) & 3) == 0 && in + bytes <= RSP::kDmemSize && out + bytes <= RSP::kDmemSize) {
+            // Both buffers keep their samples in the same host order, and
+            // each sample is mixed alone, so whole host lines serve.
+            for (uint32_t at = 0; at < bytes; at += 16) {
+                __m128i* to = reinterpret_cast<__m128i*>(dmem + out + at);
+                _mm_storeu_si128(to, mix(_mm_loadu_si128(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(dmem + in + at))));
+            }
+            return;
+        }
+        auto mix8 = [&](uint32_t o, uint32_t i) { RSP::dmem_store8(o, mix(RSP::dmem_load8(o), RSP::dmem_load8(i))); };
+        do {
+            mix8(out, in);
+            mix8(out + 16, in + 16);
+            in += 32;
+            out += 32;
+            n -= 32;
+        } while (n > 0);
+        return;
+    }
     do {
         for (uint32_t i = 0; i < 16; i++) {
             int64_t sum = 2 * int64_t{dmem_s16(out + 2 * i)} * k + 0x8000 + 2 * int64_t{dmem_s16(in + 2 * i)} * g;

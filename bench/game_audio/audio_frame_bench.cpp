@@ -95,7 +95,9 @@ void BM_DriverAndMicrocodeFrame16Voices(benchmark::State& state) {
     state.counters["voices"] = song.sounding_voices();
     state.counters["x_real_time"] = benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_DriverAndMicrocodeFrame16Voices);
+// A fixed count of frames: the song's notes end after some thousands of
+// them, and a faster build must not be timed over quieter frames.
+BENCHMARK(BM_DriverAndMicrocodeFrame16Voices)->Iterations(4000);
 
 // The time one such frame takes to play.
 void BM_AudioFrameRealTime(benchmark::State& state) {

@@ -219,6 +219,30 @@ std::vector<Golden> golden_lists() {
              cmd(0x15, (0x50u << 16) | 0x800, out(0)),
          },
          true, 0xfb1062fd9aa7b9af, 0x12a3a56952a0900d},
+        {"mix and move",
+         {
+             cmd(0x14, (0x40u << 16) | 0x600, kSource & 0xFFFFFF),
+             cmd(0x14, (0x20u << 16) | 0xA00, kExtremeSamples & 0xFFFFFF),
+             // Outputs one sample ahead of the inputs, and one behind.
+             cmd(0x0C, (4u << 16) | 0x8000, (0x600u << 16) | 0x602),
+             cmd(0x0C, (4u << 16) | 0x7FFF, (0x682u << 16) | 0x680),
+             cmd(0x0C, (3u << 16) | 0x1234, (0x701u << 16) | 0x751),
+             cmd(0x0C, (2u << 16) | 0x4000, (0xFF0u << 16) | 0x7C0),
+             cmd(0x0C, (0u << 16) | 0xC000, (0xA00u << 16) | 0xA40),
+             // Both factors -32768 over samples of -32768.
+             cmd(0x14, (1u << 16) | 0x000, kExtremeWeights & 0xFFFFFF),
+             cmd(0x0C, (4u << 16) | 0x8000, (0xA00u << 16) | 0xAA0),
+             cmd(0x0C, (4u << 16) | 0x7FFF, (0xA00u << 16) | 0xB00),
+             // Moves that overlap by less than a block either way, and one
+             // that wraps.
+             cmd(0x0A, 0x600, (0x640u << 16) | 0x47),
+             cmd(0x0A, 0x708, (0x700u << 16) | 0x30),
+             cmd(0x0A, 0x780, (0x788u << 16) | 0x30),
+             cmd(0x0A, 0xFE0, (0x900u << 16) | 0x40),
+             cmd(0x0A, 0x800, (0xFF0u << 16) | 0x20),
+             cmd(0x15, (0x60u << 16) | 0x600, out(0)),
+         },
+         true, 0x6eb29ef57c0fcad6, 0xf897970ea0104931},
     };
 }
 

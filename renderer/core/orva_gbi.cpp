@@ -126,14 +126,16 @@ GBI* GBIManager::getGBIForUCode(const uint8_t* rdram, size_t rdramSize, uint32_t
     const int textMatch = matchSegments(tables.textSegments, rdram, rdramSize, textAddress);
     const int dataMatch = matchSegments(tables.dataSegments, rdram, rdramSize, dataAddress);
     if (textMatch < 0 || dataMatch < 0) {
-        std::fprintf(stderr, "Unable to find a matching GBI in the current database. This game is not supported in HLE.\n");
-        deduceGBIInformation(rdram, rdramSize, textAddress, dataAddress);
-
         // The database cannot know every build; the name every build keeps in
         // its data still tells the family, which is enough to run its lists.
+        // Only a microcode of no known family is reported as unsupported.
         const std::string name = dataSegmentName(rdram, rdramSize, dataAddress);
         const GBIInstance deduced = instanceFromName(name);
-        if (deduced.family == GBIFamily::Unknown) return nullptr;
+        if (deduced.family == GBIFamily::Unknown) {
+            std::fprintf(stderr, "Unable to find a matching GBI in the current database. This game is not supported in HLE.\n");
+            deduceGBIInformation(rdram, rdramSize, textAddress, dataAddress);
+            return nullptr;
+        }
         std::printf("[dl] Microcode identified from its data segment as %s: %s\n", gbiFamilyName(deduced.family),
                     name.c_str());
         return setUpInstance(deduced);

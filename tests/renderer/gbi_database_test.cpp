@@ -267,8 +267,7 @@ TEST_F(DataSegmentNameTest, TheNameTellsTheFamilyAndTheFlagsItNames) {
         EXPECT_EQ(gbi->flags.hVariant, 0);
         EXPECT_EQ(printedLines(out), (std::vector<std::string>{std::string("[dl] Microcode identified from its data segment as ") +
                                                          Orva::gbiFamilyName(c.family) + ": " + c.name}));
-        EXPECT_EQ(printedLines(errors)[0], kNoMatch);
-        EXPECT_EQ(printedLines(errors)[1], "Detected name in data: " + c.name);
+        EXPECT_EQ(errors, "") << "a microcode of a known family is not reported as unsupported";
     }
 }
 

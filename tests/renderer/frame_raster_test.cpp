@@ -376,6 +376,44 @@ TEST_F(SpriteFrameTest, ABackgroundCopyIsDrawnInStripsOfItsTMEMHeight) {
     EXPECT_EQ(drawData().loadOperations[0].texture.width, 64);
 }
 
+TEST_F(SpriteFrameTest, ABackgroundCopiedFromAFramebufferIsDrawnWhole) {
+    // The image is a framebuffer drawn earlier in the frame: one load and one
+    // rectangle stand for it, whatever TMEM layout the record gives its
+    // strips.
+    constexpr uint32_t kImage = 0x30000;
+    for (uint16_t tmemH : {uint16_t(4 * 4), uint16_t(0)}) {
+        SCOPED_TRACE(tmemH);
+        state->fullSync();
+        ObjBgRecord bg;
+        bg.imageW = bg.frameW = 64 * 4;
+        bg.imageH = bg.frameH = 8 * 4;
+        bg.frameX = 8 * 4;
+        bg.frameY = 16 * 4;
+        bg.imagePtr = kImage;
+        bg.tmemW = 16;
+        bg.tmemH = tmemH;
+        writeObjBg(rdram, kBackground, bg);
+        DisplayListBuilder b(rdram, kListAddress);
+        f3d::gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 64, kImage);
+        gDPSetScissor(b, 0, 0, 0, 64, 8);
+        gDPSetOtherMode(b, rdp::G_CYC_FILL, 0);
+        gDPFillRectangle(b, 0, 0, 63, 7);
+        beginSpriteFrame(b);
+        gDPSetOtherMode(b, rdp::G_CYC_1CYCLE, 0);
+        s2dex::gSPBgRectCopy(b, kBackground);
+        s2dex::gSPEndDisplayList(b);
+        run(kListAddress);
+        state->flush();
+        ASSERT_EQ(drawData().loadOperations.size(), 1u);
+        const LoadOperation& load = drawData().loadOperations[0];
+        EXPECT_EQ(load.commandUlt, 0);
+        EXPECT_EQ(load.commandLrt, 8 * 4 - 4);
+        const std::vector<const Orva::GameCall*> calls = gameCalls(workload());
+        ASSERT_FALSE(calls.empty());
+        expectRect(calls.back()->callDesc.rect, 32, 64, 32 + 64 * 4 - 4, 64 + 8 * 4 - 4);
+    }
+}
+
 TEST_F(SpriteFrameTest, SpritesAndBackgroundsWithoutASizeDrawNothing) {
     struct Case {
         const char* name;

@@ -376,6 +376,66 @@ TEST_F(SpriteFrameTest, ABackgroundCopyIsDrawnInStripsOfItsTMEMHeight) {
     EXPECT_EQ(drawData().loadOperations[0].texture.width, 64);
 }
 
+TEST_F(SpriteFrameTest, SpritesArePlacedByTheirScalesAndTheMatrix) {
+    // 16 by 8 pixels at (8, 4); positions in 10.2.
+    const ObjSpriteRecord sprite{8 * 4, 0x400, 16 * 32, 4 * 4, 0x400, 8 * 32, 4, 0, 0, 2, 0, 0};
+    struct Case {
+        const char* name;
+        ObjMtxRecord matrix;
+        uint16_t scaleW, scaleH;  // u5.10
+        Orva::FixedRect expected;
+    } const cases[] = {
+        {"identity, unit scales: one pixel to a texel", {}, 0x400, 0x400, {32, 16, 32 + 64, 16 + 32}},
+        {"scale 2 across, 0.5 down", {}, 0x800, 0x200, {32, 16, 32 + 32, 16 + 64}},
+        // 64 / 1.5 in 10.2, the fraction dropped.
+        {"scale 1.5 across", {}, 0x600, 0x400, {32, 16, 32 + 42, 16 + 32}},
+        {"moved by the matrix", {0x10000, 0, 0, 0x10000, 40, 80, 0x400, 0x400}, 0x400, 0x400,
+         {72, 96, 72 + 64, 96 + 32}},
+        {"the matrix doubles across and halves down", {0x20000, 0, 0, 0x8000, 0, 0, 0x400, 0x400}, 0x400, 0x400,
+         {64, 8, 64 + 128, 8 + 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->fullSync();
+        ObjSpriteRecord scaled = sprite;
+        scaled.scaleW = c.scaleW;
+        scaled.scaleH = c.scaleH;
+        writeObjSprite(rdram, kSprite, scaled);
+        writeObjMtx(rdram, kMatrix, c.matrix);
+        DisplayListBuilder b(rdram, kListAddress);
+        beginSpriteFrame(b);
+        s2dex::gSPObjMatrix(b, kMatrix);
+        s2dex::gSPObjSprite(b, kSprite);
+        s2dex::gSPEndDisplayList(b);
+        run(kListAddress);
+        state->flush();
+        const std::vector<const Orva::GameCall*> calls = gameCalls(workload());
+        ASSERT_EQ(calls.size(), 1u);
+        expectRect(calls[0]->callDesc.rect, c.expected.ulx, c.expected.uly, c.expected.lrx, c.expected.lry);
+    }
+}
+
+TEST_F(SpriteFrameTest, ATextureRectangleNeedsItsFirstHalfCommandBehindIt) {
+    for (bool withHalf : {true, false}) {
+        SCOPED_TRACE(withHalf);
+        state->fullSync();
+        DisplayListBuilder b(rdram, kListAddress);
+        beginSpriteFrame(b);
+        if (withHalf) {
+            s2dex::gSPTextureRectangle(b, 40, 8, 120, 48, 0, 0, 0, 0x400, 0x400);
+        } else {
+            // The half commands in the other order.
+            textureRectangle(b, 0xB3, 0xB4, 40, 8, 120, 48, 0, 0, 0, 0x400, 0x400);
+        }
+        s2dex::gSPEndDisplayList(b);
+        run(kListAddress);
+        state->flush();
+        const std::vector<const Orva::GameCall*> calls = gameCalls(workload());
+        ASSERT_EQ(calls.size(), withHalf ? 1u : 0u);
+        if (withHalf) expectRect(calls[0]->callDesc.rect, 40, 8, 120, 48);
+    }
+}
+
 TEST_F(SpriteFrameTest, ABackgroundCopiedFromAFramebufferIsDrawnWhole) {
     // The image is a framebuffer drawn earlier in the frame: one load and one
     // rectangle stand for it, whatever TMEM layout the record gives its

@@ -436,6 +436,51 @@ TEST_F(SpriteFrameTest, ATextureRectangleNeedsItsFirstHalfCommandBehindIt) {
     }
 }
 
+TEST_F(SpriteFrameTest, TextureLoadRecordsBecomeTheirLoadCommands) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        uint16_t size, line;
+        LoadOperation::Type expected;
+        uint16_t lrs, lrt;
+    } const cases[] = {
+        {"block of 64 words, one word a row", ObjTxtrRecord::kBlock, 63, 0x800, LoadOperation::Type::Block, 252, 0x800},
+        // The size and line fields are one 32-bit value shifted into place:
+        // the line's top bits carry into the size.
+        {"block whose line carries", ObjTxtrRecord::kBlock, 63, 0x1800, LoadOperation::Type::Block, 253, 0x800},
+        {"tile of 16 words by 8 rows", ObjTxtrRecord::kTile, 63, 31, LoadOperation::Type::Tile, 252, 31},
+        {"palette of 16 entries", ObjTxtrRecord::kTLUT, 15, 0, LoadOperation::Type::TLUT, 60, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->fullSync();
+        Orva::GBI_S2DEX::reset(state.get());
+        ObjTxtrRecord txtr;
+        txtr.type = c.type;
+        txtr.image = 0x30000;
+        txtr.tmem = c.type == ObjTxtrRecord::kTLUT ? 0x100 : 0;
+        txtr.size = c.size;
+        txtr.line = c.line;
+        txtr.sid = 4;
+        txtr.flag = 1;
+        writeObjTxtr(rdram, kSprite, txtr);
+        DisplayListBuilder b(rdram, kListAddress);
+        beginSpriteFrame(b);
+        s2dex::gSPObjLoadTxtr(b, kSprite);
+        s2dex::gSPEndDisplayList(b);
+        run(kListAddress);
+        EXPECT_EQ(rsp().objStatus[1], 1u);
+        ASSERT_EQ(drawData().loadOperations.size(), 1u);
+        const LoadOperation& load = drawData().loadOperations[0];
+        EXPECT_EQ(load.type, c.expected);
+        EXPECT_EQ(load.commandTile, 7);
+        EXPECT_EQ(load.commandLrs, c.lrs);
+        EXPECT_EQ(load.commandLrt, c.lrt);
+        EXPECT_EQ(load.texture.address, 0x30000u);
+        EXPECT_EQ(load.texture.width, c.size + 1);
+    }
+}
+
 TEST_F(SpriteFrameTest, ABackgroundCopiedFromAFramebufferIsDrawnWhole) {
     // The image is a framebuffer drawn earlier in the frame: one load and one
     // rectangle stand for it, whatever TMEM layout the record gives its

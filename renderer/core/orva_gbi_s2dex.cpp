@@ -318,7 +318,6 @@ void GBI_S2DEX::doObjRectangleGeneric(State* state, bool withBaseScale) {
 void GBI_S2DEX::doLoadTxtr(State* state, const uObjTxtr& txtr) {
     constexpr uint32_t kLoadTLUT = 48, kLoadBlock = 51, kLoadTile = 52;
     const uint32_t id = extractBits(txtr.type, 0, 6);
-    if (id != kLoadTLUT && id != kLoadBlock && id != kLoadTile) return;
     // The microcode keeps four status words; a record naming another one is
     // not loaded.
     const uint32_t index = txtr.sid / 4;
@@ -341,11 +340,13 @@ void GBI_S2DEX::doLoadTxtr(State* state, const uObjTxtr& txtr) {
     // The load's second word is built as (7 << 24) | (size << 14) + line.
     const uint16_t lrs = uint16_t(((uint32_t(txtr.size) << 2) & 0xFFF) | (txtr.line >> 12));
     const uint16_t lrt = uint16_t(txtr.line & 0xFFF);
+    // A record of another kind still claims its status word and sets up the
+    // load tile, but loads nothing.
     if (id == kLoadTLUT) {
         state->rdp->loadTLUT(7, 0, 0, lrs, 0);
     } else if (id == kLoadBlock) {
         state->rdp->loadBlock(7, 0, 0, lrs, lrt);
-    } else {
+    } else if (id == kLoadTile) {
         state->rdp->loadTile(7, 0, 0, lrs, lrt);
     }
 }
@@ -474,15 +475,16 @@ void setupBgImage(State* state, const GBI_S2DEX::uObjScaleBg_t& bg, uint16_t lin
 }  // namespace
 
 void GBI_S2DEX::drawBgCopy(State* state, const uObjScaleBg_t& bg) {
-    // Rows per strip; a record without TMEM rows cannot be drawn in strips.
-    const uint32_t rows = bg.tmemH / (bg.imageFmt == kFormatCI ? 2u : 1u);
-    if (rows == 0) return;
     setupBgImage(state, bg, imageLine(uint16_t(bg.imageW >> 2), bg.imageFmt, bg.imageSiz));
     RDP& rdp = *state->rdp;
     const uint16_t w = uint16_t(bg.imageW - 4);
     const int32_t lrx = bg.frameX + bg.frameW - 4;
-    // Copy mode moves four texels per step of the rectangle.
+    // Copy mode moves four texels per step of the rectangle. The whole image
+    // in one load does not depend on the TMEM layout of the strips.
     if (drawBgFastPath(state, bg, lrx, bg.frameY + bg.frameH - 4, 0, 0, 4096, 1024)) return;
+    // Rows per strip; a record without TMEM rows cannot be drawn in strips.
+    const uint32_t rows = bg.tmemH / (bg.imageFmt == kFormatCI ? 2u : 1u);
+    if (rows == 0) return;
     state->startSpriteCommand(0);
     // Whole strips, then the rows that remain below them.
     for (uint32_t top = 0; top < bg.imageH; top += rows) {
@@ -531,13 +533,14 @@ void GBI_S2DEX::drawBg1Cyc(State* state, const uObjScaleBg_t& bg) {
     // TMEM words for texels: a palette or the second half of 32-bit texels
     // takes the upper half.
     const uint32_t capacity = (bg.imageFmt == kFormatCI || rgba32) ? 256 : 512;
-    const uint32_t rowsPerStrip = std::min(imageRows, line == 0 ? 0u : capacity / line);
-    if (rowsPerStrip == 0) return;
     setupBgImage(state, bg, line);
     const int16_t dsdx = int16_t(bg.scaleW), dtdy = int16_t(bg.scaleH);
     const int32_t lrx = bg.frameX + bg.frameW;
     const int32_t bottom = bg.frameY + bg.frameH;
     if (drawBgFastPath(state, bg, lrx, bottom, int16_t(bg.imageX), int16_t(bg.imageY), dsdx, dtdy)) return;
+    // Rows too wide for TMEM cannot be drawn in strips.
+    const uint32_t rowsPerStrip = std::min(imageRows, line == 0 ? 0u : capacity / line);
+    if (rowsPerStrip == 0) return;
     state->startSpriteCommand(0);
     RDP& rdp = *state->rdp;
     const uint16_t lrs = uint16_t(bg.imageW - 4);

@@ -376,6 +376,149 @@ TEST_F(SpriteFrameTest, ABackgroundCopyIsDrawnInStripsOfItsTMEMHeight) {
     EXPECT_EQ(drawData().loadOperations[0].texture.width, 64);
 }
 
+TEST_F(SpriteFrameTest, SpritesArePlacedByTheirScalesAndTheMatrix) {
+    // 16 by 8 pixels at (8, 4); positions in 10.2.
+    const ObjSpriteRecord sprite{8 * 4, 0x400, 16 * 32, 4 * 4, 0x400, 8 * 32, 4, 0, 0, 2, 0, 0};
+    struct Case {
+        const char* name;
+        ObjMtxRecord matrix;
+        uint16_t scaleW, scaleH;  // u5.10
+        Orva::FixedRect expected;
+    } const cases[] = {
+        {"identity, unit scales: one pixel to a texel", {}, 0x400, 0x400, {32, 16, 32 + 64, 16 + 32}},
+        {"scale 2 across, 0.5 down", {}, 0x800, 0x200, {32, 16, 32 + 32, 16 + 64}},
+        // 64 / 1.5 in 10.2, the fraction dropped.
+        {"scale 1.5 across", {}, 0x600, 0x400, {32, 16, 32 + 42, 16 + 32}},
+        {"moved by the matrix", {0x10000, 0, 0, 0x10000, 40, 80, 0x400, 0x400}, 0x400, 0x400,
+         {72, 96, 72 + 64, 96 + 32}},
+        {"the matrix doubles across and halves down", {0x20000, 0, 0, 0x8000, 0, 0, 0x400, 0x400}, 0x400, 0x400,
+         {64, 8, 64 + 128, 8 + 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->fullSync();
+        ObjSpriteRecord scaled = sprite;
+        scaled.scaleW = c.scaleW;
+        scaled.scaleH = c.scaleH;
+        writeObjSprite(rdram, kSprite, scaled);
+        writeObjMtx(rdram, kMatrix, c.matrix);
+        DisplayListBuilder b(rdram, kListAddress);
+        beginSpriteFrame(b);
+        s2dex::gSPObjMatrix(b, kMatrix);
+        s2dex::gSPObjSprite(b, kSprite);
+        s2dex::gSPEndDisplayList(b);
+        run(kListAddress);
+        state->flush();
+        const std::vector<const Orva::GameCall*> calls = gameCalls(workload());
+        ASSERT_EQ(calls.size(), 1u);
+        expectRect(calls[0]->callDesc.rect, c.expected.ulx, c.expected.uly, c.expected.lrx, c.expected.lry);
+    }
+}
+
+TEST_F(SpriteFrameTest, ATextureRectangleNeedsItsFirstHalfCommandBehindIt) {
+    for (bool withHalf : {true, false}) {
+        SCOPED_TRACE(withHalf);
+        state->fullSync();
+        DisplayListBuilder b(rdram, kListAddress);
+        beginSpriteFrame(b);
+        if (withHalf) {
+            s2dex::gSPTextureRectangle(b, 40, 8, 120, 48, 0, 0, 0, 0x400, 0x400);
+        } else {
+            // The half commands in the other order.
+            textureRectangle(b, 0xB3, 0xB4, 40, 8, 120, 48, 0, 0, 0, 0x400, 0x400);
+        }
+        s2dex::gSPEndDisplayList(b);
+        run(kListAddress);
+        state->flush();
+        const std::vector<const Orva::GameCall*> calls = gameCalls(workload());
+        ASSERT_EQ(calls.size(), withHalf ? 1u : 0u);
+        if (withHalf) expectRect(calls[0]->callDesc.rect, 40, 8, 120, 48);
+    }
+}
+
+TEST_F(SpriteFrameTest, TextureLoadRecordsBecomeTheirLoadCommands) {
+    struct Case {
+        const char* name;
+        uint32_t type;
+        uint16_t size, line;
+        LoadOperation::Type expected;
+        uint16_t lrs, lrt;
+    } const cases[] = {
+        {"block of 64 words, one word a row", ObjTxtrRecord::kBlock, 63, 0x800, LoadOperation::Type::Block, 252, 0x800},
+        // The size and line fields are one 32-bit value shifted into place:
+        // the line's top bits carry into the size.
+        {"block whose line carries", ObjTxtrRecord::kBlock, 63, 0x1800, LoadOperation::Type::Block, 253, 0x800},
+        {"tile of 16 words by 8 rows", ObjTxtrRecord::kTile, 63, 31, LoadOperation::Type::Tile, 252, 31},
+        {"palette of 16 entries", ObjTxtrRecord::kTLUT, 15, 0, LoadOperation::Type::TLUT, 60, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state->fullSync();
+        Orva::GBI_S2DEX::reset(state.get());
+        ObjTxtrRecord txtr;
+        txtr.type = c.type;
+        txtr.image = 0x30000;
+        txtr.tmem = c.type == ObjTxtrRecord::kTLUT ? 0x100 : 0;
+        txtr.size = c.size;
+        txtr.line = c.line;
+        txtr.sid = 4;
+        txtr.flag = 1;
+        writeObjTxtr(rdram, kSprite, txtr);
+        DisplayListBuilder b(rdram, kListAddress);
+        beginSpriteFrame(b);
+        s2dex::gSPObjLoadTxtr(b, kSprite);
+        s2dex::gSPEndDisplayList(b);
+        run(kListAddress);
+        EXPECT_EQ(rsp().objStatus[1], 1u);
+        ASSERT_EQ(drawData().loadOperations.size(), 1u);
+        const LoadOperation& load = drawData().loadOperations[0];
+        EXPECT_EQ(load.type, c.expected);
+        EXPECT_EQ(load.commandTile, 7);
+        EXPECT_EQ(load.commandLrs, c.lrs);
+        EXPECT_EQ(load.commandLrt, c.lrt);
+        EXPECT_EQ(load.texture.address, 0x30000u);
+        EXPECT_EQ(load.texture.width, c.size + 1);
+    }
+}
+
+TEST_F(SpriteFrameTest, ABackgroundCopiedFromAFramebufferIsDrawnWhole) {
+    // The image is a framebuffer drawn earlier in the frame: one load and one
+    // rectangle stand for it, whatever TMEM layout the record gives its
+    // strips.
+    constexpr uint32_t kImage = 0x30000;
+    for (uint16_t tmemH : {uint16_t(4 * 4), uint16_t(0)}) {
+        SCOPED_TRACE(tmemH);
+        state->fullSync();
+        ObjBgRecord bg;
+        bg.imageW = bg.frameW = 64 * 4;
+        bg.imageH = bg.frameH = 8 * 4;
+        bg.frameX = 8 * 4;
+        bg.frameY = 16 * 4;
+        bg.imagePtr = kImage;
+        bg.tmemW = 16;
+        bg.tmemH = tmemH;
+        writeObjBg(rdram, kBackground, bg);
+        DisplayListBuilder b(rdram, kListAddress);
+        f3d::gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 64, kImage);
+        gDPSetScissor(b, 0, 0, 0, 64, 8);
+        gDPSetOtherMode(b, rdp::G_CYC_FILL, 0);
+        gDPFillRectangle(b, 0, 0, 63, 7);
+        beginSpriteFrame(b);
+        gDPSetOtherMode(b, rdp::G_CYC_1CYCLE, 0);
+        s2dex::gSPBgRectCopy(b, kBackground);
+        s2dex::gSPEndDisplayList(b);
+        run(kListAddress);
+        state->flush();
+        ASSERT_EQ(drawData().loadOperations.size(), 1u);
+        const LoadOperation& load = drawData().loadOperations[0];
+        EXPECT_EQ(load.commandUlt, 0);
+        EXPECT_EQ(load.commandLrt, 8 * 4 - 4);
+        const std::vector<const Orva::GameCall*> calls = gameCalls(workload());
+        ASSERT_FALSE(calls.empty());
+        expectRect(calls.back()->callDesc.rect, 32, 64, 32 + 64 * 4 - 4, 64 + 8 * 4 - 4);
+    }
+}
+
 TEST_F(SpriteFrameTest, SpritesAndBackgroundsWithoutASizeDrawNothing) {
     struct Case {
         const char* name;

@@ -339,15 +339,15 @@ TEST_F(S2DEXHandlers, TextureLoadNamingAFifthStatusWordIsIgnored) {
     }
 }
 
-TEST_F(S2DEXHandlers, TextureLoadOfAnUnknownKindIsIgnored) {
+TEST_F(S2DEXHandlers, TextureLoadOfAnUnknownKindClaimsItsStatusWordOnly) {
     GBI_S2DEX::reset(state.get());
     ObjTxtrRecord txtr;
     txtr.type = 0x00001035;
     txtr.flag = 1;
     writeObjTxtr(rdram, kRecord, txtr);
     run(&GBI_S2DEX::objLoadTxtr, 0xC1000017, kRecord);
-    EXPECT_EQ(rsp().objStatus[0], 0u);
-    EXPECT_EQ(rsp().objTxtrLoaded, 0x80);
+    EXPECT_EQ(rsp().objStatus[0], 1u);
+    EXPECT_EQ(rsp().objTxtrLoaded, 0x81);
 }
 
 TEST_F(S2DEXHandlers, CombinedLoadTakesTheSpriteBehindTheLoad) {

@@ -18,6 +18,7 @@
 #include "game/records/tile_grid.h"
 #include "game/sections.h"
 #include "zadove/overlays.h"
+#include "bench/game_console.h"
 #include "zadove_test/harness.h"
 
 namespace {
@@ -26,7 +27,6 @@ using game::GameObject;
 using game::ObjProbeSet;
 using game::ObjWork;
 using game::ProbeHeader;
-using zadove::test::ConsoleArena;
 
 constexpr int kObjects = 150;
 constexpr uint32_t kList = 0x80200000, kSlots = 0x80200100, kMapObj = 0x80200200, kGfx = 0x80200400,
@@ -37,13 +37,8 @@ constexpr uint32_t kObjectBase = 0x80400000, kObjectStride = 0x2000;
 constexpr float kProbes[12][2] = {{0, 0},  {-3, -8}, {3, -8}, {-4, 8}, {0, 8},  {4, 8},
                                   {8, -4}, {8, 0},   {8, 4},  {-8, -4}, {-8, 0}, {-8, 4}};
 
-struct Console {
+struct Console : bench::GameConsole {
     Console() {
-        ConsoleArena::get().clear();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        zadove_context_reset(&ctx);
-        ctx.r29 = static_cast<gpr>(static_cast<int32_t>(zadove::test::kDefaultStackTop));
         map();
         for (int i = 0; i < kObjects; i++) objects.push_back(object(i));
     }
@@ -114,8 +109,6 @@ struct Console {
             }
         }
     }
-    uint8_t* rdram = ConsoleArena::get().rdram();
-    zadove_context ctx;
     std::vector<uint32_t> objects;
 };
 

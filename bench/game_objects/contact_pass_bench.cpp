@@ -9,6 +9,7 @@
 #include "game/records/object_list_set.h"
 #include "game/records/probes.h"
 #include "game/sections.h"
+#include "bench/game_console.h"
 #include "zadove_test/harness.h"
 
 namespace {
@@ -18,17 +19,11 @@ using game::ObjList;
 using game::ObjListSet;
 using game::ObjProbeSet;
 using game::ProbeHeader;
-using zadove::test::ConsoleArena;
 
 constexpr uint32_t kObjects = 0x80200000, kStride = 0x400;
 
-struct Scene {
+struct Scene : bench::GameConsole {
     explicit Scene(int n) {
-        ConsoleArena::get().clear();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        zadove_context_reset(&ctx);
-        ctx.r29 = static_cast<gpr>(static_cast<int32_t>(zadove::test::kDefaultStackTop));
         zadove_call(rdram, &ctx, func_80044E38, ObjListSet::kAddress);
         // A row of boxes 12 units apart with half size 10: each touches
         // its neighbours, as objects crowd a stage.
@@ -55,8 +50,6 @@ struct Scene {
         zadove_call(rdram, &ctx, func_80060CF0, ObjList::slots.get(rdram, seekers),
                     static_cast<uint32_t>(ObjList::count.get(rdram, seekers)));
     }
-    uint8_t* rdram = ConsoleArena::get().rdram();
-    zadove_context ctx;
     uint32_t seekers = 0;
 };
 

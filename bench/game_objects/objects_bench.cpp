@@ -10,6 +10,7 @@
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
 #include "game/sections.h"
+#include "bench/game_console.h"
 #include "zadove_test/harness.h"
 
 namespace {
@@ -17,19 +18,8 @@ namespace {
 using game::GameObject;
 using game::ObjList;
 using game::ObjListSet;
-using zadove::test::ConsoleArena;
 
-struct Console {
-    Console() {
-        ConsoleArena::get().clear();
-        zadove::test::start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress,
-                                          game::kBootSize);
-        zadove_context_reset(&ctx);
-        ctx.r29 = static_cast<gpr>(static_cast<int32_t>(zadove::test::kDefaultStackTop));
-    }
-    uint8_t* rdram = ConsoleArena::get().rdram();
-    zadove_context ctx;
-};
+using Console = bench::GameConsole;
 
 void BM_BestFitWith500LiveBlocks(benchmark::State& state) {
     Console c;

@@ -299,7 +299,7 @@ GAME_FUNC(0x80032F9C, 0x1C4) {
     const float px = f.get(o, GameObject::world_pos[0]) + r * deg_sin(f, turn) * f.get(w, ObjWork::facing_factor);
     const float py = f.get(o, GameObject::world_pos[1]) + r * deg_cos(f, turn);
     const float pz = f.get(o, GameObject::world_pos[2]) - f.get(AimData::launch_depth);
-    const uint32_t launch = service_slot(f, kLaunchService);
+    const uint32_t launch = objects::service_routine(f, kLaunchService);
     if (launch != 0) {
         ZadoveStackFrame frame(ctx, WorldPosition::kSize);
         f.set(frame.addr(), WorldPosition::x, px);

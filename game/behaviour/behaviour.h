@@ -19,6 +19,7 @@
 #include "game/records/stage.h"
 #include "game/records/sound_args.h"
 #include "game/records/step_block.h"
+#include "objects/object_core.h"
 
 namespace game::behaviour {
 
@@ -207,14 +208,6 @@ void each_child(const Frame& f, uint32_t o, Visit&& visit) {
     }
 }
 
-// The routine in service slot n of the current stage, 0 when the slot is
-// empty (or no registry is set up).
-inline uint32_t service_slot(const Frame& f, uint32_t slot) {
-    const uint32_t list = f.get(GameGlobals::kAddress, GameGlobals::service_registry);
-    if (list == 0) return 0;
-    const uint32_t slots = f.get(list, ObjList::slots);
-    return slots == 0 ? 0 : f.rd<uint32_t>(slots + 4 * slot);
-}
 
 // The slope reaction that the ground decisions and the bounce phases open
 // with: the tile of the probe the contact kind selects, unless the object

@@ -54,7 +54,7 @@ GAME_FUNC(0x8002DF30, 0xC8) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(w, ObjWork::service_word, 0);
     f.call<func_8002AFDC>(o, w);
-    const uint32_t off = service_slot(f, kOffService);
+    const uint32_t off = objects::service_routine(f, kOffService);
     if (off != 0) f.call_addr(off, o, 0u);
     set_sub_state(f, o, 33, facing_of(f, o));
     f.set(w, ObjWork::push_block_action, 0);

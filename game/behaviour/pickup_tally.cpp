@@ -144,7 +144,7 @@ GAME_FUNC(0x8002B124, 0xDC) {
             f.call_addr(routine, pos, 0);
         }
     }
-    const uint32_t service = service_slot(f, kSpawnSlot);
+    const uint32_t service = objects::service_routine(f, kSpawnSlot);
     if (service != 0) {
         const uint32_t desc = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
         const uint32_t b = f.get(desc, StageDesc::flags) >> 30;

@@ -113,7 +113,7 @@ GAME_FUNC(0x8002F1D4, 0x98) {
     if (f.get(w, ObjWork::sub_state_flag) == 0) {
         f.call<func_8003271C>(o, w);
         f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
-        const uint32_t off = service_slot(f, kOffService);
+        const uint32_t off = objects::service_routine(f, kOffService);
         if (off != 0) f.call_addr(off, f.get(w, ObjWork::carried_object), 1u);
     }
     f.call<func_8002F15C>(o, 78u);

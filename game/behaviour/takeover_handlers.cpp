@@ -43,7 +43,7 @@ void effect_at(const Frame& f, uint32_t o, uint32_t effect) {
 
 // The object that service slot 30 was told of, let go.
 void release_carried(const Frame& f, uint32_t w) {
-    const uint32_t service = service_slot(f, kCarrySlot);
+    const uint32_t service = objects::service_routine(f, kCarrySlot);
     if (service != 0) f.call_addr(service, f.get(w, ObjWork::carried_object), 1);
 }
 
@@ -57,7 +57,7 @@ void clear_list_wishes(const Frame& f, uint32_t o) {
 // The stage's spawn at the object's position, with the argument its flags
 // select. An empty spawn slot spawns nothing.
 void spawn_at(const Frame& f, uint32_t o) {
-    const uint32_t service = service_slot(f, kSpawnSlot);
+    const uint32_t service = objects::service_routine(f, kSpawnSlot);
     if (service == 0) return;
     const uint32_t desc = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
     const uint32_t k = f.get(desc, StageDesc::flags) >> 30;
@@ -357,7 +357,7 @@ GAME_FUNC(0x8002E7C8, 0xFC) {
     f.set(o, GameObject::velocity_step[0], 0.0f);
     f.set(o, GameObject::velocity[1], 0.0f);
     f.set(o, GameObject::velocity[0], 0.0f);
-    const uint32_t service = service_slot(f, kFlyOffSlot);
+    const uint32_t service = objects::service_routine(f, kFlyOffSlot);
     if (service != 0) f.call_addr(service, o);
     f.call<func_8002BBF4>(w, o);
     f.set(o, GameObject::motion_routine, function_address<func_8002381C>);

@@ -46,10 +46,13 @@ inline void set_gfx_fields(const Frame& f, uint32_t gfx) {
     f.set(gfx, ObjGfx::field_pair, (f.get(gfx, ObjGfx::field_pair) & 0xF0) | 0x01);
 }
 
-// A routine the current stage installed in the service registry.
+// A routine the current stage installed in the service registry, 0 when
+// the slot is empty or no registry is set up.
 inline uint32_t service_routine(const Frame& f, uint32_t slot) {
     const uint32_t list = f.get(GameGlobals::kAddress, GameGlobals::service_registry);
-    return f.rd<uint32_t>(f.get(list, ObjList::slots) + 4 * slot);
+    if (list == 0) return 0;
+    const uint32_t slots = f.get(list, ObjList::slots);
+    return slots == 0 ? 0 : f.rd<uint32_t>(slots + 4 * slot);
 }
 
 }  // namespace game::objects

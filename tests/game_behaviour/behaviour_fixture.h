@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../game_collision/tile_map_fixture.h"
+#include "zadove_test/tile_map_fixture.h"
 #include "game/records/behaviour_data.h"
 #include "game/records/game_globals.h"
 #include "game/records/object_work.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/records/math_constants.h"
-#include "tile_map_fixture.h"
+#include "zadove_test/tile_map_fixture.h"
 
 namespace tile_map_test {
 namespace {

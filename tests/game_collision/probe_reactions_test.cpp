@@ -1,6 +1,6 @@
 // Guarded probe callbacks, applying and cancelling push-outs, and the
 // three-probe vertical selection.
-#include "tile_map_fixture.h"
+#include "zadove_test/tile_map_fixture.h"
 
 namespace tile_map_test {
 namespace {

@@ -1,6 +1,6 @@
 // Point reads, writes, pick-up markers and collection on the stage map, and
 // the bulk tile lookup of an object's probes.
-#include "tile_map_fixture.h"
+#include "zadove_test/tile_map_fixture.h"
 
 namespace tile_map_test {
 namespace {

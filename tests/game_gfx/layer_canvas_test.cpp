@@ -4,6 +4,7 @@
 #include "drawing_fixture.h"
 #include "game/records/bg_layer.h"
 #include "game/records/game_globals.h"
+#include "game/records/object_core_routines.h"
 #include "game/records/game_object.h"
 #include "game/records/layer_canvas.h"
 #include "game/records/load_registry.h"
@@ -33,7 +34,7 @@ class LayerTest : public DrawingTest {
 protected:
     void SetUp() override {
         caller.call(func_80064BAC);
-        rebuild = &fake(LayerCanvases::kBuildGfx, "build gfx");
+        rebuild = &fake(game::ObjectCoreRoutines::kGfxRebuild, "build gfx");
         rebuild->returns(1);
         wrap = &replace<func_800734F0>("wrap");
         copy = &replace<func_8006B7D8>("copy tiles");

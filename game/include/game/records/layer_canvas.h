@@ -107,8 +107,6 @@ struct LayerCanvases {
     static constexpr Global<float> dead_high{0x800B0984}, dead_low_x{0x800B0988}, dead_low_y{0x800B098C};
     static constexpr Global<float> mask_high{0x800B09A0}, mask_low{0x800B09A4};
     static constexpr Global<float> strip_threshold{0x800B09A8};
-    // Routines of other parts without a translation yet.
-    static constexpr uint32_t kBuildGfx = 0x80045520;  // (object) -> 0 when its display record could not be made
     // Fatal stops: file name records by line.
     static constexpr uint32_t kFile157 = 0x800B090C, kFile189 = 0x800B0918, kFile222 = 0x800B0924,
                               kFile240 = 0x800B0930, kFile345 = 0x800B093C, kFile414 = 0x800B0948,

@@ -46,7 +46,7 @@ for f in "${files[@]}"; do case "$f" in *overlays/ovl_*) overlay_files+=("$f");;
 if [ ${#overlay_files[@]} -gt 0 ]; then
     report "a function's link address handed out by an overlay (use address_of<Fn>(): the overlay moves)" \
         "$(grep -nE '\bfunction_address<' "${overlay_files[@]}")"
-    report "an overlay's file without its section (GAME_SECTION_ROM, GAME_SECTION_RAM, GAME_OVERLAY_SECTION)" \
-        "$(for f in "${overlay_files[@]}"; do grep -q '^GAME_OVERLAY_SECTION(' "$f" || echo "$f"; done)"
+    report "an overlay's file without its section (GAME_SECTION_ROM, GAME_SECTION_RAM, then GAME_OVERLAY_SECTION or, in a further file of the overlay, GAME_OVERLAY_ADDRESSES)" \
+        "$(for f in "${overlay_files[@]}"; do case "$f" in *.h) continue;; esac; grep -qE '^GAME_OVERLAY_(SECTION|ADDRESSES)\(' "$f" || echo "$f"; done)"
 fi
 exit $status

@@ -329,6 +329,10 @@ public:
 #define GAME_OVERLAY_SECTION(size)                                                                  \
     ZADOVE_SECTION(GAME_SECTION_ROM, GAME_SECTION_RAM, (size),                                      \
                    ::game::overlay_section_number(GAME_SECTION_ROM), ::game::overlay_index(GAME_SECTION_ROM)); \
+    GAME_OVERLAY_ADDRESSES()
+// The address helpers alone, for the further files of an overlay too large
+// for one (game/overlays/ovl_BA4640/*.cpp): one of them declares the section.
+#define GAME_OVERLAY_ADDRESSES()                                                                    \
     namespace {                                                                                     \
     [[maybe_unused]] inline uint32_t overlay_address(uint32_t link) {                               \
         return ::game::relocated<::game::SectionSite{GAME_SECTION_ROM, GAME_SECTION_RAM}>(link);    \

@@ -3,33 +3,34 @@
 # not take), checked with spirv-val and embedded as uint32_t arrays.
 #
 # zadove_add_shaders(<target>
-#     DIRECTORY <folder of the sources>
-#     [TABLE <stem> NAMESPACE <namespace>]
+#     [DIRECTORY <folder of the sources>]
+#     [STAGE_ENTRY_POINTS]
 #     SHADERS <entry>...)
 #
 # An entry is "<source>" (the blob is k_<source with '.' as '_'>) or
 # "<Name>=<source>[,DEFINE[=value]...]" (the blob is k_<Name>; one source may
 # give several blobs through its defines). The stage comes from the source's
 # extension (.vert, .frag, .comp). Each blob's header <name>.h lands in a
-# folder the target gets on its include path; shared includes (#include of
-# .glsl files) are tracked through glslang's depfile.
+# folder on the target's include path; shared includes (#include of .glsl
+# files) are tracked through glslang's depfile. With STAGE_ENTRY_POINTS the
+# GLSL `main` is exported as VSMain, PSMain or CSMain by stage.
 #
-# With TABLE, <stem>.h and <stem>.cpp are generated and compiled into the
-# target as well: `<namespace>::embeddedShaders()` lists every blob by name,
-# for code that creates pipelines from whatever blobs are registered.
+# The calls for one target may be spread over several files of the target's
+# folder. zadove_shader_table(<target> <stem> <namespace>) then generates
+# <stem>.h and <stem>.cpp into the target: `<namespace>::embeddedShaders()`
+# lists every blob of every call by name, for code that creates pipelines
+# from whatever blobs are registered.
 find_program(ZADOVE_GLSLANG glslangValidator REQUIRED)
 find_program(ZADOVE_SPIRV_VAL spirv-val REQUIRED)
 set(ZADOVE_SHADER_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_spirv.cmake)
 
 function(zadove_add_shaders target)
-    cmake_parse_arguments(ARG "" "DIRECTORY;TABLE;NAMESPACE" "SHADERS" ${ARGN})
+    cmake_parse_arguments(ARG "STAGE_ENTRY_POINTS" "DIRECTORY" "SHADERS" ${ARGN})
     if(NOT ARG_DIRECTORY)
         set(ARG_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
     set(out ${CMAKE_CURRENT_BINARY_DIR}/shaders_${target})
     file(MAKE_DIRECTORY ${out})
-    set(headers)
-    set(names)
     foreach(entry IN LISTS ARG_SHADERS)
         string(REPLACE "," ";" parts "${entry}")
         list(POP_FRONT parts head)
@@ -40,45 +41,56 @@ function(zadove_add_shaders target)
             set(source ${head})
             string(REPLACE "." "_" name ${source})
         endif()
-        set(defines)
+        set(flags)
         foreach(define IN LISTS parts)
-            list(APPEND defines -D${define})
+            list(APPEND flags -D${define})
         endforeach()
+        if(ARG_STAGE_ENTRY_POINTS)
+            get_filename_component(extension ${source} LAST_EXT)
+            if(extension STREQUAL ".vert")
+                list(APPEND flags -e VSMain --source-entrypoint main)
+            elseif(extension STREQUAL ".frag")
+                list(APPEND flags -e PSMain --source-entrypoint main)
+            elseif(extension STREQUAL ".comp")
+                list(APPEND flags -e CSMain --source-entrypoint main)
+            else()
+                message(FATAL_ERROR "GPU program ${source}: no stage for the extension ${extension}")
+            endif()
+        endif()
         set(input ${ARG_DIRECTORY}/${source})
         set(spv ${out}/${name}.spv)
         set(header ${out}/${name}.h)
         add_custom_command(
             OUTPUT ${header}
-            COMMAND ${ZADOVE_GLSLANG} -V --quiet --target-env vulkan1.2 ${defines} --depfile ${spv}.d -o ${spv} ${input}
+            COMMAND ${ZADOVE_GLSLANG} -V --quiet --target-env vulkan1.2 ${flags} --depfile ${spv}.d -o ${spv} ${input}
             COMMAND ${ZADOVE_SPIRV_VAL} --target-env vulkan1.2 ${spv}
             COMMAND ${CMAKE_COMMAND} -DINPUT=${spv} -DOUTPUT=${header} -DNAME=k_${name} -P ${ZADOVE_SHADER_EMBED_SCRIPT}
             DEPENDS ${input} ${ZADOVE_SHADER_EMBED_SCRIPT}
             DEPFILE ${spv}.d
             COMMENT "Compiling GPU program ${name}"
             VERBATIM)
-        list(APPEND headers ${header})
-        list(APPEND names ${name})
+        # As a source of the target, the header is built before the target's
+        # own files are compiled.
+        target_sources(${target} PRIVATE ${header})
+        set_property(TARGET ${target} APPEND PROPERTY ZADOVE_EMBEDDED_SHADERS ${name})
     endforeach()
-    add_custom_target(${target}_shaders DEPENDS ${headers})
-    add_dependencies(${target} ${target}_shaders)
     target_include_directories(${target} PRIVATE ${out})
+endfunction()
 
-    if(ARG_TABLE)
-        set(includes "")
-        set(rows "")
-        foreach(name IN LISTS names)
-            string(APPEND includes "#include \"${name}.h\"\n")
-            string(APPEND rows "    {\"${name}\", k_${name}, sizeof(k_${name})},\n")
-        endforeach()
-        file(CONFIGURE OUTPUT ${out}/${ARG_TABLE}.h CONTENT
+function(zadove_shader_table target stem namespace)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/shaders_${target})
+    # Evaluated after every CMakeLists has run, so calls of
+    # zadove_add_shaders after this one are listed too.
+    set(names "$<TARGET_PROPERTY:${target},ZADOVE_EMBEDDED_SHADERS>")
+    file(GENERATE OUTPUT ${out}/${stem}.h CONTENT
 "#pragma once
-// Generated by zadove_add_shaders: the GPU programs embedded in this library.
+// Generated: the GPU programs embedded in this library.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-namespace @ARG_NAMESPACE@ {
+namespace ${namespace} {
 
 struct EmbeddedShader {
     std::string_view name;
@@ -90,17 +102,21 @@ std::span<const EmbeddedShader> embeddedShaders();
 // The blob of that name, or nullptr.
 const EmbeddedShader* findEmbeddedShader(std::string_view name);
 
-}  // namespace @ARG_NAMESPACE@
-" @ONLY)
-        file(CONFIGURE OUTPUT ${out}/${ARG_TABLE}.cpp CONTENT
-"// Generated by zadove_add_shaders.
-#include \"@ARG_TABLE@.h\"
+}  // namespace ${namespace}
+")
+    file(GENERATE OUTPUT ${out}/${stem}.cpp CONTENT
+"// Generated from the zadove_add_shaders calls of the target.
+#include \"${stem}.h\"
 
-@includes@
-namespace @ARG_NAMESPACE@ {
+#include \"$<JOIN:${names},.h\"\n#include \">.h\"
+
+#define ZADOVE_EMBEDDED_SHADER(name) {#name, k_##name, sizeof(k_##name)},
+
+namespace ${namespace} {
 namespace {
 const EmbeddedShader kEmbeddedShaders[] = {
-@rows@};
+    ZADOVE_EMBEDDED_SHADER($<JOIN:${names},) ZADOVE_EMBEDDED_SHADER(>)
+};
 }  // namespace
 
 std::span<const EmbeddedShader> embeddedShaders() { return kEmbeddedShaders; }
@@ -111,9 +127,8 @@ const EmbeddedShader* findEmbeddedShader(std::string_view name) {
     return nullptr;
 }
 
-}  // namespace @ARG_NAMESPACE@
-" @ONLY)
-        target_sources(${target} PRIVATE ${out}/${ARG_TABLE}.cpp)
-        target_include_directories(${target} PUBLIC ${out})
-    endif()
+}  // namespace ${namespace}
+")
+    target_sources(${target} PRIVATE ${out}/${stem}.cpp)
+    target_include_directories(${target} PUBLIC ${out})
 endfunction()

@@ -18,7 +18,7 @@ TEST_F(EmbeddedShadersTest, IdleProgramDispatches) {
     layoutBuilder.begin();
     layoutBuilder.end();
     auto layout = layoutBuilder.create(device.get());
-    auto shader = device->createShader(idle->code, idle->size, "main", RenderShaderFormat::SPIRV);
+    auto shader = device->createShader(idle->code, idle->size, "CSMain", RenderShaderFormat::SPIRV);
     RenderComputePipelineDesc desc;
     desc.pipelineLayout = layout.get();
     desc.computeShader = shader.get();

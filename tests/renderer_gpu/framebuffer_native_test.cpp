@@ -2,72 +2,22 @@
 // the validating software device: images come back byte for byte, uploads
 // of unchanged bytes report nothing, CPU writes are found and uploaded,
 // and write-back stops at the end of RDRAM.
-#include "zadove_test/render_target_fixture.h"
+#include "zadove_test/framebuffer_fixture.h"
 
-#include <cstring>
-#include <random>
 #include <vector>
 
-#include "orva_framebuffer_changes.h"
 #include "orva_framebuffer_operations.h"
 #include "orva_native_target.h"
 #include "orva_render_target.h"
-#include "orva_render_target_manager.h"
 
 namespace kiln::test {
 namespace {
 
 using Orva::Framebuffer;
 using Orva::FramebufferChange;
+using FramebufferNativeTest = FramebufferGpuTest;
 
 constexpr uint32_t kAddress = 0x2000;
-
-class FramebufferNativeTest : public RendererGpuTest {
-protected:
-    void SetUp() override {
-        RendererGpuTest::SetUp();
-        if (HasFatalFailure()) return;
-        setUpLibrary(1);
-        manager.rdramSize = rdram.size();
-    }
-    void TearDown() override {
-        // GPU objects of the records go before the device.
-        manager = Orva::FramebufferManager();
-        RendererGpuTest::TearDown();
-    }
-
-    // Console bytes of an image at `address`, placed where the host keeps
-    // them.
-    void fillImage(uint32_t address, uint32_t size, uint32_t seed) {
-        std::mt19937 random(seed);
-        for (uint32_t i = 0; i < size; i++) rdram[(address + i) ^ 3] = uint8_t(random());
-    }
-
-    Framebuffer& registerImage(uint32_t address, uint8_t siz, uint8_t fmt, uint32_t width, uint32_t height) {
-        Framebuffer& framebuffer = *manager.get(address, siz, width, height);
-        framebuffer.lastWriteFmt = fmt;
-        framebuffer.lastWriteType = fmt == 5 ? Framebuffer::Type::Depth : Framebuffer::Type::Color;
-        framebuffer.RAMHashSize = framebuffer.addressEnd - framebuffer.addressStart;
-        return framebuffer;
-    }
-
-    uint32_t upload(Framebuffer& framebuffer, bool invalidateAll) {
-        uint32_t changed = 0;
-        run([&](Orva::RenderWorker* w) {
-            FramebufferChange& change = Orva::useFramebufferChange(
-                manager.framebufferChangePool(), w, FramebufferChange::Type::Color, framebuffer.width,
-                framebuffer.height, false);
-            changed = Orva::copyRAMToNativeAndChanges(w, framebuffer, change, rdram.data() + framebuffer.addressStart,
-                                                      rdram.size() - framebuffer.addressStart, 0, framebuffer.height,
-                                                      framebuffer.lastWriteFmt, invalidateAll, library.get());
-        });
-        manager.framebufferChangePool().reset();
-        return changed;
-    }
-
-    std::vector<uint8_t> rdram = std::vector<uint8_t>(1u << 16, 0);
-    Orva::FramebufferManager manager;
-};
 
 TEST_F(FramebufferNativeTest, ImagesComeBackFromARenderTargetByteForByte) {
     struct Case {

@@ -1,6 +1,7 @@
 # The programs of the framebuffer paths: RDRAM images decoded into changes
 # and drawn into render targets, render targets converted back into native
-# images, and tile copies read as other pixel layouts.
+# images, tile copies cut out of render targets and read as other pixel
+# layouts.
 zadove_add_shaders(orva_gpu DIRECTORY ${CMAKE_CURRENT_LIST_DIR} STAGE_ENTRY_POINTS
     SHADERS
         FbChangesClearCS=fb_changes_clear.comp
@@ -11,4 +12,5 @@ zadove_add_shaders(orva_gpu DIRECTORY ${CMAKE_CURRENT_LIST_DIR} STAGE_ENTRY_POIN
         FbWriteDepthCSMS=fb_write.comp,DEPTH,MULTISAMPLED
         FbReinterpretCS=fb_reinterpret.comp
         FbChangesDrawColorPS=fb_changes_draw.frag
-        FbChangesDrawDepthPS=fb_changes_draw.frag,DEPTH)
+        FbChangesDrawDepthPS=fb_changes_draw.frag,DEPTH
+        TextureCopyPS=texture_copy.frag)

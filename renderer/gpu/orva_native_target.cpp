@@ -70,6 +70,22 @@ void NativeTarget::createReadBuffer(RenderWorker* worker, ReadBuffer& readBuffer
     readBuffer.size = size;
 }
 
+void NativeTarget::zeroReadBuffer(RenderWorker* worker, ReadBuffer& readBuffer, uint32_t begin, uint32_t end) {
+    if (end <= begin) return;
+    const uint32_t length = end - begin;
+    if (zeroBuffer == nullptr || zeroBufferSize < length) {
+        if (zeroBuffer != nullptr) retiredZeroBuffers.push_back(std::move(zeroBuffer));
+        zeroBuffer = worker->device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(length));
+        std::memset(zeroBuffer->map(), 0, length);
+        zeroBuffer->unmap();
+        zeroBufferSize = length;
+    }
+    kiln::RenderCommandList* list = worker->commandList.get();
+    list->barriers(kiln::RenderBarrierStage::COPY,
+                   kiln::RenderBufferBarrier{readBuffer.buffer.get(), kiln::RenderBufferAccess::WRITE});
+    list->copyBufferRegion(readBuffer.buffer->at(begin), zeroBuffer->at(0), length);
+}
+
 uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& change, uint32_t width,
                                    uint32_t rowCount, uint32_t, uint8_t siz, uint8_t fmt, const uint8_t* bytes,
                                    bool invalidateAll, const ShaderLibrary* library) {
@@ -208,6 +224,7 @@ void NativeTarget::copyToNative(RenderWorker* worker, RenderTarget* target, uint
     const uint32_t size = rowEnd * rowBytes;
     if (readBuffers[readBuffersUsed - 1].buffer == nullptr) {
         createReadBuffer(worker, readBuffers[readBuffersUsed - 1], size);
+        zeroReadBuffer(worker, readBuffers[readBuffersUsed - 1], 0, size);
     } else if (readBuffers[readBuffersUsed - 1].size < size) {
         // A taller image than the newest one: it moves into a larger buffer
         // whole, so that the rows not converted keep their values.
@@ -223,6 +240,7 @@ void NativeTarget::copyToNative(RenderWorker* worker, RenderTarget* target, uint
         };
         list->barriers(kiln::RenderBarrierStage::COPY, copyBarriers, 2, nullptr, 0);
         list->copyBufferRegion(grown.buffer->at(0), old.buffer->at(0), old.size);
+        zeroReadBuffer(worker, grown, old.size, grown.size);
     }
     ReadBuffer& output = readBuffers[readBuffersUsed - 1];
     makeView(output.buffer.get(), output.outputView, siz);
@@ -285,6 +303,7 @@ void NativeTarget::resetBufferHistory() {
     }
     writeBuffersUsed = 0;
     writeBufferReadIndex = 0;
+    retiredZeroBuffers.clear();
 }
 
 }  // namespace Orva

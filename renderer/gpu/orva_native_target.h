@@ -120,6 +120,16 @@ public:
 
 private:
     static void makeView(kiln::RenderBuffer* buffer, View& view, uint8_t siz);
+    // Fills bytes [begin, end) of a read buffer with zeros: a conversion
+    // into a buffer no upload filled must not leave undefined rows (or
+    // depth slope bits) behind for the next comparison.
+    void zeroReadBuffer(RenderWorker* worker, ReadBuffer& readBuffer, uint32_t begin, uint32_t end);
+
+    std::unique_ptr<kiln::RenderBuffer> zeroBuffer;
+    uint32_t zeroBufferSize = 0;
+    // Outgrown zero buffers that recorded copies may still read: freed by
+    // the history reset, which comes after the GPU has finished.
+    std::vector<std::unique_ptr<kiln::RenderBuffer>> retiredZeroBuffers;
 };
 
 }  // namespace Orva

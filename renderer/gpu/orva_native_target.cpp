@@ -261,15 +261,17 @@ void NativeTarget::copyToNative(RenderWorker* worker, RenderTarget* target, uint
 
     list->setPipeline(program.pipeline.get());
     list->setComputePipelineLayout(program.pipelineLayout.get());
-    FbCommonCB constants;
-    constants.offset[1] = rowStart;
-    constants.resolution[0] = width;
-    constants.resolution[1] = rowEnd - rowStart;
-    constants.fmt = fmt;
-    constants.siz = siz;
-    constants.ditherPattern = ditherPattern;
-    constants.ditherRandomSeed = ditherRandomSeed;
-    constants.usesHDR = library->usesHDR ? 1 : 0;
+    FbWriteCB constants;
+    constants.common.offset[1] = rowStart;
+    constants.common.resolution[0] = width;
+    constants.common.resolution[1] = rowEnd - rowStart;
+    constants.common.fmt = fmt;
+    constants.common.siz = siz;
+    constants.common.ditherPattern = ditherPattern;
+    constants.common.ditherRandomSeed = ditherRandomSeed;
+    constants.common.usesHDR = library->usesHDR ? 1 : 0;
+    constants.targetScale[0] = target->resolutionScale.x;
+    constants.targetScale[1] = target->resolutionScale.y;
     list->setComputePushConstants(0, &constants, 0, sizeof(constants));
     list->setComputeDescriptorSet(writeBuffer.descriptorSet->get(), 0);
     list->setComputeDescriptorSet(target->nativeCopyDescriptorSet->get(), 1);

@@ -34,6 +34,13 @@ struct FbCommonCB {
 };
 static_assert(sizeof(FbCommonCB) == 36);
 
+// The conversions' constants: the common ones and the target's scale.
+struct FbWriteCB {
+    FbCommonCB common;
+    float targetScale[2] = {1.0f, 1.0f};
+};
+static_assert(sizeof(FbWriteCB) == 44);
+
 // Set 0 of the decode programs: the previous and the new native image and
 // the changed-pixel counter.
 struct NativeReadBindings {

@@ -24,6 +24,7 @@ TEST_F(FramebufferNativeTest, ImagesComeBackFromARenderTargetByteForByte) {
         const char* name;
         uint8_t siz, fmt;
         uint32_t ditherPattern;
+        float scaleX = 1.0f, scaleY = 1.0f;
     };
     // Dithering never moves a value the narrower format already holds, so
     // every pattern gives the bytes back.
@@ -32,6 +33,11 @@ TEST_F(FramebufferNativeTest, ImagesComeBackFromARenderTargetByteForByte) {
         {"16-bit RGBA, bayer", 2, 0, 1},      {"16-bit RGBA, noise", 2, 0, 2},
         {"16-bit IA", 2, 3, 3},               {"32-bit RGBA", 3, 0, 0},
         {"8-bit I", 1, 4, 3},                 {"16-bit depth", 2, 5, 0},
+        // Scaled targets are read at the centre of each native pixel; a
+        // widened one holds the image centred at its vertical scale.
+        {"16-bit RGBA at scale 2", 2, 0, 0, 2.0f, 2.0f},
+        {"32-bit RGBA widened", 3, 0, 3, 3.0f, 2.0f},
+        {"16-bit depth at scale 3", 2, 5, 0, 3.0f, 3.0f},
     };
     constexpr uint32_t kWidth = 20, kHeight = 11;
     uint32_t seed = 1;
@@ -43,11 +49,15 @@ TEST_F(FramebufferNativeTest, ImagesComeBackFromARenderTargetByteForByte) {
         framebuffer.ditherPatterns[c.ditherPattern] = 1;
         const Framebuffer::Type type = c.fmt == 5 ? Framebuffer::Type::Depth : Framebuffer::Type::Color;
         Orva::RenderTarget target(kAddress, type, multisampling, false);
+        target.resolutionScale = hlslpp::float2(c.scaleX, c.scaleY);
+        uint32_t targetWidth = 0, targetHeight = 0, misalignment = 0;
+        Orva::RenderTarget::computeScaledSize(kWidth, kHeight, target.resolutionScale, targetWidth, targetHeight,
+                                              misalignment);
         run([&](Orva::RenderWorker* w) {
             if (type == Framebuffer::Type::Depth)
-                target.setupDepth(w, kWidth, kHeight);
+                target.setupDepth(w, targetWidth, targetHeight);
             else
-                target.setupColor(w, kWidth, kHeight);
+                target.setupColor(w, targetWidth, targetHeight);
             FramebufferChange* change =
                 Orva::readChangeFromBytes(w, framebuffer, manager.framebufferChangePool(), type, c.fmt,
                                           rdram.data() + kAddress, rdram.size() - kAddress, 0, kHeight, library.get());

@@ -7,6 +7,7 @@
 #extension GL_GOOGLE_include_directive : require
 #extension GL_EXT_samplerless_texture_functions : require
 #include "fb_native.glsl"
+#define FB_TARGET_SCALE
 #include "fb_common_cb.glsl"
 
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
@@ -22,11 +23,26 @@ layout(set = 1, binding = 0) uniform texture2DMS sourceTexture;
 layout(set = 1, binding = 0) uniform texture2D sourceTexture;
 #endif
 
-// The first sample stands for a multisampled pixel: depth is not averaged.
-vec4 sourceTexel(ivec2 position) { return texelFetch(sourceTexture, position, 0); }
+// The target pixel at the centre of a native pixel's footprint. The first
+// sample stands for a multisampled pixel: depth is not averaged.
+vec4 sourceTexel(uvec2 position) {
+    vec2 scale = vec2(fbCommon.targetScaleX, fbCommon.targetScaleY);
+    vec2 origin = vec2(0.0);
+    if (scale.x > scale.y) {
+        origin.x = float(fbCommon.resolution.x) * (scale.x - scale.y) * 0.5;
+        scale.x = scale.y;
+    }
+#ifdef MULTISAMPLED
+    ivec2 size = textureSize(sourceTexture);
+#else
+    ivec2 size = textureSize(sourceTexture, 0);
+#endif
+    ivec2 texel = ivec2(floor(origin + (vec2(position) + 0.5) * scale));
+    return texelFetch(sourceTexture, clamp(texel, ivec2(0), size - 1), 0);
+}
 
 uint nativeOf(uvec2 position) {
-    vec4 texel = sourceTexel(ivec2(position));
+    vec4 texel = sourceTexel(position);
 #ifdef DEPTH
     uint index = position.y * fbCommon.resolution.x + position.x;
     uint previous = nativeValue(imageLoad(nativeOutput, int(index)).r, index, 2u);

@@ -187,6 +187,8 @@ public:
         uint32_t ditherOffset[2] = {0, 0};
         uint32_t ditherPattern = 0;
         float sampleScale = 1.0f;
+        // Scaled pixels per native pixel of the copy's texture.
+        float resolutionScale[2] = {1.0f, 1.0f};
         bool readColorFromStorage = false, readDepthFromStorage = false;
         bool textureNew = false;
         bool ignore = false;

@@ -242,6 +242,8 @@ void FramebufferOperationRecorder::createTileCopySetup(RenderWorker* worker, con
     copy.ditherOffset[1] = copy.top;
     copy.ditherPattern = tile.ditherPattern;
     copy.sampleScale = 1.0f;
+    copy.resolutionScale[0] = sx;
+    copy.resolutionScale[1] = sy;
     copy.ignore = false;
     copy.readColorFromStorage = copy.readDepthFromStorage = false;
     allocateTileCopyTexture(worker, copy, width, height, targetManager.usesHDR);
@@ -284,6 +286,7 @@ void FramebufferOperationRecorder::reinterpretTileSetup(RenderWorker* worker, co
 
     const uint32_t ditherOffset[2] = {source.ditherOffset[0], source.ditherOffset[1]};
     const uint32_t ditherPattern = source.ditherPattern;
+    const float scale[2] = {source.resolutionScale[0], source.resolutionScale[1]};
     FramebufferManager::TileCopy& destination = manager.tileCopy(operation.dstTileCopyId);
     destination.usedTimestamp = manager.usedTimestamp;
     destination.ulScaleS = operation.ulScaleS;
@@ -297,6 +300,8 @@ void FramebufferOperationRecorder::reinterpretTileSetup(RenderWorker* worker, co
     destination.ditherOffset[0] = ditherOffset[0];
     destination.ditherOffset[1] = ditherOffset[1];
     destination.ditherPattern = ditherPattern;
+    destination.resolutionScale[0] = scale[0];
+    destination.resolutionScale[1] = scale[1];
     destination.ignore = false;
     allocateTileCopyTexture(worker, destination, width, height, usesHDR);
 }
@@ -410,6 +415,8 @@ void FramebufferOperationRecorder::reinterpretTileRecord(RenderWorker* worker, R
     constants.ditherOffset[1] = destination.ditherOffset[1];
     constants.ditherRandomSeed = uint32_t(operation.dstTileCopyId) + uint32_t(manager.writeTimestamp);
     constants.usesHDR = library->usesHDR ? 1 : 0;
+    constants.resolutionScale[0] = destination.resolutionScale[0];
+    constants.resolutionScale[1] = destination.resolutionScale[1];
     if (destination.textureNew) {
         recording.discards.push_back(destination.images->texture.get());
         destination.textureNew = false;

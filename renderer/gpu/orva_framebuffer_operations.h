@@ -71,8 +71,11 @@ struct FbReinterpretCB {
     uint32_t ditherOffset[2] = {0, 0};
     uint32_t ditherRandomSeed = 0;
     uint32_t usesHDR = 0;
+    // Scaled pixels per native pixel of both copies: texels are cut and
+    // joined by the native pixels they stand for.
+    float resolutionScale[2] = {1.0f, 1.0f};
 };
-static_assert(sizeof(FbReinterpretCB) == 52);
+static_assert(sizeof(FbReinterpretCB) == 60);
 
 struct TextureCopyCB {
     float uvScroll[2] = {0.0f, 0.0f};

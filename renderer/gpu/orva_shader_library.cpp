@@ -184,7 +184,7 @@ void ShaderLibrary::setupCommonShaders(kiln::RenderInterface* renderInterface, k
     const Set fbReadSet1{{ReadWriteTexture, 0}, {ReadWriteTexture, 1}, {ReadWriteTexture, 2}};
     b.compute(fbReadAnyChanges, "FbReadAnyChangesCS", {fbReadSet0, fbReadSet1}, 36, 8, 8);
     b.compute(fbReadAnyFull, "FbReadAnyFullCS", {fbReadSet0, fbReadSet1}, 36, 8, 8);
-    b.compute(fbReinterpret, "FbReinterpretCS", {{{Texture, 1}, {Texture, 2}, {ReadWriteTexture, 3}}}, 52, 8, 8);
+    b.compute(fbReinterpret, "FbReinterpretCS", {{{Texture, 1}, {Texture, 2}, {ReadWriteTexture, 3}}}, 60, 8, 8);
     const Set fbWriteSet0{{ReadWriteFormattedBuffer, 1}};
     const Set fbWriteSet1{{Texture, 0}};
     // The common constants of the native programs and the scale of the target read.

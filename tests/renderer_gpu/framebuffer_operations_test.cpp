@@ -126,7 +126,12 @@ TEST_F(FramebufferOperationsTest, A16BitCopyReadAs8BitDoublesItsWidth) {
 
 TEST_F(FramebufferOperationsTest, CopiesAtAScaleAreReusedByTheirNativeSize) {
     const uint64_t id = manager.findTileCopyId(8, 4);
-    perform({manager.makeTileCopyTMEM(id, tileOf(2, 1, 10, 5))}, hlslpp::float2(2.0f, 2.0f));
+    const uint64_t readId = manager.findTileCopyId(16, 4);
+    const FramebufferOperation operations[] = {
+        manager.makeTileCopyTMEM(id, tileOf(2, 1, 10, 5)),
+        manager.makeTileReintepretation(id, 2, 0, readId, 1, 4, true, false, kNoShift, kAllBits, 0, 0),
+    };
+    perform({std::begin(operations), std::end(operations)}, hlslpp::float2(2.0f, 2.0f));
     const Orva::FramebufferManager::TileCopy& copy = manager.tileCopies().at(id);
     EXPECT_EQ(copy.left, 4u);
     EXPECT_EQ(copy.top, 2u);
@@ -134,10 +139,17 @@ TEST_F(FramebufferOperationsTest, CopiesAtAScaleAreReusedByTheirNativeSize) {
     EXPECT_EQ(copy.height, 8u);
     ASSERT_NE(copy.images, nullptr);
     EXPECT_EQ(copy.images->width, 32u);
-    // The next frame asks by native size again and gets the same copy.
+    // Read as 8-bit, each native 16-bit pixel gives two native 8-bit
+    // pixels of two by two scaled texels each.
+    EXPECT_EQ(manager.tileCopies().at(readId).width, 32u);
+    const std::vector<uint8_t> read = readCopy(readId, 32, 8);
+    const uint16_t first = nativePixel(2, 1);
+    for (uint32_t x = 0; x < 4; x++) EXPECT_EQ(read[x * 4], x < 2 ? first >> 8 : first & 0xFF) << x;
+    // The next frame asks by native size again and gets the same copies.
     manager.clearUsedTileCopies();
     EXPECT_EQ(manager.findTileCopyId(8, 4), id);
-    EXPECT_EQ(manager.tileCopies().size(), 1u);
+    EXPECT_EQ(manager.findTileCopyId(16, 4), readId);
+    EXPECT_EQ(manager.tileCopies().size(), 2u);
     // Each native pixel stands as two by two scaled ones.
     const std::vector<uint8_t> copied = readCopy(id, 16, 8);
     const uint16_t pixel = nativePixel(2 + 3, 1 + 2);

@@ -22,17 +22,21 @@ layout(push_constant) uniform FbReinterpretCB {
     uint dstFmt;
     uint tlutFormat;
     uint ditherPattern;
-    uvec2 ditherOffset;
+    // Two uints, not a uvec2: that would be aligned to 40.
+    uint ditherOffsetX;
+    uint ditherOffsetY;
     uint ditherRandomSeed;
     uint usesHDR;
+    float resolutionScaleX;
+    float resolutionScaleY;
 } reinterpret;
 
 uint sourceValue(ivec2 position) {
     ivec2 size = textureSize(sourceTexture, 0);
     ivec2 clamped = clamp(position, ivec2(0), size - 1);
     vec4 texel = texelFetch(sourceTexture, clamped, 0);
-    float threshold = ditherThreshold(uvec2(clamped) + reinterpret.ditherOffset, reinterpret.ditherPattern,
-                                      reinterpret.ditherRandomSeed);
+    uvec2 ditherPixel = uvec2(clamped) + uvec2(reinterpret.ditherOffsetX, reinterpret.ditherOffsetY);
+    float threshold = ditherThreshold(ditherPixel, reinterpret.ditherPattern, reinterpret.ditherRandomSeed);
     return encodeColor(texel, reinterpret.srcFmt, reinterpret.srcSiz, threshold);
 }
 
@@ -46,24 +50,31 @@ vec4 paletteColor(uint index) {
     return decodeColor(entry, reinterpret.tlutFormat == 2u ? FMT_IA : FMT_RGBA, 2u);
 }
 
+// The scaled source column at the centre of a native source pixel.
+int sourceColumn(uint nativePixel) {
+    return int(floor((float(nativePixel) + 0.5) * reinterpret.resolutionScaleX));
+}
+
 void main() {
     uvec2 pixel = gl_GlobalInvocationID.xy;
     if (any(greaterThanEqual(pixel, reinterpret.resolution))) return;
     uint srcBits = 4u << reinterpret.srcSiz;
     uint dstBits = 4u << reinterpret.dstSiz;
+    // Pixels are cut and joined by the native pixels the texels stand for.
+    uint nativeX = uint(floor((float(pixel.x) + 0.5) / max(reinterpret.resolutionScaleX, 1e-6)));
     uint value;
     if (reinterpret.srcSiz > reinterpret.dstSiz) {
         // Several destination pixels share one source pixel, most
         // significant bits first.
         uint ratio = srcBits / dstBits;
-        uint part = pixel.x % ratio;
-        uint source = sourceValue(ivec2(pixel.x / ratio, pixel.y));
+        uint part = nativeX % ratio;
+        uint source = sourceValue(ivec2(sourceColumn(nativeX / ratio), pixel.y));
         value = (source >> ((ratio - 1u - part) * dstBits)) & ((1u << dstBits) - 1u);
     } else if (reinterpret.srcSiz < reinterpret.dstSiz) {
         uint ratio = dstBits / srcBits;
         value = 0u;
         for (uint part = 0u; part < ratio; part++) {
-            value = (value << srcBits) | sourceValue(ivec2(pixel.x * ratio + part, pixel.y));
+            value = (value << srcBits) | sourceValue(ivec2(sourceColumn(nativeX * ratio + part), pixel.y));
         }
     } else {
         value = sourceValue(ivec2(pixel));

@@ -130,16 +130,26 @@ TEST_F(RenderTargetTest, ClearsGiveOpaqueBlackAndFarDepth) {
 }
 
 // Colour words (their 2 low bits, the depth's dz, zero) become depth and
-// come back unchanged; far depth reads as the word 0xFFFC.
-TEST_F(RenderTargetTest, ColorAndDepthCopiesReadOneImageAsTheOther) {
-    setUpLibrary(1);
+// come back unchanged; far depth reads as the word 0xFFFC. With HDR the
+// colour targets and the library's pipelines take 16-bit channels.
+class ColorDepthCopyTest : public RenderTargetTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ColorDepthCopyTest, ReadsOneImageAsTheOther) {
+    const bool hdr = GetParam();
+    setUpLibrary(1, hdr);
     const uint16_t words[8] = {0x0000, 0xFFFC, 0x8000, 0x7FFC, 0x1234 & ~3, 0xC008, 0xF800, 0x07C0};
     std::vector<Rgba8> pixels;
-    for (uint16_t word : words) pixels.push_back(widen5551(word));
-    auto color = makeTarget(Framebuffer::Type::Color, 4, 2);
-    auto depth = makeTarget(Framebuffer::Type::Depth, 4, 2);
-    auto back = makeTarget(Framebuffer::Type::Color, 4, 2);
-    uploadTexture(color->texture.get(), 4, 2, color->format, pixels.data());
+    std::vector<uint16_t> widePixels;
+    for (uint16_t word : words) {
+        pixels.push_back(widen5551(word));
+        for (uint8_t channel : {pixels.back().r, pixels.back().g, pixels.back().b, pixels.back().a})
+            widePixels.push_back(uint16_t(channel * 257));
+    }
+    auto color = makeTarget(Framebuffer::Type::Color, 4, 2, hdr);
+    auto depth = makeTarget(Framebuffer::Type::Depth, 4, 2, hdr);
+    auto back = makeTarget(Framebuffer::Type::Color, 4, 2, hdr);
+    if (hdr) uploadTexture(color->texture.get(), 4, 2, color->format, widePixels.data());
+    else uploadTexture(color->texture.get(), 4, 2, color->format, pixels.data());
     run([&](Orva::RenderWorker* w) {
         depth->copyFromTarget(w, color.get(), 0, 0, 4, 2, library.get());
         back->copyFromTarget(w, depth.get(), 0, 0, 4, 2, library.get());
@@ -149,8 +159,17 @@ TEST_F(RenderTargetTest, ColorAndDepthCopiesReadOneImageAsTheOther) {
     EXPECT_EQ(depths[0], 0.0f);
     EXPECT_EQ(depths[1], 1.0f);
     EXPECT_FLOAT_EQ(depths[2], float(0x3C000) / 262143.0f);  // exponent 4, mantissa 0
-    EXPECT_EQ(asRgba8(readTexture(back->texture.get(), 4, 2, back->format)), pixels);
+    const std::vector<uint8_t> bytes = readTexture(back->texture.get(), 4, 2, back->format);
+    if (hdr) {
+        std::vector<uint16_t> channels(bytes.size() / 2);
+        std::memcpy(channels.data(), bytes.data(), bytes.size());
+        EXPECT_EQ(channels, widePixels);
+    } else {
+        EXPECT_EQ(asRgba8(bytes), pixels);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EightAndSixteenBit, ColorDepthCopyTest, ::testing::Bool());
 
 TEST_F(RenderTargetTest, CopiesCoverOnlyTheirRectangle) {
     setUpLibrary(1);
@@ -181,6 +200,13 @@ TEST_F(RenderTargetTest, DownsampleAveragesBlocks) {
     EXPECT_EQ(color->downsampledMultiplier, 2u);
     EXPECT_EQ(asRgba8(readTexture(color->downsampledTexture.get(), 2, 1, color->format)),
               (std::vector<Rgba8>{{25, 6, 100, 255}, {81, 8, 0, 255}}));
+
+    // Blocks start at the misalignment; the last one covers what is left.
+    color->invMisalignX = 1;
+    run([&](Orva::RenderWorker* w) { color->downsampleTarget(w, library.get()); });
+    EXPECT_EQ(asRgba8(readTexture(color->downsampledTexture.get(), 2, 1, color->format)),
+              (std::vector<Rgba8>{{50, 8, 50, 255}, {92, 8, 0, 255}}));
+    color->invMisalignX = 0;
 
     // A multiplier beyond the size leaves one pixel: the mean of the image.
     color->downsampleMultiplier = 8;

@@ -42,6 +42,9 @@ TEST(RenderTargetSizing, FixedResolutionScaleMapsToAnEvenWidth) {
     const hlslpp::float2 scale = RenderTarget::computeFixedResolutionScale(320, hlslpp::float2(1.003f, 2.0f));
     EXPECT_FLOAT_EQ(float(scale.x), 322.0f / 320.0f);
     EXPECT_FLOAT_EQ(float(scale.y), 2.0f);
+    // No width: the scale comes back as given, not divided by zero.
+    const hlslpp::float2 none = RenderTarget::computeFixedResolutionScale(0, hlslpp::float2(1.5f, 2.0f));
+    EXPECT_FLOAT_EQ(float(none.x), 1.5f);
 }
 
 TEST(RenderTargetKeys, EmptyByWidthOrTypeAndHashedByBytes) {
@@ -214,6 +217,12 @@ TEST_F(RenderTargetTest, DownsampleAveragesBlocks) {
     EXPECT_EQ(color->downsampledMultiplier, 8u);
     const std::vector<Rgba8> one = asRgba8(readTexture(color->downsampledTexture.get(), 1, 1, color->format));
     EXPECT_EQ(one[0], (Rgba8{53, 7, 50, 255}));
+
+    // A multiplier of 0 copies the image as 1 does instead of dividing by it.
+    color->downsampleMultiplier = 0;
+    run([&](Orva::RenderWorker* w) { color->downsampleTarget(w, library.get()); });
+    EXPECT_EQ(color->downsampledMultiplier, 1u);
+    EXPECT_EQ(asRgba8(readTexture(color->downsampledTexture.get(), 4, 2, color->format)), pixels);
 }
 
 class MultisampledTargetTest : public RenderTargetTest, public ::testing::WithParamInterface<bool> {};

@@ -1,7 +1,7 @@
 // Render targets on the software device: sizing, growth, clears, resolves,
 // the box filter and the copies between colour and depth, read back and
 // compared exactly.
-#include "zadove_test/render_target_fixture.h"
+#include "zadove_test/renderer_gpu_fixture.h"
 
 #include <cstring>
 #include <vector>

@@ -258,7 +258,8 @@ void RenderTarget::recordRasterResolve(RenderWorker* worker, kiln::RenderDescrip
 
 void RenderTarget::downsampleTarget(RenderWorker* worker, const ShaderLibrary* library) {
     resolveTarget(worker, library);
-    const uint32_t m = downsampleMultiplier;
+    // A multiplier of 0 would divide by zero: it filters nothing, as 1.
+    const uint32_t m = std::max(downsampleMultiplier, 1u);
     if (m != downsampledMultiplier) {
         // The set points at the old image: it goes with it.
         downsampleDescriptorSet.reset();
@@ -337,6 +338,8 @@ void RenderTarget::computeScaledSize(uint32_t width, uint32_t height, hlslpp::fl
 }
 
 hlslpp::float2 RenderTarget::computeFixedResolutionScale(uint32_t width, hlslpp::float2 scale) {
+    // No native width has no even mapping: the scale stays as it was.
+    if (width == 0) return scale;
     const uint32_t w = (clampDimension(float(width) * float(scale.x)) + 1) & ~1u;
     return hlslpp::float2(float(w) / float(width), float(scale.y));
 }

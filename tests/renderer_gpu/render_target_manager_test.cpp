@@ -1,6 +1,6 @@
 // The render-target cache with its overrides, and the framebuffer-object
 // cache that pairs colour and depth targets.
-#include "zadove_test/render_target_fixture.h"
+#include "zadove_test/renderer_gpu_fixture.h"
 
 #include "orva_render_target_manager.h"
 

@@ -1,7 +1,7 @@
 // Render targets on the software device: sizing, growth, clears, resolves,
 // the box filter and the copies between colour and depth, read back and
 // compared exactly.
-#include "zadove_test/render_target_fixture.h"
+#include "zadove_test/renderer_gpu_fixture.h"
 
 #include <cstring>
 #include <vector>
@@ -42,6 +42,9 @@ TEST(RenderTargetSizing, FixedResolutionScaleMapsToAnEvenWidth) {
     const hlslpp::float2 scale = RenderTarget::computeFixedResolutionScale(320, hlslpp::float2(1.003f, 2.0f));
     EXPECT_FLOAT_EQ(float(scale.x), 322.0f / 320.0f);
     EXPECT_FLOAT_EQ(float(scale.y), 2.0f);
+    // No width: the scale comes back as given, not divided by zero.
+    const hlslpp::float2 none = RenderTarget::computeFixedResolutionScale(0, hlslpp::float2(1.5f, 2.0f));
+    EXPECT_FLOAT_EQ(float(none.x), 1.5f);
 }
 
 TEST(RenderTargetKeys, EmptyByWidthOrTypeAndHashedByBytes) {
@@ -130,16 +133,26 @@ TEST_F(RenderTargetTest, ClearsGiveOpaqueBlackAndFarDepth) {
 }
 
 // Colour words (their 2 low bits, the depth's dz, zero) become depth and
-// come back unchanged; far depth reads as the word 0xFFFC.
-TEST_F(RenderTargetTest, ColorAndDepthCopiesReadOneImageAsTheOther) {
-    setUpLibrary(1);
+// come back unchanged; far depth reads as the word 0xFFFC. With HDR the
+// colour targets and the library's pipelines take 16-bit channels.
+class ColorDepthCopyTest : public RenderTargetTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ColorDepthCopyTest, ReadsOneImageAsTheOther) {
+    const bool hdr = GetParam();
+    setUpLibrary(1, hdr);
     const uint16_t words[8] = {0x0000, 0xFFFC, 0x8000, 0x7FFC, 0x1234 & ~3, 0xC008, 0xF800, 0x07C0};
     std::vector<Rgba8> pixels;
-    for (uint16_t word : words) pixels.push_back(widen5551(word));
-    auto color = makeTarget(Framebuffer::Type::Color, 4, 2);
-    auto depth = makeTarget(Framebuffer::Type::Depth, 4, 2);
-    auto back = makeTarget(Framebuffer::Type::Color, 4, 2);
-    uploadTexture(color->texture.get(), 4, 2, color->format, pixels.data());
+    std::vector<uint16_t> widePixels;
+    for (uint16_t word : words) {
+        pixels.push_back(widen5551(word));
+        for (uint8_t channel : {pixels.back().r, pixels.back().g, pixels.back().b, pixels.back().a})
+            widePixels.push_back(uint16_t(channel * 257));
+    }
+    auto color = makeTarget(Framebuffer::Type::Color, 4, 2, hdr);
+    auto depth = makeTarget(Framebuffer::Type::Depth, 4, 2, hdr);
+    auto back = makeTarget(Framebuffer::Type::Color, 4, 2, hdr);
+    if (hdr) uploadTexture(color->texture.get(), 4, 2, color->format, widePixels.data());
+    else uploadTexture(color->texture.get(), 4, 2, color->format, pixels.data());
     run([&](Orva::RenderWorker* w) {
         depth->copyFromTarget(w, color.get(), 0, 0, 4, 2, library.get());
         back->copyFromTarget(w, depth.get(), 0, 0, 4, 2, library.get());
@@ -149,8 +162,17 @@ TEST_F(RenderTargetTest, ColorAndDepthCopiesReadOneImageAsTheOther) {
     EXPECT_EQ(depths[0], 0.0f);
     EXPECT_EQ(depths[1], 1.0f);
     EXPECT_FLOAT_EQ(depths[2], float(0x3C000) / 262143.0f);  // exponent 4, mantissa 0
-    EXPECT_EQ(asRgba8(readTexture(back->texture.get(), 4, 2, back->format)), pixels);
+    const std::vector<uint8_t> bytes = readTexture(back->texture.get(), 4, 2, back->format);
+    if (hdr) {
+        std::vector<uint16_t> channels(bytes.size() / 2);
+        std::memcpy(channels.data(), bytes.data(), bytes.size());
+        EXPECT_EQ(channels, widePixels);
+    } else {
+        EXPECT_EQ(asRgba8(bytes), pixels);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EightAndSixteenBit, ColorDepthCopyTest, ::testing::Bool());
 
 TEST_F(RenderTargetTest, CopiesCoverOnlyTheirRectangle) {
     setUpLibrary(1);
@@ -182,12 +204,25 @@ TEST_F(RenderTargetTest, DownsampleAveragesBlocks) {
     EXPECT_EQ(asRgba8(readTexture(color->downsampledTexture.get(), 2, 1, color->format)),
               (std::vector<Rgba8>{{25, 6, 100, 255}, {81, 8, 0, 255}}));
 
+    // Blocks start at the misalignment; the last one covers what is left.
+    color->invMisalignX = 1;
+    run([&](Orva::RenderWorker* w) { color->downsampleTarget(w, library.get()); });
+    EXPECT_EQ(asRgba8(readTexture(color->downsampledTexture.get(), 2, 1, color->format)),
+              (std::vector<Rgba8>{{50, 8, 50, 255}, {92, 8, 0, 255}}));
+    color->invMisalignX = 0;
+
     // A multiplier beyond the size leaves one pixel: the mean of the image.
     color->downsampleMultiplier = 8;
     run([&](Orva::RenderWorker* w) { color->downsampleTarget(w, library.get()); });
     EXPECT_EQ(color->downsampledMultiplier, 8u);
     const std::vector<Rgba8> one = asRgba8(readTexture(color->downsampledTexture.get(), 1, 1, color->format));
     EXPECT_EQ(one[0], (Rgba8{53, 7, 50, 255}));
+
+    // A multiplier of 0 copies the image as 1 does instead of dividing by it.
+    color->downsampleMultiplier = 0;
+    run([&](Orva::RenderWorker* w) { color->downsampleTarget(w, library.get()); });
+    EXPECT_EQ(color->downsampledMultiplier, 1u);
+    EXPECT_EQ(asRgba8(readTexture(color->downsampledTexture.get(), 4, 2, color->format)), pixels);
 }
 
 class MultisampledTargetTest : public RenderTargetTest, public ::testing::WithParamInterface<bool> {};

@@ -1,6 +1,6 @@
 // The shader library makes every record whose programs are embedded, for
 // the sample count it is given, and replaces the multisampled records.
-#include "zadove_test/render_target_fixture.h"
+#include "zadove_test/renderer_gpu_fixture.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // A GPU test of the framebuffer paths: console memory as the host keeps it,
 // a framebuffer manager over it, and the library and worker of the
 // renderer's GPU fixture.
-#include "zadove_test/render_target_fixture.h"
+#include "zadove_test/renderer_gpu_fixture.h"
 
 #include <cstdint>
 #include <random>

@@ -158,6 +158,27 @@ TEST_F(FramebufferOperationsTest, CopiesAtAScaleAreReusedByTheirNativeSize) {
             EXPECT_EQ(copied[((4 + dy) * 16 + 6 + dx) * 4 + 1], uint8_t(std::lround(((pixel >> 6) & 31) * 255.0 / 31.0)));
 }
 
+TEST_F(FramebufferOperationsTest, ATargetMadeForTheCopyIsFilledFromTheSnapshot) {
+    // The snapshot of the pair's moment, then the CPU draws over RDRAM:
+    // the copy shows what the image held at the snapshot.
+    manager.storeRAM(storage, rdram.data(), 0);
+    const uint16_t snapshot = nativePixel(4, 2);
+    rdram[(kAddress + (2 * kWidth + 4) * 2) ^ 3] ^= 0xFF;
+    const uint64_t id = manager.findTileCopyId(8, 4);
+    const std::vector<FramebufferOperation> operations = {manager.makeTileCopyTMEM(id, tileOf(2, 1, 10, 5))};
+    run([&](Orva::RenderWorker* w) {
+        std::unordered_set<Orva::RenderTarget*> resized;
+        recorder->performOperations(w, manager.framebufferChangePool(), storage, library.get(), nullptr, operations,
+                                    targets, hlslpp::float2(1.0f, 1.0f), 0, 0, resized);
+        EXPECT_EQ(resized.size(), 1u);
+    });
+    EXPECT_TRUE(manager.tileCopies().at(id).readColorFromStorage);
+    const std::vector<uint8_t> copied = readCopy(id, 8, 4);
+    const uint8_t* texel = &copied[(1 * 8 + 2) * 4];
+    EXPECT_EQ(texel[0], uint8_t(std::lround(((snapshot >> 11) & 31) * 255.0 / 31.0)));
+    EXPECT_EQ(texel[2], uint8_t(std::lround(((snapshot >> 1) & 31) * 255.0 / 31.0)));
+}
+
 TEST_F(FramebufferOperationsTest, APaletteTheCacheLacksReadsThePlaceholder) {
     const uint64_t copyId = manager.findTileCopyId(8, 4);
     const uint64_t readId = manager.findTileCopyId(16, 4);

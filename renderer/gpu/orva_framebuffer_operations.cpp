@@ -144,9 +144,11 @@ void FramebufferOperationRecorder::uploadRAM(RenderWorker* worker, Framebuffer* 
                                                          framebuffer.height, library->usesHDR);
         const size_t readable =
             framebuffer.addressStart < manager.rdramSize ? manager.rdramSize - framebuffer.addressStart : 0;
-        const uint32_t changed =
-            copyRAMToNativeAndChanges(worker, framebuffer, change, rdram + framebuffer.addressStart, readable, 0,
-                                      framebuffer.height, framebuffer.lastWriteFmt, false, library);
+        // An image past the end of RDRAM decodes as zeros from there on.
+        const uint8_t* bytes = readable > 0 ? rdram + framebuffer.addressStart : rdram;
+        const uint32_t changed = copyRAMToNativeAndChanges(worker, framebuffer, change, bytes, readable, 0,
+                                                           framebuffer.height, framebuffer.lastWriteFmt, false,
+                                                           library);
         framebuffer.RAMBytes += int32_t((changed << framebuffer.siz) >> 1);
         if (discardAllowed && framebuffer.RAMBytes >= int32_t(framebuffer.RAMHashSize / 4)) {
             discards.push_back(framebuffer.addressStart);

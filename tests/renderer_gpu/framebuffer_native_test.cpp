@@ -15,66 +15,82 @@ namespace {
 
 using Orva::Framebuffer;
 using Orva::FramebufferChange;
-using FramebufferNativeTest = FramebufferGpuTest;
 
 constexpr uint32_t kAddress = 0x2000;
 
+struct RoundTrip {
+    const char* name;
+    uint8_t siz, fmt;
+    uint32_t ditherPattern;
+    float scaleX = 1.0f, scaleY = 1.0f;
+};
+
+class FramebufferNativeTest : public FramebufferGpuTest {
+protected:
+    // Each image from RDRAM into a target of the library's sample count and
+    // back: every byte as it was, nothing past the image written.
+    void checkRoundTrips(const std::vector<RoundTrip>& cases) {
+        constexpr uint32_t kWidth = 20, kHeight = 11;
+        uint32_t seed = 1;
+        for (const RoundTrip& c : cases) {
+            SCOPED_TRACE(c.name);
+            const uint32_t size = Orva::imageRowBytes(kWidth, c.siz) * kHeight;
+            fillImage(kAddress, size, seed++);
+            Framebuffer& framebuffer = registerImage(kAddress, c.siz, c.fmt, kWidth, kHeight);
+            framebuffer.ditherPatterns[c.ditherPattern] = 1;
+            const Framebuffer::Type type = framebuffer.lastWriteType;
+            Orva::RenderTarget target(kAddress, type, multisampling, library->usesHDR);
+            target.resolutionScale = hlslpp::float2(c.scaleX, c.scaleY);
+            uint32_t targetWidth = 0, targetHeight = 0, misalignment = 0;
+            Orva::RenderTarget::computeScaledSize(kWidth, kHeight, target.resolutionScale, targetWidth, targetHeight,
+                                                  misalignment);
+            run([&](Orva::RenderWorker* w) {
+                if (type == Framebuffer::Type::Depth)
+                    target.setupDepth(w, targetWidth, targetHeight);
+                else
+                    target.setupColor(w, targetWidth, targetHeight);
+                FramebufferChange* change = Orva::readChangeFromBytes(
+                    w, framebuffer, manager.framebufferChangePool(), type, c.fmt, rdram.data() + kAddress,
+                    rdram.size() - kAddress, 0, kHeight, library.get());
+                ASSERT_NE(change, nullptr);
+                target.copyFromChanges(w, *change, kWidth, kHeight, 0, library.get());
+                Orva::copyRenderTargetToNative(w, framebuffer, &target, kWidth, 0, kHeight, c.fmt, 77, library.get());
+            });
+            std::vector<uint8_t> written(rdram.size(), 0xEE);
+            EXPECT_EQ(Orva::copyNativeToRAM(framebuffer, written.data(), written.size(), kWidth, 0, kHeight), size);
+            for (uint32_t i = 0; i < size; i++) {
+                ASSERT_EQ(written[(kAddress + i) ^ 3], rdram[(kAddress + i) ^ 3]) << "byte " << i;
+            }
+            EXPECT_EQ(written[(kAddress + size) ^ 3], 0xEE);
+            manager.framebufferChangePool().reset();
+            manager.performDiscards({kAddress});
+        }
+    }
+};
+
 TEST_F(FramebufferNativeTest, ImagesComeBackFromARenderTargetByteForByte) {
-    struct Case {
-        const char* name;
-        uint8_t siz, fmt;
-        uint32_t ditherPattern;
-        float scaleX = 1.0f, scaleY = 1.0f;
-    };
     // Dithering never moves a value the narrower format already holds, so
     // every pattern gives the bytes back.
-    const Case cases[] = {
+    checkRoundTrips({
         {"16-bit RGBA, no dither", 2, 0, 3}, {"16-bit RGBA, magic square", 2, 0, 0},
         {"16-bit RGBA, bayer", 2, 0, 1},      {"16-bit RGBA, noise", 2, 0, 2},
         {"16-bit IA", 2, 3, 3},               {"32-bit RGBA", 3, 0, 0},
-        {"8-bit I", 1, 4, 3},                 {"16-bit depth", 2, 5, 0},
+        {"8-bit I", 1, 4, 3},                 {"8-bit IA", 1, 3, 3},
+        {"4-bit I", 0, 4, 3},                 {"16-bit depth", 2, 5, 0},
         // Scaled targets are read at the centre of each native pixel; a
         // widened one holds the image centred at its vertical scale.
         {"16-bit RGBA at scale 2", 2, 0, 0, 2.0f, 2.0f},
         {"32-bit RGBA widened", 3, 0, 3, 3.0f, 2.0f},
         {"16-bit depth at scale 3", 2, 5, 0, 3.0f, 3.0f},
-    };
-    constexpr uint32_t kWidth = 20, kHeight = 11;
-    uint32_t seed = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const uint32_t size = Orva::imageRowBytes(kWidth, c.siz) * kHeight;
-        fillImage(kAddress, size, seed++);
-        Framebuffer& framebuffer = registerImage(kAddress, c.siz, c.fmt, kWidth, kHeight);
-        framebuffer.ditherPatterns[c.ditherPattern] = 1;
-        const Framebuffer::Type type = c.fmt == 5 ? Framebuffer::Type::Depth : Framebuffer::Type::Color;
-        Orva::RenderTarget target(kAddress, type, multisampling, false);
-        target.resolutionScale = hlslpp::float2(c.scaleX, c.scaleY);
-        uint32_t targetWidth = 0, targetHeight = 0, misalignment = 0;
-        Orva::RenderTarget::computeScaledSize(kWidth, kHeight, target.resolutionScale, targetWidth, targetHeight,
-                                              misalignment);
-        run([&](Orva::RenderWorker* w) {
-            if (type == Framebuffer::Type::Depth)
-                target.setupDepth(w, targetWidth, targetHeight);
-            else
-                target.setupColor(w, targetWidth, targetHeight);
-            FramebufferChange* change =
-                Orva::readChangeFromBytes(w, framebuffer, manager.framebufferChangePool(), type, c.fmt,
-                                          rdram.data() + kAddress, rdram.size() - kAddress, 0, kHeight, library.get());
-            ASSERT_NE(change, nullptr);
-            target.copyFromChanges(w, *change, kWidth, kHeight, 0, library.get());
-            Orva::copyRenderTargetToNative(w, framebuffer, &target, kWidth, 0, kHeight, c.fmt, 77, library.get());
-        });
-        std::vector<uint8_t> written(rdram.size(), 0xEE);
-        EXPECT_EQ(Orva::copyNativeToRAM(framebuffer, written.data(), written.size(), kWidth, 0, kHeight), size);
-        for (uint32_t i = 0; i < size; i++) {
-            ASSERT_EQ(written[(kAddress + i) ^ 3], rdram[(kAddress + i) ^ 3]) << "byte " << i;
-        }
-        EXPECT_EQ(written[(kAddress + size) ^ 3], 0xEE);
-        framebuffer.nativeTarget->resetBufferHistory();
-        manager.framebufferChangePool().reset();
-        manager.performDiscards({kAddress});
-    }
+    });
+}
+
+TEST_F(FramebufferNativeTest, ImagesComeBackThroughMultisampledAndHDRTargets) {
+    setUpLibrary(4);
+    checkRoundTrips({{"16-bit RGBA, 4 samples", 2, 0, 0}, {"32-bit RGBA, 4 samples", 3, 0, 0},
+                     {"16-bit depth, 4 samples", 2, 5, 0}});
+    setUpLibrary(1, true);
+    checkRoundTrips({{"16-bit RGBA, HDR", 2, 0, 0}, {"32-bit RGBA, HDR", 3, 0, 0}});
 }
 
 TEST_F(FramebufferNativeTest, ComparingUploadsCountOnlyThePixelsThatChanged) {

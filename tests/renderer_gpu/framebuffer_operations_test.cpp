@@ -31,6 +31,18 @@ public:
     std::vector<uint64_t> asked;
 };
 
+Orva::FramebufferTile tileOf(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+    Orva::FramebufferTile tile;
+    tile.address = kAddress;
+    tile.siz = 2;
+    tile.left = left;
+    tile.top = top;
+    tile.right = right;
+    tile.bottom = bottom;
+    tile.lineWidth = right - left;
+    return tile;
+}
+
 class FramebufferOperationsTest : public FramebufferGpuTest {
 protected:
     void SetUp() override {
@@ -73,6 +85,20 @@ protected:
         });
     }
 
+    // Copies native pixels [2, 10) x [1, 5) and reads the copy as 8-bit
+    // texels of the format (palette `tlutHash` for CI); returns the ids of
+    // the copy and of the read.
+    std::pair<uint64_t, uint64_t> copyAndRead(hlslpp::float2 scale, uint8_t fmt = 4, uint64_t tlutHash = 0,
+                                              Orva::TextureCache* cache = nullptr) {
+        const uint64_t copyId = manager.findTileCopyId(8, 4);
+        const uint64_t readId = manager.findTileCopyId(16, 4);
+        perform({manager.makeTileCopyTMEM(copyId, tileOf(2, 1, 10, 5)),
+                 manager.makeTileReintepretation(copyId, 2, 0, readId, 1, fmt, true, false, kNoShift, kAllBits,
+                                                 tlutHash, 0)},
+                scale, cache);
+        return {copyId, readId};
+    }
+
     std::vector<uint8_t> readCopy(uint64_t id, uint32_t width, uint32_t height) {
         const Orva::FramebufferManager::TileCopy& copy = manager.tileCopies().at(id);
         return readTexture(copy.images->texture.get(), width, height, RenderFormat::R8G8B8A8_UNORM);
@@ -84,26 +110,9 @@ protected:
     std::unique_ptr<Orva::FramebufferOperationRecorder> recorder;
 };
 
-Orva::FramebufferTile tileOf(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
-    Orva::FramebufferTile tile;
-    tile.address = kAddress;
-    tile.siz = 2;
-    tile.left = left;
-    tile.top = top;
-    tile.right = right;
-    tile.bottom = bottom;
-    tile.lineWidth = right - left;
-    return tile;
-}
 
 TEST_F(FramebufferOperationsTest, A16BitCopyReadAs8BitDoublesItsWidth) {
-    const uint64_t copyId = manager.findTileCopyId(8, 4);
-    const uint64_t readId = manager.findTileCopyId(16, 4);
-    const FramebufferOperation operations[] = {
-        manager.makeTileCopyTMEM(copyId, tileOf(2, 1, 10, 5)),
-        manager.makeTileReintepretation(copyId, 2, 0, readId, 1, 4, true, false, kNoShift, kAllBits, 0, 0),
-    };
-    perform({std::begin(operations), std::end(operations)}, hlslpp::float2(1.0f, 1.0f));
+    const auto [copyId, readId] = copyAndRead(hlslpp::float2(1.0f, 1.0f));
 
     const auto& copies = manager.tileCopies();
     EXPECT_EQ(copies.at(readId).width, 16u);
@@ -125,13 +134,7 @@ TEST_F(FramebufferOperationsTest, A16BitCopyReadAs8BitDoublesItsWidth) {
 }
 
 TEST_F(FramebufferOperationsTest, CopiesAtAScaleAreReusedByTheirNativeSize) {
-    const uint64_t id = manager.findTileCopyId(8, 4);
-    const uint64_t readId = manager.findTileCopyId(16, 4);
-    const FramebufferOperation operations[] = {
-        manager.makeTileCopyTMEM(id, tileOf(2, 1, 10, 5)),
-        manager.makeTileReintepretation(id, 2, 0, readId, 1, 4, true, false, kNoShift, kAllBits, 0, 0),
-    };
-    perform({std::begin(operations), std::end(operations)}, hlslpp::float2(2.0f, 2.0f));
+    const auto [id, readId] = copyAndRead(hlslpp::float2(2.0f, 2.0f));
     const Orva::FramebufferManager::TileCopy& copy = manager.tileCopies().at(id);
     EXPECT_EQ(copy.left, 4u);
     EXPECT_EQ(copy.top, 2u);
@@ -180,14 +183,8 @@ TEST_F(FramebufferOperationsTest, ATargetMadeForTheCopyIsFilledFromTheSnapshot) 
 }
 
 TEST_F(FramebufferOperationsTest, APaletteTheCacheLacksReadsThePlaceholder) {
-    const uint64_t copyId = manager.findTileCopyId(8, 4);
-    const uint64_t readId = manager.findTileCopyId(16, 4);
     EmptyTextureCache cache;
-    const FramebufferOperation operations[] = {
-        manager.makeTileCopyTMEM(copyId, tileOf(2, 1, 10, 5)),
-        manager.makeTileReintepretation(copyId, 2, 0, readId, 1, 2, true, false, kNoShift, kAllBits, 0x1234, 0),
-    };
-    perform({std::begin(operations), std::end(operations)}, hlslpp::float2(1.0f, 1.0f), &cache);
+    const uint64_t readId = copyAndRead(hlslpp::float2(1.0f, 1.0f), 2, 0x1234, &cache).second;
     EXPECT_EQ(cache.asked, std::vector<uint64_t>{0x1234});
     ASSERT_NE(recorder->placeholderPalette(), nullptr);
     // Every entry of the placeholder is zero, whatever the indices.

@@ -38,6 +38,18 @@ bool RenderToRAM::mustRenderFirst(uint32_t index, bool copyWithGPU, uint8_t& syn
     return index > 0;
 }
 
+std::vector<uint32_t> RenderToRAM::batchEnds(std::vector<FramebufferPair>& pairs, uint32_t pairCount,
+                                             bool copyWithGPU) {
+    std::vector<uint32_t> ends;
+    pairCount = std::min<uint32_t>(pairCount, uint32_t(pairs.size()));
+    for (uint32_t i = 0; i < pairCount; i++) {
+        if (mustRenderFirst(i, copyWithGPU, pairs[i].syncRequired) && (ends.empty() ? i > 0 : ends.back() < i))
+            ends.push_back(i);
+    }
+    if (pairCount > 0) ends.push_back(pairCount);
+    return ends;
+}
+
 bool RenderToRAM::prepare(RenderWorker* worker, const FramebufferPair& pair, FramebufferManager& manager,
                           RenderTargetManager& targetManager, RenderFramebufferManager& framebufferObjects,
                           RenderToRAMPair& out) {

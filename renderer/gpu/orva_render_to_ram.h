@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "orva_framebuffer_manager.h"
 #include "orva_framebuffer_pair.h"
@@ -40,6 +41,12 @@ public:
     // loaded from a framebuffer (its sync flag); without, every pair after
     // the first, whose flag is then set.
     static bool mustRenderFirst(uint32_t index, bool copyWithGPU, uint8_t& syncFlag);
+    // The ends of the frame's batches in pair order: each batch renders the
+    // pairs from the previous end up to (not including) its own, and the
+    // last ends at the pair count. Sets the pairs' sync flags as
+    // mustRenderFirst does.
+    static std::vector<uint32_t> batchEnds(std::vector<FramebufferPair>& pairs, uint32_t pairCount,
+                                           bool copyWithGPU);
 
     // Registers the pair's images, fetches its targets and grows them to
     // cover the colour image; false, with nothing touched, for a pair that

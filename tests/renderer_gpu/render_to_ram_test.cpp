@@ -62,6 +62,38 @@ TEST(RenderToRAMBatches, PairsWaitForEarlierOutputAsTheCopyModeSays) {
     }
 }
 
+TEST(RenderToRAMBatches, CopiesOnTheCPUSplitTheFrameAtEveryPair) {
+    struct Case {
+        const char* name;
+        bool copyWithGPU;
+        std::vector<uint8_t> syncFlags;
+        std::vector<uint32_t> ends;
+    };
+    const Case cases[] = {
+        {"without GPU copies", false, {0, 0, 0}, {1, 2, 3}},
+        {"with GPU copies, one sampled pair", true, {0, 0, 1, 0}, {2, 4}},
+        {"with GPU copies, the first sampled", true, {1, 0}, {2}},
+        {"with GPU copies, none sampled", true, {0, 0, 0}, {3}},
+        {"no pairs", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Orva::FramebufferPair> pairs(c.syncFlags.size() + 1);
+        for (size_t i = 0; i < c.syncFlags.size(); i++) pairs[i].syncRequired = c.syncFlags[i];
+        EXPECT_EQ(RenderToRAM::batchEnds(pairs, uint32_t(c.syncFlags.size()), c.copyWithGPU), c.ends) << c.name;
+    }
+}
+
+TEST_F(RenderToRAMTest, AOneRowSpanRegistersOnlyTheColumnsItDrew) {
+    Orva::FramebufferPair pair = pairOf(1, false);
+    pair.drawColorRect = Orva::FixedRect(0, 0, 6 * 4 - 2, 4);
+    Orva::RenderToRAMPair images;
+    run([&](Orva::RenderWorker* w) {
+        ASSERT_TRUE(renderToRAM->prepare(w, pair, manager, targets, *objects, images));
+    });
+    EXPECT_EQ(images.color->width, 6u);
+    EXPECT_EQ(images.color->height, 1u);
+}
+
 TEST_F(RenderToRAMTest, APairThatDrewNothingIsNeitherPreparedNorWritten) {
     Orva::RenderToRAMPair images;
     Orva::FramebufferPair pair = pairOf(0, false);

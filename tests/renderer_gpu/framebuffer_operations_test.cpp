@@ -20,6 +20,9 @@ using Orva::FramebufferOperation;
 constexpr uint32_t kAddress = 0x3000, kWidth = 16, kHeight = 8;
 constexpr uint32_t kAllBits[2] = {0xFFFFFFFFu, 0xFFFFFFFFu}, kNoShift[2] = {0, 0};
 
+// A 5-bit channel as the targets hold it, widened by bit replication.
+uint8_t widen5(uint32_t channel) { return uint8_t((channel << 3) | (channel >> 2)); }
+
 // A cache that holds no textures at all.
 class EmptyTextureCache : public Orva::TextureCache {
 public:
@@ -124,7 +127,7 @@ TEST_F(FramebufferOperationsTest, A16BitCopyReadAs8BitDoublesItsWidth) {
         for (uint32_t x = 0; x < 8; x++) {
             const uint16_t pixel = nativePixel(2 + x, 1 + y);
             const uint8_t* texel = &copied[(y * 8 + x) * 4];
-            ASSERT_EQ(texel[0], uint8_t(std::lround(((pixel >> 11) & 31) * 255.0 / 31.0))) << x << "," << y;
+            ASSERT_EQ(texel[0], widen5((pixel >> 11) & 31)) << x << "," << y;
             ASSERT_EQ(texel[3], (pixel & 1) ? 255 : 0);
             // Each 16-bit texel is two intensities, high byte first.
             ASSERT_EQ(read[(y * 16 + 2 * x) * 4], pixel >> 8) << x << "," << y;
@@ -158,7 +161,7 @@ TEST_F(FramebufferOperationsTest, CopiesAtAScaleAreReusedByTheirNativeSize) {
     const uint16_t pixel = nativePixel(2 + 3, 1 + 2);
     for (uint32_t dy = 0; dy < 2; dy++)
         for (uint32_t dx = 0; dx < 2; dx++)
-            EXPECT_EQ(copied[((4 + dy) * 16 + 6 + dx) * 4 + 1], uint8_t(std::lround(((pixel >> 6) & 31) * 255.0 / 31.0)));
+            EXPECT_EQ(copied[((4 + dy) * 16 + 6 + dx) * 4 + 1], widen5((pixel >> 6) & 31));
 }
 
 TEST_F(FramebufferOperationsTest, ATargetMadeForTheCopyIsFilledFromTheSnapshot) {
@@ -178,8 +181,8 @@ TEST_F(FramebufferOperationsTest, ATargetMadeForTheCopyIsFilledFromTheSnapshot) 
     EXPECT_TRUE(manager.tileCopies().at(id).readColorFromStorage);
     const std::vector<uint8_t> copied = readCopy(id, 8, 4);
     const uint8_t* texel = &copied[(1 * 8 + 2) * 4];
-    EXPECT_EQ(texel[0], uint8_t(std::lround(((snapshot >> 11) & 31) * 255.0 / 31.0)));
-    EXPECT_EQ(texel[2], uint8_t(std::lround(((snapshot >> 1) & 31) * 255.0 / 31.0)));
+    EXPECT_EQ(texel[0], widen5((snapshot >> 11) & 31));
+    EXPECT_EQ(texel[2], widen5((snapshot >> 1) & 31));
 }
 
 TEST_F(FramebufferOperationsTest, APaletteTheCacheLacksReadsThePlaceholder) {

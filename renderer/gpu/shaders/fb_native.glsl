@@ -5,6 +5,8 @@
 #ifndef FB_NATIVE_GLSL
 #define FB_NATIVE_GLSL
 
+#include "rdp_pixels.glsl"
+
 #define FMT_RGBA 0u
 #define FMT_YUV 1u
 #define FMT_CI 2u
@@ -37,31 +39,11 @@ uint nativeTexel(uint value, uint siz) {
     return value & 0xFFu;
 }
 
-// The RDP's depth: 14 bits of floating point (3 exponent, 11 mantissa) over
-// the 18-bit depth range, above 2 bits of depth slope.
-const uint kDepthShift[8] = uint[8](6u, 5u, 4u, 3u, 2u, 1u, 0u, 0u);
-const uint kDepthBase[8] = uint[8](0x00000u, 0x20000u, 0x30000u, 0x38000u, 0x3C000u, 0x3E000u, 0x3F000u, 0x3F800u);
-const float kDepthMax = 262143.0;
+// The RDP's compressed depth, with its 2 slope bits below the 14 bits of
+// depth the target keeps.
+float decodeDepth(uint value) { return depthFromZ16(value); }
 
-float decodeDepth(uint value) {
-    uint z = value >> 2;
-    uint exponent = (z >> 11) & 7u;
-    uint mantissa = z & 0x7FFu;
-    return float(kDepthBase[exponent] + (mantissa << kDepthShift[exponent])) / kDepthMax;
-}
-
-uint encodeDepth(float depth, uint slope) {
-    uint z = uint(clamp(round(clamp(depth, 0.0, 1.0) * kDepthMax), 0.0, kDepthMax));
-    uint exponent = 7u;
-    for (uint e = 0u; e < 7u; e++) {
-        if (z < kDepthBase[e + 1u]) {
-            exponent = e;
-            break;
-        }
-    }
-    uint mantissa = ((z - kDepthBase[exponent]) >> kDepthShift[exponent]) & 0x7FFu;
-    return (((exponent << 11) | mantissa) << 2) | (slope & 3u);
-}
+uint encodeDepth(float depth, uint slope) { return z16FromDepth(depth) | (slope & 3u); }
 
 // Colour of a native pixel value, as unsigned-normalised RGBA.
 vec4 decodeColor(uint value, uint fmt, uint siz) {
@@ -74,8 +56,7 @@ vec4 decodeColor(uint value, uint fmt, uint siz) {
             float i = float(value >> 8) / 255.0;
             return vec4(i, i, i, float(value & 0xFFu) / 255.0);
         }
-        return vec4(float((value >> 11) & 31u) / 31.0, float((value >> 6) & 31u) / 31.0,
-                    float((value >> 1) & 31u) / 31.0, float(value & 1u));
+        return colorFromRGBA5551(value);
     }
     if (siz == 1u) {
         if (fmt == FMT_IA) {
@@ -94,8 +75,9 @@ vec4 decodeColor(uint value, uint fmt, uint siz) {
 }
 
 // Dither thresholds in [1/8, 7/8]: a channel that already holds a value of
-// the narrower format (within the rounding of an 8- or 16-bit target) never
-// moves, whatever the pattern; values in between are spread by it.
+// the narrower format (widened by bit replication, within the rounding of an
+// 8- or 16-bit target) never moves, whatever the pattern; values in between
+// are spread by it.
 const uint kMagicSquare[16] = uint[16](0u, 6u, 1u, 7u, 4u, 2u, 5u, 3u, 3u, 5u, 2u, 4u, 7u, 1u, 6u, 0u);
 const uint kBayer[16] = uint[16](0u, 4u, 1u, 5u, 4u, 0u, 5u, 1u, 3u, 7u, 2u, 6u, 7u, 3u, 6u, 2u);
 

@@ -185,6 +185,42 @@ TEST_F(FramebufferOperationsTest, ATargetMadeForTheCopyIsFilledFromTheSnapshot) 
     EXPECT_EQ(texel[2], widen5((snapshot >> 1) & 31));
 }
 
+TEST_F(FramebufferOperationsTest, ACopyOfADepthImageReadsItsDepthWordsAsColour) {
+    framebuffer->lastWriteFmt = 5;
+    framebuffer->lastWriteType = Framebuffer::Type::Depth;
+    framebuffer->usedAsDepth = true;
+    framebuffer->lastWriteRect = Orva::FixedRect(0, 0, kWidth * 4, kHeight * 4);
+    const uint64_t id = manager.findTileCopyId(8, 4);
+    const std::vector<FramebufferOperation> operations = {manager.makeTileCopyTMEM(id, tileOf(2, 1, 10, 5))};
+    run([&](Orva::RenderWorker* w) {
+        for (Framebuffer::Type type : {Framebuffer::Type::Color, Framebuffer::Type::Depth})
+            targets.get(Orva::RenderTargetKey(kAddress, kWidth, 2, type)).resize(w, kWidth, kHeight);
+        Framebuffer* list[] = {framebuffer};
+        std::vector<FramebufferOperation> all;
+        std::vector<uint32_t> discards;
+        recorder->uploadRAM(w, list, 1, manager.framebufferChangePool(), rdram.data(), false, all, discards,
+                            library.get());
+        all.insert(all.end(), operations.begin(), operations.end());
+        std::unordered_set<Orva::RenderTarget*> resized;
+        recorder->performOperations(w, manager.framebufferChangePool(), storage, library.get(), nullptr, all, targets,
+                                    hlslpp::float2(1.0f, 1.0f), 0, 0, resized);
+    });
+    // The copy took the depth into the colour target; the write is spent.
+    EXPECT_EQ(framebuffer->lastWriteType, Framebuffer::Type::None);
+    const std::vector<uint8_t> copied = readCopy(id, 8, 4);
+    for (uint32_t y = 0; y < 4; y++) {
+        for (uint32_t x = 0; x < 8; x++) {
+            // The target keeps no depth slope: those two bits read as zero.
+            const uint16_t word = nativePixel(2 + x, 1 + y) & ~3u;
+            const uint8_t* texel = &copied[(y * 8 + x) * 4];
+            ASSERT_EQ(texel[0], widen5((word >> 11) & 31)) << x << "," << y;
+            ASSERT_EQ(texel[1], widen5((word >> 6) & 31)) << x << "," << y;
+            ASSERT_EQ(texel[2], widen5((word >> 1) & 31)) << x << "," << y;
+            ASSERT_EQ(texel[3], 0);
+        }
+    }
+}
+
 TEST_F(FramebufferOperationsTest, APaletteTheCacheLacksReadsThePlaceholder) {
     EmptyTextureCache cache;
     const uint64_t readId = copyAndRead(hlslpp::float2(1.0f, 1.0f), 2, 0x1234, &cache).second;

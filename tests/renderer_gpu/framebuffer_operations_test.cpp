@@ -66,16 +66,20 @@ protected:
         return uint16_t((rdram[at ^ 3] << 8) | rdram[(at + 1) ^ 3]);
     }
 
-    // The image written into its colour target through an uploaded change,
-    // then the operations, all at the scale.
+    // The image written into its target (colour, or depth for a depth
+    // image) through an uploaded change, then the operations, all at the
+    // scale.
     void perform(std::vector<FramebufferOperation> operations, hlslpp::float2 scale,
                  Orva::TextureCache* cache = nullptr) {
         run([&](Orva::RenderWorker* w) {
-            Orva::RenderTarget& target = targets.get(Orva::RenderTargetKey(kAddress, kWidth, 2, Framebuffer::Type::Color));
             uint32_t scaledWidth = 0, scaledHeight = 0, misalignment = 0;
             Orva::RenderTarget::computeScaledSize(kWidth, kHeight, scale, scaledWidth, scaledHeight, misalignment);
-            target.resolutionScale = scale;
-            target.resize(w, scaledWidth, scaledHeight);
+            for (Framebuffer::Type type : {Framebuffer::Type::Color, Framebuffer::Type::Depth}) {
+                if (type == Framebuffer::Type::Depth && !framebuffer->usedAsDepth) continue;
+                Orva::RenderTarget& target = targets.get(Orva::RenderTargetKey(kAddress, kWidth, 2, type));
+                target.resolutionScale = scale;
+                target.resize(w, scaledWidth, scaledHeight);
+            }
             Framebuffer* list[] = {framebuffer};
             std::vector<FramebufferOperation> writes;
             std::vector<uint32_t> discards;
@@ -191,20 +195,7 @@ TEST_F(FramebufferOperationsTest, ACopyOfADepthImageReadsItsDepthWordsAsColour) 
     framebuffer->usedAsDepth = true;
     framebuffer->lastWriteRect = Orva::FixedRect(0, 0, kWidth * 4, kHeight * 4);
     const uint64_t id = manager.findTileCopyId(8, 4);
-    const std::vector<FramebufferOperation> operations = {manager.makeTileCopyTMEM(id, tileOf(2, 1, 10, 5))};
-    run([&](Orva::RenderWorker* w) {
-        for (Framebuffer::Type type : {Framebuffer::Type::Color, Framebuffer::Type::Depth})
-            targets.get(Orva::RenderTargetKey(kAddress, kWidth, 2, type)).resize(w, kWidth, kHeight);
-        Framebuffer* list[] = {framebuffer};
-        std::vector<FramebufferOperation> all;
-        std::vector<uint32_t> discards;
-        recorder->uploadRAM(w, list, 1, manager.framebufferChangePool(), rdram.data(), false, all, discards,
-                            library.get());
-        all.insert(all.end(), operations.begin(), operations.end());
-        std::unordered_set<Orva::RenderTarget*> resized;
-        recorder->performOperations(w, manager.framebufferChangePool(), storage, library.get(), nullptr, all, targets,
-                                    hlslpp::float2(1.0f, 1.0f), 0, 0, resized);
-    });
+    perform({manager.makeTileCopyTMEM(id, tileOf(2, 1, 10, 5))}, hlslpp::float2(1.0f, 1.0f));
     // The copy took the depth into the colour target; the write is spent.
     EXPECT_EQ(framebuffer->lastWriteType, Framebuffer::Type::None);
     const std::vector<uint8_t> copied = readCopy(id, 8, 4);

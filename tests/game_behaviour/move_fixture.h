@@ -26,6 +26,8 @@ constexpr uint32_t kGroupRoutine = 0x80481800;
 constexpr uint32_t kStick = GameGlobals::kAddress + 0xADC;
 constexpr uint32_t kPrevStick = GameGlobals::kAddress + 0xAFC;
 
+inline uint32_t float_word(float f) { return zadove_float_to_bits(f); }
+
 struct MoveRun {
     uint32_t index, arg, side;
     bool operator==(const MoveRun&) const = default;

@@ -10,6 +10,7 @@
 #include "game/records/behaviour_routines.h"
 #include "game/records/game_globals.h"
 #include "game/records/look_ahead.h"
+#include "game/records/math_constants.h"
 #include "game/records/move_data.h"
 
 namespace behaviour_test {
@@ -75,6 +76,14 @@ protected:
         put(MoveThresholds::free_step, 0.5f);
         put(kObj, GameObject::velocity_factor[0], 1.0f);
         put(kBehaviourWork, ObjWork::facing_factor, 1.0f);
+        // The constants of the game's atan2.
+        const float half_pi = static_cast<float>(M_PI / 2), pi = static_cast<float>(M_PI);
+        put(game::MathConstants::half_pi_fold, half_pi);
+        put(game::MathConstants::minus_half_pi_fold, -half_pi);
+        put(game::MathConstants::half_pi_atan2, half_pi);
+        put(game::MathConstants::minus_half_pi_atan2, -half_pi);
+        put(game::MathConstants::pi_atan2_neg_y, pi);
+        put(game::MathConstants::pi_atan2_pos_y, pi);
     }
     void stick(int16_t x, int16_t y = 0) {
         put(kStick, StickInput::x, x);

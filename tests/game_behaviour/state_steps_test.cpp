@@ -3,26 +3,16 @@
 // motion callbacks and the angle approach.
 #include "move_fixture.h"
 
-#include "game/records/math_constants.h"
 
 namespace behaviour_test {
 namespace {
 
 using game::JumpData;
-using game::MathConstants;
 
 class StateStepTest : public MoveFixture {
 protected:
     StateStepTest() {
         step = &replace<func_80021958>("object step").returns(1);
-        // The constants of the game's atan2.
-        const float half_pi = static_cast<float>(M_PI / 2), pi = static_cast<float>(M_PI);
-        put(MathConstants::half_pi_fold, half_pi);
-        put(MathConstants::minus_half_pi_fold, -half_pi);
-        put(MathConstants::half_pi_atan2, half_pi);
-        put(MathConstants::minus_half_pi_atan2, -half_pi);
-        put(MathConstants::pi_atan2_neg_y, pi);
-        put(MathConstants::pi_atan2_pos_y, pi);
         put(JumpData::tilt_divisor, static_cast<float>(M_PI));
     }
     void held(bool on) { put(GameGlobals::kAddress, GameGlobals::button_flags[0], on ? 1 : 0); }

@@ -25,6 +25,13 @@ constexpr uint32_t kImageStride = 32;
 
 uint32_t player(const Frame& f) { return U32(f.call<func_8004700C>()); }
 void changed(const Frame& f) { f.set(ObjectRun::change_flag, 1); }
+// The player's marker with the work that holds it; 0 without a player or a marker.
+uint32_t player_marker(const Frame& f, uint32_t& w) {
+    const uint32_t p = player(f);
+    if (p == 0) return 0;
+    w = work_of(f, p);
+    return f.get(w, ObjWork::aim_marker);
+}
 float degree_sin(const Frame& f, float a) { return f.call_f<func_80066DE4>(a); }
 float degree_cos(const Frame& f, float a) { return f.call_f<func_80066E88>(a); }
 
@@ -117,9 +124,8 @@ GAME_FUNC(0x80038E80, 0xB8) {
 // release.
 GAME_FUNC(0x80038F38, 0x60) {
     Frame f(rdram, ctx);
-    const uint32_t p = player(f);
-    if (p == 0) return;
-    const uint32_t w = work_of(f, p), m = f.get(w, ObjWork::aim_marker);
+    uint32_t w = 0;
+    const uint32_t m = player_marker(f, w);
     if (m == 0) return;
     f.call<func_8004816C>(m);
     f.call<func_8005FE48>(m);
@@ -130,9 +136,8 @@ GAME_FUNC(0x80038F38, 0x60) {
 // func_80038F98: the player's marker released at once.
 GAME_FUNC(0x80038F98, 0x54) {
     Frame f(rdram, ctx);
-    const uint32_t p = player(f);
-    if (p == 0) return;
-    const uint32_t w = work_of(f, p), m = f.get(w, ObjWork::aim_marker);
+    uint32_t w = 0;
+    const uint32_t m = player_marker(f, w);
     if (m == 0) return;
     f.call<func_80044658>(m);
     changed(f);

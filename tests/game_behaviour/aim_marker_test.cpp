@@ -96,6 +96,23 @@ TEST_F(AimMarkerTest, FiveFramesAndTheCountdown) {
     EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
 }
 
+TEST_F(AimMarkerTest, ReleaseOfTheHeldMarker) {
+    FakeFunction& detach = replace<func_8004816C>("detach");
+    FakeFunction& unlist = replace<func_8005FE48>("leave the lists");
+    player->returns(0);
+    caller.call(func_80038F38);
+    put(kBehaviourWork, ObjWork::aim_marker, 0u);
+    player->returns(kObj);
+    caller.call(func_80038F38);
+    EXPECT_EQ(detach.call_count(), 0u) << "no player, then nothing held";
+    put(kBehaviourWork, ObjWork::aim_marker, kMarker);
+    caller.call(func_80038F38);
+    EXPECT_EQ(detach.last_call().arg(0), kMarker);
+    EXPECT_EQ(unlist.last_call().arg(0), kMarker);
+    EXPECT_EQ(get(kMarker, GameObject::kind_word), 30);
+    EXPECT_EQ(get(kBehaviourWork, ObjWork::aim_marker), 0u);
+}
+
 TEST_F(AimMarkerTest, OnScreenWindow) {
     struct Case {
         int32_t x, y;

@@ -484,7 +484,7 @@ GAME_FUNC(0x80033E54, 0x50) {
     f.call<func_80033760>(o, 0.0f);
     f.set(o, GameObject::local_rot[2], f.call_f<func_80033AE4>(w, o));
     f.set(w, ObjWork::turn_step, 0.0f);
-    f.call_addr(BehaviourRoutines::kTrailPuff, o);
+    f.call<func_8003A6F0>(o);
 }
 
 // func_800331A4(object): the probes follow the object's rotation: their

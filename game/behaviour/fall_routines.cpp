@@ -80,7 +80,7 @@ GAME_FUNC(0x8003048C, 0x94) {
     fall_toward_target(f, o);
     step_refresh(f, o);
     facing_turn(f, o);
-    f.call_addr(BehaviourRoutines::kTrailPuff, o);
+    f.call<func_8003A6F0>(o);
 }
 
 // func_80030520(object): waits for the sequence to pass level 3, then

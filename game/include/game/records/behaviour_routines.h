@@ -18,10 +18,6 @@ struct BehaviourRoutines {
     static constexpr uint32_t kDust = 0x80036924;
     static constexpr uint32_t kAimMarkerCreate = 0x80038E80;
     static constexpr uint32_t kAimMarkerRemove = 0x80038F98;
-    static constexpr uint32_t kListEntered = 0x80039CD0;
-    static constexpr uint32_t kPooledReset = 0x80039DB4;
-    static constexpr uint32_t kTrailPuff = 0x8003A6F0;
-    static constexpr uint32_t kCopySpawn = 0x8003B9D8;
     static constexpr uint32_t kModeRestore = 0x8003BF08;
     static constexpr uint32_t kAimingFrame = 0x8003BF88;
     static constexpr uint32_t kAimAlternativeFrame = 0x8003C0DC;

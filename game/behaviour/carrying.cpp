@@ -285,7 +285,7 @@ GAME_FUNC(0x800320C4, 0x118) {
 GAME_FUNC(0x80032C5C, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = f.arg_u32(1);
-    f.set(c, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(c, GameObject::state_routine, function_address<func_80043450>);
     f.set(c, GameObject::mode, f.get(w, ObjWork::saved_mode));
     f.set(w, ObjWork::action_flag, 0);
     if (holding(f, w)) f.call<func_80032A8C>(c, w);

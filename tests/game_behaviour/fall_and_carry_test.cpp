@@ -282,7 +282,7 @@ TEST_F(CarryTest, EndingTheActionRewindsARisingCarriersStep) {
     put(steps, ObjStepBlock::tick, 9u);
     caller.call(func_80032CA0, kObject, kWork);
     EXPECT_EQ(get(kObject, GameObject::mode), 1u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(steps, ObjStepBlock::step), 3);
     EXPECT_EQ(get(steps, ObjStepBlock::tick), 0u);
     EXPECT_EQ(get(steps, ObjStepBlock::counter), 2u);

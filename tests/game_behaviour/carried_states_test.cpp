@@ -332,5 +332,52 @@ TEST_F(CarriedStatesTest, TrailEffectsComeFromTheEffectServiceAndAStageWithoutOn
               (std::vector<float>{0.0f, 11.0f, 20.0f, 32.0f, 2.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
 }
 
+TEST_F(CarriedStatesTest, ColoursFollowTheScreenFadeOneFrameBehind) {
+    const uint32_t o = free_object(), g = get(o, GameObject::gfx), s = screen_state();
+    const auto colour = [&](ArrayField<uint8_t, 4> c) {
+        return std::vector<uint32_t>{get(g, c[0]), get(g, c[1]), get(g, c[2])};
+    };
+    using C = std::vector<uint32_t>;
+    record<ObjGfx>(g).set(ObjGfx::env_colour, {7, 7, 7, 7});
+    caller.call(func_8003AF90, o);
+    EXPECT_EQ(colour(ObjGfx::prim_colour), (C{255, 255, 255}));
+    EXPECT_EQ(colour(ObjGfx::env_colour), (C{7, 7, 7})) << "with the fade off only colour A";
+    caller.call(func_8003A620, o);
+    EXPECT_EQ(colour(ObjGfx::prim_colour), (C{255, 255, 255})) << "no fade, no follow";
+
+    put(s, ScreenDrawState::overlay_on, 1);
+    put(s, ScreenDrawState::overlay_level, 100);
+    caller.call(func_8003AF90, o);
+    EXPECT_EQ(colour(ObjGfx::prim_colour), (C{100, 100, 100}));
+    EXPECT_EQ(colour(ObjGfx::env_colour), (C{100, 100, 100}));
+    put(s, ScreenDrawState::overlay_level, 60);
+    caller.call(func_8003A620, o);
+    EXPECT_EQ(colour(ObjGfx::prim_colour), (C{100, 100, 100})) << "colour A takes colour B of the frame before";
+    EXPECT_EQ(colour(ObjGfx::env_colour), (C{60, 60, 60}));
+    caller.call(func_8003A620, o);
+    EXPECT_EQ(colour(ObjGfx::prim_colour), (C{60, 60, 60})) << "settled without a player: colour B";
+    add_player();
+    mem().write_bytes(ScreenDrawState::kSpareColour, {1, 2, 3});
+    caller.call(func_8003A620, o);
+    EXPECT_EQ(colour(ObjGfx::prim_colour), (C{1, 2, 3})) << "settled with a player: the reference colour";
+}
+
+TEST_F(CarriedStatesTest, AFallOverADeadlyTileEndsTheObject) {
+    const uint32_t o = free_object(), h = header(o), entries = 0x80123000;
+    put(h, ProbeHeader::entries, entries);
+    record<GameObject>(o).set(GameObject::velocity, {2.0f, 1.0f, 0.0f});
+    put(o, GameObject::velocity_step[1], 0.5f);
+    put(o, GameObject::target_velocity[1], 1.25f);
+    put(get(o, GameObject::probe_set), ObjProbeSet::contact, 0x200u);
+    caller.call(func_8003A854, o);
+    EXPECT_EQ(get(o, GameObject::velocity[0]), 0.0f) << "standing stops the slide";
+    EXPECT_EQ(get(o, GameObject::velocity[1]), 1.25f) << "gravity up to the terminal speed";
+    put(ObjectRun::change_flag, 0);
+    mem().write<uint8_t>(entries, 0x63);
+    caller.call(func_8003A854, o);
+    EXPECT_EQ(get(ObjectRun::change_flag), 1u);
+    EXPECT_EQ(get(o, GameObject::velocity[1]), 1.25f);
+}
+
 }  // namespace
 }  // namespace carried_test

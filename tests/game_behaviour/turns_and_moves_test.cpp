@@ -156,5 +156,40 @@ TEST_F(TurnsTest, MoveSetsWithoutARoutineForTheCodeAnswerOne) {
     EXPECT_EQ(routine.last_call().arg(2), 1u);
 }
 
+TEST_F(TurnsTest, OnACountingTileTheStickIsHeldForAimingAndElsewhereTheFlagsReset) {
+    record<GameObject>(kObj).set(GameObject::world_pos, {24.0f, 24.0f, 0.0f});
+    set_tile(1, 1, 0x0301);
+    const uint32_t stick = GameGlobals::stick.at(G);
+    const struct {
+        uint8_t shape;
+        int16_t x, y, x_after, y_after;
+    } cases[] = {{1, 60, 0, 52, -40}, {2, -60, -70, -9, -70}, {1, 30, -39, 30, -40}};
+    for (const auto& c : cases) {
+        put(kWork, ObjWork::probe_shape, c.shape);
+        put(stick, StickInput::x, c.x);
+        put(stick, StickInput::y, c.y);
+        put(kWork, ObjWork::tile_flags, 1);
+        caller.call(func_80042F50, kObj, kWork);
+        EXPECT_EQ(get(stick, StickInput::x), c.x_after) << c.x;
+        EXPECT_EQ(get(stick, StickInput::y), c.y_after);
+        EXPECT_EQ(get(kWork, ObjWork::tile_flags), 3u);
+        EXPECT_EQ(get(kWork, ObjWork::follow_up_block), 1);
+    }
+    EXPECT_EQ(get(stick, StickInput::magnitude), 50.0f);
+    // Not on the ground flag's tiles: the aiming flag goes, bit 0 stays.
+    put(kWork, ObjWork::probe_shape, 0);
+    put(kWork, ObjWork::tile_flags, 3);
+    caller.call(func_80042F50, kObj, kWork);
+    EXPECT_EQ(get(kWork, ObjWork::tile_flags), 1u);
+    EXPECT_EQ(get(kWork, ObjWork::follow_up_block), 0);
+    put(kWork, ObjWork::probe_shape, 1);
+    set_tile(1, 1, 0x0300);
+    put(kObj, GameObject::mode, 1);
+    put(kObj, GameObject::sub_state, 0x14);
+    caller.call(func_80042F50, kObj, kWork);
+    EXPECT_EQ(get(kWork, ObjWork::follow_up_block), 1) << "kept in sub-state 20 on a tile without bit 0";
+    EXPECT_EQ(get(stick, StickInput::x), 30);
+}
+
 }  // namespace
 }  // namespace turns_and_moves_test

@@ -146,5 +146,21 @@ TEST_F(CarriedKindsTest, APlaceholderStandsInForAPooledObjectOrBecomesInert) {
     EXPECT_EQ(listed_free(), 6u);
 }
 
+TEST_F(CarriedKindsTest, ARingChildKeepsItsPoolThroughTheEmptyingOfTheLists) {
+    add_player();
+    const uint32_t ring = call_u32(func_8003BB20, 0.0f, 0.0f, fbits(0.0f), 0u);
+    const uint32_t other_ring = call_u32(func_8003BB20, 0.0f, 0.0f, fbits(0.0f), 0u);
+    const uint32_t free_object = spawn_free();
+    ASSERT_NE(other_ring, 0u);
+    caller.call(func_80039CD0);
+    EXPECT_EQ(get(ring, GameObject::kept), 0u) << "not yet a child";
+    put(kPlayer, GameObject::children[3], ring);
+    put(kPlayer, GameObject::child_count, 1);
+    caller.call(func_80039CD0);
+    EXPECT_EQ(get(ring, GameObject::kept), 1u);
+    EXPECT_EQ(get(other_ring, GameObject::kept), 1u) << "the whole pool";
+    EXPECT_EQ(get(free_object, GameObject::kept), 0u);
+}
+
 }  // namespace
 }  // namespace carried_test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/records/behaviour_routines.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_work.h"
@@ -134,6 +135,26 @@ TEST_F(RestoredFrameTest, TheAimingPoseEndsIntoTheSavedModeStillHolding) {
     caller.call(func_8003C064, kObject);
     EXPECT_EQ(get(kObject, GameObject::mode), 4u);
     EXPECT_EQ(get(kWork, ObjWork::alternate_flag), 0u) << "the plain restore lets go";
+}
+
+TEST_F(RestoredFrameTest, TheCarrierFrameStandsStillOnlyWhenNoCheckMadeATransition) {
+    logged(replace<func_80032D1C>("pose check"), "pose check");
+    logged(replace<func_80032D78>("pose done"), "pose done");
+    logged(replace<func_80032DA4>("turn"), "turn");
+    logged(replace<func_80042060>("extras"), "extras");
+    logged(replace<func_80021958>("plain step"), "plain step");
+    logged(fake(game::BehaviourRoutines::kInterruptChecks, "checks"), "checks");
+    logged(replace<func_80022FE4>("stand"), "stand");
+    logged(replace<func_80023EA0>("settle"), "settle");
+    EXPECT_EQ(run(func_800434EC), (Log{"services", "pose check", "step"})) << "the pose check ends the frame";
+    result("pose check", 1);
+    EXPECT_EQ(run(func_800434EC), (Log{"services", "pose check", "pose done", "turn", "extras", "plain step"}));
+    result("plain step", 1);
+    EXPECT_EQ(run(func_800434EC), (Log{"services", "pose check", "pose done", "turn", "extras", "plain step", "checks", "stand", "settle"}));
+    result("checks", 1);
+    EXPECT_EQ(run(func_800434EC).size(), 7u) << "a check made a transition";
+    put(kWork, ObjWork::sub_state_flag, 1);
+    EXPECT_EQ(run(func_800434EC), (Log{"services", "pose check", "pose done", "turn", "hook0", "hook1", "hook3", "hook4", "hook5"}));
 }
 
 }  // namespace

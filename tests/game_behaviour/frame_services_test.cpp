@@ -241,5 +241,48 @@ TEST_F(EventBubblesTest, EventsWithoutABubbleAreConsumedAndAStageWithoutTheServi
     EXPECT_EQ(get(kWork, ObjWork::event_pending), 1) << "no service: the event waits";
 }
 
+TEST_F(FrameServicesTest, TheFootOffsetDriftsHalfAUnitTowardItsGoal) {
+    const struct {
+        uint32_t contacts, carried;
+        uint8_t medium;
+        float value, after;
+    } cases[] = {
+        {0x100, 0, 0, 1.0f, 1.5f},    // firm ground: toward the kept 3.0
+        {0x100, 0, 0, 2.75f, 3.0f},   // closer than half a unit: onto it
+        {0x100, 0x100, 0, 1.0f, 0.5f},  // on a support: back toward 0
+        {0x100, 0, 1, -1.0f, -0.5f},  // in a medium
+        {0, 0, 0, 0.25f, 0.0f},
+    };
+    put(kWork, ObjWork::foot_probe_offset, 3.0f);
+    for (const auto& c : cases) {
+        put(kWork, ObjWork::contact_all, c.contacts);
+        put(kWork, ObjWork::contact_carried, c.carried);
+        put(kSet, ObjProbeSet::in_medium, c.medium);
+        put(kObject, GameObject::pivot[1], c.value);
+        caller.call(func_800425D4, kObject, kWork);
+        EXPECT_EQ(get(kObject, GameObject::pivot[1]), c.after) << c.value;
+    }
+}
+
+TEST_F(FrameServicesTest, TheTimedVariantEndsWithItsCountdownOutsideSubStateThirtyThree) {
+    auto& back = replace<func_8001DC5C>("form");
+    replace<func_8003262C>("end action");
+    replace<func_80067A50>("pitch factor");
+    put(G, GameGlobals::form_variant, 1);
+    put(kObject, GameObject::mode, 1);
+    put(kWork, ObjWork::return_timer, 2);
+    caller.call(func_800424A4, kObject, kWork);
+    EXPECT_EQ(back.call_count(), 0u);
+    put(kObject, GameObject::sub_state, 0x21);
+    caller.call(func_800424A4, kObject, kWork);
+    EXPECT_EQ(get(kWork, ObjWork::return_timer), 0);
+    EXPECT_EQ(back.call_count(), 0u);
+    put(kObject, GameObject::sub_state, 0);
+    caller.call(func_800424A4, kObject, kWork);
+    ASSERT_EQ(back.call_count(), 1u);
+    EXPECT_EQ(back.last_call().arg(2), 0u);
+    EXPECT_EQ(sound->last_call().arg(0), 0x84u);
+}
+
 }  // namespace
 }  // namespace frame_services_test

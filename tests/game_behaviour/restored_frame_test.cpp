@@ -10,6 +10,7 @@
 #include "game/records/game_object.h"
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
+#include "game/records/step_block.h"
 #include "zadove_test/game_fixture.h"
 
 namespace restored_frame_test {
@@ -155,6 +156,35 @@ TEST_F(RestoredFrameTest, TheCarrierFrameStandsStillOnlyWhenNoCheckMadeATransiti
     EXPECT_EQ(run(func_800434EC).size(), 7u) << "a check made a transition";
     put(kWork, ObjWork::sub_state_flag, 1);
     EXPECT_EQ(run(func_800434EC), (Log{"services", "pose check", "pose done", "turn", "hook0", "hook1", "hook3", "hook4", "hook5"}));
+}
+
+TEST_F(RestoredFrameTest, TheHeldObjectFollowsThePoseOfTheBlockTheModePlays) {
+    constexpr uint32_t kChainA = 0x80210000, kChainB = 0x80210100, kPosesA = 0x80210200, kPosesB = 0x80210300;
+    constexpr uint32_t kMarker = 0x80211000;
+    put(kChainA, StepChain::pose_numbers, kPosesA);
+    put(kChainB, StepChain::pose_numbers, kPosesB);
+    mem().write<uint16_t>(kPosesA + 2 * 3, 850);
+    mem().write<uint16_t>(kPosesB + 2 * 1, 900);
+    const uint32_t own = GameObject::step_block.at(kObject), second = ObjWork::second_steps.at(kWork);
+    put(own, ObjStepBlock::chain, kChainA);
+    put(own, ObjStepBlock::step, 3);
+    put(second, ObjStepBlock::chain, kChainB);
+    put(second, ObjStepBlock::step, 1);
+    FakeFunction& place = fake(game::BehaviourRoutines::kHeldPlace, "place");
+    FakeFunction& follow = fake(game::BehaviourRoutines::kMarkerFollow, "marker");
+    put(kObject, GameObject::mode, 3);
+    caller.call(func_80041F58, kObject);
+    EXPECT_EQ(place.last_call().arg(2), 900u);
+    put(kObject, GameObject::mode, 1);
+    caller.call(func_80041F58, kObject);
+    EXPECT_EQ(place.call_count(), 1u) << "mode 1 without an aim marker";
+    put(kWork, ObjWork::aim_marker, kMarker);
+    caller.call(func_80041F58, kObject);
+    EXPECT_EQ(place.last_call().arg(2), 850u);
+    EXPECT_EQ(follow.last_call().arg(0), kMarker);
+    put(kObject, GameObject::mode, 2);
+    caller.call(func_80041F58, kObject);
+    EXPECT_EQ(place.call_count(), 2u);
 }
 
 }  // namespace

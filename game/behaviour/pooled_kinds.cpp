@@ -278,10 +278,10 @@ GAME_FUNC(0x8003BB94, 0x60) {
 // initialiser set.
 GAME_FUNC(0x8003BC64, 0x78) {
     Frame f(rdram, ctx);
-    const uint32_t o =
-        U32(f.call<func_80046804>(pool_of(f, K::kPuffPoolWord), carried_id(f, K::kPuff), f.arg_f(0), f.arg_f(1),
-                                  f.arg_u32(2)));
-    if (o != 0) f.call<func_8003B8B0>(o, f.arg_u32(3));
+    const float x = f.arg_f(0), y = f.arg_f(1);
+    const uint32_t z = f.arg_u32(2), variant = f.arg_u32(3);
+    const uint32_t o = U32(f.call<func_80046804>(pool_of(f, K::kPuffPoolWord), carried_id(f, K::kPuff), x, y, z));
+    if (o != 0) f.call<func_8003B8B0>(o, variant);
     f.ret(o);
 }
 

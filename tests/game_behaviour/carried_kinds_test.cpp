@@ -162,5 +162,18 @@ TEST_F(CarriedKindsTest, ARingChildKeepsItsPoolThroughTheEmptyingOfTheLists) {
     EXPECT_EQ(get(free_object, GameObject::kept), 0u);
 }
 
+TEST_F(CarriedKindsTest, OnlyTheGenericSpawnerGivesTheDefaultDisplay) {
+    set_up_kind(K::kPuff);
+    const uint32_t ring = call_u32(func_8003BB20, 0.0f, 0.0f, fbits(0.0f), 2u);
+    const uint32_t puff = call_u32(func_8003BC64, 0.0f, 0.0f, fbits(0.0f), 2u);
+    ASSERT_NE(puff, 0u);
+    EXPECT_EQ(get(get(ring, GameObject::gfx), ObjGfx::frame_flags), K::kDisplayTable);
+    EXPECT_EQ(get(ring, GameObject::fullness), K::kFull);
+    EXPECT_EQ(get(get(puff, GameObject::gfx), ObjGfx::frame_flags), 0u);
+    EXPECT_EQ(get(puff, GameObject::fullness), 0);
+    EXPECT_EQ(get(get(puff, GameObject::gfx), ObjGfx::palette), kSelectorBase + 2 * 512) << "the variant still applies";
+    EXPECT_EQ(get(puff, GameObject::id) >> 16, 0x401Eu);
+}
+
 }  // namespace
 }  // namespace carried_test

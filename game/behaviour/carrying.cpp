@@ -139,7 +139,7 @@ GAME_FUNC(0x800329B8, 0xD4) {
                     16.0f * f.get(c, GameObject::local_scale[0]) * f.get(w, ObjWork::facing_factor_other);
     const float y = f.get(c, GameObject::world_pos[1]) + 6.0f * f.get(c, GameObject::local_scale[1]);
     const float z = f.get(c, GameObject::world_pos[2]) + f.get(CarryData::copy_depth);
-    const uint32_t v = U32(f.call_addr(BehaviourRoutines::kCopySpawn, x, y, z, c, f.get(o, GameObject::variant)));
+    const uint32_t v = U32(f.call<func_8003B9D8>(x, y, z, c, f.get(o, GameObject::variant)));
     if (v == 0) return;
     const float k = f.get(CarryData::copy_scale);
     for (uint32_t i = 0; i < 3; i++) {
@@ -285,7 +285,7 @@ GAME_FUNC(0x800320C4, 0x118) {
 GAME_FUNC(0x80032C5C, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = f.arg_u32(1);
-    f.set(c, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(c, GameObject::state_routine, function_address<func_80043450>);
     f.set(c, GameObject::mode, f.get(w, ObjWork::saved_mode));
     f.set(w, ObjWork::action_flag, 0);
     if (holding(f, w)) f.call<func_80032A8C>(c, w);

@@ -135,7 +135,7 @@ GAME_FUNC(0x80031CB4, 0xD4) {
     }
     f.call<func_80030B7C>(o, ExitDestinations::kByExit + RoomDestination::kSize * U32(index));
     f.set(w, ObjWork::exit_pending, 0);
-    f.call_addr(BehaviourRoutines::kTurnToSide, o, 1u);
+    f.call<func_800411AC>(o, 1u);
 }
 
 // func_80031EAC(object): the second fixed exit, once pending.

@@ -17,7 +17,7 @@ constexpr int32_t kLiftLevel = 3, kFlyLevel = 8;
 constexpr uint8_t kMaxFollowers = 6;
 
 void frame_service(const Frame& f, uint32_t o, uint32_t w) {
-    f.call_addr(BehaviourRoutines::kFrameServiceFirst, o, w);
+    f.call<func_80042880>(o, w);
 }
 uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<func_80028220>(o)); }
 
@@ -80,7 +80,7 @@ GAME_FUNC(0x8003048C, 0x94) {
     fall_toward_target(f, o);
     step_refresh(f, o);
     facing_turn(f, o);
-    f.call_addr(BehaviourRoutines::kTrailPuff, o);
+    f.call<func_8003A6F0>(o);
 }
 
 // func_80030520(object): waits for the sequence to pass level 3, then
@@ -147,7 +147,7 @@ GAME_FUNC(0x8003063C, 0x198) {
 GAME_FUNC(0x8003085C, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call_addr(BehaviourRoutines::kStateRunner, o, w) != 1) return;
+    if (f.call<func_80042148>(o, w) != 1) return;
     frame_service(f, o, w);
     f.call<func_800307D4>(o);
     step_refresh(f, o);

@@ -111,7 +111,7 @@ GAME_FUNC(0x8002E290, 0x198) {
     if (support != 0 && f.get(support, GameObject::probe_set) != 0 && class_of(f, support) == 3) {
         f.set(o, GameObject::pivot[1], 0.0f);
     } else {
-        f.call_addr(BehaviourRoutines::kFootProbeReset, w);
+        f.call<func_80041338>(w);
         f.set(o, GameObject::pivot[1], f.get(w, ObjWork::foot_probe_offset));
     }
     f.call<func_8002E274>(w, o);

@@ -16,7 +16,7 @@ constexpr float kLaunchTargetY = 4.5f;
 
 void back_to_mode_1(const Frame& f, uint32_t o) {
     f.set(o, GameObject::mode, 1);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(o, GameObject::state_routine, function_address<func_80043450>);
 }
 
 void stand(const Frame& f, uint32_t o) {

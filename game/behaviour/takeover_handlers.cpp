@@ -130,7 +130,7 @@ GAME_FUNC(0x8002D164, 0x34) {
 GAME_FUNC(0x8002D198, 0x34) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call_addr(BehaviourRoutines::kServiceReset, 0, w);
+    f.call<func_800422CC>(0, w);
     f.call<func_8002D164>(o, w);
 }
 
@@ -375,7 +375,7 @@ GAME_FUNC(0x8002E7C8, 0xFC) {
 GAME_FUNC(0x8002E8C4, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kServiceReset, 0, w);
+    f.call<func_800422CC>(0, w);
     f.call<func_8002D164>(o, w);
     f.set(o, kTurnAngle, 0.0f);
     f.call<func_8002E7C8>(o);

@@ -198,9 +198,9 @@ TEST_F(CarryTest, UseSpawnsACopyBeforeItMessagesAndPutDownMessagesBeforeItSpits)
     put(kItem, GameObject::message_routine, 0x807E0000u);
     put(kWork, ObjWork::holding, 1);
     flags(0x3);
-    result(R::kCopySpawn, 0);
+    result(game::function_address<func_8003B9D8>, 0);
     caller.call(func_80032A8C, kObject, kWork);
-    EXPECT_EQ(calls(R::kCopySpawn), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003B9D8>), 1u);
     EXPECT_EQ(messages->call_count(), 0u);
     EXPECT_EQ(get(Rumble::strength[0]), 20u);
 
@@ -282,7 +282,7 @@ TEST_F(CarryTest, EndingTheActionRewindsARisingCarriersStep) {
     put(steps, ObjStepBlock::tick, 9u);
     caller.call(func_80032CA0, kObject, kWork);
     EXPECT_EQ(get(kObject, GameObject::mode), 1u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(steps, ObjStepBlock::step), 3);
     EXPECT_EQ(get(steps, ObjStepBlock::tick), 0u);
     EXPECT_EQ(get(steps, ObjStepBlock::counter), 2u);

@@ -122,7 +122,7 @@ TEST_F(FollowUpsTest, FinishersPutDownOrTakeByWhatTheCarrierHolds) {
     put(kWork, ObjWork::saved_mode, 1);
     caller.call(func_8003262C, kObject, kWork);
     EXPECT_EQ(calls(game::function_address<func_8002B470>), 2u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80043450>);
 }
 
 TEST_F(FollowUpsTest, FinishingInPlaceReposesByTheGroundAndReinstallsTheCamera) {
@@ -154,18 +154,18 @@ TEST_F(FollowUpsTest, FinishingInPlaceReposesByTheGroundAndReinstallsTheCamera) 
 TEST_F(FollowUpsTest, ChainEndedRoutineLetsARequestInOnlyOnceTheChainIsDone) {
     put(kWork, ObjWork::step_result, 0u);
     caller.call(func_80031424, kObject);
-    EXPECT_EQ(calls(R::kStateRunnerWithHits), 0u);
+    EXPECT_EQ(calls(game::function_address<func_800421B4>), 0u);
     EXPECT_EQ(calls(game::function_address<func_8001EA24>), 1u);
     put(kWork, ObjWork::shared_state, 0x807E0000u);
     caller.call(func_80031424, kObject);
     EXPECT_EQ(calls(game::function_address<func_80021A44>), 1u);
     EXPECT_EQ(calls(game::function_address<func_8001EA24>), 1u);
     put(kWork, ObjWork::step_result, 1u);
-    result(R::kStateRunnerWithHits, 0);
+    result(game::function_address<func_800421B4>, 0);
     const size_t refreshes = calls(game::function_address<func_80028220>);
     caller.call(func_80031424, kObject);
     EXPECT_EQ(calls(game::function_address<func_80028220>), refreshes);  // a handler ran: the frame is over
-    result(R::kStateRunnerWithHits, 1);
+    result(game::function_address<func_800421B4>, 1);
     result(game::function_address<func_80028220>, 0);
     caller.call(func_80031424, kObject);
     EXPECT_EQ(calls(game::function_address<func_8001EA24>), 2u);

@@ -88,7 +88,7 @@ TEST_F(HitGroundTest, ModeNineGoesOnWhileTheCountdownRunsOrItStandsWithItsChain)
         EXPECT_EQ(get(kObject, GameObject::mode), c.goes_on ? 9u : 1u);
     }
     EXPECT_EQ(calls(game::function_address<func_800232C0>), 1u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<func_800233B4>);
     EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);
 }
@@ -131,8 +131,8 @@ TEST_F(HitGroundTest, ModeNineFrameEndsWhenTheRunnerRanAHandler) {
     put(kWork, ObjWork::sub_state_block[1], game::function_address<func_800232C0>);  // any recorded routine as the hook
     mark = log.size();
     caller.call(func_800301F4, kObject);
-    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80030194>, R::kFrameServices, game::function_address<func_80030104>,
-                                                       R::kFollowersStep, R::kOscillation, game::function_address<func_80036924>,
+    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80030194>, game::function_address<func_800433D0>, game::function_address<func_80030104>,
+                                                       R::kFollowersStep, game::function_address<func_80041450>, game::function_address<func_80036924>,
                                                        game::function_address<func_80021A44>, game::function_address<func_800231AC>, game::function_address<func_800232C0>,
                                                        game::function_address<func_80028220>, game::function_address<func_8003635C>, game::function_address<func_80023EA0>}));
 }
@@ -221,7 +221,7 @@ TEST_F(HitGroundTest, HeavyLandingAtSpeedSkipsTheSubStateBySupport) {
     put(kWork, ObjWork::prev_sub_state, 32);
     caller.call(func_8002E290, kObject);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{6, 2, 26}));
-    EXPECT_EQ(calls(R::kFootProbeReset), 3u);
+    EXPECT_EQ(calls(game::function_address<func_80041338>), 3u);
 }
 
 TEST_F(HitGroundTest, HitReactionsTakeTheFlaggedSubStateOrAReposeOnTheGround) {

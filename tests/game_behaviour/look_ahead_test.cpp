@@ -133,12 +133,12 @@ TEST_F(LookAheadTest, DistanceClass) {
     for (auto [d, cls] : {std::pair{129.0f, 5}, {128.9f, 3}, {65.0f, 3}, {64.9f, 1}}) {
         put(kRecord, LookAheadRecord::best_distance, d);
         put(kBehaviourWork, ObjWork::near_object, 1);
-        put(kBehaviourWork, ObjWork::near_object_seen, 1);
+        put(kBehaviourWork, ObjWork::trigger_mark, 1);
         EXPECT_EQ(call_s32(func_8003588C, kBehaviourWork, kRecord), cls) << d;
         EXPECT_EQ(get(kBehaviourWork, ObjWork::repeat_period), cls);
         EXPECT_EQ(get(kBehaviourWork, ObjWork::distance_mark), 2);
         EXPECT_EQ(get(kBehaviourWork, ObjWork::near_object), 0);
-        EXPECT_EQ(get(kBehaviourWork, ObjWork::near_object_seen), 0);
+        EXPECT_EQ(get(kBehaviourWork, ObjWork::trigger_mark), 0);
     }
 }
 

@@ -106,7 +106,7 @@ protected:
         game::function_address<func_8003262C>, game::function_address<func_80032564>, game::function_address<func_80032E38>,
         game::function_address<func_800340DC>, game::function_address<func_800345AC>, BehaviourRoutines::kShowWithChildren,
         BehaviourRoutines::kFollowersDrop, BehaviourRoutines::kFollowersWindDown, BehaviourRoutines::kRestoreShown,
-        BehaviourRoutines::kHeldRelease, BehaviourRoutines::kServiceReset, game::function_address<func_80061170>,
+        BehaviourRoutines::kHeldRelease, game::function_address<func_800422CC>, game::function_address<func_80061170>,
     };
 };
 

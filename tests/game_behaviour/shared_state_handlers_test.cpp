@@ -172,7 +172,7 @@ TEST_F(HandlersTest, HeldModesKeepTheirPriorityAndModeSixLengthComesFromTheCount
     caller.call(func_8002CBF0, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kPlayer, GameObject::target_velocity[1]), 4.5f);
 }
 
@@ -421,7 +421,7 @@ TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
     put(kPlayer, GameObject::hidden, 1);
     caller.call(func_8002EB04, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kPlayer, GameObject::velocity[0]), 2.0f);
     EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), -1.0f);
     EXPECT_EQ(get(kPlayer, GameObject::local_pos[2]), 1.0f);
@@ -438,7 +438,7 @@ TEST_F(HandlersTest, SceneEndFlagsTheFreezeForRelease) {
     caller.call(func_8002CF40, kPlayer);
     EXPECT_EQ(get(G, GameGlobals::transition_end), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
 }
 
 TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
@@ -491,7 +491,7 @@ TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
     caller.call(func_8002CA68, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kWork, ObjWork::created), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
 

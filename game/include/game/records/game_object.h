@@ -89,6 +89,7 @@ struct GameObject {
     static constexpr ArrayField<float, 3> local_pos{0x03C};
     static constexpr ArrayField<float, 3> local_rot{0x048};
     static constexpr ArrayField<float, 2> pivot{0x054};  // about which the object's own angle turns it
+    static constexpr Field<float> pivot_z{0x05C};  // with pivot, where a pooled object's trail starts
     static constexpr ArrayField<float, 3> local_scale{0x06C};
     static constexpr ArrayField<float, 3> base_scale{0x078};  // the scale the kind returns to
     // [2] also orders the draw list (larger first).

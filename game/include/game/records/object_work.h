@@ -157,7 +157,7 @@ struct ObjWork {
     static constexpr Field<int32_t> pause_timer{0x140};
     static constexpr Field<int32_t> level{0x144};
     static constexpr Field<int16_t> near_object{0x148};
-    static constexpr Field<int16_t> near_object_seen{0x14A};
+    static constexpr Field<int16_t> trigger_mark{0x14A};  // 1 on a press of the R trigger
     static constexpr Field<float> best_distance{0x14C};
     static constexpr Field<int16_t> follow_up_block{0x150};  // non-zero blocks the follow-up of a carry
     static constexpr Field<uint16_t> carry_type{0x152};  // index of the use-frame table
@@ -231,6 +231,7 @@ struct ObjWork {
     static constexpr Field<uint8_t> bob_down{0x12CA};
     static constexpr Field<float> follower_bob{0x12CC};  // height adjustment of followers
     static constexpr Field<uint32_t> oscillation_routine{0x12D0};  // 0 = off
+    static constexpr Field<float> oscillation_value{0x12D4};  // the sway angle, degrees
     static constexpr Field<float> oscillation_offset{0x12D8};
     static constexpr Field<float> oscillation_step{0x12DC};
     static constexpr Field<int32_t> oscillation_mode{0x12E0};
@@ -240,6 +241,10 @@ struct ObjWork {
     // The block from here to +0x1403 (event queue and pick-up timer among
     // it), cleared when a numbered state starts.
     static constexpr Field<uint8_t> queue_block{0x12F0};
+    // Event bubbles: up to three live objects, the slot the next one takes.
+    static constexpr ArrayField<uint32_t, 3> bubbles{0x12F0};
+    static constexpr Field<int32_t> bubble_next{0x12FC};
+    static constexpr Field<int32_t> bubble_count{0x1300};
     static constexpr Field<int32_t> event_write{0x1304};  // mod 30
     static constexpr Field<int32_t> event_read{0x1308};
     static constexpr Field<int32_t> event_pending{0x130C};

@@ -242,6 +242,6 @@ GAME_FUNC(0x80030A64, 0x34) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     frame_service(f, o, w);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80041D3C>(o);
     f.call<func_800309C4>(o);
 }

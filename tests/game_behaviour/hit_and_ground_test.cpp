@@ -132,7 +132,7 @@ TEST_F(HitGroundTest, ModeNineFrameEndsWhenTheRunnerRanAHandler) {
     mark = log.size();
     caller.call(func_800301F4, kObject);
     EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80030194>, R::kFrameServices, game::function_address<func_80030104>,
-                                                       R::kFollowersStep, R::kOscillation, R::kDust,
+                                                       game::function_address<func_80041D3C>, R::kOscillation, R::kDust,
                                                        game::function_address<func_80021A44>, game::function_address<func_800231AC>, game::function_address<func_800232C0>,
                                                        game::function_address<func_80028220>, R::kTurnStep, game::function_address<func_80023EA0>}));
 }

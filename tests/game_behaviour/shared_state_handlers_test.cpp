@@ -109,7 +109,7 @@ TEST_F(HandlersTest, HardHitCostsTheCounterOnlyWhenItHoldsSomething) {
     EXPECT_EQ(sound<func_800679F0>().last_call().arg(0), 2u) << "the music mode is still decided";
     EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 16u);
-    EXPECT_EQ(routine(BehaviourRoutines::kFollowersDrop).call_count(), 1u);
+    EXPECT_EQ(routine(game::function_address<func_8003ECCC>).call_count(), 1u);
     put(G, GameGlobals::slot_counters[1], 4);
     caller.call(func_8002D53C, kPlayer);
     EXPECT_EQ(hit.call_count(), 1u);

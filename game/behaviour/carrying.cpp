@@ -91,7 +91,7 @@ GAME_FUNC(0x800321DC, 0x7C) {
     f.set(o, GameObject::local_pos[0], 0.0f);
     f.set(o, GameObject::local_pos[1], 0.0f);
     f.set(o, GameObject::local_pos[2], 0.0f);
-    f.call_addr(BehaviourRoutines::kShowWithChildren, o, 1u);
+    f.call<func_8003D894>(o, 1u);
     f.set(w, ObjWork::carry_time, kCarryTime);
     f.set(w, ObjWork::holding, 1);
     f.set(o, GameObject::motion_routine, 0);
@@ -221,9 +221,9 @@ GAME_FUNC(0x80032564, 0x94) {
             f.set(o, GameObject::mode, kModePutDown);
         }
     } else if ((flags & kPutDownSpat) != 0) {
-        f.call_addr(BehaviourRoutines::kSpitOut, o);
+        f.call<func_8003E304>(o);
     } else {
-        f.call_addr(BehaviourRoutines::kPutDownDefault, o);
+        f.call<func_8003E240>(o);
     }
 }
 
@@ -234,7 +234,7 @@ GAME_FUNC(0x800325F8, 0x34) {
     const uint32_t o = carried(f, w);
     if (o == 0) return;
     f.call<func_800324C8>(c, w, o);
-    f.call_addr(BehaviourRoutines::kPutDownDefault, o);
+    f.call<func_8003E240>(o);
 }
 
 // func_8003200C(carrier): the release test: a stick pulled down hard, or

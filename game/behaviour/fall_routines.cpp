@@ -166,7 +166,7 @@ GAME_FUNC(0x800307D4, 0x88) {
     f.set(o, GameObject::local_scale[1], y);
     if (x == floor && y == floor) {
         f.set(o, GameObject::hidden, 1);
-        f.call_addr(BehaviourRoutines::kShowWithChildren, o, 1u);
+        f.call<func_8003D894>(o, 1u);
     }
 }
 

@@ -49,7 +49,7 @@ TEST_F(FallTest, ShrinkHidesOnceBothAxesAreAtTheFloor) {
     EXPECT_EQ(get(kObject, GameObject::hidden), 1u);
     EXPECT_EQ(get(kObject, GameObject::local_scale[2]), 3.0f);
     caller.call(func_800307D4, kObject);
-    EXPECT_EQ(calls(R::kShowWithChildren), 2u);
+    EXPECT_EQ(calls(game::function_address<func_8003D894>), 2u);
 }
 
 TEST_F(FallTest, FlyOffPullsTowardTheCameraAndDivesOnlyWhileOnScreen) {
@@ -208,7 +208,7 @@ TEST_F(CarryTest, UseSpawnsACopyBeforeItMessagesAndPutDownMessagesBeforeItSpits)
     flags(0x300);
     caller.call(func_80032564, kObject, kWork);
     EXPECT_EQ(messages->last_call().arg(1), 103u);
-    EXPECT_EQ(calls(R::kSpitOut), 0u);
+    EXPECT_EQ(calls(game::function_address<func_8003E304>), 0u);
     EXPECT_EQ(get(kWork, ObjWork::last_requester), kItem);
     EXPECT_EQ(get(kWork, ObjWork::request_word), 10u);
     put(kWork, ObjWork::touched_item, kItem);
@@ -218,11 +218,11 @@ TEST_F(CarryTest, UseSpawnsACopyBeforeItMessagesAndPutDownMessagesBeforeItSpits)
     put(kWork, ObjWork::touched_item, kItem);
     flags(0x100);
     caller.call(func_80032564, kObject, kWork);
-    EXPECT_EQ(calls(R::kSpitOut), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003E304>), 1u);
     put(kWork, ObjWork::touched_item, kItem);
     flags(0);
     caller.call(func_80032564, kObject, kWork);
-    EXPECT_EQ(calls(R::kPutDownDefault), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003E240>), 1u);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{21, 23, 23, 23, 23}));
 }
 

@@ -10,6 +10,7 @@
 #include "game/records/follow_ring.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/object_list.h"
 #include "game/records/object_list_set.h"
 #include "game/records/object_work.h"
 #include "game/records/probes.h"
@@ -80,6 +81,29 @@ protected:
         for (uint32_t i : objects) put(slot(head + p++), FollowerSlot::object, obj(i));
         put(kWork, ObjWork::follower_count, static_cast<uint32_t>(objects.size()));
     }
+    // The carrier as the player of the current object list, where the
+    // player search finds it.
+    void carrier_is_player() {
+        constexpr uint32_t kList = 0x80302000, kSlots = 0x80302100;
+        make<game::ObjList>(kList);
+        put(kList, game::ObjList::slots, kSlots);
+        put(kList, game::ObjList::capacity, 8);
+        for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(kSlots + 4 * i, 0);
+        mem().write<uint32_t>(kSlots + 4 * game::ObjListSet::kPlayerSlot, kCarrier);
+        put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
+    }
+    // A puff service in slot 6 of the service registry, or none.
+    FakeFunction& puff_service() {
+        constexpr uint32_t kRegistry = 0x80302200, kServices = 0x80302300;
+        put(G, GameGlobals::service_registry, kRegistry);
+        put(kRegistry, game::ObjList::slots, kServices);
+        for (uint32_t i = 0; i < 50; i++) mem().write<uint32_t>(kServices + 4 * i, 0);
+        FakeFunction& puff = fake(0x80701000, "puff");
+        mem().write<uint32_t>(kServices + 4 * 6, puff.addr());
+        return puff;
+    }
+    void no_puff_service() { mem().write<uint32_t>(0x80302300 + 4 * 6, 0); }
+
     static uint32_t slot(uint32_t s) { return ObjWork::followers.at(kWork, s & 7); }
     uint32_t count() { return get(kWork, ObjWork::follower_count); }
     uint32_t head() { return get(kWork, ObjWork::first_follower); }

@@ -94,7 +94,7 @@ TEST_F(FollowUpsTest, FinishersPutDownOrTakeByWhatTheCarrierHolds) {
     put(kWork, ObjWork::contact_all, 0x100u);
     put(kWork, ObjWork::sub_state_class, 1);
     caller.call(func_8003262C, kObject, kWork);  // not holding: put down quietly
-    EXPECT_EQ(calls(R::kPutDownDefault), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003E240>), 1u);
     EXPECT_EQ(get(kObject, GameObject::sub_state), 1u);
     EXPECT_EQ(get(kWork, ObjWork::action_flag), 0u);
     EXPECT_EQ(get(kWork, ObjWork::action_step), 0u);

@@ -43,12 +43,6 @@ struct BehaviourRoutines {
     static constexpr uint32_t kHoldStartEmpty = 0x8003D6E4;
     static constexpr uint32_t kExtensionRest = 0x8003D76C;
     static constexpr uint32_t kExtensionCatch = 0x8003D840;
-    static constexpr uint32_t kShowWithChildren = 0x8003D894;   // (object, 0)
-    static constexpr uint32_t kPlainDefeat = 0x8003DBB4;            // (object, defeater)
-    static constexpr uint32_t kStompDefeat = 0x8003DD70;            // (defeated, defeater)
-    static constexpr uint32_t kPutDownDefault = 0x8003E240;
-    static constexpr uint32_t kSpitOut = 0x8003E304;
-    static constexpr uint32_t kLandedOn = 0x8003E478;               // (object landed on, object that landed)
     static constexpr uint32_t kCollectFollower = 0x8004012C;        // (follower, carrier)
     static constexpr uint32_t kFollowerAdd = 0x80040860;
     static constexpr uint32_t kPlayEnd = 0x800409F0;

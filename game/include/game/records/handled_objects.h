@@ -1,0 +1,42 @@
+// game/include/game/records/handled_objects.h
+// Game data of the routines the player applies to other objects: defeats
+// with their puffs, catches and spits, the reach and the hold slot. The
+// contents come from the ROM.
+#pragma once
+
+#include "game/record.h"
+
+namespace game {
+
+struct DefeatData {
+    static constexpr uint8_t kModeSquash = 0x6C, kModeSpin = 0x6D, kModeHitAway = 0x6B;
+    static constexpr uint8_t kModeShrink = 0x67;
+    static constexpr int32_t kCountdown = 256;
+    static constexpr uint32_t kPuffService = 6;  // service slot: (position, size, kind)
+    static constexpr Global<float> spin_fall_step{0x800B0220};
+    static constexpr Global<float> regrow_factor{0x800B0234};
+    static constexpr Global<float> shrink_factor{0x800B023C};
+    static constexpr Global<float> hit_away_step{0x800B0244};
+};
+
+struct CatchData {
+    static constexpr uint8_t kModeCaught = 100, kModeSpat = 103;
+    static constexpr uint32_t kMessageCaught = 100, kMessageStopped = 106;
+    static constexpr Global<float> least_stretch{0x800B0224};
+    static constexpr Global<float> stretch_x{0x800B0228}, stretch_y{0x800B022C};
+    static constexpr Global<float> caught_depth{0x800B0230};
+    static constexpr Global<float> spat_fall_step{0x800B0238};
+    static constexpr Global<float> spat_scale{0x800B0240};
+};
+
+// The 20-byte work record of the reach's two objects (and of carried
+// objects).
+struct ReachWork {
+    static constexpr uint32_t kSize = 20;
+    static constexpr Field<uint32_t> mesh{0x00};
+    static constexpr Field<uint32_t> sound_latch{0x04};
+    static constexpr Field<float> stretch_x{0x08}, stretch_y{0x0C};
+    static constexpr Field<uint8_t> at_rest{0x10};
+};
+
+}  // namespace game

@@ -129,6 +129,6 @@ GAME_FUNC(0x8001E20C, 0x58) {
     const Contact c = contact_of(f);
     if (f.get(c.other, GameObject::mode) == kWaitingMode && f.get(c.other, GameObject::kind_code) == kFollowerKind &&
         f.get(work_of(f, c.other), ObjWork::follower_taken) == 0) {
-        f.call_addr(BehaviourRoutines::kCollectFollower, c.other, c.self);
+        f.call<func_8004012C>(c.other, c.self);
     }
 }

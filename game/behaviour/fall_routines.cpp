@@ -233,7 +233,7 @@ GAME_FUNC(0x800309C4, 0xA0) {
     f.set(frame.addr(), WorldPosition::x, f.get(o, GameObject::local_scale[0]) * k);
     f.set(frame.addr(), WorldPosition::y, f.get(o, GameObject::local_scale[1]) * k);
     f.set(frame.addr(), WorldPosition::z, f.get(o, GameObject::local_scale[2]) * k);
-    f.call_addr(BehaviourRoutines::kFollowerAdd, o, GameObject::world_pos.at(o), frame.addr());
+    f.call<func_80040860>(o, GameObject::world_pos.at(o), frame.addr());
     f.set(w, ObjWork::release_timer, 40);
 }
 

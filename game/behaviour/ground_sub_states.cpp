@@ -85,7 +85,7 @@ GAME_FUNC(0x8002DFF8, 0xB8) {
 GAME_FUNC(0x8002E0B0, 0x60) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
+    f.call<func_80040C48>(o, w);
     f.call<func_8002DBE4>(o, 15u, U32(f.get(o, GameObject::motion_index)));
     object_sound(f, o, 5);
 }

@@ -104,7 +104,7 @@ TEST_F(FallTest, FollowerReleaseAddsOneEveryFortyFramesAndEndsAtSix) {
     put(FallData::follower_scale, 2.0f);
     put(kObject, GameObject::local_scale[0], 1.5f);
     put(kObject, GameObject::mode, 10);
-    routine(R::kFollowerAdd).does([&](uint8_t* rdram, zadove_context* ctx) {
+    routine(game::function_address<func_80040860>).does([&](uint8_t* rdram, zadove_context* ctx) {
         EXPECT_EQ(rd<float>(rdram, static_cast<uint32_t>(ctx->r6)), 3.0f);
         EXPECT_EQ(static_cast<uint32_t>(ctx->r5), GameObject::world_pos.at(kObject));
         wr<uint8_t>(rdram, ObjWork::follower_count.at(kWork), rd<uint8_t>(rdram, ObjWork::follower_count.at(kWork)) + 1);
@@ -128,7 +128,7 @@ TEST_F(FallTest, FollowerReleaseAddsOneEveryFortyFramesAndEndsAtSix) {
         EXPECT_EQ(get(kWork, ObjWork::follower_count), n);
         EXPECT_EQ(get(kObject, GameObject::mode), 1u);
     }
-    EXPECT_EQ(calls(R::kFollowerAdd), 2u);
+    EXPECT_EQ(calls(game::function_address<func_80040860>), 2u);
 }
 
 TEST_F(FallTest, FallRestsAtTheChainsEndOnGroundAndLiftsOffScreen) {
@@ -245,10 +245,10 @@ TEST_F(CarryTest, ReleaseTestPutsAwayOnAHardPullOrWhenTheCarryTimeRunsOut) {
         flags(c.flags);
         put(stick(), StickInput::y, c.stick);
         put(kWork, ObjWork::carry_time, c.time);
-        const size_t put_back = calls(R::kHeldRelease);
+        const size_t put_back = calls(game::function_address<func_80040C48>);
         EXPECT_EQ(call_u32(func_8003200C, kObject), c.released) << int(c.mode) << " " << c.stick << " " << c.time;
         EXPECT_EQ(get(kWork, ObjWork::carry_time), c.time_after);
-        EXPECT_EQ(calls(R::kHeldRelease) - put_back, c.released);  // the carrying mode's entry
+        EXPECT_EQ(calls(game::function_address<func_80040C48>) - put_back, c.released);  // the carrying mode's entry
     }
 }
 

@@ -40,6 +40,7 @@ protected:
 
     FollowRingTest() {
         make<GameObject>(kCarrier);
+        put(kCarrier, GameObject::magic, GameObject::kMagic);
         for (uint32_t i = 0; i < 0x1550; i += 4) mem().write<uint32_t>(kWork + i, 0);
         put(kCarrier, GameObject::work, kWork);
         put(kCarrier, GameObject::kind_code, FollowKind::kCarrier);
@@ -52,6 +53,7 @@ protected:
         message->does([this](uint8_t*, zadove_context* ctx) {
             messages.push_back({static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r5)});
         });
+        current_list();
         for (uint32_t i = 0; i < kCount; i++) object(i, FollowKind::kFollower);
     }
 
@@ -62,6 +64,10 @@ protected:
 
     void object(uint32_t i, uint16_t kind) {
         make<GameObject>(obj(i));
+        put(obj(i), GameObject::magic, GameObject::kMagic);
+        put(obj(i), GameObject::slot, static_cast<int16_t>(kFirstListed + i));
+        put(obj(i), GameObject::list_state, GameObject::kListCurrent);
+        mem().write<uint32_t>(kListSlots + 4 * (kFirstListed + i), obj(i));
         put(obj(i), GameObject::kind_code, kind);
         put(obj(i), GameObject::probe_set, probes(i));
         put(obj(i), GameObject::work, work(i));
@@ -84,12 +90,17 @@ protected:
     // The carrier as the player of the current object list, where the
     // player search finds it.
     void carrier_is_player() {
-        constexpr uint32_t kList = 0x80302000, kSlots = 0x80302100;
+        mem().write<uint32_t>(kListSlots + 4 * game::ObjListSet::kPlayerSlot, kCarrier);
+    }
+    // The current object list: every fixture object is listed in it, from
+    // slot 8 on, as the object manager lists top-level objects.
+    static constexpr uint32_t kList = 0x80302000, kListSlots = 0x80302100, kFirstListed = 8;
+    void current_list() {
         make<game::ObjList>(kList);
-        put(kList, game::ObjList::slots, kSlots);
-        put(kList, game::ObjList::capacity, 8);
-        for (uint32_t i = 0; i < 8; i++) mem().write<uint32_t>(kSlots + 4 * i, 0);
-        mem().write<uint32_t>(kSlots + 4 * game::ObjListSet::kPlayerSlot, kCarrier);
+        put(kList, game::ObjList::slots, kListSlots);
+        put(kList, game::ObjList::capacity, 32);
+        put(kList, game::ObjList::count, static_cast<int16_t>(kCount));
+        for (uint32_t i = 0; i < 32; i++) mem().write<uint32_t>(kListSlots + 4 * i, 0);
         put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
     }
     // A puff service in slot 6 of the service registry, or none.

@@ -271,7 +271,7 @@ TEST_F(HitGroundTest, ReleaseResetsTheDustEmittersByTheGroundOfTheFrameBefore) {
     service_slot(30, "release service");
     put(kWork, ObjWork::sub_state_flag, 1);
     caller.call(func_8002F1D4, kObject);
-    EXPECT_EQ(calls(R::kHeldRelease), 0u);
+    EXPECT_EQ(calls(game::function_address<func_80040C48>), 0u);
     EXPECT_EQ(last_service().call_count(), 0u);
     EXPECT_EQ(routine(game::function_address<func_8002B9E4>).last_call().arg(2), 78u);
 }

@@ -106,7 +106,7 @@ protected:
         game::function_address<func_8003262C>, game::function_address<func_80032564>, game::function_address<func_80032E38>,
         BehaviourRoutines::kHoldTest, BehaviourRoutines::kStickMove, game::function_address<func_8003D894>,
         game::function_address<func_8003ECCC>, game::function_address<func_8003F03C>, BehaviourRoutines::kRestoreShown,
-        BehaviourRoutines::kHeldRelease, BehaviourRoutines::kServiceReset, game::function_address<func_80061170>,
+        game::function_address<func_80040C48>, BehaviourRoutines::kServiceReset, game::function_address<func_80061170>,
     };
 };
 

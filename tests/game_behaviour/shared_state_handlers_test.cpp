@@ -98,7 +98,7 @@ TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
     EXPECT_EQ(carried.call_count(), 4u);
     EXPECT_EQ(carried.last_call().arg(0), 0x80209000u);
     EXPECT_EQ(carried.last_call().arg(1), 1u);
-    EXPECT_EQ(routine(BehaviourRoutines::kHeldRelease).call_count(), 4u);
+    EXPECT_EQ(routine(game::function_address<func_80040C48>).call_count(), 4u);
 }
 
 TEST_F(HandlersTest, HardHitCostsTheCounterOnlyWhenItHoldsSomething) {

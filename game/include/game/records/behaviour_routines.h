@@ -43,11 +43,8 @@ struct BehaviourRoutines {
     static constexpr uint32_t kHoldStartEmpty = 0x8003D6E4;
     static constexpr uint32_t kExtensionRest = 0x8003D76C;
     static constexpr uint32_t kExtensionCatch = 0x8003D840;
-    static constexpr uint32_t kCollectFollower = 0x8004012C;        // (follower, carrier)
-    static constexpr uint32_t kFollowerAdd = 0x80040860;
     static constexpr uint32_t kPlayEnd = 0x800409F0;
     static constexpr uint32_t kRestoreShown = 0x80040C0C;       // (object)
-    static constexpr uint32_t kHeldRelease = 0x80040C48;        // (object, work)
     static constexpr uint32_t kTurnToSide = 0x800411AC;
     static constexpr uint32_t kFaceSide = 0x800411E8;
     static constexpr uint32_t kTurnToward = 0x80041214;

@@ -29,6 +29,24 @@ struct CatchData {
     static constexpr Global<float> spat_scale{0x800B0240};
 };
 
+struct HoldData {
+    static constexpr uint16_t kThrowButtons = 0x200F;  // Z and the four C buttons
+    static constexpr uint16_t kStashButton = 0x4000;   // B
+    static constexpr uint16_t kHeldThrownHandlerBits = 0x153;
+    static constexpr uint32_t kThrownHandler = 0x80049FFC;
+    static constexpr uint32_t kThrownOverride = 0x800489BC;
+    static constexpr uint32_t kFirstPlacedPose = 846;
+    static constexpr Global<float> radians_divisor{0x800B02D4};
+    static constexpr Global<float> throw_x{0x800B02D8}, throw_y{0x800B02DC};
+    static constexpr Global<float> thrown_depth{0x800B02E0}, stashed_depth{0x800B02CC};
+    static constexpr GlobalArray<float, 2> throw_angle{0x8009EFC8};  // by facing side
+    static constexpr GlobalArray<int32_t, 2> throw_side{0x8009EFD0};  // [vx < 0 ? 0 : 1]
+    static constexpr Global<float> put_back_depth{0x800B02C8};
+    static constexpr Global<float> fresh_scale{0x800B02D0};
+    // {f32 x, f32 y, s32 z} per pose from kFirstPlacedPose on.
+    static constexpr uint32_t kPlacements = 0x8009F5EC, kPlacementSize = 12;
+};
+
 // The 20-byte work record of the reach's two objects (and of carried
 // objects).
 struct ReachWork {

@@ -205,6 +205,7 @@ struct ObjWork {
     static constexpr Field<int32_t> mode_frames{0x1C8};  // frames left of mode 6 or 7
     static constexpr ArrayField<float, 2> drift_step{0x1D0};
     static constexpr ArrayField<float, 2> drift_goal{0x1D8};
+    static constexpr Field<int32_t> hold_mode{0x1E0};  // 1: a held object is thrown on a new press
     static constexpr Field<float> unit_factor{0x1EC};   // 1.0 at player creation
     static constexpr Field<uint32_t> held_object{0x1F0};
     static constexpr Field<uint32_t> aim_marker{0x1F4};  // 0 = none; non-zero stops the analog runs

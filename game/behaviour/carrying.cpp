@@ -312,7 +312,7 @@ GAME_FUNC(0x80032CA0, 0x7C) {
 GAME_FUNC(0x80032D1C, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = work_of(f, c);
-    if (f.call_addr(BehaviourRoutines::kFollowUpStarted, c, w) != 0) return f.ret(0);
+    if (f.call<func_800415D0>(c, w) != 0) return f.ret(0);
     if (f.get(w, ObjWork::second_step_result) != 0) {
         f.call<func_80032CA0>(c, w);
         return f.ret(0);

@@ -105,7 +105,7 @@ protected:
         game::function_address<func_80028038>, game::function_address<func_80028118>, game::function_address<func_80028170>,
         game::function_address<func_8003262C>, game::function_address<func_80032564>, game::function_address<func_80032E38>,
         BehaviourRoutines::kHoldTest, BehaviourRoutines::kStickMove, game::function_address<func_8003D894>,
-        game::function_address<func_8003ECCC>, game::function_address<func_8003F03C>, BehaviourRoutines::kRestoreShown,
+        game::function_address<func_8003ECCC>, game::function_address<func_8003F03C>, game::function_address<func_80040C0C>,
         game::function_address<func_80040C48>, BehaviourRoutines::kServiceReset, game::function_address<func_80061170>,
     };
 };

@@ -458,7 +458,7 @@ TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
 TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
     using Chains = game::SharedStateChains;
     FakeFunction& pair = routine(game::function_address<func_80028118>);
-    FakeFunction& shown = routine(BehaviourRoutines::kRestoreShown);
+    FakeFunction& shown = routine(game::function_address<func_80040C0C>);
     put(SharedStateTables::launch_step_y, -0.75f);
     put(SharedStateTables::release_step_y, -0.5f);
     const std::pair<zadove_func_ptr, uint32_t> launches[] = {{func_8002CB1C, Chains::kLaunchA},

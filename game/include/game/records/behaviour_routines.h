@@ -43,15 +43,12 @@ struct BehaviourRoutines {
     static constexpr uint32_t kHoldStartEmpty = 0x8003D6E4;
     static constexpr uint32_t kExtensionRest = 0x8003D76C;
     static constexpr uint32_t kExtensionCatch = 0x8003D840;
-    static constexpr uint32_t kPlayEnd = 0x800409F0;
-    static constexpr uint32_t kRestoreShown = 0x80040C0C;       // (object)
     static constexpr uint32_t kTurnToSide = 0x800411AC;
     static constexpr uint32_t kFaceSide = 0x800411E8;
     static constexpr uint32_t kTurnToward = 0x80041214;
     static constexpr uint32_t kFootProbeReset = 0x80041338;
     static constexpr uint32_t kBumpCountdown = 0x800413C8;          // (W, speed bits)
     static constexpr uint32_t kOscillation = 0x80041450;
-    static constexpr uint32_t kFollowUpStarted = 0x800415D0;
     static constexpr uint32_t kStateRunner = 0x80042148;
     static constexpr uint32_t kStateRunnerWithHits = 0x800421B4;
     static constexpr uint32_t kServiceReset = 0x800422CC;       // (0, work)

@@ -47,6 +47,22 @@ struct HoldData {
     static constexpr uint32_t kPlacements = 0x8009F5EC, kPlacementSize = 12;
 };
 
+// The companion pools and the results block the stage-end tally fills.
+struct CompanionData {
+    static constexpr Global<uint32_t> pool_a{0x800C4274}, pool_b{0x800C4278};
+    static constexpr int32_t kVariantA = 7, kVariantB = 6;
+    // Points, bonus, two counters in swapped order, the last tally, and
+    // the number of items collected.
+    static constexpr GlobalArray<int32_t, 6> results{0x800F8B54};
+};
+
+// The move tables the stick move dispatch indexes by move number.
+struct MoveTableData {
+    static constexpr uint32_t kRoutines = 0x8009EFD8;  // u32 routine per move
+    static constexpr uint32_t kArguments = 0x8009F034;  // u8 per move
+    static constexpr Global<float> slow_speed{0x800B02E4};
+};
+
 // The 20-byte work record of the reach's two objects (and of carried
 // objects).
 struct ReachWork {

@@ -199,7 +199,7 @@ GAME_FUNC(0x8003241C, 0xAC) {
     const uint32_t variant =
         f.get(w, ObjWork::sub_state_flag) != 0 ? 30u : (f.get(w, ObjWork::camera_flag) != 0 ? 10u : 0u);
     ZadoveStackFrame frame(ctx, 8);
-    f.call_addr(BehaviourRoutines::kPlacementOffsets, frame.addr(0), frame.addr(4), variant, f.get(w, ObjWork::hold_angle));
+    f.call<func_8003CC14>(frame.addr(0), frame.addr(4), variant, f.get(w, ObjWork::hold_angle));
     const float ox = f.rd<float>(frame.addr(0)), oy = f.rd<float>(frame.addr(4));
     f.set(o, GameObject::local_pos[0], ox * f.get(w, ObjWork::facing_factor) + f.get(c, GameObject::world_pos[0]));
     f.set(o, GameObject::local_pos[1], oy + f.get(c, GameObject::world_pos[1]));
@@ -342,7 +342,7 @@ bool finish_common(const Frame& f, uint32_t c, uint32_t w) {
         return true;
     }
     if (f.get(c, GameObject::mode) == 1 && f.get(c, GameObject::sub_state) == kSubStateHanging) {
-        f.call_addr(BehaviourRoutines::kExtensionRest, c, w);
+        f.call<func_8003D76C>(c, w);
         end_action(f, w);
         return true;
     }
@@ -362,7 +362,7 @@ GAME_FUNC(0x8003262C, 0xF0) {
     f.set(w, ObjWork::push_block_action, 0);
     const uint8_t sub = work_standing(f, w) ? (f.get(w, ObjWork::sub_state_class) == 1 ? 1 : 0) : kSubStateRising;
     f.set(c, GameObject::sub_state, sub);
-    f.call_addr(BehaviourRoutines::kExtensionRest, c, w);
+    f.call<func_8003D76C>(c, w);
     end_action(f, w);
 }
 
@@ -373,7 +373,7 @@ GAME_FUNC(0x8003271C, 0xB4) {
     const uint32_t c = f.arg_u32(0), w = f.arg_u32(1);
     if (finish_common(f, c, w)) return;
     f.call<func_800323A4>(c, w);
-    f.call_addr(BehaviourRoutines::kExtensionRest, c, w);
+    f.call<func_8003D76C>(c, w);
     end_action(f, w);
 }
 
@@ -433,7 +433,7 @@ GAME_FUNC(0x800328C0, 0x88) {
 GAME_FUNC(0x80032878, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kExtensionCatch, o, w);
+    f.call<func_8003D840>(o, w);
     end_action(f, w);
     f.ret(f.call<func_800322BC>(o, w) != 0 ? 1 : 0);
 }

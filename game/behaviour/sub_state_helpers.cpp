@@ -85,7 +85,7 @@ GAME_FUNC(0x8002ED94, 0xC0) {
         f.call<func_80032878>(o, w);
         f.call<func_80032564>(o, w);
     } else {
-        f.call_addr(BehaviourRoutines::kHoldStartEmpty, o, w);
+        f.call<func_8003D6E4>(o, w);
     }
 }
 

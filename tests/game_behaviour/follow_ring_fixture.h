@@ -32,7 +32,7 @@ class FollowRingTest : public zadove::test::GameTest {
 protected:
     static constexpr uint32_t G = GameGlobals::kAddress;
     static constexpr uint32_t kCarrier = 0x80200000, kWork = 0x80201000;
-    static constexpr uint32_t kCarrierProbes = 0x80203000, kCarrierHeader = 0x80203100;
+    static constexpr uint32_t kCarrierProbes = 0x80203000, kCarrierHeader = 0x80203100, kCarrierGfx = 0x80203400;
     // Object i at kObjects + i x kStride: the record, then its probe set,
     // probe header and work record.
     static constexpr uint32_t kObjects = 0x80210000, kStride = 0x1000;
@@ -45,6 +45,8 @@ protected:
         put(kCarrier, GameObject::work, kWork);
         put(kCarrier, GameObject::kind_code, FollowKind::kCarrier);
         put(kCarrier, GameObject::probe_set, kCarrierProbes);
+        put(kCarrier, GameObject::gfx, kCarrierGfx);
+        for (uint32_t a = 0; a < 0x80; a += 4) mem().write<uint32_t>(kCarrierGfx + a, 0);
         make<ObjProbeSet>(kCarrierProbes);
         make<ProbeHeader>(kCarrierHeader);
         put(kCarrierProbes, ObjProbeSet::header, kCarrierHeader);
@@ -61,6 +63,7 @@ protected:
     static uint32_t probes(uint32_t i) { return obj(i) + 0x400; }
     static uint32_t header(uint32_t i) { return obj(i) + 0x500; }
     static uint32_t work(uint32_t i) { return obj(i) + 0x800; }
+    static uint32_t gfx(uint32_t i) { return obj(i) + 0xC00; }
 
     void object(uint32_t i, uint16_t kind) {
         make<GameObject>(obj(i));
@@ -72,6 +75,8 @@ protected:
         put(obj(i), GameObject::probe_set, probes(i));
         put(obj(i), GameObject::work, work(i));
         put(obj(i), GameObject::message_routine, kMessageRoutine);
+        put(obj(i), GameObject::gfx, gfx(i));
+        for (uint32_t a = 0; a < 0x80; a += 4) mem().write<uint32_t>(gfx(i) + a, 0);
         make<ObjProbeSet>(probes(i));
         make<ProbeHeader>(header(i));
         put(probes(i), ObjProbeSet::header, header(i));

@@ -250,7 +250,7 @@ TEST_F(HitGroundTest, HoldStartClampsTheStickAngleToAHalfTurn) {
         caller.call(func_8002ED94, kObject, kWork);
         EXPECT_EQ(get(kWork, ObjWork::hold_angle), c.kept);
     }
-    EXPECT_EQ(calls(R::kHoldStartEmpty), 3u);
+    EXPECT_EQ(calls(game::function_address<func_8003D6E4>), 3u);
     EXPECT_EQ(get(kWork, ObjWork::action_flag), 1u);
     // 0x13D takes its low byte, as the hold from sub-state 61 does.
     caller.call(func_8002EE54, kObject, 0x13Du);

@@ -39,10 +39,6 @@ struct BehaviourRoutines {
     static constexpr uint32_t kModeRestore = 0x8003BF08;
     static constexpr uint32_t kAimingFrame = 0x8003BF88;
     static constexpr uint32_t kAimAlternativeFrame = 0x8003C0DC;
-    static constexpr uint32_t kPlacementOffsets = 0x8003CC14;
-    static constexpr uint32_t kHoldStartEmpty = 0x8003D6E4;
-    static constexpr uint32_t kExtensionRest = 0x8003D76C;
-    static constexpr uint32_t kExtensionCatch = 0x8003D840;
     static constexpr uint32_t kTurnToSide = 0x800411AC;
     static constexpr uint32_t kFaceSide = 0x800411E8;
     static constexpr uint32_t kTurnToward = 0x80041214;
@@ -56,7 +52,7 @@ struct BehaviourRoutines {
     static constexpr uint32_t kFrameServices = 0x800433D0;
     static constexpr uint32_t kFrameRestored = 0x80043450;      // the player's own per-frame routine
     static constexpr uint32_t kCarrierFrame = 0x800434EC;
-    static constexpr uint32_t kPlayerInitialiser = 0x800436E0;      // the player kind's initialiser, returned as data
+    static constexpr uint32_t kPlayerProbes = 0x800436A0;           // (player) its probe header and contact routines
 };
 
 }  // namespace game

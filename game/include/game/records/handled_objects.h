@@ -63,6 +63,33 @@ struct MoveTableData {
     static constexpr Global<float> slow_speed{0x800B02E4};
 };
 
+// The reach: the extension (segment) and end (tip) objects the player
+// carries, and the player's own set-up.
+struct ReachData {
+    static constexpr uint32_t kKinds = 0x8009ECD0;          // u32: [0] extension, [1] end
+    static constexpr uint32_t kAttachmentDraw = 0x8009ECC0;  // initial ObjGfx word 0 of both
+    static constexpr uint32_t kPlayerDraw = 0x80099DD8;      // initial ObjGfx word 0 of the player
+    static constexpr uint16_t kExtensionInstanceKind = 0x400B, kEndInstanceKind = 0x400C;
+    static constexpr uint32_t kWorkSize = 0x1550;            // the player's ObjWork
+    static constexpr uint32_t kCameraSecond = 0x8006920C;    // the player camera's second handler
+    static constexpr uint16_t kHookKindA = 0x40B8, kHookKindB = 0x466A;
+    static constexpr uint32_t kTouchedNothing = 0x80065284;  // touched routine that returns 0
+    static constexpr GlobalArray<float, 2> swing_factor{0x8009EF58};  // by facing != 0
+    static constexpr GlobalArray<float, 2> shoot_step{0x8009EF60};    // by supply countdown != 0
+    static constexpr GlobalArray<float, 256> offset_x{0x8009ECD8}, offset_y{0x8009EE18};  // by pose index
+    static constexpr Global<float> half_turn{0x800B01E8};
+    static constexpr Global<float> ignore_high{0x800B01EC}, ignore_low{0x800B01F0};
+    static constexpr Global<float> pose_gain_up{0x800B01F4}, pose_gain_down{0x800B01F8};
+    static constexpr Global<float> thickness{0x800B01FC};
+    static constexpr Global<float> squash_from{0x800B0200}, squash_scale{0x800B0204};
+    static constexpr Global<float> size_high{0x800B0208}, size_low{0x800B020C}, size_snap{0x800B0210};
+    static constexpr Global<float> shoot_speed{0x800B0214}, shot_depth{0x800B0218};
+    static constexpr Global<float> tip_depth{0x800B021C};
+    // A byte per play index (GameGlobals::play_index); 81 with form 2 puts
+    // the player on layer 1.
+    static constexpr uint32_t kStageBytes = 0x800F8438;
+};
+
 // The 20-byte work record of the reach's two objects (and of carried
 // objects).
 struct ReachWork {

@@ -265,3 +265,58 @@ TEST_F(WalkTest, LineKeepingRoutines) {
 
 }  // namespace
 }  // namespace follow_ring_test
+
+namespace follow_ring_test {
+namespace {
+
+class DropTest : public RingTest {
+protected:
+    DropTest() {
+        // The drop table is the launch table one word earlier.
+        for (uint32_t i = 0; i < 6; i++) put(FollowRingData::launch_speeds[i], 10.0f + i);
+        replace<func_8005FE48>();
+        replace<func_8005FDC4>();
+        replace<func_8004816C>();
+        released = &replace<func_800447C8>("release");
+        made = &fake(game::BehaviourRoutines::kPickupCreate, "collectable").returns(0);
+    }
+    FakeFunction* released = nullptr;
+    FakeFunction* made = nullptr;
+};
+
+TEST_F(DropTest, SomeKindsAreDroppedFromThePositionTheyHadAndTheOthersStay) {
+    object(0, FollowKind::kCompanionA);
+    object(1, FollowKind::kQueuedA);
+    object(2, FollowKind::kRider);
+    object(3, FollowKind::kJoiner);
+    object(4, FollowKind::kFollower);
+    line({0, 1, 2, 3, 4}, 6);
+    caller.call(func_8003EE80, kCarrier);
+    EXPECT_EQ(positions(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(get(obj(1), GameObject::velocity[0]), 11.0f) << "dropped from position 1";
+    EXPECT_EQ(get(obj(3), GameObject::velocity[0]), 12.0f) << "position 2 once the queued one left";
+    EXPECT_EQ(released->last_call().arg(0), obj(4)) << "a follower gives way to a collectable, here none";
+    // A line of kept kinds stays as it is.
+    line({0, 2}, 3);
+    caller.call(func_8003EE80, kCarrier);
+    EXPECT_EQ(positions(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(head(), 3u);
+}
+
+TEST_F(DropTest, TheWholeLineScattersTheFirstFarthest) {
+    for (uint32_t i = 0; i < 6; i++) object(i, i % 2 == 0 ? FollowKind::kCompanionB : FollowKind::kQueuedB);
+    line({0, 1, 2, 3, 4, 5}, 5);
+    caller.call(func_8003ECCC, kCarrier);
+    EXPECT_EQ(count(), 0u);
+    EXPECT_EQ(head(), (5u + 6u) & 7) << "the slots are not cleared, the head moves past them";
+    // Position p is handled with 6 - p followers left: both kinds read the
+    // speed of index 5 - p.
+    const float expected[] = {15.0f, 14.0f, 13.0f, 12.0f, 11.0f, 10.0f};
+    for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(get(obj(i), GameObject::velocity[0]), expected[i]) << i;
+    // An empty line keeps its head.
+    caller.call(func_8003ECCC, kCarrier);
+    EXPECT_EQ(head(), 3u);
+}
+
+}  // namespace
+}  // namespace follow_ring_test

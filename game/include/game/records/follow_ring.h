@@ -52,7 +52,9 @@ struct FollowRingData {
     static constexpr Global<float> join_rate{0x800B0300};
     // Thrown-out routines: [follower row][0 = thrown out of a full line, 1 = other use].
     static constexpr uint32_t kThrowRoutines = 0x8009EF68;
-    static constexpr GlobalArray<float, 7> drop_speeds{0x8009EF7C};    // by followers not yet handled
+    // By followers not yet handled (1..6): the launch speeds one word
+    // earlier, so drop_speeds[r] is launch_speeds[r - 1].
+    static constexpr GlobalArray<float, 7> drop_speeds{0x8009EF7C};
     static constexpr GlobalArray<float, 6> launch_speeds{0x8009EF80};  // by ring position
     // Replacement routines: [incoming class][follower is 0x4004][flag].
     static constexpr uint32_t kReplaceRoutines = 0x8009EF98;

@@ -33,12 +33,12 @@ void default_list_wishes(const Frame& f, uint32_t o, bool with_list3) {
 void thrown_handler(const Frame& f, uint32_t o) {
     const uint32_t header = probe_header_of(f, o);
     f.set(header, ProbeHeader::kind_bits, HoldData::kHeldThrownHandlerBits);
-    f.set(header, ProbeHeader::primary, HoldData::kThrownHandler);
+    f.set(header, ProbeHeader::primary, function_address<func_80049FFC>);
 }
 
 void thrown_override(const Frame& f, uint32_t o) {
     f.set(o, GameObject::run_level, 0);
-    f.set(o, GameObject::override_routine, HoldData::kThrownOverride);
+    f.set(o, GameObject::override_routine, function_address<func_800489BC>);
 }
 
 void aim_setup(const Frame& f, uint32_t c) { f.call_addr(BehaviourRoutines::kAimSetup, c); }

@@ -175,7 +175,7 @@ GAME_FUNC(0x800436E0, 0x170) {
     f.set(p, kFacing, 1);
     f.call<func_8002DB14>(p);
     f.set(GameGlobals::stick.at(G), StickInput::side, 1);
-    f.set(camera_record(f), CameraRecord::second, ReachData::kCameraSecond);
+    f.set(camera_record(f), CameraRecord::second, function_address<func_8006920C>);
     f.set(G, slot_counter(f), 1);
     f.call<func_800679F0>(0u);
     f.set(G, GameGlobals::reaction_pending, 0);
@@ -452,7 +452,7 @@ GAME_FUNC(0x8003D61C, 0xC8) {
         f.set(header, ProbeHeader::want_list1, 1);
         f.call<func_8005FCA8>(t);
         f.set(header, ProbeHeader::contact_routine_a, function_address<func_8003C510>);
-        f.set(header, ProbeHeader::contact_routine, ReachData::kTouchedNothing);
+        f.set(header, ProbeHeader::contact_routine, function_address<func_80065284>);
     }
     set_changed(f);
 }

@@ -33,8 +33,6 @@ struct HoldData {
     static constexpr uint16_t kThrowButtons = 0x200F;  // Z and the four C buttons
     static constexpr uint16_t kStashButton = 0x4000;   // B
     static constexpr uint16_t kHeldThrownHandlerBits = 0x153;
-    static constexpr uint32_t kThrownHandler = 0x80049FFC;
-    static constexpr uint32_t kThrownOverride = 0x800489BC;
     static constexpr uint32_t kFirstPlacedPose = 846;
     static constexpr Global<float> radians_divisor{0x800B02D4};
     static constexpr Global<float> throw_x{0x800B02D8}, throw_y{0x800B02DC};
@@ -71,9 +69,7 @@ struct ReachData {
     static constexpr uint32_t kPlayerDraw = 0x80099DD8;      // initial ObjGfx word 0 of the player
     static constexpr uint16_t kExtensionInstanceKind = 0x400B, kEndInstanceKind = 0x400C;
     static constexpr uint32_t kWorkSize = 0x1550;            // the player's ObjWork
-    static constexpr uint32_t kCameraSecond = 0x8006920C;    // the player camera's second handler
     static constexpr uint16_t kHookKindA = 0x40B8, kHookKindB = 0x466A;
-    static constexpr uint32_t kTouchedNothing = 0x80065284;  // touched routine that returns 0
     static constexpr GlobalArray<float, 2> swing_factor{0x8009EF58};  // by facing != 0
     static constexpr GlobalArray<float, 2> shoot_step{0x8009EF60};    // by supply countdown != 0
     static constexpr GlobalArray<float, 256> offset_x{0x8009ECD8}, offset_y{0x8009EE18};  // by pose index

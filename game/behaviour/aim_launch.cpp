@@ -166,7 +166,7 @@ GAME_FUNC(0x80033EA4, 0x10C) {
     if (f.call<func_800421B4>(o, w) == 0) return;
     f.call<func_800411E8>(o, 0u);
     f.call<func_800433D0>(o);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80041D3C>(o);
     f.call<func_80032E64>(o, w);
     const float squash = 1.0f - 0.5f * deg_sin(f, f.get(w, ObjWork::gauge));
     f.call<func_800491B8>(o, function_address<func_80049148>, 1.0f / squash, squash);

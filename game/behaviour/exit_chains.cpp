@@ -103,7 +103,7 @@ GAME_FUNC(0x80031AAC, 0x38) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!counted_down(f, o)) return;
-    f.call_addr(BehaviourRoutines::kPlayEnd, o);
+    f.call<func_800409F0>(o);
 }
 
 // func_80031C3C(object): waits at an exit object until it is pending.

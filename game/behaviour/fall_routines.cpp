@@ -166,7 +166,7 @@ GAME_FUNC(0x800307D4, 0x88) {
     f.set(o, GameObject::local_scale[1], y);
     if (x == floor && y == floor) {
         f.set(o, GameObject::hidden, 1);
-        f.call_addr(BehaviourRoutines::kShowWithChildren, o, 1u);
+        f.call<func_8003D894>(o, 1u);
     }
 }
 
@@ -233,7 +233,7 @@ GAME_FUNC(0x800309C4, 0xA0) {
     f.set(frame.addr(), WorldPosition::x, f.get(o, GameObject::local_scale[0]) * k);
     f.set(frame.addr(), WorldPosition::y, f.get(o, GameObject::local_scale[1]) * k);
     f.set(frame.addr(), WorldPosition::z, f.get(o, GameObject::local_scale[2]) * k);
-    f.call_addr(BehaviourRoutines::kFollowerAdd, o, GameObject::world_pos.at(o), frame.addr());
+    f.call<func_80040860>(o, GameObject::world_pos.at(o), frame.addr());
     f.set(w, ObjWork::release_timer, 40);
 }
 
@@ -242,6 +242,6 @@ GAME_FUNC(0x80030A64, 0x34) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     frame_service(f, o, w);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80041D3C>(o);
     f.call<func_800309C4>(o);
 }

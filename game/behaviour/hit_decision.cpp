@@ -88,7 +88,7 @@ GAME_FUNC(0x800301F4, 0x10C) {
     if (f.call<func_80030194>(o, w) == 0) return;
     f.call<func_800433D0>(o);
     f.call<func_80030104>(o);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80041D3C>(o);
     f.call<func_80041450>(o);
     f.call<func_80036924>(o);
     f.call<func_80021A44>(o);

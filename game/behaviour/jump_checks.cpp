@@ -154,7 +154,7 @@ GAME_FUNC(0x80034930, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<func_80030104>(o);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80041D3C>(o);
     f.call<func_80041F58>(o);
     f.call<func_80041FE8>(o);
     f.call<func_80041450>(o);

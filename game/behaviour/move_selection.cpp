@@ -63,7 +63,7 @@ GAME_FUNC(0x80040FD4, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (f.call_f<func_80065954>(f.get(o, GameObject::velocity[0])) > 1.0f) return f.ret(15);
-    f.ret(U32(f.call_addr(BehaviourRoutines::kLowSpeedMove, o)));
+    f.ret(U32(f.call<func_80040F5C>(o)));
 }
 
 // func_8004106C(object, move): the move table's routine with its argument

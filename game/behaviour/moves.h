@@ -30,8 +30,8 @@ inline gpr run_move_facing(const Frame& f, uint32_t o, uint32_t i) { return run_
 
 // The move choosers and the group runner (another share of the move code).
 inline uint32_t band_move(const Frame& f, uint32_t o) { return U32(f.call<func_80040CE0>(o)); }
-inline uint32_t stick_band(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kStickBand, o)); }
-inline uint32_t ground_band(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kGroundBand, o)); }
+inline uint32_t stick_band(const Frame& f, uint32_t o) { return U32(f.call<func_80040C9C>(o)); }
+inline uint32_t ground_band(const Frame& f, uint32_t o) { return U32(f.call<func_80040D78>(o)); }
 inline uint32_t standing_move(const Frame& f, uint32_t o) {
     return U32(f.call<func_80040FD4>(o));
 }

@@ -219,6 +219,6 @@ GAME_FUNC(0x80039F48, 0x118) {
         f.call<func_8002F96C>(t, speed, kKnockBackRise, 0.0f);
         f.set(w, CarriedWork::contact_state, CarriedWork::kKnockedBack);
     } else if (f.get(p, GameObject::mode) != K::kModeFlight) {
-        f.call_addr(BehaviourRoutines::kCollectFollower, p, t);
+        f.call<func_8004012C>(p, t);
     }
 }

@@ -216,13 +216,13 @@ GAME_FUNC(0x80041F58, 0x90) {
     if (mode == kModeAiming) {
         const uint32_t block = ObjWork::second_steps.at(w);
         const int16_t code = pose_code(f, f.get(block, ObjStepBlock::chain), f.get(block, ObjStepBlock::step));
-        f.call_addr(BehaviourRoutines::kHeldPlace, o, w, code);
+        f.call<func_80041EC0>(o, w, code);
         return;
     }
     const uint32_t marker = f.get(w, ObjWork::aim_marker);
     if (mode != kModeOwn || marker == 0) return;
     const uint32_t block = step_block_of(o);
     const int16_t code = pose_code(f, f.get(block, ObjStepBlock::chain), f.get(block, ObjStepBlock::step));
-    f.call_addr(BehaviourRoutines::kHeldPlace, o, w, code);
+    f.call<func_80041EC0>(o, w, code);
     f.call<func_80039338>(marker);
 }

@@ -144,7 +144,7 @@ TEST_F(CarriedStatesTest, PulseStaysWithinOneToThreeAndTurnsBackAtTheEnds) {
 
 TEST_F(CarriedStatesTest, TheSeenPlayerIsKnockedAwayOrCollectsIt) {
     add_player();
-    FakeFunction& collect = fake(game::BehaviourRoutines::kCollectFollower, "collect");
+    FakeFunction& collect = replace<func_8004012C>("collect");
     const uint32_t p = free_object(), w = work(p);
     put(p, GameObject::world_pos[0], 50.0f);
     const struct {

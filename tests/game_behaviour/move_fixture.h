@@ -49,10 +49,10 @@ protected:
             });
         }
         band = &replace<func_80040CE0>("band move").returns(3);
-        stick_band = &fake(BehaviourRoutines::kStickBand, "stick band").returns(2);
-        ground_band = &fake(BehaviourRoutines::kGroundBand, "ground band").returns(1);
+        stick_band = &replace<func_80040C9C>("stick band").returns(2);
+        ground_band = &replace<func_80040D78>("ground band").returns(1);
         standing = &replace<func_80040FD4>("standing move").returns(15);
-        low_speed = &fake(BehaviourRoutines::kLowSpeedMove, "low-speed move").returns(16);
+        low_speed = &replace<func_80040F5C>("low-speed move").returns(16);
         // The base code unchanged by the modifiers.
         modified = &replace<func_80040E24>("modified move").does([](uint8_t*, zadove_context* ctx) {
             ctx->r2 = ctx->r5;

@@ -170,7 +170,7 @@ TEST_F(RestoredFrameTest, TheHeldObjectFollowsThePoseOfTheBlockTheModePlays) {
     put(own, ObjStepBlock::step, 3);
     put(second, ObjStepBlock::chain, kChainB);
     put(second, ObjStepBlock::step, 1);
-    FakeFunction& place = fake(game::BehaviourRoutines::kHeldPlace, "place");
+    FakeFunction& place = replace<func_80041EC0>("place");
     FakeFunction& follow = replace<func_80039338>("marker");
     put(kObject, GameObject::mode, 3);
     caller.call(func_80041F58, kObject);

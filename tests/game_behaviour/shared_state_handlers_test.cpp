@@ -98,7 +98,7 @@ TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
     EXPECT_EQ(carried.call_count(), 4u);
     EXPECT_EQ(carried.last_call().arg(0), 0x80209000u);
     EXPECT_EQ(carried.last_call().arg(1), 1u);
-    EXPECT_EQ(routine(BehaviourRoutines::kHeldRelease).call_count(), 4u);
+    EXPECT_EQ(routine(game::function_address<func_80040C48>).call_count(), 4u);
 }
 
 TEST_F(HandlersTest, HardHitCostsTheCounterOnlyWhenItHoldsSomething) {
@@ -109,7 +109,7 @@ TEST_F(HandlersTest, HardHitCostsTheCounterOnlyWhenItHoldsSomething) {
     EXPECT_EQ(sound<func_800679F0>().last_call().arg(0), 2u) << "the music mode is still decided";
     EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 16u);
-    EXPECT_EQ(routine(BehaviourRoutines::kFollowersDrop).call_count(), 1u);
+    EXPECT_EQ(routine(game::function_address<func_8003ECCC>).call_count(), 1u);
     put(G, GameGlobals::slot_counters[1], 4);
     caller.call(func_8002D53C, kPlayer);
     EXPECT_EQ(hit.call_count(), 1u);
@@ -458,7 +458,7 @@ TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
 TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
     using Chains = game::SharedStateChains;
     FakeFunction& pair = routine(game::function_address<func_80028118>);
-    FakeFunction& shown = routine(BehaviourRoutines::kRestoreShown);
+    FakeFunction& shown = routine(game::function_address<func_80040C0C>);
     put(SharedStateTables::launch_step_y, -0.75f);
     put(SharedStateTables::release_step_y, -0.5f);
     const std::pair<zadove_func_ptr, uint32_t> launches[] = {{func_8002CB1C, Chains::kLaunchA},

@@ -273,7 +273,7 @@ TEST_F(ExitChainsTest, SceneEndWaitsItsCountThenTheChainThenNinetySixFrames) {
     frames(1);
     EXPECT_EQ(routine(game::function_address<func_80062DD4>).last_call().arg(0), 4u);
     frames(3);
-    EXPECT_EQ(calls(R::kPlayEnd), 1u);
+    EXPECT_EQ(calls(game::function_address<func_800409F0>), 1u);
 }
 
 TEST_F(ExitChainsTest, ExitObjectChainTakesTheRecordOfTheSelector) {

@@ -65,6 +65,7 @@ struct GameObject {
     static constexpr Field<uint32_t> id{0x00C};         // ObjId
     static constexpr Field<uint16_t> kind_code{0x00C};  // high half of id
     static constexpr Field<uint16_t> id_low{0x00E};     // class << 10 | instance
+    static constexpr Field<uint8_t> id_class_byte{0x00E};  // bits 2-7: the class
     // Objects whose run level is below the freeze level (GameGlobals +5)
     // do not move.
     static constexpr Field<uint8_t> run_level{0x010};

@@ -55,14 +55,18 @@ struct ObjWork {
     // Saved mode of a switch; a pooled object keeps its contact state here
     // (4 after knock-back).
     static constexpr Field<uint8_t> saved_mode{0x000};
+    // A queued kind-0x406C object keeps here the object linked below it.
+    static constexpr Field<uint32_t> queued_link{0x000};
     // The sub-state before the last switch: index of the start-step tables.
     static constexpr Field<uint8_t> prev_sub_state{0x001};
     static constexpr Field<uint8_t> knock_back_enabled{0x003};  // pooled object
     static constexpr Field<uint32_t> rest_start_frame{0x004};   // pooled object: frame counter at rest
     // A waiting follower kind (0x406C) keeps here whether it is taken.
     static constexpr Field<uint8_t> follower_taken{0x004};
+    static constexpr Field<uint16_t> rider_ring_slot{0x004};  // kind 0x401F: its slot of the follow ring
     // Copy of the current scale; its y lifts trail points.
     static constexpr ArrayField<float, 3> scale_copy{0x008};
+    static constexpr Field<uint16_t> queued_ring_slot{0x008};  // kind 0x406C: its slot of the follow ring
     // A linked child keeps here the local y it rests at (the third word of
     // the player's scale copy).
     static constexpr Field<float> linked_rest_y{0x010};
@@ -204,6 +208,7 @@ struct ObjWork {
     static constexpr Field<int32_t> mode_frames{0x1C8};  // frames left of mode 6 or 7
     static constexpr ArrayField<float, 2> drift_step{0x1D0};
     static constexpr ArrayField<float, 2> drift_goal{0x1D8};
+    static constexpr Field<int32_t> hold_mode{0x1E0};  // 1: a held object is thrown on a new press
     static constexpr Field<float> unit_factor{0x1EC};   // 1.0 at player creation
     static constexpr Field<uint32_t> held_object{0x1F0};
     static constexpr Field<uint32_t> aim_marker{0x1F4};  // 0 = none; non-zero stops the analog runs
@@ -212,6 +217,7 @@ struct ObjWork {
     static constexpr Field<uint8_t> trail_moved{0x1FA};
     static constexpr Field<uint8_t> speed_level{0x1FB};
     static constexpr ArrayField<TrailEntry, TrailEntry::kCount, TrailEntry::kSize> trail{0x1FC};
+    static constexpr Field<uint16_t> queued_b_ring_slot{0x208};  // kind 0x4144: its slot of the follow ring
     // An exit object's work keeps the address of its destination record
     // (a RoomDestination) here.
     static constexpr Field<uint32_t> exit_destination{0x260};

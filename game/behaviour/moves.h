@@ -28,7 +28,7 @@ inline gpr run_move(const Frame& f, uint32_t o, uint32_t i, uint32_t side) {
 }
 inline gpr run_move_facing(const Frame& f, uint32_t o, uint32_t i) { return run_move(f, o, i, facing_of(f, o)); }
 
-// The move choosers and the group runner (another share of the move code).
+// The move choosers and the group runner.
 inline uint32_t band_move(const Frame& f, uint32_t o) { return U32(f.call<func_80040CE0>(o)); }
 inline uint32_t stick_band(const Frame& f, uint32_t o) { return U32(f.call<func_80040C9C>(o)); }
 inline uint32_t ground_band(const Frame& f, uint32_t o) { return U32(f.call<func_80040D78>(o)); }

@@ -1,6 +1,6 @@
 // The move code's surroundings: a move table whose routines are fakes that
 // log the move index and the arguments they were run with, the move
-// choosers of the other share of the move code as fakes with set answers,
+// choosers and the group runner as fakes with set answers,
 // and the stick in the global block.
 #pragma once
 

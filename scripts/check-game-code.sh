@@ -41,4 +41,12 @@ if [ ${#not_records[@]} -gt 0 ]; then
     report "a raw record offset in a memory access (name the field in its record header)" \
         "$(grep -nE '\b(rd|wr)<[^>]+>\([[:space:]]*rdram[[:space:]]*,[[:space:]]*[A-Za-z_][A-Za-z_0-9]*[[:space:]]*\+[[:space:]]*(0x[0-9A-Fa-f]+|[0-9]+)u?[[:space:]]*[,)]' "${not_records[@]}")"
 fi
+overlay_files=()
+for f in "${files[@]}"; do case "$f" in *overlays/ovl_*) overlay_files+=("$f");; esac; done
+if [ ${#overlay_files[@]} -gt 0 ]; then
+    report "a function's link address handed out by an overlay (use address_of<Fn>(): the overlay moves)" \
+        "$(grep -nE '\bfunction_address<' "${overlay_files[@]}")"
+    report "an overlay's file without its section (GAME_SECTION_ROM, GAME_SECTION_RAM, then GAME_OVERLAY_SECTION or, in a further file of the overlay, GAME_OVERLAY_ADDRESSES)" \
+        "$(for f in "${overlay_files[@]}"; do case "$f" in *.h) continue;; esac; grep -qE '^GAME_OVERLAY_(SECTION|ADDRESSES)\(' "$f" || echo "$f"; done)"
+fi
 exit $status

@@ -1,6 +1,6 @@
 // Device creation, resources, descriptor sets and the handling of objects
 // whose creation failed.
-#include "gpu_fixture.h"
+#include "zadove_test/gpu_fixture.h"
 
 #include <gmock/gmock.h>
 

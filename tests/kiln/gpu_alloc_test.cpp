@@ -1,7 +1,7 @@
 // The GPU memory allocator: memory-type choice on synthetic memory layouts,
 // and sub-allocation, alignment, dedicated memory, mapping and pools on the
 // software driver.
-#include "gpu_fixture.h"
+#include "zadove_test/gpu_fixture.h"
 
 #include <gpu_alloc/gpu_alloc.h>
 

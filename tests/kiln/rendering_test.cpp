@@ -1,7 +1,7 @@
 // GPU work end to end on the software driver: a compute dispatch and a
 // triangle, read back and compared, and the render-pass bookkeeping of the
 // command list.
-#include "gpu_fixture.h"
+#include "zadove_test/gpu_fixture.h"
 
 #include <cstring>
 

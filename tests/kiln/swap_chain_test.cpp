@@ -1,6 +1,6 @@
 // The swap chain in an SDL window on the virtual display: frames presented,
 // resizes, and a failed resize that keeps the previous chain usable.
-#include "gpu_fixture.h"
+#include "zadove_test/gpu_fixture.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>

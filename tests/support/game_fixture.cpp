@@ -110,6 +110,17 @@ void reset_game_function_map() {
     start_game_sections(game::kNumSectionNumbers, game::kBootRom, game::kEntryAddress, game::kBootSize);
 }
 
+bool load_game_overlay(uint32_t rom, uint32_t ram) {
+    const auto& t = tables().table;
+    for (size_t p = 0; p < t.num_code_sections; p++) {
+        if (t.code_sections[p].rom_addr != rom || t.code_sections[p].index == game::kMainSectionNumber) continue;
+        zadove::overlays::load_overlay(p, static_cast<int32_t>(ram));
+        return true;
+    }
+    ADD_FAILURE() << "no overlay section starts at ROM " << hex32(rom);
+    return false;
+}
+
 // TranslatedTest in a game test program starts from the game's own sections.
 void install_default_sections() { reset_game_function_map(); }
 

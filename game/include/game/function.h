@@ -28,15 +28,30 @@
 //   GAME_ROUTINE(Name)  a game routine with no console address (nothing
 //       calls it through an address); called directly
 //   GAME_ALIAS(Name, Target);  a second name of a function
+//   GAME_FUNC_SAME(0xADDRESS, 0xSIZE, func_X);  func_X's body registered
+//       again at a second address of its section, named after it
 //
-// A file of an overlay defines GAME_SECTION_ROM and GAME_SECTION_RAM before
-// it includes this header; every other file is in the main section.
+// A file of an overlay (game/overlays/ovl_BA4640.cpp) defines its section
+// before it includes this header, and declares it once after:
+//   #define GAME_SECTION_ROM 0xBA4640u
+//   #define GAME_SECTION_RAM 0x804443E0u
+//   #include "game/function.h"
+//   GAME_OVERLAY_SECTION(0x13000);  // the size of its code
+// The game copies an overlay to a heap block of its choosing, so the
+// overlay's code never uses its link addresses as they stand:
+// overlay_address(0x8045751C) is where that link address lies now,
+// overlay_base() + 0x131D8 an offset into the overlay's image, and
+// address_of<func_80457090>() the current address of a function (of any
+// section) that the code hands out as data. call<func_X> finds a function
+// of an overlay where that overlay is loaded now.
+// Every other file is in the main section.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 
+#include "game/overlays.h"
 #include "game/record.h"
 #include "game/sections.h"
 #include "zadove/translated.h"
@@ -53,6 +68,31 @@ namespace game {
 // generated game/functions.h.
 template <auto Fn>
 inline constexpr uint32_t function_address = 0;
+// The section that defines it (specialised in game/functions.h for the
+// functions of overlays).
+template <auto Fn>
+inline constexpr SectionSite function_section = kMainSite;
+
+// Where a link-time address of an overlay's section lies now: the runtime
+// keeps each section's current load address.
+template <SectionSite Site>
+inline uint32_t relocated(uint32_t link) {
+    if constexpr (Site.rom == kMainRom) {
+        return link;
+    } else {
+        return section_addr(overlay_section_number(Site.rom), link - Site.ram);
+    }
+}
+
+// The console address of a named translated function as the game would
+// hand it out now (a routine pointer stored in a record, an entry's
+// result): the link address in the main section, the load address in an
+// overlay.
+template <auto Fn>
+inline uint32_t address_of() {
+    static_assert(function_address<Fn> != 0, "a function with a console address");
+    return relocated<function_section<Fn>>(function_address<Fn>);
+}
 
 struct FunctionRegistrar {
     FunctionRegistrar(uint32_t section_rom, zadove_func_ptr fn, uint32_t offset, uint32_t size) {
@@ -112,7 +152,7 @@ inline zadove_func_ptr resolve() {
                       std::is_same_v<decltype(Fn), void (*)(uint8_t*, zadove_context*)>,
                   "a translated function");
     if constexpr (function_address<Fn> != 0) {
-        return LOOKUP_FUNC(function_address<Fn>);
+        return LOOKUP_FUNC(address_of<Fn>());
     } else {
         return Fn;
     }
@@ -261,6 +301,16 @@ public:
 #define GAME_FUNC(address, size) GAME_FUNC_NAMED_(GAME_NAME_##address, address, size)
 #define GAME_NAMED_FUNC(name, address, size) GAME_FUNC_DEFINE_(name, address, size)
 
+// One body registered at a second address of its section (the game's
+// copies of one routine): func_<address> is another name of `target`,
+// which this file defines.
+#define GAME_FUNC_SAME_NAMED_(name, address, size, target)                                          \
+    extern "C" void name(uint8_t* rdram, zadove_context* ctx) __attribute__((alias(#target)));     \
+    static const ::game::FunctionRegistrar ZADOVE_CAT(game_function_registrar_, name)(              \
+        GAME_SECTION_ROM, name, (address) - (GAME_SECTION_RAM), (size))
+#define GAME_FUNC_SAME_(name, address, size, target) GAME_FUNC_SAME_NAMED_(name, address, size, target)
+#define GAME_FUNC_SAME(address, size, target) GAME_FUNC_SAME_(GAME_NAME_##address, address, size, target)
+
 #define GAME_ENTRY(name, address)                                                                   \
     extern "C" void name(uint8_t* rdram, zadove_context* ctx);                                      \
     static const ::zadove::gen::NamedEntryRegistrar ZADOVE_CAT(game_entry_registrar_, name)((address), name); \
@@ -271,6 +321,25 @@ public:
     extern "C" void name(uint8_t* rdram, zadove_context* ctx) __attribute__((alias(#target)))
 
 #define GAME_ROUTINE(name) extern "C" void name([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] zadove_context* ctx)
+
+// The section of an overlay's file (see the top of this header): its size
+// is the overlay's code, which the image on the cartridge begins with (the
+// loader finds a section by its code lying inside the range it loads). overlay_address and
+// overlay_base have internal linkage, one pair per overlay file.
+#define GAME_OVERLAY_SECTION(size)                                                                  \
+    ZADOVE_SECTION(GAME_SECTION_ROM, GAME_SECTION_RAM, (size),                                      \
+                   ::game::overlay_section_number(GAME_SECTION_ROM), ::game::overlay_index(GAME_SECTION_ROM)); \
+    GAME_OVERLAY_ADDRESSES()
+// The address helpers alone, for the further files of an overlay too large
+// for one (game/overlays/ovl_BA4640/*.cpp): one of them declares the section.
+#define GAME_OVERLAY_ADDRESSES()                                                                    \
+    namespace {                                                                                     \
+    [[maybe_unused]] inline uint32_t overlay_address(uint32_t link) {                               \
+        return ::game::relocated<::game::SectionSite{GAME_SECTION_ROM, GAME_SECTION_RAM}>(link);    \
+    }                                                                                               \
+    [[maybe_unused]] inline uint32_t overlay_base() { return overlay_address(GAME_SECTION_RAM); }   \
+    }                                                                                               \
+    static_assert(true, "")
 
 // GAME_FUNC bodies stand at global scope and open with `Frame f(rdram, ctx)`.
 using game::Frame;

@@ -43,6 +43,12 @@ namespace zadove::test {
 // once per process; this is only the map.
 void reset_game_function_map();
 
+// Makes the translated functions of the overlay at `rom` callable at `ram`
+// and points its own addresses there, as the port's hook does when the
+// game loads it (the bytes of the image are the test's to place). False,
+// with a failure, when no overlay section starts at `rom`.
+bool load_game_overlay(uint32_t rom, uint32_t ram);
+
 // The translated function the game's tables place at a console address
 // (at its section's link address, or where its overlay is loaded now), as
 // a short description; nothing when the address holds none.
@@ -293,7 +299,8 @@ protected:
     template <auto Fn>
     FakeFunction& replace(std::string name = {}) {
         static_assert(game::function_address<Fn> != 0, "a game function with a console address");
-        return replace(game::function_address<Fn>, std::move(name));
+        // Where its section is loaded now: replace one of an overlay after loading it.
+        return replace(game::address_of<Fn>(), std::move(name));
     }
 
     template <class R>

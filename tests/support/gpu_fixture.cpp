@@ -1,4 +1,4 @@
-#include "gpu_fixture.h"
+#include "zadove_test/gpu_fixture.h"
 
 #include <cstdlib>
 #include <fstream>

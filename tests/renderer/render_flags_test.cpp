@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orva_render_flags.h"
+#include "zadove_test/combiner_modes.h"
 #include "zadove_test/renderer_fixture.h"
 
 namespace zadove::test {
@@ -20,20 +21,12 @@ namespace RenderFlag = Orva::RenderFlag;
 constexpr uint32_t kOneCycle = 0u << 20, kTwoCycle = 1u << 20, kCopy = 2u << 20, kFill = 3u << 20;
 constexpr uint32_t kForceBlend = 1u << 14;
 
-// Other-mode low word with the blender fields of both cycles.
-uint32_t blender(uint32_t p1, uint32_t a1, uint32_t m1, uint32_t b1, uint32_t p2, uint32_t a2, uint32_t m2,
-                 uint32_t b2, uint32_t extra = 0) {
-    return (p1 << 30) | (p2 << 28) | (a1 << 26) | (a2 << 24) | (m1 << 22) | (m2 << 20) | (b1 << 18) | (b2 << 16) |
-           extra;
-}
-
 // Combiner words from the sixteen inputs: colour a, b, c, d and alpha a, b,
 // c, d of each cycle.
 uint64_t combiner(const uint32_t c0[8], const uint32_t c1[8]) {
-    const uint32_t w0 = (c0[0] << 20) | (c0[2] << 15) | (c0[4] << 12) | (c0[6] << 9) | (c1[0] << 5) | c1[2];
-    const uint32_t w1 = (c0[1] << 28) | (c1[1] << 24) | (c1[4] << 21) | (c1[6] << 18) | (c0[3] << 15) |
-                        (c0[5] << 12) | (c0[7] << 9) | (c1[3] << 6) | (c1[5] << 3) | c1[7];
-    return (uint64_t(w1) << 32) | w0;
+    const CombinerWords w = combinerWords({c0[0], c0[1], c0[2], c0[3], c0[4], c0[5], c0[6], c0[7]},
+                                          {c1[0], c1[1], c1[2], c1[3], c1[4], c1[5], c1[6], c1[7]});
+    return (uint64_t(w.high) << 32) | w.low;
 }
 
 // Every input names shade or a constant: no texel.
@@ -59,20 +52,20 @@ TEST(RenderFlagsTest, BlenderFormsAndTheirWarnings) {
         uint32_t mode;
         bool warning;
     } const cases[] = {
-        {"copy", kCopy, blender(1, 0, 1, 0, 1, 0, 1, 0, kForceBlend), 0, false},
-        {"fill", kFill, blender(1, 0, 1, 0, 1, 0, 1, 0, kForceBlend), 0, false},
-        {"one cycle without force-blend", kOneCycle, blender(0, 0, 1, 1, 0, 0, 1, 1), 0, false},
-        {"two cycle, memory in both, all zero fields", kTwoCycle, blender(0, 0, 1, 0, 0, 0, 1, 0, kForceBlend), 1,
+        {"copy", kCopy, blenderWord(1, 0, 1, 0, 1, 0, 1, 0, kForceBlend), 0, false},
+        {"fill", kFill, blenderWord(1, 0, 1, 0, 1, 0, 1, 0, kForceBlend), 0, false},
+        {"one cycle without force-blend", kOneCycle, blenderWord(0, 0, 1, 1, 0, 0, 1, 1), 0, false},
+        {"two cycle, memory in both, all zero fields", kTwoCycle, blenderWord(0, 0, 1, 0, 0, 0, 1, 0, kForceBlend), 1,
          false},
-        {"two cycle, second form", kTwoCycle, blender(2, 1, 1, 0, 0, 1, 1, 0, kForceBlend), 2, false},
+        {"two cycle, second form", kTwoCycle, blenderWord(2, 1, 1, 0, 0, 1, 1, 0, kForceBlend), 2, false},
         {"two cycle, second form without memory in cycle 2", kTwoCycle,
-         blender(2, 1, 1, 0, 0, 1, 0, 0, kForceBlend), 0, true},
-        {"two cycle, non-standard", kTwoCycle, blender(1, 0, 0, 1, 0, 0, 0, 1, kForceBlend), 0, true},
-        {"two cycle, trivial cycles", kTwoCycle, blender(0, 3, 0, 0, 0, 3, 0, 0, kForceBlend), 0, false},
-        {"one cycle force-blend reading memory with B", kOneCycle, blender(1, 0, 0, 1, 0, 0, 0, 0, kForceBlend), 0,
+         blenderWord(2, 1, 1, 0, 0, 1, 0, 0, kForceBlend), 0, true},
+        {"two cycle, non-standard", kTwoCycle, blenderWord(1, 0, 0, 1, 0, 0, 0, 1, kForceBlend), 0, true},
+        {"two cycle, trivial cycles", kTwoCycle, blenderWord(0, 3, 0, 0, 0, 3, 0, 0, kForceBlend), 0, false},
+        {"one cycle force-blend reading memory with B", kOneCycle, blenderWord(1, 0, 0, 1, 0, 0, 0, 0, kForceBlend), 0,
          true},
-        {"one cycle force-blend with B zero", kOneCycle, blender(1, 0, 0, 0, 0, 0, 0, 0, kForceBlend), 0, false},
-        {"two cycle without force-blend, cycle 1 reads memory", kTwoCycle, blender(1, 0, 0, 1, 0, 0, 0, 0), 0,
+        {"one cycle force-blend with B zero", kOneCycle, blenderWord(1, 0, 0, 0, 0, 0, 0, 0, kForceBlend), 0, false},
+        {"two cycle without force-blend, cycle 1 reads memory", kTwoCycle, blenderWord(1, 0, 0, 1, 0, 0, 0, 0), 0,
          true},
     };
     for (const Case& c : cases) {
@@ -323,7 +316,7 @@ TEST_F(RendererTest, FullSyncSubmitsEveryNonFillDescriptionAndAppendsTheParamete
     Projection& projection = pair.projections[0];
     projection.type = Projection::Rectangle;
     const DrawCall fill = callWith(kFill, 0);
-    DrawCall textured = callWith(kOneCycle, blender(1, 0, 0, 1, 0, 0, 0, 0, kForceBlend));
+    DrawCall textured = callWith(kOneCycle, blenderWord(1, 0, 0, 1, 0, 0, 0, 0, kForceBlend));
     textured.rdpParams.primColor = {0.25f, 0.5f, 0.75f, 1.0f};
     for (const DrawCall& call : {fill, textured, textured}) projection.addGameCall({call, {}});
 

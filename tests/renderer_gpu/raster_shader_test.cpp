@@ -56,6 +56,7 @@ protected:
 };
 
 constexpr float kWhite[4] = {1, 1, 1, 1};
+const ShaderDescription kSmoothDesc{0, 0, 0, 0, RenderFlag::SmoothShading};
 constexpr uint32_t kOneCycle = 0u << 20, kTwoCycle = 1u << 20, kCopy = 2u << 20, kFill = 3u << 20;
 constexpr uint32_t kForceBlend = 1u << 14, kAlphaCompare = 1u, kZCompare = 1u << 4, kDecal = 3u << 10;
 constexpr uint32_t kBilinear = 2u << 12, kTlutRGBA16 = 2u << 14, kTlutIA16 = 3u << 14;
@@ -432,6 +433,120 @@ TEST_F(RasterGoldenTest, DecalDrawsOnlyWhereTheDepthMatches) {
     d.vertices = rect(0, 0, 16, 2, 0, 0, kWhite, 0.5f);
     EXPECT_FALSE(Orva::pipelineSwitches(d.desc).depthTest);
     check({d}, 0, {{0, 0, rgba(255, 255, 0, 255)}, {7, 1, rgba(255, 255, 0, 255)}, {8, 0, 0}, {15, 1, 0}});
+}
+
+}  // namespace
+}  // namespace zadove::test
+
+namespace zadove::test {
+namespace {
+
+using Orva::PipelineCreation;
+
+TEST(RasterPipelineSwitchesTest, FollowTheCycleTypeBlenderAndDepthBits) {
+    const uint32_t depthBits = (1u << 4) | (1u << 5) | (1u << 8);
+    struct Case {
+        const char* name;
+        uint32_t omH, omL, flags;
+        bool alphaBlend, culling, depthTest, depthWrite, cvgAdd;
+    } const cases[] = {
+        {"copy: no blend or depth whatever the words say", kCopy,
+         blenderWord(1, 0, 1, 0, 1, 0, 1, 0, kForceBlend) | depthBits, RenderFlag::CullFirst, false, false, false,
+         false, true},
+        {"fill never blends", kFill, blenderWord(1, 0, 1, 0, 1, 0, 1, 0), 0, false, false, false, false, false},
+        {"one cycle without force-blend blends when P reads memory", kOneCycle, blenderWord(1, 0, 0, 0, 0, 0, 0, 0),
+         0, true, false, false, false, false},
+        {"one cycle with force-blend: M memory with B used", kOneCycle,
+         blenderWord(0, 0, 1, 0, 0, 0, 0, 0, kForceBlend), 0, true, false, false, false, false},
+        {"one cycle with force-blend: memory weighted by zero", kOneCycle,
+         blenderWord(0, 0, 1, 3, 0, 0, 0, 0, kForceBlend), 0, false, false, false, false, false},
+        {"two cycles without force-blend: the second P", kTwoCycle, blenderWord(0, 0, 0, 0, 1, 0, 0, 0), 0, true,
+         false, false, false, false},
+        {"two cycles with force-blend: the second M", kTwoCycle, blenderWord(0, 0, 0, 0, 0, 0, 1, 0, kForceBlend), 0,
+         true, false, false, false, false},
+        {"depth compare, update, coverage add and culling", kOneCycle, depthBits, RenderFlag::CullFirst, false, true,
+         true, true, true},
+        {"decal compares in the pixel program", kOneCycle, (1u << 4) | kDecal, 0, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PipelineCreation p = Orva::pipelineSwitches({0, 0, c.omL, c.omH, c.flags});
+        EXPECT_EQ(p.alphaBlend, c.alphaBlend);
+        EXPECT_EQ(p.culling, c.culling);
+        EXPECT_EQ(p.depthTest, c.depthTest);
+        EXPECT_EQ(p.depthWrite, c.depthWrite);
+        EXPECT_EQ(p.cvgAdd, c.cvgAdd);
+    }
+    EXPECT_TRUE(Orva::pipelineSwitches({0, 0, 0, 0, RenderFlag::NoNearClip | RenderFlag::HDR}).disableDepthClip);
+    EXPECT_TRUE(Orva::pipelineSwitches({0, 0, 0, 0, RenderFlag::HDR}).usesHDR);
+    EXPECT_EQ(RasterShaderUber::pipelineStateIndex(true, false, true), 5u);
+    EXPECT_EQ(RasterShaderUber::pipelineStateIndex(true, true, true), 7u);
+}
+
+TEST(RasterMultisamplingTest, PatternsOnTheEightByEightGrid) {
+    const kiln::RenderMultisampling unsupported = RasterShader::generateMultisamplingPattern(4, false);
+    EXPECT_EQ(unsupported.sampleCount, 1u);
+    EXPECT_FALSE(unsupported.sampleLocationsEnabled);
+    const kiln::RenderMultisampling one = RasterShader::generateMultisamplingPattern(1, true);
+    EXPECT_EQ(one.sampleCount, 1u);
+    EXPECT_FALSE(one.sampleLocationsEnabled);
+
+    const kiln::RenderMultisampling four = RasterShader::generateMultisamplingPattern(4, true);
+    EXPECT_EQ(four.sampleCount, 4u);
+    EXPECT_TRUE(four.sampleLocationsEnabled);
+    // Grid (3, 1), (7, 3), (1, 5), (5, 7) as sixteenths from the centre.
+    const int8_t expected[4][2] = {{-1, -5}, {7, -1}, {-5, 3}, {3, 7}};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(four.sampleLocations[i].x, expected[i][0]) << i;
+        EXPECT_EQ(four.sampleLocations[i].y, expected[i][1]) << i;
+    }
+    EXPECT_EQ(four.sampleLocations[4].x, 0);
+
+    const kiln::RenderMultisampling sixteen = RasterShader::generateMultisamplingPattern(16, true);
+    EXPECT_EQ(sixteen.sampleCount, 16u);
+    EXPECT_TRUE(sixteen.sampleLocationsEnabled);
+    for (const auto& location : sixteen.sampleLocations) EXPECT_EQ(location.x, 0);
+}
+
+TEST(RasterShaderTextTest, FlatDescriptionsPassTheFlatColour) {
+    const ShaderDescription flat{1, 2, 3, 4, 0};
+    const auto [flatVS, flatPS] = RasterShader::generateShaderText(flat, false);
+    const ShaderDescription smooth{1, 2, 3, 4, RenderFlag::SmoothShading};
+    const auto [smoothVS, smoothPS] = RasterShader::generateShaderText(smooth, true);
+
+    const std::string prelude = flatVS.substr(0, 356);
+    EXPECT_EQ(prelude.rfind("       \n       \n", 0), 0u);
+    EXPECT_EQ(flatVS.substr(356, 32), "RenderParams getRenderParams() {");
+    EXPECT_EQ(smoothPS.substr(0, 356), prelude);
+    EXPECT_NE(flatVS.find(flat.toShader() + "; return rp; }"), std::string::npos);
+
+    EXPECT_NE(flatVS.find(", out float4 oFlatColor : COLOR1) {"), std::string::npos);
+    EXPECT_EQ(smoothVS.find("COLOR1"), std::string::npos);
+    EXPECT_NE(smoothVS.find(") { float4 oFlatColor;"), std::string::npos);
+    EXPECT_NE(flatPS.find(", nointerpolation in float4 vertexFlatColor : COLOR1"), std::string::npos);
+    EXPECT_NE(smoothPS.find("float4 vertexFlatColor = vertexSmoothColor;"), std::string::npos);
+    EXPECT_EQ(RasterShader::generateShaderText(smooth, false), RasterShader::generateShaderText(smooth, true));
+}
+
+TEST_F(RasterShaderTest, MultisampledDescriptionsUseTheMultisampledPrograms) {
+    const kiln::RenderMultisampling four = RasterShader::generateMultisamplingPattern(4, false);
+    for (const uint32_t flags : {0u, RenderFlag::SmoothShading}) {
+        kiln::RenderMultisampling m;
+        m.sampleCount = 4;
+        const RasterShader shader(device.get(), {0, 0, 0, 0, flags}, layout.get(), kiln::RenderShaderFormat::SPIRV, m,
+                                  optimizerCache);
+        EXPECT_TRUE(shader.valid()) << flags;
+    }
+    // A lost multisampled program fails only the multisampled shaders.
+    optimizerCache.pixelMS.clear();
+    kiln::test::StderrCapture capture;
+    kiln::RenderMultisampling m;
+    m.sampleCount = 4;
+    EXPECT_FALSE(RasterShader(device.get(), kSmoothDesc, layout.get(), kiln::RenderShaderFormat::SPIRV, m,
+                              optimizerCache).valid());
+    capture.take();
+    EXPECT_TRUE(RasterShader(device.get(), kSmoothDesc, layout.get(), kiln::RenderShaderFormat::SPIRV, four,
+                             optimizerCache).valid());
 }
 
 }  // namespace

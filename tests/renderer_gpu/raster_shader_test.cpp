@@ -424,6 +424,18 @@ TEST_F(RasterGoldenTest, BlenderFormsFogAndAlphaCompare) {
     }
 }
 
+TEST_F(RasterGoldenTest, DitherAddsTheMatrixIntoSixteenBitImages) {
+    const float grey[4] = {100.0f / 255, 100.0f / 255, 100.0f / 255, 1};
+    RasterDraw d = colourDraw(kOneCycle, 0, passThrough(cc::SHADE), passThrough(cc::SHADE), grey);
+    d.desc.omH &= ~kNoDither;  // magic square
+    d.fbSiz = 2;
+    check({d}, 0, {{0, 0, rgba(100, 100, 100, 255)}, {1, 0, rgba(106, 106, 106, 255)},
+                   {2, 0, rgba(101, 101, 101, 255)}, {3, 0, rgba(107, 107, 107, 255)},
+                   {0, 1, rgba(104, 104, 104, 255)}});
+    d.fbSiz = 3;
+    check({d}, 0, {{1, 0, rgba(100, 100, 100, 255)}});
+}
+
 TEST_F(RasterGoldenTest, DecalDrawsOnlyWhereTheDepthMatches) {
     for (uint32_t y = 0; y < kHeight; y++) {
         for (uint32_t x = 0; x < kWidth; x++) backgroundDepth[y * kWidth + x] = x < 8 ? 0.5f : 0.8f;

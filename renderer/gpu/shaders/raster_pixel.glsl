@@ -174,42 +174,31 @@ int combinerClamp(int v) {
     return v < 384 ? 255 : 0;
 }
 
-ivec3 colourA(uint code, ivec4 combined, CombinerInputs x) {
+// Codes 0-5 mean the same in every colour slot.
+ivec3 sharedColour(uint code, ivec4 combined, CombinerInputs x) {
     switch (code) {
         case 0u: return combined.rgb;
         case 1u: return x.texel0.rgb;
         case 2u: return x.texel1.rgb;
         case 3u: return x.prim.rgb;
         case 4u: return x.shade.rgb;
-        case 5u: return x.env.rgb;
-        case 6u: return ivec3(256);
-        case 7u: return x.noise.rgb;
-        default: return ivec3(0);
+        default: return x.env.rgb;
     }
+}
+
+ivec3 colourA(uint code, ivec4 combined, CombinerInputs x) {
+    if (code < 6u) return sharedColour(code, combined, x);
+    return code == 6u ? ivec3(256) : (code == 7u ? x.noise.rgb : ivec3(0));
 }
 
 ivec3 colourB(uint code, ivec4 combined, CombinerInputs x) {
-    switch (code) {
-        case 0u: return combined.rgb;
-        case 1u: return x.texel0.rgb;
-        case 2u: return x.texel1.rgb;
-        case 3u: return x.prim.rgb;
-        case 4u: return x.shade.rgb;
-        case 5u: return x.env.rgb;
-        case 6u: return x.keyCenter;
-        case 7u: return ivec3(x.k4);
-        default: return ivec3(0);
-    }
+    if (code < 6u) return sharedColour(code, combined, x);
+    return code == 6u ? x.keyCenter : (code == 7u ? ivec3(x.k4) : ivec3(0));
 }
 
 ivec3 colourC(uint code, ivec4 combined, CombinerInputs x) {
+    if (code < 6u) return sharedColour(code, combined, x);
     switch (code) {
-        case 0u: return combined.rgb;
-        case 1u: return x.texel0.rgb;
-        case 2u: return x.texel1.rgb;
-        case 3u: return x.prim.rgb;
-        case 4u: return x.shade.rgb;
-        case 5u: return x.env.rgb;
         case 6u: return x.keyScale;
         case 7u: return ivec3(combined.a);
         case 8u: return ivec3(x.texel0.a);
@@ -225,16 +214,8 @@ ivec3 colourC(uint code, ivec4 combined, CombinerInputs x) {
 }
 
 ivec3 colourD(uint code, ivec4 combined, CombinerInputs x) {
-    switch (code) {
-        case 0u: return combined.rgb;
-        case 1u: return x.texel0.rgb;
-        case 2u: return x.texel1.rgb;
-        case 3u: return x.prim.rgb;
-        case 4u: return x.shade.rgb;
-        case 5u: return x.env.rgb;
-        case 6u: return ivec3(256);
-        default: return ivec3(0);
-    }
+    if (code < 6u) return sharedColour(code, combined, x);
+    return code == 6u ? ivec3(256) : ivec3(0);
 }
 
 // Alpha inputs a, b and d.
@@ -251,17 +232,11 @@ int alphaABD(uint code, ivec4 combined, CombinerInputs x) {
     }
 }
 
-int alphaC(uint code, CombinerInputs x) {
-    switch (code) {
-        case 0u: return x.lodFraction;
-        case 1u: return x.texel0.a;
-        case 2u: return x.texel1.a;
-        case 3u: return x.prim.a;
-        case 4u: return x.shade.a;
-        case 5u: return x.env.a;
-        case 6u: return x.primLODFraction;
-        default: return 0;
-    }
+// Alpha input c: the LOD fractions where a, b and d have combined and one.
+int alphaC(uint code, ivec4 combined, CombinerInputs x) {
+    if (code == 0u) return x.lodFraction;
+    if (code == 6u) return x.primLODFraction;
+    return alphaABD(code, combined, x);
 }
 
 // One combiner cycle: cycle 0 reads the first halves of the combiner words,
@@ -281,7 +256,7 @@ ivec4 combinerCycle(uint ccL, uint ccH, uint cycle, ivec4 combined, CombinerInpu
     r.r = combinerClamp(combine(ca.r, cb.r, cc.r, cd.r));
     r.g = combinerClamp(combine(ca.g, cb.g, cc.g, cd.g));
     r.b = combinerClamp(combine(ca.b, cb.b, cc.b, cd.b));
-    r.a = combinerClamp(combine(alphaABD(aa, combined, x), alphaABD(ab, combined, x), alphaC(ac, x),
+    r.a = combinerClamp(combine(alphaABD(aa, combined, x), alphaABD(ab, combined, x), alphaC(ac, combined, x),
                                 alphaABD(ad, combined, x)));
     return r;
 }

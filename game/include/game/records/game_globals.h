@@ -145,7 +145,11 @@ struct GameGlobals {
     static constexpr Field<uint32_t> slot_mask{0xF54};
     static constexpr Field<uint8_t> kind_flags{0xF56};  // a byte of slot_mask's word
     static constexpr Field<uint32_t> scene_hook{0xF58};
-    static constexpr Field<uint8_t> trigger_pause{0xF5C}, trigger_bit_index{0xF5D};
+    static constexpr Field<uint8_t> trigger_pause{0xF5C}, trigger_bit_index{0xF5D};  // also StageSlot, StageSubSlot
+    static constexpr Field<int32_t> stage_mode{0xF60};              // how the stage controller starts
+    static constexpr ArrayField<uint8_t, 6> stage_results{0xF64};   // one per stage
+    static constexpr Field<uint8_t> last_menu_entry{0xF6B};
+    static constexpr Field<uint8_t> open_menu_entries{0xF6C};       // highest open menu entry
     static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
     static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
 

@@ -1,0 +1,164 @@
+// The stage controller (the object of kind 0x40EB, code in ovl_BA4640):
+// its 94,000-byte work record, the tables in its overlay's data (offsets
+// from the image as loaded) and the globals it is started with.
+#pragma once
+
+#include <cstdint>
+
+#include "game/record.h"
+
+namespace game {
+
+// StageCtlWork, at GameObject +0x1F4 of the stage controller; zero-filled
+// when allocated.
+struct StageCtlWork {
+    static constexpr uint32_t kSize = 94000;
+    static constexpr int32_t kLanes = 12;
+    static constexpr int32_t kFinalLane = 12;     // the final stretch, without an overlay
+    static constexpr int32_t kNoLane = -100;      // next, previous or pending lane: none
+    static constexpr int32_t kLayers = 3;
+    static constexpr int32_t kPartsPerLayer = 4;
+    static constexpr uint32_t kLaneRecordSize = 40;
+    static constexpr uint32_t kAuxRecordSize = 40;
+    // Scenery display lists and their matrices, one bank drawn while the
+    // other is built.
+    static constexpr uint32_t kListBankSize = 0x3250;      // 12,880 bytes: 1,610 commands
+    static constexpr uint32_t kListBankCommands = kListBankSize / 8;
+    static constexpr uint32_t kMatrixBankSize = 0x4B00;    // 19,200 bytes: 300 matrices
+    static constexpr uint32_t kMatrixBankMatrices = kMatrixBankSize / 64;
+    static constexpr int32_t kMatrixStackEntries = 31;
+    static constexpr uint32_t kHeldOverlays = 18;
+
+    // Lane states (lane_state).
+    static constexpr int32_t kLaneOpen = 0, kLaneClosed = 1, kLaneAtHigh = 2, kLaneAtLow = 3, kLaneReset = 4;
+
+    // The six layout arrays, one word per lane.
+    static constexpr ArrayField<int32_t, 12> lane_value{0x000};
+    static constexpr ArrayField<int32_t, 12> lane_low{0x030};
+    static constexpr ArrayField<int32_t, 12> lane_high{0x060};
+    static constexpr ArrayField<int32_t, 12> lane_lower2{0x090};
+    static constexpr ArrayField<int32_t, 12> lane_upper2{0x0C0};
+    static constexpr ArrayField<int32_t, 12> lane_top{0x0F0};
+    // Part times: [layer][lane][part record], 16 bytes a lane, model time
+    // then transform-track time for each layer.
+    static constexpr uint32_t kPartModelTimes = 0x1E0;  // + 0x180 x layer + 16 x lane + 4 x part
+    static constexpr uint32_t kPartTrackTimes = 0x2A0;  // + 0x180 x layer + 16 x lane + 4 x part
+    static constexpr uint32_t kPartLayerStride = 0x180;
+    static constexpr Field<int32_t> camera_step{0xA50};
+    static constexpr Field<int32_t> frame_value{0xA54};
+    static constexpr Field<uint32_t> list_bank{0xA5C};
+    static constexpr Field<int32_t> matrix_depth{0xA60};
+    static constexpr ArrayField<uint32_t, 31> matrix_stack{0xA64};
+    static constexpr uint32_t kListBanks = 0xAE0;    // bank n at + n x kListBankSize
+    static constexpr uint32_t kMatrixBanks = 0x6F80;  // bank n at + n x kMatrixBankSize
+    static constexpr Field<uint32_t> stage_data_tables{0x16980};
+    static constexpr ArrayField<float, 3> stage_angles{0x16984};
+    static constexpr ArrayField<float, 3> stage_translation{0x16990};
+    static constexpr uint32_t kRootMatrix = 0x169A0;  // 64 bytes, fixed point
+    static constexpr Field<int32_t> next_lane{0x16A20};
+    static constexpr Field<int32_t> previous_lane{0x16A24};
+    static constexpr Field<int32_t> current_lane{0x16A28};
+    static constexpr ArrayField<int32_t, 3> slot_direction{0x16A2C};  // next, previous, current slot: 2 or 3
+    static constexpr Field<int32_t> final_value{0x16A38};
+    static constexpr Field<int32_t> base_value{0x16A3C};
+    static constexpr Field<int32_t> release_lane{0x16A40};
+    static constexpr Field<int32_t> release_armed{0x16A44};
+    static constexpr Field<int32_t> release_delay{0x16A48};
+    // RAM bases of the held stage-data overlays: lanes 0-11, then the
+    // companions of descriptors 6, 5, 7, 8, 16 and 17.
+    static constexpr ArrayField<uint32_t, 18> overlay_bases{0x16A4C};
+    static constexpr uint32_t kCompanionBase6 = 12, kCompanionBase5 = 13, kCompanionBase7 = 14,
+                              kCompanionBase8 = 15, kCompanionBase16 = 16, kCompanionBase17 = 17;
+    static constexpr Field<uint32_t> camera_tracks{0x16A94};
+    static constexpr uint32_t kLaneAux = 0x16AA0;  // 40 bytes a lane
+    static constexpr Field<uint8_t> stick_latch{0x16C80};
+    static constexpr Field<float> fade_counter{0x16C84};
+    static constexpr Field<float> fade_length{0x16C88};
+    static constexpr Field<int32_t> picture_frame{0x16C8C};
+    static constexpr Field<int32_t> picture_pace{0x16C90};
+    static constexpr ArrayField<int32_t, 12> lane_state{0x16C9C};
+    static constexpr Field<float> frame_timer{0x16CE0};
+    static constexpr Field<int32_t> sub_mode{0x16CE4};
+    static constexpr Field<int32_t> stage_step{0x16CE8};
+    static constexpr Field<uint8_t> menu_result{0x16CEC};
+    static constexpr ArrayField<float, 3> view_position{0x16CF0};
+    static constexpr ArrayField<float, 3> view_target{0x16CFC};
+    static constexpr Field<uint32_t> view_value{0x16D08};
+    static constexpr Field<uint32_t> view_word{0x16D0C};
+    static constexpr Field<int32_t> menu_entry{0x16D10};
+    static constexpr uint32_t kLaneRecords = 0x16D14;  // ten words a lane
+    static constexpr Field<int32_t> display_flag_a{0x16EF4};
+    static constexpr Field<uint32_t> sub_slot_copy{0x16EF8};
+    static constexpr Field<int32_t> display_flag_b{0x16EFC};
+    static constexpr Field<float> delay_counter{0x16F00};
+    static constexpr Field<int32_t> exit_lane_step{0x16F04};
+    static constexpr Field<int32_t> results_entered{0x16F08};
+    static constexpr Field<int32_t> intro_sound_played{0x16F0C};
+    static constexpr Field<float> pan_counter{0x16F10};
+    static constexpr Field<float> menu_delay{0x16F14};
+    static constexpr Field<float> camera_idle{0x16F18};
+    static constexpr Field<float> drift_angle{0x16F1C};
+    static constexpr ArrayField<float, 3> drift_steps{0x16F20};  // yaw, pitch, distance
+
+    static constexpr uint32_t list_bank_address(uint32_t work, uint32_t bank) {
+        return work + kListBanks + bank * kListBankSize;
+    }
+    static constexpr uint32_t matrix_bank_address(uint32_t work, uint32_t bank) {
+        return work + kMatrixBanks + bank * kMatrixBankSize;
+    }
+    static constexpr uint32_t part_model_time(uint32_t work, int32_t layer, int32_t lane, int32_t part) {
+        return work + kPartModelTimes + kPartLayerStride * layer + 16 * lane + 4 * part;
+    }
+    static constexpr uint32_t part_track_time(uint32_t work, int32_t layer, int32_t lane, int32_t part) {
+        return work + kPartTrackTimes + kPartLayerStride * layer + 16 * lane + 4 * part;
+    }
+    static constexpr uint32_t lane_aux(uint32_t work, int32_t lane) { return work + kLaneAux + kAuxRecordSize * lane; }
+    static constexpr uint32_t lane_record(uint32_t work, int32_t lane) {
+        return work + kLaneRecords + kLaneRecordSize * lane;
+    }
+};
+static_assert(StageCtlWork::kMatrixBanks + 2 * StageCtlWork::kMatrixBankSize <= 0x16980);
+
+// The stage-controller overlay's image: code, then the data tables at
+// these offsets (routine words relocated to the load base; values from the
+// game's ROM except the stage-data table array, written at run time).
+struct StageCtlOverlay {
+    static constexpr uint32_t kRom = 0xBA4640;
+    static constexpr uint32_t kLink = 0x804443E0;
+    static constexpr uint32_t kImageSize = 0x160B0;
+    static constexpr uint32_t kCodeSize = 0x12DD0;
+    static constexpr uint16_t kKindCode = 0x40EB;
+
+    static constexpr uint32_t state_table = 0x13E18;  // [mode][sub-state], rows of 14 words
+    static constexpr uint32_t kStateRowWords = 14;
+    static constexpr uint32_t init_list = 0x13674;  // 14 routines
+    static constexpr uint32_t kInitListEntries = 14;
+    static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
+    static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
+    static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
+    static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes
+    static constexpr uint32_t spawn_kinds = 0x13134;      // 4 halfwords
+    static constexpr uint32_t spawn_variants = 0x130B8;   // rows of 4 words
+    static constexpr uint32_t spawn_floats = 0x13FD8;     // to 0x14040
+    static constexpr uint32_t stage_routine_floats = 0x14158;  // to 0x14217
+    static constexpr uint32_t display_record = 0x139E8;
+    static constexpr uint32_t stage_data_tables = 0x13564;  // 18 words, one per stage-data descriptor
+    static constexpr uint32_t kStageDataTables = 18;
+    static constexpr uint32_t menu_page_steps = 0x13904;
+    // Scenery layer drawing.
+    static constexpr uint32_t render_state_lists = 0x12DE8;  // 72 bytes (nine commands) each
+    static constexpr uint32_t kRenderStateListSize = 72;
+    static constexpr uint32_t layer0_render_states = 0x136B4;  // twelve s16 by lane
+    static constexpr uint32_t layer1_render_states = 0x136F0;
+    static constexpr uint32_t layer2_render_states = 0x136D4;
+    static constexpr uint32_t lane_extra_lists = 0x13980;  // twelve words by lane, 0 = none
+    static constexpr uint32_t opening_list = 0x13088;
+};
+
+// Globals the stage controller is started with and keeps (beside those
+// of GameGlobals).
+struct StageGlobals {
+    static constexpr Global<uint8_t> state_byte_a8520{0x800A8520};  // 2 after the start-up
+};
+
+}  // namespace game

@@ -59,6 +59,11 @@ inline constexpr kiln::RenderInputElement RasterInputElements[3] = {
     {"COLOR", 0, 2, kiln::RenderFormat::R32G32B32A32_FLOAT, 2, 0},
 };
 
+// interop::GPUTile flags: the tile is read from the tile copy of set 2 at
+// textureIndex, texel (s, t) of the tile at ((s, t) + texelShift) * tcScale,
+// wrapped by texelMask and kept inside textureDimensions.
+inline constexpr uint32_t GPUTileFromCopy = 1;
+
 // Texture arrays of sets 1 (TMEM images) and 2 (tile copies).
 inline constexpr uint32_t RasterTextureArraySize = 8192;
 // TMEM images are R8_UINT textures of this width and one row.

@@ -424,6 +424,45 @@ TEST_F(RasterGoldenTest, BlenderFormsFogAndAlphaCompare) {
     }
 }
 
+TEST_F(RasterGoldenTest, TilesServedByACopyReadItsTextureAtItsScale) {
+    // A 4 x 2 copy of a framebuffer region at twice the native size: the tile
+    // is 2 x 1 texels.
+    RasterDraw d = texturedDraw(kOneCycle, tile(0, 2, 8), 2, 1);
+    d.tileCopy = {rgba(10, 0, 0, 255), rgba(20, 0, 0, 255), rgba(30, 0, 0, 255), rgba(40, 0, 0, 255),
+                  rgba(50, 0, 0, 255), rgba(60, 0, 0, 255), rgba(70, 0, 0, 255), rgba(80, 0, 0, 255)};
+    d.tileCopyWidth = 4;
+    d.tileCopyHeight = 2;
+    interop::GPUTile copy{};
+    copy.tcScale = {2.0f, 2.0f};
+    copy.textureDimensions = {4.0f, 2.0f};
+    copy.flags = Orva::GPUTileFromCopy;
+    d.gpuTiles = {copy};
+    // Texel s of the tile is copy texel 2s of the first row.
+    check({d}, 0, {{0, 0, rgba(10, 0, 0, 255)}, {1, 0, rgba(30, 0, 0, 255)}});
+}
+
+TEST_F(RasterGoldenTest, TextureLODPicksTheTileOfTheFootprint) {
+    const uint8_t levels[3] = {50, 100, 150};
+    std::vector<interop::RDPTile> tiles;
+    for (uint32_t i = 0; i < 3; i++) {
+        put8(i * 64, levels[i]);
+        interop::RDPTile t = tile(4, 1, 8, i * 64);
+        t.masks = t.maskt = 1;
+        tiles.push_back(t);
+    }
+    struct Case {
+        float texelsPerPixel;
+        uint32_t expected;
+    } const cases[] = {{1, 50}, {2, 100}, {4, 150}, {8, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texelsPerPixel);
+        RasterDraw d = texturedDraw(kOneCycle | (1u << 16), tiles[0], 4, 4);
+        d.tiles = tiles;
+        d.vertices = rect(0, 0, 4, 4, 0, 0, kWhite, 0.5f, c.texelsPerPixel);
+        check({d}, 0, {{1, 1, rgba(c.expected, c.expected, c.expected, c.expected)}});
+    }
+}
+
 TEST_F(RasterGoldenTest, DitherAddsTheMatrixIntoSixteenBitImages) {
     const float grey[4] = {100.0f / 255, 100.0f / 255, 100.0f / 255, 1};
     RasterDraw d = colourDraw(kOneCycle, 0, passThrough(cc::SHADE), passThrough(cc::SHADE), grey);

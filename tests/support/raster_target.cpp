@@ -83,7 +83,8 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     const interop::RenderParams renderParams{d.desc.ccL, d.desc.ccH, d.desc.omL, d.desc.omH, d.desc.flags};
     std::vector<interop::RDPTile> tiles = d.tiles;
     if (tiles.empty()) tiles.resize(1);
-    const std::vector<interop::GPUTile> gpuTiles(tiles.size(), interop::GPUTile{});
+    std::vector<interop::GPUTile> gpuTiles = d.gpuTiles;
+    gpuTiles.resize(tiles.size(), interop::GPUTile{});
     auto rdpParams = uploadBuffer(dev, &d.params, 1, RenderBufferFlag::STORAGE);
     auto renderBuffer = uploadBuffer(dev, &renderParams, 1, RenderBufferFlag::STORAGE);
     auto tileBuffer = uploadBuffer(dev, tiles.data(), tiles.size(), RenderBufferFlag::STORAGE);
@@ -92,6 +93,7 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     auto fbParamsBuffer = uploadBuffer(dev, &fbParams, 1, RenderBufferFlag::CONSTANT);
     auto tmemUpload = uploadBuffer(dev, tmem.data(), tmem.size(), RenderBufferFlag::NONE);
     auto depthUpload = uploadBuffer(dev, backgroundDepth.data(), backgroundDepth.size(), RenderBufferFlag::NONE);
+    auto copyUpload = uploadBuffer(dev, d.tileCopy.data(), d.tileCopy.size(), RenderBufferFlag::NONE);
     std::vector<float> positions, uvs, colors;
     for (const RasterVertex& v : d.vertices) {
         positions.insert(positions.end(), v.position, v.position + 4);
@@ -105,6 +107,8 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     auto tmemTexture = dev->createTexture(RenderTextureDesc::Texture2D(Orva::TMEMTextureWidth, 1, 1, RenderFormat::R8_UINT));
     auto depthTexture = dev->createTexture(RenderTextureDesc::Texture2D(kWidth, kHeight, 1, RenderFormat::R32_FLOAT));
     auto colorTexture = dev->createTexture(RenderTextureDesc::Texture2D(1, 1, 1, RenderFormat::R8G8B8A8_UNORM));
+    auto copyTexture = dev->createTexture(
+        RenderTextureDesc::Texture2D(d.tileCopyWidth, d.tileCopyHeight, 1, RenderFormat::R8G8B8A8_UNORM));
 
     auto common = std::make_unique<Orva::FramebufferRendererDescriptorCommonSet>(dev);
     common->setBuffer(1, rdpParams.get(), sizeof(interop::RDPParams), nullptr);
@@ -117,7 +121,7 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     auto tmemSet = std::make_unique<Orva::RasterTextureArraySet>(dev, 1);
     tmemSet->setTexture(0, tmemTexture.get(), RenderTextureLayout::SHADER_READ);
     auto copySet = std::make_unique<Orva::RasterTextureArraySet>(dev, 1);
-    copySet->setTexture(0, colorTexture.get(), RenderTextureLayout::SHADER_READ);
+    copySet->setTexture(0, copyTexture.get(), RenderTextureLayout::SHADER_READ);
     auto fbSet = std::make_unique<Orva::RasterFramebufferSet>(dev);
     fbSet->setBuffer(0, fbParamsBuffer.get(), sizeof(fbParams));
     fbSet->setTexture(1, colorTexture.get(), RenderTextureLayout::SHADER_READ);
@@ -132,6 +136,11 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{tmemTexture.get(), RenderTextureLayout::COPY_DEST});
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::COPY_DEST});
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{colorTexture.get(), RenderTextureLayout::COPY_DEST});
+    list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{copyTexture.get(), RenderTextureLayout::COPY_DEST});
+    list->copyTextureRegion(RenderTextureCopyLocation::Subresource(copyTexture.get()),
+                            RenderTextureCopyLocation::PlacedFootprint(copyUpload.get(), RenderFormat::R8G8B8A8_UNORM,
+                                                                       d.tileCopyWidth, d.tileCopyHeight, 1,
+                                                                       d.tileCopyWidth));
     list->copyTextureRegion(RenderTextureCopyLocation::Subresource(tmemTexture.get()),
                             RenderTextureCopyLocation::PlacedFootprint(tmemUpload.get(), RenderFormat::R8_UINT,
                                                                        Orva::TMEMTextureWidth, 1, 1,
@@ -145,6 +154,7 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{tmemTexture.get(), RenderTextureLayout::SHADER_READ});
     list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::SHADER_READ});
     list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{colorTexture.get(), RenderTextureLayout::SHADER_READ});
+    list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{copyTexture.get(), RenderTextureLayout::SHADER_READ});
     list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::COLOR_WRITE});
     list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{depthTarget.get(), RenderTextureLayout::DEPTH_WRITE});
     list->setFramebuffer(framebuffer.get());
@@ -167,11 +177,11 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     list->end();
     submitAndWait(list.get());
 
-    for (auto* b : {&rdpParams, &renderBuffer, &tileBuffer, &gpuTileBuffer, &fbParamsBuffer, &tmemUpload, &depthUpload,
+    for (auto* b : {&rdpParams, &renderBuffer, &tileBuffer, &gpuTileBuffer, &fbParamsBuffer, &tmemUpload, &depthUpload, &copyUpload,
                     &positionBuffer, &uvBuffer, &colorBuffer}) {
         buffers.push_back(std::move(*b));
     }
-    for (auto* t : {&tmemTexture, &depthTexture, &colorTexture}) textures.push_back(std::move(*t));
+    for (auto* t : {&tmemTexture, &depthTexture, &colorTexture, &copyTexture}) textures.push_back(std::move(*t));
     sets.push_back(std::move(common));
     sets.push_back(std::move(tmemSet));
     sets.push_back(std::move(copySet));

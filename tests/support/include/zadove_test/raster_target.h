@@ -25,6 +25,11 @@ struct RasterDraw {
     Orva::ShaderDescription desc;
     interop::RDPParams params = {};
     std::vector<interop::RDPTile> tiles;
+    // One per tile when given, else all zero (every tile read from TMEM).
+    std::vector<interop::GPUTile> gpuTiles;
+    // The tile copy of set 2 entry 0: RGBA bytes per texel, red lowest.
+    std::vector<uint32_t> tileCopy = {0};
+    uint32_t tileCopyWidth = 1, tileCopyHeight = 1;
     std::vector<RasterVertex> vertices;
     uint32_t fillColor = 0;
     uint32_t fbSiz = 3;

@@ -6,7 +6,7 @@
 
 #include "orva_render_flags.h"
 #include "zadove_test/combiner_modes.h"
-#include "zadove_test/renderer_fixture.h"
+#include "rdp_fixture.h"
 
 namespace zadove::test {
 namespace {
@@ -20,6 +20,7 @@ namespace RenderFlag = Orva::RenderFlag;
 
 constexpr uint32_t kOneCycle = 0u << 20, kTwoCycle = 1u << 20, kCopy = 2u << 20, kFill = 3u << 20;
 constexpr uint32_t kForceBlend = 1u << 14;
+constexpr uint32_t kNoDitherBits = 3u << 6;
 
 // Combiner words from the sixteen inputs: colour a, b, c, d and alpha a, b,
 // c, d of each cycle.
@@ -332,6 +333,23 @@ TEST_F(RendererTest, FullSyncSubmitsEveryNonFillDescriptionAndAppendsTheParamete
     ASSERT_EQ(w.commandWarnings.size(), 2u);
     EXPECT_EQ(w.commandWarnings[0].type, Orva::CommandWarning::DrawCall);
     EXPECT_EQ(w.commandWarnings[1].indices[2], 2u);
+}
+
+TEST_F(RDPTest, FullSyncDescribesTheFramesRectangles) {
+    RecordingSubmission submission;
+    state->ext.rasterShaderCache = &submission;
+    rdp().setColorImage(0, 2, 320, 0x100000);
+    rdp().setOtherMode(kFill, 0);
+    rdp().fillRect(0, 0, 40, 40);
+    rdp().setOtherMode(kOneCycle | kNoDitherBits, 0);
+    rdp().drawRect(0, 0, 40, 40, 0, 0, 1024, 1024, false);
+    Orva::Workload& frame = workload();
+    state->fullSync();
+    ASSERT_EQ(submission.submitted.size(), 1u);
+    EXPECT_EQ(submission.submitted[0].omH, kOneCycle | kNoDitherBits);
+    EXPECT_NE(submission.submitted[0].flags & RenderFlag::Rect, 0u);
+    ASSERT_EQ(frame.drawData.renderParams.size(), 2u);
+    EXPECT_EQ(frame.drawData.renderParams[0].omH, kFill);
 }
 
 }  // namespace

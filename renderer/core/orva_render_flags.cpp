@@ -230,12 +230,19 @@ void State::describeDrawCalls(Workload& workload) {
     settings.sampleCountIndex = sampleCountIndex;
     const bool developerMode = userConfig().developerMode;
     DrawData& drawData = workload.drawData;
+    // Calls of viewport projections and the others are numbered apart.
+    uint32_t viewportIndex = workload.viewportIndexCount;
+    uint32_t otherIndex = workload.rectIndexCount;
     for (uint32_t p = 0; p < workload.fbPairCount; p++) {
         FramebufferPair& pair = workload.fbPairs[p];
         for (uint32_t j = 0; j < pair.projectionCount; j++) {
             Projection& projection = pair.projections[j];
+            uint32_t& index = projection.usesViewport() ? viewportIndex : otherIndex;
             for (uint32_t c = 0; c < projection.gameCallCount; c++) {
-                const DrawCall& call = projection.gameCalls[c].callDesc;
+                DrawCall& call = projection.gameCalls[c].callDesc;
+                call.interpolationEnabled = true;
+                call.firstIndex = index;
+                index += 3 * call.triangleCount;
                 const bool tilesHeld = uint64_t(call.tileIndex) + call.tileCount <= drawData.rdpTiles.size() &&
                                        uint64_t(call.tileIndex) + call.tileCount <= drawData.callTiles.size();
                 const uint32_t tileCount = tilesHeld ? call.tileCount : 0;

@@ -321,6 +321,8 @@ TEST_F(RendererTest, FullSyncSubmitsEveryNonFillDescriptionAndAppendsTheParamete
     textured.rdpParams.primColor = {0.25f, 0.5f, 0.75f, 1.0f};
     for (const DrawCall& call : {fill, textured, textured}) projection.addGameCall({call, {}});
 
+    w.viewportIndexCount = 90;
+    w.rectIndexCount = 30;
     state->describeDrawCalls(w);
     ASSERT_EQ(submission.submitted.size(), 2u);
     EXPECT_EQ(submission.submitted[0], submission.submitted[1]);
@@ -330,6 +332,9 @@ TEST_F(RendererTest, FullSyncSubmitsEveryNonFillDescriptionAndAppendsTheParamete
     EXPECT_EQ(w.drawData.renderParams[1].flags, submission.submitted[0].flags);
     EXPECT_EQ(w.drawData.rdpParams[2].primColor.y, 0.5f);
     // The blender of the textured calls reads memory with a non-zero B.
+    // Rectangles count their indices apart from viewport draws.
+    EXPECT_EQ(projection.gameCalls[0].callDesc.firstIndex, 30u);
+    EXPECT_EQ(projection.gameCalls[2].callDesc.firstIndex, 42u);
     ASSERT_EQ(w.commandWarnings.size(), 2u);
     EXPECT_EQ(w.commandWarnings[0].type, Orva::CommandWarning::DrawCall);
     EXPECT_EQ(w.commandWarnings[1].indices[2], 2u);

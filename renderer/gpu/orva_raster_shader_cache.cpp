@@ -35,11 +35,16 @@ void RasterShaderCache::CompilationThread::loop() {
             desc = cache->descriptionQueue.front();
             cache->descriptionQueue.pop_front();
         }
-        auto shader = std::make_unique<RasterShader>(cache->device, desc, cache->shaderUber->pipelineLayout.get(),
-                                                     cache->shaderFormat, cache->multisampling, cache->optimizerCache);
-        if (shader->valid()) {
-            std::lock_guard lock(cache->shaderMutex);
-            cache->shaders[desc.hash()] = std::move(shader);
+        // Before the first setup there is nothing to build with: the
+        // description stays submitted and uncompiled, like a failed one.
+        if (cache->device != nullptr && cache->shaderUber != nullptr) {
+            auto shader =
+                std::make_unique<RasterShader>(cache->device, desc, cache->shaderUber->pipelineLayout.get(),
+                                               cache->shaderFormat, cache->multisampling, cache->optimizerCache);
+            if (shader->valid()) {
+                std::lock_guard lock(cache->shaderMutex);
+                cache->shaders[desc.hash()] = std::move(shader);
+            }
         }
         if (!threadRunning) return;
     }

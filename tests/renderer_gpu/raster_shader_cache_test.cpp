@@ -55,6 +55,14 @@ TEST(RasterShaderCacheTest, EachDescriptionIsQueuedOnceUntilTheCacheForgetsIt) {
     EXPECT_EQ(queued(cache), 1u);
 }
 
+TEST(RasterShaderCacheTest, DescriptionsBeforeSetupAreNotCompiled) {
+    RasterShaderCache cache(1, 1);
+    cache.submit(kSmooth);
+    waitUntilCompiled(cache);
+    EXPECT_EQ(cache.shaderCount(), 0u);
+    EXPECT_EQ(cache.getGPUShader(kSmooth), nullptr);
+}
+
 TEST(RasterShaderCacheTest, StartsAndStopsItsThreadsEveryTime) {
     for (int i = 0; i < 100; i++) {
         RasterShaderCache cache(4, 1);

@@ -486,13 +486,6 @@ TEST_F(RasterGoldenTest, DecalDrawsOnlyWhereTheDepthMatches) {
     check({d}, 0, {{0, 0, rgba(255, 255, 0, 255)}, {7, 1, rgba(255, 255, 0, 255)}, {8, 0, 0}, {15, 1, 0}});
 }
 
-}  // namespace
-}  // namespace zadove::test
-
-namespace zadove::test {
-namespace {
-
-using Orva::PipelineCreation;
 
 TEST(RasterPipelineSwitchesTest, FollowTheCycleTypeBlenderAndDepthBits) {
     const uint32_t depthBits = (1u << 4) | (1u << 5) | (1u << 8);
@@ -521,7 +514,7 @@ TEST(RasterPipelineSwitchesTest, FollowTheCycleTypeBlenderAndDepthBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PipelineCreation p = Orva::pipelineSwitches({0, 0, c.omL, c.omH, c.flags});
+        const Orva::PipelineCreation p = Orva::pipelineSwitches({0, 0, c.omL, c.omH, c.flags});
         EXPECT_EQ(p.alphaBlend, c.alphaBlend);
         EXPECT_EQ(p.culling, c.culling);
         EXPECT_EQ(p.depthTest, c.depthTest);
@@ -598,6 +591,18 @@ TEST_F(RasterShaderTest, MultisampledDescriptionsUseTheMultisampledPrograms) {
     capture.take();
     EXPECT_TRUE(RasterShader(device.get(), kSmoothDesc, layout.get(), kiln::RenderShaderFormat::SPIRV, four,
                              optimizerCache).valid());
+}
+
+
+TEST_F(RasterShaderTest, HDRDescriptionsTargetSixteenBitChannels) {
+    EXPECT_EQ(Orva::rasterColorFormat(true), kiln::RenderFormat::R16G16B16A16_UNORM);
+    EXPECT_EQ(Orva::rasterColorFormat(false), kiln::RenderFormat::R8G8B8A8_UNORM);
+    const RasterShader shader(device.get(), {0, 0, 0, 0, RenderFlag::SmoothShading | RenderFlag::HDR}, layout.get(),
+                              kiln::RenderShaderFormat::SPIRV, kiln::RenderMultisampling{}, optimizerCache);
+    EXPECT_TRUE(shader.valid());
+    RasterShaderUber hdr(device.get(), kiln::RenderShaderFormat::SPIRV, kiln::RenderMultisampling{}, true, 3);
+    hdr.waitForPipelineCreation();
+    for (const auto& pipeline : hdr.pipelines) EXPECT_TRUE(pipeline != nullptr && pipeline->isValid());
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ protected:
         RasterTargetTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(optimizerCache.initialize());
-        uber = std::make_unique<RasterShaderUber>(device.get(), kiln::RenderShaderFormat::SPIRV,
-                                                  kiln::RenderMultisampling{}, false, 2);
+        uber = std::make_unique<RasterShaderUber>(device.get(), kiln::RenderShaderFormat::SPIRV, multisampling, false,
+                                                  2);
         uber->waitForPipelineCreation();
     }
     void TearDown() override {
@@ -41,7 +41,7 @@ protected:
 
     const kiln::RenderPipeline* specialised(const ShaderDescription& desc) {
         shaders.push_back(std::make_unique<RasterShader>(device.get(), desc, layout.get(),
-                                                         kiln::RenderShaderFormat::SPIRV, kiln::RenderMultisampling{},
+                                                         kiln::RenderShaderFormat::SPIRV, multisampling,
                                                          optimizerCache));
         return shaders.back()->pipeline.get();
     }
@@ -593,6 +593,31 @@ TEST_F(RasterShaderTest, MultisampledDescriptionsUseTheMultisampledPrograms) {
                              optimizerCache).valid());
 }
 
+
+class MultisampledRasterTest : public RasterGoldenTest {
+protected:
+    MultisampledRasterTest() { multisampling.sampleCount = 4; }
+};
+
+TEST_F(MultisampledRasterTest, EdgesResolveBetweenTheColoursAndInsidesStayExact) {
+    RasterDraw d = colourDraw(kOneCycle, 0, passThrough(cc::PRIM), passThrough(cc::PRIM), kWhite);
+    d.params.primColor = {1, 0, 0, 1};
+    // A triangle over the upper left half of the target, its edge along the
+    // diagonal.
+    const auto corner = [](float x, float y) {
+        RasterVertex v{};
+        v.position[0] = 2.0f * x / float(kWidth) - 1.0f;
+        v.position[1] = 2.0f * y / float(kHeight) - 1.0f;
+        v.position[2] = 0.5f;
+        v.position[3] = 1.0f;
+        v.color[0] = v.color[1] = v.color[2] = v.color[3] = 1.0f;
+        return v;
+    };
+    d.vertices = {corner(0, 0), corner(16, 0), corner(0, 16)};
+    const uint32_t memory = rgba(0, 0, 255, 255);
+    // On the diagonal the samples split between the triangle and memory.
+    check({d}, memory, {{2, 2, rgba(255, 0, 0, 255)}, {13, 13, memory}, {7, 8, rgba(128, 0, 128, 255), 64}});
+}
 
 TEST_F(RasterShaderTest, HDRDescriptionsTargetSixteenBitChannels) {
     EXPECT_EQ(Orva::rasterColorFormat(true), kiln::RenderFormat::R16G16B16A16_UNORM);

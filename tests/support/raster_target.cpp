@@ -9,8 +9,9 @@ void RasterTargetTest::SetUp() {
     if (HasFatalFailure()) return;
     layout = Orva::createRasterPipelineLayout(device.get());
     colorTarget = device->createTexture(
-        RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::rasterColorFormat(false)));
-    depthTarget = device->createTexture(RenderTextureDesc::DepthTarget(kWidth, kHeight, Orva::RasterDepthFormat));
+        RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::rasterColorFormat(false), multisampling));
+    depthTarget = device->createTexture(
+        RenderTextureDesc::DepthTarget(kWidth, kHeight, Orva::RasterDepthFormat, multisampling));
     const RenderTexture* attachments[] = {colorTarget.get()};
     RenderFramebufferDesc desc;
     desc.colorAttachments = attachments;
@@ -190,15 +191,24 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
 
 std::vector<uint32_t> RasterTargetTest::readPixels() {
     auto readback = device->createBuffer(RenderBufferDesc::ReadbackBuffer(kWidth * kHeight * 4));
+    std::unique_ptr<RenderTexture> resolved;
+    RenderTexture* source = colorTarget.get();
     list->begin();
-    list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::COPY_SOURCE});
+    if (multisampling.sampleCount > 1) {
+        resolved = device->createTexture(RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::rasterColorFormat(false)));
+        list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::RESOLVE_SOURCE});
+        list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{resolved.get(), RenderTextureLayout::RESOLVE_DEST});
+        list->resolveTexture(resolved.get(), colorTarget.get());
+        source = resolved.get();
+    }
+    list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{source, RenderTextureLayout::COPY_SOURCE});
     // The interface has no image-to-buffer copy: through the native command buffer.
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {kWidth, kHeight, 1};
-    vkCmdCopyImageToBuffer(static_cast<VulkanCommandList*>(list.get())->vk,
-                           static_cast<VulkanTexture*>(colorTarget.get())->vk, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                           static_cast<VulkanBuffer*>(readback.get())->vk, 1, &region);
+    vkCmdCopyImageToBuffer(static_cast<VulkanCommandList*>(list.get())->vk, static_cast<VulkanTexture*>(source)->vk,
+                           VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, static_cast<VulkanBuffer*>(readback.get())->vk, 1,
+                           &region);
     list->end();
     submitAndWait(list.get());
     std::vector<uint32_t> pixels(kWidth * kHeight);

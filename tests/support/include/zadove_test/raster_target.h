@@ -60,6 +60,9 @@ protected:
     static std::vector<RasterVertex> rect(float x0, float y0, float x1, float y1, float s0, float t0,
                                           const float color[4], float z = 0.5f, float texelsPerPixel = 1.0f);
 
+    // The targets' samples; set before SetUp. Multisampled targets are
+    // resolved before they are read.
+    kiln::RenderMultisampling multisampling;
     std::unique_ptr<kiln::RenderPipelineLayout> layout;
     std::unique_ptr<kiln::RenderTexture> colorTarget;
     std::unique_ptr<kiln::RenderTexture> depthTarget;

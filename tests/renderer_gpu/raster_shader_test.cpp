@@ -630,5 +630,23 @@ TEST_F(RasterShaderTest, HDRDescriptionsTargetSixteenBitChannels) {
     for (const auto& pipeline : hdr.pipelines) EXPECT_TRUE(pipeline != nullptr && pipeline->isValid());
 }
 
+
+TEST(RasterSpecialisationTest, FoldsAwayWhatTheDescriptionRulesOut) {
+    Orva::OptimizerCacheSPIRV cache;
+    ASSERT_TRUE(cache.initialize());
+    const auto specialisedSize = [&](const ShaderDescription& d) {
+        const std::vector<spvfold::SpecConstant> constants = {
+            {0, {d.omL}}, {1, {d.omH}}, {2, {d.ccL}}, {3, {d.ccH}}, {4, {d.flags}}};
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(spvfold::Optimizer::run(cache.pixel, constants.data(), 5, out, {}));
+        return out.size();
+    };
+    const size_t whole = cache.words[2].size() * sizeof(uint32_t);
+    // A fill keeps next to nothing of the texel fetch, combiner and blender.
+    EXPECT_LT(specialisedSize({0, 0, 0, kFill, RenderFlag::SmoothShading}), whole / 10);
+    const size_t twoCycle = specialisedSize({0x00121824, 0xFF33FFFF, 0xC8112078, kTwoCycle, RenderFlag::SmoothShading});
+    EXPECT_LT(twoCycle, whole / 2);
+}
+
 }  // namespace
 }  // namespace zadove::test

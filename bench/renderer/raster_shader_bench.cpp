@@ -24,7 +24,7 @@ struct Context {
     Context() {
         renderInterface = kiln::CreateVulkanInterface(nullptr);
         if (renderInterface != nullptr) device = renderInterface->createDevice("");
-        if (device != nullptr) layout = Orva::createRasterPipelineLayout(device.get());
+        if (device != nullptr) layout = Orva::createRasterPipelineLayout(device.get(), nullptr);
         optimizerCache.initialize();
     }
 };

@@ -53,12 +53,24 @@ std::unique_ptr<kiln::RenderShader> createBlobShader(kiln::RenderDevice* device,
 
 }  // namespace
 
-FramebufferRendererDescriptorCommonSet::FramebufferRendererDescriptorCommonSet(kiln::RenderDevice* device) {
+FramebufferRendererDescriptorCommonSet::FramebufferRendererDescriptorCommonSet(const SamplerLibrary* samplers,
+                                                                               kiln::RenderDevice* device) {
     builder.begin();
     builder.addStructuredBuffer(1);  // RDPParams
     builder.addStructuredBuffer(2);  // RenderParams
     builder.addStructuredBuffer(3);  // RDPTile
     builder.addStructuredBuffer(4);  // GPUTile
+    if (samplers != nullptr) {
+        std::vector<const kiln::RenderSampler*> list;
+        for (const SamplerSet* set : {&samplers->nearest, &samplers->linear}) {
+            for (const auto* sampler : {&set->wrapWrap, &set->wrapMirror, &set->wrapClamp, &set->mirrorWrap,
+                                        &set->mirrorMirror, &set->mirrorClamp, &set->clampWrap, &set->clampMirror,
+                                        &set->clampClamp}) {
+                list.push_back(sampler->get());
+            }
+        }
+        builder.addImmutableSampler(5, list.data(), uint32_t(list.size()));
+    }
     builder.end();
     if (device != nullptr) create(device);
 }
@@ -79,8 +91,9 @@ RasterFramebufferSet::RasterFramebufferSet(kiln::RenderDevice* device) {
     if (device != nullptr) create(device);
 }
 
-std::unique_ptr<kiln::RenderPipelineLayout> createRasterPipelineLayout(kiln::RenderDevice* device) {
-    const FramebufferRendererDescriptorCommonSet common(nullptr);
+std::unique_ptr<kiln::RenderPipelineLayout> createRasterPipelineLayout(kiln::RenderDevice* device,
+                                                                       const SamplerLibrary* samplers) {
+    const FramebufferRendererDescriptorCommonSet common(samplers, nullptr);
     const RasterTextureArraySet textures(nullptr);
     const RasterFramebufferSet framebuffer(nullptr);
     kiln::RenderPipelineLayoutBuilder layout;
@@ -193,7 +206,7 @@ std::unique_ptr<kiln::RenderPipeline> RasterShader::createPipeline(const Pipelin
     desc.depthWriteEnabled = c.depthWrite;
     desc.stencilEnabled = false;
     desc.renderTargetCount = 1;
-    desc.renderTargetFormat[0] = rasterColorFormat(c.usesHDR);
+    desc.renderTargetFormat[0] = RenderTarget::colorBufferFormat(c.usesHDR);
     desc.depthTargetFormat = RasterDepthFormat;
     kiln::RenderBlendDesc& blend = desc.renderTargetBlend[0];
     blend = kiln::RenderBlendDesc::Copy();
@@ -277,12 +290,14 @@ std::pair<std::string, std::string> RasterShader::generateShaderText(const Shade
 }
 
 RasterShaderUber::RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShaderFormat shaderFormat,
-                                   const kiln::RenderMultisampling& multisampling, bool usesHDR, uint32_t threadCount) {
+                                   const kiln::RenderMultisampling& multisampling, const ShaderLibrary* library,
+                                   uint32_t threadCount) {
     threadCount = std::max(threadCount, 1u);
+    const bool usesHDR = library != nullptr && library->usesHDR;
     vertexShader = createBlobShader(device, k_RasterVSDynamic, "VSMain", shaderFormat);
     pixelShader = multisampling.sampleCount >= 2 ? createBlobShader(device, k_RasterPSDynamicMS, "PSMain", shaderFormat)
                                                  : createBlobShader(device, k_RasterPSDynamic, "PSMain", shaderFormat);
-    pipelineLayout = createRasterPipelineLayout(device);
+    pipelineLayout = createRasterPipelineLayout(device, library);
 
     const uint32_t lists = std::min(threadCount, 8u);
     pipelineCreations.resize(lists);
@@ -311,7 +326,7 @@ RasterShaderUber::RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShade
         desc.vertexShader = vertexShader.get();
         desc.pixelShader = pixel.get();
         desc.renderTargetCount = 1;
-        desc.renderTargetFormat[0] = rasterColorFormat(usesHDR);
+        desc.renderTargetFormat[0] = RenderTarget::colorBufferFormat(usesHDR);
         desc.depthTargetFormat = RasterDepthFormat;
         kiln::RenderBlendDesc& blend = desc.renderTargetBlend[0];
         blend.blendEnabled = true;

@@ -15,14 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "orva_render_target.h"
 #include "orva_shader_common.h"
+#include "orva_shader_library.h"
 
 namespace Orva {
 
-// The colour format of the raster pipelines' target.
-inline kiln::RenderFormat rasterColorFormat(bool usesHDR) {
-    return usesHDR ? kiln::RenderFormat::R16G16B16A16_UNORM : kiln::RenderFormat::R8G8B8A8_UNORM;
-}
 inline constexpr kiln::RenderFormat RasterDepthFormat = kiln::RenderFormat::D32_FLOAT;
 
 // The push constants of every raster draw (RasterParams of the programs).
@@ -70,11 +68,13 @@ inline constexpr uint32_t RasterTextureArraySize = 8192;
 inline constexpr uint32_t TMEMTextureWidth = 4096;
 
 // Set 0 of the raster programs: the per-draw records of the frame (RDP
-// parameters, render parameters, RDP tiles, GPU tiles at bindings 1-4).
+// parameters, render parameters, RDP tiles, GPU tiles at bindings 1-4) and,
+// given a sampler library, its nearest then linear samplers of the nine
+// wrap, mirror and clamp pairs as 18 immutable samplers at binding 5.
 class FramebufferRendererDescriptorCommonSet : public kiln::RenderDescriptorSetBase {
 public:
     // Without a device only the description is built.
-    explicit FramebufferRendererDescriptorCommonSet(kiln::RenderDevice* device);
+    FramebufferRendererDescriptorCommonSet(const SamplerLibrary* samplers, kiln::RenderDevice* device);
 };
 
 // A texture array of the raster programs (sets 1 and 2).
@@ -89,8 +89,10 @@ public:
     explicit RasterFramebufferSet(kiln::RenderDevice* device);
 };
 
-// The pipeline layout shared by every raster pipeline.
-std::unique_ptr<kiln::RenderPipelineLayout> createRasterPipelineLayout(kiln::RenderDevice* device);
+// The pipeline layout shared by every raster pipeline; set 0 takes the
+// samplers when given.
+std::unique_ptr<kiln::RenderPipelineLayout> createRasterPipelineLayout(kiln::RenderDevice* device,
+                                                                       const SamplerLibrary* samplers);
 
 struct PipelineCreation {
     kiln::RenderDevice* device = nullptr;
@@ -163,8 +165,11 @@ struct RasterShaderUber {
     std::unique_ptr<kiln::RenderShader> pixelShader;
     bool pipelinesCreated = false;
 
+    // Without a library the targets are 8 bits a channel and set 0 has no
+    // samplers.
     RasterShaderUber(kiln::RenderDevice* device, kiln::RenderShaderFormat shaderFormat,
-                     const kiln::RenderMultisampling& multisampling, bool usesHDR, uint32_t threadCount);
+                     const kiln::RenderMultisampling& multisampling, const ShaderLibrary* library,
+                     uint32_t threadCount);
     ~RasterShaderUber();
     RasterShaderUber(const RasterShaderUber&) = delete;
     RasterShaderUber& operator=(const RasterShaderUber&) = delete;

@@ -63,14 +63,14 @@ RasterShaderCache::~RasterShaderCache() {
     shaderUber.reset();
 }
 
-void RasterShaderCache::setup(kiln::RenderDevice* device_, kiln::RenderShaderFormat shaderFormat_, bool usesHDR_,
-                              const kiln::RenderMultisampling& multisampling_) {
+void RasterShaderCache::setup(kiln::RenderDevice* device_, kiln::RenderShaderFormat shaderFormat_,
+                              const ShaderLibrary* library, const kiln::RenderMultisampling& multisampling_) {
     device = device_;
     shaderFormat = shaderFormat_;
     multisampling = multisampling_;
     shaderUber.reset();
-    shaderUber = std::make_unique<RasterShaderUber>(device, shaderFormat, multisampling, usesHDR_, threadsForUber);
-    usesHDR = usesHDR_;
+    shaderUber = std::make_unique<RasterShaderUber>(device, shaderFormat, multisampling, library, threadsForUber);
+    usesHDR = library != nullptr && library->usesHDR;
     if (shaderFormat == kiln::RenderShaderFormat::SPIRV) optimizerCache.initialize();
 }
 

@@ -56,7 +56,7 @@ public:
     RasterShaderCache& operator=(const RasterShaderCache&) = delete;
 
     // Only while no compilation is in flight (after waitForAll).
-    void setup(kiln::RenderDevice* device, kiln::RenderShaderFormat shaderFormat, bool usesHDR,
+    void setup(kiln::RenderDevice* device, kiln::RenderShaderFormat shaderFormat, const ShaderLibrary* library,
                const kiln::RenderMultisampling& multisampling);
     void submit(const ShaderDescription& desc) override;
     // Null until the description's pipeline was built; a description whose

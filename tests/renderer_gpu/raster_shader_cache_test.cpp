@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "orva_raster_shader_cache.h"
-#include "zadove_test/gpu_fixture.h"
+#include "zadove_test/renderer_gpu_fixture.h"
 
 namespace zadove::test {
 namespace {
@@ -70,15 +70,18 @@ TEST(RasterShaderCacheTest, StartsAndStopsItsThreadsEveryTime) {
     }
 }
 
-class RasterShaderCacheGpuTest : public kiln::test::GpuTest {
+class RasterShaderCacheGpuTest : public kiln::test::RendererGpuTest {
 protected:
+    // With the shader library when one was set up: its HDR choice and the
+    // samplers of the raster programs' first set.
     void setUpCache(RasterShaderCache& cache) {
-        cache.setup(device.get(), kiln::RenderShaderFormat::SPIRV, false, kiln::RenderMultisampling{});
+        cache.setup(device.get(), kiln::RenderShaderFormat::SPIRV, library.get(), kiln::RenderMultisampling{});
         cache.getGPUShaderUber()->waitForPipelineCreation();
     }
 };
 
 TEST_F(RasterShaderCacheGpuTest, CompilesEachDistinctDescriptionOnce) {
+    setUpLibrary(1);
     RasterShaderCache cache(2, 2);
     setUpCache(cache);
     for (uint32_t i = 0; i < 8; i++) {

@@ -29,8 +29,8 @@ protected:
         RasterTargetTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(optimizerCache.initialize());
-        uber = std::make_unique<RasterShaderUber>(device.get(), kiln::RenderShaderFormat::SPIRV, multisampling, false,
-                                                  2);
+        uber = std::make_unique<RasterShaderUber>(device.get(), kiln::RenderShaderFormat::SPIRV, multisampling,
+                                                  nullptr, 2);
         uber->waitForPipelineCreation();
     }
     void TearDown() override {
@@ -620,12 +620,13 @@ TEST_F(MultisampledRasterTest, EdgesResolveBetweenTheColoursAndInsidesStayExact)
 }
 
 TEST_F(RasterShaderTest, HDRDescriptionsTargetSixteenBitChannels) {
-    EXPECT_EQ(Orva::rasterColorFormat(true), kiln::RenderFormat::R16G16B16A16_UNORM);
-    EXPECT_EQ(Orva::rasterColorFormat(false), kiln::RenderFormat::R8G8B8A8_UNORM);
     const RasterShader shader(device.get(), {0, 0, 0, 0, RenderFlag::SmoothShading | RenderFlag::HDR}, layout.get(),
                               kiln::RenderShaderFormat::SPIRV, kiln::RenderMultisampling{}, optimizerCache);
     EXPECT_TRUE(shader.valid());
-    RasterShaderUber hdr(device.get(), kiln::RenderShaderFormat::SPIRV, kiln::RenderMultisampling{}, true, 3);
+    Orva::ShaderLibrary library(true, false);
+    library.nearest.create(device.get(), kiln::RenderFilter::NEAREST, false);
+    library.linear.create(device.get(), kiln::RenderFilter::LINEAR, true);
+    RasterShaderUber hdr(device.get(), kiln::RenderShaderFormat::SPIRV, kiln::RenderMultisampling{}, &library, 3);
     hdr.waitForPipelineCreation();
     for (const auto& pipeline : hdr.pipelines) EXPECT_TRUE(pipeline != nullptr && pipeline->isValid());
 }

@@ -7,9 +7,9 @@ using namespace kiln;
 void RasterTargetTest::SetUp() {
     GpuTest::SetUp();
     if (HasFatalFailure()) return;
-    layout = Orva::createRasterPipelineLayout(device.get());
+    layout = Orva::createRasterPipelineLayout(device.get(), nullptr);
     colorTarget = device->createTexture(
-        RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::rasterColorFormat(false), multisampling));
+        RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::RenderTarget::colorBufferFormat(false), multisampling));
     depthTarget = device->createTexture(
         RenderTextureDesc::DepthTarget(kWidth, kHeight, Orva::RasterDepthFormat, multisampling));
     const RenderTexture* attachments[] = {colorTarget.get()};
@@ -111,7 +111,7 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     auto copyTexture = dev->createTexture(
         RenderTextureDesc::Texture2D(d.tileCopyWidth, d.tileCopyHeight, 1, RenderFormat::R8G8B8A8_UNORM));
 
-    auto common = std::make_unique<Orva::FramebufferRendererDescriptorCommonSet>(dev);
+    auto common = std::make_unique<Orva::FramebufferRendererDescriptorCommonSet>(nullptr, dev);
     common->setBuffer(1, rdpParams.get(), sizeof(interop::RDPParams), nullptr);
     const RenderBufferStructuredView renderView{sizeof(interop::RenderParams), 0};
     common->setBuffer(2, renderBuffer.get(), sizeof(interop::RenderParams), &renderView);
@@ -195,7 +195,7 @@ std::vector<uint32_t> RasterTargetTest::readPixels() {
     RenderTexture* source = colorTarget.get();
     list->begin();
     if (multisampling.sampleCount > 1) {
-        resolved = device->createTexture(RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::rasterColorFormat(false)));
+        resolved = device->createTexture(RenderTextureDesc::ColorTarget(kWidth, kHeight, Orva::RenderTarget::colorBufferFormat(false)));
         list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{colorTarget.get(), RenderTextureLayout::RESOLVE_SOURCE});
         list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{resolved.get(), RenderTextureLayout::RESOLVE_DEST});
         list->resolveTexture(resolved.get(), colorTarget.get());

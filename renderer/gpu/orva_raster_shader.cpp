@@ -22,26 +22,10 @@ namespace {
 
 constexpr uint32_t kRasterStages = kiln::RenderShaderStageFlag::VERTEX | kiln::RenderShaderStageFlag::PIXEL;
 
-// The module without its debug instructions (sources, names, lines), which
-// the specialiser does not take and pipelines do not need.
+// The embedded words outlive every parse: the parsed shader points into them.
 template <size_t N>
-std::vector<uint32_t> withoutDebugInstructions(const uint32_t (&blob)[N]) {
-    std::vector<uint32_t> words(blob, blob + std::min<size_t>(N, 5));
-    for (size_t i = 5; i < N;) {
-        const uint32_t count = blob[i] >> 16;
-        const uint32_t opcode = blob[i] & 0xFFFF;
-        if (count == 0 || i + count > N) break;
-        const bool debug = (opcode >= 2 && opcode <= 8) || opcode == 317 || opcode == 330;
-        if (!debug) words.insert(words.end(), blob + i, blob + i + count);
-        i += count;
-    }
-    return words;
-}
-
-template <size_t N>
-bool parseBlob(spvfold::Shader& shader, std::vector<uint32_t>& words, const uint32_t (&blob)[N]) {
-    words = withoutDebugInstructions(blob);
-    return shader.parse(words.data(), words.size() * sizeof(uint32_t));
+bool parseBlob(spvfold::Shader& shader, const uint32_t (&blob)[N]) {
+    return shader.parse(blob, sizeof(blob));
 }
 
 template <size_t N>
@@ -143,12 +127,12 @@ PipelineCreation pipelineSwitches(const ShaderDescription& desc) {
 }
 
 bool OptimizerCacheSPIRV::initialize() {
-    bool ok = parseBlob(vertex, words[0], k_RasterVSSpecConstant);
-    ok = parseBlob(flatVertex, words[1], k_RasterVSSpecConstantFlat) && ok;
-    ok = parseBlob(pixel, words[2], k_RasterPSSpecConstant) && ok;
-    ok = parseBlob(pixelMS, words[3], k_RasterPSSpecConstantMS) && ok;
-    ok = parseBlob(flatPixel, words[4], k_RasterPSSpecConstantFlat) && ok;
-    ok = parseBlob(flatPixelMS, words[5], k_RasterPSSpecConstantFlatMS) && ok;
+    bool ok = parseBlob(vertex, k_RasterVSSpecConstant);
+    ok = parseBlob(flatVertex, k_RasterVSSpecConstantFlat) && ok;
+    ok = parseBlob(pixel, k_RasterPSSpecConstant) && ok;
+    ok = parseBlob(pixelMS, k_RasterPSSpecConstantMS) && ok;
+    ok = parseBlob(flatPixel, k_RasterPSSpecConstantFlat) && ok;
+    ok = parseBlob(flatPixelMS, k_RasterPSSpecConstantFlatMS) && ok;
     return ok;
 }
 

@@ -122,9 +122,6 @@ struct OptimizerCacheSPIRV {
     spvfold::Shader pixelMS;
     spvfold::Shader flatPixel;
     spvfold::Shader flatPixelMS;
-    // The programs' words without debug instructions: the parsed shaders
-    // point into them.
-    std::vector<uint32_t> words[6];
 
     // False when a program did not parse.
     bool initialize();

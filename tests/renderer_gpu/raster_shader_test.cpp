@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "orva_embedded_shaders.h"
 #include "orva_raster_shader.h"
 #include "orva_render_flags.h"
 #include "zadove_test/combiner_modes.h"
@@ -642,7 +643,7 @@ TEST(RasterSpecialisationTest, FoldsAwayWhatTheDescriptionRulesOut) {
         EXPECT_TRUE(spvfold::Optimizer::run(cache.pixel, constants.data(), 5, out, {}));
         return out.size();
     };
-    const size_t whole = cache.words[2].size() * sizeof(uint32_t);
+    const size_t whole = Orva::findEmbeddedShader("RasterPSSpecConstant")->size;
     // A fill keeps next to nothing of the texel fetch, combiner and blender.
     EXPECT_LT(specialisedSize({0, 0, 0, kFill, RenderFlag::SmoothShading}), whole / 10);
     const size_t twoCycle = specialisedSize({0x00121824, 0xFF33FFFF, 0xC8112078, kTwoCycle, RenderFlag::SmoothShading});

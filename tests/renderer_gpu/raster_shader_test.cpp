@@ -76,8 +76,9 @@ class RasterGoldenTest : public RasterShaderTest {
 protected:
     // Draws `draws` over a target cleared to `memory`, once with specialised
     // pipelines and once with the ubershader; both images must match the
-    // expectations and each other.
-    void check(const std::vector<RasterDraw>& draws, uint32_t memory, const std::vector<Expect>& expects) {
+    // expectations and each other (each channel within `agreement`).
+    void check(const std::vector<RasterDraw>& draws, uint32_t memory, const std::vector<Expect>& expects,
+               int agreement = 0) {
         std::vector<uint32_t> images[2];
         for (int uberPass = 0; uberPass < 2; uberPass++) {
             SCOPED_TRACE(uberPass ? "ubershader" : "specialised");
@@ -97,7 +98,16 @@ protected:
                 }
             }
         }
-        EXPECT_EQ(images[0], images[1]) << "specialised and ubershader output differ";
+        if (agreement == 0) {
+            EXPECT_EQ(images[0], images[1]) << "specialised and ubershader output differ";
+            return;
+        }
+        for (size_t i = 0; i < images[0].size(); i++) {
+            for (int c = 0; c < 4; c++) {
+                const int a = int((images[0][i] >> (8 * c)) & 0xFF), b = int((images[1][i] >> (8 * c)) & 0xFF);
+                EXPECT_LE(std::abs(a - b), agreement) << "pixel " << i << " channel " << c;
+            }
+        }
     }
 
     // Console-order bytes into the TMEM image; rows of a tile at odd t lie
@@ -594,6 +604,41 @@ TEST_F(RasterShaderTest, MultisampledDescriptionsUseTheMultisampledPrograms) {
                              optimizerCache).valid());
 }
 
+
+TEST_F(RasterGoldenTest, SpecialisedAndUbershaderAgreeOnAnyDescription) {
+    // An I8 ramp for the texels, shade varying across the rectangle.
+    for (uint32_t i = 0; i < 64; i++) put8(i, uint8_t(i * 4));
+    uint32_t seed = 0x1234567;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (int i = 0; i < 24; i++) {
+        RasterDraw d;
+        d.desc.ccL = next();
+        d.desc.ccH = next();
+        // No culling or depth clip, which only the specialised pipelines
+        // take from the description; no fill, whose colour is the draw's.
+        d.desc.omL = next() & ~0x3u;
+        d.desc.omH = (next() & ~(3u << 20)) | (uint32_t(i % 3) << 20);
+        d.desc.flags = (next() & ~(RenderFlag::CullFirst | RenderFlag::NoNearClip | 0xC0000000u | RenderFlag::HDR)) |
+                       RenderFlag::SmoothShading;
+        SCOPED_TRACE(d.desc.toShader());
+        interop::RDPTile t = tile(4, 1, 8);
+        t.masks = t.maskt = 8;
+        d.tiles = {t, t};
+        d.params.primColor = {0.8f, 0.3f, 0.6f, 0.7f};
+        d.params.envColor = {0.1f, 0.9f, 0.4f, 0.2f};
+        d.params.fogColor = {0.5f, 0.5f, 0.0f, 0.6f};
+        d.params.blendColor = {0.2f, 0.2f, 0.9f, 0.5f};
+        const float shade[4] = {0.9f, 0.5f, 0.2f, 0.4f};
+        d.vertices = rect(0, 0, 16, 16, 0, 0, shade);
+        d.vertices[1].color[0] = 0.1f;
+        d.vertices[4].color[1] = 1.0f;
+        // The blender's float arithmetic may round a half either way.
+        check({d}, rgba(30, 60, 90, 120), {}, 1);
+    }
+}
 
 class MultisampledRasterTest : public RasterGoldenTest {
 protected:

@@ -239,7 +239,7 @@ GAME_FUNC(0x80033DA4, 0x34) {
 GAME_FUNC(0x80032E38, 0x2C) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
-    if (f.get(w, ObjWork::aim_marker) != 0) f.call_addr(BehaviourRoutines::kAimMarkerRemove, w);
+    if (f.get(w, ObjWork::aim_marker) != 0) f.call<func_80038F98>(w);
 }
 
 // func_80032E64(object, work): the charge bookkeeping. A launch window
@@ -268,7 +268,7 @@ GAME_FUNC(0x80032E64, 0x138) {
                 f.set(w, ObjWork::charged_frames, n < 40 ? n : 40);
             }
             if (f.get(w, ObjWork::aim_marker) == 0 && f.get(o, GameObject::sub_state) <= 1)
-                f.call_addr(BehaviourRoutines::kAimMarkerCreate, o, w);
+                f.call<func_80038E80>(o, w);
             return;
         }
     }

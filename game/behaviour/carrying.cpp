@@ -401,7 +401,7 @@ GAME_FUNC(0x80032DEC, 0x4C) {
 GAME_FUNC(0x80032C14, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call_addr(BehaviourRoutines::kCarrierMotion, o);
+    f.call<func_800348A4>(o);
     facing_turn(f, o);
 }
 

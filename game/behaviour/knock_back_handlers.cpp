@@ -126,7 +126,7 @@ GAME_FUNC(0x8002E22C, 0x48) {
     if (f.get(work_of(f, o), ObjWork::action_flag) != 0) {
         sub_state(f, o, kSubActionCarried);
     } else {
-        f.call_addr(BehaviourRoutines::kStickMove, o);
+        f.call<func_800345AC>(o);
     }
 }
 
@@ -203,7 +203,7 @@ GAME_FUNC(0x8002E110, 0x11C) {
     if (f.get(w, ObjWork::action_flag) != 0) return sub_state(f, o, kSubActionCarried);
     const uint32_t s = object_support(f, o);
     if (s == 0) {
-        f.call_addr(BehaviourRoutines::kStickMove, o);
+        f.call<func_800345AC>(o);
         return;
     }
     if (f.get(w, ObjWork::rides_parent) != 0) {
@@ -221,7 +221,7 @@ GAME_FUNC(0x8002E110, 0x11C) {
         sub_state(f, o, kSubOnClass4);
         break;
     default:
-        f.call_addr(BehaviourRoutines::kStickMove, o);
+        f.call<func_800345AC>(o);
         break;
     }
 }

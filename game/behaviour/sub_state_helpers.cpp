@@ -132,7 +132,7 @@ GAME_FUNC(0x8002F108, 0x54) {
     if (f.get(set, ObjProbeSet::in_medium_before) != 0) {
         f.set(w, ObjWork::dust_counts[0], 0);
     } else {
-        f.call_addr(BehaviourRoutines::kDustRaise, w, 15u, 0u);
+        f.call<func_80036900>(w, 15u, 0u);
     }
     f.set(w, ObjWork::dust_counts[1], 0);
     f.set(w, ObjWork::dust_counts[2], 0);
@@ -150,7 +150,7 @@ GAME_FUNC(0x8002F26C, 0x68) {
     f.set(w, ObjWork::swing_phase, 0.0f);
     f.set(w, ObjWork::swing_countdown, 0);
     f.set(w, ObjWork::swing_speed, s);
-    f.call_addr(BehaviourRoutines::kDustRaise, w, 3u, 1u);
+    f.call<func_80036900>(w, 3u, 1u);
 }
 
 // func_8002F2D4(object): turned about.

@@ -330,7 +330,7 @@ GAME_FUNC(0x8002D5EC, 0x180) {
 GAME_FUNC(0x8002D76C, 0x12C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kHoldTest, o, w);
+    f.call<func_800340DC>(o, w);
     take_over(f, o, 6, function_address<func_80031368>);
     chain_pair(f, o, SharedStateChains::kAim);
     f.call<func_80022EB4>(o);

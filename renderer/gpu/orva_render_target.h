@@ -115,6 +115,11 @@ struct RenderTarget {
     void copyFromTarget(RenderWorker* worker, RenderTarget* source, uint32_t x, uint32_t y, uint32_t width,
                         uint32_t height, const ShaderLibrary* library);
 
+    // Draws the pixels a change marks into this colour or depth target; the
+    // change holds width x height native pixels from native row startRow.
+    void copyFromChanges(RenderWorker* worker, const FramebufferChange& change, uint32_t width, uint32_t height,
+                         uint32_t startRow, const ShaderLibrary* library);
+
     static void computeScaledSize(uint32_t width, uint32_t height, hlslpp::float2 scale, uint32_t& scaledWidth,
                                   uint32_t& scaledHeight, uint32_t& misalignment);
     static hlslpp::float2 computeFixedResolutionScale(uint32_t width, hlslpp::float2 scale);

@@ -184,12 +184,13 @@ void ShaderLibrary::setupCommonShaders(kiln::RenderInterface* renderInterface, k
     const Set fbReadSet1{{ReadWriteTexture, 0}, {ReadWriteTexture, 1}, {ReadWriteTexture, 2}};
     b.compute(fbReadAnyChanges, "FbReadAnyChangesCS", {fbReadSet0, fbReadSet1}, 36, 8, 8);
     b.compute(fbReadAnyFull, "FbReadAnyFullCS", {fbReadSet0, fbReadSet1}, 36, 8, 8);
-    b.compute(fbReinterpret, "FbReinterpretCS", {{{Texture, 1}, {Texture, 2}, {ReadWriteTexture, 3}}}, 52, 8, 8);
+    b.compute(fbReinterpret, "FbReinterpretCS", {{{Texture, 1}, {Texture, 2}, {ReadWriteTexture, 3}}}, 60, 8, 8);
     const Set fbWriteSet0{{ReadWriteFormattedBuffer, 1}};
     const Set fbWriteSet1{{Texture, 0}};
-    b.compute(fbWriteColor, "FbWriteColorCS", {fbWriteSet0, fbWriteSet1}, 36, 8, 8);
-    b.compute(fbWriteDepth, "FbWriteDepthCS", {fbWriteSet0, fbWriteSet1}, 36, 8, 8);
-    b.compute(fbWriteDepthMS, "FbWriteDepthCSMS", {fbWriteSet0, fbWriteSet1}, 36, 8, 8);
+    // The common constants of the native programs and the scale of the target read.
+    b.compute(fbWriteColor, "FbWriteColorCS", {fbWriteSet0, fbWriteSet1}, 44, 8, 8);
+    b.compute(fbWriteDepth, "FbWriteDepthCS", {fbWriteSet0, fbWriteSet1}, 44, 8, 8);
+    b.compute(fbWriteDepthMS, "FbWriteDepthCSMS", {fbWriteSet0, fbWriteSet1}, 44, 8, 8);
     b.compute(gaussianFilterRGB3x3, "GaussianFilterRGB3x3CS",
               {{{Texture, 1}, {ReadWriteTexture, 2}, sampler(3, nearest.clampClamp)}}, 16, 8, 8);
     b.compute(histogramAverage, "HistogramAverageCS", {{{ByteAddressBuffer, 1}, {ReadWriteTexture, 2}}}, 20, 8, 8);

@@ -41,7 +41,7 @@ TEST_F(AimTest, ChargeOpensALaunchWindowThatClosesAsTheStickSpringsBack) {
     EXPECT_EQ(get(kWork, ObjWork::charge_kept), 85.0f);
     EXPECT_EQ(get(kWork, ObjWork::aim_kept), -30.0f);
     EXPECT_EQ(get(kWork, ObjWork::charged_frames), 1);
-    EXPECT_EQ(calls(R::kAimMarkerCreate), 1u);
+    EXPECT_EQ(calls(game::function_address<func_80038E80>), 1u);
     put(kWork, ObjWork::charged_frames, 40);
     caller.call(func_80032E64, kObject, kWork);
     EXPECT_EQ(get(kWork, ObjWork::charged_frames), 40);

@@ -132,9 +132,9 @@ TEST_F(HitGroundTest, ModeNineFrameEndsWhenTheRunnerRanAHandler) {
     mark = log.size();
     caller.call(func_800301F4, kObject);
     EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80030194>, R::kFrameServices, game::function_address<func_80030104>,
-                                                       R::kFollowersStep, R::kOscillation, R::kDust,
+                                                       R::kFollowersStep, R::kOscillation, game::function_address<func_80036924>,
                                                        game::function_address<func_80021A44>, game::function_address<func_800231AC>, game::function_address<func_800232C0>,
-                                                       game::function_address<func_80028220>, R::kTurnStep, game::function_address<func_80023EA0>}));
+                                                       game::function_address<func_80028220>, game::function_address<func_8003635C>, game::function_address<func_80023EA0>}));
 }
 
 TEST_F(HitGroundTest, BumpFromBelowComparesTheMovementCounterUnsigned) {
@@ -264,8 +264,8 @@ TEST_F(HitGroundTest, ReleaseResetsTheDustEmittersByTheGroundOfTheFrameBefore) {
     EXPECT_EQ(get(kWork, ObjWork::dust_counts[0]), 0);
     put(kSet, ObjProbeSet::in_medium_before, 0);
     caller.call(func_8002F108, kWork, kSet);
-    EXPECT_EQ(routine(R::kDustRaise).last_call().arg(1), 15u);
-    EXPECT_EQ(routine(R::kDustRaise).last_call().arg(2), 0u);
+    EXPECT_EQ(routine(game::function_address<func_80036900>).last_call().arg(1), 15u);
+    EXPECT_EQ(routine(game::function_address<func_80036900>).last_call().arg(2), 0u);
 
     // In a flagged sub-state nothing is put back and no service is asked.
     service_slot(30, "release service");

@@ -104,7 +104,7 @@ protected:
         game::function_address<func_80023144>, game::function_address<func_800231C8>, game::function_address<func_80027FBC>,
         game::function_address<func_80028038>, game::function_address<func_80028118>, game::function_address<func_80028170>,
         game::function_address<func_8003262C>, game::function_address<func_80032564>, game::function_address<func_80032E38>,
-        BehaviourRoutines::kHoldTest, BehaviourRoutines::kStickMove, BehaviourRoutines::kShowWithChildren,
+        game::function_address<func_800340DC>, game::function_address<func_800345AC>, BehaviourRoutines::kShowWithChildren,
         BehaviourRoutines::kFollowersDrop, BehaviourRoutines::kFollowersWindDown, BehaviourRoutines::kRestoreShown,
         BehaviourRoutines::kHeldRelease, BehaviourRoutines::kServiceReset, game::function_address<func_80061170>,
     };

@@ -193,7 +193,7 @@ TEST_F(HandlersTest, ResetsUseTheLowByteOfTheSubStateAndTheActionFlag) {
 }
 
 TEST_F(HandlersTest, SupportChoosesTheReactionSubState) {
-    FakeFunction& stick = routine(BehaviourRoutines::kStickMove);
+    FakeFunction& stick = routine(game::function_address<func_800345AC>);
     const uint32_t kParentHeader = 0x8020C000, kParentProbes = 0x8020C100;
     const uint32_t kParent = 0x8020C200;
     put(kParent, GameObject::probe_set, kParentProbes);

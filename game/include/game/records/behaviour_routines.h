@@ -8,20 +8,11 @@
 namespace game {
 
 struct BehaviourRoutines {
-    static constexpr uint32_t kHoldTest = 0x800340DC;           // (object, work)
-    static constexpr uint32_t kBumpPhase = 0x80034160;              // (object)
-    static constexpr uint32_t kStickMove = 0x800345AC;          // (object)
-    static constexpr uint32_t kCarrierMotion = 0x800348A4;
-    static constexpr uint32_t kLookAhead = 0x800356E8;              // (LookAheadRecord, searcher, W)
-    static constexpr uint32_t kTurnStep = 0x8003635C;
-    static constexpr uint32_t kDustRaise = 0x80036900;              // (W, count, emitter)
-    static constexpr uint32_t kDust = 0x80036924;
-    static constexpr uint32_t kAimMarkerCreate = 0x80038E80;
-    static constexpr uint32_t kAimMarkerRemove = 0x80038F98;
     static constexpr uint32_t kListEntered = 0x80039CD0;
     static constexpr uint32_t kPooledReset = 0x80039DB4;
     static constexpr uint32_t kTrailPuff = 0x8003A6F0;
     static constexpr uint32_t kCopySpawn = 0x8003B9D8;
+    static constexpr uint32_t kHoldCheck = 0x8003BEC8;          // (object)
     static constexpr uint32_t kModeRestore = 0x8003BF08;
     static constexpr uint32_t kAimingFrame = 0x8003BF88;
     static constexpr uint32_t kAimAlternativeFrame = 0x8003C0DC;
@@ -43,6 +34,13 @@ struct BehaviourRoutines {
     static constexpr uint32_t kPlayEnd = 0x800409F0;
     static constexpr uint32_t kRestoreShown = 0x80040C0C;       // (object)
     static constexpr uint32_t kHeldRelease = 0x80040C48;        // (object, work)
+    static constexpr uint32_t kStickBand = 0x80040C9C;          // (object): 1, 2 or 3
+    static constexpr uint32_t kBandMove = 0x80040CE0;           // (object): 1, 2 or 3
+    static constexpr uint32_t kGroundBand = 0x80040D78;         // (object): 1, 2 or 3
+    static constexpr uint32_t kModifiedMove = 0x80040E24;       // (object, base)
+    static constexpr uint32_t kLowSpeedMove = 0x80040F5C;       // (object): 16, 17 or 18
+    static constexpr uint32_t kStandingMove = 0x80040FD4;       // (object)
+    static constexpr uint32_t kGroupMove = 0x8004115C;          // (object, move, group)
     static constexpr uint32_t kTurnToSide = 0x800411AC;
     static constexpr uint32_t kFaceSide = 0x800411E8;
     static constexpr uint32_t kTurnToward = 0x80041214;
@@ -51,6 +49,8 @@ struct BehaviourRoutines {
     static constexpr uint32_t kOscillation = 0x80041450;
     static constexpr uint32_t kFollowUpStarted = 0x800415D0;
     static constexpr uint32_t kFollowersStep = 0x80041D3C;
+    static constexpr uint32_t kCarriedByPose = 0x80041F58;     // (object)
+    static constexpr uint32_t kPlayerCounters = 0x80041FE8;    // (object)
     static constexpr uint32_t kStateRunner = 0x80042148;
     static constexpr uint32_t kStateRunnerWithHits = 0x800421B4;
     static constexpr uint32_t kServiceReset = 0x800422CC;       // (0, work)

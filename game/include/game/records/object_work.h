@@ -140,6 +140,7 @@ struct ObjWork {
     static constexpr Field<uint32_t> rising_frames{0x0FC};    // airborne frames with positive y speed
     static constexpr Field<int16_t> landing_timer{0x100};     // 32 after a heavy landing
     static constexpr Field<uint16_t> hit_word{0x102};
+    static constexpr Field<int32_t> relaunch_variant{0x104};  // non-zero: the re-launch takes the second entry
     static constexpr Field<uint32_t> carried_object{0x108};  // handed to service slot 30
     static constexpr Field<uint32_t> service_word{0x10C};
     static constexpr Field<uint8_t> sub_state_flag{0x111};
@@ -149,12 +150,14 @@ struct ObjWork {
     static constexpr Field<uint32_t> movement_counter{0x11C};
     static constexpr Field<int32_t> wait_time{0x120};
     static constexpr Field<float> swing_phase{0x128};
+    static constexpr Field<int32_t> hold_timer{0x128};  // frames the held button keeps speed_class set
     static constexpr Field<int32_t> swing_countdown{0x12C};
     static constexpr ArrayField<int32_t, 3> dust_counts{0x130};
     static constexpr Field<int32_t> dust_idle{0x13C};
     static constexpr Field<int32_t> pause_timer{0x140};
     static constexpr Field<int32_t> level{0x144};
     static constexpr Field<int16_t> near_object{0x148};
+    static constexpr Field<int16_t> near_object_seen{0x14A};
     static constexpr Field<float> best_distance{0x14C};
     static constexpr Field<int16_t> follow_up_block{0x150};  // non-zero blocks the follow-up of a carry
     static constexpr Field<uint16_t> carry_type{0x152};  // index of the use-frame table

@@ -59,7 +59,8 @@ inline constexpr kiln::RenderInputElement RasterInputElements[3] = {
 
 // interop::GPUTile flags: the tile is read from the tile copy of set 2 at
 // textureIndex, texel (s, t) of the tile at ((s, t) + texelShift) * tcScale,
-// wrapped by texelMask and kept inside textureDimensions.
+// ANDed with texelMask (all bits, or 0, for none) and kept inside
+// textureDimensions.
 inline constexpr uint32_t GPUTileFromCopy = 1;
 
 // Texture arrays of sets 1 (TMEM images) and 2 (tile copies).

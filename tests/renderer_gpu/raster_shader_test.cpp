@@ -446,10 +446,14 @@ TEST_F(RasterGoldenTest, TilesServedByACopyReadItsTextureAtItsScale) {
     interop::GPUTile copy{};
     copy.tcScale = {2.0f, 2.0f};
     copy.textureDimensions = {4.0f, 2.0f};
+    copy.texelMask = {0xFFFFFFFFu, 0xFFFFFFFFu};
     copy.flags = Orva::GPUTileFromCopy;
     d.gpuTiles = {copy};
     // Texel s of the tile is copy texel 2s of the first row.
     check({d}, 0, {{0, 0, rgba(10, 0, 0, 255)}, {1, 0, rgba(30, 0, 0, 255)}});
+    // A mask of the copy's texels wraps it.
+    d.gpuTiles[0].texelMask = {1u, 0xFFFFFFFFu};
+    check({d}, 0, {{0, 0, rgba(10, 0, 0, 255)}, {1, 0, rgba(10, 0, 0, 255)}});
 }
 
 TEST_F(RasterGoldenTest, TextureLODPicksTheTileOfTheFootprint) {

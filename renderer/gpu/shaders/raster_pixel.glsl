@@ -101,8 +101,9 @@ ivec4 fetchTile(uint tileIndex, int s, int t, uint tlutType) {
     if ((gpuTile.flags & GPU_TILE_FROM_COPY) != 0u) {
         vec2 c = (vec2(s, t) + gpuTile.texelShift) * gpuTile.tcScale;
         ivec2 ic = ivec2(floor(c));
-        if (gpuTile.texelMask.x != 0u) ic.x &= int(gpuTile.texelMask.x) - 1;
-        if (gpuTile.texelMask.y != 0u) ic.y &= int(gpuTile.texelMask.y) - 1;
+        // The mask is ANDed in; a record left zero masks nothing.
+        if (gpuTile.texelMask.x != 0u) ic.x &= int(gpuTile.texelMask.x);
+        if (gpuTile.texelMask.y != 0u) ic.y &= int(gpuTile.texelMask.y);
         ic = clamp(ic, ivec2(0), ivec2(gpuTile.textureDimensions[0], gpuTile.textureDimensions[1]) - 1);
         return ivec4(round(texelFetch(gTileCopies[nonuniformEXT(gpuTile.textureIndex)], ic, 0) * 255.0));
     }

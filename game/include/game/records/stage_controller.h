@@ -71,6 +71,9 @@ struct StageCtlWork {
                               kCompanionBase8 = 15, kCompanionBase16 = 16, kCompanionBase17 = 17;
     static constexpr Field<uint32_t> camera_tracks{0x16A94};
     static constexpr uint32_t kLaneAux = 0x16AA0;  // 40 bytes a lane
+    static constexpr Field<float> lane0_swing_angle{0x16AA0};  // degrees, swings lane 0's plateaus
+    static constexpr Field<float> lane2_pulse_angle{0x16AF0};  // degrees, +2.0 a step
+    static constexpr ArrayField<float, 2> lane8_wobble_angles{0x16BE0};  // degrees, +6.0 and +12.0 a step
     static constexpr Field<uint8_t> stick_latch{0x16C80};
     static constexpr Field<float> fade_counter{0x16C84};
     static constexpr Field<float> fade_length{0x16C88};
@@ -87,6 +90,11 @@ struct StageCtlWork {
     static constexpr Field<uint32_t> view_word{0x16D0C};
     static constexpr Field<int32_t> menu_entry{0x16D10};
     static constexpr uint32_t kLaneRecords = 0x16D14;  // ten words a lane
+    static constexpr ArrayField<int32_t, 3> lane3_part_counters{0x16D94};  // also switch lane 3's parts
+    static constexpr ArrayField<int32_t, 8> lane7_cue_flags{0x16E2C};  // also switch lane 7's parts
+    static constexpr ArrayField<int32_t, 6> lane8_cue_flags{0x16E54};  // also switch lane 8's parts
+    static constexpr Field<int32_t> lane8_wobble_mode{0x16E6C};  // lane 8's parts wobble while it is 1
+    static constexpr ArrayField<int32_t, 8> lane11_range_flags{0x16ED0};  // also switch lane 11's parts
     static constexpr Field<int32_t> display_flag_a{0x16EF4};
     static constexpr Field<uint32_t> sub_slot_copy{0x16EF8};
     static constexpr Field<int32_t> display_flag_b{0x16EFC};

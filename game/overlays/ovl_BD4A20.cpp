@@ -31,8 +31,10 @@ float variant_level(const Frame& f, int32_t variant, uint32_t which) {
 // Scale hook of variant V: (1.0, y, 1.0), the plateau swinging while the
 // stage variant is V.
 void variant_scale(const Frame& f, int32_t variant) {
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
-    const uint32_t work = scenery::stage_work(f, f.arg_u32(3));
+    const uint32_t controller = f.arg_u32(3);
+    const uint32_t work = scenery::stage_work(f, controller);
     float y;
     if (f.get(work, StageCtlWork::menu_entry) == variant) {
         y = f.call_f<func_804748D0>(t, kTimeline.k0, kTimeline.k1, kTimeline.k2, kTimeline.k3, 1.0f,
@@ -42,7 +44,7 @@ void variant_scale(const Frame& f, int32_t variant) {
     } else {
         y = scenery::call_envelope<func_804747CC>(f, t, kTimeline, 1.0f, variant_level(f, variant, Data::kPlateau), 1.0f);
     }
-    scenery::write_scale(f, f.arg_u32(0), 1.0f, y, 1.0f);
+    scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
 
 // The selectors' inputs: D = the stage variant differs from K, Z = the

@@ -22,8 +22,10 @@ float plateau(const Frame& f, int32_t t, Keys k, float before, float after) {
 }
 // (s, s, 1.0) along a keyframe table of the image.
 void keyed(const Frame& f, uint32_t keys, uint32_t values, int32_t n) {
-    const float s = f.call_f<func_80535958>(f.arg_s32(2), overlay_base() + values, overlay_base() + keys, n);
-    scenery::write_scale(f, f.arg_u32(0), s, s, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float s = f.call_f<func_80535958>(t, overlay_base() + values, overlay_base() + keys, n);
+    scenery::write_scale(f, vec, s, s, 1.0f);
 }
 }  // namespace
 
@@ -72,19 +74,21 @@ GAME_FUNC(0x80535CD0, 0x5C) {
 
 GAME_FUNC(0x80535EBC, 0x98) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float level = f.rd<float>(overlay_base() + Data::kFlatLevel);
     const float x = plateau(f, t, {660, 960, 7020, 7320}, level, level);
     const float y = plateau(f, t, {660, 960, 7020, 7320}, 0.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x80535F54, 0x98) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = plateau(f, t, {180, 960, 7020, 7740}, 0.0f, 0.0f);
     const float y = plateau(f, t, {180, 960, 7020, 7740}, 0.5f, 0.5f);
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 // Counter 0: 1 draws list 31, any other non-zero value list 32.

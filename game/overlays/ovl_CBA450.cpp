@@ -28,8 +28,10 @@ float seven_key(const Frame& f, int32_t t, Keys k, int32_t k4, int32_t k5, float
 
 // A hook writing (s, s, 1.0) from one plateau.
 void grow(const Frame& f, Keys k) {
-    const float s = plateau(f, f.arg_s32(2), k, 0.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), s, s, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float s = plateau(f, t, k, 0.0f, 0.0f);
+    scenery::write_scale(f, vec, s, s, 1.0f);
 }
 
 }  // namespace
@@ -65,10 +67,11 @@ GAME_FUNC(0x80583FC4, 0x68) {
 
 GAME_FUNC(0x8058402C, 0xA8) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = six_key(f, t, {60, 420, 7320, 7440}, 7620, 0.0f, tuning(f, StageDataOverlayCBA450::kLevel80), 0.0f);
     const float y = plateau(f, t, {60, 420, 7440, 7620}, 0.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x805840D4, 0x68) {
@@ -83,28 +86,36 @@ GAME_FUNC(0x8058413C, 0x68) {
 
 GAME_FUNC(0x80584220, 0x98) {
     Frame f(rdram, ctx);
-    const float y = seven_key(f, f.arg_s32(2), {60, 960, 7020, 7080}, 7200, 7920, 0.0f,
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float y = seven_key(f, t, {60, 960, 7020, 7080}, 7200, 7920, 0.0f,
                               tuning(f, StageDataOverlayCBA450::kLevel88), tuning(f, StageDataOverlayCBA450::kLevel8C), 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), 1.0f, y, 1.0f);
+    scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
 
 GAME_FUNC(0x80584374, 0x80) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
     const float edge = tuning(f, StageDataOverlayCBA450::kLevel98);
-    const float x = six_key(f, f.arg_s32(2), {60, 960, 7020, 7320}, 7920, edge, tuning(f, StageDataOverlayCBA450::kLevel9C), edge);
-    scenery::write_scale(f, f.arg_u32(0), x, 1.0f, 1.0f);
+    const float x = six_key(f, t, {60, 960, 7020, 7320}, 7920, edge, tuning(f, StageDataOverlayCBA450::kLevel9C), edge);
+    scenery::write_scale(f, vec, x, 1.0f, 1.0f);
 }
 
 GAME_FUNC(0x805844DC, 0x70) {
     Frame f(rdram, ctx);
-    const float x = plateau(f, f.arg_s32(2), {60, 960, 7380, 7500}, 1.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), x, 1.0f, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float x = plateau(f, t, {60, 960, 7380, 7500}, 1.0f, 0.0f);
+    scenery::write_scale(f, vec, x, 1.0f, 1.0f);
 }
 
 GAME_FUNC(0x80584DBC, 0x70) {
     Frame f(rdram, ctx);
-    const float y = plateau(f, f.arg_s32(2), {420, 960, 7020, 7920}, 0.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), 1.0f, y, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float y = plateau(f, t, {420, 960, 7020, 7920}, 0.0f, 0.0f);
+    scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
 
 // The part display-list emitter and its copies.

@@ -22,10 +22,14 @@ float curve(const Frame& f, int32_t t, uint32_t keys, uint32_t values, int32_t n
     return f.call_f<func_805AD7C8>(t, overlay_base() + values, overlay_base() + keys, n);
 }
 void grow_y(const Frame& f, Keys k) {
-    scenery::write_scale(f, f.arg_u32(0), 1.0f, plateau(f, f.arg_s32(2), k, 0.0f, 0.0f), 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    scenery::write_scale(f, vec, 1.0f, plateau(f, t, k, 0.0f, 0.0f), 1.0f);
 }
 void grow_x(const Frame& f, Keys k, float level) {
-    scenery::write_scale(f, f.arg_u32(0), plateau(f, f.arg_s32(2), k, level, level), 1.0f, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    scenery::write_scale(f, vec, plateau(f, t, k, level, level), 1.0f, 1.0f);
 }
 
 }  // namespace
@@ -75,16 +79,19 @@ GAME_FUNC(0x805ADBE4, 0x6C) {
 
 GAME_FUNC(0x805ADCBC, 0x7C) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = curve(f, t, StageDataOverlayCE3E90::kKeys18, StageDataOverlayCE3E90::kValues18X, 18);
     const float y = curve(f, t, StageDataOverlayCE3E90::kKeys18, StageDataOverlayCE3E90::kValues18Y, 18);
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x805AE6C8, 0x5C) {
     Frame f(rdram, ctx);
-    const float s = curve(f, f.arg_s32(2), StageDataOverlayCE3E90::kKeys9, StageDataOverlayCE3E90::kValues9, 9);
-    scenery::write_scale(f, f.arg_u32(0), s, s, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float s = curve(f, t, StageDataOverlayCE3E90::kKeys9, StageDataOverlayCE3E90::kValues9, 9);
+    scenery::write_scale(f, vec, s, s, 1.0f);
 }
 
 // The part display-list emitter and its copies.

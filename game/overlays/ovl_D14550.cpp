@@ -31,7 +31,8 @@ GAME_FUNC(0x805EC200, 0xC) {
 // Scale hook: (3.0, 3.0, 3.0) whatever it is given.
 GAME_FUNC(0x805EC20C, 0x24) {
     Frame f(rdram, ctx);
-    scenery::write_scale(f, f.arg_u32(0), 3.0f, 3.0f, 3.0f);
+    const uint32_t vec = f.arg_u32(0);
+    scenery::write_scale(f, vec, 3.0f, 3.0f, 3.0f);
 }
 
 // Draw hook: the palette and render state once, then the frame the stage

@@ -22,8 +22,10 @@ float plateau(const Frame& f, int32_t t, Keys k, float before, float after) {
     return scenery::call_envelope<func_8064EA0C>(f, t, k, before, after);
 }
 void grow(const Frame& f, Keys k) {
-    const float s = plateau(f, f.arg_s32(2), k, 0.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), s, s, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float s = plateau(f, t, k, 0.0f, 0.0f);
+    scenery::write_scale(f, vec, s, s, 1.0f);
 }
 // 1.0 before time 180, then the swing of the angle around 1.0.
 float gated_swing(const Frame& f, uint32_t amplitude, float phase) {
@@ -54,34 +56,38 @@ GAME_FUNC(0x8064EAC8, 0xA8) {
 
 GAME_FUNC(0x8064EB70, 0xAC) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = plateau(f, t, {60, 300, 7680, 7920}, 0.25f, tuning(f, Data::kLevel30));
     const float y = plateau(f, t, {60, 300, 7680, 7920}, tuning(f, Data::kLevel34), tuning(f, Data::kLevel38));
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x8064EC1C, 0x9C) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = plateau(f, t, kStage, 0.5f, 0.5f);
     const float y = plateau(f, t, kStage, tuning(f, Data::kLevel3C), tuning(f, Data::kLevel3C));
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x8064ECB8, 0x9C) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = plateau(f, t, kStage, tuning(f, Data::kLevel40), tuning(f, Data::kLevel40));
     const float y = plateau(f, t, kStage, tuning(f, Data::kLevel44), tuning(f, Data::kLevel44));
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x8064ED54, 0x94) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = plateau(f, t, kStage, 0.0f, 0.0f);
     const float y = plateau(f, t, {420, 960, 7020, 7560}, 0.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x8064EDE8, 0x68) {
@@ -101,8 +107,10 @@ GAME_FUNC(0x8064EEB8, 0x68) {
 
 GAME_FUNC(0x8064EF20, 0x68) {
     Frame f(rdram, ctx);
-    const float p = f.call_f<func_8064EAC8>(f.arg_s32(2), 660, 960, 7020, 7320, tuning(f, Data::kPeakLevel));
-    scenery::write_scale(f, f.arg_u32(0), p, p, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float p = f.call_f<func_8064EAC8>(t, 660, 960, 7020, 7320, tuning(f, Data::kPeakLevel));
+    scenery::write_scale(f, vec, p, p, 1.0f);
 }
 
 // Gated swing: r4 = t, r5 = angle bits; sin a x K x cos a + 1.0 from time 180.
@@ -119,11 +127,13 @@ GAME_FUNC(0x8064F354, 0x78) {
 
 GAME_FUNC(0x8064F3CC, 0x78) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
-    const float a = f.get(scenery::stage_work(f, f.arg_u32(3)), StageCtlWork::lane2_pulse_angle);
+    const uint32_t controller = f.arg_u32(3);
+    const float a = f.get(scenery::stage_work(f, controller), StageCtlWork::lane2_pulse_angle);
     const float x = f.call_f<func_8064F2E8>(t, a);
     const float y = f.call_f<func_8064F354>(t, a);
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 // The part display-list emitter and its copies.

@@ -54,22 +54,28 @@ GAME_FUNC(0x806829D0, 0xBC) {
 // (1.0, F, 1.0); func_80682BA8 is a second copy.
 GAME_FUNC(0x80682A8C, 0x4C) {
     Frame f(rdram, ctx);
-    scenery::write_scale(f, f.arg_u32(0), 1.0f, f.call_f<func_8068293C>(f.arg_s32(2)), 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    scenery::write_scale(f, vec, 1.0f, f.call_f<func_8068293C>(t), 1.0f);
 }
 GAME_FUNC_SAME(0x80682BA8, 0x4C, func_80682A8C);
 
 GAME_FUNC(0x80682AD8, 0x68) {
     Frame f(rdram, ctx);
-    const float x = f.call_f<func_806829D0>(f.arg_s32(2));
-    const float y = f.call_f<func_8068293C>(f.arg_s32(2));
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float x = f.call_f<func_806829D0>(t);
+    const float y = f.call_f<func_8068293C>(t);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x80682B40, 0x68) {
     Frame f(rdram, ctx);
-    const float x = f.call_f<func_8068293C>(f.arg_s32(2));
-    const float y = f.call_f<func_8068293C>(f.arg_s32(2));
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float x = f.call_f<func_8068293C>(t);
+    const float y = f.call_f<func_8068293C>(t);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 // The part display-list emitter and its copies.

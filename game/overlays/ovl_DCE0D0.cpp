@@ -21,20 +21,24 @@ float curve(const Frame& f, int32_t t, uint32_t keys, uint32_t values, int32_t n
 }
 // (x, the full-stage plateau, 1.0) with x from a keyframe curve.
 void keyed_x(const Frame& f, uint32_t keys, uint32_t values, int32_t n) {
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = curve(f, t, keys, values, n);
     const float y = plateau(f, t, {60, 960, 7020, 7920});
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 void keyed_xy(const Frame& f, uint32_t keys, uint32_t values_x, uint32_t values_y, int32_t n) {
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = curve(f, t, keys, values_x, n);
     const float y = curve(f, t, keys, values_y, n);
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 void grow(const Frame& f, Keys k) {
-    const float s = plateau(f, f.arg_s32(2), k);
-    scenery::write_scale(f, f.arg_u32(0), s, s, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float s = plateau(f, t, k);
+    scenery::write_scale(f, vec, s, s, 1.0f);
 }
 void grow_y(const Frame& f, Keys k) { scenery::write_scale(f, f.arg_u32(0), 1.0f, plateau(f, f.arg_s32(2), k), 1.0f); }
 
@@ -92,8 +96,10 @@ GAME_FUNC(0x806B1EC4, 0x68) {
 
 GAME_FUNC(0x806B1F2C, 0x68) {
     Frame f(rdram, ctx);
-    const float y = f.call_f<func_806B1C6C>(f.arg_s32(2), 5220, 5640, 6420, 6720, f.rd<float>(overlay_base() + Data::kPeakLevel));
-    scenery::write_scale(f, f.arg_u32(0), 1.0f, y, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float y = f.call_f<func_806B1C6C>(t, 5220, 5640, 6420, 6720, f.rd<float>(overlay_base() + Data::kPeakLevel));
+    scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
 
 GAME_FUNC(0x806B1F94, 0x68) {
@@ -141,16 +147,19 @@ GAME_FUNC(0x806B23B8, 0x7C) {
 
 GAME_FUNC(0x806B2434, 0x68) {
     Frame f(rdram, ctx);
-    const float p = f.call_f<func_806B1BC4>(f.arg_s32(2), 1740, 1980, 2280, 2520, 2.0f);
-    scenery::write_scale(f, f.arg_u32(0), p, p, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float p = f.call_f<func_806B1BC4>(t, 1740, 1980, 2280, 2520, 2.0f);
+    scenery::write_scale(f, vec, p, p, 1.0f);
 }
 
 GAME_FUNC(0x806B2C1C, 0x88) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = f.call_f<func_806B1BC4>(t, 1680, 1860, 2280, 2640, 2.0f);
     const float y = curve(f, t, Data::kKeys5, Data::kValues5, 5);
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 // The part display-list emitter and its copies.

@@ -16,12 +16,16 @@ GAME_OVERLAY_SECTION(StageDataOverlayE1D5E0::kCodeSize);
 namespace {
 
 void grow(const Frame& f, Keys k) {
-    const float s = scenery::call_envelope<func_8071637C>(f, f.arg_s32(2), k, 0.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), s, s, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float s = scenery::call_envelope<func_8071637C>(f, t, k, 0.0f, 0.0f);
+    scenery::write_scale(f, vec, s, s, 1.0f);
 }
 void grow_y(const Frame& f, Keys k) {
-    const float y = scenery::call_envelope<func_8071637C>(f, f.arg_s32(2), k, 0.0f, 0.0f);
-    scenery::write_scale(f, f.arg_u32(0), 1.0f, y, 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float y = scenery::call_envelope<func_8071637C>(f, t, k, 0.0f, 0.0f);
+    scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
 
 }  // namespace
@@ -75,11 +79,13 @@ GAME_FUNC(0x807165FC, 0x68) {
 
 GAME_FUNC(0x80716664, 0xC4) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
     const uint32_t levels = overlay_base() + StageDataOverlayE1D5E0::kEnvelopeLevels;
     const auto level = [&](uint32_t i) { return f.rd<float>(levels + 4 * i); };
-    const float x = f.call_f<func_80716438>(f.arg_s32(2), 60, 720, 840, 960, 1860, 2040, 2160, 2700, level(0), level(1),
+    const float x = f.call_f<func_80716438>(t, 60, 720, 840, 960, 1860, 2040, 2160, 2700, level(0), level(1),
                                             level(2), level(3), level(4), level(5));
-    scenery::write_scale(f, f.arg_u32(0), x, 1.0f, 1.0f);
+    scenery::write_scale(f, vec, x, 1.0f, 1.0f);
 }
 
 GAME_FUNC(0x80716728, 0x68) {
@@ -164,3 +170,4 @@ GAME_FUNC_SAME(0x80716DC8, 0x30, func_80716998);
 GAME_FUNC_SAME(0x80716F48, 0x30, func_80716998);
 GAME_FUNC_SAME(0x80716F78, 0x30, func_80716998);
 GAME_FUNC_SAME(0x80716FA8, 0x30, func_80716998);
+GAME_FUNC_SAME(0x80716FD8, 0x30, func_80716998);

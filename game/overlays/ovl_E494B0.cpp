@@ -28,14 +28,16 @@ float plateau(const Frame& f, float edge) {
 // 1.0 with the given angle; otherwise it takes the third envelope hook.
 template <auto SwingX, auto SwingY>
 void wobble(const Frame& f, uint32_t flag, uint32_t angle) {
-    const uint32_t work = scenery::stage_work(f, f.arg_u32(3));
+    const uint32_t vec = f.arg_u32(0);
+    const uint32_t controller = f.arg_u32(3);
+    const uint32_t work = scenery::stage_work(f, controller);
     if (f.get(work, StageCtlWork::lane8_wobble_mode) == 1 && f.get(work, StageCtlWork::lane8_cue_flags[flag]) == 0) {
         const float a = f.get(work, StageCtlWork::lane8_wobble_angles[angle]);
         const float x = f.call_f<SwingX>(a, 1.0f, kWobble);
         const float y = f.call_f<SwingY>(a, 1.0f, kWobble);
-        scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+        scenery::write_scale(f, vec, x, y, 1.0f);
     } else {
-        f.call<func_807424D8>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
+        f.call<func_807424D8>(vec, f.arg_u32(1), f.arg_u32(2), controller);
     }
 }
 
@@ -71,19 +73,22 @@ GAME_FUNC(0x807423AC, 0x58) {
 
 GAME_FUNC(0x80742404, 0x64) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const float v = plateau(f, level(f, Data::kLevel70));
-    scenery::write_scale(f, f.arg_u32(0), v, v, v);
+    scenery::write_scale(f, vec, v, v, v);
 }
 
 GAME_FUNC(0x80742468, 0x70) {
     Frame f(rdram, ctx);
-    scenery::write_scale(f, f.arg_u32(0), 1.0f, plateau(f, level(f, Data::kLevel74)), 1.0f);
+    const uint32_t vec = f.arg_u32(0);
+    scenery::write_scale(f, vec, 1.0f, plateau(f, level(f, Data::kLevel74)), 1.0f);
 }
 
 GAME_FUNC(0x807424D8, 0x64) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const float v = plateau(f, level(f, Data::kLevel78));
-    scenery::write_scale(f, f.arg_u32(0), v, v, v);
+    scenery::write_scale(f, vec, v, v, v);
 }
 
 GAME_FUNC(0x8074253C, 0xAC) {

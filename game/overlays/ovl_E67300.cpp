@@ -22,8 +22,10 @@ float plateau(const Frame& f, int32_t t, Keys k, float before, float after) {
 }
 // (v, v, v): the part shrinks to nothing uniformly.
 void shrink(const Frame& f, Keys k, float before, float after) {
-    const float v = plateau(f, f.arg_s32(2), k, before, after);
-    scenery::write_scale(f, f.arg_u32(0), v, v, v);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float v = plateau(f, t, k, before, after);
+    scenery::write_scale(f, vec, v, v, v);
 }
 constexpr Keys kBreath{60, 960, 1860, 2760};
 
@@ -83,18 +85,20 @@ GAME_FUNC(0x807603C8, 0x70) {
 
 GAME_FUNC(0x80760438, 0xA4) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = plateau(f, t, kBreath, tuning(f, Data::kLevel3C), tuning(f, Data::kLevel40));
     const float y = plateau(f, t, kBreath, tuning(f, Data::kLevel44), tuning(f, Data::kLevel44));
-    scenery::write_scale(f, f.arg_u32(0), x, y, 1.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x807604DC, 0x9C) {
     Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
     const int32_t t = f.arg_s32(2);
     const float x = plateau(f, t, kBreath, tuning(f, Data::kLevel48), tuning(f, Data::kLevel48));
     const float y = plateau(f, t, kBreath, tuning(f, Data::kLevel4C), tuning(f, Data::kLevel50));
-    scenery::write_scale(f, f.arg_u32(0), x, y, x);
+    scenery::write_scale(f, vec, x, y, x);
 }
 
 GAME_FUNC(0x80760578, 0x64) {

@@ -1,49 +1,13 @@
 // The stage-data overlays of the scenery lanes and their companions: each
 // image holds its code, then (for a lane) the lane's StageDataTable and the
-// scenery data behind it. Offsets are from the start of the image, wherever
+// scenery data behind it (its models are StagePartModel records, in
+// stage_controller.h). Offsets are from the start of the image, wherever
 // the game loaded it; the values behind them are the image's own.
 #pragma once
 
 #include <cstdint>
 
-#include "game/record.h"
-
 namespace game {
-
-// A scenery model: its part tree with animation data, the display lists
-// of its parts and the hooks through which the stage controller's part
-// renderer reaches the overlay that holds it.
-struct StagePartModel {
-    static constexpr Field<int16_t> node_count{0x02};   // part matrices drawing the model uses
-    static constexpr Field<uint32_t> value_pool{0x04};
-    static constexpr Field<uint32_t> tracks{0x08};
-    static constexpr Field<uint32_t> nodes{0x0C};          // one node address per node index
-    static constexpr Field<uint32_t> draw_hooks{0x10};     // one routine per display-list index
-    static constexpr Field<uint32_t> display_lists{0x14};  // one display-list address per index
-    static constexpr Field<uint32_t> scale_hooks{0x18};    // one routine or 0 per node index
-};
-
-// A set table (the StageDataTable of a lane): three layers of a main model
-// and up to four part records each.
-struct StageSetTable {
-    static constexpr uint32_t kSize = 0x40;
-    static constexpr uint32_t kLayerSize = 0x14;
-    static constexpr uint32_t kRecordsPerLayer = 4;
-    static constexpr Field<uint32_t> model0{0x00};
-    static constexpr ArrayField<uint32_t, 4> records0{0x04};
-    static constexpr Field<uint32_t> model1{0x14};
-    static constexpr ArrayField<uint32_t, 4> records1{0x18};
-    static constexpr Field<uint32_t> model2{0x28};
-    static constexpr ArrayField<uint32_t, 4> records2{0x2C};
-};
-
-// A part record of a set table: a model placed by a transform track of
-// its own.
-struct StagePartRecord {
-    static constexpr Field<uint32_t> model{0x0};
-    static constexpr Field<uint32_t> track{0x4};    // 0 = none
-    static constexpr Field<int16_t> key_count{0x8};
-};
 
 // Lane 0's stage data (ovl_BD4A20).
 struct StageDataOverlayBD4A20 {

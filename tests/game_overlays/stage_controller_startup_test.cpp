@@ -28,13 +28,17 @@ protected:
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
                  {StageRoutines::kCreateCompanions, "companions"}, {StageRoutines::kLaneSetUpAll, "lane set-ups"},
-                 {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kColourStep, "colour step"},
-                 {StageRoutines::kFadeLevel, "fade level"}, {StageRoutines::kCreateMarker, "marker"},
+                 {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kCreateMarker, "marker"},
                  {StageRoutines::kMenuSetUp, "menu set-up"}, {StageRoutines::kCreateCursor, "cursor"},
                  {StageRoutines::kPlaceCursor, "place cursor"}, {StageRoutines::kMode3Stage, "mode-3 stage"},
-                 {StageRoutines::kLaneView, "lane view"}, {StageRoutines::kMode1Stage, "mode-1 stage"},
+                 {StageRoutines::kMode1Stage, "mode-1 stage"},
                  {StageRoutines::kCueChildState, "cue child"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
+        }
+        for (auto [fake, name] : {std::pair{&replace<func_8044FD5C>("colour step"), "colour step"},
+                                  {&replace<func_80450490>("fade level"), "fade level"},
+                                  {&replace<func_8044E684>("lane view"), "lane view"}}) {
+            fake->does([this, name = std::string(name)](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
         replace<func_80051194>("kind resources").returns(0x80190000);
         replace<func_8006CFC0>("per-stage reset").does([this](uint8_t*, zadove_context*) { calls.push_back("reset"); });

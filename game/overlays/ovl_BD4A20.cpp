@@ -106,6 +106,13 @@ GAME_FUNC(0x804748D0, 0x64) {
     }
 }
 
+// Scale hook of variant 0: the three-level envelope with level P while the
+// stage variant is not 0, the swinging plateau while it is.
+GAME_FUNC(0x80474934, 0xF0) {
+    Frame f(rdram, ctx);
+    variant_scale(f, 0);
+}
+
 GAME_FUNC(0x80474A24, 0xF4) {
     Frame f(rdram, ctx);
     variant_scale(f, 1);
@@ -158,6 +165,11 @@ GAME_FUNC(0x80475D58, 0x38) {
     select_hook<func_80475B40>(f, Data::kSelectTables4 + 0x20, 3);
 }
 
+GAME_FUNC(0x80475D90, 0x38) {
+    Frame f(rdram, ctx);
+    select_hook<func_80475B40>(f, Data::kSelectTables4 + 0x30, 2);
+}
+
 GAME_FUNC(0x80475DC8, 0x38) {
     Frame f(rdram, ctx);
     select_hook<func_80475B40>(f, Data::kSelectTables4 + 0x40, 2);
@@ -178,9 +190,19 @@ GAME_FUNC(0x80475E70, 0x38) {
     select_hook<func_80475B40>(f, Data::kSelectTables4 + 0x70, 1);
 }
 
+GAME_FUNC(0x80475EA8, 0x38) {
+    Frame f(rdram, ctx);
+    select_hook<func_80475B40>(f, Data::kSelectTables4 + 0x80, 1);
+}
+
 GAME_FUNC(0x80475EE0, 0x38) {
     Frame f(rdram, ctx);
     select_hook<func_80475B40>(f, Data::kSelectTables4 + 0x90, 1);
+}
+
+GAME_FUNC(0x80475F18, 0x38) {
+    Frame f(rdram, ctx);
+    select_hook<func_80475BBC>(f, Data::kSelectTables8, 0);
 }
 
 GAME_FUNC(0x80475F50, 0x38) {
@@ -191,6 +213,11 @@ GAME_FUNC(0x80475F50, 0x38) {
 GAME_FUNC(0x80475F88, 0x38) {
     Frame f(rdram, ctx);
     select_hook<func_80475C4C>(f, Data::kSelectTables24, 0);
+}
+
+GAME_FUNC(0x80475FC0, 0x40) {
+    Frame f(rdram, ctx);
+    select_hook<func_80475C4C>(f, Data::kSelectTables24 + 0x60, 0);
 }
 
 // The part display-list emitter and its copies.

@@ -27,6 +27,16 @@ GAME_FUNC(0x804A4C1C, 0xBC) {
     scenery::unit_plateau_routine(f);
 }
 
+// (1.0, y, 1.0): y grows in and out with the image's level outside.
+GAME_FUNC(0x804A4CD8, 0x6C) {
+    Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float level = f.rd<float>(overlay_base() + StageDataOverlayC04E60::kGrowLevel);
+    const float y = scenery::call_envelope<func_804A4C1C>(f, t, Keys{540, 960, 1860, 2280}, level, level);
+    scenery::write_scale(f, vec, 1.0f, y, 1.0f);
+}
+
 GAME_FUNC(0x804A4EF4, 0x70) {
     Frame f(rdram, ctx);
     scenery::switchable_part<func_804A4E64>(f, StageCtlWork::lane11_range_flags[6], 20);
@@ -48,6 +58,11 @@ GAME_FUNC(0x804A5054, 0x70) {
     scenery::switchable_part<func_804A4E34>(f, StageCtlWork::lane11_range_flags[5], 19);
 }
 
+GAME_FUNC(0x804A50F4, 0x70) {
+    Frame f(rdram, ctx);
+    scenery::switchable_part(f, StageCtlWork::lane11_range_flags[3], 17);
+}
+
 GAME_FUNC(0x804A5164, 0x70) {
     Frame f(rdram, ctx);
     scenery::switchable_part<func_804A4D44>(f, StageCtlWork::lane11_range_flags[1], 14);
@@ -57,6 +72,11 @@ GAME_FUNC(0x804A51D4, 0x80) {
     Frame f(rdram, ctx);
     if ((f.get(GameGlobals::kAddress, GameGlobals::slot_mask) & 0x80u) == 0) return;
     scenery::switchable_part<func_804A4D74>(f, StageCtlWork::lane11_range_flags[0], 15);
+}
+
+GAME_FUNC(0x804A5254, 0x70) {
+    Frame f(rdram, ctx);
+    scenery::switchable_part(f, StageCtlWork::lane11_range_flags[2], 16);
 }
 
 // The part display-list emitter and its copies.

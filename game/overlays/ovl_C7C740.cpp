@@ -27,6 +27,15 @@ void keyed(const Frame& f, uint32_t keys, uint32_t values, int32_t n) {
     const float s = f.call_f<func_80535958>(t, overlay_base() + values, overlay_base() + keys, n);
     scenery::write_scale(f, vec, s, s, 1.0f);
 }
+// (x, y, 1.0) from one plateau with each axis's level before and after.
+void two_levels(const Frame& f, Keys k, float level_x, float level_y) {
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float x = plateau(f, t, k, level_x, level_x);
+    const float y = plateau(f, t, k, level_y, level_y);
+    scenery::write_scale(f, vec, x, y, 1.0f);
+}
+
 }  // namespace
 
 // Entry: r2 = the StageDataTable of the image as loaded.
@@ -67,9 +76,30 @@ GAME_FUNC(0x80535C18, 0x5C) {
     keyed(f, Data::kKeys3, Data::kValues3, 6);
 }
 
+GAME_FUNC(0x80535C74, 0x5C) {
+    Frame f(rdram, ctx);
+    keyed(f, Data::kKeys4, Data::kValues4, 5);
+}
+
 GAME_FUNC(0x80535CD0, 0x5C) {
     Frame f(rdram, ctx);
     keyed(f, Data::kKeys5, Data::kValues5, 5);
+}
+
+GAME_FUNC(0x80535D2C, 0x5C) {
+    Frame f(rdram, ctx);
+    keyed(f, Data::kKeys6, Data::kValues6, 5);
+}
+
+GAME_FUNC(0x80535D88, 0x9C) {
+    Frame f(rdram, ctx);
+    two_levels(f, {60, 960, 7020, 7920}, f.rd<float>(overlay_base() + Data::kGrowLevelX),
+               f.rd<float>(overlay_base() + Data::kGrowLevelY));
+}
+
+GAME_FUNC(0x80535E24, 0x98) {
+    Frame f(rdram, ctx);
+    two_levels(f, {480, 960, 7020, 7500}, 0.0f, 0.5f);
 }
 
 GAME_FUNC(0x80535EBC, 0x98) {
@@ -89,6 +119,16 @@ GAME_FUNC(0x80535F54, 0x98) {
     const float x = plateau(f, t, {180, 960, 7020, 7740}, 0.0f, 0.0f);
     const float y = plateau(f, t, {180, 960, 7020, 7740}, 0.5f, 0.5f);
     scenery::write_scale(f, vec, x, y, 1.0f);
+}
+
+GAME_FUNC(0x80535FEC, 0x94) {
+    Frame f(rdram, ctx);
+    two_levels(f, {480, 960, 7020, 7500}, 0.0f, 0.0f);
+}
+
+GAME_FUNC(0x80536080, 0x94) {
+    Frame f(rdram, ctx);
+    two_levels(f, {720, 960, 7020, 7200}, 0.0f, 0.0f);
 }
 
 // Counter 0: 1 draws list 31, any other non-zero value list 32.
@@ -137,8 +177,15 @@ GAME_FUNC(0x80536A38, 0x20) {
     Frame f(rdram, ctx);
     f.call<func_805367A4>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
 }
+GAME_FUNC_SAME(0x805369F8, 0x20, func_80536A38);
 GAME_FUNC_SAME(0x80536A58, 0x20, func_80536A38);
 GAME_FUNC_SAME(0x80536A78, 0x20, func_80536A38);
+GAME_FUNC_SAME(0x80536A98, 0x28, func_80536A38);
+
+GAME_FUNC(0x80536A18, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_805368BC>(f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3));
+}
 
 // The part display-list emitter and its copies.
 GAME_FUNC(0x80536114, 0x30) {

@@ -84,6 +84,14 @@ GAME_FUNC(0x8058413C, 0x68) {
     grow(f, {240, 540, 7440, 7920});
 }
 
+GAME_FUNC(0x805841A4, 0x7C) {
+    Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float s = six_key(f, t, {60, 480, 7560, 7800}, 7920, 0.0f, tuning(f, StageDataOverlayCBA450::kLevel84), 0.0f);
+    scenery::write_scale(f, vec, s, s, 1.0f);
+}
+
 GAME_FUNC(0x80584220, 0x98) {
     Frame f(rdram, ctx);
     const uint32_t vec = f.arg_u32(0);
@@ -93,6 +101,16 @@ GAME_FUNC(0x80584220, 0x98) {
     scenery::write_scale(f, vec, 1.0f, y, 1.0f);
 }
 
+GAME_FUNC(0x805842B8, 0xBC) {
+    Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float x = plateau(f, t, {60, 960, 7020, 7560}, 0.0f, 0.0f);
+    const float y = seven_key(f, t, {60, 960, 7020, 7080}, 7200, 7560, 0.0f, tuning(f, StageDataOverlayCBA450::kLevel90),
+                              tuning(f, StageDataOverlayCBA450::kLevel94), 0.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
+}
+
 GAME_FUNC(0x80584374, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t vec = f.arg_u32(0);
@@ -100,6 +118,17 @@ GAME_FUNC(0x80584374, 0x80) {
     const float edge = tuning(f, StageDataOverlayCBA450::kLevel98);
     const float x = six_key(f, t, {60, 960, 7020, 7320}, 7920, edge, tuning(f, StageDataOverlayCBA450::kLevel9C), edge);
     scenery::write_scale(f, vec, x, 1.0f, 1.0f);
+}
+
+GAME_FUNC(0x805843F4, 0xE8) {
+    Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float x = seven_key(f, t, {60, 960, 7020, 7080}, 7380, 7920, 0.5f, tuning(f, StageDataOverlayCBA450::kLevelA0),
+                              tuning(f, StageDataOverlayCBA450::kLevelA4), 0.5f);
+    const float y = seven_key(f, t, {60, 960, 7020, 7080}, 7320, 7920, 0.0f, tuning(f, StageDataOverlayCBA450::kLevelA8),
+                              tuning(f, StageDataOverlayCBA450::kLevelAC), 0.0f);
+    scenery::write_scale(f, vec, x, y, 1.0f);
 }
 
 GAME_FUNC(0x805844DC, 0x70) {

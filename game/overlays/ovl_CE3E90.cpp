@@ -62,6 +62,11 @@ GAME_FUNC(0x805AD9DC, 0x68) {
     grow_y(f, {420, 960, 7020, 7800});
 }
 
+GAME_FUNC(0x805ADA44, 0x68) {
+    Frame f(rdram, ctx);
+    grow_y(f, {120, 960, 7620, 7860});
+}
+
 GAME_FUNC(0x805ADAAC, 0x68) {
     Frame f(rdram, ctx);
     grow_x(f, {600, 960, 7020, 7380}, 0.0f);
@@ -72,9 +77,19 @@ GAME_FUNC(0x805ADB14, 0x68) {
     grow_y(f, {660, 960, 7020, 7320});
 }
 
+GAME_FUNC(0x805ADB7C, 0x68) {
+    Frame f(rdram, ctx);
+    grow_y(f, {420, 960, 7020, 7560});
+}
+
 GAME_FUNC(0x805ADBE4, 0x6C) {
     Frame f(rdram, ctx);
     grow_x(f, {60, 960, 7020, 7920}, tuning(f, StageDataOverlayCE3E90::kWideLevel));
+}
+
+GAME_FUNC(0x805ADC50, 0x6C) {
+    Frame f(rdram, ctx);
+    grow_x(f, {60, 960, 7020, 7920}, tuning(f, StageDataOverlayCE3E90::kWideLevel2));
 }
 
 GAME_FUNC(0x805ADCBC, 0x7C) {
@@ -84,6 +99,25 @@ GAME_FUNC(0x805ADCBC, 0x7C) {
     const float x = curve(f, t, StageDataOverlayCE3E90::kKeys18, StageDataOverlayCE3E90::kValues18X, 18);
     const float y = curve(f, t, StageDataOverlayCE3E90::kKeys18, StageDataOverlayCE3E90::kValues18Y, 18);
     scenery::write_scale(f, vec, x, y, 1.0f);
+}
+
+GAME_FUNC(0x805ADD38, 0x7C) {
+    Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float x = curve(f, t, StageDataOverlayCE3E90::kKeys21, StageDataOverlayCE3E90::kValues21X, 21);
+    const float y = curve(f, t, StageDataOverlayCE3E90::kKeys21, StageDataOverlayCE3E90::kValues21Y, 21);
+    scenery::write_scale(f, vec, x, y, 1.0f);
+}
+
+// (x, y, x): x also scales z.
+GAME_FUNC(0x805AE654, 0x74) {
+    Frame f(rdram, ctx);
+    const uint32_t vec = f.arg_u32(0);
+    const int32_t t = f.arg_s32(2);
+    const float x = curve(f, t, StageDataOverlayCE3E90::kKeys6, StageDataOverlayCE3E90::kValues6, 6);
+    const float y = curve(f, t, StageDataOverlayCE3E90::kKeys50, StageDataOverlayCE3E90::kValues50, 50);
+    scenery::write_scale(f, vec, x, y, x);
 }
 
 GAME_FUNC(0x805AE6C8, 0x5C) {

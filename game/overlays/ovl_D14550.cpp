@@ -41,7 +41,10 @@ GAME_FUNC(0x805EC20C, 0x24) {
 GAME_FUNC(0x805EC230, 0x440) {
     Frame f(rdram, ctx);
     const uint32_t base = overlay_base();
-    const int32_t frame = f.get(scenery::stage_work(f, f.arg_u32(3)), StageCtlWork::picture_frame);
+    // The stage controller keeps the frame index in 0-2; one outside them
+    // would read past the picture, so it shows the first frame instead.
+    int32_t frame = f.get(scenery::stage_work(f, f.arg_u32(3)), StageCtlWork::picture_frame);
+    if (frame < 0 || frame >= static_cast<int32_t>(Data::kFrameCount)) frame = 0;
     game::gfx::DisplayList dl(rdram, f.arg_u32(0));
     dl.pipe_sync();
     dl.put(0xFD100000u, base + Data::kPalette);

@@ -253,6 +253,52 @@ TEST_P(HookTest, ThePictureIsDrawnAsStripsOfTheFrameItIsGiven) {
     EXPECT_EQ(base + 0x470 + 0x1EC00, base + 0x1F070);
 }
 
+TEST_P(HookTest, APictureFrameOutsideTheThreeShowsTheFirst) {
+    const uint32_t base = load(0xD14550, 0x805EC200);
+    for (int32_t frame : {3, -1, 1000}) {
+        work(StageCtlWork::picture_frame, frame);
+        const Commands list = draw(0x805EC230, 0);
+        ASSERT_EQ(list.size(), 707u);
+        EXPECT_EQ(list[14], (std::pair{0xFD500000u, base + 0x470u})) << "frame " << frame;
+    }
+}
+
+TEST_P(HookTest, FurtherHooksOfTheLaneOverlays) {
+    struct Case {
+        uint32_t rom, link, hook;
+        int32_t t;
+        Scale v;
+    };
+    const Case cases[] = {
+        {0xCE3E90, 0x805AD700, 0x805ADA44, 119, {1.0f, 0.0f, 1.0f}},
+        {0xCE3E90, 0x805AD700, 0x805ADA44, 540, {1.0f, 0.5f, 1.0f}},
+        {0xCE3E90, 0x805AD700, 0x805ADA44, 7619, {1.0f, 1.0f, 1.0f}},
+        {0xCE3E90, 0x805AD700, 0x805ADA44, 7740, {1.0f, 0.5f, 1.0f}},
+        {0xCE3E90, 0x805AD700, 0x805ADA44, 7860, {1.0f, 0.0f, 1.0f}},
+        {0xC7C740, 0x80535890, 0x80535E24, 0, {0.0f, 0.5f, 1.0f}},
+        {0xC7C740, 0x80535890, 0x80535E24, 960, {1.0f, 1.0f, 1.0f}},
+        {0xC7C740, 0x80535890, 0x80535E24, 7019, {1.0f, 1.0f, 1.0f}},
+        {0xC7C740, 0x80535890, 0x80536080, 7110, {0.5f, 0.5f, 1.0f}},
+        // The seven-key envelope keeps its last level from its last key on.
+        {0xCBA450, 0x80583CC0, 0x805842B8, 7560, {0.0f, 0.0f, 1.0f}},
+        {0xBD4A20, 0x804747C0, 0x80474934, 500, {1.0f, 1.0f, 1.0f}},
+        {0xBD4A20, 0x804747C0, 0x80474934, 7440, {1.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        load(c.rom, c.link);
+        const Scale s = scale_at(c.hook, c.t);
+        for (int i = 0; i < 3; i++) EXPECT_FLOAT_EQ(s[i], c.v[i]) << std::hex << c.hook << std::dec << " t = " << c.t;
+    }
+    load(0xC7C740, 0x80535890);
+    work(StageCtlWork::lane3_part_counters[2], 4);
+    EXPECT_EQ(draw(0x80536A18, 2), call_of(36));
+    const uint32_t base = load(0xBD4A20, 0x804747C0);
+    mem().write<int32_t>(base + game::StageDataOverlayBD4A20::kSelectTables4 + 0x30 + 4 * 3, 11);
+    put(GameGlobals::save_area.at(GameGlobals::kAddress), SaveArea::option_word, 0u);
+    work(StageCtlWork::menu_entry, 1);  // differs from K = 2, option field 0: entry 3
+    for (int32_t index : {0, 9}) EXPECT_EQ(draw(0x80475D90, index), call_of(11));
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, HookTest, kLoadShifts);
 
 }  // namespace

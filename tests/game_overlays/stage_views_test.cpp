@@ -153,6 +153,14 @@ TEST_P(KeyframeTrackTest, MirroredAnglesWrapAcrossTheHalfTurn) {
     EXPECT_EQ(get(kSample, StageTrackKey::values[6]), 2 * 90 - 70);
 }
 
+TEST_P(KeyframeTrackTest, ATrackWithoutKeysLeavesTheSample) {
+    key(0, 10, 0, 100);
+    track(0);
+    mem().write<float>(kSample, 12.5f);
+    caller.call(func_8044BFA8, kSample, kTrack, 5);
+    EXPECT_EQ(mem().read<float>(kSample), 12.5f);
+}
+
 using ViewSettingTest = StageViewTest;
 
 TEST_P(ViewSettingTest, TheTitleViewAndThePanBetweenTheFixedPairs) {

@@ -84,6 +84,9 @@ GAME_FUNC(0x8044BFA8, 0x2B8) {
     const int32_t time = f.arg_s32(2);
     const uint32_t keys = f.get(track, StageTrack::keys);
     const int32_t n = f.get(track, StageTrack::key_count);
+    // A track without keys has nothing to sample (the game never asks);
+    // the sample keeps what it held rather than taking a key before the array.
+    if (n < 1) return;
     const auto key = [&](int32_t i) { return keys + StageTrackKey::kSize * static_cast<uint32_t>(i); };
     const auto length = [&](int32_t i) { return static_cast<int32_t>(f.get(key(i), StageTrackKey::length)); };
     const auto holds = [&](int32_t i) { return f.get(key(i), StageTrackKey::hold) != 0; };

@@ -172,6 +172,7 @@ struct StageDataOverlayD14550 {
     static constexpr uint32_t kStageDataTable = 0x5DE38;
     static constexpr uint32_t kFrames = 0x470;
     static constexpr uint32_t kFrameSize = 0x1EC00;
+    static constexpr uint32_t kFrameCount = 3;
     static constexpr uint32_t kFrameWidth = 328, kFrameHeight = 384;
     static constexpr uint32_t kPalette = 0x5C878;
     static constexpr uint32_t kStripVertices = 0x5CA78;  // four 16-byte vertices a strip

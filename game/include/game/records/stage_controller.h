@@ -233,6 +233,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t title_view = 0x13C48;       // position, then target at +0x13C54
     static constexpr uint32_t pan_start = 0x13C60;        // view pair
     static constexpr uint32_t pan_end = 0x13C78;          // view pair
+    static constexpr uint32_t cue_thresholds = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
     static constexpr uint32_t drift_angle_step = 0x1407C;  // f32 constants of the free camera
     static constexpr uint32_t drift_easing = 0x14080;
     static constexpr uint32_t yaw_step_limits = 0x14084;      // largest positive, then negative step

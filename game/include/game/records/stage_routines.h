@@ -9,6 +9,25 @@
 namespace game {
 
 struct StageRoutines {
+    static constexpr uint32_t kCreateCompanions = 0x80444998;  // (controller): background and kind-0x4505 children
+    static constexpr uint32_t kCreateFade = 0x804449C0;        // (controller): the fade object, kind 0x4014
+    static constexpr uint32_t kCreateCursor = 0x80444A40;      // (controller, 0, 0, 0): menu cursor, kind 0x40EE
+    static constexpr uint32_t kCreateMarker = 0x80444AB4;      // (controller, x, y, z as f32 bits): kind 0x40EF
+    static constexpr uint32_t kCueSound = 0x80445904;          // (cue number): sound 553 with the cue
+    static constexpr uint32_t kSound552 = 0x80445930;          // ()
+    static constexpr uint32_t kSound551 = 0x80445954;          // ()
+    static constexpr uint32_t kLaneFrameValue = 0x80446D70;    // (controller): StageCtlWork frame value
+    static constexpr uint32_t kLaneSetUpAll = 0x80446F58;      // (controller)
+    static constexpr uint32_t kLane7CuesFirst = 0x80448C78;    // (timer address, cue flags address)
+    static constexpr uint32_t kLaneStateRoutine = 0x8044EEF8;  // (table, lane step, controller)
+    static constexpr uint32_t kScenery = 0x8044EAE0;           // (list pointer, matrix bank, controller)
+    static constexpr uint32_t kLaneColourBlend = 0x8044F424;   // (six colour bytes out, controller)
+    static constexpr uint32_t kCueChildState = 0x804503B4;     // (controller)
+    static constexpr uint32_t kPlaceCursor = 0x80450A74;       // (controller)
+    static constexpr uint32_t kDefaultSetUp = 0x80455864;      // (controller)
+    static constexpr uint32_t kMenuSetUp = 0x804558BC;         // (controller)
+    static constexpr uint32_t kMode3Stage = 0x80455CC0;        // (controller): stage routine by StageSlot
+    static constexpr uint32_t kMode1Stage = 0x80456CE0;        // (controller): stage routine by StageSlot
 };
 
 }  // namespace game

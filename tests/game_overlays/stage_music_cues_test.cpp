@@ -94,7 +94,9 @@ TEST_P(MusicCueTest, LaneSevenPicksItsLadderByTheSoundOption) {
     for (auto z : zones) {
         timer(z.t);
         caller.call(func_80448FB4, 0, 0, 2, 20, kObject);
-        if (z.flag != 99) EXPECT_EQ(mem().read<int32_t>(flags + 4 * z.flag), 1) << "t = " << z.t;
+        if (z.flag != 99) {
+            EXPECT_EQ(mem().read<int32_t>(flags + 4 * z.flag), 1) << "t = " << z.t;
+        }
     }
     EXPECT_EQ(first7->calls().size(), 1u);
     EXPECT_EQ(sound551->calls().size(), 6u);

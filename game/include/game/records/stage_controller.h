@@ -119,6 +119,16 @@ struct StageCtlWork {
 };
 static_assert(StageCtlWork::kMatrixBanks + 2 * StageCtlWork::kMatrixBankSize <= 0x16980);
 
+// A menu page's record (the caller's): the page routine writes its entry
+// positions and open entries every call.
+struct StageMenuRecord {
+    static constexpr int32_t kEntries = 4;
+    static constexpr ArrayField<uint8_t, 4> entry_closed{0x10};
+    static constexpr ArrayField<float, 12> entry_positions{0x2C};  // four vectors of three
+    static constexpr Field<int32_t> cursor{0x5C};
+    static constexpr Field<int32_t> chosen{0x68};
+};
+
 // The stage-controller overlay's image: code, then the data tables at
 // these offsets (routine words relocated to the load base; values from the
 // game's ROM except the stage-data table array, written at run time).
@@ -134,6 +144,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t init_list = 0x13674;  // 14 routines
     static constexpr uint32_t kInitListEntries = 14;
     static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
+    static constexpr uint32_t continue_table = 0x13D8C;   // 6 routines by saved stage
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
     static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes
@@ -144,7 +155,10 @@ struct StageCtlOverlay {
     static constexpr uint32_t display_record = 0x139E8;
     static constexpr uint32_t stage_data_tables = 0x13564;  // 18 words, one per stage-data descriptor
     static constexpr uint32_t kStageDataTables = 18;
+    static constexpr uint32_t menu_page_codes = 0x1377C;      // four s16 per page, negative = no choice
+    static constexpr uint32_t menu_page_positions = 0x137B4;  // four vectors of three f32 per page
     static constexpr uint32_t menu_page_steps = 0x13904;
+    static constexpr uint32_t lane_state_table = 0x1363C;  // routines by lane + 1
     // Scenery layer drawing.
     static constexpr uint32_t render_state_lists = 0x12DE8;  // 72 bytes (nine commands) each
     static constexpr uint32_t kRenderStateListSize = 72;

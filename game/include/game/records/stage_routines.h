@@ -9,6 +9,57 @@
 namespace game {
 
 struct StageRoutines {
+    static constexpr uint32_t kClearViewWords = 0x804444B0;     // (): the words 0x800F8958 and 0x800F896C
+    static constexpr uint32_t kLoadSavedGame = 0x8044459C;      // (): the saved game's figures into the game globals
+    static constexpr uint32_t kClearStageFlags = 0x80444840;    // (): flag bits of the word 0x800F8DF4
+    static constexpr uint32_t kClearOneShots = 0x80444890;      // (): one-shot trigger bytes and the word 0x800F8DF4
+    static constexpr uint32_t kSetExitFlagB = 0x804448AC;       // (): u8 0x800F7EA4 = 1
+    static constexpr uint32_t kSetExitFlag = 0x804448C8;        // (): u8 0x800F7EA4 = 1
+    static constexpr uint32_t kCreateFade = 0x804449C0;         // (controller): the fade object, a child of kind 0x4014
+    static constexpr uint32_t kCreateCue = 0x80444B28;          // (controller, kind, code, four f32 bits): cue holder and its object
+    static constexpr uint32_t kRemoveFade = 0x80445730;         // (controller): removes the fade object, kind 0x4014
+    static constexpr uint32_t kRemoveCursor = 0x80445760;       // (controller): removes the cursor object
+    static constexpr uint32_t kRemoveMarker = 0x80445790;       // (controller): removes the kind-0x40EF object with its subtree
+    static constexpr uint32_t kSound515 = 0x804459A4;           // (): sound request 0x203
+    static constexpr uint32_t kSound514 = 0x804459EC;           // (): sound request 514
+    static constexpr uint32_t kSound590 = 0x80445A10;           // (controller): sound request 590
+    static constexpr uint32_t kSoundEvent22 = 0x80445A34;       // (controller): game sound event 22
+    static constexpr uint32_t kSoundEvent23 = 0x80445B9C;       // (): game sound event 23
+    static constexpr uint32_t kRumble = 0x80445BDC;             // (controller): rumble request
+    static constexpr uint32_t kConfirmRumble = 0x80445C04;      // (): rumble bytes 50, 10, 9
+    static constexpr uint32_t kMenuRumble = 0x80445C24;         // (): rumble bytes 40, 10, 5
+    static constexpr uint32_t kMenuCursorMoved = 0x80445C4C;    // (): cursor-move routine
+    static constexpr uint32_t kSavedStageStart = 0x80445D30;    // (controller): start routine of the saved stage
+    static constexpr uint32_t kLaneFrameValue = 0x80446D70;     // (controller): StageCtlWork frame value
+    static constexpr uint32_t kClearChildWord = 0x8044B67C;     // (controller): word +0x5C of the kind-0x4505 child's work
+    static constexpr uint32_t kMenuChoice = 0x8044B6D8;         // (controller, entry code, menu record): fade out of the page
+    static constexpr uint32_t kStoreView = 0x8044DED8;          // (controller): the current view into StageCtlWork
+    static constexpr uint32_t kLaneView = 0x8044E684;           // (controller)
+    static constexpr uint32_t kIntroView = 0x8044E8B0;          // (controller, intro frame)
+    static constexpr uint32_t kSceneryList = 0x8044ED68;        // (list pointer address, matrix bank, controller)
+    static constexpr uint32_t kSlotRoutines = 0x8044EDC4;       // (table, lane step, controller): the lanes being left and asked for
+    static constexpr uint32_t kLaneStateRoutine = 0x8044EEF8;   // (table, lane step, controller)
+    static constexpr uint32_t kLoadLane = 0x8044EFA0;           // (controller): loads the current lane's overlay when not held
+    static constexpr uint32_t kReleaseScheduling = 0x8044F178;  // (controller)
+    static constexpr uint32_t kDelayedRelease = 0x8044F384;     // (controller)
+    static constexpr uint32_t kColourStep = 0x8044FD5C;         // (controller)
+    static constexpr uint32_t kFadeHoldChild = 0x8044FEF4;      // (controller, f32 bits): f32 +0x58 of the kind-0x40F5 child, delay counter 50
+    static constexpr uint32_t kFadeLevel = 0x80450490;          // (f12 = n, f14 = d)
+    static constexpr uint32_t kRestView = 0x80450568;           // (controller): the view at rest, step 0 of the stage path
+    static constexpr uint32_t kSkipFade = 0x804506FC;           // (controller, length as f32 bits): the fade with sub-mode 9
+    static constexpr uint32_t kStretchToLane0 = 0x80450818;     // (controller): stretch start to lane 0
+    static constexpr uint32_t kStretchToLane7 = 0x8045089C;     // (controller): stretch start to lane 7
+    static constexpr uint32_t kPlaceCursor = 0x80450A74;        // (controller)
+    static constexpr uint32_t kSendCue = 0x80450B18;            // (controller, cue): the cue object's sub-state
+    static constexpr uint32_t kIntroEnd = 0x80450B48;           // (controller): sub-mode 2, state (1, 2)
+    static constexpr uint32_t kFrameStep = 0x8045111C;          // (controller, lane step): the scenery frame in the spare bank
+    static constexpr uint32_t kMenuEntry1 = 0x80453BDC;         // (controller): menu entry 1
+    static constexpr uint32_t kFadeOutEnd = 0x80453C3C;         // (controller): removes the fade object, state (1, 7)
+    static constexpr uint32_t kUnpackProgress = 0x80453C6C;     // (): the progress word into the stage bytes
+    static constexpr uint32_t kMenuCursorStep = 0x80453DC4;     // (controller): menu cursor by the stick
+    static constexpr uint32_t kMode1Stage0 = 0x80455DE0;        // (controller): mode-1 stage routine of stage 0
+    static constexpr uint32_t kMode1Stage5 = 0x80456C60;        // (controller): mode-1 stage routine of stage 5
+    static constexpr uint32_t kSetState = 0x80457164;           // (controller, mode, sub-state)
 };
 
 }  // namespace game

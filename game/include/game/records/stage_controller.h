@@ -87,6 +87,15 @@ struct StageCtlWork {
     static constexpr Field<uint32_t> view_word{0x16D0C};
     static constexpr Field<int32_t> menu_entry{0x16D10};
     static constexpr uint32_t kLaneRecords = 0x16D14;  // ten words a lane
+    // Words of the lane records that the scenes use as cue phase words
+    // (the stage runs and the scene chain take lane_record(g + 1) + 0 and
+    // + 4 for stage g).
+    static constexpr Field<int32_t> chain_phase_5{0x16E04};
+    static constexpr Field<int32_t> opening_phase_a{0x16E48};
+    static constexpr Field<int32_t> opening_phase_b{0x16E70};
+    static constexpr Field<int32_t> opening_phase_c{0x16E80};
+    static constexpr Field<int32_t> opening_phase_d{0x16EA4};
+    static constexpr Field<int32_t> chain_phase_6{0x16ECC};
     static constexpr Field<int32_t> display_flag_a{0x16EF4};
     static constexpr Field<uint32_t> sub_slot_copy{0x16EF8};
     static constexpr Field<int32_t> display_flag_b{0x16EFC};

@@ -160,6 +160,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t spawn_kinds = 0x13134;      // 4 halfwords
     static constexpr uint32_t spawn_variants = 0x130B8;   // rows of 4 words
     static constexpr uint32_t spawn_floats = 0x13FD8;     // to 0x14040
+    static constexpr uint32_t music_cue_marks = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
     static constexpr uint32_t stage_routine_floats = 0x14158;  // to 0x14217
     static constexpr uint32_t display_record = 0x139E8;
     static constexpr uint32_t stage_data_tables = 0x13564;  // 18 words, one per stage-data descriptor

@@ -10,6 +10,7 @@ namespace game {
 
 struct StageRoutines {
     static constexpr uint32_t kClearViewWords = 0x804444B0;     // (): the words 0x800F8958 and 0x800F896C
+    static constexpr uint32_t kEmptyHook = 0x804444FC;          // (): returns at once
     static constexpr uint32_t kLoadSavedGame = 0x8044459C;      // (): the saved game's figures into the game globals
     static constexpr uint32_t kClearStageFlags = 0x80444840;    // (): flag bits of the word 0x800F8DF4
     static constexpr uint32_t kClearOneShots = 0x80444890;      // (): one-shot trigger bytes and the word 0x800F8DF4
@@ -21,25 +22,39 @@ struct StageRoutines {
     static constexpr uint32_t kRemoveFade = 0x80445730;         // (controller): removes the fade object, kind 0x4014
     static constexpr uint32_t kRemoveCursor = 0x80445760;       // (controller): removes the cursor object
     static constexpr uint32_t kRemoveMarker = 0x80445790;       // (controller): removes the kind-0x40EF object with its subtree
+    static constexpr uint32_t kRemoveCue = 0x804457C0;          // (controller): the cue object with its children
     static constexpr uint32_t kRemoveFinalChild = 0x8044580C;   // (controller): the kind-0x40F6 child with its children
     static constexpr uint32_t kCreateSceneCue = 0x80445858;     // (controller, scene): the cue object of a scene
+    static constexpr uint32_t kMusicCue = 0x80445904;           // (cue): sound 553 with the cue number
+    static constexpr uint32_t kSound552 = 0x80445930;           // (): sound request 552
+    static constexpr uint32_t kSound551 = 0x80445954;           // (): sound request 551
     static constexpr uint32_t kSound515 = 0x804459A4;           // (): sound request 0x203
     static constexpr uint32_t kSound514 = 0x804459EC;           // (): sound request 514
     static constexpr uint32_t kSound590 = 0x80445A10;           // (controller): sound request 590
     static constexpr uint32_t kSoundEvent22 = 0x80445A34;       // (controller): game sound event 22
+    static constexpr uint32_t kSoundScene41 = 0x80445B14;       // (controller): sound scene 41
+    static constexpr uint32_t kSoundScene49 = 0x80445B34;       // (controller): sound scene 49
     static constexpr uint32_t kSoundScene50 = 0x80445B54;       // (controller): sound scene 50
+    static constexpr uint32_t kGradeSound = 0x80445B74;         // (grade argument): to the sound layer's setter
     static constexpr uint32_t kSoundEvent23 = 0x80445B9C;       // (): game sound event 23
     static constexpr uint32_t kRumble = 0x80445BDC;             // (controller): rumble request
     static constexpr uint32_t kConfirmRumble = 0x80445C04;      // (): rumble bytes 50, 10, 9
     static constexpr uint32_t kMenuRumble = 0x80445C24;         // (): rumble bytes 40, 10, 5
     static constexpr uint32_t kMenuCursorMoved = 0x80445C4C;    // (): cursor-move routine
+    static constexpr uint32_t kLeaveRumble = 0x80445C74;        // (): rumble bytes 50, 30, 5
+    static constexpr uint32_t kNoteSound = 0x80445C9C;          // (): the sound of the second note
     static constexpr uint32_t kSavedStageStart = 0x80445D30;    // (controller): start routine of the saved stage
+    static constexpr uint32_t kCreateFigure = 0x80445DF0;       // (controller): the kind-0x46E5 child, created if missing
     static constexpr uint32_t kNotifyFigure = 0x80445E2C;       // (controller, sub-state): the kind-0x46E5 child's sub-state
+    static constexpr uint32_t kLaneRoutine2 = 0x80446CD0;       // (lane, 1, controller): the lane's routine of the second per-lane table
     static constexpr uint32_t kLaneFrameValue = 0x80446D70;     // (controller): StageCtlWork frame value
+    static constexpr uint32_t kLane7FirstLadder = 0x80448C78;   // (timer address, flags address): lane 7's first music-cue ladder
     static constexpr uint32_t kClearChildWord = 0x8044B67C;     // (controller): word +0x5C of the kind-0x4505 child's work
     static constexpr uint32_t kMenuChoice = 0x8044B6D8;         // (controller, entry code, menu record): fade out of the page
     static constexpr uint32_t kStoreView = 0x8044DED8;          // (controller): the current view into StageCtlWork
+    static constexpr uint32_t kViewStep = 0x8044E2E4;           // (controller)
     static constexpr uint32_t kLaneView = 0x8044E684;           // (controller)
+    static constexpr uint32_t kFixedView = 0x8044E87C;          // (controller): the fixed view of the overlay's data
     static constexpr uint32_t kIntroView = 0x8044E8B0;          // (controller, intro frame)
     static constexpr uint32_t kCameraAtStep = 0x8044E964;       // (controller, step): the camera at a step of the lane's path
     static constexpr uint32_t kCameraPath = 0x8044E9C0;         // (controller, counter as f32 bits): the camera along its fixed path
@@ -52,11 +67,15 @@ struct StageRoutines {
     static constexpr uint32_t kColourStep = 0x8044FD5C;         // (controller)
     static constexpr uint32_t kLaneChildCode = 0x8044FE40;      // (lane): 0..5 for lanes 1..6
     static constexpr uint32_t kLaneChildState = 0x8044FE64;     // (controller, sub-state, lane code)
+    static constexpr uint32_t kLaneChildSubState = 0x8044FEC4;  // (controller, sub-state): the kind-0x40F5 child's sub-state
     static constexpr uint32_t kFadeHoldChild = 0x8044FEF4;      // (controller, f32 bits): f32 +0x58 of the kind-0x40F5 child, delay counter 50
+    static constexpr uint32_t kBackdropStep = 0x8044FFC0;       // (controller): the kind-0x4505 child's frame step
+    static constexpr uint32_t kPlayDelayStep = 0x8045012C;      // (controller): the delay counter of the play frames
     static constexpr uint32_t kDelayStep = 0x80450220;          // (controller): delay counter and the displays it brings up
     static constexpr uint32_t kFinalChildState = 0x8045030C;    // (controller, sub-state): the kind-0x40F6 child, created if missing
     static constexpr uint32_t kCreateLastChild = 0x80450350;    // (controller): the kind-0x40F8 child, created if missing
     static constexpr uint32_t kLastChildState = 0x80450384;     // (controller, sub-state): the kind-0x40F8 child's sub-state
+    static constexpr uint32_t kLaneLeaveRoutine = 0x804503F8;   // (controller, lane): the lane's leave routine
     static constexpr uint32_t kFadeLevel = 0x80450490;          // (f12 = n, f14 = d)
     static constexpr uint32_t kRestView = 0x80450568;           // (controller): the view at rest, step 0 of the stage path
     static constexpr uint32_t kSkipFade = 0x804506FC;           // (controller, length as f32 bits): the fade with sub-mode 9
@@ -77,6 +96,7 @@ struct StageRoutines {
     static constexpr uint32_t kEnterCameraRun = 0x80452950;     // (controller): entry of the camera run, sub-mode 27
     static constexpr uint32_t kDemoTimeline = 0x80452A64;       // (controller, timer address, phase address): r2 = 1 past its end
     static constexpr uint32_t kRebuildList = 0x8045310C;        // (controller): the list without a scenery routine, with the release steps
+    static constexpr uint32_t kLeave5 = 0x804535D4;             // (controller): leaves the lane asking for lane 5, then its start routine
     static constexpr uint32_t kMenuEntry1 = 0x80453BDC;         // (controller): menu entry 1
     static constexpr uint32_t kFadeOutEnd = 0x80453C3C;         // (controller): removes the fade object, state (1, 7)
     static constexpr uint32_t kUnpackProgress = 0x80453C6C;     // (): the progress word into the stage bytes

@@ -169,8 +169,9 @@ GAME_FUNC(0x8045243C, 0xA0) {
 // Waits between the scenes; the one before scene C cannot be skipped.
 GAME_FUNC(0x80451690, 0x2C) {
     Frame f(rdram, ctx);
-    f.call<func_80450F94>(f.arg_u32(0), 4);
-    f.call<func_804507C4>(f.arg_u32(0));
+    const uint32_t object = f.arg_u32(0);
+    f.call<func_80450F94>(object, 4);
+    f.call<func_804507C4>(object);
 }
 GAME_FUNC(0x80451AA8, 0x20) {
     Frame f(rdram, ctx);
@@ -178,8 +179,9 @@ GAME_FUNC(0x80451AA8, 0x20) {
 }
 GAME_FUNC(0x80451F0C, 0x2C) {
     Frame f(rdram, ctx);
-    f.call<func_80450F94>(f.arg_u32(0), 8);
-    f.call<func_804507C4>(f.arg_u32(0));
+    const uint32_t object = f.arg_u32(0);
+    f.call<func_80450F94>(object, 8);
+    f.call<func_804507C4>(object);
 }
 
 GAME_FUNC(0x80451400, 0x1E8) { run_timeline(Frame(rdram, ctx), kTimelineA1, Scene::A); }
@@ -221,6 +223,7 @@ GAME_FUNC(0x804524DC, 0x70) {
 }
 GAME_FUNC(0x8045254C, 0x5C) {
     Frame f(rdram, ctx);
-    f.call<func_804524DC>(f.arg_u32(0));
-    camera_step(f, f.arg_u32(0));
+    const uint32_t object = f.arg_u32(0);
+    f.call<func_804524DC>(object);
+    camera_step(f, object);
 }

@@ -16,6 +16,7 @@
 #include "game/records/game_object.h"
 #include "game/records/pad.h"
 #include "game/records/save_data.h"
+#include "game/records/stage.h"
 #include "game/records/stage_controller.h"
 #include "zadove_test/game_fixture.h"
 

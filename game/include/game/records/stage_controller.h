@@ -131,6 +131,7 @@ static_assert(StageCtlWork::kMatrixBanks + 2 * StageCtlWork::kMatrixBankSize <= 
 // A menu page's record (the caller's): the page routine writes its entry
 // positions and open entries every call.
 struct StageMenuRecord {
+    static constexpr uint32_t kSize = 0x6C;
     static constexpr int32_t kEntries = 4;
     static constexpr ArrayField<uint8_t, 4> entry_closed{0x10};
     static constexpr ArrayField<float, 12> entry_positions{0x2C};  // four vectors of three

@@ -20,7 +20,6 @@ constexpr int32_t kMenuLaneStep = 20;
 constexpr float kShortFade = 10.0f, kOpeningFade = 30.0f;
 constexpr float kContinueWait = 39.0f;
 
-uint32_t lane_state_table() { return overlay_base() + StageCtlOverlay::lane_state_table; }
 
 // The menu page of page number c (r6).
 void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
@@ -65,6 +64,9 @@ void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
     }
 }
 
+// A page's own routine: the menu page with its page number.
+void page_routine(const Frame& f, uint32_t page) { f.call<func_8044B740>(f.arg_u32(0), f.arg_u32(1), page); }
+
 // The list in the spare bank after `before` ran with the cursor placed,
 // then the bank made current.
 template <class Before>
@@ -98,22 +100,10 @@ GAME_FUNC(0x8044B740, 0x2C4) {
     Frame f(rdram, ctx);
     menu_page(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2));
 }
-GAME_FUNC(0x8044BA04, 0x20) {
-    Frame f(rdram, ctx);
-    f.call<func_8044B740>(f.arg_u32(0), f.arg_u32(1), 0u);
-}
-GAME_FUNC(0x8044BA64, 0x20) {
-    Frame f(rdram, ctx);
-    f.call<func_8044B740>(f.arg_u32(0), f.arg_u32(1), 3u);
-}
-GAME_FUNC(0x8044BA84, 0x20) {
-    Frame f(rdram, ctx);
-    f.call<func_8044B740>(f.arg_u32(0), f.arg_u32(1), 4u);
-}
-GAME_FUNC(0x8044BAA4, 0x20) {
-    Frame f(rdram, ctx);
-    f.call<func_8044B740>(f.arg_u32(0), f.arg_u32(1), 5u);
-}
+GAME_FUNC(0x8044BA04, 0x20) { page_routine(Frame(rdram, ctx), 0); }
+GAME_FUNC(0x8044BA64, 0x20) { page_routine(Frame(rdram, ctx), 3); }
+GAME_FUNC(0x8044BA84, 0x20) { page_routine(Frame(rdram, ctx), 4); }
+GAME_FUNC(0x8044BAA4, 0x20) { page_routine(Frame(rdram, ctx), 5); }
 
 // Menu frame: the scenery with the cursor moved by the stick, then the
 // cursor object placed and the input taken.

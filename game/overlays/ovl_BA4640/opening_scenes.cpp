@@ -119,6 +119,18 @@ void scene(const Frame& f, int32_t lane_step, Field<int32_t> phase, Timeline tim
     f.call<func_804507C4>(object);
 }
 
+// A scene whose two timelines are both translated here.
+template <auto First, auto Second>
+void named_scene(const Frame& f, int32_t lane_step, Field<int32_t> phase) {
+    scene(f, lane_step, phase, [&](bool first, uint32_t object, uint32_t timer, uint32_t phase_word) {
+        if (first) {
+            f.call<First>(object, timer, phase_word);
+        } else {
+            f.call<Second>(object, timer, phase_word);
+        }
+    });
+}
+
 }  // namespace
 
 GAME_FUNC(0x804515E8, 0xA8) {
@@ -131,26 +143,8 @@ GAME_FUNC(0x804515E8, 0xA8) {
         }
     });
 }
-GAME_FUNC(0x80451A00, 0xA8) {
-    Frame f(rdram, ctx);
-    scene(f, kSceneLaneStep, StageCtlWork::opening_phase_b, [&](bool first, uint32_t object, uint32_t timer, uint32_t phase) {
-        if (first) {
-            f.call<func_804518A0>(object, timer, phase);
-        } else {
-            f.call<func_80451704>(object, timer, phase);
-        }
-    });
-}
-GAME_FUNC(0x80451E64, 0xA8) {
-    Frame f(rdram, ctx);
-    scene(f, kSceneCLaneStep, StageCtlWork::opening_phase_c, [&](bool first, uint32_t object, uint32_t timer, uint32_t phase) {
-        if (first) {
-            f.call<func_80451C7C>(object, timer, phase);
-        } else {
-            f.call<func_80451B1C>(object, timer, phase);
-        }
-    });
-}
+GAME_FUNC(0x80451A00, 0xA8) { named_scene<func_804518A0, func_80451704>(Frame(rdram, ctx), kSceneLaneStep, StageCtlWork::opening_phase_b); }
+GAME_FUNC(0x80451E64, 0xA8) { named_scene<func_80451C7C, func_80451B1C>(Frame(rdram, ctx), kSceneCLaneStep, StageCtlWork::opening_phase_c); }
 
 // Scene D: no frame step of its own; its camera rows move the camera.
 GAME_FUNC(0x8045243C, 0xA0) {

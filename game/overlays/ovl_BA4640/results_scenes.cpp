@@ -161,7 +161,7 @@ GAME_FUNC(0x8045290C, 0x44) {
 GAME_FUNC(0x804531D0, 0x6C) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    ctl_call(f, StageRoutines::kSlotRoutines, overlay_base() + StageCtlOverlay::lane_state_table, kWaitLaneStep, object);
+    ctl_call(f, StageRoutines::kSlotRoutines, lane_state_table(), kWaitLaneStep, object);
     ctl_call(f, StageRoutines::kLaneFrameValue, object);
     ctl_call(f, StageRoutines::kRebuildList, object);
     f.ret(f.get(work_of(f, object), StageCtlWork::current_lane) != StageCtlWork::kNoLane ? 1 : 0);

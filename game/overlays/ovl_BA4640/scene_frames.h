@@ -26,6 +26,9 @@ inline gpr ctl_call(const Frame& f, uint32_t link, Args... args) {
     return f.call_addr(ctl_address(link), args...);
 }
 
+// The lane state-routine table of the overlay's data (by lane + 1).
+inline uint32_t lane_state_table() { return ctl_address(StageCtlOverlay::kLink) + StageCtlOverlay::lane_state_table; }
+
 inline uint32_t work_of(const Frame& f, uint32_t object) { return f.get(object, GameObject::work); }
 inline uint32_t pad(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::pad_state); }
 inline uint16_t pressed(const Frame& f) { return f.get(pad(f), PadState::pressed); }

@@ -19,7 +19,6 @@ constexpr int32_t kNeutralLane = -1;
 constexpr float kHoldLevel = 147.0f;
 constexpr uint32_t kStageResults = 6;
 
-uint32_t lane_state_table() { return overlay_base() + StageCtlOverlay::lane_state_table; }
 uint32_t lane_step_of(const Frame& f, int32_t g) {
     return f.rd<uint32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * static_cast<uint32_t>(g));
 }

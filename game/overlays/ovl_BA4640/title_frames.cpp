@@ -22,7 +22,6 @@ constexpr int32_t kChangeLaneStep = 10, kLaneStep = 20;
 constexpr float kSkipFadeLength = 10.0f;
 constexpr int8_t kStickRest = 5;
 
-uint32_t lane_state_table() { return overlay_base() + StageCtlOverlay::lane_state_table; }
 
 // The frame value, the list in the spare bank and the rest view: the
 // common frame of the fade-in and the title view.

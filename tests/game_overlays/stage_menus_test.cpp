@@ -123,7 +123,7 @@ TEST_P(MenuTest, StartOrARunsTheEntryUnderTheCursorThenRemembersIt) {
         std::vector<std::string> calls;
         uint8_t sub_state;
     } cases[] = {
-        {0, {"load_saved_game", "remove_cursor", "saved_stage_start", "set_state"}, 9},
+        {0, {"load_saved_game", "remove_cursor", "set_state"}, 9},
         {1, {"clear_stage_flags", "menu_entry1"}, 0},
         {2, {"create_fade", "remove_cursor", "set_state"}, 13},
         {3, {"clear_one_shots", "create_fade", "remove_cursor", "set_state"}, 10},
@@ -137,7 +137,7 @@ TEST_P(MenuTest, StartOrARunsTheEntryUnderTheCursorThenRemembersIt) {
         std::vector<std::string> expected = c.calls;
         expected.insert(expected.end(), {"sound515", "confirm_rumble"});
         EXPECT_EQ(logged({"load_saved_game", "clear_stage_flags", "menu_entry1", "clear_one_shots", "create_fade",
-                          "remove_cursor", "saved_stage_start", "set_state", "sound515", "confirm_rumble"}),
+                          "remove_cursor", "set_state", "sound515", "confirm_rumble"}),
                   expected)
             << c.entry;
         EXPECT_EQ(get(kObject, GameObject::sub_state), c.sub_state) << c.entry;

@@ -77,6 +77,44 @@ TEST_P(StageRunTest, Mode3StageRoutinesTakeTheLaneIntoUseAndRunTheirHook) {
     EXPECT_EQ(hooks[5]->last_call().arg(0), 6u);  // entry 6 (entry 5 is empty)
 }
 
+TEST_P(StageRunTest, Mode3StartUpTakesStage0ForSlotsOutside0To5) {
+    const std::pair<uint8_t, int32_t> cases[] = {{0, 1}, {3, 4}, {5, 6}, {6, 1}, {255, 1}};
+    for (auto [slot, lane] : cases) {
+        stage_slot(slot);
+        run(func_80455CC0);
+        EXPECT_EQ(work(StageCtlWork::current_lane), lane) << int(slot);
+    }
+    EXPECT_EQ(steps[16]->call_count(), 1u);
+    EXPECT_EQ(hooks[6]->last_call().arg(0), 7u);
+}
+
+TEST_P(StageRunTest, Mode1Stage0CreatesItsCueFromTheFirstFloatBlockAndStage5None) {
+    stage_slot(0, 2);
+    for (uint32_t i = 0; i < 12; i++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) - 0x30 + 4 * i, 1.0f + i);
+    run(func_80456CE0);
+    EXPECT_EQ(work(StageCtlWork::stage_step), 2);
+    EXPECT_EQ(neighbour("create_cue").last_call().arg(2), 5u);  // 3 + v
+    EXPECT_EQ(std::bit_cast<float>(neighbour("create_cue").last_call().arg(5)), 6.0f);
+    set_work(StageCtlWork::current_lane, 3);
+    stage_slot(5, 0);
+    run(func_80456CE0);
+    EXPECT_EQ(work(StageCtlWork::stage_step), 17);
+    EXPECT_EQ(steps[17]->call_count(), 1u);
+    EXPECT_EQ(work(StageCtlWork::current_lane), 3);
+    EXPECT_EQ(calls("create_cue"), 1u);
+}
+
+TEST_P(StageRunTest, TheSavedStagesStartRoutineClampsStageSlotTo1To5) {
+    const std::pair<uint8_t, size_t> cases[] = {{0, 2}, {1, 2}, {3, 4}, {5, 6}, {200, 6}};
+    for (auto [slot, hook] : cases) {
+        stage_slot(slot);
+        const size_t index = hook > 5 ? hook - 1 : hook;  // entry 5 is empty
+        const size_t before = hooks[index]->call_count();
+        run(func_80445D30);
+        EXPECT_EQ(hooks[index]->call_count(), before + 1) << int(slot);
+    }
+}
+
 TEST_P(StageRunTest, HookCallsOnlyTakeSetEntriesOf0To13) {
     for (int32_t i : {-1, 5, 14, 100}) caller.call(func_80445CC4, i);
     for (auto* hook : hooks) EXPECT_EQ(hook->call_count(), 0u);

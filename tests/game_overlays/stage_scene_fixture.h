@@ -64,7 +64,6 @@ inline constexpr Neighbour kNeighbours[] = {
     {"menu_cursor_moved", 0x80445C4C},
     {"leave_rumble", 0x80445C74},
     {"note_sound", 0x80445C9C},
-    {"saved_stage_start", 0x80445D30},
     {"create_figure", 0x80445DF0},
     {"notify_figure", 0x80445E2C},
     {"lane_routine2", 0x80446CD0},
@@ -122,8 +121,6 @@ inline constexpr Neighbour kNeighbours[] = {
     {"fade_out_end", 0x80453C3C},
     {"unpack_progress", 0x80453C6C},
     {"menu_cursor_step", 0x80453DC4},
-    {"mode1_stage0", 0x80455DE0},
-    {"mode1_stage5", 0x80456C60},
     {"set_state", 0x80457164},
 };
 

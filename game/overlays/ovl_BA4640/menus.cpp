@@ -153,7 +153,7 @@ GAME_FUNC(0x80453CFC, 0x68) {
     f.set(work_of(f, object), StageCtlWork::frame_timer, kContinueWait);
     ctl_call(f, StageRoutines::kUnpackProgress);
     ctl_call(f, StageRoutines::kSoundEvent23);
-    ctl_call(f, StageRoutines::kSavedStageStart, object);
+    f.call<func_80445D30>(object);
     set_state(f, object, 1, 9);
 }
 GAME_FUNC(0x80453D64, 0x60) { fade_entry(Frame(rdram, ctx), 13); }

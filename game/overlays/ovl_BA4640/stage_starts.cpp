@@ -26,8 +26,9 @@ void run_step(const Frame& f, uint32_t object, int32_t k) {
     if (routine != 0) f.call_addr(routine, object);
 }
 
-// Mode-1 stage g (1..4): the stage at its later step, with its cue object
-// picked by StageSubSlot and the option field.
+// Mode-1 stage g (0..4): the stage at its later step, with its cue object
+// picked by StageSubSlot and the option field. Stage 0 clears its lane
+// record once, the others twice.
 void mode1_stage(const Frame& f, int32_t g) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::current_lane, g + 1);
@@ -36,14 +37,16 @@ void mode1_stage(const Frame& f, int32_t g) {
     fade_level(f, 1.0f, 1.0f);
     f.set(work, StageCtlWork::stage_step, 3 * g + 2);
     run_step(f, object, 3 * g + 2);
-    for (int i = 0; i < 2; i++) {  // the game clears the record twice
+    for (int i = 0; i < (g == 0 ? 1 : 2); i++) {
         f.set(work, StageCtlWork::frame_timer, 0.0f);
         f.call<func_80455D88>(object, g + 1);
     }
     const uint32_t v = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);  // StageSubSlot
     if (v > 3) return;
-    const uint32_t floats = overlay_base() + StageCtlOverlay::stage_routine_floats + 0x30 * static_cast<uint32_t>(g - 1);
-    const auto t = [&](uint32_t i) { return f.rd<uint32_t>(floats + 4 * i); };
+    // Stage g's block of twelve floats; stage 0's lies just before the
+    // table of stages 1 to 4.
+    const uint32_t block = overlay_base() + StageCtlOverlay::stage_routine_floats + 0x30 * static_cast<uint32_t>(g - 1);
+    const auto t = [&](uint32_t i) { return f.rd<uint32_t>(block + 4 * i); };
     const uint32_t code = static_cast<uint32_t>(4 * g + 3) + v;
     if (option_field(f) == 0) {
         ctl_call(f, StageRoutines::kCreateCue, object, kCueKind, code, f32_bits(-135.0f), f32_bits(4.0f), t(2 * v + 1),
@@ -54,7 +57,7 @@ void mode1_stage(const Frame& f, int32_t g) {
     }
 }
 
-// Mode-3 stage g (0..4): the stage with its lane taken into use.
+// Mode-3 stage g (0..5): the stage with its lane taken into use.
 void mode3_stage(const Frame& f, int32_t g) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::current_lane, g + 1);
@@ -72,26 +75,63 @@ GAME_FUNC(0x80456CE0, 0xB8) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     switch (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause)) {  // StageSlot
-        case 0: ctl_call(f, StageRoutines::kMode1Stage0, object); break;
+        case 0: f.call<func_80455DE0>(object); break;
         case 1: f.call<func_80456090>(object); break;
         case 2: f.call<func_80456384>(object); break;
         case 3: f.call<func_80456678>(object); break;
         case 4: f.call<func_8045696C>(object); break;
-        case 5: ctl_call(f, StageRoutines::kMode1Stage5, object); break;
+        case 5: f.call<func_80456C60>(object); break;
         default: break;
     }
 }
 
+GAME_FUNC(0x80455DE0, 0x2B0) { mode1_stage(Frame(rdram, ctx), 0); }
 GAME_FUNC(0x80456090, 0x2F4) { mode1_stage(Frame(rdram, ctx), 1); }
 GAME_FUNC(0x80456384, 0x2F4) { mode1_stage(Frame(rdram, ctx), 2); }
 GAME_FUNC(0x80456678, 0x2F4) { mode1_stage(Frame(rdram, ctx), 3); }
 GAME_FUNC(0x8045696C, 0x2F4) { mode1_stage(Frame(rdram, ctx), 4); }
+
+// Mode-1 stage 5: the last stage's later step on whatever lane is
+// current; it has no cue object of its own.
+GAME_FUNC(0x80456C60, 0x80) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    ctl_call(f, StageRoutines::kCreateFade, object);
+    fade_level(f, 1.0f, 1.0f);
+    f.set(work, StageCtlWork::stage_step, 17);
+    run_step(f, object, 17);
+    f.set(work, StageCtlWork::frame_timer, 0.0f);
+    f.call<func_80455D88>(object, 6);
+}
+
+// Mode-3 stage dispatcher by StageSlot; values outside 0..5 run stage 0.
+GAME_FUNC(0x80455CC0, 0xC8) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    switch (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause)) {  // StageSlot
+        case 1: f.call<func_80455A68>(object); break;
+        case 2: f.call<func_80455AE0>(object); break;
+        case 3: f.call<func_80455B58>(object); break;
+        case 4: f.call<func_80455BD0>(object); break;
+        case 5: f.call<func_80455C48>(object); break;
+        default: f.call<func_804559F0>(object); break;
+    }
+}
 
 GAME_FUNC(0x804559F0, 0x78) { mode3_stage(Frame(rdram, ctx), 0); }
 GAME_FUNC(0x80455A68, 0x78) { mode3_stage(Frame(rdram, ctx), 1); }
 GAME_FUNC(0x80455AE0, 0x78) { mode3_stage(Frame(rdram, ctx), 2); }
 GAME_FUNC(0x80455B58, 0x78) { mode3_stage(Frame(rdram, ctx), 3); }
 GAME_FUNC(0x80455BD0, 0x78) { mode3_stage(Frame(rdram, ctx), 4); }
+GAME_FUNC(0x80455C48, 0x78) { mode3_stage(Frame(rdram, ctx), 5); }
+
+// Start routine of the saved stage: slot hook 2 to 6 by StageSlot, 0 and
+// 1 taken as 1, above 5 as 5.
+GAME_FUNC(0x80445D30, 0xC0) {
+    Frame f(rdram, ctx);
+    const uint32_t slot = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);  // StageSlot
+    f.call<func_80445CC4>((slot < 1 ? 1 : slot > 5 ? 5 : slot) + 1);
+}
 
 // Common tail of the mode-3 stage routines: the fade object, a clear
 // screen and the hold level of the lane's child.

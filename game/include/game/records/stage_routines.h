@@ -43,7 +43,6 @@ struct StageRoutines {
     static constexpr uint32_t kMenuCursorMoved = 0x80445C4C;    // (): cursor-move routine
     static constexpr uint32_t kLeaveRumble = 0x80445C74;        // (): rumble bytes 50, 30, 5
     static constexpr uint32_t kNoteSound = 0x80445C9C;          // (): the sound of the second note
-    static constexpr uint32_t kSavedStageStart = 0x80445D30;    // (controller): start routine of the saved stage
     static constexpr uint32_t kCreateFigure = 0x80445DF0;       // (controller): the kind-0x46E5 child, created if missing
     static constexpr uint32_t kNotifyFigure = 0x80445E2C;       // (controller, sub-state): the kind-0x46E5 child's sub-state
     static constexpr uint32_t kLaneRoutine2 = 0x80446CD0;       // (lane, 1, controller): the lane's routine of the second per-lane table
@@ -101,8 +100,6 @@ struct StageRoutines {
     static constexpr uint32_t kFadeOutEnd = 0x80453C3C;         // (controller): removes the fade object, state (1, 7)
     static constexpr uint32_t kUnpackProgress = 0x80453C6C;     // (): the progress word into the stage bytes
     static constexpr uint32_t kMenuCursorStep = 0x80453DC4;     // (controller): menu cursor by the stick
-    static constexpr uint32_t kMode1Stage0 = 0x80455DE0;        // (controller): mode-1 stage routine of stage 0
-    static constexpr uint32_t kMode1Stage5 = 0x80456C60;        // (controller): mode-1 stage routine of stage 5
     static constexpr uint32_t kSetState = 0x80457164;           // (controller, mode, sub-state)
 };
 

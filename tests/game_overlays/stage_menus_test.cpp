@@ -124,7 +124,7 @@ TEST_P(MenuTest, StartOrARunsTheEntryUnderTheCursorThenRemembersIt) {
         uint8_t sub_state;
     } cases[] = {
         {0, {"load_saved_game", "remove_cursor", "set_state"}, 9},
-        {1, {"clear_stage_flags", "menu_entry1"}, 0},
+        {1, {"clear_stage_flags", "create_fade", "remove_cursor", "set_state"}, 0},
         {2, {"create_fade", "remove_cursor", "set_state"}, 13},
         {3, {"clear_one_shots", "create_fade", "remove_cursor", "set_state"}, 10},
     };
@@ -136,7 +136,7 @@ TEST_P(MenuTest, StartOrARunsTheEntryUnderTheCursorThenRemembersIt) {
         run(func_80453F10);
         std::vector<std::string> expected = c.calls;
         expected.insert(expected.end(), {"sound515", "confirm_rumble"});
-        EXPECT_EQ(logged({"load_saved_game", "clear_stage_flags", "menu_entry1", "clear_one_shots", "create_fade",
+        EXPECT_EQ(logged({"load_saved_game", "clear_stage_flags", "clear_one_shots", "create_fade",
                           "remove_cursor", "set_state", "sound515", "confirm_rumble"}),
                   expected)
             << c.entry;

@@ -245,17 +245,43 @@ TEST_P(SceneChainTest, AWaitWhoseLaneIsCurrentEntersItsSceneInItsFirstFrame) {
     EXPECT_EQ(neighbour("lane_child_code").last_call().arg(0), 2u);
 }
 
-TEST_P(SceneChainTest, ASceneThatEndsBuildsNoFrame) {
-    neighbour("demo_timeline").returns(1);
-    run(func_80452CC4);
-    EXPECT_EQ(calls("frame_step"), 0u);
-    EXPECT_EQ(neighbour("end_scene").last_call().arg(1), 18u);
-    EXPECT_EQ(neighbour("end_scene").last_call().arg(2), 4u);
-    neighbour("demo_timeline").returns(0);
+TEST_P(SceneChainTest, ASceneRunsTheDemoTimelineAndWhenItEndsLeavesForItsNextLaneWithoutAFrame) {
+    mark(0x804584D8, 600.0f);
+    mark(0x804584DC, 500.0f);
+    mark(0x804584E0, 400.0f);
     mem().write<uint32_t>(at(StageCtlOverlay::menu_page_steps) + 8, 44);
-    run(func_80452CC4);
+    set_work(StageCtlWork::current_lane, 3);
+    std::vector<uint32_t> cues;
+    on("send_cue", [&](uint8_t* rdram, zadove_context* ctx) { cues.push_back(game::arg_u32(rdram, ctx, 1)); });
+    for (float t : {10.0f, 15.0f, 16.0f, 226.0f, 401.0f, 450.0f, 501.0f}) {
+        set_work(StageCtlWork::frame_timer, t - 1.0f);
+        run(func_80452CC4);
+    }
+    EXPECT_EQ(cues, (std::vector<uint32_t>{1, 3, 3, 2}));
+    EXPECT_EQ(mem().read<int32_t>(StageCtlWork::lane_record(kWork, 3)), 0);
+    EXPECT_EQ(calls("frame_step"), 7u);
     EXPECT_EQ(neighbour("frame_step").last_call().arg(1), 44u);
-    EXPECT_EQ(neighbour("demo_timeline").last_call().arg(2), StageCtlWork::lane_record(kWork, 3));
+    set_work(StageCtlWork::frame_timer, 600.0f);
+    run(func_80452CC4);
+    EXPECT_EQ(calls("frame_step"), 7u);
+    EXPECT_EQ(work(StageCtlWork::sub_mode), 18);
+    EXPECT_EQ(work(StageCtlWork::next_lane), 4);
+    EXPECT_EQ(work(StageCtlWork::previous_lane), 3);
+    EXPECT_EQ(work(StageCtlWork::current_lane), StageCtlWork::kNoLane);
+    EXPECT_EQ(calls("remove_cue"), 1u);
+}
+
+TEST_P(SceneChainTest, TheResultsHoldEndsAt390AndTheChainWaitsForEachLane) {
+    run(func_80452BA0, 389);
+    EXPECT_EQ(calls("frame_step"), 389u);
+    run(func_80452BA0);
+    EXPECT_EQ(work(StageCtlWork::sub_mode), 12);
+    EXPECT_EQ(work(StageCtlWork::next_lane), 1);
+    run(func_8045323C);
+    EXPECT_EQ(work(StageCtlWork::sub_mode), 12);
+    set_work(StageCtlWork::current_lane, 1);
+    run(func_8045323C);
+    EXPECT_EQ(work(StageCtlWork::sub_mode), 13);
 }
 
 TEST_P(SceneChainTest, TheCameraRunStopsAt344ThenHolds150Frames) {
@@ -284,7 +310,8 @@ TEST_P(SceneChainTest, Scene5NotifiesTheFigureOncePerSwitchToPhase0) {
     EXPECT_EQ(calls("frame_step"), 2u);
     set_work(StageCtlWork::frame_timer, 500.0f);
     run(func_80452DD8);
-    EXPECT_EQ(neighbour("end_scene").last_call().arg(1), 24u);
+    EXPECT_EQ(work(StageCtlWork::sub_mode), 24);
+    EXPECT_EQ(work(StageCtlWork::next_lane), 11);
     EXPECT_EQ(calls("frame_step"), 2u);
 }
 

@@ -108,11 +108,6 @@ protected:
             set_work(StageCtlWork::current_lane, StageCtlWork::kNoLane);
             loading_frames = 0;
         };
-        on("end_scenea", [this, leave](uint8_t*, zadove_context*) {
-            leave();
-            set_work(StageCtlWork::sub_mode, 3);
-            set_work(StageCtlWork::frame_timer, 0.0f);
-        });
         on("leave_lane", [leave](uint8_t*, zadove_context*) { leave(); });
         // The lane asked for becomes current after three frames of loading.
         on("slot_routines", [this](uint8_t*, zadove_context*) {

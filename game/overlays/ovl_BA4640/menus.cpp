@@ -77,7 +77,7 @@ void scenery_frame(const Frame& f, uint32_t object, Before before) {
     write_scenery(f, object, work, bank);
 }
 
-// Entries 2 and 3: a clear screen, then the entry's state.
+// Entries 1, 2 and 3: a clear screen, then the entry's state.
 void fade_entry(const Frame& f, uint32_t sub_state) {
     const uint32_t object = f.arg_u32(0);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 0.0f);
@@ -132,7 +132,7 @@ GAME_FUNC(0x80453F10, 0xE0) {
             break;
         case 1:
             ctl_call(f, StageRoutines::kClearStageFlags);
-            ctl_call(f, StageRoutines::kMenuEntry1, object);
+            f.call<func_80453BDC>(object);
             break;
         case 3:
             ctl_call(f, StageRoutines::kClearOneShots);
@@ -158,6 +158,32 @@ GAME_FUNC(0x80453CFC, 0x68) {
 }
 GAME_FUNC(0x80453D64, 0x60) { fade_entry(Frame(rdram, ctx), 13); }
 GAME_FUNC(0x80453EB0, 0x60) { fade_entry(Frame(rdram, ctx), 10); }
+GAME_FUNC(0x80453BDC, 0x60) { fade_entry(Frame(rdram, ctx), 0); }
+
+// End of the fade-out with scenery: the fade object removed, state (1, 7).
+GAME_FUNC(0x80453C3C, 0x30) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    ctl_call(f, StageRoutines::kRemoveFade, object);
+    set_state(f, object, 1, 7);
+}
+
+// Countdown before a saved game continues: the timer runs down below 0.0,
+// then the continue dispatch.
+GAME_FUNC(0x804554E4, 0x60) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const float timer = f.get(work, StageCtlWork::frame_timer);
+    if (timer >= 0.0f) {
+        f.set(work, StageCtlWork::frame_timer, timer - 1.0f);
+    } else {
+        f.call<func_80453B60>(object);
+    }
+}
+GAME_FUNC(0x80453B60, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_80453B04>(f.arg_u32(0));
+}
 
 // Continue dispatch by the saved stage (bits 16-18 of the progress word);
 // a stage field outside 1..5 continues through entry 0.
@@ -187,7 +213,7 @@ GAME_FUNC(0x804541F8, 0x120) {
     if (counter > 0.0f) {
         fade_level(f, counter, kShortFade);
     } else {
-        ctl_call(f, StageRoutines::kFadeOutEnd, object);
+        f.call<func_80453C3C>(object);
     }
 }
 

@@ -40,6 +40,8 @@ constexpr Row from(float value, int32_t phase, uint32_t cue, bool camera = false
 
 constexpr Row kTimelineA1[] = {above(0x804584A8u), from(0x804584ACu, 0, 2), from(0x804584B0u, 6, 3), from(840.0f, 5, 3),
                                from(600.0f, 4, 3), from(300.0f, 3, 3), from(90.0f, 2, 1)};
+constexpr Row kTimelineA2[] = {above(1200.0f),    from(0x8045849Cu, 0, 2), from(0x804584A0u, 5, 3), from(720.0f, 1, 1),
+                               from(0x804584A4u, 4, 3), from(540.0f, 0, 2), from(300.0f, 3, 3), from(90.0f, 2, 1)};
 constexpr Row kTimelineB1[] = {above(0x804584B8u), from(780.0f, 0, 2), from(510.0f, 4, 3), from(240.0f, 3, 3),
                                from(0.0f, 2, 1)};
 constexpr Row kTimelineB2[] = {above(720.0f), from(0x804584B4u, 0, 2), from(480.0f, 1, 1), from(270.0f, 3, 3),
@@ -67,7 +69,7 @@ void end_scene(const Frame& f, uint32_t object, Scene scene) {
     switch (scene) {
         case Scene::A:
             ctl_call(f, StageRoutines::kSendCue, object, 3u);
-            ctl_call(f, StageRoutines::kEndSceneA, object);
+            f.call<func_804510D4>(object);
             ctl_call(f, StageRoutines::kSoundEvent22, object);
             break;
         case Scene::B:
@@ -131,6 +133,14 @@ void named_scene(const Frame& f, int32_t lane_step, Field<int32_t> phase) {
     });
 }
 
+// The end of a scene: the lane released, the wait of `sub_mode` next.
+void leave_scene(const Frame& f, int32_t sub_mode) {
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    ctl_call(f, StageRoutines::kLeaveLane, object);
+    f.set(work, StageCtlWork::sub_mode, sub_mode);
+    f.set(work, StageCtlWork::frame_timer, 0.0f);
+}
+
 }  // namespace
 
 GAME_FUNC(0x804515E8, 0xA8) {
@@ -139,7 +149,7 @@ GAME_FUNC(0x804515E8, 0xA8) {
         if (first) {
             f.call<func_80451400>(object, timer, phase);
         } else {
-            ctl_call(f, StageRoutines::kTimelineA2, object, timer, phase);
+            f.call<func_804511DC>(object, timer, phase);
         }
     });
 }
@@ -179,6 +189,7 @@ GAME_FUNC(0x80451F0C, 0x2C) {
 }
 
 GAME_FUNC(0x80451400, 0x1E8) { run_timeline(Frame(rdram, ctx), kTimelineA1, Scene::A); }
+GAME_FUNC(0x804511DC, 0x224) { run_timeline(Frame(rdram, ctx), kTimelineA2, Scene::A); }
 GAME_FUNC(0x804518A0, 0x160) { run_timeline(Frame(rdram, ctx), kTimelineB1, Scene::B); }
 GAME_FUNC(0x80451704, 0x19C) { run_timeline(Frame(rdram, ctx), kTimelineB2, Scene::B); }
 GAME_FUNC(0x80451C7C, 0x1E8) { run_timeline(Frame(rdram, ctx), kTimelineC1, Scene::C); }
@@ -186,20 +197,13 @@ GAME_FUNC(0x80451B1C, 0x160) { run_timeline(Frame(rdram, ctx), kTimelineC2, Scen
 GAME_FUNC(0x80452154, 0x2E8) { run_timeline(Frame(rdram, ctx), kTimelineD1, Scene::D); }
 GAME_FUNC(0x80451F38, 0x21C) { run_timeline(Frame(rdram, ctx), kTimelineD2, Scene::D); }
 
-// Ends of scenes B and C: the lane released, the next wait.
-GAME_FUNC(0x804516BC, 0x48) {
-    Frame f(rdram, ctx);
-    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    ctl_call(f, StageRoutines::kLeaveLane, object);
-    f.set(work, StageCtlWork::sub_mode, 5);
-    f.set(work, StageCtlWork::frame_timer, 0.0f);
-}
+// Ends of scenes A, B and C: the lane released, the next wait.
+GAME_FUNC(0x804510D4, 0x48) { leave_scene(Frame(rdram, ctx), 3); }
+GAME_FUNC(0x804516BC, 0x48) { leave_scene(Frame(rdram, ctx), 5); }
 GAME_FUNC(0x80451AC8, 0x54) {
     Frame f(rdram, ctx);
-    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    ctl_call(f, StageRoutines::kLeaveLane, object);
-    f.set(work, StageCtlWork::sub_mode, 7);
-    f.set(work, StageCtlWork::frame_timer, 0.0f);
+    const uint32_t work = work_of(f, f.arg_u32(0));
+    leave_scene(f, 7);
     f.set(work, StageCtlWork::pan_counter, 0.0f);
 }
 

@@ -31,7 +31,7 @@ uint32_t scene_phase(uint32_t work, int32_t k) {
 template <class End>
 void demo_scene(const Frame& f, int32_t k, End end) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    if (ctl_call(f, StageRoutines::kDemoTimeline, object, StageCtlWork::frame_timer.at(work), scene_phase(work, k)) == 0) {
+    if (f.call<func_80452A64>(object, StageCtlWork::frame_timer.at(work), scene_phase(work, k)) == 0) {
         f.call<func_80452A14>(object, k);
     } else {
         end(object);
@@ -39,7 +39,16 @@ void demo_scene(const Frame& f, int32_t k, End end) {
 }
 
 void end_scene(const Frame& f, int32_t next_sub_mode, int32_t lane) {
-    ctl_call(f, StageRoutines::kEndScene, f.arg_u32(0), next_sub_mode, lane);
+    f.call<func_804525A8>(f.arg_u32(0), next_sub_mode, lane);
+}
+
+// A phase of the demo timelines: stored before its cue is sent, only when
+// it changes; true when it did.
+bool demo_phase(const Frame& f, uint32_t object, uint32_t phase_word, int32_t phase, uint32_t cue) {
+    if (f.rd<int32_t>(phase_word) == phase) return false;
+    f.wr<int32_t>(phase_word, phase);
+    ctl_call(f, StageRoutines::kSendCue, object, cue);
+    return true;
 }
 
 void enter_scene(const Frame& f, int32_t sub_mode, int32_t k) { f.call<func_804527B0>(f.arg_u32(0), sub_mode, k); }
@@ -80,7 +89,7 @@ GAME_FUNC(0x80452C0C, 0x5C) {
 }
 GAME_FUNC(0x80452C68, 0x5C) {
     Frame f(rdram, ctx);
-    demo_scene(f, 1, [&](uint32_t object) { ctl_call(f, StageRoutines::kEndScene1, object); });
+    demo_scene(f, 1, [&](uint32_t object) { f.call<func_804526D8>(object); });
 }
 GAME_FUNC(0x80452CC4, 0x5C) {
     Frame f(rdram, ctx);
@@ -106,12 +115,8 @@ GAME_FUNC(0x80452DD8, 0x1A8) {
         f.call<func_80452768>(object);
         return;
     }
-    const auto phase = [&](int32_t p, uint32_t cue) {
-        if (f.get(work, StageCtlWork::chain_phase_5) == p) return false;
-        f.set(work, StageCtlWork::chain_phase_5, p);
-        ctl_call(f, StageRoutines::kSendCue, object, cue);
-        return true;
-    };
+    const uint32_t phase_word = StageCtlWork::chain_phase_5.at(work);
+    const auto phase = [&](int32_t p, uint32_t cue) { return demo_phase(f, object, phase_word, p, cue); };
     if (t > f.rd<float>(overlay_address(0x804584E8))) {
         if (phase(0, 2)) ctl_call(f, StageRoutines::kNotifyFigure, object, 5u);
     } else if (t > f.rd<float>(overlay_address(0x804584EC))) {
@@ -124,9 +129,31 @@ GAME_FUNC(0x80452DD8, 0x1A8) {
     f.call<func_80452A14>(object, 5);
 }
 
+// End of a scene (r5 = next sub-mode, r6 = lane to ask for): the current
+// lane left, the next one loading, the cue object removed.
+GAME_FUNC(0x804525A8, 0xE8) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const int32_t next_sub_mode = f.arg_s32(1), lane = f.arg_s32(2), left = f.get(work, StageCtlWork::current_lane);
+    ctl_call(f, StageRoutines::kLaneLeaveRoutine, object, left);
+    f.set(work, StageCtlWork::next_lane, lane);
+    f.set(work, StageCtlWork::previous_lane, left);
+    f.set(work, StageCtlWork::current_lane, StageCtlWork::kNoLane);
+    f.set(work, StageCtlWork::slot_direction[0], 2);
+    f.set(work, StageCtlWork::slot_direction[1], 3);
+    ctl_call(f, StageRoutines::kLoadLane, object);
+    ctl_call(f, StageRoutines::kLaneRoutine2, left, 1u, object);
+    ctl_call(f, StageRoutines::kRemoveCue, object);
+    f.set(work, StageCtlWork::sub_mode, next_sub_mode);
+    f.call<func_80450200>(object);
+    ctl_call(f, StageRoutines::kLaneChildSubState, object, 2u);
+}
+
 GAME_FUNC(0x80452690, 0x24) { end_scene(Frame(rdram, ctx), 12, 1); }
 GAME_FUNC(0x804526B4, 0x24) { end_scene(Frame(rdram, ctx), 14, 2); }
+GAME_FUNC(0x804526D8, 0x24) { end_scene(Frame(rdram, ctx), 16, 3); }
 GAME_FUNC(0x804526FC, 0x24) { end_scene(Frame(rdram, ctx), 18, 4); }
+GAME_FUNC(0x80452720, 0x24) { end_scene(Frame(rdram, ctx), 20, 5); }
 GAME_FUNC(0x80452744, 0x24) { end_scene(Frame(rdram, ctx), 22, 6); }
 GAME_FUNC(0x80452768, 0x24) { end_scene(Frame(rdram, ctx), 24, 11); }
 GAME_FUNC(0x8045278C, 0x24) { end_scene(Frame(rdram, ctx), 26, 12); }
@@ -147,7 +174,9 @@ GAME_FUNC(0x804527B0, 0x84) {
 GAME_FUNC(0x80452834, 0x24) { enter_scene(Frame(rdram, ctx), 13, 0); }
 GAME_FUNC(0x80452858, 0x24) { enter_scene(Frame(rdram, ctx), 15, 1); }
 GAME_FUNC(0x8045287C, 0x24) { enter_scene(Frame(rdram, ctx), 17, 2); }
+GAME_FUNC(0x804528A0, 0x24) { enter_scene(Frame(rdram, ctx), 19, 3); }
 GAME_FUNC(0x804528C4, 0x24) { enter_scene(Frame(rdram, ctx), 21, 4); }
+GAME_FUNC(0x804528E8, 0x24) { enter_scene(Frame(rdram, ctx), 23, 5); }
 
 GAME_FUNC(0x8045290C, 0x44) {
     Frame f(rdram, ctx);
@@ -155,6 +184,54 @@ GAME_FUNC(0x8045290C, 0x44) {
     f.set(work, StageCtlWork::sub_mode, 25);
     f.set(work, StageCtlWork::frame_timer, 0.0f);
     ctl_call(f, StageRoutines::kCreateSceneCue, object, 6u);
+}
+
+// Entry of the camera run.
+GAME_FUNC(0x80452950, 0x2C) {
+    Frame f(rdram, ctx);
+    const uint32_t work = work_of(f, f.arg_u32(0));
+    f.set(work, StageCtlWork::sub_mode, 27);
+    f.set(work, StageCtlWork::frame_timer, 0.0f);
+    f.set(work, StageCtlWork::camera_step, 0);
+}
+
+// The shared demo timeline (r5 = timer, r6 = phase word): r2 = 1 once the
+// timer is past its end mark.
+GAME_FUNC(0x80452A64, 0x13C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), timer = f.arg_u32(1), phase_word = f.arg_u32(2);
+    const float t = f.rd<float>(timer) + 1.0f;
+    f.wr<float>(timer, t);
+    if (t > f.rd<float>(overlay_address(0x804584D8))) return f.ret(1);
+    if (t > f.rd<float>(overlay_address(0x804584DC))) {
+        demo_phase(f, object, phase_word, 0, 2);
+    } else if (t > f.rd<float>(overlay_address(0x804584E0))) {
+        demo_phase(f, object, phase_word, 4, 3);
+    } else if (t > 225.0f) {
+        demo_phase(f, object, phase_word, 3, 3);
+    } else if (t > 15.0f) {
+        demo_phase(f, object, phase_word, 2, 1);
+    }
+    f.ret(0);
+}
+
+// Results hold: the frame step until the timer reaches 390, then the end
+// step that asks for lane 1.
+GAME_FUNC(0x80452BA0, 0x6C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const float timer = f.get(work, StageCtlWork::frame_timer) + 1.0f;
+    f.set(work, StageCtlWork::frame_timer, timer);
+    if (timer < 390.0f) {
+        ctl_call(f, StageRoutines::kFrameStep, object, 20);
+    } else {
+        f.call<func_80452690>(object);
+    }
+}
+
+GAME_FUNC(0x80452D20, 0x5C) {
+    Frame f(rdram, ctx);
+    demo_scene(f, 3, [&](uint32_t object) { f.call<func_80452720>(object); });
 }
 
 // Wait step: r2 = 1 once a lane is current.
@@ -171,9 +248,17 @@ GAME_FUNC(0x8045323C, 0x30) {
     Frame f(rdram, ctx);
     wait_for_lane(f, [&](uint32_t object) { f.call<func_80452834>(object); });
 }
+GAME_FUNC(0x8045326C, 0x30) {
+    Frame f(rdram, ctx);
+    wait_for_lane(f, [&](uint32_t object) { f.call<func_80452858>(object); });
+}
+GAME_FUNC(0x8045329C, 0x30) {
+    Frame f(rdram, ctx);
+    wait_for_lane(f, [&](uint32_t object) { f.call<func_8045287C>(object); });
+}
 GAME_FUNC(0x804532CC, 0x30) {
     Frame f(rdram, ctx);
-    wait_for_lane(f, [&](uint32_t object) { ctl_call(f, StageRoutines::kEnterScene3, object); });
+    wait_for_lane(f, [&](uint32_t object) { f.call<func_804528A0>(object); });
 }
 GAME_FUNC(0x804532FC, 0x30) {
     Frame f(rdram, ctx);
@@ -181,7 +266,7 @@ GAME_FUNC(0x804532FC, 0x30) {
 }
 GAME_FUNC(0x8045332C, 0x30) {
     Frame f(rdram, ctx);
-    wait_for_lane(f, [&](uint32_t object) { ctl_call(f, StageRoutines::kEnterScene5, object); });
+    wait_for_lane(f, [&](uint32_t object) { f.call<func_804528E8>(object); });
 }
 GAME_FUNC(0x8045335C, 0x40) {
     Frame f(rdram, ctx);
@@ -189,7 +274,7 @@ GAME_FUNC(0x8045335C, 0x40) {
 }
 GAME_FUNC(0x8045339C, 0x40) {
     Frame f(rdram, ctx);
-    wait_then_view(f, [&](uint32_t object) { ctl_call(f, StageRoutines::kEnterCameraRun, object); });
+    wait_then_view(f, [&](uint32_t object) { f.call<func_80452950>(object); });
 }
 
 // Camera run: 344 steps along the stage path, then a 150-frame hold.

@@ -126,6 +126,12 @@ GAME_FUNC(0x8045341C, 0xF0) {
 GAME_FUNC(0x8045352C, 0x38) { leave_and_start(Frame(rdram, ctx), 2); }
 GAME_FUNC(0x80453564, 0x38) { leave_and_start(Frame(rdram, ctx), 3); }
 GAME_FUNC(0x8045360C, 0x38) { leave_and_start(Frame(rdram, ctx), 6); }
+GAME_FUNC(0x8045350C, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_8045341C>(f.arg_u32(0), 1);
+}
+GAME_FUNC(0x8045359C, 0x38) { leave_and_start(Frame(rdram, ctx), 4); }
+GAME_FUNC(0x804535D4, 0x38) { leave_and_start(Frame(rdram, ctx), 5); }
 
 GAME_FUNC(0x80453644, 0x80) { make_current(Frame(rdram, ctx), game::arg_s32(rdram, ctx, 1), false); }
 GAME_FUNC(0x804536C4, 0x20) { make_current(Frame(rdram, ctx), 1, false); }
@@ -138,6 +144,7 @@ GAME_FUNC(0x80453784, 0xA4) { make_current(Frame(rdram, ctx), game::arg_s32(rdra
 GAME_FUNC(0x80453828, 0x20) { make_current(Frame(rdram, ctx), 1, true); }
 GAME_FUNC(0x80453848, 0x20) { make_current(Frame(rdram, ctx), 2, true); }
 GAME_FUNC(0x80453868, 0x20) { make_current(Frame(rdram, ctx), 3, true); }
+GAME_FUNC(0x80453888, 0x20) { make_current(Frame(rdram, ctx), 4, true); }
 GAME_FUNC(0x804538A8, 0x20) { make_current(Frame(rdram, ctx), 5, true); }
 
 // Results entry: the lane neutral, the result recorded, the score graded
@@ -173,6 +180,8 @@ GAME_FUNC(0x804539F0, 0x54) {
 }
 GAME_FUNC(0x80453A44, 0x20) { enter_stage(Frame(rdram, ctx), 0); }
 GAME_FUNC(0x80453A64, 0x20) { enter_stage(Frame(rdram, ctx), 3); }
+GAME_FUNC(0x80453A84, 0x20) { enter_stage(Frame(rdram, ctx), 6); }
+GAME_FUNC(0x80453AA4, 0x20) { enter_stage(Frame(rdram, ctx), 9); }
 GAME_FUNC(0x80453AC4, 0x20) { enter_stage(Frame(rdram, ctx), 12); }
 GAME_FUNC(0x80453AE4, 0x20) { enter_stage(Frame(rdram, ctx), 15); }
 
@@ -184,6 +193,10 @@ GAME_FUNC(0x80454CD0, 0x80) {
     Frame f(rdram, ctx);
     loading(f, 1, [&](uint32_t object) { f.call<func_804536E4>(object); });
 }
+GAME_FUNC(0x80454E00, 0x80) {
+    Frame f(rdram, ctx);
+    loading(f, 2, [&](uint32_t object) { f.call<func_80453704>(object); });
+}
 GAME_FUNC(0x80454F30, 0x80) {
     Frame f(rdram, ctx);
     loading(f, 3, [&](uint32_t object) { f.call<func_80453724>(object); });
@@ -191,6 +204,10 @@ GAME_FUNC(0x80454F30, 0x80) {
 GAME_FUNC(0x80455060, 0x80) {
     Frame f(rdram, ctx);
     loading(f, 4, [&](uint32_t object) { f.call<func_80453744>(object); });
+}
+GAME_FUNC(0x80455190, 0x80) {
+    Frame f(rdram, ctx);
+    loading(f, 5, [&](uint32_t object) { f.call<func_80453764>(object); });
 }
 
 // Stage frame without a scenery routine (while a stage's lane loads).
@@ -230,8 +247,11 @@ GAME_FUNC(0x804547C0, 0x100) {
         });
 }
 GAME_FUNC(0x804548C0, 0x24) { play_stage(Frame(rdram, ctx), 0); }
+GAME_FUNC(0x80454D50, 0x24) { play_stage(Frame(rdram, ctx), 1); }
+GAME_FUNC(0x80454E80, 0x24) { play_stage(Frame(rdram, ctx), 2); }
 GAME_FUNC(0x80454FB0, 0x24) { play_stage(Frame(rdram, ctx), 3); }
 GAME_FUNC(0x804550E0, 0x24) { play_stage(Frame(rdram, ctx), 4); }
+GAME_FUNC(0x80455210, 0x24) { play_stage(Frame(rdram, ctx), 5); }
 
 // Frame of the timeline routines (r5 = lane step).
 GAME_FUNC(0x804548E4, 0xF0) {
@@ -303,9 +323,13 @@ GAME_FUNC(0x80454D74, 0x8C) {
     Frame f(rdram, ctx);
     timeline(f, 1, [&](uint32_t object) { f.call<func_80453564>(object); });
 }
+GAME_FUNC(0x80454EA4, 0x8C) {
+    Frame f(rdram, ctx);
+    timeline(f, 2, [&](uint32_t object) { f.call<func_8045359C>(object); });
+}
 GAME_FUNC(0x80454FD4, 0x8C) {
     Frame f(rdram, ctx);
-    timeline(f, 3, [&](uint32_t object) { ctl_call(f, StageRoutines::kLeave5, object); });
+    timeline(f, 3, [&](uint32_t object) { f.call<func_804535D4>(object); });
 }
 GAME_FUNC(0x80455104, 0x8C) {
     Frame f(rdram, ctx);

@@ -85,19 +85,8 @@ struct StageRoutines {
     static constexpr uint32_t kSendCue = 0x80450B18;            // (controller, cue): the cue object's sub-state
     static constexpr uint32_t kIntroEnd = 0x80450B48;           // (controller): sub-mode 2, state (1, 2)
     static constexpr uint32_t kLeaveLane = 0x80450F20;          // (controller): releases the current lane and asks for the next
-    static constexpr uint32_t kEndSceneA = 0x804510D4;          // (controller): leaves the lane, sub-mode 3
     static constexpr uint32_t kFrameStep = 0x8045111C;          // (controller, lane step): the scenery frame in the spare bank
-    static constexpr uint32_t kTimelineA2 = 0x804511DC;         // (controller, timer address, phase address): second timeline of opening scene A
-    static constexpr uint32_t kEndScene = 0x804525A8;           // (controller, next sub-mode, lane to ask for)
-    static constexpr uint32_t kEndScene1 = 0x804526D8;          // (controller): end of scene 1 of the results chain
-    static constexpr uint32_t kEnterScene3 = 0x804528A0;        // (controller): entry of scene 3 of the results chain
-    static constexpr uint32_t kEnterScene5 = 0x804528E8;        // (controller): entry of scene 5 of the results chain
-    static constexpr uint32_t kEnterCameraRun = 0x80452950;     // (controller): entry of the camera run, sub-mode 27
-    static constexpr uint32_t kDemoTimeline = 0x80452A64;       // (controller, timer address, phase address): r2 = 1 past its end
     static constexpr uint32_t kRebuildList = 0x8045310C;        // (controller): the list without a scenery routine, with the release steps
-    static constexpr uint32_t kLeave5 = 0x804535D4;             // (controller): leaves the lane asking for lane 5, then its start routine
-    static constexpr uint32_t kMenuEntry1 = 0x80453BDC;         // (controller): menu entry 1
-    static constexpr uint32_t kFadeOutEnd = 0x80453C3C;         // (controller): removes the fade object, state (1, 7)
     static constexpr uint32_t kUnpackProgress = 0x80453C6C;     // (): the progress word into the stage bytes
     static constexpr uint32_t kMenuCursorStep = 0x80453DC4;     // (controller): menu cursor by the stick
     static constexpr uint32_t kSetState = 0x80457164;           // (controller, mode, sub-state)

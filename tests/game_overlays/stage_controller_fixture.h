@@ -63,8 +63,12 @@ protected:
         return fake(kRoutines + 0x10 * static_cast<uint32_t>(routine_count_++), std::move(name));
     }
     // A fake for a routine of the overlay that has no translation yet.
+    // A routine of the controller's overlay, by link address, stood in for:
+    // in place of its translation where it has one.
     zadove::test::FakeFunction& untranslated(uint32_t link, std::string name) {
-        return fake(base + (link - StageCtlOverlay::kLink), std::move(name));
+        const uint32_t addr = base + (link - StageCtlOverlay::kLink);
+        if (zadove::test::game_translation_at(addr)) return replace(addr, std::move(name));
+        return fake(addr, std::move(name));
     }
 
     const uint32_t base;

@@ -28,10 +28,10 @@ protected:
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
                  {StageRoutines::kCreateCompanions, "companions"}, {StageRoutines::kLaneSetUpAll, "lane set-ups"},
-                 {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kCreateMarker, "marker"},
+                 {game::function_address<func_80455864>, "default set-up"}, {StageRoutines::kCreateMarker, "marker"},
                  {StageRoutines::kMenuSetUp, "menu set-up"}, {StageRoutines::kCreateCursor, "cursor"},
-                 {StageRoutines::kPlaceCursor, "place cursor"}, {StageRoutines::kMode3Stage, "mode-3 stage"},
-                 {StageRoutines::kMode1Stage, "mode-1 stage"},
+                 {StageRoutines::kPlaceCursor, "place cursor"}, {game::function_address<func_80455CC0>, "mode-3 stage"},
+                 {game::function_address<func_80456CE0>, "mode-1 stage"},
                  {StageRoutines::kCueChildState, "cue child"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }

@@ -157,7 +157,7 @@ GAME_FUNC(0x80456E04, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kDefaultSetUp), object);
+    f.call<func_80455864>(object);
     colour_and_fade(f, object);
     set_state(f, object, 4);
     f.call_addr(overlay_address(StageRoutines::kCreateMarker), object, 53.0f, 58.0f, -565.0f);
@@ -184,7 +184,7 @@ GAME_FUNC(0x80456F18, 0x88) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kMode3Stage), object);
+    f.call<func_80455CC0>(object);
     f.call<func_8044E684>(object);
     colour_and_fade(f, object);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
@@ -196,7 +196,7 @@ GAME_FUNC(0x80456FA0, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kMode1Stage), object);
+    f.call<func_80456CE0>(object);
     colour_and_fade(f, object);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
     set_state(f, object, 6);
@@ -207,7 +207,7 @@ GAME_FUNC(0x80457020, 0x70) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kDefaultSetUp), object);
+    f.call<func_80455864>(object);
     colour_and_fade(f, object);
     set_state(f, object, 12);
     f.call_addr(overlay_address(StageRoutines::kCueChildState), object);

@@ -133,6 +133,7 @@ struct GameGlobals {
     static constexpr Field<int32_t> streak_bonus_off{0xC28};
     static constexpr Field<int32_t> size_variant{0xCA4};
     static constexpr Field<uint32_t> trigger_block{0xCE8};
+    static constexpr Field<int32_t> score{0xCEC};
     static constexpr Field<uint8_t> framing_mode{0xD5C};
     static constexpr Field<uint32_t> count_record{0xE88}, bonus_spawn{0xE94}, effect_hook{0xE9C};
     static constexpr Field<uint32_t> restore_position{0xEAC};
@@ -149,10 +150,12 @@ struct GameGlobals {
     static constexpr Field<uint8_t> trigger_pause{0xF5C}, trigger_bit_index{0xF5D};  // also StageSlot, StageSubSlot
     static constexpr Field<int32_t> stage_mode{0xF60};              // how the stage controller starts
     static constexpr ArrayField<uint8_t, 6> stage_results{0xF64};   // one per stage
+    static constexpr Field<uint8_t> results_grade{0xF6A};          // 0..3, from the score
     static constexpr Field<uint8_t> last_menu_entry{0xF6B};
     static constexpr Field<uint8_t> open_menu_entries{0xF6C};       // highest open menu entry
     static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
     static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
+    static constexpr Field<uint32_t> exit_route{0xFB4};  // which game state the controller's exit fade asks for
 
     static constexpr Embedded<SaveArea> save_area{0xFB8};
     static constexpr Field<uint32_t> screen_draw_state{0x13B8};

@@ -24,6 +24,7 @@ struct SaveArea {
         return kTwoLevelTable + kTwoLevelRowStride * row + kPackedSlot * column;
     }
     static constexpr Field<uint32_t> second_flags{0x3FC};  // bits 16-28 tested
+    static constexpr Field<uint16_t> second_flags_high{0x3FC};  // bits 16-18: the stage a saved game continues at
 };
 
 // One copy of the save as it lies in the EEPROM image.

@@ -95,6 +95,15 @@ struct StageCtlWork {
     static constexpr ArrayField<int32_t, 6> lane8_cue_flags{0x16E54};  // also switch lane 8's parts
     static constexpr Field<int32_t> lane8_wobble_mode{0x16E6C};  // lane 8's parts wobble while it is 1
     static constexpr ArrayField<int32_t, 8> lane11_range_flags{0x16ED0};  // also switch lane 11's parts
+    // Words of the lane records that the scenes use as cue phase words
+    // (the stage runs and the scene chain take lane_record(g + 1) + 0 and
+    // + 4 for stage g).
+    static constexpr Field<int32_t> chain_phase_5{0x16E04};
+    static constexpr Field<int32_t> opening_phase_a{0x16E48};
+    static constexpr Field<int32_t> opening_phase_b{0x16E70};
+    static constexpr Field<int32_t> opening_phase_c{0x16E80};
+    static constexpr Field<int32_t> opening_phase_d{0x16EA4};
+    static constexpr Field<int32_t> chain_phase_6{0x16ECC};
     static constexpr Field<int32_t> display_flag_a{0x16EF4};
     static constexpr Field<uint32_t> sub_slot_copy{0x16EF8};
     static constexpr Field<int32_t> display_flag_b{0x16EFC};
@@ -172,6 +181,17 @@ struct StageSetTable {
     static constexpr uint32_t kRecords = 4;
 };
 
+// A menu page's record (the caller's): the page routine writes its entry
+// positions and open entries every call.
+struct StageMenuRecord {
+    static constexpr uint32_t kSize = 0x6C;
+    static constexpr int32_t kEntries = 4;
+    static constexpr ArrayField<uint8_t, 4> entry_closed{0x10};
+    static constexpr ArrayField<float, 12> entry_positions{0x2C};  // four vectors of three
+    static constexpr Field<int32_t> cursor{0x5C};
+    static constexpr Field<int32_t> chosen{0x68};
+};
+
 // The stage-controller overlay's image: code, then the data tables at
 // these offsets (routine words relocated to the load base; values from the
 // game's ROM except the stage-data table array, written at run time).
@@ -187,18 +207,22 @@ struct StageCtlOverlay {
     static constexpr uint32_t init_list = 0x13674;  // 14 routines
     static constexpr uint32_t kInitListEntries = 14;
     static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
+    static constexpr uint32_t continue_table = 0x13D8C;   // 6 routines by saved stage
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
     static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes
     static constexpr uint32_t spawn_kinds = 0x13134;      // 4 halfwords
     static constexpr uint32_t spawn_variants = 0x130B8;   // rows of 4 words
     static constexpr uint32_t spawn_floats = 0x13FD8;     // to 0x14040
+    static constexpr uint32_t music_cue_marks = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
     static constexpr uint32_t stage_routine_floats = 0x14158;  // to 0x14217
     static constexpr uint32_t display_record = 0x139E8;
     static constexpr uint32_t stage_data_descs = 0x13444;  // 18 OvlDesc records of 16 bytes
     static constexpr uint32_t kStageDataDescSize = 16;
     static constexpr uint32_t stage_data_tables = 0x13564;  // 18 words, one per stage-data descriptor
     static constexpr uint32_t kStageDataTables = 18;
+    static constexpr uint32_t menu_page_codes = 0x1377C;      // four s16 per page, negative = no choice
+    static constexpr uint32_t menu_page_positions = 0x137B4;  // four vectors of three f32 per page
     static constexpr uint32_t menu_page_steps = 0x13904;
     static constexpr uint32_t sub_mode_table = 0x13CCC;  // 30 routines by sub-mode
     static constexpr uint32_t lane_state_table = 0x1363C;  // routines by lane + 1

@@ -1,0 +1,299 @@
+// The menu pages and the controller's menu: the cursor moves by stick
+// among the open entries, START or A takes the choice; then the short
+// fades that lead out of the controller's screens and the continue
+// dispatch of a saved game.
+#define GAME_SECTION_ROM 0xBA4640u
+#define GAME_SECTION_RAM 0x804443E0u
+#include "game/function.h"
+#include "scene_frames.h"
+
+using namespace game;
+using namespace game::stage_scenes;
+
+GAME_OVERLAY_ADDRESSES();
+
+namespace {
+
+constexpr float kPageDelay = 65.0f;
+constexpr int8_t kStickPush = 6;
+constexpr int32_t kMenuLaneStep = 20;
+constexpr float kShortFade = 10.0f, kOpeningFade = 30.0f;
+constexpr float kContinueWait = 39.0f;
+
+
+// The menu page of page number c (r6).
+void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
+    const uint32_t work = work_of(f, object);
+    const int32_t highest = static_cast<int32_t>(f.call<func_8044B6B4>());
+    const float delay = f.get(work, StageCtlWork::menu_delay);
+    if (delay < kPageDelay) {
+        f.set(work, StageCtlWork::menu_delay, delay + 1.0f);
+    } else {
+        const int8_t stick = f.get(pad(f), PadState::stick_y);
+        const int32_t cursor = f.get(menu, StageMenuRecord::cursor);
+        const bool latched = f.get(work, StageCtlWork::stick_latch) != 0;
+        if (stick >= kStickPush && latched) {
+            f.set(menu, StageMenuRecord::cursor, cursor >= highest ? 0 : cursor + 1);
+            f.set(work, StageCtlWork::stick_latch, 0);
+            ctl_call(f, StageRoutines::kMenuCursorMoved);
+        } else if (stick <= -kStickPush && latched) {
+            f.set(menu, StageMenuRecord::cursor, cursor <= 0 ? highest : cursor - 1);
+            f.set(work, StageCtlWork::stick_latch, 0);
+            ctl_call(f, StageRoutines::kMenuCursorMoved);
+        } else if (confirm_pressed(f)) {
+            const uint32_t codes = overlay_base() + StageCtlOverlay::menu_page_codes + 8 * page;
+            const int16_t code = f.rd<int16_t>(codes + 2 * static_cast<uint32_t>(cursor));
+            if (code >= 0) {
+                ctl_call(f, StageRoutines::kSound514);
+                ctl_call(f, StageRoutines::kMenuRumble);
+                f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, page);          // StageSlot
+                f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, cursor);    // StageSubSlot
+                ctl_call(f, StageRoutines::kMenuChoice, object, static_cast<uint32_t>(code) & 0xFF, menu);
+                f.set(work, StageCtlWork::exit_lane_step,
+                      f.rd<int32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * page));
+                f.set(work, StageCtlWork::menu_delay, 0.0f);
+            }
+        }
+    }
+    const uint32_t positions = overlay_base() + StageCtlOverlay::menu_page_positions + 48 * page;
+    for (uint32_t i = 0; i < StageMenuRecord::kEntries; i++) {
+        f.call<func_80065490>(StageMenuRecord::entry_positions.at(menu, 3 * i), positions + 12 * i);
+    }
+    for (int32_t i = 0; i < StageMenuRecord::kEntries; i++) {
+        f.set(menu, StageMenuRecord::entry_closed[static_cast<uint32_t>(i)], i <= highest ? 0 : 1);
+    }
+}
+
+// A page's own routine: the menu page with its page number.
+void page_routine(const Frame& f, uint32_t page) { f.call<func_8044B740>(f.arg_u32(0), f.arg_u32(1), page); }
+
+// The list in the spare bank after `before` ran with the cursor placed,
+// then the bank made current.
+template <class Before>
+void scenery_frame(const Frame& f, uint32_t object, Before before) {
+    const uint32_t work = work_of(f, object);
+    const uint32_t bank = spare_bank(f, work);
+    before();
+    write_scenery(f, object, work, bank);
+}
+
+// Entries 1, 2 and 3: a clear screen, then the entry's state.
+void fade_entry(const Frame& f, uint32_t sub_state) {
+    const uint32_t object = f.arg_u32(0);
+    f.set(work_of(f, object), StageCtlWork::fade_counter, 0.0f);
+    ctl_call(f, StageRoutines::kCreateFade, object);
+    fade_level(f, 0.0f, 1.0f);
+    ctl_call(f, StageRoutines::kRemoveCursor, object);
+    set_state(f, object, 1, sub_state);
+}
+
+}  // namespace
+
+// Highest open menu entry: the game's byte, at most 3.
+GAME_FUNC(0x8044B6B4, 0x24) {
+    Frame f(rdram, ctx);
+    const uint8_t open = f.get(GameGlobals::kAddress, GameGlobals::open_menu_entries);
+    f.ret(open > 3 ? 3 : open);
+}
+
+GAME_FUNC(0x8044B740, 0x2C4) {
+    Frame f(rdram, ctx);
+    menu_page(f, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2));
+}
+GAME_FUNC(0x8044BA04, 0x20) { page_routine(Frame(rdram, ctx), 0); }
+GAME_FUNC(0x8044BA64, 0x20) { page_routine(Frame(rdram, ctx), 3); }
+GAME_FUNC(0x8044BA84, 0x20) { page_routine(Frame(rdram, ctx), 4); }
+GAME_FUNC(0x8044BAA4, 0x20) { page_routine(Frame(rdram, ctx), 5); }
+
+// Menu frame: the scenery with the cursor moved by the stick, then the
+// cursor object placed and the input taken.
+GAME_FUNC(0x80453FF0, 0xD8) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    scenery_frame(f, object, [&] {
+        ctl_call(f, StageRoutines::kLaneFrameValue, object);
+        f.call<func_8044EEF8>(lane_state_table(), kMenuLaneStep, object);
+        ctl_call(f, StageRoutines::kMenuCursorStep, object);
+    });
+    ctl_call(f, StageRoutines::kPlaceCursor, object);
+    f.call<func_80453F10>(object);
+}
+
+// Menu input: START or A runs the entry under the cursor and remembers it.
+GAME_FUNC(0x80453F10, 0xE0) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const int32_t entry = f.get(work_of(f, object), StageCtlWork::menu_entry);
+    if (!confirm_pressed(f)) return;
+    switch (entry) {
+        case 0:
+            ctl_call(f, StageRoutines::kLoadSavedGame);
+            f.call<func_80453CFC>(object);
+            break;
+        case 1:
+            ctl_call(f, StageRoutines::kClearStageFlags);
+            f.call<func_80453BDC>(object);
+            break;
+        case 3:
+            ctl_call(f, StageRoutines::kClearOneShots);
+            f.call<func_80453EB0>(object);
+            break;
+        default: f.call<func_80453D64>(object); break;
+    }
+    f.set(GameGlobals::kAddress, GameGlobals::last_menu_entry, static_cast<uint32_t>(entry) & 0xFF);
+    ctl_call(f, StageRoutines::kSound515);
+    ctl_call(f, StageRoutines::kConfirmRumble);
+}
+
+// Entry 0: continue the saved game after a 39-frame wait.
+GAME_FUNC(0x80453CFC, 0x68) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    ctl_call(f, StageRoutines::kRemoveCursor, object);
+    f.set(work_of(f, object), StageCtlWork::frame_timer, kContinueWait);
+    ctl_call(f, StageRoutines::kUnpackProgress);
+    ctl_call(f, StageRoutines::kSoundEvent23);
+    f.call<func_80445D30>(object);
+    set_state(f, object, 1, 9);
+}
+GAME_FUNC(0x80453D64, 0x60) { fade_entry(Frame(rdram, ctx), 13); }
+GAME_FUNC(0x80453EB0, 0x60) { fade_entry(Frame(rdram, ctx), 10); }
+GAME_FUNC(0x80453BDC, 0x60) { fade_entry(Frame(rdram, ctx), 0); }
+
+// End of the fade-out with scenery: the fade object removed, state (1, 7).
+GAME_FUNC(0x80453C3C, 0x30) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    ctl_call(f, StageRoutines::kRemoveFade, object);
+    set_state(f, object, 1, 7);
+}
+
+// Countdown before a saved game continues: the timer runs down below 0.0,
+// then the continue dispatch.
+GAME_FUNC(0x804554E4, 0x60) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const float timer = f.get(work, StageCtlWork::frame_timer);
+    if (timer >= 0.0f) {
+        f.set(work, StageCtlWork::frame_timer, timer - 1.0f);
+    } else {
+        f.call<func_80453B60>(object);
+    }
+}
+GAME_FUNC(0x80453B60, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_80453B04>(f.arg_u32(0));
+}
+
+// Continue dispatch by the saved stage (bits 16-18 of the progress word);
+// a stage field outside 1..5 continues through entry 0.
+GAME_FUNC(0x80453B04, 0x5C) {
+    Frame f(rdram, ctx);
+    const uint32_t stage = f.get(SaveArea::kAddress, SaveArea::second_flags_high) & 7;
+    const uint32_t index = stage >= 1 && stage <= 5 ? stage : 0;
+    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::continue_table + 4 * index);
+    if (routine != 0) f.call_addr(routine, f.arg_u32(0));
+}
+
+GAME_FUNC(0x80453B80, 0x5C) {
+    Frame f(rdram, ctx);
+    f.call<func_8006E0FC>(0u, 0u, option_field(f) == 1 ? 9u : 41u);
+}
+
+// Fade-out with the scenery over 10 frames, then the hand-over.
+GAME_FUNC(0x804541F8, 0x120) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    scenery_frame(f, object, [&] {
+        f.call<func_8044EEF8>(lane_state_table(), kMenuLaneStep, object);
+        ctl_call(f, StageRoutines::kLaneFrameValue, object);
+    });
+    const float counter = f.get(work, StageCtlWork::fade_counter) - 1.0f;
+    f.set(work, StageCtlWork::fade_counter, counter);
+    if (counter > 0.0f) {
+        fade_level(f, counter, kShortFade);
+    } else {
+        f.call<func_80453C3C>(object);
+    }
+}
+
+// Fade-out without scenery, then game state 5/25.
+GAME_FUNC(0x80454318, 0x84) {
+    Frame f(rdram, ctx);
+    const uint32_t work = work_of(f, f.arg_u32(0));
+    const float counter = f.get(work, StageCtlWork::fade_counter) + 1.0f;
+    f.set(work, StageCtlWork::fade_counter, counter);
+    if (counter < kShortFade) {
+        fade_level(f, counter, kShortFade);
+    } else {
+        ctl_call(f, StageRoutines::kSetExitFlag);
+        f.call<func_8006E0FC>(0u, 5u, 25u);
+    }
+}
+
+// Fade-out with scenery, then game state 0/10 (without a frame).
+GAME_FUNC(0x8045439C, 0x12C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const float counter = f.get(work, StageCtlWork::fade_counter) + 1.0f;
+    f.set(work, StageCtlWork::fade_counter, counter);
+    if (counter < kShortFade) {
+        f.call<func_8045111C>(object, kMenuLaneStep);
+        fade_level(f, counter, kShortFade);
+    } else {
+        f.call<func_8006E0FC>(0u, 0u, 10u);
+    }
+}
+
+// Exit fade: the screen stays clear until the counter is down to 10, fades
+// to full over the last 11 frames, then the game state the exit route asks.
+GAME_FUNC(0x804552B4, 0x19C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    scenery_frame(f, object, [&] {
+        f.call<func_8044EEF8>(lane_state_table(), f.get(work, StageCtlWork::exit_lane_step), object);
+    });
+    ctl_call(f, StageRoutines::kReleaseScheduling, object);
+    ctl_call(f, StageRoutines::kDelayedRelease, object);
+    const float counter = f.get(work, StageCtlWork::fade_counter);
+    if (counter < 0.0f) {
+        f.set(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::request_values[7],
+              f.get(work, StageCtlWork::menu_result));
+        if (f.get(GameGlobals::kAddress, GameGlobals::exit_route) == 0) {
+            f.call<func_8006E0FC>(0u, 0u, 5u);
+        } else {
+            f.call<func_8006E0FC>(0u, 6u, 2u);
+        }
+        ctl_call(f, StageRoutines::kClearChildWord, object);
+        ctl_call(f, StageRoutines::kSetExitFlagB);
+        f.call<func_804444B0>();
+        return;
+    }
+    if (counter <= kShortFade) fade_level(f, kShortFade - counter, kShortFade);
+    f.set(work, StageCtlWork::fade_counter, counter - 1.0f);
+}
+
+// Opening fade over the stage-path frame; state (1, 11) once it has run out.
+GAME_FUNC(0x804555F4, 0x94) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const float counter = f.get(work, StageCtlWork::fade_counter);
+    if (counter < 0.0f) {
+        set_state(f, object, 1, 11);
+        return;
+    }
+    fade_level(f, counter, kOpeningFade);
+    f.set(work, StageCtlWork::fade_counter, counter - 1.0f);
+    f.call<func_80455544>(object);
+}
+
+// Frame on the stage path: the camera at its first step in place of the
+// scenery routine.
+GAME_FUNC(0x80455544, 0xB0) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    scenery_frame(f, object, [&] {
+        ctl_call(f, StageRoutines::kLaneFrameValue, object);
+        f.call<func_80450568>(object);
+    });
+}

@@ -1,0 +1,77 @@
+// What the controller's scene, menu and stage-run routines share: the
+// work record of the object, the pad, the option field, calls into the
+// controller's own overlay by link address, and the scenery list written
+// into the spare bank.
+#pragma once
+
+#include <cstdint>
+
+#include "game/function.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/pad.h"
+#include "game/records/save_data.h"
+#include "game/records/stage.h"
+#include "game/records/stage_controller.h"
+#include "game/records/stage_routines.h"
+
+namespace game::stage_scenes {
+
+inline uint32_t ctl_address(uint32_t link) {
+    return relocated<SectionSite{StageCtlOverlay::kRom, StageCtlOverlay::kLink}>(link);
+}
+// A routine of the controller's overlay not translated here, by link address.
+template <class... Args>
+inline gpr ctl_call(const Frame& f, uint32_t link, Args... args) {
+    return f.call_addr(ctl_address(link), args...);
+}
+
+// The lane state-routine table of the overlay's data (by lane + 1).
+inline uint32_t lane_state_table() { return ctl_address(StageCtlOverlay::kLink) + StageCtlOverlay::lane_state_table; }
+
+inline uint32_t work_of(const Frame& f, uint32_t object) { return f.get(object, GameObject::work); }
+inline uint32_t pad(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::pad_state); }
+inline uint16_t pressed(const Frame& f) { return f.get(pad(f), PadState::pressed); }
+inline bool confirm_pressed(const Frame& f) {
+    return (pressed(f) & (PadButton::kStart | PadButton::kA)) != 0;
+}
+// The two-bit option field (bits 26-27 of the save area's first word):
+// 0 picks the first timeline or ladder, any other value the second.
+inline uint32_t option_field(const Frame& f) {
+    return (f.get(SaveArea::kAddress, SaveArea::option_word) >> 26) & 3;
+}
+inline uint32_t f32_bits(float value) {
+    uint32_t bits;
+    __builtin_memcpy(&bits, &value, 4);
+    return bits;
+}
+// An f32 of the overlay's read-only data, by link address.
+inline float ctl_float(const Frame& f, uint32_t link) { return f.rd<float>(ctl_address(link)); }
+
+// state (mode, sub-state) through the controller's state setter.
+inline void set_state(const Frame& f, uint32_t object, uint32_t mode, uint32_t sub_state) {
+    f.call<func_80457164>(object, mode, sub_state);
+}
+inline void fade_level(const Frame& f, float level, float length) {
+    f.call<func_80450490>(level, length);
+}
+
+inline uint32_t spare_bank(const Frame& f, uint32_t work) { return (f.get(work, StageCtlWork::list_bank) & 1) ^ 1; }
+
+// The scenery list written into `bank`, which then becomes current.
+inline void write_scenery(const Frame& f, uint32_t object, uint32_t work, uint32_t bank) {
+    const ZadoveStackFrame cursor(f.ctx, 4);  // the list pointer the writer advances
+    f.wr<uint32_t>(cursor.addr(), StageCtlWork::list_bank_address(work, bank));
+    f.call<func_8044ED68>(cursor.addr(), StageCtlWork::matrix_bank_address(work, bank), object);
+    f.set(work, StageCtlWork::list_bank, bank);
+}
+
+// A cue row of a scene timeline: the cue goes to the cue object only when
+// the phase word changes.
+inline void apply_cue(const Frame& f, uint32_t object, uint32_t phase_word, int32_t phase, uint32_t cue) {
+    if (f.rd<int32_t>(phase_word) == phase) return;
+    ctl_call(f, StageRoutines::kSendCue, object, cue);
+    f.wr<int32_t>(phase_word, phase);
+}
+
+}  // namespace game::stage_scenes

@@ -1,0 +1,183 @@
+// The start-ups of StageMode 1 and 3 begin a run of six stages in the
+// middle of it, at the stage StageSlot names: each records the stage's
+// lane, sets the stage step and runs the step's routine from the
+// overlay's StageStepTable. Beside them the default set-up of the other
+// start-ups, the lane-record clear and the slot-hook call.
+#define GAME_SECTION_ROM 0xBA4640u
+#define GAME_SECTION_RAM 0x804443E0u
+#include "game/function.h"
+#include "scene_frames.h"
+
+using namespace game;
+using namespace game::stage_scenes;
+
+GAME_OVERLAY_ADDRESSES();
+
+namespace {
+
+constexpr uint16_t kCueKind = 0x4024;
+constexpr int32_t kSlotHooks = 14;
+constexpr float kHoldLevel = 147.0f;
+constexpr float kDefaultFade = 30.0f, kDefaultLevel = 10.0f;
+
+// StageStepTable[k] with r4 = the object (a zero word: no routine).
+void run_step(const Frame& f, uint32_t object, int32_t k) {
+    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_table + 4 * static_cast<uint32_t>(k));
+    if (routine != 0) f.call_addr(routine, object);
+}
+
+// Mode-1 stage g (0..4): the stage at its later step, with its cue object
+// picked by StageSubSlot and the option field. Stage 0 clears its lane
+// record once, the others twice.
+void mode1_stage(const Frame& f, int32_t g) {
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    f.set(work, StageCtlWork::current_lane, g + 1);
+    ctl_call(f, StageRoutines::kLoadLane, object);
+    ctl_call(f, StageRoutines::kCreateFade, object);
+    fade_level(f, 1.0f, 1.0f);
+    f.set(work, StageCtlWork::stage_step, 3 * g + 2);
+    run_step(f, object, 3 * g + 2);
+    for (int i = 0; i < (g == 0 ? 1 : 2); i++) {
+        f.set(work, StageCtlWork::frame_timer, 0.0f);
+        f.call<func_80455D88>(object, g + 1);
+    }
+    const uint32_t v = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);  // StageSubSlot
+    if (v > 3) return;
+    // Stage g's block of twelve floats; stage 0's lies just before the
+    // table of stages 1 to 4.
+    const uint32_t block = overlay_base() + StageCtlOverlay::stage_routine_floats + 0x30 * static_cast<uint32_t>(g - 1);
+    const auto t = [&](uint32_t i) { return f.rd<uint32_t>(block + 4 * i); };
+    const uint32_t code = static_cast<uint32_t>(4 * g + 3) + v;
+    if (option_field(f) == 0) {
+        ctl_call(f, StageRoutines::kCreateCue, object, kCueKind, code, f32_bits(-135.0f), f32_bits(4.0f), t(2 * v + 1),
+                 t(2 * v));
+    } else {
+        ctl_call(f, StageRoutines::kCreateCue, object, kCueKind, code, f32_bits(-107.0f), f32_bits(2.0f), t(8 + v),
+                 t(8 + v));
+    }
+}
+
+// Mode-3 stage g (0..5): the stage with its lane taken into use.
+void mode3_stage(const Frame& f, int32_t g) {
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    f.set(work, StageCtlWork::current_lane, g + 1);
+    ctl_call(f, StageRoutines::kLoadLane, object);
+    f.set(work, StageCtlWork::stage_step, 3 * g + 1);
+    run_step(f, object, 3 * g + 1);
+    f.call<func_804559B4>(object);
+    f.call<func_80445CC4>(static_cast<uint32_t>(f.call<func_80445CBC>(g + 1)));
+}
+
+}  // namespace
+
+// Mode-1 stage dispatcher by StageSlot; other values run nothing.
+GAME_FUNC(0x80456CE0, 0xB8) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    switch (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause)) {  // StageSlot
+        case 0: f.call<func_80455DE0>(object); break;
+        case 1: f.call<func_80456090>(object); break;
+        case 2: f.call<func_80456384>(object); break;
+        case 3: f.call<func_80456678>(object); break;
+        case 4: f.call<func_8045696C>(object); break;
+        case 5: f.call<func_80456C60>(object); break;
+        default: break;
+    }
+}
+
+GAME_FUNC(0x80455DE0, 0x2B0) { mode1_stage(Frame(rdram, ctx), 0); }
+GAME_FUNC(0x80456090, 0x2F4) { mode1_stage(Frame(rdram, ctx), 1); }
+GAME_FUNC(0x80456384, 0x2F4) { mode1_stage(Frame(rdram, ctx), 2); }
+GAME_FUNC(0x80456678, 0x2F4) { mode1_stage(Frame(rdram, ctx), 3); }
+GAME_FUNC(0x8045696C, 0x2F4) { mode1_stage(Frame(rdram, ctx), 4); }
+
+// Mode-1 stage 5: the last stage's later step on whatever lane is
+// current; it has no cue object of its own.
+GAME_FUNC(0x80456C60, 0x80) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    ctl_call(f, StageRoutines::kCreateFade, object);
+    fade_level(f, 1.0f, 1.0f);
+    f.set(work, StageCtlWork::stage_step, 17);
+    run_step(f, object, 17);
+    f.set(work, StageCtlWork::frame_timer, 0.0f);
+    f.call<func_80455D88>(object, 6);
+}
+
+// Mode-3 stage dispatcher by StageSlot; values outside 0..5 run stage 0.
+GAME_FUNC(0x80455CC0, 0xC8) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    switch (f.get(GameGlobals::kAddress, GameGlobals::trigger_pause)) {  // StageSlot
+        case 1: f.call<func_80455A68>(object); break;
+        case 2: f.call<func_80455AE0>(object); break;
+        case 3: f.call<func_80455B58>(object); break;
+        case 4: f.call<func_80455BD0>(object); break;
+        case 5: f.call<func_80455C48>(object); break;
+        default: f.call<func_804559F0>(object); break;
+    }
+}
+
+GAME_FUNC(0x804559F0, 0x78) { mode3_stage(Frame(rdram, ctx), 0); }
+GAME_FUNC(0x80455A68, 0x78) { mode3_stage(Frame(rdram, ctx), 1); }
+GAME_FUNC(0x80455AE0, 0x78) { mode3_stage(Frame(rdram, ctx), 2); }
+GAME_FUNC(0x80455B58, 0x78) { mode3_stage(Frame(rdram, ctx), 3); }
+GAME_FUNC(0x80455BD0, 0x78) { mode3_stage(Frame(rdram, ctx), 4); }
+GAME_FUNC(0x80455C48, 0x78) { mode3_stage(Frame(rdram, ctx), 5); }
+
+// Start routine of the saved stage: slot hook 2 to 6 by StageSlot, 0 and
+// 1 taken as 1, above 5 as 5.
+GAME_FUNC(0x80445D30, 0xC0) {
+    Frame f(rdram, ctx);
+    const uint32_t slot = f.get(GameGlobals::kAddress, GameGlobals::trigger_pause);  // StageSlot
+    f.call<func_80445CC4>((slot < 1 ? 1 : slot > 5 ? 5 : slot) + 1);
+}
+
+// Common tail of the mode-3 stage routines: the fade object, a clear
+// screen and the hold level of the lane's child.
+GAME_FUNC(0x804559B4, 0x3C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    ctl_call(f, StageRoutines::kCreateFade, object);
+    fade_level(f, 1.0f, 1.0f);
+    ctl_call(f, StageRoutines::kFadeHoldChild, object, f32_bits(kHoldLevel));
+}
+
+// Default set-up of the other-mode and no-controller start-ups.
+GAME_FUNC(0x80455864, 0x58) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    ctl_call(f, StageRoutines::kLoadLane, object);
+    f.set(work, StageCtlWork::fade_counter, kDefaultFade);
+    ctl_call(f, StageRoutines::kCreateFade, object);
+    fade_level(f, kDefaultLevel, kDefaultLevel);
+}
+
+// Clears lane record r5 (ten words).
+GAME_FUNC(0x80455D88, 0x58) {
+    Frame f(rdram, ctx);
+    const uint32_t record = StageCtlWork::lane_record(work_of(f, f.arg_u32(0)), f.arg_s32(1));
+    for (uint32_t i = 0; i < StageCtlWork::kLaneRecordSize; i += 4) f.wr<uint32_t>(record + i, 0u);
+}
+
+GAME_FUNC(0x80445CBC, 0x8) {
+    Frame f(rdram, ctx);
+    f.ret(f.arg_s32(0) + 1);
+}
+
+// StageSlotHookTable[i] with r4 = i, when i is 0..13 and the entry is set.
+GAME_FUNC(0x80445CC4, 0x44) {
+    Frame f(rdram, ctx);
+    const int32_t i = f.arg_s32(0);
+    if (i < 0 || i >= kSlotHooks) return;
+    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::slot_hook_table + 4 * static_cast<uint32_t>(i));
+    if (routine != 0) f.call_addr(routine, i);
+}
+
+// Game sound event 22, then the hook call.
+GAME_FUNC(0x80445D08, 0x28) {
+    Frame f(rdram, ctx);
+    const int32_t i = f.arg_s32(0);
+    ctl_call(f, StageRoutines::kSoundEvent22, 0u);
+    f.call<func_80445CC4>(i);
+}

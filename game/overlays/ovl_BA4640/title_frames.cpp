@@ -1,0 +1,157 @@
+// The fade-in after a start-up, the title view, the intro and the wait
+// of a stretch change: each rebuilds the scenery list in the spare bank,
+// sets a view and moves the controller on by its own rule. Beside them the
+// skip check, the scene end, the stick latch and a two-word reset.
+#define GAME_SECTION_ROM 0xBA4640u
+#define GAME_SECTION_RAM 0x804443E0u
+#include "game/function.h"
+#include "scene_frames.h"
+
+using namespace game;
+using namespace game::stage_scenes;
+
+GAME_OVERLAY_ADDRESSES();
+
+namespace {
+
+constexpr float kFadeInLength = 30.0f;
+constexpr float kTitleWait = 240.0f;
+constexpr float kIntroLaneStart = 2.0f, kIntroEnd = 140.0f;
+constexpr int32_t kIntroFrameLimit = 178, kIntroFrameAtEnd = 141;
+constexpr int32_t kChangeLaneStep = 10, kLaneStep = 20;
+constexpr float kSkipFadeLength = 10.0f;
+constexpr int8_t kStickRest = 5;
+
+
+// The frame value, the list in the spare bank and the rest view: the
+// common frame of the fade-in and the title view.
+void rest_frame(const Frame& f, uint32_t object, uint32_t work) {
+    const uint32_t bank = spare_bank(f, work);
+    ctl_call(f, StageRoutines::kLaneFrameValue, object);
+    write_scenery(f, object, work, bank);
+    f.call<func_80450568>(object);
+}
+
+}  // namespace
+
+// Fade-in after a start-up: the level falls from the counter's value to 0.
+GAME_FUNC(0x804505B0, 0x120) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    rest_frame(f, object, work);
+    const float counter = f.get(work, StageCtlWork::fade_counter) - 1.0f;
+    f.set(work, StageCtlWork::fade_counter, counter);
+    if (0.0f >= counter) {
+        ctl_call(f, StageRoutines::kRemoveFade, object);
+        set_state(f, object, 1, 3);
+    } else {
+        fade_level(f, counter, kFadeInLength);
+    }
+}
+
+// Title view: START or A starts the stretch to lane 0; after 241 frames
+// without one the stretch to lane 7 starts on its own.
+GAME_FUNC(0x80450928, 0x14C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    rest_frame(f, object, work);
+    if (confirm_pressed(f)) {
+        ctl_call(f, StageRoutines::kSound590, object);
+        ctl_call(f, StageRoutines::kRumble, object);
+        ctl_call(f, StageRoutines::kRemoveMarker, object);
+        ctl_call(f, StageRoutines::kStretchToLane0, object);
+        return;
+    }
+    const float timer = f.get(work, StageCtlWork::frame_timer) + 1.0f;
+    f.set(work, StageCtlWork::frame_timer, timer);
+    if (timer > kTitleWait) {
+        ctl_call(f, StageRoutines::kRemoveMarker, object);
+        ctl_call(f, StageRoutines::kStretchToLane7, object);
+    }
+}
+
+// Intro: lanes move from its second frame on; at frame 140 it ends.
+GAME_FUNC(0x80450D80, 0x1A0) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const uint32_t bank = spare_bank(f, work);
+    const float timer = f.get(work, StageCtlWork::frame_timer) + 1.0f;
+    f.set(work, StageCtlWork::frame_timer, timer);
+    if (f.get(work, StageCtlWork::camera_step) <= kIntroFrameLimit) {
+        f.set(work, StageCtlWork::camera_step, f.get(work, StageCtlWork::camera_step) + 1);
+    }
+    if (timer >= kIntroLaneStart) {
+        if (timer < kIntroEnd) {
+            ctl_call(f, StageRoutines::kLaneFrameValue, object);
+            ctl_call(f, StageRoutines::kSlotRoutines, lane_state_table(), kChangeLaneStep, object);
+            if (f.get(work, StageCtlWork::intro_sound_played) == 0) {
+                ctl_call(f, StageRoutines::kSoundEvent22, object);
+                f.set(work, StageCtlWork::intro_sound_played, 1);
+            }
+        } else {
+            f.set(work, StageCtlWork::camera_step, kIntroFrameAtEnd);
+            ctl_call(f, StageRoutines::kIntroEnd, object);
+        }
+    }
+    f.call<func_8044FD5C>(object);
+    write_scenery(f, object, work, bank);
+    f.call<func_8044E8B0>(object, f.get(work, StageCtlWork::camera_step));
+    ctl_call(f, StageRoutines::kReleaseScheduling, object);
+    ctl_call(f, StageRoutines::kDelayedRelease, object);
+    f.call<func_804507C4>(object);
+}
+
+// Wait of a stretch change (r5 = the sub-mode to take once a lane is
+// current again).
+GAME_FUNC(0x80450F94, 0x140) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const int32_t next_sub_mode = f.arg_s32(1);
+    const uint32_t bank = spare_bank(f, work);
+    if (f.get(work, StageCtlWork::current_lane) == StageCtlWork::kNoLane) {
+        ctl_call(f, StageRoutines::kSlotRoutines, lane_state_table(), kChangeLaneStep, object);
+        ctl_call(f, StageRoutines::kReleaseScheduling, object);
+        ctl_call(f, StageRoutines::kStoreView, object);
+        f.call<func_8044E684>(object);
+    } else {
+        f.call<func_8044EEF8>(lane_state_table(), kLaneStep, object);
+        f.set(work, StageCtlWork::sub_mode, next_sub_mode);
+        f.set(work, StageCtlWork::frame_timer, 0.0f);
+    }
+    f.call<func_8044FD5C>(object);
+    ctl_call(f, StageRoutines::kLaneFrameValue, object);
+    write_scenery(f, object, work, bank);
+    ctl_call(f, StageRoutines::kDelayedRelease, object);
+}
+
+// Skip check: START, A or B starts the exit fade (sub-mode 9, 10 frames).
+GAME_FUNC(0x804507C4, 0x54) {
+    Frame f(rdram, ctx);
+    if ((pressed(f) & (PadButton::kStart | PadButton::kA | PadButton::kB)) != 0) {
+        ctl_call(f, StageRoutines::kSkipFade, f.arg_u32(0), f32_bits(kSkipFadeLength));
+    }
+}
+
+// Scene end: the game-state change, and StageMode back to 0.
+GAME_FUNC(0x804506D0, 0x2C) {
+    Frame f(rdram, ctx);
+    f.call<func_8006E0FC>(0u, 0u, 4u);
+    f.set(GameGlobals::kAddress, GameGlobals::stage_mode, 0);
+}
+
+// Stick latch: set again once both stick axes are back near the centre.
+GAME_FUNC(0x8045043C, 0x54) {
+    Frame f(rdram, ctx);
+    const uint32_t work = work_of(f, f.arg_u32(0)), state = pad(f);
+    const int8_t x = f.get(state, PadState::stick_x), y = f.get(state, PadState::stick_y);
+    if (x >= -kStickRest && x <= kStickRest && y >= -kStickRest && y <= kStickRest) {
+        f.set(work, StageCtlWork::stick_latch, 1);
+    }
+}
+
+GAME_FUNC(0x80450200, 0x20) {
+    Frame f(rdram, ctx);
+    const uint32_t work = work_of(f, f.arg_u32(0));
+    f.set(work, StageCtlWork::display_flag_a, 0);
+    f.set(work, StageCtlWork::display_flag_b, 0);
+}

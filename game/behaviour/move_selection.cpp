@@ -4,6 +4,7 @@
 // of the move table and the move sets.
 #include "behaviour/behaviour.h"
 #include "game/records/frame_services.h"
+#include "game/records/move_data.h"
 #include "game/records/tile_grid.h"
 
 using namespace game;
@@ -71,7 +72,7 @@ GAME_FUNC(0x80040FD4, 0x50) {
 GAME_FUNC(0x8004106C, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
-    f.call_addr(f.rd<uint32_t>(MoveTables::kRoutines + 4 * n), o, U32(f.rd<uint8_t>(MoveTables::kArguments + n)),
+    f.call_addr(f.get(MoveTables::routines[n]), o, U32(f.get(MoveTables::arguments[n])),
                 f.get(o, kFacing));
     f.ret(0);
 }
@@ -81,7 +82,7 @@ GAME_FUNC(0x8004106C, 0x44) {
 GAME_FUNC(0x8004115C, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), code = f.arg_u32(1), set = f.arg_u32(2);
-    const uint32_t routine = f.rd<uint32_t>(f.rd<uint32_t>(MoveTables::kSets + 4 * set) + 4 * code);
+    const uint32_t routine = f.rd<uint32_t>(f.rd<uint32_t>(MoveTables::kGroupTables + 4 * set) + 4 * code);
     if (routine == 0) return f.ret(1);
     f.ret(U32(f.call_addr(routine, o, code, set)));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "behaviour/follow_ring.h"
+#include "behaviour/moves.h"
 #include "game/records/handled_objects.h"
 
 using namespace game;
@@ -11,26 +12,14 @@ using namespace game::behaviour;
 
 namespace {
 
-int16_t stick_x(const Frame& f) { return f.get(GameGlobals::stick.at(GameGlobals::kAddress), StickInput::x); }
-int16_t previous_stick_x(const Frame& f) {
-    return f.get(GameGlobals::stick_previous.at(GameGlobals::kAddress), StickInput::x);
-}
-
-void run_move(const Frame& f, uint32_t o, uint32_t i, uint32_t third) {
-    f.call_addr(f.rd<uint32_t>(MoveTableData::kRoutines + 4 * i), o, f.rd<uint8_t>(MoveTableData::kArguments + i),
-                third);
-}
-
-uint32_t input_side(const Frame& f) {
-    return f.get(GameGlobals::stick.at(GameGlobals::kAddress), StickInput::side);
-}
+int32_t previous_stick_x(const Frame& f) { return f.get(previous_stick_record(), StickInput::x); }
 
 }  // namespace
 
 // func_80040C9C: the band of the horizontal stick, 1 to 3.
 GAME_FUNC(0x80040C9C, 0x48) {
     Frame f(rdram, ctx);
-    const int32_t x = std::abs(static_cast<int32_t>(stick_x(f)));
+    const int32_t x = std::abs(stick_x(f));
     f.ret(x > 52 ? 3 : x > 9 ? 2 : 1);
 }
 
@@ -41,7 +30,7 @@ GAME_FUNC(0x80040D78, 0xB0) {
     const float v = std::fabs(ground_speed(f, o, true));
     uint32_t band;
     if (v > 1.5f) band = 3;
-    else if (v > f.get(MoveTableData::slow_speed)) band = 2;
+    else if (v > f.get(MoveThresholds::slow_speed)) band = 2;
     else {
         const uint8_t sub = f.get(o, GameObject::sub_state);
         band = sub == 3 || sub == 6 || sub == 8 ? 1 : 2;
@@ -54,7 +43,7 @@ GAME_FUNC(0x80040D78, 0xB0) {
 GAME_FUNC(0x80041024, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1);
-    run_move(f, o, i, input_side(f));
+    run_move(f, o, i, stick_side(f));
     f.ret(0);
 }
 
@@ -63,10 +52,10 @@ GAME_FUNC(0x80041024, 0x48) {
 GAME_FUNC(0x800410B0, 0x8C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), i = f.arg_u32(1);
-    if (std::abs(static_cast<int32_t>(stick_x(f))) < std::abs(static_cast<int32_t>(previous_stick_x(f))) &&
+    if (std::abs(stick_x(f)) < std::abs(previous_stick_x(f)) &&
         f.get(o, GameObject::velocity[0]) <= 1.5f)
         return f.ret(1);
-    run_move(f, o, i, input_side(f));
+    run_move(f, o, i, stick_side(f));
     f.ret(0);
 }
 

@@ -234,15 +234,16 @@ GAME_FUNC(0x8003B8F0, 0xE8) {
     f.ret(o);
 }
 
-// func_8003BA90(x, y, z, pool word, kind, variant): an object of the kind
-// from the pool, drawn from the default display unless its initialiser
-// chose one, in the variant's display block.
+// func_8003BA90(x, y, z, pool, kind, variant): an object of the kind from
+// the pool (its header, as the callers read it from the pool word), drawn
+// from the default display unless its initialiser chose one, in the
+// variant's display block.
 GAME_FUNC(0x8003BA90, 0x90) {
     Frame f(rdram, ctx);
-    const uint32_t x = f.arg_u32(0), y = f.arg_u32(1), z = f.arg_u32(2), word = f.arg_u32(3);
+    const uint32_t x = f.arg_u32(0), y = f.arg_u32(1), z = f.arg_u32(2), pool = f.arg_u32(3);
     const uint16_t kind = static_cast<uint16_t>(f.arg_u32(4));
     const uint32_t variant = f.arg_u32(5);
-    const uint32_t o = U32(f.call<func_80046804>(pool_of(f, word), carried_id(f, kind), x, y, z));
+    const uint32_t o = U32(f.call<func_80046804>(pool, carried_id(f, kind), x, y, z));
     if (o == 0) return f.ret(0);
     if (f.get(f.get(o, GameObject::gfx), ObjGfx::frame_flags) == 0) f.call<func_8003B890>(o);
     f.call<func_8003B8B0>(o, variant);
@@ -252,14 +253,15 @@ GAME_FUNC(0x8003BA90, 0x90) {
 // Spawners of the ring kind at a place and the held kind at the origin.
 GAME_FUNC(0x8003BB20, 0x38) {
     Frame f(rdram, ctx);
-    f.ret(U32(f.call<func_8003BA90>(f.arg_f(0), f.arg_f(1), f.arg_u32(2), K::kRingPoolWord, U32(K::kRing), f.arg_u32(3))));
+    f.ret(U32(f.call<func_8003BA90>(f.arg_f(0), f.arg_f(1), f.arg_u32(2), pool_of(f, K::kRingPoolWord),
+                                    U32(K::kRing), f.arg_u32(3))));
 }
 GAME_FUNC(0x8003BB58, 0x3C) {
     Frame f(rdram, ctx);
-    f.ret(U32(f.call<func_8003BA90>(0.0f, 0.0f, 0u, K::kHeldPoolWord, U32(K::kHeld), f.arg_u32(0))));
+    f.ret(U32(f.call<func_8003BA90>(0.0f, 0.0f, 0u, pool_of(f, K::kHeldPoolWord), U32(K::kHeld), f.arg_u32(0))));
 }
 
-// func_8003BB94(x, y, z, pool word, kind, variant): a companion of unit
+// func_8003BB94(x, y, z, pool, kind, variant): a companion of unit
 // scale.
 GAME_FUNC(0x8003BB94, 0x60) {
     Frame f(rdram, ctx);

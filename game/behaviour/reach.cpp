@@ -235,14 +235,14 @@ GAME_FUNC(0x8003CC14, 0x1DC) {
     Frame f(rdram, ctx);
     const uint32_t ox = f.arg_u32(0), oy = f.arg_u32(1), base = f.arg_u32(2) & 0xFF;
     const float a = f.arg_word_f(3);
-    int32_t n;
-    if (a >= 0.0f) {
-        const float v = (a + 0.5f) * f.get(ReachData::pose_gain_up);
-        n = v < 0.0f ? -1 : static_cast<int32_t>(v);
-    } else {
-        const float v = (a - 0.5f) * f.get(ReachData::pose_gain_down);
-        n = 40 + (v < 0.0f ? -1 : static_cast<int32_t>(v));
-    }
+    // The product is truncated first; only a negative result counts as -1,
+    // so a product just below 0 truncates to 0.
+    const auto step = [](float v) {
+        const int32_t t = static_cast<int32_t>(v);
+        return t < 0 ? -1 : t;
+    };
+    const int32_t n = a >= 0.0f ? step((a + 0.5f) * f.get(ReachData::pose_gain_up))
+                                : 40 + step((a - 0.5f) * f.get(ReachData::pose_gain_down));
     const uint32_t i = (base + static_cast<uint32_t>(n)) & 0xFF;
     const uint32_t p = player(f);
     f.wr<float>(ox, f.get(p, GameObject::local_scale[0]) * f.get(ReachData::offset_x[i]));

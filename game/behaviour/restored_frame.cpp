@@ -208,7 +208,9 @@ GAME_FUNC(0x800436A0, 0x40) {
 }
 
 // func_80041F58(object): the held object placed by the current pose: of
-// the second step block while aiming, of the own block with an aim marker.
+// the second step block while aiming, of the own block with an aim marker,
+// which then takes its free aim (the free aim reads the marker from the
+// player's work, so it is handed the work, not the marker).
 GAME_FUNC(0x80041F58, 0x90) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
@@ -224,5 +226,5 @@ GAME_FUNC(0x80041F58, 0x90) {
     const uint32_t block = step_block_of(o);
     const int16_t code = pose_code(f, f.get(block, ObjStepBlock::chain), f.get(block, ObjStepBlock::step));
     f.call<func_80041EC0>(o, w, code);
-    f.call<func_80039338>(marker);
+    f.call<func_80039338>(w);
 }

@@ -175,5 +175,24 @@ TEST_F(CarriedKindsTest, OnlyTheGenericSpawnerGivesTheDefaultDisplay) {
     EXPECT_EQ(get(puff, GameObject::id) >> 16, 0x401Eu);
 }
 
+// The companion spawners hand the generic spawner the pool their pointer
+// word names, as the ring and held spawners do.
+TEST_F(CarriedKindsTest, CompanionsComeFromThePoolsTheirWordsName) {
+    const struct {
+        zadove_func_ptr spawner;
+        uint16_t kind;
+        int32_t variant;
+    } cases[] = {{func_8003BBF4, K::kFlagA, 7}, {func_8003BC2C, K::kFlagB, 6}};
+    for (const auto& c : cases) {
+        set_up_kind(c.kind);
+        const uint32_t o = call_u32(c.spawner, 1.0f, 2.0f, fbits(3.0f));
+        ASSERT_NE(o, 0u) << std::hex << c.kind;
+        EXPECT_EQ(get(o, GameObject::id) >> 16, c.kind);
+        EXPECT_EQ(get(o, GameObject::variant), c.variant);
+        EXPECT_EQ(get(o, GameObject::local_pos[0]), 1.0f);
+        EXPECT_EQ(get(o, GameObject::base_scale[2]), 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace carried_test

@@ -35,7 +35,8 @@ protected:
         put(kRegistry, ObjList::slots, kSlots);
     }
     uint32_t pooled(uint16_t kind, uint32_t pool_word) {
-        const uint32_t o = call_u32(func_8003BA90, 0.0f, 0.0f, fbits(0.0f), pool_word, static_cast<uint32_t>(kind), 0u);
+        const uint32_t o = call_u32(func_8003BA90, 0.0f, 0.0f, fbits(0.0f), mem().read<uint32_t>(pool_word),
+                                    static_cast<uint32_t>(kind), 0u);
         EXPECT_NE(o, 0u);
         caller.call(func_8003AE00, o);
         return o;

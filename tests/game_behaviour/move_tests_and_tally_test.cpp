@@ -5,12 +5,14 @@
 #include "follow_ring_fixture.h"
 #include "game/records/handled_objects.h"
 #include "game/records/math_constants.h"
+#include "game/records/move_data.h"
 
 namespace follow_ring_test {
 namespace {
 
 using game::CompanionData;
-using game::MoveTableData;
+using game::MoveTables;
+using game::MoveThresholds;
 using game::StickInput;
 
 class MoveTest : public FollowRingTest {
@@ -28,7 +30,7 @@ TEST_F(MoveTest, StickAndSpeedBands) {
         EXPECT_EQ(call_s32(func_80040C9C), band) << x;
     }
     replace<func_80066E88>().returns_f(1.0f);
-    put(MoveTableData::slow_speed, 0.5f);
+    put(MoveThresholds::slow_speed, 0.5f);
     record<GameObject>(obj(0)).set(GameObject::velocity_factor, {1.0f, 1.0f, 1.0f});
     const struct {
         float vx, carry;
@@ -47,8 +49,8 @@ TEST_F(MoveTest, StickAndSpeedBands) {
 
 TEST_F(MoveTest, MoveRunnersPassTheTableArgumentAndTheInputSide) {
     FakeFunction& move = fake(0x80703000, "move");
-    mem().write<uint32_t>(MoveTableData::kRoutines + 4 * 5, move.addr());
-    mem().write<uint8_t>(MoveTableData::kArguments + 5, 42);
+    mem().write<uint32_t>(MoveTables::routines.at(5), move.addr());
+    mem().write<uint8_t>(MoveTables::arguments.at(5), 42);
     put(GameGlobals::stick.at(G), StickInput::side, 1);
     EXPECT_EQ(call_s32(func_80041024, obj(0), 5u), 0);
     EXPECT_EQ(move.last_call().arg(0), obj(0));

@@ -97,6 +97,34 @@ TEST_F(ReachTest, CloseObjectsFaceTheCatcherWhateverTheAngle) {
     EXPECT_EQ(call_s32(func_8003C3C0, obj(2), obj(3), obj(4), 0u), 1) << "10 degrees off";
 }
 
+TEST_F(ReachTest, EndOffsetsComeFromThePoseRowTheAngleSelects) {
+    record<GameObject>(kCarrier).set(GameObject::local_scale, {2.0f, 3.0f, 1.0f});
+    for (uint32_t i = 0; i < 64; i++) {
+        put(ReachData::offset_x[i], static_cast<float>(i));
+        put(ReachData::offset_y[i], -static_cast<float>(i));
+    }
+    const struct {
+        uint32_t base;
+        float angle, gain_up, gain_down;
+        uint32_t row;
+    } cases[] = {
+        {10, 5.0f, 2.0f, 1.0f, 21},    // (5 + 0.5) x 2 = 11
+        {0, 0.0f, 2.0f, 1.0f, 1},      // 0.5 x 2
+        {0, -3.0f, 1.0f, -2.0f, 47},   // 40 + (-3.5 x -2)
+        {0, -0.25f, 1.0f, 1.0f, 40},   // -0.75 truncates to 0, not negative
+        {0, -3.0f, 1.0f, 1.0f, 39},    // -3.5 truncates to -3: counts as -1
+        {250, 10.0f, 1.0f, 1.0f, 4},   // 260 modulo 256
+    };
+    constexpr uint32_t kOut = 0x80230000;
+    for (const auto& c : cases) {
+        put(ReachData::pose_gain_up, c.gain_up);
+        put(ReachData::pose_gain_down, c.gain_down);
+        caller.call(func_8003CC14, kOut, kOut + 4, c.base, zadove_float_to_bits(c.angle));
+        EXPECT_EQ(mem().read<float>(kOut), 2.0f * static_cast<float>(c.row)) << c.base << " " << c.angle;
+        EXPECT_EQ(mem().read<float>(kOut + 4), -3.0f * static_cast<float>(c.row)) << c.base << " " << c.angle;
+    }
+}
+
 class TipTest : public ReachTest {
 protected:
     TipTest() {

@@ -171,7 +171,7 @@ TEST_F(RestoredFrameTest, TheHeldObjectFollowsThePoseOfTheBlockTheModePlays) {
     put(second, ObjStepBlock::chain, kChainB);
     put(second, ObjStepBlock::step, 1);
     FakeFunction& place = replace<func_80041EC0>("place");
-    FakeFunction& follow = replace<func_80039338>("marker");
+    FakeFunction& follow = replace<func_800390F0>("free aim");
     put(kObject, GameObject::mode, 3);
     caller.call(func_80041F58, kObject);
     EXPECT_EQ(place.last_call().arg(2), 900u);
@@ -181,7 +181,9 @@ TEST_F(RestoredFrameTest, TheHeldObjectFollowsThePoseOfTheBlockTheModePlays) {
     put(kWork, ObjWork::aim_marker, kMarker);
     caller.call(func_80041F58, kObject);
     EXPECT_EQ(place.last_call().arg(2), 850u);
+    ASSERT_EQ(follow.call_count(), 1u) << "the free aim finds the marker in the player's work";
     EXPECT_EQ(follow.last_call().arg(0), kMarker);
+    EXPECT_EQ(follow.last_call().arg(1), kWork);
     put(kObject, GameObject::mode, 2);
     caller.call(func_80041F58, kObject);
     EXPECT_EQ(place.call_count(), 2u);

@@ -3,6 +3,7 @@
 
 #include "zadove_test/tile_map_fixture.h"
 #include "game/records/frame_services.h"
+#include "game/records/move_data.h"
 #include "game/records/game_globals.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_work.h"
@@ -142,14 +143,14 @@ TEST_F(TurnsTest, MoveCodeModifiersInTheirOrder) {
 
 TEST_F(TurnsTest, MoveSetsWithoutARoutineForTheCodeAnswerOne) {
     constexpr uint32_t kTable = 0x80350000, kRoutine = 0x807F2000;
-    mem().write<uint32_t>(MoveTables::kSets + 4 * 3, kTable);
+    mem().write<uint32_t>(MoveTables::kGroupTables + 4 * 3, kTable);
     mem().write<uint32_t>(kTable + 4 * 5, kRoutine);
     auto& routine = fake(kRoutine, "move").returns(0);
     EXPECT_EQ(call_u32(func_8004115C, kObj, 4u, 3u), 1u);
     EXPECT_EQ(call_u32(func_8004115C, kObj, 5u, 3u), 0u);
     EXPECT_EQ(routine.last_call().arg(2), 3u);
-    mem().write<uint32_t>(MoveTables::kRoutines + 4 * 7, kRoutine);
-    mem().write<uint8_t>(MoveTables::kArguments + 7, 42);
+    mem().write<uint32_t>(MoveTables::routines.at(7), kRoutine);
+    mem().write<uint8_t>(MoveTables::arguments.at(7), 42);
     put(kObj, GameObject::pose, 1);
     EXPECT_EQ(call_u32(func_8004106C, kObj, 7u), 0u);
     EXPECT_EQ(routine.last_call().arg(1), 42u);

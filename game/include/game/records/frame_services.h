@@ -38,10 +38,4 @@ struct TurnData {
     static constexpr GlobalArray<float, 2> sway_gain_x{0x8009F54C}, sway_gain_y{0x8009F554};
 };
 
-struct MoveTables {
-    static constexpr uint32_t kRoutines = 0x8009EFD8;  // routine by move number
-    static constexpr uint32_t kArguments = 0x8009F034;  // u8 by move number
-    static constexpr uint32_t kSets = 0x8009F4FC;       // routine table by move set
-};
-
 }  // namespace game

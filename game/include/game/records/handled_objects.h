@@ -54,13 +54,6 @@ struct CompanionData {
     static constexpr GlobalArray<int32_t, 6> results{0x800F8B54};
 };
 
-// The move tables the stick move dispatch indexes by move number.
-struct MoveTableData {
-    static constexpr uint32_t kRoutines = 0x8009EFD8;  // u32 routine per move
-    static constexpr uint32_t kArguments = 0x8009F034;  // u8 per move
-    static constexpr Global<float> slow_speed{0x800B02E4};
-};
-
 // The reach: the extension (segment) and end (tip) objects the player
 // carries, and the player's own set-up.
 struct ReachData {

@@ -23,6 +23,8 @@ struct MoveTables {
 
 // Thresholds of the move decisions (speed bands, their steps).
 struct MoveThresholds {
+    // func_80040D78: the ground speed below which the middle band ends.
+    static constexpr Global<float> slow_speed{0x800B02E4};
     // func_800345AC: the dead band of the total speed, the step after a coast.
     static constexpr Global<float> rest_high{0x800B00AC}, rest_low{0x800B00B0}, coast_step{0x800B00B4};
     // func_800351BC: the ground speed that coasts.

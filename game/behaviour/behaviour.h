@@ -9,7 +9,6 @@
 #include "collision/probe_access.h"
 #include "game/function.h"
 #include "game/records/behaviour_data.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_list.h"

@@ -3,7 +3,6 @@
 // to mode 1.
 #include "behaviour/behaviour.h"
 #include "game/function.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/shared_states.h"
 
 using namespace game;

@@ -3,7 +3,6 @@
 // routines share, and the return to mode 1 at given speeds.
 #include "behaviour/behaviour.h"
 #include "game/function.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/shared_states.h"
 
 using namespace game;

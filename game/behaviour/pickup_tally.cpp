@@ -3,7 +3,6 @@
 // and the event queue of the player's work record.
 #include "behaviour/behaviour.h"
 #include "game/function.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/camera.h"
 #include "game/records/shared_states.h"
 #include "game/records/sound_args.h"

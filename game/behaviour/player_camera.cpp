@@ -3,7 +3,6 @@
 // ambient sounds three stages take from the height of the camera's target.
 #include "behaviour/behaviour.h"
 #include "game/function.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/camera.h"
 #include "game/records/player_camera.h"
 #include "game/records/view.h"

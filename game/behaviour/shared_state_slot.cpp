@@ -3,7 +3,6 @@
 // priority rule first; the object's own frame runs the handler later.
 #include "behaviour/behaviour.h"
 #include "game/function.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/shared_states.h"
 
 using namespace game;

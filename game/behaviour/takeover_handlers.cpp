@@ -5,7 +5,6 @@
 #include "behaviour/behaviour.h"
 #include "game/function.h"
 #include "game/records/back_references.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/rumble.h"
 #include "game/records/shared_states.h"
 

@@ -8,7 +8,6 @@
 namespace handler_test {
 namespace {
 
-using R = BehaviourRoutines;
 
 constexpr float kPi = 3.14159265f;
 

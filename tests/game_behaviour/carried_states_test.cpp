@@ -6,7 +6,6 @@
 #include "carried_kinds_fixture.h"
 
 #include "game/records/behaviour_data.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/object_list_set.h"
 #include "game/records/screen_draw_state.h"
 

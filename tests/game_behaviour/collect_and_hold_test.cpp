@@ -7,7 +7,6 @@
 namespace follow_ring_test {
 namespace {
 
-using game::BehaviourRoutines;
 using game::HoldData;
 using game::PadState;
 

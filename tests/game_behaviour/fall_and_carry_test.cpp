@@ -5,7 +5,6 @@
 namespace handler_test {
 namespace {
 
-using R = BehaviourRoutines;
 
 class FallTest : public HandlerTest {};
 

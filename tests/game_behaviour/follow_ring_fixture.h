@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "game/records/behaviour_routines.h"
 #include "game/records/follow_ring.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"

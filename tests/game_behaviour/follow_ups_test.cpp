@@ -7,7 +7,6 @@
 namespace handler_test {
 namespace {
 
-using R = BehaviourRoutines;
 
 class FollowUpsTest : public HandlerTest {};
 

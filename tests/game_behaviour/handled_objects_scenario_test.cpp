@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "behaviour_fixture.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/follow_ring.h"
 #include "game/records/handled_objects.h"
 #include "game/records/object_list_set.h"

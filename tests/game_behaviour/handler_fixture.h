@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game/records/behaviour_routines.h"
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"

@@ -6,7 +6,6 @@
 namespace handler_test {
 namespace {
 
-using R = BehaviourRoutines;
 
 class HitGroundTest : public HandlerTest {};
 

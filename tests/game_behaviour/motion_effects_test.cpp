@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "behaviour_fixture.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/camera.h"
 #include "game/records/object_list.h"
 #include "game/records/object_list_set.h"

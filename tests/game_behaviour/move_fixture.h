@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "behaviour_fixture.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/game_globals.h"
 #include "game/records/look_ahead.h"
 #include "game/records/math_constants.h"
@@ -15,7 +14,6 @@
 
 namespace behaviour_test {
 
-using game::BehaviourRoutines;
 using game::GameGlobals;
 using game::MoveTables;
 using game::MoveThresholds;

@@ -2,13 +2,11 @@
 // the forms, the position trail, the surface phase, trigger tiles, bumps
 // and the bounce reflections.
 #include "behaviour_fixture.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/object_list.h"
 
 namespace behaviour_test {
 namespace {
 
-using game::BehaviourRoutines;
 using game::FacingData;
 using game::GameGlobals;
 using game::ObjectStepData;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/records/behaviour_routines.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/object_work.h"

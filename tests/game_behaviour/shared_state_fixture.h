@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "game/records/behaviour_routines.h"
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
@@ -20,7 +19,6 @@
 
 namespace shared_state_test {
 
-using game::BehaviourRoutines;
 using game::CameraRecord;
 using game::GameGlobals;
 using game::GameObject;

@@ -2,12 +2,10 @@
 #include <map>
 
 #include "behaviour_fixture.h"
-#include "game/records/behaviour_routines.h"
 
 namespace behaviour_test {
 namespace {
 
-using game::BehaviourRoutines;
 using game::GameGlobals;
 
 constexpr uint32_t kOther = 0x80380000, kVecA = 0x80381000, kVecB = 0x80381010;

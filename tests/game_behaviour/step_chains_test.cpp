@@ -2,7 +2,6 @@
 // set, the counted and ping-pong runs, and the paced advance with its cues.
 #include "behaviour_fixture.h"
 #include "game/records/animation_slot.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/step_block.h"

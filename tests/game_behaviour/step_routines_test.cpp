@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "behaviour_fixture.h"
-#include "game/records/behaviour_routines.h"
 #include "game/records/look_ahead.h"
 #include "game/records/math_constants.h"
 #include "game/records/step_block.h"

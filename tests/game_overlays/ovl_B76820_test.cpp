@@ -131,7 +131,7 @@ TEST_P(WheeledBodyTest, WheelsThatCannotBeMadeAreLeftOut) {
 TEST_P(WheeledBodyTest, ProbePassSkipsEmptyTilesAndSlopes) {
     put(kBody, GameObject::work, 0x80377F00u);
     put(0x80377F00u, WheeledBodyWork::ground, uint16_t{1});
-    const uint16_t codes[] = {0x0101, 0x3801, 0xFFFF, 0x4201, 0x0000, 0x4501};
+    const uint16_t codes[] = {0x0101, 0x3801, 0xFFFF, 0x4201, 0x0000, 0x0201};
     put(kHeader, game::ProbeHeader::count, 6u);
     for (uint32_t i = 0; i < 6; i++) put(kEntries + 24 * i, game::ProbeEntry::code, codes[i]);
     std::vector<uint32_t> order;
@@ -320,6 +320,31 @@ TEST_P(WheeledBodyTest, TimedWalkCountsDownThenWalksOn) {
     EXPECT_EQ(get(kBody, GameObject::kind_word), -1);
     EXPECT_EQ(get(kBody, GameObject::state_routine), body_routine(0, 1));
     EXPECT_EQ(motion_routine->call_count(), 2u);
+}
+
+TEST_P(WheeledBodyTest, AtAScreenEdgeTheBodyAndWheelsTurn) {
+    const uint32_t w1 = 0x80377F00u, w2 = 0x80377F40u;
+    put(kBody, GameObject::children[0], kWheel1);
+    put(kBody, GameObject::children[1], kWheel2);
+    put(kWheel1, GameObject::work, w1);
+    put(kWheel2, GameObject::work, w2);
+    put(w1, WheelWork::base[0], 12.0f);
+    put(w2, WheelWork::base[0], -12.0f);
+    FakeFunction& near = replace<func_800474D8>("near edge").returns(0);
+    FakeFunction& far = replace<func_80047534>("far edge").returns(1);
+    put(kBody, GameObject::pose, 0);
+    put(kBody, GameObject::sub_state, 1);
+    caller.call(func_8040B4B8, kBody);
+    EXPECT_EQ(near.last_call().arg(1), GameObject::velocity.at(kBody));
+    EXPECT_EQ(get(w1, WheelWork::base[0]), 12.0f) << "no edge, no turn";
+    caller.call(func_8040B524, kBody);
+    EXPECT_EQ(far.last_call().arg(2), 320u);
+    EXPECT_EQ(get(w1, WheelWork::base[0]), -12.0f);
+    EXPECT_EQ(get(w2, WheelWork::base[0]), 12.0f);
+    EXPECT_EQ(get(kWheel1, GameObject::pose), 1);
+    // The facing's motion set is taken again: descriptor 1 of the sub-state.
+    EXPECT_EQ(get(kBody, GameObject::motion_index), 1);
+    EXPECT_EQ(get(kBody, GameObject::pose), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, WheeledBodyTest, ::testing::Values(kLink, 0x80600000u));

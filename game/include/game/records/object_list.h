@@ -38,6 +38,7 @@ struct ServiceRegistry {
     static constexpr Field<uint32_t> current{0x0};
     static constexpr ArrayField<ObjList, 1, ObjList::kSize> lists{0x4};
     static constexpr GlobalArray<uint32_t, 50> slots{0x800DB328};
+    static constexpr uint32_t kDebrisSlot = 3;     // (9-float debris record)
     static constexpr uint32_t kEffectSlot = 4;     // (10-word effect block)
     static constexpr uint32_t kPlaceSlot = 5;      // (kind code, 3-float position, 0)
     static constexpr uint32_t kStageHookSlot = 8;  // (16-byte trigger block) -> non-zero when taken

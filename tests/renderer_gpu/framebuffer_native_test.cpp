@@ -4,6 +4,7 @@
 // and write-back stops at the end of RDRAM.
 #include "zadove_test/framebuffer_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "orva_framebuffer_operations.h"
@@ -109,6 +110,28 @@ TEST_F(FramebufferNativeTest, ComparingUploadsCountOnlyThePixelsThatChanged) {
     // After the history is reset the newest image is the base.
     framebuffer.nativeTarget->resetBufferHistory();
     EXPECT_EQ(framebuffer.nativeTarget->readBuffersUsed, 1u);
+    EXPECT_EQ(upload(framebuffer, false), 0u);
+}
+
+TEST_F(FramebufferNativeTest, RowsPastAShorterPreviousImageCompareAsZeros) {
+    constexpr uint32_t kWidth = 16, kTall = 8, kShort = 4, kRowBytes = kWidth * 2;
+    fillImage(kAddress, kRowBytes * kTall, 7);
+    const std::vector<uint8_t> first(rdram.begin() + kAddress, rdram.begin() + kAddress + kRowBytes * kTall);
+    Framebuffer& framebuffer = registerImage(kAddress, 2, 0, kWidth, kTall);
+    upload(framebuffer, false);
+    fillImage(kAddress + kRowBytes * kShort, kRowBytes * (kTall - kShort), 8);
+    upload(framebuffer, false);
+    // The first image's buffer is kept for reuse by the next upload.
+    framebuffer.nativeTarget->resetBufferHistory();
+    framebuffer.height = kShort;
+    EXPECT_EQ(upload(framebuffer, false), 0u);
+    // The lower rows go back to the first image's bytes: compared with what
+    // that buffer held before, they would pass for unchanged.
+    std::copy(first.begin() + kRowBytes * kShort, first.end(), rdram.begin() + kAddress + kRowBytes * kShort);
+    uint32_t nonZero = 0;
+    for (uint32_t i = kRowBytes * kShort; i < kRowBytes * kTall; i += 2) nonZero += (first[i] | first[i + 1]) != 0;
+    framebuffer.height = kTall;
+    EXPECT_EQ(upload(framebuffer, false), nonZero);
     EXPECT_EQ(upload(framebuffer, false), 0u);
 }
 

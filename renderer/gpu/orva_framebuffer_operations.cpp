@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "orva_framebuffer_changes.h"
 #include "orva_native_target.h"
@@ -383,12 +384,23 @@ const kiln::RenderTexture* FramebufferOperationRecorder::paletteFor(RenderWorker
     // No palette, or one the cache no longer holds: the placeholder, so a
     // reused set never keeps a binding to a texture that may be gone.
     if (dummyTLUTTexture == nullptr) {
+        constexpr uint32_t kEntries = 4;
         dummyTLUTTexture = worker->device->createTexture(
-            kiln::RenderTextureDesc::Texture1D(4, 1, kiln::RenderFormat::R8_UINT));
+            kiln::RenderTextureDesc::Texture1D(kEntries, 1, kiln::RenderFormat::R8_UINT));
         dummyTLUTTexture->setName("Placeholder Palette");
-        worker->commandList->barriers(kiln::RenderBarrierStage::COMPUTE,
-                                      kiln::RenderTextureBarrier{dummyTLUTTexture.get(),
-                                                                 kiln::RenderTextureLayout::SHADER_READ});
+        // A new image holds undefined texels: its zeros are written, so that
+        // every read of a missing palette gives the same black.
+        dummyTLUTUpload = worker->device->createBuffer(kiln::RenderBufferDesc::UploadBuffer(kEntries));
+        std::memset(dummyTLUTUpload->map(), 0, kEntries);
+        dummyTLUTUpload->unmap();
+        kiln::RenderCommandList* list = worker->commandList.get();
+        list->barriers(kiln::RenderBarrierStage::COPY,
+                       kiln::RenderTextureBarrier{dummyTLUTTexture.get(), kiln::RenderTextureLayout::COPY_DEST});
+        list->copyTextureRegion(kiln::RenderTextureCopyLocation::Subresource(dummyTLUTTexture.get()),
+                                kiln::RenderTextureCopyLocation::PlacedFootprint(
+                                    dummyTLUTUpload.get(), kiln::RenderFormat::R8_UINT, kEntries, 1, 1, kEntries));
+        list->barriers(kiln::RenderBarrierStage::COMPUTE,
+                       kiln::RenderTextureBarrier{dummyTLUTTexture.get(), kiln::RenderTextureLayout::SHADER_READ});
     }
     return dummyTLUTTexture.get();
 }

@@ -170,6 +170,9 @@ private:
 
     FramebufferManager& manager;
     std::unique_ptr<kiln::RenderTexture> dummyTLUTTexture;
+    // The placeholder's zeros, kept until the recorder goes since the copy
+    // from it runs with the list that first needed the placeholder.
+    std::unique_ptr<kiln::RenderBuffer> dummyTLUTUpload;
     std::vector<std::unique_ptr<ReinterpretDescriptorSet>> reinterpretDescriptorSets;
     uint32_t reinterpretDescriptorSetsUsed = 0;
 };

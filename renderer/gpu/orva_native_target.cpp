@@ -86,6 +86,23 @@ void NativeTarget::zeroReadBuffer(RenderWorker* worker, ReadBuffer& readBuffer, 
     list->copyBufferRegion(readBuffer.buffer->at(begin), zeroBuffer->at(0), length);
 }
 
+void NativeTarget::growNewestReadBuffer(RenderWorker* worker, uint32_t size) {
+    kiln::RenderCommandList* list = worker->commandList.get();
+    const uint32_t oldIndex = readBuffersUsed - 1;
+    if (readBuffers.size() <= readBuffersUsed) readBuffers.resize(readBuffersUsed + 1);
+    readBuffersUsed++;
+    ReadBuffer& grown = readBuffers[readBuffersUsed - 1];
+    if (grown.buffer == nullptr || grown.size < size) createReadBuffer(worker, grown, size);
+    ReadBuffer& old = readBuffers[oldIndex];
+    const kiln::RenderBufferBarrier copyBarriers[] = {
+        {old.buffer.get(), kiln::RenderBufferAccess::READ},
+        {grown.buffer.get(), kiln::RenderBufferAccess::WRITE},
+    };
+    list->barriers(kiln::RenderBarrierStage::COPY, copyBarriers, 2, nullptr, 0);
+    list->copyBufferRegion(grown.buffer->at(0), old.buffer->at(0), old.size);
+    zeroReadBuffer(worker, grown, old.size, grown.size);
+}
+
 uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& change, uint32_t width,
                                    uint32_t rowCount, uint32_t, uint8_t siz, uint8_t fmt, const uint8_t* bytes,
                                    bool invalidateAll, const ShaderLibrary* library) {
@@ -106,6 +123,10 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
     }
 
     const bool compare = !invalidateAll && readBuffersUsed > 0;
+    // A previous image shorter than this upload would be read past its
+    // end: it grows first, its missing rows compared as zeros like those
+    // of a conversion no upload filled.
+    if (compare && readBuffers[readBuffersUsed - 1].size < length) growNewestReadBuffer(worker, length);
     const uint32_t previousIndex = readBuffersUsed - 1;
     if (readBuffers.size() <= readBuffersUsed) readBuffers.resize(readBuffersUsed + 1);
     ReadBuffer& entry = readBuffers[readBuffersUsed];
@@ -151,8 +172,18 @@ uint32_t NativeTarget::copyFromRAM(RenderWorker* worker, FramebufferChange& chan
     list->barriers(kiln::RenderBarrierStage::COPY,
                    kiln::RenderBufferBarrier{entry.buffer.get(), kiln::RenderBufferAccess::WRITE});
     list->copyBufferRegion(entry.buffer->at(0), entry.uploadBuffer->at(0), length);
+    // A reused buffer may be longer than this image: the rest must not keep
+    // an older image, which a later, taller upload would compare against.
+    zeroReadBuffer(worker, entry, length, entry.size);
     list->barriers(kiln::RenderBarrierStage::COMPUTE,
                    kiln::RenderBufferBarrier{entry.buffer.get(), kiln::RenderBufferAccess::READ});
+    // The previous image may have been written by a conversion or a copy
+    // in this same list: its writes must be visible to the compare.
+    if (compare) {
+        list->barriers(kiln::RenderBarrierStage::COMPUTE,
+                       kiln::RenderBufferBarrier{readBuffers[previousIndex].buffer.get(),
+                                                 kiln::RenderBufferAccess::READ});
+    }
 
     const kiln::RenderTextureBarrier toGeneral[] = {
         {change.images->pixelTexture.get(), kiln::RenderTextureLayout::GENERAL},
@@ -228,19 +259,7 @@ void NativeTarget::copyToNative(RenderWorker* worker, RenderTarget* target, uint
     } else if (readBuffers[readBuffersUsed - 1].size < size) {
         // A taller image than the newest one: it moves into a larger buffer
         // whole, so that the rows not converted keep their values.
-        const uint32_t oldIndex = readBuffersUsed - 1;
-        if (readBuffers.size() <= readBuffersUsed) readBuffers.resize(readBuffersUsed + 1);
-        readBuffersUsed++;
-        ReadBuffer& grown = readBuffers[readBuffersUsed - 1];
-        if (grown.buffer == nullptr || grown.size < size) createReadBuffer(worker, grown, size);
-        ReadBuffer& old = readBuffers[oldIndex];
-        const kiln::RenderBufferBarrier copyBarriers[] = {
-            {old.buffer.get(), kiln::RenderBufferAccess::READ},
-            {grown.buffer.get(), kiln::RenderBufferAccess::WRITE},
-        };
-        list->barriers(kiln::RenderBarrierStage::COPY, copyBarriers, 2, nullptr, 0);
-        list->copyBufferRegion(grown.buffer->at(0), old.buffer->at(0), old.size);
-        zeroReadBuffer(worker, grown, old.size, grown.size);
+        growNewestReadBuffer(worker, size);
     }
     ReadBuffer& output = readBuffers[readBuffersUsed - 1];
     makeView(output.buffer.get(), output.outputView, siz);

@@ -127,6 +127,9 @@ public:
 
 private:
     static void makeView(kiln::RenderBuffer* buffer, View& view, uint8_t siz);
+    // Appends a copy of the newest image in a buffer of at least `size`
+    // bytes, zero past the old end, and makes it the newest.
+    void growNewestReadBuffer(RenderWorker* worker, uint32_t size);
     // Fills bytes [begin, end) of a read buffer with zeros: a conversion
     // into a buffer no upload filled must not leave undefined rows (or
     // depth slope bits) behind for the next comparison.

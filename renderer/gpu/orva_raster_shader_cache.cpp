@@ -26,6 +26,12 @@ void RasterShaderCache::CompilationThread::loop() {
     pthread_setname_np(pthread_self(), "Orva Shader");
     while (true) {
         ShaderDescription desc;
+        // What setup gave, read under the queue's lock: a description
+        // submitted before the first setup may be taken while it runs.
+        kiln::RenderDevice* device = nullptr;
+        const kiln::RenderPipelineLayout* pipelineLayout = nullptr;
+        kiln::RenderShaderFormat shaderFormat = kiln::RenderShaderFormat::UNKNOWN;
+        kiln::RenderMultisampling multisampling;
         {
             std::unique_lock lock(cache->queueMutex);
             cache->activeThreadCount--;
@@ -34,13 +40,16 @@ void RasterShaderCache::CompilationThread::loop() {
             if (cache->descriptionQueue.empty()) return;
             desc = cache->descriptionQueue.front();
             cache->descriptionQueue.pop_front();
+            device = cache->device;
+            if (cache->shaderUber != nullptr) pipelineLayout = cache->shaderUber->pipelineLayout.get();
+            shaderFormat = cache->shaderFormat;
+            multisampling = cache->multisampling;
         }
         // Before the first setup there is nothing to build with: the
         // description stays submitted and uncompiled, like a failed one.
-        if (cache->device != nullptr && cache->shaderUber != nullptr) {
-            auto shader =
-                std::make_unique<RasterShader>(cache->device, desc, cache->shaderUber->pipelineLayout.get(),
-                                               cache->shaderFormat, cache->multisampling, cache->optimizerCache);
+        if (device != nullptr && pipelineLayout != nullptr) {
+            auto shader = std::make_unique<RasterShader>(device, desc, pipelineLayout, shaderFormat, multisampling,
+                                                         cache->optimizerCache);
             if (shader->valid()) {
                 std::lock_guard lock(cache->shaderMutex);
                 cache->shaders[desc.hash()] = std::move(shader);
@@ -65,13 +74,18 @@ RasterShaderCache::~RasterShaderCache() {
 
 void RasterShaderCache::setup(kiln::RenderDevice* device_, kiln::RenderShaderFormat shaderFormat_,
                               const ShaderLibrary* library, const kiln::RenderMultisampling& multisampling_) {
-    device = device_;
-    shaderFormat = shaderFormat_;
-    multisampling = multisampling_;
-    shaderUber.reset();
-    shaderUber = std::make_unique<RasterShaderUber>(device, shaderFormat, multisampling, library, threadsForUber);
+    // Built before it is published: a compilation thread holding an early
+    // description sees either nothing to build with or all of it.
+    if (shaderFormat_ == kiln::RenderShaderFormat::SPIRV) optimizerCache.initialize();
     usesHDR = library != nullptr && library->usesHDR;
-    if (shaderFormat == kiln::RenderShaderFormat::SPIRV) optimizerCache.initialize();
+    auto uber = std::make_unique<RasterShaderUber>(device_, shaderFormat_, multisampling_, library, threadsForUber);
+    {
+        std::lock_guard lock(queueMutex);
+        device = device_;
+        shaderFormat = shaderFormat_;
+        multisampling = multisampling_;
+        std::swap(shaderUber, uber);
+    }
 }
 
 void RasterShaderCache::submit(const ShaderDescription& desc) {

@@ -106,6 +106,7 @@ TEST_F(RenderingTest, ComputeDispatchWritesThroughFlatDescriptorIndices) {
 
     const uint32_t offset = 5;
     list->begin();
+    list->barriers(RenderBarrierStage::COMPUTE, RenderBufferBarrier{output.get(), RenderBufferAccess::WRITE});
     list->barriers(RenderBarrierStage::GRAPHICS, RenderTextureBarrier{target.get(), RenderTextureLayout::COLOR_WRITE});
     list->setFramebuffer(framebuffer.get());
     list->clearColor(0, RenderColor{});

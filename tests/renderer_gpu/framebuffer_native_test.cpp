@@ -4,6 +4,7 @@
 // and write-back stops at the end of RDRAM.
 #include "zadove_test/framebuffer_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "orva_framebuffer_operations.h"
@@ -66,6 +67,19 @@ protected:
             manager.performDiscards({kAddress});
         }
     }
+    // Draws the 16-bit colour image at `address` into a target of its size
+    // and converts its rows from `rowStart` back, in the worker's list.
+    void drawAndConvert(Orva::RenderWorker* w, Framebuffer& framebuffer, Orva::RenderTarget& target,
+                        uint32_t address, uint32_t rowStart) {
+        target.setupColor(w, framebuffer.width, framebuffer.height);
+        FramebufferChange* change = Orva::readChangeFromBytes(
+            w, framebuffer, manager.framebufferChangePool(), Framebuffer::Type::Color, 0, rdram.data() + address,
+            rdram.size() - address, 0, framebuffer.height, library.get());
+        ASSERT_NE(change, nullptr);
+        target.copyFromChanges(w, *change, framebuffer.width, framebuffer.height, 0, library.get());
+        Orva::copyRenderTargetToNative(w, framebuffer, &target, framebuffer.width, rowStart, framebuffer.height, 0, 0,
+                                       library.get());
+    }
 };
 
 TEST_F(FramebufferNativeTest, ImagesComeBackFromARenderTargetByteForByte) {
@@ -109,6 +123,46 @@ TEST_F(FramebufferNativeTest, ComparingUploadsCountOnlyThePixelsThatChanged) {
     // After the history is reset the newest image is the base.
     framebuffer.nativeTarget->resetBufferHistory();
     EXPECT_EQ(framebuffer.nativeTarget->readBuffersUsed, 1u);
+    EXPECT_EQ(upload(framebuffer, false), 0u);
+}
+
+TEST_F(FramebufferNativeTest, AComparingUploadInTheListOfAConversionComparesWithIt) {
+    constexpr uint32_t kWidth = 12, kHeight = 6;
+    fillImage(kAddress, kWidth * 2 * kHeight, 9);
+    Framebuffer& framebuffer = registerImage(kAddress, 2, 0, kWidth, kHeight);
+    Orva::RenderTarget target(kAddress, Framebuffer::Type::Color, multisampling, library->usesHDR);
+    uint32_t changed = 1;
+    run([&](Orva::RenderWorker* w) {
+        drawAndConvert(w, framebuffer, target, kAddress, 0);
+        // The conversion's native image is the base of this comparison; the
+        // validation layer's synchronisation checks see that it waits for it.
+        FramebufferChange& again = Orva::useFramebufferChange(manager.framebufferChangePool(), w,
+                                                              FramebufferChange::Type::Color, kWidth, kHeight, false);
+        changed = Orva::copyRAMToNativeAndChanges(w, framebuffer, again, rdram.data() + kAddress,
+                                                  rdram.size() - kAddress, 0, kHeight, 0, false, library.get());
+    });
+    EXPECT_EQ(changed, 0u);
+}
+
+TEST_F(FramebufferNativeTest, RowsPastAShorterPreviousImageCompareAsZeros) {
+    constexpr uint32_t kWidth = 16, kTall = 8, kShort = 4, kRowBytes = kWidth * 2;
+    fillImage(kAddress, kRowBytes * kTall, 7);
+    const std::vector<uint8_t> first(rdram.begin() + kAddress, rdram.begin() + kAddress + kRowBytes * kTall);
+    Framebuffer& framebuffer = registerImage(kAddress, 2, 0, kWidth, kTall);
+    upload(framebuffer, false);
+    fillImage(kAddress + kRowBytes * kShort, kRowBytes * (kTall - kShort), 8);
+    upload(framebuffer, false);
+    // The first image's buffer is kept for reuse by the next upload.
+    framebuffer.nativeTarget->resetBufferHistory();
+    framebuffer.height = kShort;
+    EXPECT_EQ(upload(framebuffer, false), 0u);
+    // The lower rows go back to the first image's bytes: compared with what
+    // that buffer held before, they would pass for unchanged.
+    std::copy(first.begin() + kRowBytes * kShort, first.end(), rdram.begin() + kAddress + kRowBytes * kShort);
+    uint32_t nonZero = 0;
+    for (uint32_t i = kRowBytes * kShort; i < kRowBytes * kTall; i += 2) nonZero += (first[i] | first[i + 1]) != 0;
+    framebuffer.height = kTall;
+    EXPECT_EQ(upload(framebuffer, false), nonZero);
     EXPECT_EQ(upload(framebuffer, false), 0u);
 }
 
@@ -168,15 +222,7 @@ TEST_F(FramebufferNativeTest, WriteBackStopsAtTheEndOfRDRAM) {
     fillImage(address, uint32_t(rdram.size()) - address, 21);
     Framebuffer& framebuffer = registerImage(address, 2, 0, kWidth, kHeight);
     Orva::RenderTarget target(address, Framebuffer::Type::Color, multisampling, false);
-    run([&](Orva::RenderWorker* w) {
-        target.setupColor(w, kWidth, kHeight);
-        FramebufferChange* change =
-            Orva::readChangeFromBytes(w, framebuffer, manager.framebufferChangePool(), Framebuffer::Type::Color, 0,
-                                      rdram.data() + address, rdram.size() - address, 0, kHeight, library.get());
-        ASSERT_NE(change, nullptr);
-        target.copyFromChanges(w, *change, kWidth, kHeight, 0, library.get());
-        Orva::copyRenderTargetToNative(w, framebuffer, &target, kWidth, 1, kHeight, 0, 0, library.get());
-    });
+    run([&](Orva::RenderWorker* w) { drawAndConvert(w, framebuffer, target, address, 1); });
     // Memory with a guard behind what the renderer is told it may write.
     std::vector<uint8_t> written(rdram.size() + 64, 0xEE);
     const uint32_t fits = uint32_t(rdram.size()) - (address + kRowBytes);

@@ -182,6 +182,13 @@ TEST_F(RasterGoldenTest, FillWritesTheFillWordOfTheImageSize) {
         d.fbSiz = 2;
         check({d}, rgba(0, 0, 0, 0), {{2, 3, rgba(255, 0, 0, 255)}, {3, 3, rgba(0, 255, 0, 255)}});
     }
+    {
+        SCOPED_TRACE("16-bit at scale 2: each half covers its native pixel's four");
+        d.resolutionScale[0] = d.resolutionScale[1] = 2.0f;
+        d.vertices = rect(4, 4, 12, 12, 0, 0, kWhite);
+        const uint32_t red = rgba(255, 0, 0, 255), green = rgba(0, 255, 0, 255);
+        check({d}, rgba(0, 0, 0, 0), {{4, 4, red}, {5, 5, red}, {6, 4, green}, {7, 5, green}, {8, 6, red}});
+    }
 }
 
 TEST_F(RasterGoldenTest, CopyDrawsTexelsAndAlphaCompareDropsTransparentOnes) {

@@ -13,8 +13,11 @@ void enableValidation(const std::filesystem::path& directory, std::filesystem::p
     *logPath = directory / "validation.log";
     const std::filesystem::path settings = directory / "vk_layer_settings.txt";
     std::ofstream out(settings);
+    // Synchronisation checks too: a missing barrier is a validation error,
+    // though the software device would mostly hide it.
     out << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
         << "khronos_validation.report_flags = error\n"
+        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n"
         << "khronos_validation.log_filename = " << logPath->string() << "\n";
     out.close();
     setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);

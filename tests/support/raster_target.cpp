@@ -90,7 +90,9 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     auto renderBuffer = uploadBuffer(dev, &renderParams, 1, RenderBufferFlag::STORAGE);
     auto tileBuffer = uploadBuffer(dev, tiles.data(), tiles.size(), RenderBufferFlag::STORAGE);
     auto gpuTileBuffer = uploadBuffer(dev, gpuTiles.data(), gpuTiles.size(), RenderBufferFlag::STORAGE);
-    const Orva::RasterFramebufferParams fbParams;
+    Orva::RasterFramebufferParams fbParams;
+    fbParams.resolutionScale[0] = d.resolutionScale[0];
+    fbParams.resolutionScale[1] = d.resolutionScale[1];
     auto fbParamsBuffer = uploadBuffer(dev, &fbParams, 1, RenderBufferFlag::CONSTANT);
     auto tmemUpload = uploadBuffer(dev, tmem.data(), tmem.size(), RenderBufferFlag::NONE);
     auto depthUpload = uploadBuffer(dev, backgroundDepth.data(), backgroundDepth.size(), RenderBufferFlag::NONE);

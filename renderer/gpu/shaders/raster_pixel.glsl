@@ -336,10 +336,12 @@ bool rasterPixel(const RenderParams rp, vec4 fragCoord, vec2 uv, vec4 smoothColo
     resultAlpha = vec4(1.0);
 
     if (cycleType == CYCLE_FILL) {
-        // The fill word holds two 16-bit pixels or one 32-bit pixel.
+        // The fill word holds two 16-bit pixels or one 32-bit pixel; which
+        // half goes by the native column, not the scaled one.
         uint v = gRaster.fillColor;
         if (gRaster.fbSiz == 2u) {
-            v = (pixel.x & 1u) != 0u ? (v & 0xFFFFu) : (v >> 16);
+            const uint nativeX = uint(floor(fragCoord.x / max(gFramebuffer.resolutionScale.x, 1.0e-6)));
+            v = (nativeX & 1u) != 0u ? (v & 0xFFFFu) : (v >> 16);
             resultColor = vec4(rgba5551(v)) / 255.0;
         } else {
             resultColor = vec4(v >> 24, (v >> 16) & 0xFFu, (v >> 8) & 0xFFu, v & 0xFFu) / 255.0;

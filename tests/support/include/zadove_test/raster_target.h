@@ -33,6 +33,8 @@ struct RasterDraw {
     std::vector<RasterVertex> vertices;
     uint32_t fillColor = 0;
     uint32_t fbSiz = 3;
+    // Target pixels per native pixel, as the target's framebuffer record says.
+    float resolutionScale[2] = {1.0f, 1.0f};
 };
 
 class RasterTargetTest : public kiln::test::GpuTest {

@@ -9,7 +9,6 @@
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 #include "zadove/overlays.h"
 #include "bench/game_console.h"
 #include "zadove_test/game_fixture.h"
@@ -21,7 +20,7 @@ using namespace game;
 constexpr uint32_t kBase = 0x80600000;  // where the overlay is loaded
 constexpr uint32_t kObject = 0x80180000, kGfx = 0x80181000, kWork = 0x80500000, kModel = 0x80420000;
 constexpr uint32_t kRootMatrix = 0x80190100;
-constexpr uint32_t kDrawHook = 0x807F0000, kFrameValue = kBase + (StageRoutines::kLaneFrameValue - StageCtlOverlay::kLink);
+constexpr uint32_t kDrawHook = 0x807F0000;
 constexpr int kNodes = 300;
 constexpr uint32_t kHookCommands = 5;
 
@@ -35,18 +34,15 @@ void draw_hook(uint8_t* rdram, zadove_context* ctx) {
     }
     wr<uint32_t>(rdram, holder, cursor);
 }
-void do_nothing(uint8_t*, zadove_context*) {}
 
 struct Console : bench::GameConsole {
     Console() {
         zadove::test::load_game_overlay(StageCtlOverlay::kRom, kBase);
         zadove::overlays::add_loaded_function(static_cast<int32_t>(kDrawHook), draw_hook);
-        zadove::overlays::add_loaded_function(static_cast<int32_t>(kFrameValue), do_nothing);
         GameObject::work.set(rdram, kObject, kWork);
         GameObject::gfx.set(rdram, kObject, kGfx);
         StageCtlWork::stage_data_tables.set(rdram, kWork, kBase + StageCtlOverlay::stage_data_tables);
         StageCtlWork::current_lane.set(rdram, kWork, -1);
-        StageCtlWork::frame_value.set(rdram, kWork, 1000);
         for (uint32_t i = 0; i < 3; i++) wr<float>(rdram, kBase + StageCtlOverlay::root_scale + 4 * i, 1.0f);
         for (uint32_t i = 0; i < 16; i++) wr<float>(rdram, kRootMatrix + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
         // The model: nodes side by side, each with a zero track and the hook.

@@ -19,7 +19,6 @@ protected:
         put(kWork, StageCtlWork::matrix_depth, 0);
         lane_routine = &routine("lane state");
         mem().write<uint32_t>(at(StageCtlOverlay::lane_state_table), lane_routine->addr());  // lane -1
-        frame_value = &untranslated(StageRoutines::kLaneFrameValue, "frame value");
     }
     uint32_t bank(uint32_t n) const { return StageCtlWork::list_bank_address(kWork, n); }
     uint32_t matrices(uint32_t n) const { return StageCtlWork::matrix_bank_address(kWork, n); }
@@ -30,7 +29,6 @@ protected:
     uint32_t hook_list(uint32_t m, uint32_t index) const { return kHookTag | model_index(m) << 12 | index; }
 
     zadove::test::FakeFunction* lane_routine = nullptr;
-    zadove::test::FakeFunction* frame_value = nullptr;
 };
 
 TEST_P(SceneryRendererTest, SiblingsAreDrawnBeforeTheirNodeAndEachNodeLoadsItsOwnMatrix) {
@@ -119,13 +117,12 @@ TEST_P(SceneryRendererTest, TheFrameStepFillsTheSpareBankWhileTheHookDrawsTheCur
     EXPECT_EQ(list_from(bank(0)).size(), 1u) << "an empty list before the first frame step";
 
     set_slot(12, row(2));
-    put(kWork, StageCtlWork::frame_value, 1000);
     caller.call(func_8045111C, kObject, 20u);
     EXPECT_EQ(get(kWork, StageCtlWork::list_bank), 1u);
     EXPECT_EQ(hook(), bank(1));
     EXPECT_EQ(lane_routine->call_count(), 1u);
     EXPECT_EQ(lane_routine->last_call().arg(2), 20u) << "the lane step";
-    EXPECT_EQ(frame_value->call_count(), 1u);
+    EXPECT_EQ(get(kWork, StageCtlWork::frame_value), 2880) << "the frame value of no lane in play";
     const auto first = list_from(bank(1));
     EXPECT_EQ(first.front(), (std::pair<uint32_t, uint32_t>{0x06000000, at(StageCtlOverlay::opening_list)}));
     EXPECT_EQ(first[1], (std::pair<uint32_t, uint32_t>{0x01060040, kWork + StageCtlWork::kRootMatrix}));

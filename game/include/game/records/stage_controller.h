@@ -181,6 +181,8 @@ struct StageCtlOverlay {
     static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
+    static constexpr uint32_t lane_routines = 0x13294;          // 12 routines by lane (flag 0)
+    static constexpr uint32_t lane_routines_flagged = 0x132C4;  // 12 routines by lane (flag set)
     static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes
     static constexpr uint32_t spawn_kinds = 0x13134;      // 4 halfwords
     static constexpr uint32_t spawn_variants = 0x130B8;   // rows of 4 words

@@ -12,11 +12,8 @@ struct StageRoutines {
     static constexpr uint32_t kCreateCompanions = 0x80444998;  // (controller): background and kind-0x4505 children
     static constexpr uint32_t kCreateCursor = 0x80444A40;      // (controller, 0, 0, 0): menu cursor, kind 0x40EE
     static constexpr uint32_t kCreateMarker = 0x80444AB4;      // (controller, x, y, z as f32 bits): kind 0x40EF
-    static constexpr uint32_t kLaneFrameValue = 0x80446D70;    // (controller): StageCtlWork frame value
     static constexpr uint32_t kLaneSetUpAll = 0x80446F58;      // (controller)
-    static constexpr uint32_t kLaneStateRoutine = 0x8044EEF8;  // (table, lane step, controller)
     static constexpr uint32_t kLaneView = 0x8044E684;          // (controller)
-    static constexpr uint32_t kScenery = 0x8044EAE0;           // (list pointer, matrix bank, controller)
     static constexpr uint32_t kColourStep = 0x8044FD5C;        // (controller)
     static constexpr uint32_t kCueChildState = 0x804503B4;     // (controller)
     static constexpr uint32_t kFadeLevel = 0x80450490;         // (f12 = n, f14 = d)

@@ -27,8 +27,7 @@ protected:
             mem().write<uint32_t>(at(StageCtlOverlay::init_list) + 4 * i, r.addr());
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {StageRoutines::kCreateCompanions, "companions"}, {StageRoutines::kLaneSetUpAll, "lane set-ups"},
-                 {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kColourStep, "colour step"},
+                 {StageRoutines::kCreateCompanions, "companions"}, {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kColourStep, "colour step"},
                  {StageRoutines::kFadeLevel, "fade level"}, {StageRoutines::kCreateMarker, "marker"},
                  {StageRoutines::kMenuSetUp, "menu set-up"}, {StageRoutines::kCreateCursor, "cursor"},
                  {StageRoutines::kPlaceCursor, "place cursor"}, {StageRoutines::kMode3Stage, "mode-3 stage"},
@@ -134,8 +133,8 @@ TEST_P(StageStartupTest, TheCommonSetUpLoadsTheCompanionsSetsItsStartValuesAndRu
     EXPECT_EQ(get(w, StageCtlWork::stage_translation[2]), 50.0f);
     EXPECT_EQ(get(w, StageCtlWork::fade_counter), 30.0f);
     for (int l = 0; l < 12; l++) EXPECT_EQ(get(w, StageCtlWork::lane_state[l]), StageCtlWork::kLaneOpen);
-    // The init list in order, between the lane set-ups and the stage routine.
-    std::vector<std::string> expected = {"companions", "lane set-ups"};
+    // The init list in order, after the companions, before the stage routine.
+    std::vector<std::string> expected = {"companions"};
     for (int i = 0; i < 14; i++) expected.push_back("init " + std::to_string(i));
     expected.insert(expected.end(), {"mode-1 stage", "colour step", "fade level"});
     EXPECT_EQ(calls, expected);

@@ -109,7 +109,7 @@ GAME_FUNC(0x80455770, 0xF4) {
     f.call<func_8044AC84>(object);
     f.call<func_8044ACFC>(object);
     f.set(work, StageCtlWork::camera_tracks, f.rd<uint32_t>(f.get(work, StageCtlWork::stage_data_tables) + 4 * 17));
-    f.call_addr(overlay_address(StageRoutines::kLaneSetUpAll), object);
+    f.call<func_80446F58>(object);
     f.set(work, StageCtlWork::next_lane, StageCtlWork::kNoLane);
     f.set(work, StageCtlWork::current_lane, -1);
     f.set(work, StageCtlWork::previous_lane, StageCtlWork::kNoLane);

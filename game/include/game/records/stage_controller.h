@@ -44,6 +44,7 @@ struct StageCtlWork {
     static constexpr uint32_t kPartModelTimes = 0x1E0;  // + 0x180 x layer + 16 x lane + 4 x part
     static constexpr uint32_t kPartTrackTimes = 0x2A0;  // + 0x180 x layer + 16 x lane + 4 x part
     static constexpr uint32_t kPartLayerStride = 0x180;
+    static constexpr Field<int32_t> lane2_depth{0x200};  // a layer-0 model time of lane 2
     static constexpr Field<int32_t> camera_step{0xA50};
     static constexpr Field<int32_t> frame_value{0xA54};
     static constexpr Field<uint32_t> list_bank{0xA5C};
@@ -181,6 +182,11 @@ struct StageCtlOverlay {
     static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
+    static constexpr uint32_t lane_state_tables = 0x132F4;  // five handlers by state, 20 bytes a lane (lanes 0-10)
+    static constexpr uint32_t lane11_state_table = 0x13430;
+    static constexpr uint32_t lane3_step_hook = 0x13240, lane5_step_hook = 0x13248;
+    static constexpr uint32_t lane11_range_flags = 0x133D0;  // eight s32 flag numbers
+    static constexpr uint32_t lane11_range_lows = 0x133F0, lane11_range_highs = 0x13410;
     static constexpr uint32_t lane_routines = 0x13294;          // 12 routines by lane (flag 0)
     static constexpr uint32_t lane_routines_flagged = 0x132C4;  // 12 routines by lane (flag set)
     static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes

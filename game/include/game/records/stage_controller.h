@@ -187,6 +187,12 @@ struct StageCtlOverlay {
     static constexpr uint32_t lane3_step_hook = 0x13240, lane5_step_hook = 0x13248;
     static constexpr uint32_t lane11_range_flags = 0x133D0;  // eight s32 flag numbers
     static constexpr uint32_t lane11_range_lows = 0x133F0, lane11_range_highs = 0x13410;
+    static constexpr uint32_t lane_loaders = 0x135AC;       // 12 routines by lane
+    static constexpr uint32_t lane_set_ups = 0x135DC;       // 12 set-up dispatchers by lane
+    static constexpr uint32_t lane_post_load = 0x13174;     // 12 hooks by lane
+    static constexpr uint32_t lane_releases = 0x1360C;      // 12 release routines by lane
+    static constexpr uint32_t lane_leave_hooks = 0x13204;   // 12 hooks by lane
+    static constexpr uint32_t lane_release_hooks = 0x131A4;  // 12 routines by lane, run when a release is scheduled
     static constexpr uint32_t lane_routines = 0x13294;          // 12 routines by lane (flag 0)
     static constexpr uint32_t lane_routines_flagged = 0x132C4;  // 12 routines by lane (flag set)
     static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes

@@ -20,8 +20,6 @@ GAME_OVERLAY_SECTION(StageCtlOverlay::kCodeSize);
 
 namespace {
 
-constexpr uint32_t kSoundSceneStage = 22;
-
 uint32_t work_of(const Frame& f, uint32_t object) { return f.get(object, GameObject::work); }
 
 // What every start-up begins with: the object prepared and its work
@@ -91,11 +89,6 @@ GAME_FUNC(0x80444570, 0x2C) {
     f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, 0);
     f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 0);
     f.call<func_8044453C>();
-}
-
-GAME_FUNC(0x80445BBC, 0x20) {
-    Frame f(rdram, ctx);
-    f.call<func_800679B0>(kSoundSceneStage);
 }
 
 // Common stage set-up: the four fixed companions, the start values, the

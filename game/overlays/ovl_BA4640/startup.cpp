@@ -133,7 +133,7 @@ GAME_FUNC(0x80455948, 0x6C) {
 GAME_FUNC(0x80456D98, 0x6C) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    f.call_addr(overlay_address(StageRoutines::kCreateCompanions), object);
+    f.call<func_80444998>(object);
     f.set(object, GameObject::fullness, 255);
     f.set(f.get(object, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + StageCtlOverlay::display_record);
     f.set(object, GameObject::kind_word, 0);
@@ -153,7 +153,7 @@ GAME_FUNC(0x80456E04, 0x80) {
     f.call_addr(overlay_address(StageRoutines::kDefaultSetUp), object);
     colour_and_fade(f, object);
     set_state(f, object, 4);
-    f.call_addr(overlay_address(StageRoutines::kCreateMarker), object, 53.0f, 58.0f, -565.0f);
+    f.call<func_80444AB4>(object, 53.0f, 58.0f, -565.0f);
 }
 
 // Start-up for StageMode 2: back to the menu at its last chosen entry.
@@ -166,7 +166,7 @@ GAME_FUNC(0x80456E84, 0x94) {
     }
     f.call<func_80455770>(object);
     f.call_addr(overlay_address(StageRoutines::kMenuSetUp), object);
-    f.call_addr(overlay_address(StageRoutines::kCreateCursor), object, 0u, 0u, 0u);
+    f.call<func_80444A40>(object, 0u, 0u, 0u);
     f.call_addr(overlay_address(StageRoutines::kPlaceCursor), object);
     set_state(f, object, 8);
 }

@@ -198,7 +198,15 @@ struct StageCtlOverlay {
     static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes
     static constexpr uint32_t spawn_kinds = 0x13134;      // 4 halfwords
     static constexpr uint32_t spawn_variants = 0x130B8;   // rows of 4 words
-    static constexpr uint32_t spawn_floats = 0x13FD8;     // to 0x14040
+    // Depths (added to the camera's z) and argument floats of the spawners.
+    static constexpr uint32_t fade_depth = 0x13FD8, cue_holder_depth = 0x13FDC, cue_depth = 0x13FE0,
+                              panel_depth = 0x13FE4, group_holder_depth = 0x13FE8, group_depth = 0x13FEC;
+    static constexpr uint32_t mark_floats = 0x13FF8, mark_floats_alt = 0x14000, mark_depth = 0x14004;
+    static constexpr uint32_t tally_floats = 0x14008, tally_depth = 0x1400C, tally_floats_b = 0x14010,
+                              tally_floats_b_alt = 0x14014, tally_depth_b = 0x1401C, tally_floats_c = 0x14020,
+                              tally_depth_c = 0x14024;
+    static constexpr uint32_t badge_floats = 0x14028, badge_floats_alt = 0x14030, badge_depth = 0x14034;
+    static constexpr uint32_t cue_floats = 0x14038, cue_floats_alt = 0x14040;
     static constexpr uint32_t stage_routine_floats = 0x14158;  // to 0x14217
     static constexpr uint32_t display_record = 0x139E8;
     static constexpr uint32_t stage_data_descs = 0x13444;  // 18 OvlDesc records of 16 bytes

@@ -9,9 +9,6 @@
 namespace game {
 
 struct StageRoutines {
-    static constexpr uint32_t kCreateCompanions = 0x80444998;  // (controller): background and kind-0x4505 children
-    static constexpr uint32_t kCreateCursor = 0x80444A40;      // (controller, 0, 0, 0): menu cursor, kind 0x40EE
-    static constexpr uint32_t kCreateMarker = 0x80444AB4;      // (controller, x, y, z as f32 bits): kind 0x40EF
     static constexpr uint32_t kLane7CuesFirst = 0x80448C78;   // (timer address, cue flags address)
     static constexpr uint32_t kLane7CuesSecond = 0x80448E18;  // (timer address, cue flags address)
     static constexpr uint32_t kLaneView = 0x8044E684;          // (controller)

@@ -124,6 +124,41 @@ TEST_P(StageChildrenTest, AHolderWhoseObjectsCannotAllBeMadeGoesAgain) {
     EXPECT_EQ(release.call_count(), 1u);
 }
 
+TEST_P(StageChildrenTest, CompanionSettingsReachTheirChildByKind) {
+    put(kObject, GameObject::work, 0x80500000u);
+    caller.call(func_8044FEF4, kObject, 3.5f);
+    EXPECT_EQ(get(0x80500000u, StageCtlWork::delay_counter), 50.0f) << "also without the panel";
+    const uint32_t panel = next(0x40F5);
+    put(kObject, GameObject::children[0], panel);
+    for (auto [option, number] : std::vector<std::pair<uint32_t, uint16_t>>{{0u, 16}, {1u << 26, 10}, {3u << 26, 10}}) {
+        put(SaveArea::kAddress, SaveArea::option_word, option);
+        caller.call(func_8044FE64, kObject, 0x102u, 10u);
+        EXPECT_EQ(get(panel, GameObject::frame_id), number) << option;
+        EXPECT_EQ(get(panel, GameObject::sub_state), 2);
+    }
+    caller.call(func_8044FEF4, kObject, 3.5f);
+    EXPECT_EQ(get(panel, GameObject::pivot[1]), 3.5f);
+    for (auto [n, r] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {7, 0}, {-3, 0}, {1, 0}, {6, 5}}) {
+        EXPECT_EQ(call_s32(func_8044FE40, static_cast<uint32_t>(n)), r) << n;
+    }
+    // The companion's word: 0 without the companion or its work record.
+    EXPECT_EQ(call_u32(func_804500F8, kObject), 0u);
+    const uint32_t companion = next(0x4505);
+    put(kObject, GameObject::children[1], companion);
+    EXPECT_EQ(call_u32(func_804500F8, kObject), 0u);
+    put(companion, GameObject::work, 0x80510000u);
+    put(0x80510000u, StageCompanionWork::word_5c, 77u);
+    EXPECT_EQ(call_u32(func_804500F8, kObject), 77u);
+    // A missing mark holder is made, without its variant that call.
+    windows_left = 1;
+    caller.call(func_8045030C, kObject, 4u);
+    const uint32_t mark = call_u32(func_80444408, kObject, 0x40F6u);
+    ASSERT_NE(mark, 0u);
+    EXPECT_EQ(get(mark, GameObject::sub_state), 0);
+    caller.call(func_8045030C, kObject, 4u);
+    EXPECT_EQ(get(mark, GameObject::sub_state), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, StageChildrenTest, kLoadAddresses);
 
 }  // namespace

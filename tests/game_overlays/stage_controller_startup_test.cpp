@@ -29,15 +29,16 @@ protected:
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
                  {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kColourStep, "colour step"},
                  {StageRoutines::kFadeLevel, "fade level"}, {StageRoutines::kMenuSetUp, "menu set-up"},
-                 {StageRoutines::kPlaceCursor, "place cursor"}, {StageRoutines::kMode3Stage, "mode-3 stage"},
-                 {StageRoutines::kLaneView, "lane view"}, {StageRoutines::kMode1Stage, "mode-1 stage"},
-                 {StageRoutines::kCueChildState, "cue child"}}) {
+                 {StageRoutines::kMode3Stage, "mode-3 stage"},
+                 {StageRoutines::kLaneView, "lane view"}, {StageRoutines::kMode1Stage, "mode-1 stage"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
         // The spawners need the object core's kinds: stood in for here.
         replace<func_80444998>("companions").does([this](uint8_t*, zadove_context*) { calls.push_back("companions"); });
         replace<func_80444AB4>("marker").does([this](uint8_t*, zadove_context*) { calls.push_back("marker"); });
         replace<func_80444A40>("cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("cursor"); });
+        replace<func_80450A74>("place cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("place cursor"); });
+        replace<func_804503B4>("cue child").does([this](uint8_t*, zadove_context*) { calls.push_back("cue child"); });
         replace<func_80051194>("kind resources").returns(0x80190000);
         replace<func_8006CFC0>("per-stage reset").does([this](uint8_t*, zadove_context*) { calls.push_back("reset"); });
         replace<func_8006D774>("descriptor flags");

@@ -167,7 +167,7 @@ GAME_FUNC(0x80456E84, 0x94) {
     f.call<func_80455770>(object);
     f.call_addr(overlay_address(StageRoutines::kMenuSetUp), object);
     f.call<func_80444A40>(object, 0u, 0u, 0u);
-    f.call_addr(overlay_address(StageRoutines::kPlaceCursor), object);
+    f.call<func_80450A74>(object);
     set_state(f, object, 8);
 }
 
@@ -203,7 +203,7 @@ GAME_FUNC(0x80457020, 0x70) {
     f.call_addr(overlay_address(StageRoutines::kDefaultSetUp), object);
     colour_and_fade(f, object);
     set_state(f, object, 12);
-    f.call_addr(overlay_address(StageRoutines::kCueChildState), object);
+    f.call<func_804503B4>(object);
 }
 
 // Start-up dispatcher: the object's per-frame routine on its first frame

@@ -165,6 +165,12 @@ struct StageSetTable {
     static constexpr uint32_t kRecords = 4;
 };
 
+// The work record of the controller's kind-0x4505 companion, as far as the
+// controller reads it.
+struct StageCompanionWork {
+    static constexpr Field<uint32_t> word_5c{0x5C};
+};
+
 // The stage-controller overlay's image: code, then the data tables at
 // these offsets (routine words relocated to the load base; values from the
 // game's ROM except the stage-data table array, written at run time).
@@ -214,6 +220,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t stage_data_tables = 0x13564;  // 18 words, one per stage-data descriptor
     static constexpr uint32_t kStageDataTables = 18;
     static constexpr uint32_t menu_page_steps = 0x13904;
+    static constexpr uint32_t cursor_positions = 0x13C9C;  // three f32 per menu entry
     static constexpr uint32_t sub_mode_table = 0x13CCC;  // 30 routines by sub-mode
     static constexpr uint32_t lane_state_table = 0x1363C;  // routines by lane + 1
     // Scenery layer drawing.

@@ -82,6 +82,16 @@ uint32_t spawn_onto(const Frame& f, uint32_t holder, uint32_t kind, uint32_t var
     return o;
 }
 
+// A spawned object under its holder, in front of the camera, in mode 2.
+void hold_shown(const Frame& f, uint32_t holder, uint32_t o, uint32_t depth) {
+    f.call<func_80047F9C>(holder, o);
+    f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
+    place_at_camera(f, o, depth);
+    f.set(o, GameObject::hidden, 0);
+    f.set(o, GameObject::mode, 2);
+    clear_display_alpha(f, o);
+}
+
 uint32_t holder(const Frame& f, uint32_t parent, uint16_t kind) {
     const uint32_t h = create_child(f, parent, kind, kChildClass, 0, 0, 0);
     if (h != 0) f.set(h, GameObject::attach_mode, GameObject::kAttachFree);
@@ -172,14 +182,7 @@ GAME_FUNC(0x80444B28, 0x16C) {
     place_at_camera(f, h, StageCtlOverlay::cue_holder_depth);
     clear_display_alpha(f, h);
     const uint32_t o = static_cast<uint32_t>(f.call<func_8005D078>(code, a, b, s0, s1, s2));
-    if (o != 0) {
-        f.call<func_80047F9C>(h, o);
-        f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
-        place_at_camera(f, o, StageCtlOverlay::cue_depth);
-        f.set(o, GameObject::hidden, 0);
-        f.set(o, GameObject::mode, 2);
-        clear_display_alpha(f, o);
-    }
+    if (o != 0) hold_shown(f, h, o, StageCtlOverlay::cue_depth);
     f.ret(h);
 }
 
@@ -206,13 +209,7 @@ GAME_FUNC(0x80444D5C, 0x1F0) {
         const uint32_t kind = f.rd<uint16_t>(overlay_base() + StageCtlOverlay::spawn_kinds + 2 * i);
         const uint32_t variant = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::spawn_variants + 16 * row + 4 * i);
         const uint32_t o = static_cast<uint32_t>(f.call<func_8005D078>(kind, variant, a, b, s0, s1));
-        if (o == 0) continue;
-        f.call<func_80047F9C>(h, o);
-        f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
-        place_at_camera(f, o, StageCtlOverlay::group_depth);
-        f.set(o, GameObject::hidden, 0);
-        f.set(o, GameObject::mode, 2);
-        clear_display_alpha(f, o);
+        if (o != 0) hold_shown(f, h, o, StageCtlOverlay::group_depth);
     }
     f.ret(h);
 }

@@ -27,6 +27,9 @@ constexpr uint32_t kMatrixLoad = 0x01020040;      // modelview, load, no push
 constexpr uint32_t kMatrixPushLoad = 0x01060040;  // modelview, load, push
 constexpr uint32_t kMatrixPop = 0xBD000000;
 constexpr uint32_t kNoLimit = 0xFFFFFFFF;
+// A part's draw hook appends its own commands (the emitters one, a
+// switchable part one): it is called only while room for this many is left.
+constexpr uint32_t kHookRoom = 8;
 
 uint32_t work_of(const Frame& f, uint32_t object) { return f.get(object, GameObject::work); }
 
@@ -229,7 +232,7 @@ GAME_FUNC(0x8044D1F4, 0x1A0) {
     }
     f.call<func_8044CC54>(fixed, matrix, object);
     out.put(kMatrixLoad, fixed);
-    if (const int16_t index = f.get(node, PartNode::list_index); index >= 0 && out.room(1)) {
+    if (const int16_t index = f.get(node, PartNode::list_index); index >= 0 && out.room(kHookRoom)) {
         const uint32_t hook = f.rd<uint32_t>(f.get(model, StagePartModel::draw_hooks) + 4 * static_cast<uint32_t>(index));
         if (hook != 0) f.call_addr(hook, list, model, static_cast<uint32_t>(index), object);
     }

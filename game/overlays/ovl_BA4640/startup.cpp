@@ -171,29 +171,24 @@ GAME_FUNC(0x80456E84, 0x94) {
     set_state(f, object, 8);
 }
 
-// Start-up for StageMode 3: the chosen stage at the step that takes its
-// data into use.
-GAME_FUNC(0x80456F18, 0x88) {
-    Frame f(rdram, ctx);
+// The stage start-ups of modes 1 and 3: the chosen stage's routine (mode 3
+// also takes the lane's view), then the fade from 30 frames.
+void start_stage(const Frame& f, uint32_t stage_routine, bool lane_view) {
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kMode3Stage), object);
-    f.call_addr(overlay_address(StageRoutines::kLaneView), object);
+    f.call_addr(overlay_address(stage_routine), object);
+    if (lane_view) f.call_addr(overlay_address(StageRoutines::kLaneView), object);
     colour_and_fade(f, object);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
     set_state(f, object, 6);
 }
 
+// Start-up for StageMode 3: the chosen stage at the step that takes its
+// data into use.
+GAME_FUNC(0x80456F18, 0x88) { start_stage(Frame(rdram, ctx), StageRoutines::kMode3Stage, true); }
+
 // Start-up for StageMode 1: the chosen stage at its later step.
-GAME_FUNC(0x80456FA0, 0x80) {
-    Frame f(rdram, ctx);
-    const uint32_t object = f.arg_u32(0);
-    begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kMode1Stage), object);
-    colour_and_fade(f, object);
-    f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
-    set_state(f, object, 6);
-}
+GAME_FUNC(0x80456FA0, 0x80) { start_stage(Frame(rdram, ctx), StageRoutines::kMode1Stage, false); }
 
 // Start-up without a standard controller in port 1.
 GAME_FUNC(0x80457020, 0x70) {

@@ -27,13 +27,17 @@ protected:
             mem().write<uint32_t>(at(StageCtlOverlay::init_list) + 4 * i, r.addr());
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kColourStep, "colour step"},
-                 {StageRoutines::kFadeLevel, "fade level"}, {StageRoutines::kMenuSetUp, "menu set-up"},
-                 {StageRoutines::kMode3Stage, "mode-3 stage"},
-                 {StageRoutines::kLaneView, "lane view"}, {StageRoutines::kMode1Stage, "mode-1 stage"}}) {
+                 {StageRoutines::kColourStep, "colour step"}, {StageRoutines::kFadeLevel, "fade level"},
+                 {StageRoutines::kMenuSetUp, "menu set-up"}, {StageRoutines::kLaneView, "lane view"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
-        // The spawners need the object core's kinds: stood in for here.
+        // The spawners need the object core's kinds, the stage routines
+        // the stage steps: stood in for here.
+        for (auto [fn, name] : std::vector<std::pair<uint32_t, std::string>>{
+                 {game::address_of<func_80455864>(), "default set-up"}, {game::address_of<func_80455CC0>(), "mode-3 stage"},
+                 {game::address_of<func_80456CE0>(), "mode-1 stage"}}) {
+            replace(fn, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
+        }
         replace<func_80444998>("companions").does([this](uint8_t*, zadove_context*) { calls.push_back("companions"); });
         replace<func_80444AB4>("marker").does([this](uint8_t*, zadove_context*) { calls.push_back("marker"); });
         replace<func_80444A40>("cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("cursor"); });

@@ -150,7 +150,7 @@ GAME_FUNC(0x80456E04, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kDefaultSetUp), object);
+    f.call<func_80455864>(object);
     colour_and_fade(f, object);
     set_state(f, object, 4);
     f.call<func_80444AB4>(object, 53.0f, 58.0f, -565.0f);
@@ -173,10 +173,11 @@ GAME_FUNC(0x80456E84, 0x94) {
 
 // The stage start-ups of modes 1 and 3: the chosen stage's routine (mode 3
 // also takes the lane's view), then the fade from 30 frames.
-void start_stage(const Frame& f, uint32_t stage_routine, bool lane_view) {
+template <auto StageRoutine>
+void start_stage(const Frame& f, bool lane_view) {
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(stage_routine), object);
+    f.call<StageRoutine>(object);
     if (lane_view) f.call_addr(overlay_address(StageRoutines::kLaneView), object);
     colour_and_fade(f, object);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
@@ -185,17 +186,17 @@ void start_stage(const Frame& f, uint32_t stage_routine, bool lane_view) {
 
 // Start-up for StageMode 3: the chosen stage at the step that takes its
 // data into use.
-GAME_FUNC(0x80456F18, 0x88) { start_stage(Frame(rdram, ctx), StageRoutines::kMode3Stage, true); }
+GAME_FUNC(0x80456F18, 0x88) { start_stage<func_80455CC0>(Frame(rdram, ctx), true); }
 
 // Start-up for StageMode 1: the chosen stage at its later step.
-GAME_FUNC(0x80456FA0, 0x80) { start_stage(Frame(rdram, ctx), StageRoutines::kMode1Stage, false); }
+GAME_FUNC(0x80456FA0, 0x80) { start_stage<func_80456CE0>(Frame(rdram, ctx), false); }
 
 // Start-up without a standard controller in port 1.
 GAME_FUNC(0x80457020, 0x70) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kDefaultSetUp), object);
+    f.call<func_80455864>(object);
     colour_and_fade(f, object);
     set_state(f, object, 12);
     f.call<func_804503B4>(object);

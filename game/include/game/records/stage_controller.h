@@ -213,7 +213,11 @@ struct StageCtlOverlay {
                               tally_depth_c = 0x14024;
     static constexpr uint32_t badge_floats = 0x14028, badge_floats_alt = 0x14030, badge_depth = 0x14034;
     static constexpr uint32_t cue_floats = 0x14038, cue_floats_alt = 0x14040;
-    static constexpr uint32_t stage_routine_floats = 0x14158;  // to 0x14217
+    // Argument floats of the mode-1 stage routines: 12 per stage g from
+    // +0x14128 + 0x30 g, four pairs then four singles (one of each per
+    // StageSubSlot value).
+    static constexpr uint32_t stage_routine_floats = 0x14128;
+    static constexpr uint32_t kStageRoutineFloatsSize = 0x30;
     static constexpr uint32_t display_record = 0x139E8;
     static constexpr uint32_t stage_data_descs = 0x13444;  // 18 OvlDesc records of 16 bytes
     static constexpr uint32_t kStageDataDescSize = 16;

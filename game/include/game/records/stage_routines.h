@@ -15,10 +15,8 @@ struct StageRoutines {
     static constexpr uint32_t kLaneView = 0x8044E684;          // (controller)
     static constexpr uint32_t kColourStep = 0x8044FD5C;        // (controller)
     static constexpr uint32_t kFadeLevel = 0x80450490;         // (f12 = n, f14 = d)
-    static constexpr uint32_t kDefaultSetUp = 0x80455864;      // (controller)
     static constexpr uint32_t kMenuSetUp = 0x804558BC;         // (controller)
-    static constexpr uint32_t kMode3Stage = 0x80455CC0;        // (controller): stage routine by StageSlot
-    static constexpr uint32_t kMode1Stage = 0x80456CE0;        // (controller): stage routine by StageSlot
 };
 
 }  // namespace game
+

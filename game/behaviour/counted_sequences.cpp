@@ -69,7 +69,7 @@ GAME_FUNC(0x80026FD4, 0xF4) {
     } else {
         ZadoveStackFrame frame(ctx, LookAheadRecord::kSize);
         const uint32_t record = frame.addr();
-        f.call_addr(BehaviourRoutines::kLookAhead, record, s.o, s.w);
+        f.call<func_800356E8>(record, s.o, s.w);
         if (f.get(record, LookAheadRecord::best_distance) < SequenceData::kNearDistance) {
             f.set(s.w, ObjWork::distance_mark, --n);
         }

@@ -135,7 +135,7 @@ GAME_FUNC(0x8001FBE8, 0x158) {
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (f.get(w, ObjWork::sub_state_flag) != 0) return f.ret(1);
     if (f.get(o, GameObject::sub_state) == 15) {
-        f.call_addr(BehaviourRoutines::kDustRaise, w, 15u, 0u);
+        f.call<func_80036900>(w, 15u, 0u);
         f.set(w, ObjWork::sub_state_flag, 1u);
         medium_sound(f, o);
         return f.ret(1);
@@ -214,7 +214,7 @@ GAME_FUNC(0x8001FDE8, 0x130) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     if (f.get(o, GameObject::mode) >= 9) return f.ret(1);
-    if (f.get(w, ObjWork::phase_flag) != 0) f.call_addr(BehaviourRoutines::kBumpPhase, o);
+    if (f.get(w, ObjWork::phase_flag) != 0) f.call<func_80034160>(o);
     else if (support_of(f, probes_of(f, o)) != 0) f.call<func_80061170>(o);
     const uint8_t sub = f.get(o, GameObject::sub_state);
     if (sub == 15 || sub == 35 || f.get(w, ObjWork::camera_flag) == 0) return f.ret(1);
@@ -222,7 +222,7 @@ GAME_FUNC(0x8001FDE8, 0x130) {
     if (vy > 0.0f) return f.ret(1);
     f.set(o, GameObject::velocity[1], 1.0f);
     f.call<func_8002DBA8>(o);
-    f.call_addr(BehaviourRoutines::kBumpCountdown, w, -vy);
+    f.call<func_800413C8>(w, -vy);
     object_sound(f, o, kBumpSound);
     impact_feedback(f, 50, 10, 9);
     f.ret(0);

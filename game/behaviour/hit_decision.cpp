@@ -67,7 +67,7 @@ GAME_FUNC(0x8002E4F0, 0xF4) {
     f.call<func_80028118>(o, HandlerChains::kKnockDown, HandlerChains::kKnockDown);
     f.call<func_800231C8>(o, f.get(o, GameObject::pose));
     f.call<func_800227C4>(o, w);
-    f.call_addr(BehaviourRoutines::kDustRaise, w, 10u, 2u);
+    f.call<func_80036900>(w, 10u, 2u);
     f.set(w, ObjWork::step_result, 0);
     f.set(w, ObjWork::block_timer, 64);
     f.set(w, ObjWork::rise, 0.0f);
@@ -86,11 +86,11 @@ GAME_FUNC(0x800301F4, 0x10C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (f.call<func_80030194>(o, w) == 0) return;
-    f.call_addr(BehaviourRoutines::kFrameServices, o);
+    f.call<func_800433D0>(o);
     f.call<func_80030104>(o);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
-    f.call_addr(BehaviourRoutines::kOscillation, o);
-    f.call_addr(BehaviourRoutines::kDust, o);
+    f.call<func_80041D3C>(o);
+    f.call<func_80041450>(o);
+    f.call<func_80036924>(o);
     f.call<func_80021A44>(o);
     if (work_standing(f, w) && f.get(w, ObjWork::camera_flag) != 0) {
         f.call<func_8002E274>(w, o);
@@ -104,7 +104,7 @@ GAME_FUNC(0x800301F4, 0x10C) {
     f.call_addr(f.get(w, kSecondHook), o);
     if (f.call<func_80030120>(o, w) == 0) return;
     f.set(w, ObjWork::step_result, U32(f.call<func_80028220>(o)));
-    f.call_addr(BehaviourRoutines::kTurnStep, o);
+    f.call<func_8003635C>(o);
     f.call<func_80023EA0>(o);
 }
 
@@ -140,7 +140,7 @@ GAME_FUNC(0x8002E6FC, 0xCC) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::mode, 1);
     f.call<func_8002E110>(o);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(o, GameObject::state_routine, function_address<func_80043450>);
     f.call<func_8002E274>(w, o);
     f.set(w, ObjWork::block_timer, 64);
     const uint32_t header = probe_header_of(f, o);

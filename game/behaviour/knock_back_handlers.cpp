@@ -126,7 +126,7 @@ GAME_FUNC(0x8002E22C, 0x48) {
     if (f.get(work_of(f, o), ObjWork::action_flag) != 0) {
         sub_state(f, o, kSubActionCarried);
     } else {
-        f.call_addr(BehaviourRoutines::kStickMove, o);
+        f.call<func_800345AC>(o);
     }
 }
 
@@ -203,7 +203,7 @@ GAME_FUNC(0x8002E110, 0x11C) {
     if (f.get(w, ObjWork::action_flag) != 0) return sub_state(f, o, kSubActionCarried);
     const uint32_t s = object_support(f, o);
     if (s == 0) {
-        f.call_addr(BehaviourRoutines::kStickMove, o);
+        f.call<func_800345AC>(o);
         return;
     }
     if (f.get(w, ObjWork::rides_parent) != 0) {
@@ -221,7 +221,7 @@ GAME_FUNC(0x8002E110, 0x11C) {
         sub_state(f, o, kSubOnClass4);
         break;
     default:
-        f.call_addr(BehaviourRoutines::kStickMove, o);
+        f.call<func_800345AC>(o);
         break;
     }
 }
@@ -234,7 +234,7 @@ GAME_FUNC(0x8002EB04, 0x1A4) {
     f.set(w, ObjWork::return_timer, 300);
     f.call<func_8001DC5C>(o, w, 1, 0);
     f.set(o, GameObject::mode, 1);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(o, GameObject::state_routine, function_address<func_80043450>);
     f.call<func_8002AE90>(o);
     const uint32_t header = probe_header_of(f, o);
     f.set(header, ProbeHeader::want_list0, 1);
@@ -249,7 +249,7 @@ GAME_FUNC(0x8002EB04, 0x1A4) {
     f.call<func_8002E274>(w, o);
     f.call<func_8002DB78>(o);
     f.set(o, GameObject::hidden, 0);
-    f.call_addr(BehaviourRoutines::kShowWithChildren, o, 0);
+    f.call<func_8003D894>(o, 0);
     f.call<func_8002E90C>(o, w);
     f.set(o, GameObject::local_pos[2],
           f.get(SharedStateTables::return_depth_limit) > f.get(o, GameObject::world_pos[2])

@@ -399,10 +399,43 @@ void VulkanCommandList::copyBuffer(const RenderBuffer* dstBuffer, const RenderBu
 
 static uint32_t roundUpToBlock(uint32_t value) { return (value + 3) / 4 * 4; }
 
+// The footprint side of a buffer <-> texture copy, for the texture's
+// subresource; the texel offset and extent are the caller's.
+static VkBufferImageCopy footprintRegion(const decltype(RenderTextureCopyLocation::placedFootprint)& footprint,
+                                         const VulkanTexture* texture,
+                                         const decltype(RenderTextureCopyLocation::subresource)& subresource) {
+    const bool blocks = isBlockCompressedFormat(texture->desc.format);
+    VkBufferImageCopy region{};
+    region.bufferOffset = footprint.offset;
+    region.bufferRowLength = blocks ? roundUpToBlock(footprint.rowWidth) : footprint.rowWidth;
+    region.bufferImageHeight = blocks ? roundUpToBlock(footprint.height) : footprint.height;
+    region.imageSubresource = {textureAspect(texture->desc), subresource.index, subresource.arrayIndex, 1};
+    region.imageExtent = {footprint.width, footprint.height, footprint.depth};
+    return region;
+}
+
 void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLocation,
                                           const RenderTextureCopyLocation& srcLocation, uint32_t dstX, uint32_t dstY,
                                           uint32_t dstZ, const RenderBox* srcBox) {
     if (vk == VK_NULL_HANDLE) return;
+    // Texture into a buffer: the read-back direction.
+    if (dstLocation.type == RenderTextureCopyType::PLACED_FOOTPRINT &&
+        srcLocation.type == RenderTextureCopyType::SUBRESOURCE) {
+        const auto* dstBuffer = backend<VulkanBuffer>(dstLocation.buffer);
+        const auto* srcTexture = backend<VulkanTexture>(srcLocation.texture);
+        if (dstBuffer == nullptr || dstBuffer->vk == VK_NULL_HANDLE || srcTexture == nullptr ||
+            srcTexture->vk == VK_NULL_HANDLE)
+            return;
+        endActiveRenderPass();
+        VkBufferImageCopy region = footprintRegion(dstLocation.placedFootprint, srcTexture, srcLocation.subresource);
+        if (srcBox != nullptr) {
+            region.imageOffset = {srcBox->left, srcBox->top, srcBox->front};
+            region.imageExtent = {uint32_t(srcBox->right - srcBox->left), uint32_t(srcBox->bottom - srcBox->top),
+                                  uint32_t(srcBox->back - srcBox->front)};
+        }
+        vkCmdCopyImageToBuffer(vk, srcTexture->vk, toVk(srcTexture->textureLayout), dstBuffer->vk, 1, &region);
+        return;
+    }
     const auto* dstTexture = backend<VulkanTexture>(dstLocation.texture);
     if (dstTexture == nullptr || dstTexture->vk == VK_NULL_HANDLE) return;
     if (dstLocation.type == RenderTextureCopyType::SUBRESOURCE &&
@@ -410,16 +443,8 @@ void VulkanCommandList::copyTextureRegion(const RenderTextureCopyLocation& dstLo
         const auto* srcBuffer = backend<VulkanBuffer>(srcLocation.buffer);
         if (srcBuffer == nullptr || srcBuffer->vk == VK_NULL_HANDLE) return;
         endActiveRenderPass();
-        const auto& footprint = srcLocation.placedFootprint;
-        const bool blocks = isBlockCompressedFormat(dstTexture->desc.format);
-        VkBufferImageCopy region{};
-        region.bufferOffset = footprint.offset;
-        region.bufferRowLength = blocks ? roundUpToBlock(footprint.rowWidth) : footprint.rowWidth;
-        region.bufferImageHeight = blocks ? roundUpToBlock(footprint.height) : footprint.height;
-        region.imageSubresource = {textureAspect(dstTexture->desc), dstLocation.subresource.index,
-                                   dstLocation.subresource.arrayIndex, 1};
+        VkBufferImageCopy region = footprintRegion(srcLocation.placedFootprint, dstTexture, dstLocation.subresource);
         region.imageOffset = {int32_t(dstX), int32_t(dstY), int32_t(dstZ)};
-        region.imageExtent = {footprint.width, footprint.height, footprint.depth};
         vkCmdCopyBufferToImage(vk, srcBuffer->vk, dstTexture->vk, toVk(dstTexture->textureLayout), 1, &region);
         return;
     }

@@ -53,6 +53,41 @@ const FramebufferStorage::Handle* FramebufferStorage::get(uint32_t id, uint32_t 
     return nullptr;
 }
 
+FramebufferChange& FramebufferChangePool::take(FramebufferChange::Type type, uint32_t width, uint32_t height,
+                                              bool& created) {
+    width = roundUp32(width);
+    height = roundUp32(height);
+    for (auto& [id, change] : changes) {
+        if (!change.used && change.type == type && change.width == width && change.height == height) {
+            change.used = true;
+            created = false;
+            return change;
+        }
+    }
+    const uint64_t id = nextId++;
+    FramebufferChange& change = changes[id];
+    change.id = id;
+    change.type = type;
+    change.width = width;
+    change.height = height;
+    change.used = true;
+    created = true;
+    return change;
+}
+
+FramebufferChange* FramebufferChangePool::get(uint64_t id) {
+    auto it = changes.find(id);
+    return it != changes.end() ? &it->second : nullptr;
+}
+
+void FramebufferChangePool::release(uint64_t id) {
+    if (FramebufferChange* change = get(id)) change->used = false;
+}
+
+void FramebufferChangePool::reset() {
+    for (auto& [id, change] : changes) change.used = false;
+}
+
 Framebuffer* FramebufferManager::get(uint32_t address, uint8_t siz, uint32_t width, uint32_t height) {
     Framebuffer& framebuffer = framebufferMap[address];
     framebuffer.widthChanged = framebuffer.width != width;
@@ -369,6 +404,17 @@ uint64_t FramebufferManager::findTileCopyId(uint32_t width, uint32_t height) {
 void FramebufferManager::clearUsedTileCopies() {
     changePool.reset();
     usedTimestamp++;
+    // Copies of sizes no longer drawn would otherwise hold their textures
+    // until the manager goes.
+    std::erase_if(tileCopyMap, [this](const auto& entry) {
+        return usedTimestamp - entry.second.usedTimestamp > TileCopyMaxUnusedFrames;
+    });
+}
+
+FramebufferManager::TileCopy& FramebufferManager::tileCopy(uint64_t id) {
+    TileCopy& copy = tileCopyMap[id];
+    copy.id = id;
+    return copy;
 }
 
 FramebufferOperation FramebufferManager::makeTileCopyTMEM(uint64_t id, const FramebufferTile& tile) {
@@ -377,6 +423,31 @@ FramebufferOperation FramebufferManager::makeTileCopyTMEM(uint64_t id, const Fra
     operation.id = id;
     operation.tile = tile;
     operation.address = tile.address;
+    return operation;
+}
+
+FramebufferOperation FramebufferManager::makeTileReintepretation(uint64_t srcId, uint8_t srcSiz, uint8_t srcFmt,
+                                                                 uint64_t dstId, uint8_t dstSiz, uint8_t dstFmt,
+                                                                 bool ulScaleS, bool flag,
+                                                                 const uint32_t texelShift[2],
+                                                                 const uint32_t texelMask[2], uint64_t tlutHash,
+                                                                 uint32_t tlutFormat) {
+    FramebufferOperation operation;
+    operation.type = FramebufferOperation::Type::Reinterpretation;
+    operation.srcTileCopyId = srcId;
+    operation.srcSiz = srcSiz;
+    operation.srcFmt = srcFmt;
+    operation.dstTileCopyId = dstId;
+    operation.dstSiz = dstSiz;
+    operation.dstFmt = dstFmt;
+    operation.ulScaleS = ulScaleS;
+    operation.reinterpretFlag = flag;
+    operation.texelShift[0] = texelShift[0];
+    operation.texelShift[1] = texelShift[1];
+    operation.texelMask[0] = texelMask[0];
+    operation.texelMask[1] = texelMask[1];
+    operation.tlutHash = tlutHash;
+    operation.tlutFormat = tlutFormat;
     return operation;
 }
 

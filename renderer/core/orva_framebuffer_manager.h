@@ -8,12 +8,19 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "orva_math.h"
 
 namespace Orva {
+
+// GPU objects the GPU side hangs on these records. Only that side knows
+// them; here they are owned and released with the record.
+class NativeTarget;
+struct FramebufferChangeImages;
+struct TileCopyImages;
 
 inline uint32_t imageRowBytes(uint32_t width, uint8_t siz) { return (width << siz) >> 1; }
 
@@ -40,6 +47,17 @@ struct FramebufferOperation {
     FramebufferTile tile;
     // The framebuffer's addressStart.
     uint32_t address = 0;
+    // Reinterpretation: the copy `srcTileCopyId` read as dstSiz/dstFmt into
+    // the copy `dstTileCopyId`, through the palette `tlutHash` (0 = none).
+    uint64_t srcTileCopyId = 0;
+    uint64_t dstTileCopyId = 0;
+    uint8_t srcSiz = 0, srcFmt = 0, dstSiz = 0, dstFmt = 0;
+    bool ulScaleS = false;
+    bool reinterpretFlag = false;
+    uint32_t texelShift[2] = {0, 0};
+    uint32_t texelMask[2] = {0, 0};
+    uint64_t tlutHash = 0;
+    uint32_t tlutFormat = 0;
 };
 
 struct Framebuffer {
@@ -67,6 +85,10 @@ struct Framebuffer {
     bool sizChanged = false;
     bool RAMChanged = false;
     bool usedAsDepth = false;
+    // The image's pixels on the GPU (made by the GPU side on first use) and
+    // the word-swapped bytes of its last upload.
+    std::shared_ptr<NativeTarget> nativeTarget;
+    std::vector<uint8_t> nativeBytes;
 
     uint32_t imageRowBytes(uint32_t rowWidth) const { return Orva::imageRowBytes(rowWidth, siz); }
     bool contains(uint32_t start, uint32_t end) const { return start >= addressStart && end <= addressEnd; }
@@ -102,8 +124,29 @@ struct FramebufferStorage {
     }
 };
 
+// Pixels decoded from RDRAM with a mask of those that changed, in GPU
+// textures whose size is rounded up to 32 so that one serves nearby sizes.
+struct FramebufferChange {
+    enum class Type : uint32_t { Color = 0, Depth = 1 };
+    uint64_t id = 0;
+    Type type = Type::Color;
+    uint32_t width = 0, height = 0;
+    bool used = false;
+    std::shared_ptr<FramebufferChangeImages> images;
+};
+
+// Hands changes out and takes them back; nothing is freed before the pool
+// is destroyed, so textures are reused frame after frame.
 struct FramebufferChangePool {
-    void reset() {}
+    uint64_t nextId = 1;
+    std::map<uint64_t, FramebufferChange> changes;
+
+    // The first unused change of the type and rounded size, marked used;
+    // else a new one without images, which `created` reports.
+    FramebufferChange& take(FramebufferChange::Type type, uint32_t width, uint32_t height, bool& created);
+    FramebufferChange* get(uint64_t id);
+    void release(uint64_t id);
+    void reset();
 };
 
 class FramebufferManager {
@@ -127,12 +170,33 @@ public:
 
     // The display-list side's record of a tile copy: which ids are handed
     // out in this frame and at what size. The textures live on the GPU side.
+    // A tile copy. The display-list side hands ids out by native size
+    // (textureWidth, textureHeight: the native size rounded up to 32, the
+    // unit of findTileCopyId); the GPU side fills the rest, with the
+    // rectangle in scaled pixels and the texture in `images`.
     struct TileCopy {
         uint64_t id = 0;
         uint32_t textureWidth = 0, textureHeight = 0;
         uint32_t width = 0, height = 0;
         uint64_t usedTimestamp = 0;
+        uint32_t address = 0;
+        uint32_t left = 0, top = 0;
+        bool ulScaleS = false, ulScaleT = false;
+        uint32_t texelShift[2] = {0, 0};
+        uint32_t texelMask[2] = {0, 0};
+        uint32_t ditherOffset[2] = {0, 0};
+        uint32_t ditherPattern = 0;
+        float sampleScale = 1.0f;
+        // Scaled pixels per native pixel of the copy's texture.
+        float resolutionScale[2] = {1.0f, 1.0f};
+        bool readColorFromStorage = false, readDepthFromStorage = false;
+        bool textureNew = false;
+        bool ignore = false;
+        std::shared_ptr<TileCopyImages> images;
     };
+
+    // Frames a tile copy may stay unused before it is freed.
+    static constexpr uint64_t TileCopyMaxUnusedFrames = 120;
 
     uint64_t usedTimestamp = 0;
     uint64_t writeTimestamp = 0;
@@ -169,7 +233,17 @@ public:
     uint64_t findTileCopyId(uint32_t width, uint32_t height);
     uint64_t getUsedTimestamp() const { return usedTimestamp; }
     void clearUsedTileCopies();
+    void destroyAllTileCopies() { tileCopyMap.clear(); }
     FramebufferOperation makeTileCopyTMEM(uint64_t id, const FramebufferTile& tile);
+    FramebufferOperation makeTileReintepretation(uint64_t srcId, uint8_t srcSiz, uint8_t srcFmt, uint64_t dstId,
+                                                 uint8_t dstSiz, uint8_t dstFmt, bool ulScaleS, bool flag,
+                                                 const uint32_t texelShift[2], const uint32_t texelMask[2],
+                                                 uint64_t tlutHash, uint32_t tlutFormat);
+    // The copy under the id, created empty on first access: ids issued by
+    // the display-list side's manager are looked up on the render side's.
+    TileCopy& tileCopy(uint64_t id);
+    FramebufferChangePool& framebufferChangePool() { return changePool; }
+    std::map<uint32_t, Framebuffer>& framebuffers() { return framebufferMap; }
 
     const std::map<uint32_t, Framebuffer>& framebuffers() const { return framebufferMap; }
     const std::list<RegionTMEM>& regionsTMEM() const { return regions; }

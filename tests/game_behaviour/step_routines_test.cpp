@@ -276,7 +276,7 @@ TEST_F(StepRoutineTest, RepeatCountsOfZeroCloseTheSequence) {
     frames(7 + 9);
     EXPECT_EQ(block().get(ObjStepBlock::routine), game::function_address<func_80024778>);
     EXPECT_EQ(get(kBehaviourWork, ObjWork::second_repeats_left), 0);
-    FakeFunction& search = fake(game::BehaviourRoutines::kLookAhead, "look-ahead").does([&](uint8_t*, zadove_context* ctx) {
+    FakeFunction& search = replace<func_800356E8>("look-ahead").does([&](uint8_t*, zadove_context* ctx) {
         put(static_cast<uint32_t>(ctx->r4), game::LookAheadRecord::best_distance, 320.0f);
     });
     put(kBehaviourWork, ObjWork::distance_mark, 0);
@@ -294,7 +294,7 @@ TEST_F(StepRoutineTest, RepeatsNearAnotherObjectUntilTheCountRunsOut) {
     put(kBehaviourWork, ObjWork::repeat_period, 1);
     put(kBehaviourWork, ObjWork::distance_mark, 2);
     float distance = 320.0f;
-    fake(game::BehaviourRoutines::kLookAhead, "look-ahead").does([&](uint8_t*, zadove_context* ctx) {
+    replace<func_800356E8>("look-ahead").does([&](uint8_t*, zadove_context* ctx) {
         put(static_cast<uint32_t>(ctx->r4), game::LookAheadRecord::best_distance, distance);
     });
     put(kBehaviourWork, ObjWork::prev_sub_state, 0x15);

@@ -27,9 +27,13 @@ protected:
             mem().write<uint32_t>(at(StageCtlOverlay::init_list) + 4 * i, r.addr());
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {StageRoutines::kColourStep, "colour step"}, {StageRoutines::kFadeLevel, "fade level"},
-                 {StageRoutines::kMenuSetUp, "menu set-up"}, {StageRoutines::kLaneView, "lane view"}}) {
+                 {StageRoutines::kMenuSetUp, "menu set-up"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
+        }
+        for (auto [fake, name] : {std::pair{&replace<func_8044FD5C>("colour step"), "colour step"},
+                                  {&replace<func_80450490>("fade level"), "fade level"},
+                                  {&replace<func_8044E684>("lane view"), "lane view"}}) {
+            fake->does([this, name = std::string(name)](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
         // The spawners need the object core's kinds, the stage routines
         // the stage steps: stood in for here.

@@ -19,7 +19,7 @@ protected:
             r.does([this, k](uint8_t*, zadove_context*) { steps.push_back(k); });
             mem().write<uint32_t>(at(StageCtlOverlay::step_table) + 4 * k, r.addr());
         }
-        untranslated(StageRoutines::kFadeLevel, "fade level");
+        replace<func_80450490>("fade level");
         replace<func_804449C0>("fade object");
         cue = &replace<func_80444B28>("cue object");
         panel = &replace<func_8044FEF4>("panel value");

@@ -27,6 +27,34 @@ protected:
     std::unique_ptr<RenderCommandList> list;
 };
 
+TEST_F(RenderingTest, TextureRegionsCopyIntoAndOutOfBuffers) {
+    std::vector<uint32_t> texels(8 * 4);
+    for (uint32_t i = 0; i < texels.size(); i++) texels[i] = 0x01020300u + i;
+    auto texture = device->createTexture(RenderTextureDesc::Texture2D(8, 4, 1, RenderFormat::R8G8B8A8_UNORM));
+    uploadTexture(texture.get(), 8, 4, RenderFormat::R8G8B8A8_UNORM, texels.data());
+    std::vector<uint8_t> whole = readTexture(texture.get(), 8, 4, RenderFormat::R8G8B8A8_UNORM);
+    EXPECT_EQ(std::memcmp(whole.data(), texels.data(), whole.size()), 0);
+
+    // A box of the texture into a footprint at an offset.
+    auto readback = device->createBuffer(RenderBufferDesc::ReadbackBuffer(64));
+    std::memset(readback->map(), 0, 64);
+    readback->unmap();
+    const RenderBox box{2, 1, 0, 5, 3, 1};
+    list->begin();
+    list->copyTextureRegion(
+        RenderTextureCopyLocation::PlacedFootprint(readback.get(), RenderFormat::R8G8B8A8_UNORM, 3, 2, 1, 3, 16),
+        RenderTextureCopyLocation::Subresource(texture.get()), 0, 0, 0, &box);
+    list->end();
+    submitAndWait(list.get());
+    const auto* words = static_cast<const uint32_t*>(readback->map());
+    EXPECT_EQ(words[3], 0u);
+    EXPECT_EQ(words[4], texels[1 * 8 + 2]);
+    EXPECT_EQ(words[6], texels[1 * 8 + 4]);
+    EXPECT_EQ(words[7], texels[2 * 8 + 2]);
+    EXPECT_EQ(words[9], texels[2 * 8 + 4]);
+    readback->unmap();
+}
+
 TEST_F(RenderingTest, ComputeDispatchWritesThroughFlatDescriptorIndices) {
     constexpr uint32_t kCount = 16;
     auto params = device->createBuffer(RenderBufferDesc::UploadBuffer(16, RenderBufferFlag::CONSTANT));

@@ -332,4 +332,61 @@ TEST_F(FramebufferManagerTest, TileCopyOperationAndTileHash) {
     EXPECT_NE(FramebufferTile::hash(tile), FramebufferTile::hash(other));
 }
 
+TEST_F(FramebufferManagerTest, ChangePoolHandsOutRoundedSizesAndReusesAfterReset) {
+    Orva::FramebufferChangePool& pool = manager.framebufferChangePool();
+    using Type = Orva::FramebufferChange::Type;
+    bool created = false;
+    Orva::FramebufferChange& first = pool.take(Type::Color, 320, 240, created);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(first.id, 1u);
+    EXPECT_EQ(first.width, 320u);
+    EXPECT_EQ(first.height, 256u);
+    // In use: the same size makes a second change; another type another.
+    EXPECT_EQ(pool.take(Type::Color, 300, 250, created).id, 2u);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(pool.take(Type::Depth, 320, 240, created).id, 3u);
+    EXPECT_EQ(pool.take(Type::Color, 0, 0, created).width, 0u);
+    // A new frame opens the pool again, lowest id first.
+    manager.clearUsedTileCopies();
+    EXPECT_EQ(pool.take(Type::Color, 320, 256, created).id, 1u);
+    EXPECT_FALSE(created);
+    pool.release(1);
+    pool.release(99);
+    EXPECT_EQ(pool.take(Type::Color, 310, 230, created).id, 1u);
+    EXPECT_EQ(pool.get(5), nullptr);
+}
+
+TEST_F(FramebufferManagerTest, TileCopiesUnusedForLongAreFreed) {
+    const uint64_t kept = manager.findTileCopyId(64, 64);
+    const uint64_t dropped = manager.findTileCopyId(200, 100);
+    for (uint64_t frame = 0; frame < FramebufferManager::TileCopyMaxUnusedFrames; frame++) {
+        manager.clearUsedTileCopies();
+        EXPECT_EQ(manager.findTileCopyId(64, 64), kept);
+    }
+    EXPECT_EQ(manager.tileCopies().count(dropped), 1u);
+    manager.clearUsedTileCopies();
+    EXPECT_EQ(manager.tileCopies().count(dropped), 0u);
+    EXPECT_EQ(manager.tileCopies().count(kept), 1u);
+}
+
+TEST_F(FramebufferManagerTest, ReinterpretationOperationCarriesItsFields) {
+    const uint32_t shift[2] = {1, 2}, mask[2] = {3, 4};
+    const Orva::FramebufferOperation operation =
+        manager.makeTileReintepretation(4, 2, 0, 5, 1, 4, true, true, shift, mask, 0xABCD, 1);
+    EXPECT_EQ(operation.type, Orva::FramebufferOperation::Type::Reinterpretation);
+    EXPECT_EQ(operation.srcTileCopyId, 4u);
+    EXPECT_EQ(operation.dstTileCopyId, 5u);
+    EXPECT_EQ(operation.srcSiz, 2u);
+    EXPECT_EQ(operation.dstSiz, 1u);
+    EXPECT_EQ(operation.dstFmt, 4u);
+    EXPECT_TRUE(operation.ulScaleS);
+    EXPECT_EQ(operation.texelShift[1], 2u);
+    EXPECT_EQ(operation.texelMask[0], 3u);
+    EXPECT_EQ(operation.tlutHash, 0xABCDu);
+    EXPECT_EQ(operation.tlutFormat, 1u);
+    // An id issued elsewhere is found here, made on first access.
+    EXPECT_EQ(manager.tileCopy(9).id, 9u);
+    EXPECT_EQ(manager.tileCopies().count(9), 1u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "zadove_test/gpu_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -62,6 +63,44 @@ void GpuTest::TearDown() {
 void GpuTest::submitAndWait(RenderCommandList* list) {
     queue->executeCommandLists(list, fence.get());
     queue->waitForCommandFence(fence.get());
+}
+
+void GpuTest::uploadTexture(RenderTexture* texture, uint32_t width, uint32_t height, RenderFormat format,
+                            const void* texels, RenderTextureLayout layout) {
+    const uint64_t size = uint64_t(width) * height * formatByteSize(format);
+    auto upload = device->createBuffer(RenderBufferDesc::UploadBuffer(size));
+    std::memcpy(upload->map(), texels, size);
+    upload->unmap();
+    auto list = queue->createCommandList();
+    list->begin();
+    list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{texture, RenderTextureLayout::COPY_DEST});
+    list->copyTextureRegion(RenderTextureCopyLocation::Subresource(texture),
+                            RenderTextureCopyLocation::PlacedFootprint(upload.get(), format, width, height, 1, width));
+    list->barriers(RenderBarrierStage::ALL, RenderTextureBarrier{texture, layout});
+    list->end();
+    submitAndWait(list.get());
+}
+
+std::vector<uint8_t> GpuTest::readTexture(RenderTexture* texture, uint32_t width, uint32_t height,
+                                          RenderFormat format) {
+    const uint64_t size = uint64_t(width) * height * formatByteSize(format);
+    auto readback = device->createBuffer(RenderBufferDesc::ReadbackBuffer(size));
+    // A copy that writes nothing must not pass for one that wrote what the
+    // buffer's recycled memory happened to hold.
+    std::memset(readback->map(), 0xCD, size);
+    readback->unmap();
+    auto list = queue->createCommandList();
+    list->begin();
+    list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{texture, RenderTextureLayout::COPY_SOURCE});
+    list->copyTextureRegion(
+        RenderTextureCopyLocation::PlacedFootprint(readback.get(), format, width, height, 1, width),
+        RenderTextureCopyLocation::Subresource(texture));
+    list->end();
+    submitAndWait(list.get());
+    std::vector<uint8_t> bytes(size);
+    std::memcpy(bytes.data(), readback->map(), size);
+    readback->unmap();
+    return bytes;
 }
 
 }  // namespace kiln::test

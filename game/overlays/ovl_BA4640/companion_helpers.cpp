@@ -35,10 +35,6 @@ void create_missing(const Frame& f, uint16_t kind) {
 
 }  // namespace
 
-GAME_FUNC(0x8044DED0, 0x8) {
-    Frame f(rdram, ctx);
-    f.ret(f.arg_s32(0) - 1);
-}
 GAME_FUNC(0x8044FE40, 0x24) {
     Frame f(rdram, ctx);
     const int32_t n = f.arg_s32(0);

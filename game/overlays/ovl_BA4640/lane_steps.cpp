@@ -8,9 +8,7 @@
 #define GAME_SECTION_RAM 0x804443E0u
 #include "game/function.h"
 #include "game/records/game_object.h"
-#include "game/records/save_data.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 
@@ -359,18 +357,10 @@ GAME_FUNC(0x80448684, 0x5C) { run_lane_state(Frame(rdram, ctx), 5); }
 GAME_FUNC(0x804486E8, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane6>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x804488D0, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane6>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x8044899C, 0x5C) { run_lane_state(Frame(rdram, ctx), 6); }
-// Lane 7: its reset state gives the music cues instead of moving.
+// Lane 7 (its reset state gives the music cues instead of moving).
 GAME_FUNC(0x80448A00, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448AA8, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448B50, 0x98) { Frame f(rdram, ctx); up_to_top<Lane7>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80448FB4, 0x88) {
-    Frame f(rdram, ctx);
-    const uint32_t work = f.get(f.arg_u32(4), GameObject::work);
-    const bool plain = (f.get(SaveArea::kAddress, SaveArea::option_word) >> 26 & 3) == 0;
-    f.call_addr(overlay_address(plain ? StageRoutines::kLane7CuesFirst : StageRoutines::kLane7CuesSecond),
-                StageCtlWork::frame_timer.at(work), StageCtlWork::lane_record(work, 7));
-    f.ret(1);
-}
 GAME_FUNC(0x8044903C, 0x5C) { run_lane_state(Frame(rdram, ctx), 7); }
 // Lane 8.
 GAME_FUNC(0x804490A0, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane8>(f, step_args(f)); f.ret(1); }

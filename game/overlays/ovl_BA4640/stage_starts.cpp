@@ -31,7 +31,7 @@ void enter_step(const Frame& f, uint32_t object, int32_t step) {
 
 void fade_in(const Frame& f, uint32_t object, float level) {
     f.call<func_804449C0>(object);
-    f.call_addr(overlay_address(StageRoutines::kFadeLevel), level, level);
+    f.call<func_80450490>(level, level);
 }
 
 // Mode 1, stage g: the stage's later step, its lane record cleared and the

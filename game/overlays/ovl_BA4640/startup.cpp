@@ -32,8 +32,8 @@ void begin(const Frame& f, uint32_t object, bool common = true) {
 
 // The colour step and the full fade level that most start-ups take.
 void colour_and_fade(const Frame& f, uint32_t object) {
-    f.call_addr(overlay_address(StageRoutines::kColourStep), object);
-    f.call_addr(overlay_address(StageRoutines::kFadeLevel), 1.0f, 1.0f);
+    f.call<func_8044FD5C>(object);
+    f.call<func_80450490>(1.0f, 1.0f);
 }
 
 // State (1, sub_state): every start-up ends in row 1 of StageStateTable.
@@ -178,7 +178,7 @@ void start_stage(const Frame& f, bool lane_view) {
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
     f.call<StageRoutine>(object);
-    if (lane_view) f.call_addr(overlay_address(StageRoutines::kLaneView), object);
+    if (lane_view) f.call<func_8044E684>(object);
     colour_and_fade(f, object);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
     set_state(f, object, 6);

@@ -937,6 +937,9 @@ public:
     virtual void clearDepthStencil(bool clearDepth, bool clearStencil, float depthValue, uint32_t stencilValue,
                                    const RenderRect* clearRects = nullptr, uint32_t clearRectsCount = 0) = 0;
     virtual void copyBufferRegion(RenderBufferReference dstBuffer, RenderBufferReference srcBuffer, uint64_t size) = 0;
+    // Buffer footprint into a texture, texture into a buffer footprint (the
+    // read-back; srcBox picks the texels, all of the footprint's size when
+    // null) or texture into texture.
     virtual void copyTextureRegion(const RenderTextureCopyLocation& dstLocation,
                                    const RenderTextureCopyLocation& srcLocation, uint32_t dstX = 0,
                                    uint32_t dstY = 0, uint32_t dstZ = 0, const RenderBox* srcBox = nullptr) = 0;

@@ -8,57 +8,6 @@
 namespace game {
 
 struct BehaviourRoutines {
-    static constexpr uint32_t kHoldTest = 0x800340DC;           // (object, work)
-    static constexpr uint32_t kBumpPhase = 0x80034160;              // (object)
-    static constexpr uint32_t kStickMove = 0x800345AC;          // (object)
-    static constexpr uint32_t kCarrierMotion = 0x800348A4;
-    static constexpr uint32_t kLookAhead = 0x800356E8;              // (LookAheadRecord, searcher, W)
-    static constexpr uint32_t kTurnStep = 0x8003635C;
-    static constexpr uint32_t kDustRaise = 0x80036900;              // (W, count, emitter)
-    static constexpr uint32_t kDust = 0x80036924;
-    static constexpr uint32_t kAimMarkerCreate = 0x80038E80;
-    static constexpr uint32_t kAimMarkerRemove = 0x80038F98;
-    static constexpr uint32_t kListEntered = 0x80039CD0;
-    static constexpr uint32_t kPooledReset = 0x80039DB4;
-    static constexpr uint32_t kTrailPuff = 0x8003A6F0;
-    static constexpr uint32_t kCopySpawn = 0x8003B9D8;
-    static constexpr uint32_t kModeRestore = 0x8003BF08;
-    static constexpr uint32_t kAimingFrame = 0x8003BF88;
-    static constexpr uint32_t kAimAlternativeFrame = 0x8003C0DC;
-    static constexpr uint32_t kPlacementOffsets = 0x8003CC14;
-    static constexpr uint32_t kHoldStartEmpty = 0x8003D6E4;
-    static constexpr uint32_t kExtensionRest = 0x8003D76C;
-    static constexpr uint32_t kExtensionCatch = 0x8003D840;
-    static constexpr uint32_t kShowWithChildren = 0x8003D894;   // (object, 0)
-    static constexpr uint32_t kPlainDefeat = 0x8003DBB4;            // (object, defeater)
-    static constexpr uint32_t kStompDefeat = 0x8003DD70;            // (defeated, defeater)
-    static constexpr uint32_t kPutDownDefault = 0x8003E240;
-    static constexpr uint32_t kSpitOut = 0x8003E304;
-    static constexpr uint32_t kLandedOn = 0x8003E478;               // (object landed on, object that landed)
-    static constexpr uint32_t kFollowersDrop = 0x8003ECCC;      // (object)
-    static constexpr uint32_t kFollowersDropSome = 0x8003EE80;
-    static constexpr uint32_t kFollowersWindDown = 0x8003F03C;  // (object)
-    static constexpr uint32_t kCollectFollower = 0x8004012C;        // (follower, carrier)
-    static constexpr uint32_t kFollowerAdd = 0x80040860;
-    static constexpr uint32_t kPlayEnd = 0x800409F0;
-    static constexpr uint32_t kRestoreShown = 0x80040C0C;       // (object)
-    static constexpr uint32_t kHeldRelease = 0x80040C48;        // (object, work)
-    static constexpr uint32_t kTurnToSide = 0x800411AC;
-    static constexpr uint32_t kFaceSide = 0x800411E8;
-    static constexpr uint32_t kTurnToward = 0x80041214;
-    static constexpr uint32_t kFootProbeReset = 0x80041338;
-    static constexpr uint32_t kBumpCountdown = 0x800413C8;          // (W, speed bits)
-    static constexpr uint32_t kOscillation = 0x80041450;
-    static constexpr uint32_t kFollowUpStarted = 0x800415D0;
-    static constexpr uint32_t kFollowersStep = 0x80041D3C;
-    static constexpr uint32_t kStateRunner = 0x80042148;
-    static constexpr uint32_t kStateRunnerWithHits = 0x800421B4;
-    static constexpr uint32_t kServiceReset = 0x800422CC;       // (0, work)
-    static constexpr uint32_t kFrameServiceFirst = 0x80042880;
-    static constexpr uint32_t kFrameServices = 0x800433D0;
-    static constexpr uint32_t kFrameRestored = 0x80043450;      // the player's own per-frame routine
-    static constexpr uint32_t kCarrierFrame = 0x800434EC;
-    static constexpr uint32_t kPlayerInitialiser = 0x800436E0;      // the player kind's initialiser, returned as data
 };
 
 }  // namespace game

@@ -1,0 +1,72 @@
+// The framebuffer side of rendering a frame back into RDRAM before the game
+// continues: which pairs must reach RDRAM before a later pair's textures are
+// resolved, the images and targets a pair draws into, their conversion into
+// native images after its draws, and the write-back into RDRAM.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "orva_framebuffer_manager.h"
+#include "orva_framebuffer_pair.h"
+
+namespace Orva {
+
+struct RenderWorker;
+struct RenderTarget;
+struct RenderTargetManager;
+struct RenderFramebufferManager;
+struct ShaderLibrary;
+
+// The images and targets of one framebuffer pair.
+struct RenderToRAMPair {
+    Framebuffer* color = nullptr;
+    Framebuffer* depth = nullptr;
+    RenderTarget* colorTarget = nullptr;
+    RenderTarget* depthTarget = nullptr;
+    // The pair reads or writes depth in a depth image of its own; otherwise
+    // it draws with the shared depth target and writes no depth back.
+    bool ownDepth = false;
+};
+
+class RenderToRAM {
+public:
+    RenderToRAM();
+    ~RenderToRAM();
+
+    // Whether pair `index` is drawn only once the pairs before it are in
+    // RDRAM: with copies on the GPU, only when a draw sampled an image
+    // loaded from a framebuffer (its sync flag); without, every pair after
+    // the first, whose flag is then set.
+    static bool mustRenderFirst(uint32_t index, bool copyWithGPU, uint8_t& syncFlag);
+    // The ends of the frame's batches in pair order: each batch renders the
+    // pairs from the previous end up to (not including) its own, and the
+    // last ends at the pair count. Sets the pairs' sync flags as
+    // mustRenderFirst does.
+    static std::vector<uint32_t> batchEnds(std::vector<FramebufferPair>& pairs, uint32_t pairCount,
+                                           bool copyWithGPU);
+
+    // Registers the pair's images, fetches its targets and grows them to
+    // cover the colour image; false, with nothing touched, for a pair that
+    // drew nothing. Targets re-created here lose their framebuffer objects.
+    bool prepare(RenderWorker* worker, const FramebufferPair& pair, FramebufferManager& manager,
+                 RenderTargetManager& targetManager, RenderFramebufferManager& framebufferObjects,
+                 RenderToRAMPair& out);
+    // After the pair's draws: stamps the images as written by the GPU and
+    // converts the drawn rows of its targets into their native images.
+    void convert(RenderWorker* worker, const FramebufferPair& pair, RenderToRAMPair& images,
+                 FramebufferManager& manager, const ShaderLibrary* library);
+    // Once the GPU has finished: the converted rows into RDRAM at the
+    // images' addresses, cut at their heights and at the end of RDRAM.
+    void writeBack(RenderToRAMPair& images, uint8_t* rdram, size_t rdramSize);
+
+    // The depth target of pairs without a depth image, made on first need.
+    RenderTarget* sharedDepthTarget() const { return sharedDepth.get(); }
+
+private:
+    std::unique_ptr<RenderTarget> sharedDepth;
+};
+
+}  // namespace Orva

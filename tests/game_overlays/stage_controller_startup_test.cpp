@@ -27,12 +27,7 @@ protected:
             mem().write<uint32_t>(at(StageCtlOverlay::init_list) + 4 * i, r.addr());
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {StageRoutines::kCreateCompanions, "companions"}, {StageRoutines::kLaneSetUpAll, "lane set-ups"},
-                 {game::function_address<func_80455864>, "default set-up"}, {StageRoutines::kCreateMarker, "marker"},
-                 {StageRoutines::kMenuSetUp, "menu set-up"}, {StageRoutines::kCreateCursor, "cursor"},
-                 {StageRoutines::kPlaceCursor, "place cursor"}, {game::function_address<func_80455CC0>, "mode-3 stage"},
-                 {game::function_address<func_80456CE0>, "mode-1 stage"},
-                 {StageRoutines::kCueChildState, "cue child"}}) {
+                 {StageRoutines::kMenuSetUp, "menu set-up"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
         for (auto [fake, name] : {std::pair{&replace<func_8044FD5C>("colour step"), "colour step"},
@@ -40,6 +35,18 @@ protected:
                                   {&replace<func_8044E684>("lane view"), "lane view"}}) {
             fake->does([this, name = std::string(name)](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
+        // The spawners need the object core's kinds, the stage routines
+        // the stage steps: stood in for here.
+        for (auto [fn, name] : std::vector<std::pair<uint32_t, std::string>>{
+                 {game::address_of<func_80455864>(), "default set-up"}, {game::address_of<func_80455CC0>(), "mode-3 stage"},
+                 {game::address_of<func_80456CE0>(), "mode-1 stage"}}) {
+            replace(fn, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
+        }
+        replace<func_80444998>("companions").does([this](uint8_t*, zadove_context*) { calls.push_back("companions"); });
+        replace<func_80444AB4>("marker").does([this](uint8_t*, zadove_context*) { calls.push_back("marker"); });
+        replace<func_80444A40>("cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("cursor"); });
+        replace<func_80450A74>("place cursor").does([this](uint8_t*, zadove_context*) { calls.push_back("place cursor"); });
+        replace<func_804503B4>("cue child").does([this](uint8_t*, zadove_context*) { calls.push_back("cue child"); });
         replace<func_80051194>("kind resources").returns(0x80190000);
         replace<func_8006CFC0>("per-stage reset").does([this](uint8_t*, zadove_context*) { calls.push_back("reset"); });
         replace<func_8006D774>("descriptor flags");
@@ -138,8 +145,8 @@ TEST_P(StageStartupTest, TheCommonSetUpLoadsTheCompanionsSetsItsStartValuesAndRu
     EXPECT_EQ(get(w, StageCtlWork::stage_translation[2]), 50.0f);
     EXPECT_EQ(get(w, StageCtlWork::fade_counter), 30.0f);
     for (int l = 0; l < 12; l++) EXPECT_EQ(get(w, StageCtlWork::lane_state[l]), StageCtlWork::kLaneOpen);
-    // The init list in order, between the lane set-ups and the stage routine.
-    std::vector<std::string> expected = {"companions", "lane set-ups"};
+    // The init list in order, after the companions, before the stage routine.
+    std::vector<std::string> expected = {"companions"};
     for (int i = 0; i < 14; i++) expected.push_back("init " + std::to_string(i));
     expected.insert(expected.end(), {"mode-1 stage", "colour step", "fade level"});
     EXPECT_EQ(calls, expected);

@@ -177,7 +177,7 @@ TEST_P(MenuTest, TheExitFadeHoldsClearToTenThenFadesAndAsksByTheExitRoute) {
     EXPECT_EQ(levels, (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(state_request->call_count(), 0u);
     EXPECT_EQ(neighbour("lane_state_routine").last_call().arg(1), 33u);
-    put(GameGlobals::kAddress, GameGlobals::exit_route, 1);
+    put(GameGlobals::kAddress, GameGlobals::stage_flags_ready, 1);
     run(func_804552B4);
     ASSERT_EQ(state_request->call_count(), 1u);
     EXPECT_EQ(state_request->last_call().arg(1), 6u);

@@ -25,7 +25,7 @@ protected:
         for (uint32_t i = 0; i < 9; i++) mem().write<float>(base + StageCtlOverlay::cue_thresholds + 4 * i, marks[i]);
         cue = &untranslated(StageRoutines::kCueSound, "cue sound");
         sound552 = &untranslated(StageRoutines::kSound552, "sound 552");
-        sound551 = &untranslated(StageRoutines::kSound551, "sound 551");
+        sound551 = &replace<func_80445954>("sound 551");
         first7 = &untranslated(StageRoutines::kLane7CuesFirst, "lane 7 first ladder");
     }
     zadove::test::FakeFunction& untranslated(uint32_t link, std::string name) {

@@ -29,7 +29,7 @@ protected:
 
 TEST_P(StageRunTest, Mode1StartUpRunsTheStageOfStageSlotOrNothing) {
     stage_slot(3, 1);
-    for (uint32_t i = 0; i < 12; i++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 0x60 + 4 * i, 1.0f + i);
+    for (uint32_t i = 0; i < 12; i++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 0x90 + 4 * i, 1.0f + i);
     mem().write<uint32_t>(StageCtlWork::lane_record(kWork, 4) + 8, 99);
     run(func_80456CE0);
     EXPECT_EQ(work(StageCtlWork::current_lane), 4);
@@ -90,7 +90,7 @@ TEST_P(StageRunTest, Mode3StartUpTakesStage0ForSlotsOutside0To5) {
 
 TEST_P(StageRunTest, Mode1Stage0CreatesItsCueFromTheFirstFloatBlockAndStage5None) {
     stage_slot(0, 2);
-    for (uint32_t i = 0; i < 12; i++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) - 0x30 + 4 * i, 1.0f + i);
+    for (uint32_t i = 0; i < 12; i++) mem().write<float>(at(StageCtlOverlay::stage_routine_floats) + 4 * i, 1.0f + i);
     run(func_80456CE0);
     EXPECT_EQ(work(StageCtlWork::stage_step), 2);
     EXPECT_EQ(neighbour("create_cue").last_call().arg(2), 5u);  // 3 + v

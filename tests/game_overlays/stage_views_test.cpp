@@ -326,7 +326,7 @@ TEST_P(LaneColourTest, ColoursFadeLevelAndTheLaneRoutineReachTheCompanions) {
     EXPECT_EQ(get(kCompanionWork, StageLaneCompanionWork::lane_routine_on), 0);
 
     // The fade start: sub-mode 10, the fade object made, level 0.
-    auto& create = fake(at(StageRoutines::kCreateFade - StageCtlOverlay::kLink), "create fade");
+    auto& create = replace<func_804449C0>("create fade");
     caller.call(func_80450760, kObject, zadove_float_to_bits(45.0f));
     EXPECT_EQ(create.calls().size(), 1u);
     EXPECT_EQ(get(kWork, StageCtlWork::sub_mode), 10);

@@ -9,7 +9,6 @@
 #include "game/records/graphics_context.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 #include "gfx/display_list.h"
 
 using namespace game;
@@ -33,7 +32,7 @@ GAME_FUNC(0x8045111C, 0xC0) {
     const uint32_t spare = ~f.get(work, StageCtlWork::list_bank) & 1;
     ZadoveStackFrame cursor(ctx, 4);
     f.wr<uint32_t>(cursor.addr(), StageCtlWork::list_bank_address(work, spare));
-    f.call_addr(overlay_address(StageRoutines::kLaneFrameValue), object);
+    f.call<func_80446D70>(object);
     f.call<func_8044EEF8>(overlay_base() + StageCtlOverlay::lane_state_table, step, object);
     f.call<func_8044ED68>(cursor.addr(), StageCtlWork::matrix_bank_address(work, spare), object);
     f.set(work, StageCtlWork::list_bank, spare);

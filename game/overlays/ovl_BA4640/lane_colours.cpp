@@ -95,7 +95,7 @@ GAME_FUNC(0x80450760, 0x64) {
     const uint32_t work = f.get(object, GameObject::work);
     f.set(work, StageCtlWork::sub_mode, 10);
     f.set(work, StageCtlWork::fade_counter, 0.0f);
-    f.call_addr(overlay_address(StageRoutines::kCreateFade), object);
+    f.call<func_804449C0>(object);
     f.set(work, StageCtlWork::fade_length, length);
     f.call<func_80450490>(0.0f, length);
 }

@@ -35,17 +35,17 @@ void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
         if (stick >= kStickPush && latched) {
             f.set(menu, StageMenuRecord::cursor, cursor >= highest ? 0 : cursor + 1);
             f.set(work, StageCtlWork::stick_latch, 0);
-            ctl_call(f, StageRoutines::kMenuCursorMoved);
+            f.call<func_80445C4C>();
         } else if (stick <= -kStickPush && latched) {
             f.set(menu, StageMenuRecord::cursor, cursor <= 0 ? highest : cursor - 1);
             f.set(work, StageCtlWork::stick_latch, 0);
-            ctl_call(f, StageRoutines::kMenuCursorMoved);
+            f.call<func_80445C4C>();
         } else if (confirm_pressed(f)) {
             const uint32_t codes = overlay_base() + StageCtlOverlay::menu_page_codes + 8 * page;
             const int16_t code = f.rd<int16_t>(codes + 2 * static_cast<uint32_t>(cursor));
             if (code >= 0) {
-                ctl_call(f, StageRoutines::kSound514);
-                ctl_call(f, StageRoutines::kMenuRumble);
+                f.call<func_804459EC>();
+                f.call<func_80445C24>();
                 f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, page);          // StageSlot
                 f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, cursor);    // StageSubSlot
                 ctl_call(f, StageRoutines::kMenuChoice, object, static_cast<uint32_t>(code) & 0xFF, menu);
@@ -81,9 +81,9 @@ void scenery_frame(const Frame& f, uint32_t object, Before before) {
 void fade_entry(const Frame& f, uint32_t sub_state) {
     const uint32_t object = f.arg_u32(0);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 0.0f);
-    ctl_call(f, StageRoutines::kCreateFade, object);
+    f.call<func_804449C0>(object);
     fade_level(f, 0.0f, 1.0f);
-    ctl_call(f, StageRoutines::kRemoveCursor, object);
+    f.call<func_80445760>(object);
     set_state(f, object, 1, sub_state);
 }
 
@@ -111,11 +111,11 @@ GAME_FUNC(0x80453FF0, 0xD8) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     scenery_frame(f, object, [&] {
-        ctl_call(f, StageRoutines::kLaneFrameValue, object);
+        f.call<func_80446D70>(object);
         f.call<func_8044EEF8>(lane_state_table(), kMenuLaneStep, object);
         ctl_call(f, StageRoutines::kMenuCursorStep, object);
     });
-    ctl_call(f, StageRoutines::kPlaceCursor, object);
+    f.call<func_80450A74>(object);
     f.call<func_80453F10>(object);
 }
 
@@ -127,32 +127,32 @@ GAME_FUNC(0x80453F10, 0xE0) {
     if (!confirm_pressed(f)) return;
     switch (entry) {
         case 0:
-            ctl_call(f, StageRoutines::kLoadSavedGame);
+            f.call<func_8044459C>();
             f.call<func_80453CFC>(object);
             break;
         case 1:
-            ctl_call(f, StageRoutines::kClearStageFlags);
+            f.call<func_80444840>();
             f.call<func_80453BDC>(object);
             break;
         case 3:
-            ctl_call(f, StageRoutines::kClearOneShots);
+            f.call<func_80444890>();
             f.call<func_80453EB0>(object);
             break;
         default: f.call<func_80453D64>(object); break;
     }
     f.set(GameGlobals::kAddress, GameGlobals::last_menu_entry, static_cast<uint32_t>(entry) & 0xFF);
-    ctl_call(f, StageRoutines::kSound515);
-    ctl_call(f, StageRoutines::kConfirmRumble);
+    f.call<func_804459A4>();
+    f.call<func_80445C04>();
 }
 
 // Entry 0: continue the saved game after a 39-frame wait.
 GAME_FUNC(0x80453CFC, 0x68) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    ctl_call(f, StageRoutines::kRemoveCursor, object);
+    f.call<func_80445760>(object);
     f.set(work_of(f, object), StageCtlWork::frame_timer, kContinueWait);
     ctl_call(f, StageRoutines::kUnpackProgress);
-    ctl_call(f, StageRoutines::kSoundEvent23);
+    f.call<func_80445B9C>();
     f.call<func_80445D30>(object);
     set_state(f, object, 1, 9);
 }
@@ -164,7 +164,7 @@ GAME_FUNC(0x80453BDC, 0x60) { fade_entry(Frame(rdram, ctx), 0); }
 GAME_FUNC(0x80453C3C, 0x30) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    ctl_call(f, StageRoutines::kRemoveFade, object);
+    f.call<func_80445730>(object);
     set_state(f, object, 1, 7);
 }
 
@@ -206,7 +206,7 @@ GAME_FUNC(0x804541F8, 0x120) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     scenery_frame(f, object, [&] {
         f.call<func_8044EEF8>(lane_state_table(), kMenuLaneStep, object);
-        ctl_call(f, StageRoutines::kLaneFrameValue, object);
+        f.call<func_80446D70>(object);
     });
     const float counter = f.get(work, StageCtlWork::fade_counter) - 1.0f;
     f.set(work, StageCtlWork::fade_counter, counter);
@@ -226,7 +226,7 @@ GAME_FUNC(0x80454318, 0x84) {
     if (counter < kShortFade) {
         fade_level(f, counter, kShortFade);
     } else {
-        ctl_call(f, StageRoutines::kSetExitFlag);
+        f.call<func_804448C8>();
         f.call<func_8006E0FC>(0u, 5u, 25u);
     }
 }
@@ -253,19 +253,19 @@ GAME_FUNC(0x804552B4, 0x19C) {
     scenery_frame(f, object, [&] {
         f.call<func_8044EEF8>(lane_state_table(), f.get(work, StageCtlWork::exit_lane_step), object);
     });
-    ctl_call(f, StageRoutines::kReleaseScheduling, object);
-    ctl_call(f, StageRoutines::kDelayedRelease, object);
+    f.call<func_8044F178>(object);
+    f.call<func_8044F384>(object);
     const float counter = f.get(work, StageCtlWork::fade_counter);
     if (counter < 0.0f) {
         f.set(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::request_values[7],
               f.get(work, StageCtlWork::menu_result));
-        if (f.get(GameGlobals::kAddress, GameGlobals::exit_route) == 0) {
+        if (f.get(GameGlobals::kAddress, GameGlobals::stage_flags_ready) == 0) {
             f.call<func_8006E0FC>(0u, 0u, 5u);
         } else {
             f.call<func_8006E0FC>(0u, 6u, 2u);
         }
         ctl_call(f, StageRoutines::kClearChildWord, object);
-        ctl_call(f, StageRoutines::kSetExitFlagB);
+        f.call<func_804448AC>();
         f.call<func_804444B0>();
         return;
     }
@@ -293,7 +293,7 @@ GAME_FUNC(0x80455544, 0xB0) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     scenery_frame(f, object, [&] {
-        ctl_call(f, StageRoutines::kLaneFrameValue, object);
+        f.call<func_80446D70>(object);
         f.call<func_80450568>(object);
     });
 }

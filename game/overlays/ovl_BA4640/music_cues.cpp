@@ -75,7 +75,11 @@ GAME_FUNC(0x80448E18, 0x19C) {
     for (const auto& z : zones) {
         if (!(x > z.above)) continue;
         if (first_time(f, flags, z.flag)) {
-            f.call_addr(overlay_address(z.flag == 0 ? StageRoutines::kSound552 : StageRoutines::kSound551));
+            if (z.flag == 0) {
+                f.call_addr(overlay_address(StageRoutines::kSound552));
+            } else {
+                f.call<func_80445954>();
+            }
         }
         return;
     }

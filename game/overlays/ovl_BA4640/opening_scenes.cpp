@@ -68,9 +68,9 @@ void camera_step(const Frame& f, uint32_t object) {
 void end_scene(const Frame& f, uint32_t object, Scene scene) {
     switch (scene) {
         case Scene::A:
-            ctl_call(f, StageRoutines::kSendCue, object, 3u);
+            f.call<func_80450B18>(object, 3u);
             f.call<func_804510D4>(object);
-            ctl_call(f, StageRoutines::kSoundEvent22, object);
+            f.call<func_80445A34>(object);
             break;
         case Scene::B:
         case Scene::C:
@@ -79,12 +79,12 @@ void end_scene(const Frame& f, uint32_t object, Scene scene) {
             } else {
                 f.call<func_80451AC8>(object);
             }
-            ctl_call(f, StageRoutines::kSendCue, object, 3u);
-            ctl_call(f, StageRoutines::kSoundEvent22, object);
+            f.call<func_80450B18>(object, 3u);
+            f.call<func_80445A34>(object);
             break;
         case Scene::D:
             f.call<func_80450760>(object, f32_bits(kClosingFadeLength));
-            ctl_call(f, StageRoutines::kSendCue, object, 2u);
+            f.call<func_80450B18>(object, 2u);
             camera_step(f, object);
             break;
     }

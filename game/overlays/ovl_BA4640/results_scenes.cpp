@@ -47,7 +47,7 @@ void end_scene(const Frame& f, int32_t next_sub_mode, int32_t lane) {
 bool demo_phase(const Frame& f, uint32_t object, uint32_t phase_word, int32_t phase, uint32_t cue) {
     if (f.rd<int32_t>(phase_word) == phase) return false;
     f.wr<int32_t>(phase_word, phase);
-    ctl_call(f, StageRoutines::kSendCue, object, cue);
+    f.call<func_80450B18>(object, cue);
     return true;
 }
 
@@ -79,8 +79,8 @@ GAME_FUNC(0x80452A14, 0x50) {
     const uint32_t object = f.arg_u32(0), k = f.arg_u32(1);
     ctl_call(f, StageRoutines::kDelayStep, object);
     f.call<func_8045111C>(object, f.rd<uint32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * k));
-    ctl_call(f, StageRoutines::kReleaseScheduling, object);
-    ctl_call(f, StageRoutines::kDelayedRelease, object);
+    f.call<func_8044F178>(object);
+    f.call<func_8044F384>(object);
 }
 
 GAME_FUNC(0x80452C0C, 0x5C) {
@@ -135,18 +135,18 @@ GAME_FUNC(0x804525A8, 0xE8) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     const int32_t next_sub_mode = f.arg_s32(1), lane = f.arg_s32(2), left = f.get(work, StageCtlWork::current_lane);
-    ctl_call(f, StageRoutines::kLaneLeaveRoutine, object, left);
+    f.call<func_804503F8>(object, left);
     f.set(work, StageCtlWork::next_lane, lane);
     f.set(work, StageCtlWork::previous_lane, left);
     f.set(work, StageCtlWork::current_lane, StageCtlWork::kNoLane);
     f.set(work, StageCtlWork::slot_direction[0], 2);
     f.set(work, StageCtlWork::slot_direction[1], 3);
-    ctl_call(f, StageRoutines::kLoadLane, object);
-    ctl_call(f, StageRoutines::kLaneRoutine2, left, 1u, object);
+    f.call<func_8044EFA0>(object);
+    f.call<func_80446CD0>(left, 1u, object);
     ctl_call(f, StageRoutines::kRemoveCue, object);
     f.set(work, StageCtlWork::sub_mode, next_sub_mode);
     f.call<func_80450200>(object);
-    ctl_call(f, StageRoutines::kLaneChildSubState, object, 2u);
+    f.call<func_8044FEC4>(object, 2u);
 }
 
 GAME_FUNC(0x80452690, 0x24) { end_scene(Frame(rdram, ctx), 12, 1); }
@@ -166,10 +166,10 @@ GAME_FUNC(0x804527B0, 0x84) {
     f.set(work, StageCtlWork::sub_mode, f.arg_s32(1));
     f.set(work, StageCtlWork::frame_timer, 0.0f);
     f.set(work, StageCtlWork::delay_counter, 0.0f);
-    ctl_call(f, StageRoutines::kCreateLaneChild, object);
-    const uint32_t code = static_cast<uint32_t>(ctl_call(f, StageRoutines::kLaneChildCode, f.get(work, StageCtlWork::current_lane)));
-    ctl_call(f, StageRoutines::kLaneChildState, object, 1u, code);
-    ctl_call(f, StageRoutines::kCreateSceneCue, object, k);
+    f.call<func_80444C94>(object);
+    const uint32_t code = static_cast<uint32_t>(f.call<func_8044FE40>(f.get(work, StageCtlWork::current_lane)));
+    f.call<func_8044FE64>(object, 1u, code);
+    f.call<func_80445858>(object, k);
 }
 GAME_FUNC(0x80452834, 0x24) { enter_scene(Frame(rdram, ctx), 13, 0); }
 GAME_FUNC(0x80452858, 0x24) { enter_scene(Frame(rdram, ctx), 15, 1); }
@@ -183,7 +183,7 @@ GAME_FUNC(0x8045290C, 0x44) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::sub_mode, 25);
     f.set(work, StageCtlWork::frame_timer, 0.0f);
-    ctl_call(f, StageRoutines::kCreateSceneCue, object, 6u);
+    f.call<func_80445858>(object, 6u);
 }
 
 // Entry of the camera run.
@@ -238,8 +238,8 @@ GAME_FUNC(0x80452D20, 0x5C) {
 GAME_FUNC(0x804531D0, 0x6C) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    ctl_call(f, StageRoutines::kSlotRoutines, lane_state_table(), kWaitLaneStep, object);
-    ctl_call(f, StageRoutines::kLaneFrameValue, object);
+    f.call<func_8044EDC4>(lane_state_table(), kWaitLaneStep, object);
+    f.call<func_80446D70>(object);
     ctl_call(f, StageRoutines::kRebuildList, object);
     f.ret(f.get(work_of(f, object), StageCtlWork::current_lane) != StageCtlWork::kNoLane ? 1 : 0);
 }
@@ -290,24 +290,24 @@ GAME_FUNC(0x80452FDC, 0xAC) {
         f.set(work, StageCtlWork::frame_timer, f.get(work, StageCtlWork::frame_timer) + 1.0f);
     }
     ctl_call(f, StageRoutines::kCameraAtStep, object, f.get(work, StageCtlWork::camera_step));
-    ctl_call(f, StageRoutines::kReleaseScheduling, object);
-    ctl_call(f, StageRoutines::kDelayedRelease, object);
+    f.call<func_8044F178>(object);
+    f.call<func_8044F384>(object);
 }
 
 GAME_FUNC(0x8045297C, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::sub_mode, 28);
-    ctl_call(f, StageRoutines::kFinalChildState, object, 1u);
+    f.call<func_8045030C>(object, 1u);
     f.set(work, StageCtlWork::frame_timer, 0.0f);
-    ctl_call(f, StageRoutines::kSoundScene50, object);
+    f.call<func_80445B54>(object);
 }
 
 // Last hold until its mark.
 GAME_FUNC(0x80453088, 0x7C) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    ctl_call(f, StageRoutines::kFinalChildState, object, 1u);
+    f.call<func_8045030C>(object, 1u);
     const float timer = f.get(work, StageCtlWork::frame_timer) + 1.0f;
     f.set(work, StageCtlWork::frame_timer, timer);
     if (timer > f.rd<float>(overlay_address(0x804584F0))) f.call<func_804529CC>(object);
@@ -317,7 +317,7 @@ GAME_FUNC(0x804529CC, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     f.set(work_of(f, object), StageCtlWork::sub_mode, 29);
-    ctl_call(f, StageRoutines::kRemoveFinalChild, object);
-    ctl_call(f, StageRoutines::kCreateLastChild, object);
+    f.call<func_8044580C>(object);
+    f.call<func_80450350>(object);
     ctl_call(f, StageRoutines::kLastChildState, object, 1u);
 }

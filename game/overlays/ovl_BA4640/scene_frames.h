@@ -70,7 +70,7 @@ inline void write_scenery(const Frame& f, uint32_t object, uint32_t work, uint32
 // the phase word changes.
 inline void apply_cue(const Frame& f, uint32_t object, uint32_t phase_word, int32_t phase, uint32_t cue) {
     if (f.rd<int32_t>(phase_word) == phase) return;
-    ctl_call(f, StageRoutines::kSendCue, object, cue);
+    f.call<func_80450B18>(object, cue);
     f.wr<int32_t>(phase_word, phase);
 }
 

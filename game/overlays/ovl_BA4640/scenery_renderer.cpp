@@ -27,6 +27,9 @@ constexpr uint32_t kMatrixLoad = 0x01020040;      // modelview, load, no push
 constexpr uint32_t kMatrixPushLoad = 0x01060040;  // modelview, load, push
 constexpr uint32_t kMatrixPop = 0xBD000000;
 constexpr uint32_t kNoLimit = 0xFFFFFFFF;
+// A part's draw hook appends its own commands (the emitters one, a
+// switchable part one): it is called only while room for this many is left.
+constexpr uint32_t kHookRoom = 8;
 
 uint32_t work_of(const Frame& f, uint32_t object) { return f.get(object, GameObject::work); }
 
@@ -150,6 +153,21 @@ void call_extra_list(const Frame& f, const SceneryList& out, int32_t lane) {
     }
 }
 
+// The arguments of a lane's layer drawing (sp+0x10 = the object); a lane
+// outside 0..11 or without its table draws nothing, not even its render
+// state.
+struct LayerArgs {
+    uint32_t list, bank, counter;
+    int32_t lane;
+    uint32_t object;
+};
+template <class Draw>
+void draw_lane_layers(const Frame& f, Draw draw) {
+    const LayerArgs a{f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_s32(3), f.arg_u32(4)};
+    if (lane_table(f, work_of(f, a.object), a.lane) == 0) return;
+    draw(f, SceneryList(f, a.list, a.object), a);
+}
+
 }  // namespace
 
 // Matrix-stack push: local x top, its address the new top, its fixed-point
@@ -229,7 +247,7 @@ GAME_FUNC(0x8044D1F4, 0x1A0) {
     }
     f.call<func_8044CC54>(fixed, matrix, object);
     out.put(kMatrixLoad, fixed);
-    if (const int16_t index = f.get(node, PartNode::list_index); index >= 0 && out.room(1)) {
+    if (const int16_t index = f.get(node, PartNode::list_index); index >= 0 && out.room(kHookRoom)) {
         const uint32_t hook = f.rd<uint32_t>(f.get(model, StagePartModel::draw_hooks) + 4 * static_cast<uint32_t>(index));
         if (hook != 0) f.call_addr(hook, list, model, static_cast<uint32_t>(index), object);
     }
@@ -290,33 +308,25 @@ GAME_FUNC(0x8044DBBC, 0x8C) { draw_main_model(Frame(rdram, ctx), 2); }
 
 // Layer 0 of lane L with its render state.
 GAME_FUNC(0x8044DC48, 0x100) {
-    Frame f(rdram, ctx);
-    const uint32_t list = f.arg_u32(0), bank = f.arg_u32(1), counter = f.arg_u32(2);
-    const int32_t lane = f.arg_s32(3);
-    const uint32_t object = f.arg_u32(4);
-    if (lane_table(f, work_of(f, object), lane) == 0) return;
-    const SceneryList out(f, list, object);
-    out.call(render_state(f, StageCtlOverlay::layer0_render_states, lane));
-    call_extra_list(f, out, lane);
-    f.call<func_8044D5F4>(list, bank, counter, lane, object);
-    f.call<func_8044D680>(list, bank, counter, lane, object);
+    draw_lane_layers(Frame(rdram, ctx), [](const Frame& f, const SceneryList& out, const LayerArgs& a) {
+        out.call(render_state(f, StageCtlOverlay::layer0_render_states, a.lane));
+        call_extra_list(f, out, a.lane);
+        f.call<func_8044D5F4>(a.list, a.bank, a.counter, a.lane, a.object);
+        f.call<func_8044D680>(a.list, a.bank, a.counter, a.lane, a.object);
+    });
 }
 
 // Layers 1 and 2 of lane L with their render states.
 GAME_FUNC(0x8044DD48, 0x188) {
-    Frame f(rdram, ctx);
-    const uint32_t list = f.arg_u32(0), bank = f.arg_u32(1), counter = f.arg_u32(2);
-    const int32_t lane = f.arg_s32(3);
-    const uint32_t object = f.arg_u32(4);
-    if (lane_table(f, work_of(f, object), lane) == 0) return;
-    const SceneryList out(f, list, object);
-    out.call(render_state(f, StageCtlOverlay::layer1_render_states, lane));
-    f.call<func_8044DB30>(list, bank, counter, lane, object);
-    f.call<func_8044D9A0>(list, bank, counter, lane, object);
-    out.call(render_state(f, StageCtlOverlay::layer2_render_states, lane));
-    call_extra_list(f, out, lane);
-    f.call<func_8044DBBC>(list, bank, counter, lane, object);
-    f.call<func_8044D810>(list, bank, counter, lane, object);
+    draw_lane_layers(Frame(rdram, ctx), [](const Frame& f, const SceneryList& out, const LayerArgs& a) {
+        out.call(render_state(f, StageCtlOverlay::layer1_render_states, a.lane));
+        f.call<func_8044DB30>(a.list, a.bank, a.counter, a.lane, a.object);
+        f.call<func_8044D9A0>(a.list, a.bank, a.counter, a.lane, a.object);
+        out.call(render_state(f, StageCtlOverlay::layer2_render_states, a.lane));
+        call_extra_list(f, out, a.lane);
+        f.call<func_8044DBBC>(a.list, a.bank, a.counter, a.lane, a.object);
+        f.call<func_8044D810>(a.list, a.bank, a.counter, a.lane, a.object);
+    });
 }
 
 // Scenery body: the root matrix from the stage transform, the companion

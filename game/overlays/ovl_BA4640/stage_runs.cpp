@@ -47,16 +47,16 @@ void make_current(const Frame& f, int32_t n, bool extras) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::delay_counter, 0.0f);
     f.set(work, StageCtlWork::current_lane, n);
-    ctl_call(f, StageRoutines::kLoadLane, object);
+    f.call<func_8044EFA0>(object);
     if (extras) f.call<func_8044E87C>(object);
     ctl_call(f, StageRoutines::kStoreView, object);
-    ctl_call(f, StageRoutines::kCreateLaneChild, object);
-    if (extras) ctl_call(f, StageRoutines::kCreateFigure, object);
-    const uint32_t code = static_cast<uint32_t>(ctl_call(f, StageRoutines::kLaneChildCode, n));
-    ctl_call(f, StageRoutines::kLaneChildState, object, 1u, code);
+    f.call<func_80444C94>(object);
+    if (extras) f.call<func_80445DF0>(object);
+    const uint32_t code = static_cast<uint32_t>(f.call<func_8044FE40>(n));
+    f.call<func_8044FE64>(object, 1u, code);
     if (extras) {
-        ctl_call(f, StageRoutines::kFadeHoldChild, object, f32_bits(kHoldLevel));
-        ctl_call(f, StageRoutines::kSoundScene41, object);
+        f.call<func_8044FEF4>(object, f32_bits(kHoldLevel));
+        f.call<func_80445B14>(object);
     }
 }
 
@@ -67,8 +67,8 @@ void stage_frame(const Frame& f, uint32_t object, Before before, After after) {
     const uint32_t bank = spare_bank(f, work);
     before();
     write_scenery(f, object, work, bank);
-    ctl_call(f, StageRoutines::kReleaseScheduling, object);
-    ctl_call(f, StageRoutines::kDelayedRelease, object);
+    f.call<func_8044F178>(object);
+    f.call<func_8044F384>(object);
     after();
 }
 
@@ -78,8 +78,8 @@ template <class Make>
 void loading(const Frame& f, int32_t g, Make make) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     if (f.get(work, StageCtlWork::current_lane) == StageCtlWork::kNoLane) {
-        ctl_call(f, StageRoutines::kSlotRoutines, lane_state_table(), kWaitLaneStep, object);
-        ctl_call(f, StageRoutines::kLaneFrameValue, object);
+        f.call<func_8044EDC4>(lane_state_table(), kWaitLaneStep, object);
+        f.call<func_80446D70>(object);
     } else {
         f.set(work, StageCtlWork::stage_step, 3 * g + 1);
         make(object);
@@ -110,17 +110,17 @@ GAME_FUNC(0x8045341C, 0xF0) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     const int32_t next = f.arg_s32(1), left = f.get(work, StageCtlWork::current_lane);
-    ctl_call(f, StageRoutines::kLaneLeaveRoutine, object, left);
+    f.call<func_804503F8>(object, left);
     f.set(work, StageCtlWork::next_lane, next);
     f.set(work, StageCtlWork::previous_lane, left);
     f.set(work, StageCtlWork::current_lane, StageCtlWork::kNoLane);
     f.set(work, StageCtlWork::slot_direction[0], 2);
     f.set(work, StageCtlWork::slot_direction[1], 3);
-    ctl_call(f, StageRoutines::kLoadLane, object);
-    ctl_call(f, StageRoutines::kLaneRoutine2, left, 1u, object);
+    f.call<func_8044EFA0>(object);
+    f.call<func_80446CD0>(left, 1u, object);
     ctl_call(f, StageRoutines::kStoreView, object);
-    ctl_call(f, StageRoutines::kLaneChildSubState, object, 2u);
-    ctl_call(f, StageRoutines::kLeaveRumble);
+    f.call<func_8044FEC4>(object, 2u);
+    f.call<func_80445C74>();
     record_stage_result(f);
 }
 GAME_FUNC(0x8045352C, 0x38) { leave_and_start(Frame(rdram, ctx), 2); }
@@ -153,20 +153,20 @@ GAME_FUNC(0x804538C8, 0x128) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::current_lane, kNeutralLane);
-    ctl_call(f, StageRoutines::kLoadLane, object);
+    f.call<func_8044EFA0>(object);
     ctl_call(f, StageRoutines::kStoreView, object);
     f.call<func_8044E87C>(object);
     f.set(work, StageCtlWork::sub_mode, 11);
     f.set(work, StageCtlWork::frame_timer, 0.0f);
-    ctl_call(f, StageRoutines::kCreateFigure, object);
+    f.call<func_80445DF0>(object);
     ctl_call(f, StageRoutines::kNotifyFigure, object, 4u);
-    ctl_call(f, StageRoutines::kSoundScene49, object);
+    f.call<func_80445B34>(object);
     f.set(work, StageCtlWork::results_entered, 1);
     record_stage_result(f);
     const int32_t score = f.get(GameGlobals::kAddress, GameGlobals::score);
     const uint8_t grade = score <= 9999 ? 0 : score <= 14999 ? 1 : score <= 29999 ? 2 : 3;
     f.set(GameGlobals::kAddress, GameGlobals::results_grade, grade);
-    ctl_call(f, StageRoutines::kGradeSound, static_cast<uint32_t>(4 - grade));
+    f.call<func_80445B74>(static_cast<uint32_t>(4 - grade));
 }
 
 // Stage entry (r5 = step k): the step's routine, then state (1, 1).
@@ -235,7 +235,7 @@ GAME_FUNC(0x804547C0, 0x100) {
         f, object,
         [&] {
             f.call<func_8044EEF8>(lane_state_table(), step, object);
-            ctl_call(f, StageRoutines::kLaneFrameValue, object);
+            f.call<func_80446D70>(object);
             ctl_call(f, StageRoutines::kStoreView, object);
             f.call<func_8044E2E4>(object);
             f.call<func_8044FD5C>(object);
@@ -261,7 +261,7 @@ GAME_FUNC(0x804548E4, 0xF0) {
         f, object,
         [&] {
             f.call<func_8044EEF8>(lane_state_table(), step, object);
-            ctl_call(f, StageRoutines::kLaneFrameValue, object);
+            f.call<func_80446D70>(object);
             f.call<func_8044E87C>(object);
             f.call<func_8044FD5C>(object);
         },
@@ -282,7 +282,7 @@ GAME_FUNC(0x804549D4, 0x270) {
     const auto cue = [&](int32_t phase, uint32_t number) {
         if (f.rd<int32_t>(cue_phase) == phase) return false;
         f.wr<int32_t>(cue_phase, phase);
-        ctl_call(f, StageRoutines::kSendCue, object, number);
+        f.call<func_80450B18>(object, number);
         return true;
     };
     const auto note = [&](int32_t n) {
@@ -308,7 +308,7 @@ GAME_FUNC(0x804549D4, 0x270) {
     } else if (t > 111.0f) {
         note(3);
     } else if (t > 93.0f) {
-        if (note(2)) ctl_call(f, StageRoutines::kNoteSound);
+        if (note(2)) f.call<func_80445C9C>();
     } else if (t > 36.0f) {
         note(1);
     }

@@ -32,8 +32,8 @@ void run_step(const Frame& f, uint32_t object, int32_t k) {
 void mode1_stage(const Frame& f, int32_t g) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::current_lane, g + 1);
-    ctl_call(f, StageRoutines::kLoadLane, object);
-    ctl_call(f, StageRoutines::kCreateFade, object);
+    f.call<func_8044EFA0>(object);
+    f.call<func_804449C0>(object);
     fade_level(f, 1.0f, 1.0f);
     f.set(work, StageCtlWork::stage_step, 3 * g + 2);
     run_step(f, object, 3 * g + 2);
@@ -43,16 +43,16 @@ void mode1_stage(const Frame& f, int32_t g) {
     }
     const uint32_t v = f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index);  // StageSubSlot
     if (v > 3) return;
-    // Stage g's block of twelve floats; stage 0's lies just before the
-    // table of stages 1 to 4.
-    const uint32_t block = overlay_base() + StageCtlOverlay::stage_routine_floats + 0x30 * static_cast<uint32_t>(g - 1);
+    // Stage g's block of twelve floats.
+    const uint32_t block = overlay_base() + StageCtlOverlay::stage_routine_floats +
+                           StageCtlOverlay::kStageRoutineFloatsSize * static_cast<uint32_t>(g);
     const auto t = [&](uint32_t i) { return f.rd<uint32_t>(block + 4 * i); };
     const uint32_t code = static_cast<uint32_t>(4 * g + 3) + v;
     if (option_field(f) == 0) {
-        ctl_call(f, StageRoutines::kCreateCue, object, kCueKind, code, f32_bits(-135.0f), f32_bits(4.0f), t(2 * v + 1),
+        f.call<func_80444B28>(object, kCueKind, code, f32_bits(-135.0f), f32_bits(4.0f), t(2 * v + 1),
                  t(2 * v));
     } else {
-        ctl_call(f, StageRoutines::kCreateCue, object, kCueKind, code, f32_bits(-107.0f), f32_bits(2.0f), t(8 + v),
+        f.call<func_80444B28>(object, kCueKind, code, f32_bits(-107.0f), f32_bits(2.0f), t(8 + v),
                  t(8 + v));
     }
 }
@@ -61,7 +61,7 @@ void mode1_stage(const Frame& f, int32_t g) {
 void mode3_stage(const Frame& f, int32_t g) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::current_lane, g + 1);
-    ctl_call(f, StageRoutines::kLoadLane, object);
+    f.call<func_8044EFA0>(object);
     f.set(work, StageCtlWork::stage_step, 3 * g + 1);
     run_step(f, object, 3 * g + 1);
     f.call<func_804559B4>(object);
@@ -96,7 +96,7 @@ GAME_FUNC(0x8045696C, 0x2F4) { mode1_stage(Frame(rdram, ctx), 4); }
 GAME_FUNC(0x80456C60, 0x80) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    ctl_call(f, StageRoutines::kCreateFade, object);
+    f.call<func_804449C0>(object);
     fade_level(f, 1.0f, 1.0f);
     f.set(work, StageCtlWork::stage_step, 17);
     run_step(f, object, 17);
@@ -138,18 +138,18 @@ GAME_FUNC(0x80445D30, 0xC0) {
 GAME_FUNC(0x804559B4, 0x3C) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    ctl_call(f, StageRoutines::kCreateFade, object);
+    f.call<func_804449C0>(object);
     fade_level(f, 1.0f, 1.0f);
-    ctl_call(f, StageRoutines::kFadeHoldChild, object, f32_bits(kHoldLevel));
+    f.call<func_8044FEF4>(object, f32_bits(kHoldLevel));
 }
 
 // Default set-up of the other-mode and no-controller start-ups.
 GAME_FUNC(0x80455864, 0x58) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    ctl_call(f, StageRoutines::kLoadLane, object);
+    f.call<func_8044EFA0>(object);
     f.set(work, StageCtlWork::fade_counter, kDefaultFade);
-    ctl_call(f, StageRoutines::kCreateFade, object);
+    f.call<func_804449C0>(object);
     fade_level(f, kDefaultLevel, kDefaultLevel);
 }
 
@@ -178,6 +178,6 @@ GAME_FUNC(0x80445CC4, 0x44) {
 GAME_FUNC(0x80445D08, 0x28) {
     Frame f(rdram, ctx);
     const int32_t i = f.arg_s32(0);
-    ctl_call(f, StageRoutines::kSoundEvent22, 0u);
+    f.call<func_80445A34>(0u);
     f.call<func_80445CC4>(i);
 }

@@ -20,8 +20,6 @@ GAME_OVERLAY_SECTION(StageCtlOverlay::kCodeSize);
 
 namespace {
 
-constexpr uint32_t kSoundSceneStage = 22;
-
 uint32_t work_of(const Frame& f, uint32_t object) { return f.get(object, GameObject::work); }
 
 // What every start-up begins with: the object prepared and its work
@@ -93,11 +91,6 @@ GAME_FUNC(0x80444570, 0x2C) {
     f.call<func_8044453C>();
 }
 
-GAME_FUNC(0x80445BBC, 0x20) {
-    Frame f(rdram, ctx);
-    f.call<func_800679B0>(kSoundSceneStage);
-}
-
 // Common stage set-up: the four fixed companions, the start values, the
 // init list and the empty display-list banks.
 GAME_FUNC(0x80455770, 0xF4) {
@@ -109,7 +102,7 @@ GAME_FUNC(0x80455770, 0xF4) {
     f.call<func_8044AC84>(object);
     f.call<func_8044ACFC>(object);
     f.set(work, StageCtlWork::camera_tracks, f.rd<uint32_t>(f.get(work, StageCtlWork::stage_data_tables) + 4 * 17));
-    f.call_addr(overlay_address(StageRoutines::kLaneSetUpAll), object);
+    f.call<func_80446F58>(object);
     f.set(work, StageCtlWork::next_lane, StageCtlWork::kNoLane);
     f.set(work, StageCtlWork::current_lane, -1);
     f.set(work, StageCtlWork::previous_lane, StageCtlWork::kNoLane);
@@ -140,7 +133,7 @@ GAME_FUNC(0x80455948, 0x6C) {
 GAME_FUNC(0x80456D98, 0x6C) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    f.call_addr(overlay_address(StageRoutines::kCreateCompanions), object);
+    f.call<func_80444998>(object);
     f.set(object, GameObject::fullness, 255);
     f.set(f.get(object, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + StageCtlOverlay::display_record);
     f.set(object, GameObject::kind_word, 0);
@@ -160,7 +153,7 @@ GAME_FUNC(0x80456E04, 0x80) {
     f.call<func_80455864>(object);
     colour_and_fade(f, object);
     set_state(f, object, 4);
-    f.call_addr(overlay_address(StageRoutines::kCreateMarker), object, 53.0f, 58.0f, -565.0f);
+    f.call<func_80444AB4>(object, 53.0f, 58.0f, -565.0f);
 }
 
 // Start-up for StageMode 2: back to the menu at its last chosen entry.
@@ -173,34 +166,30 @@ GAME_FUNC(0x80456E84, 0x94) {
     }
     f.call<func_80455770>(object);
     f.call_addr(overlay_address(StageRoutines::kMenuSetUp), object);
-    f.call_addr(overlay_address(StageRoutines::kCreateCursor), object, 0u, 0u, 0u);
-    f.call_addr(overlay_address(StageRoutines::kPlaceCursor), object);
+    f.call<func_80444A40>(object, 0u, 0u, 0u);
+    f.call<func_80450A74>(object);
     set_state(f, object, 8);
+}
+
+// The stage start-ups of modes 1 and 3: the chosen stage's routine (mode 3
+// also takes the lane's view), then the fade from 30 frames.
+template <auto StageRoutine>
+void start_stage(const Frame& f, bool lane_view) {
+    const uint32_t object = f.arg_u32(0);
+    begin(f, object);
+    f.call<StageRoutine>(object);
+    if (lane_view) f.call<func_8044E684>(object);
+    colour_and_fade(f, object);
+    f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
+    set_state(f, object, 6);
 }
 
 // Start-up for StageMode 3: the chosen stage at the step that takes its
 // data into use.
-GAME_FUNC(0x80456F18, 0x88) {
-    Frame f(rdram, ctx);
-    const uint32_t object = f.arg_u32(0);
-    begin(f, object);
-    f.call<func_80455CC0>(object);
-    f.call<func_8044E684>(object);
-    colour_and_fade(f, object);
-    f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
-    set_state(f, object, 6);
-}
+GAME_FUNC(0x80456F18, 0x88) { start_stage<func_80455CC0>(Frame(rdram, ctx), true); }
 
 // Start-up for StageMode 1: the chosen stage at its later step.
-GAME_FUNC(0x80456FA0, 0x80) {
-    Frame f(rdram, ctx);
-    const uint32_t object = f.arg_u32(0);
-    begin(f, object);
-    f.call<func_80456CE0>(object);
-    colour_and_fade(f, object);
-    f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
-    set_state(f, object, 6);
-}
+GAME_FUNC(0x80456FA0, 0x80) { start_stage<func_80456CE0>(Frame(rdram, ctx), false); }
 
 // Start-up without a standard controller in port 1.
 GAME_FUNC(0x80457020, 0x70) {
@@ -210,7 +199,7 @@ GAME_FUNC(0x80457020, 0x70) {
     f.call<func_80455864>(object);
     colour_and_fade(f, object);
     set_state(f, object, 12);
-    f.call_addr(overlay_address(StageRoutines::kCueChildState), object);
+    f.call<func_804503B4>(object);
 }
 
 // Start-up dispatcher: the object's per-frame routine on its first frame

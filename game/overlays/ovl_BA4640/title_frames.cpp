@@ -27,7 +27,7 @@ constexpr int8_t kStickRest = 5;
 // common frame of the fade-in and the title view.
 void rest_frame(const Frame& f, uint32_t object, uint32_t work) {
     const uint32_t bank = spare_bank(f, work);
-    ctl_call(f, StageRoutines::kLaneFrameValue, object);
+    f.call<func_80446D70>(object);
     write_scenery(f, object, work, bank);
     f.call<func_80450568>(object);
 }
@@ -42,7 +42,7 @@ GAME_FUNC(0x804505B0, 0x120) {
     const float counter = f.get(work, StageCtlWork::fade_counter) - 1.0f;
     f.set(work, StageCtlWork::fade_counter, counter);
     if (0.0f >= counter) {
-        ctl_call(f, StageRoutines::kRemoveFade, object);
+        f.call<func_80445730>(object);
         set_state(f, object, 1, 3);
     } else {
         fade_level(f, counter, kFadeInLength);
@@ -56,17 +56,17 @@ GAME_FUNC(0x80450928, 0x14C) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     rest_frame(f, object, work);
     if (confirm_pressed(f)) {
-        ctl_call(f, StageRoutines::kSound590, object);
-        ctl_call(f, StageRoutines::kRumble, object);
+        f.call<func_80445A10>(object);
+        f.call<func_80445BDC>(object);
         ctl_call(f, StageRoutines::kRemoveMarker, object);
-        ctl_call(f, StageRoutines::kStretchToLane0, object);
+        f.call<func_80450818>(object);
         return;
     }
     const float timer = f.get(work, StageCtlWork::frame_timer) + 1.0f;
     f.set(work, StageCtlWork::frame_timer, timer);
     if (timer > kTitleWait) {
         ctl_call(f, StageRoutines::kRemoveMarker, object);
-        ctl_call(f, StageRoutines::kStretchToLane7, object);
+        f.call<func_8045089C>(object);
     }
 }
 
@@ -82,10 +82,10 @@ GAME_FUNC(0x80450D80, 0x1A0) {
     }
     if (timer >= kIntroLaneStart) {
         if (timer < kIntroEnd) {
-            ctl_call(f, StageRoutines::kLaneFrameValue, object);
-            ctl_call(f, StageRoutines::kSlotRoutines, lane_state_table(), kChangeLaneStep, object);
+            f.call<func_80446D70>(object);
+            f.call<func_8044EDC4>(lane_state_table(), kChangeLaneStep, object);
             if (f.get(work, StageCtlWork::intro_sound_played) == 0) {
-                ctl_call(f, StageRoutines::kSoundEvent22, object);
+                f.call<func_80445A34>(object);
                 f.set(work, StageCtlWork::intro_sound_played, 1);
             }
         } else {
@@ -96,8 +96,8 @@ GAME_FUNC(0x80450D80, 0x1A0) {
     f.call<func_8044FD5C>(object);
     write_scenery(f, object, work, bank);
     f.call<func_8044E8B0>(object, f.get(work, StageCtlWork::camera_step));
-    ctl_call(f, StageRoutines::kReleaseScheduling, object);
-    ctl_call(f, StageRoutines::kDelayedRelease, object);
+    f.call<func_8044F178>(object);
+    f.call<func_8044F384>(object);
     f.call<func_804507C4>(object);
 }
 
@@ -109,8 +109,8 @@ GAME_FUNC(0x80450F94, 0x140) {
     const int32_t next_sub_mode = f.arg_s32(1);
     const uint32_t bank = spare_bank(f, work);
     if (f.get(work, StageCtlWork::current_lane) == StageCtlWork::kNoLane) {
-        ctl_call(f, StageRoutines::kSlotRoutines, lane_state_table(), kChangeLaneStep, object);
-        ctl_call(f, StageRoutines::kReleaseScheduling, object);
+        f.call<func_8044EDC4>(lane_state_table(), kChangeLaneStep, object);
+        f.call<func_8044F178>(object);
         ctl_call(f, StageRoutines::kStoreView, object);
         f.call<func_8044E684>(object);
     } else {
@@ -119,9 +119,9 @@ GAME_FUNC(0x80450F94, 0x140) {
         f.set(work, StageCtlWork::frame_timer, 0.0f);
     }
     f.call<func_8044FD5C>(object);
-    ctl_call(f, StageRoutines::kLaneFrameValue, object);
+    f.call<func_80446D70>(object);
     write_scenery(f, object, work, bank);
-    ctl_call(f, StageRoutines::kDelayedRelease, object);
+    f.call<func_8044F384>(object);
 }
 
 // Skip check: START, A or B starts the exit fade (sub-mode 9, 10 frames).

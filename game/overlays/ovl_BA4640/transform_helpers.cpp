@@ -109,45 +109,52 @@ GAME_FUNC(0x8044C360, 0x168) {
 // Rotation builders: the 3x3 part only; a composite turns about x first.
 GAME_FUNC(0x8044C4C8, 0x12C) {
     Frame f(rdram, ctx);
-    const auto [sx, cx] = angle(f, f.arg_u32(1), 0);
-    const auto [sy, cy] = angle(f, f.arg_u32(1), 1);
-    const auto [sz, cz] = angle(f, f.arg_u32(1), 2);
-    put3x3(f, f.arg_u32(0), {{cy * cz, cy * sz, -sy},
+    const uint32_t m = f.arg_u32(0), angles = f.arg_u32(1);
+    const auto [sx, cx] = angle(f, angles, 0);
+    const auto [sy, cy] = angle(f, angles, 1);
+    const auto [sz, cz] = angle(f, angles, 2);
+    put3x3(f, m, {{cy * cz, cy * sz, -sy},
                              {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
                              {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy}});
 }
 GAME_FUNC(0x8044C5F4, 0xC0) {
     Frame f(rdram, ctx);
-    const auto [sx, cx] = angle(f, f.arg_u32(1), 0);
-    const auto [sy, cy] = angle(f, f.arg_u32(1), 1);
-    put3x3(f, f.arg_u32(0), {{cy, 0.0f, -sy}, {sx * sy, cx, sx * cy}, {cx * sy, -sx, cx * cy}});
+    const uint32_t m = f.arg_u32(0), angles = f.arg_u32(1);
+    const auto [sx, cx] = angle(f, angles, 0);
+    const auto [sy, cy] = angle(f, angles, 1);
+    put3x3(f, m, {{cy, 0.0f, -sy}, {sx * sy, cx, sx * cy}, {cx * sy, -sx, cx * cy}});
 }
 GAME_FUNC(0x8044C6B4, 0xC4) {
     Frame f(rdram, ctx);
-    const auto [sx, cx] = angle(f, f.arg_u32(1), 0);
-    const auto [sz, cz] = angle(f, f.arg_u32(1), 2);
-    put3x3(f, f.arg_u32(0), {{cz, sz, 0.0f}, {-cx * sz, cx * cz, sx}, {sx * sz, -sx * cz, cx}});
+    const uint32_t m = f.arg_u32(0), angles = f.arg_u32(1);
+    const auto [sx, cx] = angle(f, angles, 0);
+    const auto [sz, cz] = angle(f, angles, 2);
+    put3x3(f, m, {{cz, sz, 0.0f}, {-cx * sz, cx * cz, sx}, {sx * sz, -sx * cz, cx}});
 }
 GAME_FUNC(0x8044C778, 0x84) {
     Frame f(rdram, ctx);
-    const auto [sx, cx] = angle(f, f.arg_u32(1), 0);
-    put3x3(f, f.arg_u32(0), {{1.0f, 0.0f, 0.0f}, {0.0f, cx, sx}, {0.0f, -sx, cx}});
+    const uint32_t m = f.arg_u32(0), angles = f.arg_u32(1);
+    const auto [sx, cx] = angle(f, angles, 0);
+    put3x3(f, m, {{1.0f, 0.0f, 0.0f}, {0.0f, cx, sx}, {0.0f, -sx, cx}});
 }
 GAME_FUNC(0x8044C7FC, 0xC0) {
     Frame f(rdram, ctx);
-    const auto [sy, cy] = angle(f, f.arg_u32(1), 1);
-    const auto [sz, cz] = angle(f, f.arg_u32(1), 2);
-    put3x3(f, f.arg_u32(0), {{cy * cz, cy * sz, -sy}, {-sz, cz, 0.0f}, {sy * cz, sy * sz, cy}});
+    const uint32_t m = f.arg_u32(0), angles = f.arg_u32(1);
+    const auto [sy, cy] = angle(f, angles, 1);
+    const auto [sz, cz] = angle(f, angles, 2);
+    put3x3(f, m, {{cy * cz, cy * sz, -sy}, {-sz, cz, 0.0f}, {sy * cz, sy * sz, cy}});
 }
 GAME_FUNC(0x8044C8BC, 0x8C) {
     Frame f(rdram, ctx);
-    const auto [sy, cy] = angle(f, f.arg_u32(1), 1);
-    put3x3(f, f.arg_u32(0), {{cy, 0.0f, -sy}, {0.0f, 1.0f, 0.0f}, {sy, 0.0f, cy}});
+    const uint32_t m = f.arg_u32(0), angles = f.arg_u32(1);
+    const auto [sy, cy] = angle(f, angles, 1);
+    put3x3(f, m, {{cy, 0.0f, -sy}, {0.0f, 1.0f, 0.0f}, {sy, 0.0f, cy}});
 }
 GAME_FUNC(0x8044C948, 0x88) {
     Frame f(rdram, ctx);
-    const auto [sz, cz] = angle(f, f.arg_u32(1), 2);
-    put3x3(f, f.arg_u32(0), {{cz, sz, 0.0f}, {-sz, cz, 0.0f}, {0.0f, 0.0f, 1.0f}});
+    const uint32_t m = f.arg_u32(0), angles = f.arg_u32(1);
+    const auto [sz, cz] = angle(f, angles, 2);
+    put3x3(f, m, {{cz, sz, 0.0f}, {-sz, cz, 0.0f}, {0.0f, 0.0f, 1.0f}});
 }
 GAME_FUNC(0x8044C9D0, 0x48) {
     Frame f(rdram, ctx);

@@ -132,8 +132,9 @@ struct GameGlobals {
     static constexpr uint32_t kSlotMaskStageBits = 0xE00;  // bits 9-11 of slot_mask, cleared by a stage reset
     static constexpr Field<int32_t> streak_bonus_off{0xC28};
     static constexpr Field<int32_t> size_variant{0xCA4};
+    static constexpr ArrayField<uint32_t, 5> stage_counts{0xCD0};  // copied from the stage parameters
     static constexpr Field<uint32_t> trigger_block{0xCE8};
-    static constexpr Field<int32_t> score{0xCEC};
+    static constexpr Field<int32_t> score{0xCEC};  // the total of stage_counts; the results grade it
     static constexpr Field<uint8_t> framing_mode{0xD5C};
     static constexpr Field<uint32_t> count_record{0xE88}, bonus_spawn{0xE94}, effect_hook{0xE9C};
     static constexpr Field<uint32_t> restore_position{0xEAC};
@@ -155,8 +156,8 @@ struct GameGlobals {
     static constexpr Field<uint8_t> open_menu_entries{0xF6C};       // highest open menu entry
     static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
     static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
-    static constexpr Field<uint32_t> exit_route{0xFB4};  // which game state the controller's exit fade asks for
 
+    static constexpr Field<uint32_t> stage_flags_ready{0xFB4};  // 1 once StageFlags is derived; the exit fade's game state follows it
     static constexpr Embedded<SaveArea> save_area{0xFB8};
     static constexpr Field<uint32_t> screen_draw_state{0x13B8};
     static constexpr ArrayField<ScreenDrawState, 1, kScreenDrawStateStride> screen_draw_states{0x13BC};

@@ -44,6 +44,7 @@ struct StageCtlWork {
     static constexpr uint32_t kPartModelTimes = 0x1E0;  // + 0x180 x layer + 16 x lane + 4 x part
     static constexpr uint32_t kPartTrackTimes = 0x2A0;  // + 0x180 x layer + 16 x lane + 4 x part
     static constexpr uint32_t kPartLayerStride = 0x180;
+    static constexpr Field<int32_t> lane2_depth{0x200};  // a layer-0 model time of lane 2
     static constexpr Field<int32_t> camera_step{0xA50};
     static constexpr Field<int32_t> frame_value{0xA54};
     static constexpr Field<uint32_t> list_bank{0xA5C};
@@ -192,6 +193,12 @@ struct StageMenuRecord {
     static constexpr Field<int32_t> chosen{0x68};
 };
 
+// The work record of the controller's kind-0x4505 companion, as far as the
+// controller reads it.
+struct StageCompanionWork {
+    static constexpr Field<uint32_t> word_5c{0x5C};
+};
+
 // The stage-controller overlay's image: code, then the data tables at
 // these offsets (routine words relocated to the load base; values from the
 // game's ROM except the stage-data table array, written at run time).
@@ -210,12 +217,38 @@ struct StageCtlOverlay {
     static constexpr uint32_t continue_table = 0x13D8C;   // 6 routines by saved stage
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
+    static constexpr uint32_t lane_state_tables = 0x132F4;  // five handlers by state, 20 bytes a lane (lanes 0-10)
+    static constexpr uint32_t lane11_state_table = 0x13430;
+    static constexpr uint32_t lane3_step_hook = 0x13240, lane5_step_hook = 0x13248;
+    static constexpr uint32_t lane11_range_flags = 0x133D0;  // eight s32 flag numbers
+    static constexpr uint32_t lane11_range_lows = 0x133F0, lane11_range_highs = 0x13410;
+    static constexpr uint32_t lane_loaders = 0x135AC;       // 12 routines by lane
+    static constexpr uint32_t lane_set_ups = 0x135DC;       // 12 set-up dispatchers by lane
+    static constexpr uint32_t lane_post_load = 0x13174;     // 12 hooks by lane
+    static constexpr uint32_t lane_releases = 0x1360C;      // 12 release routines by lane
+    static constexpr uint32_t lane_leave_hooks = 0x13204;   // 12 hooks by lane
+    static constexpr uint32_t lane_release_hooks = 0x131A4;  // 12 routines by lane, run when a release is scheduled
+    static constexpr uint32_t lane_routines = 0x13294;          // 12 routines by lane (flag 0)
+    static constexpr uint32_t lane_routines_flagged = 0x132C4;  // 12 routines by lane (flag set)
     static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes
     static constexpr uint32_t spawn_kinds = 0x13134;      // 4 halfwords
     static constexpr uint32_t spawn_variants = 0x130B8;   // rows of 4 words
     static constexpr uint32_t spawn_floats = 0x13FD8;     // to 0x14040
     static constexpr uint32_t music_cue_marks = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
-    static constexpr uint32_t stage_routine_floats = 0x14158;  // to 0x14217
+    // Depths (added to the camera's z) and argument floats of the spawners.
+    static constexpr uint32_t fade_depth = 0x13FD8, cue_holder_depth = 0x13FDC, cue_depth = 0x13FE0,
+                              panel_depth = 0x13FE4, group_holder_depth = 0x13FE8, group_depth = 0x13FEC;
+    static constexpr uint32_t mark_floats = 0x13FF8, mark_floats_alt = 0x14000, mark_depth = 0x14004;
+    static constexpr uint32_t tally_floats = 0x14008, tally_depth = 0x1400C, tally_floats_b = 0x14010,
+                              tally_floats_b_alt = 0x14014, tally_depth_b = 0x1401C, tally_floats_c = 0x14020,
+                              tally_depth_c = 0x14024;
+    static constexpr uint32_t badge_floats = 0x14028, badge_floats_alt = 0x14030, badge_depth = 0x14034;
+    static constexpr uint32_t cue_floats = 0x14038, cue_floats_alt = 0x14040;
+    // Argument floats of the mode-1 stage routines: 12 per stage g from
+    // +0x14128 + 0x30 g, four pairs then four singles (one of each per
+    // StageSubSlot value).
+    static constexpr uint32_t stage_routine_floats = 0x14128;
+    static constexpr uint32_t kStageRoutineFloatsSize = 0x30;
     static constexpr uint32_t display_record = 0x139E8;
     static constexpr uint32_t stage_data_descs = 0x13444;  // 18 OvlDesc records of 16 bytes
     static constexpr uint32_t kStageDataDescSize = 16;
@@ -224,6 +257,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t menu_page_codes = 0x1377C;      // four s16 per page, negative = no choice
     static constexpr uint32_t menu_page_positions = 0x137B4;  // four vectors of three f32 per page
     static constexpr uint32_t menu_page_steps = 0x13904;
+    static constexpr uint32_t cursor_positions = 0x13C9C;  // three f32 per menu entry
     static constexpr uint32_t sub_mode_table = 0x13CCC;  // 30 routines by sub-mode
     static constexpr uint32_t lane_state_table = 0x1363C;  // routines by lane + 1
     // Scenery layer drawing.

@@ -44,6 +44,7 @@ struct StageCtlWork {
     static constexpr uint32_t kPartModelTimes = 0x1E0;  // + 0x180 x layer + 16 x lane + 4 x part
     static constexpr uint32_t kPartTrackTimes = 0x2A0;  // + 0x180 x layer + 16 x lane + 4 x part
     static constexpr uint32_t kPartLayerStride = 0x180;
+    static constexpr Field<int32_t> lane2_depth{0x200};  // a layer-0 model time of lane 2
     static constexpr Field<int32_t> camera_step{0xA50};
     static constexpr Field<int32_t> frame_value{0xA54};
     static constexpr Field<uint32_t> list_bank{0xA5C};
@@ -119,6 +120,51 @@ struct StageCtlWork {
 };
 static_assert(StageCtlWork::kMatrixBanks + 2 * StageCtlWork::kMatrixBankSize <= 0x16980);
 
+// Scenery models of the stage-data overlays, as the part renderer reads
+// them.
+struct StagePartModel {
+    static constexpr Field<int16_t> node_count{0x02};  // fixed-point matrices the model uses
+    static constexpr Field<uint32_t> value_pool{0x04};  // s16 values of the keyframe channels
+    static constexpr Field<uint32_t> tracks{0x08};      // one NodeTrack per node
+    static constexpr Field<uint32_t> nodes{0x0C};       // u32 PartNode address per node
+    static constexpr Field<uint32_t> draw_hooks{0x10};  // routine per display-list index
+    static constexpr Field<uint32_t> display_lists{0x14};
+    static constexpr Field<uint32_t> scale_hooks{0x18};  // routine or 0 per node
+};
+struct PartNode {
+    static constexpr Field<int16_t> list_index{0x0};  // negative: draws nothing
+    static constexpr Field<int16_t> sibling{0x2}, first_child{0x4};  // negative: none
+};
+// Channel descriptor: a mode below 2 is constant (one pool value), else
+// one pool value per key.
+struct KeyChannel {
+    static constexpr uint32_t kSize = 4;
+    static constexpr Field<uint16_t> mode{0x0};
+    static constexpr Field<uint16_t> pool_offset{0x2};  // in s16 elements
+    static constexpr uint16_t kFirstKeyedMode = 2;
+};
+// A node's track: a translation channel triple, then a rotation triple.
+struct NodeTrack {
+    static constexpr uint32_t kSize = 24;
+    static constexpr uint32_t translation = 0x0, rotation = 0xC;
+};
+// A transform track of a part record: +4 its value pool, +8 its NodeTrack.
+struct TransformTrack {
+    static constexpr Field<uint32_t> value_pool{0x4};
+    static constexpr Field<uint32_t> track{0x8};
+};
+struct StagePartRecord {
+    static constexpr Field<uint32_t> model{0x0};
+    static constexpr Field<uint32_t> transform_track{0x4};  // 0 = none
+};
+// A lane's StageDataTable: three layers of a main model and up to four
+// part records (0 ends them).
+struct StageSetTable {
+    static constexpr uint32_t kLayerSize = 0x14;
+    static constexpr uint32_t main_model = 0x0, records = 0x4;
+    static constexpr uint32_t kRecords = 4;
+};
+
 // The stage-controller overlay's image: code, then the data tables at
 // these offsets (routine words relocated to the load base; values from the
 // game's ROM except the stage-data table array, written at run time).
@@ -136,15 +182,26 @@ struct StageCtlOverlay {
     static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
+    static constexpr uint32_t lane_state_tables = 0x132F4;  // five handlers by state, 20 bytes a lane (lanes 0-10)
+    static constexpr uint32_t lane11_state_table = 0x13430;
+    static constexpr uint32_t lane3_step_hook = 0x13240, lane5_step_hook = 0x13248;
+    static constexpr uint32_t lane11_range_flags = 0x133D0;  // eight s32 flag numbers
+    static constexpr uint32_t lane11_range_lows = 0x133F0, lane11_range_highs = 0x13410;
+    static constexpr uint32_t lane_routines = 0x13294;          // 12 routines by lane (flag 0)
+    static constexpr uint32_t lane_routines_flagged = 0x132C4;  // 12 routines by lane (flag set)
     static constexpr uint32_t spawn_codes = 0x13118;      // rows of 4 bytes
     static constexpr uint32_t spawn_kinds = 0x13134;      // 4 halfwords
     static constexpr uint32_t spawn_variants = 0x130B8;   // rows of 4 words
     static constexpr uint32_t spawn_floats = 0x13FD8;     // to 0x14040
     static constexpr uint32_t stage_routine_floats = 0x14158;  // to 0x14217
     static constexpr uint32_t display_record = 0x139E8;
+    static constexpr uint32_t stage_data_descs = 0x13444;  // 18 OvlDesc records of 16 bytes
+    static constexpr uint32_t kStageDataDescSize = 16;
     static constexpr uint32_t stage_data_tables = 0x13564;  // 18 words, one per stage-data descriptor
     static constexpr uint32_t kStageDataTables = 18;
     static constexpr uint32_t menu_page_steps = 0x13904;
+    static constexpr uint32_t sub_mode_table = 0x13CCC;  // 30 routines by sub-mode
+    static constexpr uint32_t lane_state_table = 0x1363C;  // routines by lane + 1
     // Scenery layer drawing.
     static constexpr uint32_t render_state_lists = 0x12DE8;  // 72 bytes (nine commands) each
     static constexpr uint32_t kRenderStateListSize = 72;
@@ -153,12 +210,8 @@ struct StageCtlOverlay {
     static constexpr uint32_t layer2_render_states = 0x136D4;
     static constexpr uint32_t lane_extra_lists = 0x13980;  // twelve words by lane, 0 = none
     static constexpr uint32_t opening_list = 0x13088;
-};
-
-// Globals the stage controller is started with and keeps (beside those
-// of GameGlobals).
-struct StageGlobals {
-    static constexpr Global<uint8_t> state_byte_a8520{0x800A8520};  // 2 after the start-up
+    static constexpr uint32_t fixed_model_list = 0x12E78;  // called before each companion model
+    static constexpr uint32_t root_scale = 0x13C90;        // three f32
 };
 
 }  // namespace game

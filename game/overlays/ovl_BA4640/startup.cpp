@@ -1,0 +1,258 @@
+// The stage controller's entry and first frame: the kind entry hands out
+// the start-up dispatcher, which picks a start-up by controller presence
+// and StageMode, allocates the work record, runs the common set-up and
+// hands the object to its first state routine.
+#define GAME_SECTION_ROM 0xBA4640u
+#define GAME_SECTION_RAM 0x804443E0u
+#include "game/function.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_list_set.h"
+#include "game/records/pad.h"
+#include "game/records/stage_controller.h"
+#include "game/records/stage_routines.h"
+
+using namespace game;
+
+GAME_OVERLAY_SECTION(StageCtlOverlay::kCodeSize);
+
+namespace {
+
+constexpr uint32_t kSoundSceneStage = 22;
+
+uint32_t work_of(const Frame& f, uint32_t object) { return f.get(object, GameObject::work); }
+
+// What every start-up begins with: the object prepared and its work
+// record allocated; `common` adds the common stage set-up.
+void begin(const Frame& f, uint32_t object, bool common = true) {
+    f.call<func_80456D98>(object);
+    f.call<func_80455948>(object);
+    if (common) f.call<func_80455770>(object);
+}
+
+// The colour step and the full fade level that most start-ups take.
+void colour_and_fade(const Frame& f, uint32_t object) {
+    f.call_addr(overlay_address(StageRoutines::kColourStep), object);
+    f.call_addr(overlay_address(StageRoutines::kFadeLevel), 1.0f, 1.0f);
+}
+
+// State (1, sub_state): every start-up ends in row 1 of StageStateTable.
+void set_state(const Frame& f, uint32_t object, uint32_t sub_state) {
+    f.call<func_80457164>(object, 1u, sub_state);
+}
+
+}  // namespace
+
+// Kind entry: the start-up dispatcher for kind 0x40EB, else 0.
+GAME_FUNC(0x804443E0, 0x28) {
+    Frame f(rdram, ctx);
+    if (f.rd<uint16_t>(f.arg_u32(0)) != StageCtlOverlay::kKindCode) return f.ret(0);
+    f.ret(address_of<func_80457090>());
+}
+
+// The stage reset's two halves.
+GAME_FUNC(0x804444B0, 0x14) {
+    Frame f(rdram, ctx);
+    f.set(GameGlobals::kAddress, GameGlobals::tallies[2], 0);
+    f.set(GameGlobals::kAddress, GameGlobals::saved_tallies[2], 0);
+}
+GAME_FUNC(0x804444C4, 0x10) {
+    Frame f(rdram, ctx);
+    f.set(GameGlobals::kAddress, GameGlobals::open_menu_entries, 3);
+}
+GAME_FUNC(0x804444D4, 0x30) {
+    Frame f(rdram, ctx);
+    f.call<func_804444B0>();
+    f.call<func_804444C4>();
+}
+
+// Closing step of the dispatcher, after every start-up.
+GAME_FUNC(0x80444504, 0x38) {
+    Frame f(rdram, ctx);
+    f.set(GameGlobals::kAddress, GameGlobals::freeze_level, 0);
+    f.call<func_8006D774>(0u);
+    f.set(GameGlobals::kAddress, GameGlobals::transition_end, 0);
+    f.set(FrameBuild::retraces_per_frame, 2);
+}
+
+// Stage reset: StageSlot and StageSubSlot cleared, then the per-stage
+// state of GameGlobals.
+GAME_FUNC(0x8044453C, 0x34) {
+    Frame f(rdram, ctx);
+    f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, 0);
+    f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 0);
+    f.call<func_804444D4>();
+    f.call<func_8006CFC0>();
+}
+GAME_FUNC(0x80444570, 0x2C) {
+    Frame f(rdram, ctx);
+    f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, 0);
+    f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 0);
+    f.call<func_8044453C>();
+}
+
+GAME_FUNC(0x80445BBC, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_800679B0>(kSoundSceneStage);
+}
+
+// Common stage set-up: the four fixed companions, the start values, the
+// init list and the empty display-list banks.
+GAME_FUNC(0x80455770, 0xF4) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t work = work_of(f, object);
+    f.call<func_8044AC0C>(object);
+    f.call<func_8044AB94>(object);
+    f.call<func_8044AC84>(object);
+    f.call<func_8044ACFC>(object);
+    f.set(work, StageCtlWork::camera_tracks, f.rd<uint32_t>(f.get(work, StageCtlWork::stage_data_tables) + 4 * 17));
+    f.call<func_80446F58>(object);
+    f.set(work, StageCtlWork::next_lane, StageCtlWork::kNoLane);
+    f.set(work, StageCtlWork::current_lane, -1);
+    f.set(work, StageCtlWork::previous_lane, StageCtlWork::kNoLane);
+    f.set(work, StageCtlWork::stage_angles[0], 2.0f);
+    f.set(work, StageCtlWork::stage_translation[1], -70.0f);
+    f.set(work, StageCtlWork::stage_translation[2], 50.0f);
+    f.set(work, StageCtlWork::release_lane, StageCtlWork::kNoLane);
+    const uint32_t list = overlay_base() + StageCtlOverlay::init_list;
+    for (uint32_t i = 0; i < StageCtlOverlay::kInitListEntries; i++) {
+        if (const uint32_t routine = f.rd<uint32_t>(list + 4 * i); routine != 0) f.call_addr(routine, object);
+    }
+    f.call<func_804556D8>(object);
+}
+
+// Work record: 94,000 zeroed bytes owned by the object, released through
+// func_80455704 when the object goes.
+GAME_FUNC(0x80455948, 0x6C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t work = static_cast<uint32_t>(f.call<func_80045A34>(object, StageCtlWork::kSize));
+    f.call<func_800657CC>(work, StageCtlWork::kSize, 0u);
+    f.set(object, GameObject::work, work);
+    f.set(object, GameObject::work_release, address_of<func_80455704>());
+    f.set(work, StageCtlWork::stage_data_tables, overlay_base() + StageCtlOverlay::stage_data_tables);
+}
+
+// Object preparation common to all start-ups.
+GAME_FUNC(0x80456D98, 0x6C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    f.call_addr(overlay_address(StageRoutines::kCreateCompanions), object);
+    f.set(object, GameObject::fullness, 255);
+    f.set(f.get(object, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + StageCtlOverlay::display_record);
+    f.set(object, GameObject::kind_word, 0);
+    f.set(object, GameObject::motion_routine, 0u);
+    f.set(ObjectRun::change_flag, 1);
+    f.set(object, GameObject::kind_desc, static_cast<uint32_t>(f.call<func_80051194>(f.get(object, GameObject::kind_code))));
+    f.call<func_800683A4>();
+    f.set(object, GameObject::offscreen_routine, 0u);
+    f.set(object, GameObject::hidden, 0);
+}
+
+// Start-up for the other StageMode values.
+GAME_FUNC(0x80456E04, 0x80) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    begin(f, object);
+    f.call_addr(overlay_address(StageRoutines::kDefaultSetUp), object);
+    colour_and_fade(f, object);
+    set_state(f, object, 4);
+    f.call_addr(overlay_address(StageRoutines::kCreateMarker), object, 53.0f, 58.0f, -565.0f);
+}
+
+// Start-up for StageMode 2: back to the menu at its last chosen entry.
+GAME_FUNC(0x80456E84, 0x94) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    begin(f, object, false);
+    if (const uint32_t work = work_of(f, object); work != 0) {
+        f.set(work, StageCtlWork::menu_entry, f.get(GameGlobals::kAddress, GameGlobals::last_menu_entry));
+    }
+    f.call<func_80455770>(object);
+    f.call_addr(overlay_address(StageRoutines::kMenuSetUp), object);
+    f.call_addr(overlay_address(StageRoutines::kCreateCursor), object, 0u, 0u, 0u);
+    f.call_addr(overlay_address(StageRoutines::kPlaceCursor), object);
+    set_state(f, object, 8);
+}
+
+// Start-up for StageMode 3: the chosen stage at the step that takes its
+// data into use.
+GAME_FUNC(0x80456F18, 0x88) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    begin(f, object);
+    f.call_addr(overlay_address(StageRoutines::kMode3Stage), object);
+    f.call_addr(overlay_address(StageRoutines::kLaneView), object);
+    colour_and_fade(f, object);
+    f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
+    set_state(f, object, 6);
+}
+
+// Start-up for StageMode 1: the chosen stage at its later step.
+GAME_FUNC(0x80456FA0, 0x80) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    begin(f, object);
+    f.call_addr(overlay_address(StageRoutines::kMode1Stage), object);
+    colour_and_fade(f, object);
+    f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
+    set_state(f, object, 6);
+}
+
+// Start-up without a standard controller in port 1.
+GAME_FUNC(0x80457020, 0x70) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    begin(f, object);
+    f.call_addr(overlay_address(StageRoutines::kDefaultSetUp), object);
+    colour_and_fade(f, object);
+    set_state(f, object, 12);
+    f.call_addr(overlay_address(StageRoutines::kCueChildState), object);
+}
+
+// Start-up dispatcher: the object's per-frame routine on its first frame
+// only (the start-up replaces it through the state setter).
+GAME_FUNC(0x80457090, 0xD4) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    if ((f.get(PadMgr::kAddress, PadMgr::connected) & 1) == 0) {
+        f.call<func_80457020>(object);
+        f.call<func_80445BBC>();
+    } else {
+        switch (f.get(GameGlobals::kAddress, GameGlobals::stage_mode)) {
+        case 1:
+            f.call<func_80456FA0>(object);
+            break;
+        case 3:
+            f.call<func_80456F18>(object);
+            break;
+        case 2:
+            f.call<func_80444570>(object);
+            f.call<func_80456E84>(object);
+            f.call<func_80445BBC>();
+            break;
+        default:
+            f.call<func_8044453C>(object);
+            f.call<func_80456E04>(object);
+            f.call<func_80445BBC>();
+            break;
+        }
+    }
+    f.call<func_80444504>();
+}
+
+// State setter: mode byte, sub-state byte and the per-frame routine of
+// StageStateTable[mode][sub-state].
+GAME_FUNC(0x80457164, 0x4C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t mode = f.arg_u32(1) & 0xFF, sub_state = f.arg_u32(2) & 0xFF;
+    f.set(object, GameObject::mode, mode);
+    f.set(object, GameObject::sub_state, sub_state);
+    const uint32_t entry = overlay_base() + StageCtlOverlay::state_table +
+                           4 * (StageCtlOverlay::kStateRowWords * mode + sub_state);
+    f.set(object, GameObject::state_routine, f.rd<uint32_t>(entry));
+}

@@ -29,12 +29,13 @@ protected:
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
                  {StageRoutines::kCreateCompanions, "companions"}, {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kColourStep, "colour step"},
                  {StageRoutines::kFadeLevel, "fade level"}, {StageRoutines::kCreateMarker, "marker"},
-                 {StageRoutines::kMenuSetUp, "menu set-up"}, {StageRoutines::kCreateCursor, "cursor"},
-                 {StageRoutines::kPlaceCursor, "place cursor"}, {StageRoutines::kMode3Stage, "mode-3 stage"},
+                 {StageRoutines::kCreateCursor, "cursor"}, {StageRoutines::kPlaceCursor, "place cursor"},
                  {StageRoutines::kLaneView, "lane view"}, {StageRoutines::kMode1Stage, "mode-1 stage"},
                  {StageRoutines::kCueChildState, "cue child"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
+        replace<func_804558BC>("menu set-up").does([this](uint8_t*, zadove_context*) { calls.push_back("menu set-up"); });
+        replace<func_80455CC0>("mode-3 stage").does([this](uint8_t*, zadove_context*) { calls.push_back("mode-3 stage"); });
         replace<func_80051194>("kind resources").returns(0x80190000);
         replace<func_8006CFC0>("per-stage reset").does([this](uint8_t*, zadove_context*) { calls.push_back("reset"); });
         replace<func_8006D774>("descriptor flags");

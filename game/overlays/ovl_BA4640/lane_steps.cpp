@@ -221,6 +221,21 @@ GAME_FUNC(0x804475C0, 0xC0) {
     }
     f.set(work, StageCtlWork::lane2_depth, depth);
 }
+// Lane 2's approach from above and its departure to 0 test the value
+// before they step; the departure leaves the value as it is when it ends.
+GAME_FUNC(0x80447680, 0xC4) {
+    Frame f(rdram, ctx);
+    const Step s = step_args(f);
+    if (s.mode == kStep) {
+        const int32_t v = value(f, s, 2);
+        if (v > f.get(s.work, StageCtlWork::lane_high[2])) set_value(f, s, 2, v - s.step);
+        else Lane2::make_current(f, s);
+    } else {
+        down_to_high<Lane2>(f, s);
+    }
+    lane2_depth(f, s);
+    f.ret(1);
+}
 // Lane 2's approach and departure test the bound before they step.
 GAME_FUNC(0x80447744, 0xC4) {
     Frame f(rdram, ctx);
@@ -248,6 +263,19 @@ GAME_FUNC(0x80447808, 0xC0) {
     lane2_depth(f, s);
     f.ret(1);
 }
+GAME_FUNC(0x804478C8, 0xB4) {
+    Frame f(rdram, ctx);
+    const Step s = step_args(f);
+    if (s.mode == kStep) {
+        const int32_t v = value(f, s, 2);
+        if (v >= 1) set_value(f, s, 2, v - s.step);
+        else Lane2::zero(f, s);
+    } else {
+        down_to_zero<Lane2>(f, s);
+    }
+    lane2_depth(f, s);
+    f.ret(1);
+}
 GAME_FUNC(0x8044797C, 0x58) {
     Frame f(rdram, ctx);
     const Step s = step_args(f);
@@ -259,6 +287,13 @@ GAME_FUNC(0x804479D4, 0x5C) { run_lane_state(Frame(rdram, ctx), 2); }
 // Lane 3.
 GAME_FUNC(0x80447A38, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane3>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80447AE0, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane3>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80447B88, 0xDC) {
+    Frame f(rdram, ctx);
+    const Step s = step_args(f);
+    if (s.mode == kStep && !hook_allows(f, s, StageCtlOverlay::lane3_step_hook, 3)) return f.ret(0);
+    up_to_top<Lane3>(f, s);
+    f.ret(1);
+}
 GAME_FUNC(0x80447C64, 0xD4) {
     Frame f(rdram, ctx);
     const Step s = step_args(f);
@@ -316,6 +351,7 @@ GAME_FUNC(0x80448094, 0xAC) {
     if (v <= 0) Lane4::zero(f, s);
     f.ret(1);
 }
+GAME_FUNC(0x80448140, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 4); f.ret(1); }
 GAME_FUNC(0x8044817C, 0x5C) { run_lane_state(Frame(rdram, ctx), 4); }
 
 // The final stretch (lane number 12): its value falls to 0 on the way in,
@@ -354,15 +390,27 @@ GAME_FUNC(0x80448498, 0xDC) {
     up_to_top<Lane5>(f, s);
     f.ret(1);
 }
+GAME_FUNC(0x80448574, 0xD4) {
+    Frame f(rdram, ctx);
+    const Step s = step_args(f);
+    if (s.mode == kStep && !hook_allows(f, s, StageCtlOverlay::lane5_step_hook, 5)) return f.ret(0);
+    down_to_zero<Lane5>(f, s);
+    f.ret(1);
+}
+GAME_FUNC(0x80448648, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 5); f.ret(1); }
 GAME_FUNC(0x80448684, 0x5C) { run_lane_state(Frame(rdram, ctx), 5); }
 // Lane 6.
 GAME_FUNC(0x804486E8, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane6>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448790, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane6>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448838, 0x98) { Frame f(rdram, ctx); up_to_top<Lane6>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x804488D0, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane6>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448960, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 6); f.ret(1); }
 GAME_FUNC(0x8044899C, 0x5C) { run_lane_state(Frame(rdram, ctx), 6); }
 // Lane 7: its reset state gives the music cues instead of moving.
 GAME_FUNC(0x80448A00, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448AA8, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448B50, 0x98) { Frame f(rdram, ctx); up_to_top<Lane7>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448BE8, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448FB4, 0x88) {
     Frame f(rdram, ctx);
     const uint32_t work = f.get(f.arg_u32(4), GameObject::work);
@@ -381,11 +429,13 @@ GAME_FUNC(0x804497B8, 0x5C) { run_lane_state(Frame(rdram, ctx), 8); }
 // Lane 9.
 GAME_FUNC(0x8044981C, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane9>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x804498C4, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane9>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x8044996C, 0x98) { Frame f(rdram, ctx); up_to_top<Lane9>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449A04, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane9>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449CB8, 0x5C) { run_lane_state(Frame(rdram, ctx), 9); }
 // Lane 10: its reset state counts the controller timer round 100 frames.
 GAME_FUNC(0x80449D1C, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane10>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449DC4, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane10>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80449E6C, 0x98) { Frame f(rdram, ctx); up_to_top<Lane10>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449F04, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane10>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449F94, 0x68) {
     Frame f(rdram, ctx);
@@ -418,6 +468,20 @@ GAME_FUNC(0x8044A1D0, 0xBC) {
     Frame f(rdram, ctx);
     const Step s = step_args(f);
     down_to_high<Lane11>(f, s);
+    lane11_ranges(f, s);
+    f.ret(1);
+}
+GAME_FUNC(0x8044A28C, 0xBC) {
+    Frame f(rdram, ctx);
+    const Step s = step_args(f);
+    up_to_low<Lane11>(f, s);
+    lane11_ranges(f, s);
+    f.ret(1);
+}
+GAME_FUNC(0x8044A348, 0xAC) {
+    Frame f(rdram, ctx);
+    const Step s = step_args(f);
+    up_to_top<Lane11>(f, s);
     lane11_ranges(f, s);
     f.ret(1);
 }

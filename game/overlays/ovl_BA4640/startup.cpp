@@ -172,7 +172,7 @@ GAME_FUNC(0x80456E84, 0x94) {
         f.set(work, StageCtlWork::menu_entry, f.get(GameGlobals::kAddress, GameGlobals::last_menu_entry));
     }
     f.call<func_80455770>(object);
-    f.call_addr(overlay_address(StageRoutines::kMenuSetUp), object);
+    f.call<func_804558BC>(object);
     f.call_addr(overlay_address(StageRoutines::kCreateCursor), object, 0u, 0u, 0u);
     f.call_addr(overlay_address(StageRoutines::kPlaceCursor), object);
     set_state(f, object, 8);
@@ -184,7 +184,7 @@ GAME_FUNC(0x80456F18, 0x88) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
-    f.call_addr(overlay_address(StageRoutines::kMode3Stage), object);
+    f.call<func_80455CC0>(object);
     f.call_addr(overlay_address(StageRoutines::kLaneView), object);
     colour_and_fade(f, object);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);

@@ -23,6 +23,7 @@ struct SaveArea {
     static constexpr uint32_t two_level_slot(uint32_t row, uint32_t column) {
         return kTwoLevelTable + kTwoLevelRowStride * row + kPackedSlot * column;
     }
+    static constexpr Field<uint32_t> first_flags{0x3F8};   // bits 4-5: the highest open menu entry
     static constexpr Field<uint32_t> second_flags{0x3FC};  // bits 16-28 tested
 };
 

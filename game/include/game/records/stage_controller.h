@@ -180,6 +180,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t init_list = 0x13674;  // 14 routines
     static constexpr uint32_t kInitListEntries = 14;
     static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
+    static constexpr uint32_t step_frame_table = 0x13DD0;  // 18 per-frame routines by stage step
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
     static constexpr uint32_t lane_state_tables = 0x132F4;  // five handlers by state, 20 bytes a lane (lanes 0-10)
@@ -199,7 +200,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t kStageDataDescSize = 16;
     static constexpr uint32_t stage_data_tables = 0x13564;  // 18 words, one per stage-data descriptor
     static constexpr uint32_t kStageDataTables = 18;
-    static constexpr uint32_t menu_page_steps = 0x13904;
+    static constexpr uint32_t menu_page_steps = 0x13904;  // also the lane steps of the scenes and stages, by number
     static constexpr uint32_t sub_mode_table = 0x13CCC;  // 30 routines by sub-mode
     static constexpr uint32_t lane_state_table = 0x1363C;  // routines by lane + 1
     // Scenery layer drawing.
@@ -212,6 +213,15 @@ struct StageCtlOverlay {
     static constexpr uint32_t opening_list = 0x13088;
     static constexpr uint32_t fixed_model_list = 0x12E78;  // called before each companion model
     static constexpr uint32_t root_scale = 0x13C90;        // three f32
+};
+
+// What the camera path sampler writes for one frame of a path.
+struct CameraPathSample {
+    static constexpr uint32_t kSize = 32;
+    static constexpr ArrayField<float, 3> eye{0x00};
+    static constexpr ArrayField<float, 3> target{0x0C};
+    static constexpr Field<uint32_t> roll{0x18};
+    static constexpr Field<uint32_t> field_of_view{0x1C};
 };
 
 }  // namespace game

@@ -1,0 +1,91 @@
+// The stage the save names: its progress bytes restored from the saved
+// words, and the set-ups that begin a run at the saved stage (the menu's
+// own set-up, the mode-3 stage switch and its stage 5).
+#define GAME_SECTION_ROM 0xBA4640u
+#define GAME_SECTION_RAM 0x804443E0u
+#include "game/function.h"
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/save_data.h"
+#include "game/records/stage_controller.h"
+#include "game/records/stage_routines.h"
+
+using namespace game;
+
+GAME_OVERLAY_ADDRESSES();
+
+namespace {
+
+uint32_t stage_slot(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::trigger_pause); }
+
+void run_step_table_entry(const Frame& f, uint32_t object, uint32_t step) {
+    f.call_addr(f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_table + 4 * step), object);
+}
+
+}  // namespace
+
+// Start routine of the saved stage: StageSlot 0 and 1 both take hook 2,
+// anything past 5 takes hook 6.
+GAME_FUNC(0x80445D30, 0xC0) {
+    Frame f(rdram, ctx);
+    const uint32_t slot = stage_slot(f);
+    const uint32_t hook = slot <= 1 ? 2 : slot >= 5 ? 6 : slot + 1;
+    f.call_addr(overlay_address(StageRoutines::kSlotHook), hook);
+}
+
+// The saved progress word back into the stage results, StageSlot and the
+// highest open menu entry; nothing when it names no stage (bits 16-18 all
+// clear).
+GAME_FUNC(0x80453C6C, 0x90) {
+    Frame f(rdram, ctx);
+    const uint32_t w = f.get(SaveArea::kAddress, SaveArea::second_flags);
+    if ((w >> 16 & 7) == 0) return;
+    for (uint32_t i = 0; i < 5; i++) {
+        f.set(GameGlobals::kAddress, GameGlobals::stage_results[i], w >> (27 - 2 * i) & 3);
+    }
+    f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, w >> 16 & 7);
+    f.set(GameGlobals::kAddress, GameGlobals::open_menu_entries,
+          f.get(SaveArea::kAddress, SaveArea::first_flags) >> 4 & 3);
+}
+
+// The menu's set-up (StageMode 2): lane 0 current at its reset and the
+// view read back.
+GAME_FUNC(0x804558BC, 0x8C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t work = f.get(object, GameObject::work);
+    f.set(work, StageCtlWork::current_lane, 0);
+    f.call_addr(overlay_address(StageRoutines::kLoadLanes), object);
+    f.set(work, StageCtlWork::fade_counter, 10.0f);
+    f.call_addr(overlay_address(StageRoutines::kCreateFade), object);
+    f.call_addr(overlay_address(StageRoutines::kFadeLevel), 1.0f, 1.0f);
+    f.call_addr(overlay_address(StageRoutines::kColourStep), object);
+    f.call<func_80445EC8>(object);
+    f.call<func_8044DED8>(object);
+    f.call_addr(overlay_address(StageRoutines::kLaneView), object);
+}
+
+// Mode-3 stage 5: lane 6 current at stage step 16.
+GAME_FUNC(0x80455C48, 0x78) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t work = f.get(object, GameObject::work);
+    f.set(work, StageCtlWork::current_lane, 6);
+    f.call_addr(overlay_address(StageRoutines::kLoadLanes), object);
+    f.set(work, StageCtlWork::stage_step, 16);
+    run_step_table_entry(f, object, 16);
+    f.call_addr(overlay_address(StageRoutines::kMode3Tail), object);
+    f.call_addr(overlay_address(StageRoutines::kSlotHook), 7u);
+}
+
+// Mode-3 stage routine by StageSlot; an unknown slot starts stage 0.
+GAME_FUNC(0x80455CC0, 0xC8) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    static constexpr uint32_t kStages[5] = {StageRoutines::kMode3Stage0, StageRoutines::kMode3Stage1,
+                                            StageRoutines::kMode3Stage2, StageRoutines::kMode3Stage3,
+                                            StageRoutines::kMode3Stage4};
+    const uint32_t slot = stage_slot(f);
+    if (slot == 5) return f.call<func_80455C48>(object), void();
+    f.call_addr(overlay_address(kStages[slot < 5 ? slot : 0]), object);
+}

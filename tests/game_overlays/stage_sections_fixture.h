@@ -16,6 +16,7 @@ protected:
 
     StageStepsTest() {
         put(kObject, GameObject::work, kWork);
+        put(kWork, StageCtlWork::stage_data_tables, at(StageCtlOverlay::stage_data_tables));
     }
 
     // A fake of an untranslated overlay routine that logs its name and

@@ -132,9 +132,10 @@ GAME_FUNC(0x80445B54, 0x20) {
 // The scene child's sub-state.
 GAME_FUNC(0x80445E2C, 0x30) {
     Frame f(rdram, ctx);
-    const uint32_t o = U32(f.call_addr(overlay_address(StageRoutines::kDescendantOfKind), f.arg_u32(0),
+    const uint32_t object = f.arg_u32(0), value = f.arg_u32(1);
+    const uint32_t o = U32(f.call_addr(overlay_address(StageRoutines::kDescendantOfKind), object,
                                        static_cast<uint32_t>(kSceneKind)));
-    set_sub_state(f, o, f.arg_u32(1));
+    set_sub_state(f, o, value);
 }
 
 // The companion's word +0x5C cleared, when it has a work record.
@@ -147,5 +148,6 @@ GAME_FUNC(0x8044B67C, 0x38) {
 
 GAME_FUNC(0x80450384, 0x30) {
     Frame f(rdram, ctx);
-    set_sub_state(f, child_of_kind(f, f.arg_u32(0), kStateChildKind), f.arg_u32(1));
+    const uint32_t object = f.arg_u32(0), value = f.arg_u32(1);
+    set_sub_state(f, child_of_kind(f, object, kStateChildKind), value);
 }

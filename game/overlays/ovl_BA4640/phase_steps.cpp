@@ -57,6 +57,15 @@ void load_stage(const Frame& f, int32_t step, uint32_t make_current) {
     untranslated(f, StageRoutines::kStageFrame, object);
 }
 
+// The wait step with the caller's arguments; the scene entry once a lane
+// is current.
+void wait_then(const Frame& f, uint32_t entry) {
+    const uint32_t object = f.arg_u32(0);
+    if (untranslated(f, StageRoutines::kWaitStep, object, f.arg_u32(1), f.arg_u32(2), f.arg_u32(3)) != 0) {
+        untranslated(f, entry, object);
+    }
+}
+
 void play_frame(const Frame& f, uint32_t n) {
     untranslated(f, StageRoutines::kPlayFrame, f.arg_u32(0), lane_step_word(f, n));
 }
@@ -67,12 +76,12 @@ void play_frame(const Frame& f, uint32_t n) {
 // record told.
 GAME_FUNC(0x8044B6D8, 0x68) {
     Frame f(rdram, ctx);
-    const uint32_t object = f.arg_u32(0), work = work_of(f);
+    const uint32_t object = f.arg_u32(0), code = f.arg_u32(1), menu = f.arg_u32(2), work = work_of(f);
     f.set(work, StageCtlWork::fade_counter, static_cast<float>(kMenuEntryFade));
-    f.set(work, StageCtlWork::menu_result, f.arg_u32(1) & 0xFF);
+    f.set(work, StageCtlWork::menu_result, code & 0xFF);
     untranslated(f, StageRoutines::kCreateFade, object);
     set_state(f, object, 5);
-    f.wr<uint32_t>(f.arg_u32(2) + 0x68, 1u);
+    f.wr<uint32_t>(menu + 0x68, 1u);
 }
 GAME_FUNC(0x8044BA24, 0x20) {
     Frame f(rdram, ctx);
@@ -118,18 +127,8 @@ GAME_FUNC(0x80453104, 0x8) {}
 
 // Wait sub-modes 14 and 16: their scene is entered in the frame a lane
 // becomes current.
-GAME_FUNC(0x8045326C, 0x30) {
-    Frame f(rdram, ctx);
-    if (untranslated(f, StageRoutines::kWaitStep, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3)) != 0) {
-        untranslated(f, StageRoutines::kSceneEntry15, f.arg_u32(0));
-    }
-}
-GAME_FUNC(0x8045329C, 0x30) {
-    Frame f(rdram, ctx);
-    if (untranslated(f, StageRoutines::kWaitStep, f.arg_u32(0), f.arg_u32(1), f.arg_u32(2), f.arg_u32(3)) != 0) {
-        untranslated(f, StageRoutines::kSceneEntry17, f.arg_u32(0));
-    }
-}
+GAME_FUNC(0x8045326C, 0x30) { wait_then(Frame(rdram, ctx), StageRoutines::kSceneEntry15); }
+GAME_FUNC(0x8045329C, 0x30) { wait_then(Frame(rdram, ctx), StageRoutines::kSceneEntry17); }
 
 // Leave steps.
 GAME_FUNC(0x8045350C, 0x20) { leave(Frame(rdram, ctx), 1); }

@@ -49,7 +49,7 @@ void load_stage(const Frame& f, int32_t step, uint32_t make_current) {
     if (f.get(work, StageCtlWork::current_lane) == StageCtlWork::kNoLane) {
         untranslated(f, StageRoutines::kLaneTransition, overlay_base() + StageCtlOverlay::lane_state_table,
                      kTransitionLaneStep, object);
-        untranslated(f, StageRoutines::kLaneSpan, object);
+        f.call<func_80446D70>(object);
     } else {
         f.set(work, StageCtlWork::stage_step, step);
         untranslated(f, make_current, object);

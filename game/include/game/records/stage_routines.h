@@ -21,7 +21,6 @@ struct StageRoutines {
     static constexpr uint32_t kRemoveCursor = 0x80445760;     // (controller)
     static constexpr uint32_t kSlotHook = 0x80445CC4;         // (index): routine of StageSlotHookTable
     static constexpr uint32_t kSlotHookWithSound = 0x80445D08; // (index): sound event 22, then the slot hook
-    static constexpr uint32_t kLaneSpan = 0x80446D70;         // (controller)
     static constexpr uint32_t kLane7CuesFirst = 0x80448C78;   // (timer address, cue flags address)
     static constexpr uint32_t kLane7CuesSecond = 0x80448E18;  // (timer address, cue flags address)
     static constexpr uint32_t kMenuPage = 0x8044B740;         // (controller, ?, page)

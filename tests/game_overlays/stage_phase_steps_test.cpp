@@ -146,6 +146,13 @@ TEST_P(PhaseStepsTest, TheStepDispatcherAndTheCountdown) {
     put(kWork, StageCtlWork::stage_step, 5);
     caller.call(func_80455274, kObject);
     EXPECT_EQ(step5.last_call().arg(0), kObject);
+    // An empty entry and a step past the table's 18 run nothing.
+    put(kWork, StageCtlWork::stage_step, 6);
+    caller.call(func_80455274, kObject);
+    mem().write<uint32_t>(at(StageCtlOverlay::step_frame_table + 4 * 18), step5.addr());
+    put(kWork, StageCtlWork::stage_step, 18);
+    caller.call(func_80455274, kObject);
+    EXPECT_EQ(step5.call_count(), 1u);
     auto& cont = logged(StageRoutines::kContinue, "continue");
     put(kWork, StageCtlWork::frame_timer, 0.0f);
     caller.call(func_804554E4, kObject);

@@ -59,6 +59,11 @@ TEST_P(SavedStageTest, TheModeThreeSwitchRunsStageFiveItselfAndStageZeroForUnkno
     EXPECT_EQ(get(kWork, StageCtlWork::current_lane), 6);
     EXPECT_EQ(get(kWork, StageCtlWork::stage_step), 16);
     EXPECT_EQ(hook.last_call().arg(0), 7u);
+    // An empty step entry is skipped; the rest of stage 5's set-up runs.
+    mem().write<uint32_t>(at(StageCtlOverlay::step_table + 4 * 16), 0u);
+    log.clear();
+    caller.call(func_80455C48, kObject);
+    EXPECT_EQ(log, (std::vector<std::string>{"load lanes", "tail", "hook"}));
 }
 
 TEST_P(SavedStageTest, TheMenuSetUpPutsLaneZeroCurrentAtItsResetAndReadsTheViewBack) {

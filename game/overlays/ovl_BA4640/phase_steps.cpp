@@ -184,11 +184,15 @@ GAME_FUNC(0x80454EA4, 0x8C) {
 }
 GAME_FUNC(0x80455190, 0x80) { load_stage(Frame(rdram, ctx), 16, StageRoutines::kMakeLane6Current); }
 GAME_FUNC(0x80455210, 0x24) { play_frame(Frame(rdram, ctx), 5); }
+// The console called the entry unchecked; a step outside the table or an
+// empty entry would jump to no routine, so it runs nothing.
 GAME_FUNC(0x80455274, 0x40) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     const uint32_t step = static_cast<uint32_t>(f.get(work_of(f), StageCtlWork::stage_step));
-    f.call_addr(f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_frame_table + 4 * step), object);
+    if (step >= StageCtlOverlay::kStageSteps) return;
+    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_frame_table + 4 * step);
+    if (routine != 0) f.call_addr(routine, object);
 }
 
 // Countdown of the timer, then the continue screen.

@@ -18,8 +18,10 @@ namespace {
 
 uint32_t stage_slot(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::trigger_pause); }
 
+// An empty entry runs nothing (the console would jump to address 0).
 void run_step_table_entry(const Frame& f, uint32_t object, uint32_t step) {
-    f.call_addr(f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_table + 4 * step), object);
+    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::step_table + 4 * step);
+    if (routine != 0) f.call_addr(routine, object);
 }
 
 }  // namespace

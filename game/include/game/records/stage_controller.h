@@ -180,7 +180,8 @@ struct StageCtlOverlay {
     static constexpr uint32_t init_list = 0x13674;  // 14 routines
     static constexpr uint32_t kInitListEntries = 14;
     static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
-    static constexpr uint32_t step_frame_table = 0x13DD0;  // 18 per-frame routines by stage step
+    static constexpr uint32_t step_frame_table = 0x13DD0;  // per-frame routines by stage step
+    static constexpr uint32_t kStageSteps = 18;
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
     static constexpr uint32_t lane_state_tables = 0x132F4;  // five handlers by state, 20 bytes a lane (lanes 0-10)

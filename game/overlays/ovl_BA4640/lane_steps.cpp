@@ -147,9 +147,27 @@ bool hook_allows(const Frame& f, const Step& s, uint32_t hook_word, int lane) {
     return hook == 0 || static_cast<int32_t>(f.call_addr(hook, s.object, static_cast<uint32_t>(lane))) != 0;
 }
 
+// A handler behind its lane's step hook: a refusal ends the frame's step
+// with 0 before the value moves.
+template <class Kind>
+void gated_step(const Frame& f, uint32_t hook_word, int lane, Kind kind) {
+    const Step s = step_args(f);
+    if (s.mode == kStep && !hook_allows(f, s, hook_word, lane)) return f.ret(0);
+    kind(f, s);
+    f.ret(1);
+}
+
 void lane2_depth(const Frame& f, const Step& s) { f.call<func_804475C0>(value(f, s, 2), s.object); }
 void lane11_ranges(const Frame& f, const Step& s) {
     if (s.mode == kStep) f.call<func_8044A060>(value(f, s, 11), s.object);
+}
+// Lane 11's handlers: the kind's step, then its range flags.
+template <class Kind>
+void lane11_step(const Frame& f, Kind kind) {
+    const Step s = step_args(f);
+    kind(f, s);
+    lane11_ranges(f, s);
+    f.ret(1);
 }
 
 }  // namespace
@@ -288,18 +306,10 @@ GAME_FUNC(0x804479D4, 0x5C) { run_lane_state(Frame(rdram, ctx), 2); }
 GAME_FUNC(0x80447A38, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane3>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80447AE0, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane3>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80447B88, 0xDC) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep && !hook_allows(f, s, StageCtlOverlay::lane3_step_hook, 3)) return f.ret(0);
-    up_to_top<Lane3>(f, s);
-    f.ret(1);
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3, [](const Frame& f, const Step& s) { up_to_top<Lane3>(f, s); });
 }
 GAME_FUNC(0x80447C64, 0xD4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep && !hook_allows(f, s, StageCtlOverlay::lane3_step_hook, 3)) return f.ret(0);
-    down_to_zero<Lane3>(f, s);
-    f.ret(1);
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3, [](const Frame& f, const Step& s) { down_to_zero<Lane3>(f, s); });
 }
 // Lane 3's loop, after its three cyclic counters move at half rate.
 GAME_FUNC(0x80447D38, 0xF4) {
@@ -384,18 +394,10 @@ GAME_FUNC(0x80448280, 0x18) {
 GAME_FUNC(0x80448350, 0xA4) { Frame f(rdram, ctx); down_to_high<Lane5>(f, step_args(f), true); f.ret(1); }
 GAME_FUNC(0x804483F4, 0xA4) { Frame f(rdram, ctx); up_to_low<Lane5>(f, step_args(f), true); f.ret(1); }
 GAME_FUNC(0x80448498, 0xDC) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep && !hook_allows(f, s, StageCtlOverlay::lane5_step_hook, 5)) return f.ret(0);
-    up_to_top<Lane5>(f, s);
-    f.ret(1);
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5, [](const Frame& f, const Step& s) { up_to_top<Lane5>(f, s); });
 }
 GAME_FUNC(0x80448574, 0xD4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep && !hook_allows(f, s, StageCtlOverlay::lane5_step_hook, 5)) return f.ret(0);
-    down_to_zero<Lane5>(f, s);
-    f.ret(1);
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5, [](const Frame& f, const Step& s) { down_to_zero<Lane5>(f, s); });
 }
 GAME_FUNC(0x80448648, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 5); f.ret(1); }
 GAME_FUNC(0x80448684, 0x5C) { run_lane_state(Frame(rdram, ctx), 5); }
@@ -465,31 +467,15 @@ GAME_FUNC(0x8044A060, 0x170) {
     }
 }
 GAME_FUNC(0x8044A1D0, 0xBC) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    down_to_high<Lane11>(f, s);
-    lane11_ranges(f, s);
-    f.ret(1);
+    lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { down_to_high<Lane11>(f, s); });
 }
 GAME_FUNC(0x8044A28C, 0xBC) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    up_to_low<Lane11>(f, s);
-    lane11_ranges(f, s);
-    f.ret(1);
+    lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { up_to_low<Lane11>(f, s); });
 }
 GAME_FUNC(0x8044A348, 0xAC) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    up_to_top<Lane11>(f, s);
-    lane11_ranges(f, s);
-    f.ret(1);
+    lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { up_to_top<Lane11>(f, s); });
 }
 GAME_FUNC(0x8044A3F4, 0xA4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    down_to_zero<Lane11>(f, s);
-    lane11_ranges(f, s);
-    f.ret(1);
+    lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { down_to_zero<Lane11>(f, s); });
 }
 GAME_FUNC(0x8044A4F4, 0x5C) { run_state(Frame(rdram, ctx), 11, overlay_base() + StageCtlOverlay::lane11_state_table); }

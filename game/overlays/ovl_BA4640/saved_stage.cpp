@@ -16,6 +16,14 @@ GAME_OVERLAY_ADDRESSES();
 
 namespace {
 
+// The lane made current and the overlays of the slot lanes held.
+uint32_t make_current(const Frame& f, uint32_t object, int32_t lane) {
+    const uint32_t work = f.get(object, GameObject::work);
+    f.set(work, StageCtlWork::current_lane, lane);
+    f.call_addr(overlay_address(StageRoutines::kLoadLanes), object);
+    return work;
+}
+
 uint32_t stage_slot(const Frame& f) { return f.get(GameGlobals::kAddress, GameGlobals::trigger_pause); }
 
 // An empty entry runs nothing (the console would jump to address 0).
@@ -55,9 +63,7 @@ GAME_FUNC(0x80453C6C, 0x90) {
 GAME_FUNC(0x804558BC, 0x8C) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    const uint32_t work = f.get(object, GameObject::work);
-    f.set(work, StageCtlWork::current_lane, 0);
-    f.call_addr(overlay_address(StageRoutines::kLoadLanes), object);
+    const uint32_t work = make_current(f, object, 0);
     f.set(work, StageCtlWork::fade_counter, 10.0f);
     f.call_addr(overlay_address(StageRoutines::kCreateFade), object);
     f.call_addr(overlay_address(StageRoutines::kFadeLevel), 1.0f, 1.0f);
@@ -71,9 +77,7 @@ GAME_FUNC(0x804558BC, 0x8C) {
 GAME_FUNC(0x80455C48, 0x78) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
-    const uint32_t work = f.get(object, GameObject::work);
-    f.set(work, StageCtlWork::current_lane, 6);
-    f.call_addr(overlay_address(StageRoutines::kLoadLanes), object);
+    const uint32_t work = make_current(f, object, 6);
     f.set(work, StageCtlWork::stage_step, 16);
     run_step_table_entry(f, object, 16);
     f.call_addr(overlay_address(StageRoutines::kMode3Tail), object);

@@ -5,6 +5,7 @@
 # zadove_add_shaders(<target>
 #     [DIRECTORY <folder of the sources>]
 #     [STAGE_ENTRY_POINTS]
+#     [INLINE]
 #     SHADERS <entry>...)
 #
 # An entry is "<source>" (the blob is k_<source with '.' as '_'>) or
@@ -13,7 +14,10 @@
 # extension (.vert, .frag, .comp). Each blob's header <name>.h lands in a
 # folder on the target's include path; shared includes (#include of .glsl
 # files) are tracked through glslang's depfile. With STAGE_ENTRY_POINTS the
-# GLSL `main` is exported as VSMain, PSMain or CSMain by stage.
+# GLSL `main` is exported as VSMain, PSMain or CSMain by stage. With INLINE
+# every function is inlined into the entry point and the debug instructions
+# are dropped (spirv-opt), so that the SPIR-V specialiser, which folds within
+# one function, can resolve what specialisation constants decide.
 #
 # The calls for one target may be spread over several files of the target's
 # folder. zadove_shader_table(<target> <stem> <namespace>) then generates
@@ -22,10 +26,11 @@
 # from whatever blobs are registered.
 find_program(ZADOVE_GLSLANG glslangValidator REQUIRED)
 find_program(ZADOVE_SPIRV_VAL spirv-val REQUIRED)
+find_program(ZADOVE_SPIRV_OPT spirv-opt REQUIRED)
 set(ZADOVE_SHADER_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_spirv.cmake)
 
 function(zadove_add_shaders target)
-    cmake_parse_arguments(ARG "STAGE_ENTRY_POINTS" "DIRECTORY" "SHADERS" ${ARGN})
+    cmake_parse_arguments(ARG "STAGE_ENTRY_POINTS;INLINE" "DIRECTORY" "SHADERS" ${ARGN})
     if(NOT ARG_DIRECTORY)
         set(ARG_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
@@ -60,9 +65,17 @@ function(zadove_add_shaders target)
         set(input ${ARG_DIRECTORY}/${source})
         set(spv ${out}/${name}.spv)
         set(header ${out}/${name}.h)
+        set(inline_command)
+        if(ARG_INLINE)
+            set(inline_command COMMAND ${ZADOVE_SPIRV_OPT} --target-env=vulkan1.2 --merge-return
+                --inline-entry-points-exhaustive --eliminate-dead-functions --eliminate-local-single-store
+                --eliminate-local-multi-store --ssa-rewrite --simplify-instructions
+                --eliminate-dead-code-aggressive --strip-debug -o ${spv} ${spv})
+        endif()
         add_custom_command(
             OUTPUT ${header}
             COMMAND ${ZADOVE_GLSLANG} -V --quiet --target-env vulkan1.2 ${flags} --depfile ${spv}.d -o ${spv} ${input}
+            ${inline_command}
             COMMAND ${ZADOVE_SPIRV_VAL} --target-env vulkan1.2 ${spv}
             COMMAND ${CMAKE_COMMAND} -DINPUT=${spv} -DOUTPUT=${header} -DNAME=k_${name} -P ${ZADOVE_SHADER_EMBED_SCRIPT}
             DEPENDS ${input} ${ZADOVE_SHADER_EMBED_SCRIPT}

@@ -163,19 +163,19 @@ bool launch_with_stick(const Frame& f, uint32_t o) {
 GAME_FUNC(0x80033EA4, 0x10C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call_addr(BehaviourRoutines::kStateRunnerWithHits, o, w) == 0) return;
-    f.call_addr(BehaviourRoutines::kFaceSide, o, 0u);
-    f.call_addr(BehaviourRoutines::kFrameServices, o);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    if (f.call<func_800421B4>(o, w) == 0) return;
+    f.call<func_800411E8>(o, 0u);
+    f.call<func_800433D0>(o);
+    f.call<func_80041D3C>(o);
     f.call<func_80032E64>(o, w);
     const float squash = 1.0f - 0.5f * deg_sin(f, f.get(w, ObjWork::gauge));
     f.call<func_800491B8>(o, function_address<func_80049148>, 1.0f / squash, squash);
     f.set(o, GameObject::pivot[1], 5.0f * probe_scale(f, o));
     f.call<func_800331A4>(o);
-    f.call_addr(BehaviourRoutines::kOscillation, o);
+    f.call<func_80041450>(o);
     if (f.call_addr(f.get(w, kSecondHook), o) == 0) return;
     f.call_addr(f.get(w, kFourthHook), o);
-    f.call_addr(BehaviourRoutines::kTurnToward, o, f.get(w, ObjWork::turn_step));
+    f.call<func_80041214>(o, f.get(w, ObjWork::turn_step));
     f.call<func_80023EA0>(o);
 }
 
@@ -484,7 +484,7 @@ GAME_FUNC(0x80033E54, 0x50) {
     f.call<func_80033760>(o, 0.0f);
     f.set(o, GameObject::local_rot[2], f.call_f<func_80033AE4>(w, o));
     f.set(w, ObjWork::turn_step, 0.0f);
-    f.call_addr(BehaviourRoutines::kTrailPuff, o);
+    f.call<func_8003A6F0>(o);
 }
 
 // func_800331A4(object): the probes follow the object's rotation: their

@@ -191,7 +191,7 @@ inline void set_sub_state(const Frame& f, uint32_t o, uint32_t sub, uint32_t fac
 // Turns the object toward its turn target by 1.5 x its horizontal speed.
 inline void facing_turn(const Frame& f, uint32_t o) {
     const float speed = f.call_f<func_80065954>(f.get(o, GameObject::velocity[0]));
-    f.call_addr(BehaviourRoutines::kTurnToward, o, 1.5f * speed);
+    f.call<func_80041214>(o, 1.5f * speed);
 }
 
 // Calls visit(child) for each child of the object: the slots from the
@@ -208,6 +208,12 @@ void each_child(const Frame& f, uint32_t o, Visit&& visit) {
     }
 }
 
+
+// A tile under the feet that counts for the move choice and the aim stick:
+// a tile of the map, no slope, bit 0 of its kind set, and of the layer the
+// object's probe set walks (layer 0 any; 1 all but kind class 0x28; 2 only
+// that class).
+bool footing_tile(const Frame& f, uint32_t o, uint16_t tile);
 
 // The slope reaction that the ground decisions and the bounce phases open
 // with: the tile of the probe the contact kind selects, unless the object

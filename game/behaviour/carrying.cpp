@@ -91,7 +91,7 @@ GAME_FUNC(0x800321DC, 0x7C) {
     f.set(o, GameObject::local_pos[0], 0.0f);
     f.set(o, GameObject::local_pos[1], 0.0f);
     f.set(o, GameObject::local_pos[2], 0.0f);
-    f.call_addr(BehaviourRoutines::kShowWithChildren, o, 1u);
+    f.call<func_8003D894>(o, 1u);
     f.set(w, ObjWork::carry_time, kCarryTime);
     f.set(w, ObjWork::holding, 1);
     f.set(o, GameObject::motion_routine, 0);
@@ -139,7 +139,7 @@ GAME_FUNC(0x800329B8, 0xD4) {
                     16.0f * f.get(c, GameObject::local_scale[0]) * f.get(w, ObjWork::facing_factor_other);
     const float y = f.get(c, GameObject::world_pos[1]) + 6.0f * f.get(c, GameObject::local_scale[1]);
     const float z = f.get(c, GameObject::world_pos[2]) + f.get(CarryData::copy_depth);
-    const uint32_t v = U32(f.call_addr(BehaviourRoutines::kCopySpawn, x, y, z, c, f.get(o, GameObject::variant)));
+    const uint32_t v = U32(f.call<func_8003B9D8>(x, y, z, c, f.get(o, GameObject::variant)));
     if (v == 0) return;
     const float k = f.get(CarryData::copy_scale);
     for (uint32_t i = 0; i < 3; i++) {
@@ -199,7 +199,7 @@ GAME_FUNC(0x8003241C, 0xAC) {
     const uint32_t variant =
         f.get(w, ObjWork::sub_state_flag) != 0 ? 30u : (f.get(w, ObjWork::camera_flag) != 0 ? 10u : 0u);
     ZadoveStackFrame frame(ctx, 8);
-    f.call_addr(BehaviourRoutines::kPlacementOffsets, frame.addr(0), frame.addr(4), variant, f.get(w, ObjWork::hold_angle));
+    f.call<func_8003CC14>(frame.addr(0), frame.addr(4), variant, f.get(w, ObjWork::hold_angle));
     const float ox = f.rd<float>(frame.addr(0)), oy = f.rd<float>(frame.addr(4));
     f.set(o, GameObject::local_pos[0], ox * f.get(w, ObjWork::facing_factor) + f.get(c, GameObject::world_pos[0]));
     f.set(o, GameObject::local_pos[1], oy + f.get(c, GameObject::world_pos[1]));
@@ -221,9 +221,9 @@ GAME_FUNC(0x80032564, 0x94) {
             f.set(o, GameObject::mode, kModePutDown);
         }
     } else if ((flags & kPutDownSpat) != 0) {
-        f.call_addr(BehaviourRoutines::kSpitOut, o);
+        f.call<func_8003E304>(o);
     } else {
-        f.call_addr(BehaviourRoutines::kPutDownDefault, o);
+        f.call<func_8003E240>(o);
     }
 }
 
@@ -234,7 +234,7 @@ GAME_FUNC(0x800325F8, 0x34) {
     const uint32_t o = carried(f, w);
     if (o == 0) return;
     f.call<func_800324C8>(c, w, o);
-    f.call_addr(BehaviourRoutines::kPutDownDefault, o);
+    f.call<func_8003E240>(o);
 }
 
 // func_8003200C(carrier): the release test: a stick pulled down hard, or
@@ -285,7 +285,7 @@ GAME_FUNC(0x800320C4, 0x118) {
 GAME_FUNC(0x80032C5C, 0x44) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = f.arg_u32(1);
-    f.set(c, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(c, GameObject::state_routine, function_address<func_80043450>);
     f.set(c, GameObject::mode, f.get(w, ObjWork::saved_mode));
     f.set(w, ObjWork::action_flag, 0);
     if (holding(f, w)) f.call<func_80032A8C>(c, w);
@@ -312,7 +312,7 @@ GAME_FUNC(0x80032CA0, 0x7C) {
 GAME_FUNC(0x80032D1C, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t c = f.arg_u32(0), w = work_of(f, c);
-    if (f.call_addr(BehaviourRoutines::kFollowUpStarted, c, w) != 0) return f.ret(0);
+    if (f.call<func_800415D0>(c, w) != 0) return f.ret(0);
     if (f.get(w, ObjWork::second_step_result) != 0) {
         f.call<func_80032CA0>(c, w);
         return f.ret(0);
@@ -342,7 +342,7 @@ bool finish_common(const Frame& f, uint32_t c, uint32_t w) {
         return true;
     }
     if (f.get(c, GameObject::mode) == 1 && f.get(c, GameObject::sub_state) == kSubStateHanging) {
-        f.call_addr(BehaviourRoutines::kExtensionRest, c, w);
+        f.call<func_8003D76C>(c, w);
         end_action(f, w);
         return true;
     }
@@ -362,7 +362,7 @@ GAME_FUNC(0x8003262C, 0xF0) {
     f.set(w, ObjWork::push_block_action, 0);
     const uint8_t sub = work_standing(f, w) ? (f.get(w, ObjWork::sub_state_class) == 1 ? 1 : 0) : kSubStateRising;
     f.set(c, GameObject::sub_state, sub);
-    f.call_addr(BehaviourRoutines::kExtensionRest, c, w);
+    f.call<func_8003D76C>(c, w);
     end_action(f, w);
 }
 
@@ -373,7 +373,7 @@ GAME_FUNC(0x8003271C, 0xB4) {
     const uint32_t c = f.arg_u32(0), w = f.arg_u32(1);
     if (finish_common(f, c, w)) return;
     f.call<func_800323A4>(c, w);
-    f.call_addr(BehaviourRoutines::kExtensionRest, c, w);
+    f.call<func_8003D76C>(c, w);
     end_action(f, w);
 }
 
@@ -433,7 +433,7 @@ GAME_FUNC(0x800328C0, 0x88) {
 GAME_FUNC(0x80032878, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kExtensionCatch, o, w);
+    f.call<func_8003D840>(o, w);
     end_action(f, w);
     f.ret(f.call<func_800322BC>(o, w) != 0 ? 1 : 0);
 }

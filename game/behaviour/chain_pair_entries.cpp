@@ -191,7 +191,7 @@ GAME_FUNC(0x8002C1E0, 0xBC) {
     f.set(o, GameObject::motion_routine, 0);
     f.call<func_8002B00C>(o, w);
     f.call<func_8002AE90>(o);
-    f.call_addr(BehaviourRoutines::kFollowersDropSome, o);
+    f.call<func_8003EE80>(o);
     f.set(o, GameObject::kind_word, 2);
     f.set(o, GameObject::local_rot[2], 0.0f);
     landing_hook(f, o, f.get(o, GameObject::world_pos[0]) - 2.0f * f.get(w, ObjWork::facing_factor_other),

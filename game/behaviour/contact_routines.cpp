@@ -78,7 +78,7 @@ GAME_FUNC(0x8001DF28, 0xB8) {
     const Contact c = contact_of(f);
     const float dy = component(f, c.a, 1) + component(f, c.b, 1);
     const bool heavy = f.get(c.self, GameObject::mode) == 1 && f.get(c.self, GameObject::sub_state) == 15;
-    if (form_or_heavy(f, c.self)) f.call_addr(BehaviourRoutines::kStompDefeat, c.other, c.self);
+    if (form_or_heavy(f, c.self)) f.call<func_8003DD70>(c.other, c.self);
     land_on(f, c.self, dy);
     if (!heavy) f.call<func_8002FABC>(c.self, kBounce);
 }
@@ -90,7 +90,7 @@ GAME_FUNC(0x8001DFE0, 0xB4) {
     land_on(f, c.self, component(f, c.a, 1) + component(f, c.b, 1));
     f.call<func_8002FABC>(c.self, kBounce);
     if (form_or_heavy(f, c.self)) {
-        f.call_addr(BehaviourRoutines::kLandedOn, c.other, c.self);
+        f.call<func_8003E478>(c.other, c.self);
         impact_feedback(f, 30, 10, 9);
     }
 }
@@ -129,6 +129,6 @@ GAME_FUNC(0x8001E20C, 0x58) {
     const Contact c = contact_of(f);
     if (f.get(c.other, GameObject::mode) == kWaitingMode && f.get(c.other, GameObject::kind_code) == kFollowerKind &&
         f.get(work_of(f, c.other), ObjWork::follower_taken) == 0) {
-        f.call_addr(BehaviourRoutines::kCollectFollower, c.other, c.self);
+        f.call<func_8004012C>(c.other, c.self);
     }
 }

@@ -280,7 +280,7 @@ GAME_FUNC(0x8001CD24, 0x20) {
 // func_8001D760() -> v0: the player kind's entry.
 GAME_FUNC(0x8001D760, 0x10) {
     Frame f(rdram, ctx);
-    f.ret(BehaviourRoutines::kPlayerInitialiser);
+    f.ret(function_address<func_800436E0>);
 }
 
 // func_8001D6FC(): the creation hook: a meter on the object list.

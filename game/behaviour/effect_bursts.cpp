@@ -273,7 +273,7 @@ GAME_FUNC(0x80022448, 0x110) {
     if ((f.get(o, GameObject::id) >> ObjId::kGroupShift) != ObjId::kGroupScreenCulled) return;
     const uint16_t cls = (f.get(o, GameObject::id_low) >> ObjId::kClassShift) & 0xF;
     if (cls == kClassDefeated) {
-        f.call_addr(BehaviourRoutines::kPlainDefeat, o, 0u);
+        f.call<func_8003DBB4>(o, 0u);
         return;
     }
     if (cls != kClassDestroyed) return;

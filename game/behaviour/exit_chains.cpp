@@ -103,7 +103,7 @@ GAME_FUNC(0x80031AAC, 0x38) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (!counted_down(f, o)) return;
-    f.call_addr(BehaviourRoutines::kPlayEnd, o);
+    f.call<func_800409F0>(o);
 }
 
 // func_80031C3C(object): waits at an exit object until it is pending.
@@ -135,7 +135,7 @@ GAME_FUNC(0x80031CB4, 0xD4) {
     }
     f.call<func_80030B7C>(o, ExitDestinations::kByExit + RoomDestination::kSize * U32(index));
     f.set(w, ObjWork::exit_pending, 0);
-    f.call_addr(BehaviourRoutines::kTurnToSide, o, 1u);
+    f.call<func_800411AC>(o, 1u);
 }
 
 // func_80031EAC(object): the second fixed exit, once pending.

@@ -17,7 +17,7 @@ constexpr int32_t kLiftLevel = 3, kFlyLevel = 8;
 constexpr uint8_t kMaxFollowers = 6;
 
 void frame_service(const Frame& f, uint32_t o, uint32_t w) {
-    f.call_addr(BehaviourRoutines::kFrameServiceFirst, o, w);
+    f.call<func_80042880>(o, w);
 }
 uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<func_80028220>(o)); }
 
@@ -80,7 +80,7 @@ GAME_FUNC(0x8003048C, 0x94) {
     fall_toward_target(f, o);
     step_refresh(f, o);
     facing_turn(f, o);
-    f.call_addr(BehaviourRoutines::kTrailPuff, o);
+    f.call<func_8003A6F0>(o);
 }
 
 // func_80030520(object): waits for the sequence to pass level 3, then
@@ -147,7 +147,7 @@ GAME_FUNC(0x8003063C, 0x198) {
 GAME_FUNC(0x8003085C, 0x74) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    if (f.call_addr(BehaviourRoutines::kStateRunner, o, w) != 1) return;
+    if (f.call<func_80042148>(o, w) != 1) return;
     frame_service(f, o, w);
     f.call<func_800307D4>(o);
     step_refresh(f, o);
@@ -166,7 +166,7 @@ GAME_FUNC(0x800307D4, 0x88) {
     f.set(o, GameObject::local_scale[1], y);
     if (x == floor && y == floor) {
         f.set(o, GameObject::hidden, 1);
-        f.call_addr(BehaviourRoutines::kShowWithChildren, o, 1u);
+        f.call<func_8003D894>(o, 1u);
     }
 }
 
@@ -233,7 +233,7 @@ GAME_FUNC(0x800309C4, 0xA0) {
     f.set(frame.addr(), WorldPosition::x, f.get(o, GameObject::local_scale[0]) * k);
     f.set(frame.addr(), WorldPosition::y, f.get(o, GameObject::local_scale[1]) * k);
     f.set(frame.addr(), WorldPosition::z, f.get(o, GameObject::local_scale[2]) * k);
-    f.call_addr(BehaviourRoutines::kFollowerAdd, o, GameObject::world_pos.at(o), frame.addr());
+    f.call<func_80040860>(o, GameObject::world_pos.at(o), frame.addr());
     f.set(w, ObjWork::release_timer, 40);
 }
 
@@ -242,6 +242,6 @@ GAME_FUNC(0x80030A64, 0x34) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     frame_service(f, o, w);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80041D3C>(o);
     f.call<func_800309C4>(o);
 }

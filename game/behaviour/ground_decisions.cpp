@@ -222,7 +222,7 @@ GAME_FUNC(0x8001FDE8, 0x130) {
     if (vy > 0.0f) return f.ret(1);
     f.set(o, GameObject::velocity[1], 1.0f);
     f.call<func_8002DBA8>(o);
-    f.call_addr(BehaviourRoutines::kBumpCountdown, w, -vy);
+    f.call<func_800413C8>(w, -vy);
     object_sound(f, o, kBumpSound);
     impact_feedback(f, 50, 10, 9);
     f.ret(0);

@@ -76,7 +76,7 @@ GAME_FUNC(0x8002DFF8, 0xB8) {
     f.set(o, GameObject::velocity[0], d * f.get(EntryData::off_support_factor));
     f.set(w, ObjWork::fall_puffs_enabled, 0);
     f.set(w, ObjWork::action_flag, 0);
-    f.call_addr(BehaviourRoutines::kExtensionRest, o, w);
+    f.call<func_8003D76C>(o, w);
     f.set(w, ObjWork::action_step, 0);
     table_sound(f, o, 4, 0u);
 }
@@ -85,7 +85,7 @@ GAME_FUNC(0x8002DFF8, 0xB8) {
 GAME_FUNC(0x8002E0B0, 0x60) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
+    f.call<func_80040C48>(o, w);
     f.call<func_8002DBE4>(o, 15u, U32(f.get(o, GameObject::motion_index)));
     object_sound(f, o, 5);
 }
@@ -111,7 +111,7 @@ GAME_FUNC(0x8002E290, 0x198) {
     if (support != 0 && f.get(support, GameObject::probe_set) != 0 && class_of(f, support) == 3) {
         f.set(o, GameObject::pivot[1], 0.0f);
     } else {
-        f.call_addr(BehaviourRoutines::kFootProbeReset, w);
+        f.call<func_80041338>(w);
         f.set(o, GameObject::pivot[1], f.get(w, ObjWork::foot_probe_offset));
     }
     f.call<func_8002E274>(w, o);

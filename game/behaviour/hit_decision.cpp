@@ -86,10 +86,10 @@ GAME_FUNC(0x800301F4, 0x10C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (f.call<func_80030194>(o, w) == 0) return;
-    f.call_addr(BehaviourRoutines::kFrameServices, o);
+    f.call<func_800433D0>(o);
     f.call<func_80030104>(o);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
-    f.call_addr(BehaviourRoutines::kOscillation, o);
+    f.call<func_80041D3C>(o);
+    f.call<func_80041450>(o);
     f.call<func_80036924>(o);
     f.call<func_80021A44>(o);
     if (work_standing(f, w) && f.get(w, ObjWork::camera_flag) != 0) {
@@ -140,7 +140,7 @@ GAME_FUNC(0x8002E6FC, 0xCC) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     f.set(o, GameObject::mode, 1);
     f.call<func_8002E110>(o);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(o, GameObject::state_routine, function_address<func_80043450>);
     f.call<func_8002E274>(w, o);
     f.set(w, ObjWork::block_timer, 64);
     const uint32_t header = probe_header_of(f, o);

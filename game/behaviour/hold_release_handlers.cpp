@@ -16,7 +16,7 @@ constexpr float kLaunchTargetY = 4.5f;
 
 void back_to_mode_1(const Frame& f, uint32_t o) {
     f.set(o, GameObject::mode, 1);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(o, GameObject::state_routine, function_address<func_80043450>);
 }
 
 void stand(const Frame& f, uint32_t o) {
@@ -101,7 +101,7 @@ GAME_FUNC(0x8002CAB0, 0x6C) {
     f.set(w, ObjWork::step_result, 0u);
     f.set(o, GameObject::target_velocity[1], kLaunchTargetY);
     f.set(o, GameObject::velocity_step[1], f.get(SharedStateTables::launch_step_y));
-    f.call_addr(BehaviourRoutines::kRestoreShown, o);
+    f.call<func_80040C0C>(o);
     f.set(w, ObjWork::created, 1);
     f.set(o, GameObject::motion_routine, function_address<func_800233B4>);
 }
@@ -126,7 +126,7 @@ GAME_FUNC(0x8002CB84, 0x6C) {
     const uint32_t o = f.arg_u32(0);
     back_to_mode_1(f, o);
     stand(f, o);
-    f.call_addr(BehaviourRoutines::kRestoreShown, o);
+    f.call<func_80040C0C>(o);
     const uint32_t w = work_of(f, o);
     f.set(w, ObjWork::created, 1);
     f.set(o, GameObject::motion_routine, function_address<func_800233B4>);

@@ -40,7 +40,7 @@ GAME_FUNC(0x8002BE88, 0x28) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<func_8002BE60>(o);
-    f.call_addr(BehaviourRoutines::kListEntered, o);
+    f.call<func_80039CD0>(o);
 }
 
 // func_8002BEB0(object or 0): the pooled reset, then the category lists
@@ -49,7 +49,7 @@ GAME_FUNC(0x8002BEB0, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     if (o == 0) return;
-    f.call_addr(BehaviourRoutines::kPooledReset, o);
+    f.call<func_80039DB4>(o);
     const uint32_t header = probe_header_of(f, o);
     const uint32_t box = f.get(header, ProbeHeader::box_record);
     f.set(header, ProbeHeader::want_list0, f.get(box, ProbeBoxRecord::want_list0));

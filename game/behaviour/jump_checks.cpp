@@ -154,10 +154,10 @@ GAME_FUNC(0x80034930, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.call<func_80030104>(o);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
-    f.call_addr(BehaviourRoutines::kCarriedByPose, o);
-    f.call_addr(BehaviourRoutines::kPlayerCounters, o);
-    f.call_addr(BehaviourRoutines::kOscillation, o);
+    f.call<func_80041D3C>(o);
+    f.call<func_80041F58>(o);
+    f.call<func_80041FE8>(o);
+    f.call<func_80041450>(o);
     f.call<func_80036924>(o);
 }
 
@@ -197,7 +197,7 @@ GAME_FUNC(0x80034BE4, 0xE4) {
 GAME_FUNC(0x80034D58, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.call_addr(BehaviourRoutines::kTurnToSide, o, stick_side(f));
+    f.call<func_800411AC>(o, stick_side(f));
     f.call<func_80034BE4>(o);
     impact_feedback(f, 30, 30, 5);
 }

@@ -234,7 +234,7 @@ GAME_FUNC(0x8002EB04, 0x1A4) {
     f.set(w, ObjWork::return_timer, 300);
     f.call<func_8001DC5C>(o, w, 1, 0);
     f.set(o, GameObject::mode, 1);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(o, GameObject::state_routine, function_address<func_80043450>);
     f.call<func_8002AE90>(o);
     const uint32_t header = probe_header_of(f, o);
     f.set(header, ProbeHeader::want_list0, 1);
@@ -249,7 +249,7 @@ GAME_FUNC(0x8002EB04, 0x1A4) {
     f.call<func_8002E274>(w, o);
     f.call<func_8002DB78>(o);
     f.set(o, GameObject::hidden, 0);
-    f.call_addr(BehaviourRoutines::kShowWithChildren, o, 0);
+    f.call<func_8003D894>(o, 0);
     f.call<func_8002E90C>(o, w);
     f.set(o, GameObject::local_pos[2],
           f.get(SharedStateTables::return_depth_limit) > f.get(o, GameObject::world_pos[2])

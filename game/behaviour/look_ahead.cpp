@@ -171,7 +171,7 @@ GAME_FUNC(0x8003588C, 0x2C) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0);
     const gpr cls = f.call<func_80035834>(w, f.arg_u32(1));
-    f.set(w, ObjWork::near_object_seen, 0);
+    f.set(w, ObjWork::trigger_mark, 0);
     f.set(w, ObjWork::near_object, 0);
     f.ret(cls);
 }

@@ -164,7 +164,7 @@ GAME_FUNC(0x8002AFDC, 0x30) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
     f.call<func_8003262C>(o, w);
-    f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
+    f.call<func_80040C48>(o, w);
 }
 
 // func_8002B00C(object, work): as func_8002AFDC, then the hold test.

@@ -48,7 +48,7 @@ void turn_with_shot(uint8_t* rdram, zadove_context* ctx, int32_t step, uint32_t 
     }
 }
 
-void turn_to_stick_side(const Frame& f, uint32_t o) { f.call_addr(BehaviourRoutines::kTurnToSide, o, stick_side(f)); }
+void turn_to_stick_side(const Frame& f, uint32_t o) { f.call<func_800411AC>(o, stick_side(f)); }
 
 }  // namespace
 }  // namespace game::behaviour

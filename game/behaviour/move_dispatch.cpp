@@ -16,7 +16,7 @@ constexpr uint32_t kSkidMove = 2, kRunMove = 1, kSpecialGround = 2;
 constexpr uint32_t kStopGroup = 19;  // the group whose moves toward the facing are left to the state
 constexpr uint8_t kPosePlain = 21;
 
-uint32_t low_speed_move(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kLowSpeedMove, o)); }
+uint32_t low_speed_move(const Frame& f, uint32_t o) { return U32(f.call<func_80040F5C>(o)); }
 bool turns_in_place(const Frame& f, uint32_t w) { return f.get(w, ObjWork::turn_in_place) != 0; }
 uint32_t ground_class(const Frame& f, uint32_t w) { return f.get(w, ObjWork::probe_shape); }
 
@@ -333,9 +333,9 @@ template <bool WithTile>
 void interrupt_checks(uint8_t* rdram, zadove_context* ctx) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const bool taken = f.call<func_800309B8>(o) != 0 || f.call_addr(BehaviourRoutines::kFollowUpStarted, o) != 0 ||
+    const bool taken = f.call<func_800309B8>(o) != 0 || f.call<func_800415D0>(o) != 0 ||
                        (WithTile && f.call<func_80033FB0>(o) != 0) || f.call<func_8003200C>(o) != 0 ||
-                       f.call_addr(BehaviourRoutines::kHoldCheck, o) != 0;
+                       f.call<func_8003BEC8>(o) != 0;
     f.ret(taken ? 1 : 0);
 }
 }  // namespace
@@ -348,5 +348,5 @@ GAME_FUNC(0x80041698, 0x7C) { interrupt_checks<false>(rdram, ctx); }
 GAME_FUNC(0x80041714, 0x4C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.ret(f.call_addr(BehaviourRoutines::kFollowUpStarted, o) != 0 || f.call<func_8003200C>(o) != 0 ? 1 : 0);
+    f.ret(f.call<func_800415D0>(o) != 0 || f.call<func_8003200C>(o) != 0 ? 1 : 0);
 }

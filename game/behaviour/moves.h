@@ -28,18 +28,18 @@ inline gpr run_move(const Frame& f, uint32_t o, uint32_t i, uint32_t side) {
 }
 inline gpr run_move_facing(const Frame& f, uint32_t o, uint32_t i) { return run_move(f, o, i, facing_of(f, o)); }
 
-// The move choosers and the group runner (another share of the move code).
-inline uint32_t band_move(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kBandMove, o)); }
-inline uint32_t stick_band(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kStickBand, o)); }
-inline uint32_t ground_band(const Frame& f, uint32_t o) { return U32(f.call_addr(BehaviourRoutines::kGroundBand, o)); }
+// The move choosers and the group runner.
+inline uint32_t band_move(const Frame& f, uint32_t o) { return U32(f.call<func_80040CE0>(o)); }
+inline uint32_t stick_band(const Frame& f, uint32_t o) { return U32(f.call<func_80040C9C>(o)); }
+inline uint32_t ground_band(const Frame& f, uint32_t o) { return U32(f.call<func_80040D78>(o)); }
 inline uint32_t standing_move(const Frame& f, uint32_t o) {
-    return U32(f.call_addr(BehaviourRoutines::kStandingMove, o));
+    return U32(f.call<func_80040FD4>(o));
 }
 inline uint32_t modified_move(const Frame& f, uint32_t o, uint32_t base) {
-    return U32(f.call_addr(BehaviourRoutines::kModifiedMove, o, base));
+    return U32(f.call<func_80040E24>(o, base));
 }
 inline gpr group_move(const Frame& f, uint32_t o, uint32_t i, uint32_t group) {
-    return f.call_addr(BehaviourRoutines::kGroupMove, o, i, group);
+    return f.call<func_8004115C>(o, i, group);
 }
 
 // The total speed: the own horizontal speed and the carried one.

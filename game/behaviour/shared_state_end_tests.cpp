@@ -25,7 +25,7 @@ bool scale_settled(const Frame& f, uint32_t o, float k) {
 // Back to the object's own frame in mode 1.
 void restore_frame(const Frame& f, uint32_t o) {
     f.set(o, GameObject::mode, 1);
-    f.set(o, GameObject::state_routine, BehaviourRoutines::kFrameRestored);
+    f.set(o, GameObject::state_routine, function_address<func_80043450>);
 }
 
 // An end test of (object): when `ended` holds, the finishing routine and

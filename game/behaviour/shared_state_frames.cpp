@@ -19,9 +19,9 @@ void object_step(const Frame& f, uint32_t o) { f.call<func_80021A44>(o); }
 uint32_t step_refresh(const Frame& f, uint32_t o) { return U32(f.call<func_80028220>(o)); }
 void keep_step_result(const Frame& f, uint32_t o, uint32_t w) { f.set(w, ObjWork::step_result, step_refresh(f, o)); }
 bool hit_runner(const Frame& f, uint32_t o, uint32_t w) {
-    return f.call_addr(BehaviourRoutines::kStateRunnerWithHits, o, w) != 0;
+    return f.call<func_800421B4>(o, w) != 0;
 }
-bool runner(const Frame& f, uint32_t o, uint32_t w) { return f.call_addr(BehaviourRoutines::kStateRunner, o, w) != 0; }
+bool runner(const Frame& f, uint32_t o, uint32_t w) { return f.call<func_80042148>(o, w) != 0; }
 
 // The scale ease toward the base scale, as the routines of the end tests
 // that wait for it use it.
@@ -76,8 +76,8 @@ void pre_test_refresh(const Frame& f) {
 GAME_FUNC(0x800310A0, 0x30) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call_addr(BehaviourRoutines::kFrameServiceFirst, o, w);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80042880>(o, w);
+    f.call<func_80041D3C>(o);
     f.call<func_8001EA24>(o);
 }
 
@@ -231,7 +231,7 @@ GAME_FUNC(0x80031FD8, 0x34) {
 GAME_FUNC(0x80031424, 0x90) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80041D3C>(o);
     if (f.get(w, ObjWork::step_result) != 0) {
         if (!hit_runner(f, o, w)) return;
         f.call<func_8001EA24>(o);
@@ -247,7 +247,7 @@ GAME_FUNC(0x800314B4, 0x58) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (f.call<func_80030F30>(o, w) == 0) return;
-    f.call_addr(BehaviourRoutines::kFollowersStep, o);
+    f.call<func_80041D3C>(o);
     object_step(f, o);
     keep_step_result(f, o, w);
 }

@@ -85,7 +85,7 @@ GAME_FUNC(0x8002ED94, 0xC0) {
         f.call<func_80032878>(o, w);
         f.call<func_80032564>(o, w);
     } else {
-        f.call_addr(BehaviourRoutines::kHoldStartEmpty, o, w);
+        f.call<func_8003D6E4>(o, w);
     }
 }
 
@@ -112,7 +112,7 @@ GAME_FUNC(0x8002F1D4, 0x98) {
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     if (f.get(w, ObjWork::sub_state_flag) == 0) {
         f.call<func_8003271C>(o, w);
-        f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
+        f.call<func_80040C48>(o, w);
         const uint32_t off = objects::service_routine(f, kOffService);
         if (off != 0) f.call_addr(off, f.get(w, ObjWork::carried_object), 1u);
     }
@@ -209,8 +209,8 @@ GAME_FUNC(0x8002EED8, 0xA0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
     const uint8_t flag = static_cast<uint8_t>(f.arg_u32(1));
-    f.call_addr(BehaviourRoutines::kHeldRelease, o, w);
-    enter_secondary(f, o, w, kModeCarry, BehaviourRoutines::kCarrierFrame,
+    f.call<func_80040C48>(o, w);
+    enter_secondary(f, o, w, kModeCarry, function_address<func_800434EC>,
                     flag != 0 ? HandlerChains::kCarryHoldTaken : HandlerChains::kCarryHold);
     f.set(w, ObjWork::carry_type, flag);
     f.set(w, ObjWork::push_block_action, 0);
@@ -220,7 +220,7 @@ GAME_FUNC(0x8002EED8, 0xA0) {
 GAME_FUNC(0x8002EF78, 0x58) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    enter_secondary(f, o, w, kModeAiming, BehaviourRoutines::kAimingFrame, HandlerChains::kAim);
+    enter_secondary(f, o, w, kModeAiming, function_address<func_8003BF88>, HandlerChains::kAim);
     f.set(w, ObjWork::push_block_action, 0);
 }
 
@@ -229,7 +229,7 @@ GAME_FUNC(0x8002EF78, 0x58) {
 GAME_FUNC(0x8002EFF8, 0x110) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    enter_secondary(f, o, w, kModeAimAlternative, BehaviourRoutines::kAimAlternativeFrame,
+    enter_secondary(f, o, w, kModeAimAlternative, function_address<func_8003C0DC>,
                     HandlerChains::kAimAlternative);
     f.set(w, ObjWork::push_block_action, 0);
     const int32_t slot = f.get(GameGlobals::kAddress, GameGlobals::current_slot);
@@ -242,7 +242,7 @@ GAME_FUNC(0x8002EFF8, 0x110) {
 GAME_FUNC(0x8002EFD0, 0x28) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call_addr(BehaviourRoutines::kModeRestore, o, w);
+    f.call<func_8003BF08>(o, w);
     f.call<func_80027FBC>(o);
 }
 

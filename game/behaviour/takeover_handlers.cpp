@@ -72,7 +72,7 @@ GAME_FUNC(0x8002BF0C, 0x54) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), o = f.arg_u32(1);
     if (f.get(w, ObjWork::carried_object) != 0) release_carried(f, w);
-    f.call_addr(BehaviourRoutines::kFollowersWindDown, o);
+    f.call<func_8003F03C>(o);
 }
 
 // func_8002CF94(object, work): leaves support and parent. A parent that is
@@ -130,7 +130,7 @@ GAME_FUNC(0x8002D164, 0x34) {
 GAME_FUNC(0x8002D198, 0x34) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
-    f.call_addr(BehaviourRoutines::kServiceReset, 0, w);
+    f.call<func_800422CC>(0, w);
     f.call<func_8002D164>(o, w);
 }
 
@@ -302,7 +302,7 @@ GAME_FUNC(0x8002D53C, 0xB0) {
     if (f.get(GameGlobals::kAddress, slot_counter(f)) != 0) f.call<func_8002B698>(o);
     f.call<func_8002B3A0>();
     f.call<func_8002AEE4>();
-    f.call_addr(BehaviourRoutines::kFollowersDrop, o);
+    f.call<func_8003ECCC>(o);
 }
 
 // func_8002D5EC(object): carried off (sub-state 5).
@@ -375,7 +375,7 @@ GAME_FUNC(0x8002E7C8, 0xFC) {
 GAME_FUNC(0x8002E8C4, 0x48) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.call_addr(BehaviourRoutines::kServiceReset, 0, w);
+    f.call<func_800422CC>(0, w);
     f.call<func_8002D164>(o, w);
     f.set(o, kTurnAngle, 0.0f);
     f.call<func_8002E7C8>(o);

@@ -55,7 +55,7 @@ void tell_contact(const Frame& f, uint32_t link) {
     const uint16_t flags = f.get(ha, ProbeHeader::contact_flags);
     if (f.get(b, GameObject::mode) == kModeLayered && (flags & kLayeredContactBits) != 0) {
         if ((flags & kLayeredBehaviour) != 0) {
-            f.call_addr(ObjectCoreRoutines::kLayeredContact, a, b);
+            f.call<func_8003DC78>(a, b);
             return;
         }
         const uint32_t routine = f.get(ha, ProbeHeader::contact_routine);

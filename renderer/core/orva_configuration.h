@@ -29,7 +29,9 @@ struct EnhancementConfiguration {
 struct UserConfiguration {
     bool developerMode = false;
     bool threePointFiltering = true;
-    bool upscale2D = true;
+    // Which 2D draws are drawn at the output resolution: 0 none, 1 scaled
+    // rectangles only, 2 all.
+    int32_t upscale2D = 1;
     uint32_t msaaSamples = 1;
 
     uint32_t msaaSampleCount() const { return msaaSamples; }

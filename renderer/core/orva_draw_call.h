@@ -86,6 +86,11 @@ struct DrawCall {
     uint8_t vertexTestZMode = 0;
     uint32_t vertexTestZIndex = 0;
     uint32_t extendedRDPFlags = 0;
+    // Set by the full sync: the call's first vertex index among the calls
+    // of its projection kind (viewport or not), and whether the frame
+    // interpolation may move it.
+    uint32_t firstIndex = 0;
+    bool interpolationEnabled = true;
     // The world transforms the call's vertices use.
     uint32_t minWorldIndex = 0xFFFFFFFF;
     uint32_t maxWorldIndex = 0;

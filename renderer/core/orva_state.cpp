@@ -514,6 +514,7 @@ void State::fullSync() {
     }
     framebufferManager.hashTracking(rdram);
 
+    describeDrawCalls(workload);
     advanceWorkload(workload, false);
     ext.workloadQueue->advanceToNextWorkload();
     currentWorkload().begin(workloadCounter + 1);

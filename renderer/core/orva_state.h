@@ -38,7 +38,7 @@ struct ShaderLibrary;
 struct BufferUploader;
 struct PresentQueue;
 struct QueueResources;
-struct RasterShaderCache;
+class ShaderSubmission;
 
 struct State {
     struct External {
@@ -53,7 +53,8 @@ struct State {
         WorkloadQueue* workloadQueue = nullptr;
         PresentQueue* presentQueue = nullptr;
         QueueResources* sharedQueueResources = nullptr;
-        RasterShaderCache* rasterShaderCache = nullptr;
+        // The raster-shader cache, which compiles submitted descriptions.
+        ShaderSubmission* rasterShaderCache = nullptr;
         TextureCache* textureCache = nullptr;
         EmulatorConfiguration* emulatorConfig = nullptr;
         EnhancementConfiguration* enhancementConfig = nullptr;
@@ -99,6 +100,8 @@ struct State {
     uint64_t workloadCounter = 0;
     uint64_t presentCounter = 0;
     uint32_t sampleCountIndex = 0;
+    // Colour targets are 16 bits a channel (the shader library's choice).
+    bool usesHDR = false;
     External ext;
     float texcoordWrapPoint[4] = {8092.0f, 8092.0f, 0.0f, 0.0f};
     uint16_t refreshRate = 0xFFFF;
@@ -129,6 +132,9 @@ struct State {
     void flushFramebufferOperations(FramebufferPair& pair);
     bool hasFramebufferOperationsPending() const;
     void fullSync();
+    // Gives every draw call of the workload its shader description and
+    // appends its RDP and render parameters.
+    void describeDrawCalls(Workload& workload);
     void advanceWorkload(Workload& workload, bool paused);
 
     // Display lists.

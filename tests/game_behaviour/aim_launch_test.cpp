@@ -245,17 +245,17 @@ TEST_F(AimTest, FrameRunsThePhaseMotionOnlyWhenItsTestLetsIt) {
     put(kWork, ObjWork::sub_state_block[4], 0x807E0100u);
     put(kWork, ObjWork::turn_step, 6.0f);
     put(kHeader, ProbeHeader::count, 0u);
-    result(R::kStateRunnerWithHits, 0);
+    result(game::function_address<func_800421B4>, 0);
     caller.call(func_80033EA4, kObject);
     EXPECT_EQ(test.call_count(), 0u);
-    result(R::kStateRunnerWithHits, 1);
+    result(game::function_address<func_800421B4>, 1);
     test.returns(0);
     caller.call(func_80033EA4, kObject);
     EXPECT_EQ(motion.call_count(), 0u);
     test.returns(1);
     caller.call(func_80033EA4, kObject);
     EXPECT_EQ(motion.call_count(), 1u);
-    EXPECT_EQ(bitsf(routine(R::kTurnToward).last_call().arg(1)), 6.0f);
+    EXPECT_EQ(bitsf(routine(game::function_address<func_80041214>).last_call().arg(1)), 6.0f);
     EXPECT_EQ(calls(game::function_address<func_80023EA0>), 1u);
 }
 

@@ -113,6 +113,46 @@ TEST_F(AimMarkerTest, ReleaseOfTheHeldMarker) {
     EXPECT_EQ(get(kBehaviourWork, ObjWork::aim_marker), 0u);
 }
 
+TEST_F(AimMarkerTest, StartModeFollowsThePlayersMode) {
+    constexpr uint32_t kRoutines = 0x80486000;
+    mem().write_bytes(AimMarkerData::start_modes.addr, {1, 2});
+    mem().write<uint32_t>(AimMarkerData::mode_routines.at(1), kRoutines);
+    mem().write<uint32_t>(AimMarkerData::mode_routines.at(2), kRoutines + 4);
+    FakeFunction& sound = replace<func_80067838>("table sound");
+    for (auto [mode, want] : {std::pair{8, 1}, {104, 1}, {1, 2}}) {
+        put(kObj, GameObject::mode, static_cast<uint8_t>(mode));
+        put(kMarker, GameObject::kind_word, 9);
+        put(kMarker, GameObject::hidden, 1);
+        caller.call(func_80039970, kMarker);
+        EXPECT_EQ(get(kMarker, GameObject::mode), want) << mode;
+        EXPECT_EQ(get(kMarker, GameObject::state_routine), kRoutines + (want == 2 ? 4u : 0u));
+        EXPECT_EQ(get(kMarker, GameObject::kind_word), 0);
+        EXPECT_EQ(get(kMarker, GameObject::hidden), 0);
+    }
+    EXPECT_EQ(sound.last_call().arg(0), 1u);
+}
+
+TEST_F(AimMarkerTest, AimMirrorsWhenThePlayerTurns) {
+    replace<func_800659EC>("wrap").does([](uint8_t*, zadove_context* ctx) {
+        float a = ctx->f12.fl;
+        while (a >= 180.0f) a -= 360.0f;
+        while (a < -180.0f) a += 360.0f;
+        ctx->f0.fl = a;
+    });
+    constexpr uint32_t kHeading = 0x80376B00, kRate = 0x80376B04;
+    facing(1);
+    put(kMarkerWork, AimMarkerWork::facing, 1);
+    mem().write<float>(kHeading, 30.0f);
+    mem().write<float>(kRate, 2.0f);
+    caller.call(func_800393C8, kHeading, kRate, kMarkerWork);
+    EXPECT_EQ(mem().read<float>(kHeading), 30.0f) << "same facing: unchanged";
+    facing(0);
+    caller.call(func_800393C8, kHeading, kRate, kMarkerWork);
+    EXPECT_EQ(mem().read<float>(kHeading), 150.0f);
+    EXPECT_EQ(mem().read<float>(kRate), -2.0f);
+    EXPECT_EQ(get(kMarkerWork, AimMarkerWork::facing), 0);
+}
+
 TEST_F(AimMarkerTest, OnScreenWindow) {
     struct Case {
         int32_t x, y;

@@ -49,7 +49,7 @@ TEST_F(FallTest, ShrinkHidesOnceBothAxesAreAtTheFloor) {
     EXPECT_EQ(get(kObject, GameObject::hidden), 1u);
     EXPECT_EQ(get(kObject, GameObject::local_scale[2]), 3.0f);
     caller.call(func_800307D4, kObject);
-    EXPECT_EQ(calls(R::kShowWithChildren), 2u);
+    EXPECT_EQ(calls(game::function_address<func_8003D894>), 2u);
 }
 
 TEST_F(FallTest, FlyOffPullsTowardTheCameraAndDivesOnlyWhileOnScreen) {
@@ -104,7 +104,7 @@ TEST_F(FallTest, FollowerReleaseAddsOneEveryFortyFramesAndEndsAtSix) {
     put(FallData::follower_scale, 2.0f);
     put(kObject, GameObject::local_scale[0], 1.5f);
     put(kObject, GameObject::mode, 10);
-    routine(R::kFollowerAdd).does([&](uint8_t* rdram, zadove_context* ctx) {
+    routine(game::function_address<func_80040860>).does([&](uint8_t* rdram, zadove_context* ctx) {
         EXPECT_EQ(rd<float>(rdram, static_cast<uint32_t>(ctx->r6)), 3.0f);
         EXPECT_EQ(static_cast<uint32_t>(ctx->r5), GameObject::world_pos.at(kObject));
         wr<uint8_t>(rdram, ObjWork::follower_count.at(kWork), rd<uint8_t>(rdram, ObjWork::follower_count.at(kWork)) + 1);
@@ -128,7 +128,7 @@ TEST_F(FallTest, FollowerReleaseAddsOneEveryFortyFramesAndEndsAtSix) {
         EXPECT_EQ(get(kWork, ObjWork::follower_count), n);
         EXPECT_EQ(get(kObject, GameObject::mode), 1u);
     }
-    EXPECT_EQ(calls(R::kFollowerAdd), 2u);
+    EXPECT_EQ(calls(game::function_address<func_80040860>), 2u);
 }
 
 TEST_F(FallTest, FallRestsAtTheChainsEndOnGroundAndLiftsOffScreen) {
@@ -198,9 +198,9 @@ TEST_F(CarryTest, UseSpawnsACopyBeforeItMessagesAndPutDownMessagesBeforeItSpits)
     put(kItem, GameObject::message_routine, 0x807E0000u);
     put(kWork, ObjWork::holding, 1);
     flags(0x3);
-    result(R::kCopySpawn, 0);
+    result(game::function_address<func_8003B9D8>, 0);
     caller.call(func_80032A8C, kObject, kWork);
-    EXPECT_EQ(calls(R::kCopySpawn), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003B9D8>), 1u);
     EXPECT_EQ(messages->call_count(), 0u);
     EXPECT_EQ(get(Rumble::strength[0]), 20u);
 
@@ -208,7 +208,7 @@ TEST_F(CarryTest, UseSpawnsACopyBeforeItMessagesAndPutDownMessagesBeforeItSpits)
     flags(0x300);
     caller.call(func_80032564, kObject, kWork);
     EXPECT_EQ(messages->last_call().arg(1), 103u);
-    EXPECT_EQ(calls(R::kSpitOut), 0u);
+    EXPECT_EQ(calls(game::function_address<func_8003E304>), 0u);
     EXPECT_EQ(get(kWork, ObjWork::last_requester), kItem);
     EXPECT_EQ(get(kWork, ObjWork::request_word), 10u);
     put(kWork, ObjWork::touched_item, kItem);
@@ -218,11 +218,11 @@ TEST_F(CarryTest, UseSpawnsACopyBeforeItMessagesAndPutDownMessagesBeforeItSpits)
     put(kWork, ObjWork::touched_item, kItem);
     flags(0x100);
     caller.call(func_80032564, kObject, kWork);
-    EXPECT_EQ(calls(R::kSpitOut), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003E304>), 1u);
     put(kWork, ObjWork::touched_item, kItem);
     flags(0);
     caller.call(func_80032564, kObject, kWork);
-    EXPECT_EQ(calls(R::kPutDownDefault), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003E240>), 1u);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{21, 23, 23, 23, 23}));
 }
 
@@ -245,10 +245,10 @@ TEST_F(CarryTest, ReleaseTestPutsAwayOnAHardPullOrWhenTheCarryTimeRunsOut) {
         flags(c.flags);
         put(stick(), StickInput::y, c.stick);
         put(kWork, ObjWork::carry_time, c.time);
-        const size_t put_back = calls(R::kHeldRelease);
+        const size_t put_back = calls(game::function_address<func_80040C48>);
         EXPECT_EQ(call_u32(func_8003200C, kObject), c.released) << int(c.mode) << " " << c.stick << " " << c.time;
         EXPECT_EQ(get(kWork, ObjWork::carry_time), c.time_after);
-        EXPECT_EQ(calls(R::kHeldRelease) - put_back, c.released);  // the carrying mode's entry
+        EXPECT_EQ(calls(game::function_address<func_80040C48>) - put_back, c.released);  // the carrying mode's entry
     }
 }
 
@@ -282,7 +282,7 @@ TEST_F(CarryTest, EndingTheActionRewindsARisingCarriersStep) {
     put(steps, ObjStepBlock::tick, 9u);
     caller.call(func_80032CA0, kObject, kWork);
     EXPECT_EQ(get(kObject, GameObject::mode), 1u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(steps, ObjStepBlock::step), 3);
     EXPECT_EQ(get(steps, ObjStepBlock::tick), 0u);
     EXPECT_EQ(get(steps, ObjStepBlock::counter), 2u);

@@ -26,7 +26,7 @@ TEST_F(FollowUpsTest, ActionStepLetsTheExtensionFallBackWhenTheButtonIsLetGo) {
     // the step goes on.
     put(kWork, ObjWork::extension_state, 0);
     EXPECT_EQ(call_u32(func_800328C0, kObject), 1u);
-    EXPECT_EQ(calls(R::kExtensionCatch), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003D840>), 1u);
     EXPECT_EQ(get(kWork, ObjWork::action_step), 0u);
     // The action over: the ending choice.
     put(kWork, ObjWork::contact_all, 0x100u);
@@ -61,7 +61,7 @@ TEST_F(FollowUpsTest, PlacementVariantByTheSubStateFlagThenTheCameraFlag) {
     put(CarryData::placement_depth, -1.0f);
     put(kWork, ObjWork::facing_factor, -1.0f);
     put(kWork, ObjWork::hold_angle, 30.0f);
-    routine(R::kPlacementOffsets).does([&](uint8_t* rdram, zadove_context* ctx) {
+    routine(game::function_address<func_8003CC14>).does([&](uint8_t* rdram, zadove_context* ctx) {
         log.push_back(static_cast<uint32_t>(ctx->r6));
         wr<float>(rdram, static_cast<uint32_t>(ctx->r4), 8.0f);
         wr<float>(rdram, static_cast<uint32_t>(ctx->r5), -2.0f);
@@ -76,7 +76,7 @@ TEST_F(FollowUpsTest, PlacementVariantByTheSubStateFlagThenTheCameraFlag) {
         caller.call(func_8003241C, item, kObject, kWork);
         EXPECT_EQ(log.back(), c.variant);
     }
-    EXPECT_EQ(bitsf(routine(R::kPlacementOffsets).last_call().arg(3)), 30.0f);
+    EXPECT_EQ(bitsf(routine(game::function_address<func_8003CC14>).last_call().arg(3)), 30.0f);
     EXPECT_EQ(get(item, GameObject::local_pos[0]), 92.0f);
     EXPECT_EQ(get(item, GameObject::local_pos[1]), 48.0f);
     EXPECT_EQ(get(item, GameObject::local_pos[2]), 3.0f);
@@ -94,7 +94,7 @@ TEST_F(FollowUpsTest, FinishersPutDownOrTakeByWhatTheCarrierHolds) {
     put(kWork, ObjWork::contact_all, 0x100u);
     put(kWork, ObjWork::sub_state_class, 1);
     caller.call(func_8003262C, kObject, kWork);  // not holding: put down quietly
-    EXPECT_EQ(calls(R::kPutDownDefault), 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003E240>), 1u);
     EXPECT_EQ(get(kObject, GameObject::sub_state), 1u);
     EXPECT_EQ(get(kWork, ObjWork::action_flag), 0u);
     EXPECT_EQ(get(kWork, ObjWork::action_step), 0u);
@@ -105,9 +105,9 @@ TEST_F(FollowUpsTest, FinishersPutDownOrTakeByWhatTheCarrierHolds) {
     // Hanging: the extension rests, nothing is put down.
     put(kWork, ObjWork::action_flag, 1);
     put(kObject, GameObject::sub_state, 34);
-    const size_t rests = calls(R::kExtensionRest);
+    const size_t rests = calls(game::function_address<func_8003D76C>);
     caller.call(func_8003271C, kObject, kWork);
-    EXPECT_EQ(calls(R::kExtensionRest) - rests, 1u);
+    EXPECT_EQ(calls(game::function_address<func_8003D76C>) - rests, 1u);
     EXPECT_EQ(calls(game::function_address<func_8002B470>), 0u);
     // Otherwise the second finisher takes and uses what is linked.
     put(kWork, ObjWork::action_flag, 1);
@@ -122,7 +122,7 @@ TEST_F(FollowUpsTest, FinishersPutDownOrTakeByWhatTheCarrierHolds) {
     put(kWork, ObjWork::saved_mode, 1);
     caller.call(func_8003262C, kObject, kWork);
     EXPECT_EQ(calls(game::function_address<func_8002B470>), 2u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80043450>);
 }
 
 TEST_F(FollowUpsTest, FinishingInPlaceReposesByTheGroundAndReinstallsTheCamera) {
@@ -154,18 +154,18 @@ TEST_F(FollowUpsTest, FinishingInPlaceReposesByTheGroundAndReinstallsTheCamera) 
 TEST_F(FollowUpsTest, ChainEndedRoutineLetsARequestInOnlyOnceTheChainIsDone) {
     put(kWork, ObjWork::step_result, 0u);
     caller.call(func_80031424, kObject);
-    EXPECT_EQ(calls(R::kStateRunnerWithHits), 0u);
+    EXPECT_EQ(calls(game::function_address<func_800421B4>), 0u);
     EXPECT_EQ(calls(game::function_address<func_8001EA24>), 1u);
     put(kWork, ObjWork::shared_state, 0x807E0000u);
     caller.call(func_80031424, kObject);
     EXPECT_EQ(calls(game::function_address<func_80021A44>), 1u);
     EXPECT_EQ(calls(game::function_address<func_8001EA24>), 1u);
     put(kWork, ObjWork::step_result, 1u);
-    result(R::kStateRunnerWithHits, 0);
+    result(game::function_address<func_800421B4>, 0);
     const size_t refreshes = calls(game::function_address<func_80028220>);
     caller.call(func_80031424, kObject);
     EXPECT_EQ(calls(game::function_address<func_80028220>), refreshes);  // a handler ran: the frame is over
-    result(R::kStateRunnerWithHits, 1);
+    result(game::function_address<func_800421B4>, 1);
     result(game::function_address<func_80028220>, 0);
     caller.call(func_80031424, kObject);
     EXPECT_EQ(calls(game::function_address<func_8001EA24>), 2u);

@@ -88,7 +88,7 @@ TEST_F(HitGroundTest, ModeNineGoesOnWhileTheCountdownRunsOrItStandsWithItsChain)
         EXPECT_EQ(get(kObject, GameObject::mode), c.goes_on ? 9u : 1u);
     }
     EXPECT_EQ(calls(game::function_address<func_800232C0>), 1u);
-    EXPECT_EQ(get(kObject, GameObject::state_routine), R::kFrameRestored);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<func_800233B4>);
     EXPECT_EQ(get(kWork, ObjWork::block_timer), 64);
 }
@@ -131,8 +131,8 @@ TEST_F(HitGroundTest, ModeNineFrameEndsWhenTheRunnerRanAHandler) {
     put(kWork, ObjWork::sub_state_block[1], game::function_address<func_800232C0>);  // any recorded routine as the hook
     mark = log.size();
     caller.call(func_800301F4, kObject);
-    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80030194>, R::kFrameServices, game::function_address<func_80030104>,
-                                                       R::kFollowersStep, R::kOscillation, game::function_address<func_80036924>,
+    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80030194>, game::function_address<func_800433D0>, game::function_address<func_80030104>,
+                                                       game::function_address<func_80041D3C>, game::function_address<func_80041450>, game::function_address<func_80036924>,
                                                        game::function_address<func_80021A44>, game::function_address<func_800231AC>, game::function_address<func_800232C0>,
                                                        game::function_address<func_80028220>, game::function_address<func_8003635C>, game::function_address<func_80023EA0>}));
 }
@@ -221,7 +221,7 @@ TEST_F(HitGroundTest, HeavyLandingAtSpeedSkipsTheSubStateBySupport) {
     put(kWork, ObjWork::prev_sub_state, 32);
     caller.call(func_8002E290, kObject);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{6, 2, 26}));
-    EXPECT_EQ(calls(R::kFootProbeReset), 3u);
+    EXPECT_EQ(calls(game::function_address<func_80041338>), 3u);
 }
 
 TEST_F(HitGroundTest, HitReactionsTakeTheFlaggedSubStateOrAReposeOnTheGround) {
@@ -250,7 +250,7 @@ TEST_F(HitGroundTest, HoldStartClampsTheStickAngleToAHalfTurn) {
         caller.call(func_8002ED94, kObject, kWork);
         EXPECT_EQ(get(kWork, ObjWork::hold_angle), c.kept);
     }
-    EXPECT_EQ(calls(R::kHoldStartEmpty), 3u);
+    EXPECT_EQ(calls(game::function_address<func_8003D6E4>), 3u);
     EXPECT_EQ(get(kWork, ObjWork::action_flag), 1u);
     // 0x13D takes its low byte, as the hold from sub-state 61 does.
     caller.call(func_8002EE54, kObject, 0x13Du);
@@ -271,7 +271,7 @@ TEST_F(HitGroundTest, ReleaseResetsTheDustEmittersByTheGroundOfTheFrameBefore) {
     service_slot(30, "release service");
     put(kWork, ObjWork::sub_state_flag, 1);
     caller.call(func_8002F1D4, kObject);
-    EXPECT_EQ(calls(R::kHeldRelease), 0u);
+    EXPECT_EQ(calls(game::function_address<func_80040C48>), 0u);
     EXPECT_EQ(last_service().call_count(), 0u);
     EXPECT_EQ(routine(game::function_address<func_8002B9E4>).last_call().arg(2), 78u);
 }

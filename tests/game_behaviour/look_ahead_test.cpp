@@ -133,12 +133,12 @@ TEST_F(LookAheadTest, DistanceClass) {
     for (auto [d, cls] : {std::pair{129.0f, 5}, {128.9f, 3}, {65.0f, 3}, {64.9f, 1}}) {
         put(kRecord, LookAheadRecord::best_distance, d);
         put(kBehaviourWork, ObjWork::near_object, 1);
-        put(kBehaviourWork, ObjWork::near_object_seen, 1);
+        put(kBehaviourWork, ObjWork::trigger_mark, 1);
         EXPECT_EQ(call_s32(func_8003588C, kBehaviourWork, kRecord), cls) << d;
         EXPECT_EQ(get(kBehaviourWork, ObjWork::repeat_period), cls);
         EXPECT_EQ(get(kBehaviourWork, ObjWork::distance_mark), 2);
         EXPECT_EQ(get(kBehaviourWork, ObjWork::near_object), 0);
-        EXPECT_EQ(get(kBehaviourWork, ObjWork::near_object_seen), 0);
+        EXPECT_EQ(get(kBehaviourWork, ObjWork::trigger_mark), 0);
     }
 }
 
@@ -194,6 +194,38 @@ TEST_F(LookAheadTest, NearObjectAnnouncedOncePerFlag) {
     EXPECT_EQ(effect.last_call().arg(2), float_word(12.0f));
     EXPECT_EQ(effect.last_call().arg(3), float_word(-25.0f));
     EXPECT_EQ(effect.last_call().arg(4), float_word(-22.5f));
+}
+
+TEST_F(LookAheadTest, GuardedMoves) {
+    facing(1);
+    side(1);
+    stick(30);
+    // Without move permission the object is never reset: the free move runs.
+    work(ObjWork::step_result, 0u);
+    EXPECT_EQ(call_u32(func_800376A4, kObj, 3u), 1u);
+    EXPECT_EQ(repose->call_count(), 0u);
+    // With it, an object that does not keep moving is reset to sub-state 21.
+    work(ObjWork::step_result, 1u);
+    EXPECT_EQ(call_u32(func_800376A4, kObj, 3u), 0u);
+    EXPECT_EQ(reposed(), 21u);
+    // A ground class with a vertical-probe contact moves on.
+    work(ObjWork::probe_shape, 1);
+    work(ObjWork::contact_all, 0x1000u);
+    group->returns(5);
+    EXPECT_EQ(call_u32(func_800376A4, kObj, 3u), 5u);
+    EXPECT_EQ(group_moves().back(), (std::pair<uint32_t, uint32_t>{3, 3}));
+}
+
+TEST_F(LookAheadTest, LookAheadSubStateAtExactlyThirtyTwoIsTheFarOne) {
+    mem().write_bytes(LookAheadData::near_pose.addr, {80, 81});
+    mem().write_bytes(LookAheadData::close_pose.addr, {70, 71});
+    for (auto [dx, sub] : {std::pair{32.0f, 39u}, {31.5f, 80u}, {6.0f, 70u}}) {
+        add(0, dx, 0, 6);
+        caller.call(func_80037380, kObj, 2u);
+        EXPECT_EQ(reposed(), sub) << dx;
+    }
+    EXPECT_EQ(get(kBehaviourWork, ObjWork::distance_mark), 2);
+    EXPECT_TRUE(group_moves().empty());
 }
 
 class LevelTest : public LookAheadTest {

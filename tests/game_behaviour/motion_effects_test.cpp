@@ -186,7 +186,7 @@ TEST_F(MotionRoutineTest, DebrisGrowsParticleByParticle) {
 
 TEST_F(MotionRoutineTest, SweepWindowAndClasses) {
     FakeFunction& release = replace<func_800447C8>("release");
-    FakeFunction& defeat = fake(game::BehaviourRoutines::kPlainDefeat, "defeat");
+    FakeFunction& defeat = replace<func_8003DBB4>("defeat");
     replace<func_8004613C>("create").returns(0);
     replace<func_80067818>("sound");
     struct Case {

@@ -180,10 +180,10 @@ TEST_F(MoveDispatchTest, InterruptChecksStopAtTheFirstTransition) {
         });
     };
     check(replace<func_800309B8>(), "empty", 0);
-    check(fake(BehaviourRoutines::kFollowUpStarted), "follow-up", 0);
+    check(replace<func_800415D0>(), "follow-up", 0);
     check(replace<func_80033FB0>(), "tile", 1);
     check(replace<func_8003200C>(), "linked", 0);
-    check(fake(BehaviourRoutines::kHoldCheck), "hold", 0);
+    check(replace<func_8003BEC8>(), "hold", 0);
     EXPECT_EQ(call_u32(func_800415FC, kObj), 1u);
     EXPECT_EQ(order, (std::vector<std::string>{"empty", "follow-up", "tile"}));
     order.clear();

@@ -1,6 +1,6 @@
 // The move code's surroundings: a move table whose routines are fakes that
 // log the move index and the arguments they were run with, the move
-// choosers of the other share of the move code as fakes with set answers,
+// choosers and the group runner as fakes with set answers,
 // and the stick in the global block.
 #pragma once
 
@@ -48,16 +48,16 @@ protected:
                 runs.push_back({i, static_cast<uint32_t>(ctx->r5), static_cast<uint32_t>(ctx->r6)});
             });
         }
-        band = &fake(BehaviourRoutines::kBandMove, "band move").returns(3);
-        stick_band = &fake(BehaviourRoutines::kStickBand, "stick band").returns(2);
-        ground_band = &fake(BehaviourRoutines::kGroundBand, "ground band").returns(1);
-        standing = &fake(BehaviourRoutines::kStandingMove, "standing move").returns(15);
-        low_speed = &fake(BehaviourRoutines::kLowSpeedMove, "low-speed move").returns(16);
+        band = &replace<func_80040CE0>("band move").returns(3);
+        stick_band = &replace<func_80040C9C>("stick band").returns(2);
+        ground_band = &replace<func_80040D78>("ground band").returns(1);
+        standing = &replace<func_80040FD4>("standing move").returns(15);
+        low_speed = &replace<func_80040F5C>("low-speed move").returns(16);
         // The base code unchanged by the modifiers.
-        modified = &fake(BehaviourRoutines::kModifiedMove, "modified move").does([](uint8_t*, zadove_context* ctx) {
+        modified = &replace<func_80040E24>("modified move").does([](uint8_t*, zadove_context* ctx) {
             ctx->r2 = ctx->r5;
         });
-        group = &fake(BehaviourRoutines::kGroupMove, "group move").returns(1);
+        group = &replace<func_8004115C>("group move").returns(1);
         // Bands of the speed thresholds: +-2 around the rest.
         for (auto [high, low] : {std::pair{MoveThresholds::rest_high, MoveThresholds::rest_low},
                                  {MoveThresholds::ground_high, MoveThresholds::ground_low},

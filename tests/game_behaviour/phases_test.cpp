@@ -171,7 +171,7 @@ TEST_F(PhaseTest, TriggerTilesFireByProbeAndNumber) {
 
 TEST_F(PhaseTest, BumpSetsTheSpeedToOneOnlyWhenNotRising) {
     replace<func_8002DBA8>("bump reset");
-    FakeFunction& countdown = fake(BehaviourRoutines::kBumpCountdown, "countdown");
+    FakeFunction& countdown = replace<func_800413C8>("countdown");
     replace<func_80067818>("sound");
     put(kObj, GameObject::mode, 1);
     put(kBehaviourWork, ObjWork::camera_flag, 1);

@@ -22,8 +22,8 @@ protected:
         put(kObj, GameObject::id, 0x40010200u);
         put(kObj, GameObject::mode, 1);
         facing(1);
-        fake(BehaviourRoutines::kFollowUpStarted, "follow-up").returns(0);
-        fake(BehaviourRoutines::kHoldCheck, "hold check").returns(0);
+        replace<func_800415D0>("follow-up").returns(0);
+        replace<func_8003BEC8>("hold check").returns(0);
         repose = &replace<func_8002DB14>("re-pose");
         landing = &replace<func_8002DB78>("landing entry");
         replace<func_800678F0>("rising sound");

@@ -166,7 +166,7 @@ TEST_F(SceneEntriesTest, IndexedStartDropsThePendingStateButKeepsItsPriority) {
         EXPECT_EQ(calls(game::function_address<func_8002AEE4>) - hold, c.fixed_camera ? 0u : 1u) << c.k;
     }
     EXPECT_EQ(entry.call_count(), 3u);
-    EXPECT_EQ(calls(R::kListEntered), 1u);
+    EXPECT_EQ(calls(game::function_address<func_80039CD0>), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state), 0u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 4);
     EXPECT_EQ(get(kWork, ObjWork::movement_counter), 100u);
@@ -174,13 +174,13 @@ TEST_F(SceneEntriesTest, IndexedStartDropsThePendingStateButKeepsItsPriority) {
 
 TEST_F(SceneEntriesTest, PooledResetRestoresTheDefaultListsAndIgnoresNoObject) {
     caller.call(func_8002BEB0, 0u);
-    EXPECT_EQ(calls(R::kPooledReset), 0u);
+    EXPECT_EQ(calls(game::function_address<func_80039DB4>), 0u);
     put(kBox, ProbeBoxRecord::want_list0, 1);
     put(kBox, ProbeBoxRecord::want_list1, 0);
     put(kBox, ProbeBoxRecord::want_list3, 2);
     put(kHeader, ProbeHeader::want_list1, 5);
     caller.call(func_8002BEB0, kObject);
-    EXPECT_EQ(calls(R::kPooledReset), 1u);
+    EXPECT_EQ(calls(game::function_address<func_80039DB4>), 1u);
     EXPECT_EQ(get(kHeader, ProbeHeader::want_list0), 1);
     EXPECT_EQ(get(kHeader, ProbeHeader::want_list1), 0);
     EXPECT_EQ(get(kHeader, ProbeHeader::want_list3), 2);

@@ -104,9 +104,9 @@ protected:
         game::function_address<func_80023144>, game::function_address<func_800231C8>, game::function_address<func_80027FBC>,
         game::function_address<func_80028038>, game::function_address<func_80028118>, game::function_address<func_80028170>,
         game::function_address<func_8003262C>, game::function_address<func_80032564>, game::function_address<func_80032E38>,
-        game::function_address<func_800340DC>, game::function_address<func_800345AC>, BehaviourRoutines::kShowWithChildren,
-        BehaviourRoutines::kFollowersDrop, BehaviourRoutines::kFollowersWindDown, BehaviourRoutines::kRestoreShown,
-        BehaviourRoutines::kHeldRelease, BehaviourRoutines::kServiceReset, game::function_address<func_80061170>,
+        game::function_address<func_800340DC>, game::function_address<func_800345AC>, game::function_address<func_8003D894>,
+        game::function_address<func_8003ECCC>, game::function_address<func_8003F03C>, game::function_address<func_80040C0C>,
+        game::function_address<func_80040C48>, game::function_address<func_800422CC>, game::function_address<func_80061170>,
     };
 };
 

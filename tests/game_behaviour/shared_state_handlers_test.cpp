@@ -98,7 +98,7 @@ TEST_F(HandlersTest, LeavingSupportAndParentDependsOnWhoTheParentIs) {
     EXPECT_EQ(carried.call_count(), 4u);
     EXPECT_EQ(carried.last_call().arg(0), 0x80209000u);
     EXPECT_EQ(carried.last_call().arg(1), 1u);
-    EXPECT_EQ(routine(BehaviourRoutines::kHeldRelease).call_count(), 4u);
+    EXPECT_EQ(routine(game::function_address<func_80040C48>).call_count(), 4u);
 }
 
 TEST_F(HandlersTest, HardHitCostsTheCounterOnlyWhenItHoldsSomething) {
@@ -109,7 +109,7 @@ TEST_F(HandlersTest, HardHitCostsTheCounterOnlyWhenItHoldsSomething) {
     EXPECT_EQ(sound<func_800679F0>().last_call().arg(0), 2u) << "the music mode is still decided";
     EXPECT_EQ(get(kPlayer, GameObject::mode), 10u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 16u);
-    EXPECT_EQ(routine(BehaviourRoutines::kFollowersDrop).call_count(), 1u);
+    EXPECT_EQ(routine(game::function_address<func_8003ECCC>).call_count(), 1u);
     put(G, GameGlobals::slot_counters[1], 4);
     caller.call(func_8002D53C, kPlayer);
     EXPECT_EQ(hit.call_count(), 1u);
@@ -172,7 +172,7 @@ TEST_F(HandlersTest, HeldModesKeepTheirPriorityAndModeSixLengthComesFromTheCount
     caller.call(func_8002CBF0, kPlayer);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kPlayer, GameObject::target_velocity[1]), 4.5f);
 }
 
@@ -421,7 +421,7 @@ TEST_F(HandlersTest, ReturnAtSpeedsGivesTheObjectBackToModeOne) {
     put(kPlayer, GameObject::hidden, 1);
     caller.call(func_8002EB04, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kPlayer, GameObject::velocity[0]), 2.0f);
     EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), -1.0f);
     EXPECT_EQ(get(kPlayer, GameObject::local_pos[2]), 1.0f);
@@ -438,7 +438,7 @@ TEST_F(HandlersTest, SceneEndFlagsTheFreezeForRelease) {
     caller.call(func_8002CF40, kPlayer);
     EXPECT_EQ(get(G, GameGlobals::transition_end), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
 }
 
 TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
@@ -458,7 +458,7 @@ TEST_F(HandlersTest, SlopeResetLaysTheTurnAngleOnTheGround) {
 TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
     using Chains = game::SharedStateChains;
     FakeFunction& pair = routine(game::function_address<func_80028118>);
-    FakeFunction& shown = routine(BehaviourRoutines::kRestoreShown);
+    FakeFunction& shown = routine(game::function_address<func_80040C0C>);
     put(SharedStateTables::launch_step_y, -0.75f);
     put(SharedStateTables::release_step_y, -0.5f);
     const std::pair<zadove_func_ptr, uint32_t> launches[] = {{func_8002CB1C, Chains::kLaunchA},
@@ -491,7 +491,7 @@ TEST_F(HandlersTest, LaunchAndReleasesSetTheirRiseOrGiveTheObjectBack) {
     caller.call(func_8002CA68, kPlayer);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 14u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kWork, ObjWork::created), 1u);
     EXPECT_EQ(get(kWork, ObjWork::shared_state_priority), 0);
 

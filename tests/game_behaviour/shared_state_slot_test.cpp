@@ -209,7 +209,7 @@ TEST_F(SlotTest, AStateKeepsThePriorityWhileItRunsAndItsReleaseGivesItBack) {
     EXPECT_EQ(call_s32(func_80030194, kPlayer, kWork), 0);
     EXPECT_EQ(get(kPlayer, GameObject::mode), 1u);
     EXPECT_EQ(get(kPlayer, GameObject::sub_state), 0u);
-    EXPECT_EQ(get(kPlayer, GameObject::state_routine), BehaviourRoutines::kFrameRestored);
+    EXPECT_EQ(get(kPlayer, GameObject::state_routine), game::function_address<func_80043450>);
     EXPECT_EQ(get(kPlayer, GameObject::motion_routine), game::function_address<func_800233B4>);
     EXPECT_EQ(get(kCamera, CameraRecord::follow), game::function_address<func_8002ABD0>);
     EXPECT_EQ(priority(), 0);

@@ -104,7 +104,7 @@ TEST_F(ContactTest, PushOnlyTheWayTheObjectFaces) {
 
 TEST_F(ContactTest, LandingOnAnotherObject) {
     FakeFunction& bounce = replace<func_8002FABC>("bounce");
-    FakeFunction& stomp = fake(BehaviourRoutines::kStompDefeat, "stomp");
+    FakeFunction& stomp = replace<func_8003DD70>("stomp");
     place(100.0f, 100.0f);
     vec(kVecA, {0.0f, 3.0f, 0.0f});
     vec(kVecB, {0.0f, 1.0f, 0.0f});

@@ -56,8 +56,8 @@ TEST_F(StateFramesTest, PostStepKeepsTheStepResultAndTurnsByTheSpeed) {
     const size_t mark = log.size();
     caller.call(func_800310D0, kObject, kWork);
     EXPECT_EQ(get(kWork, ObjWork::step_result), 3u);
-    EXPECT_EQ(bitsf(routine(R::kTurnToward).last_call().arg(1)), 3.0f);
-    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80028220>, R::kTurnToward, game::function_address<func_80023EA0>}));
+    EXPECT_EQ(bitsf(routine(game::function_address<func_80041214>).last_call().arg(1)), 3.0f);
+    EXPECT_EQ(log_since(mark), (std::vector<uint32_t>{game::function_address<func_80028220>, game::function_address<func_80041214>, game::function_address<func_80023EA0>}));
 }
 
 TEST_F(StateFramesTest, HoldOfModesSixAndSevenLetsNoRequestInUntilItsTimerRunsOut) {
@@ -100,7 +100,7 @@ TEST_F(StateFramesTest, SecondLandingStepRunsAPendingHandlerOnceItsChainIsDone) 
 TEST_F(StateFramesTest, ReturnToPointMovesTwoUnitsAndSnapsWithinOne) {
     put(StateFrameData::return_point[0], 160);
     put(StateFrameData::return_point[1], 120);
-    result(R::kStateRunnerWithHits, 1);
+    result(game::function_address<func_800421B4>, 1);
     const struct {
         int32_t sx, sy;
         float x, y, x_after, y_after;
@@ -273,7 +273,7 @@ TEST_F(ExitChainsTest, SceneEndWaitsItsCountThenTheChainThenNinetySixFrames) {
     frames(1);
     EXPECT_EQ(routine(game::function_address<func_80062DD4>).last_call().arg(0), 4u);
     frames(3);
-    EXPECT_EQ(calls(R::kPlayEnd), 1u);
+    EXPECT_EQ(calls(game::function_address<func_800409F0>), 1u);
 }
 
 TEST_F(ExitChainsTest, ExitObjectChainTakesTheRecordOfTheSelector) {
@@ -290,7 +290,7 @@ TEST_F(ExitChainsTest, ExitObjectChainTakesTheRecordOfTheSelector) {
         EXPECT_EQ(request->last_call().arg(0), ExitDestinations::kByExit + 24 * c.index) << c.selector;
         EXPECT_EQ(get(kWork, ObjWork::exit_pending), 0u);
     }
-    EXPECT_EQ(routine(R::kTurnToSide).last_call().arg(1), 1u);
+    EXPECT_EQ(routine(game::function_address<func_800411AC>).last_call().arg(1), 1u);
 }
 
 TEST_F(ExitChainsTest, SelectorWithoutARecordLeavesTheStageAndWaitsAtTheExitAgain) {

@@ -161,7 +161,7 @@ TEST_F(StateStepTest, FallCounterRunsWhileFallingAfterTheRelease) {
 
 TEST_F(StateStepTest, SquashAndTilt) {
     FakeFunction& squash = replace<func_800491B8>("display factors");
-    FakeFunction& turn = fake(BehaviourRoutines::kTurnToward, "turn");
+    FakeFunction& turn = replace<func_80041214>("turn");
     put(JumpData::squash_factor, 2.0f);
     work(ObjWork::step_result, 1u);
     vy(0.0f);

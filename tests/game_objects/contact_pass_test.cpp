@@ -155,7 +155,7 @@ TEST_F(ContactPassTest, LayeredObjectsLeaveTheCallToTheOtherSide) {
     std::vector<Contact> b_seen, a_seen;
     contact_routine(b_seen);
     contact_routine(a_seen, kAlternate);
-    FakeFunction& behaviour = fake(game::ObjectCoreRoutines::kLayeredContact, "layered contact");
+    FakeFunction& behaviour = replace<func_8003DC78>("layered contact");
     const uint32_t b = body(0, {0, 0, 0}, {10, 10, 10}, kSeeker);
     put(b, GameObject::mode, GameObject::kModeLayered);
     put(header(b), ProbeHeader::contact_routine_a, kRoutine);

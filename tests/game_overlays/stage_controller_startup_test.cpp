@@ -27,15 +27,19 @@ protected:
             mem().write<uint32_t>(at(StageCtlOverlay::init_list) + 4 * i, r.addr());
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {StageRoutines::kCreateCompanions, "companions"}, {StageRoutines::kDefaultSetUp, "default set-up"}, {StageRoutines::kColourStep, "colour step"},
-                 {StageRoutines::kFadeLevel, "fade level"}, {StageRoutines::kCreateMarker, "marker"},
-                 {StageRoutines::kCreateCursor, "cursor"}, {StageRoutines::kPlaceCursor, "place cursor"},
-                 {StageRoutines::kLaneView, "lane view"}, {StageRoutines::kMode1Stage, "mode-1 stage"},
+                 {StageRoutines::kCreateCompanions, "companions"}, {StageRoutines::kDefaultSetUp, "default set-up"},
+                 {StageRoutines::kCreateMarker, "marker"}, {StageRoutines::kCreateCursor, "cursor"},
+                 {StageRoutines::kPlaceCursor, "place cursor"}, {StageRoutines::kMode1Stage, "mode-1 stage"},
                  {StageRoutines::kCueChildState, "cue child"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
-        replace<func_804558BC>("menu set-up").does([this](uint8_t*, zadove_context*) { calls.push_back("menu set-up"); });
-        replace<func_80455CC0>("mode-3 stage").does([this](uint8_t*, zadove_context*) { calls.push_back("mode-3 stage"); });
+        for (auto [fake, name] : {std::pair{&replace<func_8044FD5C>("colour step"), "colour step"},
+                                  {&replace<func_80450490>("fade level"), "fade level"},
+                                  {&replace<func_8044E684>("lane view"), "lane view"},
+                                  {&replace<func_804558BC>("menu set-up"), "menu set-up"},
+                                  {&replace<func_80455CC0>("mode-3 stage"), "mode-3 stage"}}) {
+            fake->does([this, name = std::string(name)](uint8_t*, zadove_context*) { calls.push_back(name); });
+        }
         replace<func_80051194>("kind resources").returns(0x80190000);
         replace<func_8006CFC0>("per-stage reset").does([this](uint8_t*, zadove_context*) { calls.push_back("reset"); });
         replace<func_8006D774>("descriptor flags");

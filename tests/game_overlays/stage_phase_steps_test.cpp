@@ -13,7 +13,7 @@ protected:
 TEST_P(PhaseStepsTest, CameraPathsHoldTheirLastFrameAndSetTheViewFromTheSample) {
     constexpr uint32_t kPaths = 0x80340000;
     put(kWork, StageCtlWork::camera_tracks, kPaths);
-    auto& sampler = untranslated(StageRoutines::kSamplePath, "sampler");
+    auto& sampler = replace<func_8044BFA8>("sampler");
     sampler.does([](uint8_t* rdram, zadove_context* ctx) {
         const uint32_t out = game::arg_u32(rdram, ctx, 0);
         wr<float>(rdram, CameraPathSample::eye.at(out), 1.0f);

@@ -69,11 +69,12 @@ TEST_P(SavedStageTest, TheModeThreeSwitchRunsStageFiveItselfAndStageZeroForUnkno
 TEST_P(SavedStageTest, TheMenuSetUpPutsLaneZeroCurrentAtItsResetAndReadsTheViewBack) {
     for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{{StageRoutines::kLoadLanes, "load lanes"},
                                                                            {StageRoutines::kCreateFade, "fade"},
-                                                                           {StageRoutines::kFadeLevel, "fade level"},
-                                                                           {StageRoutines::kColourStep, "colours"},
-                                                                           {StageRoutines::kLaneView, "lane view"}}) {
+                                                                           }) {
         logged(link, name);
     }
+    log_into(replace<func_80450490>("fade level"), "fade level");
+    log_into(replace<func_8044FD5C>("colours"), "colours");
+    log_into(replace<func_8044E684>("lane view"), "lane view");
     log_into(replace<func_8006C67C>("view read-back"), "view read-back");
     put(kWork, StageCtlWork::current_lane, -1);
     caller.call(func_804558BC, kObject);

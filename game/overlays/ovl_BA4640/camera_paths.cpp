@@ -25,7 +25,7 @@ void play_path(const Frame& f, uint32_t path_offset, int32_t last) {
     const int32_t frame = std::min(f.arg_s32(1), last);
     ZadoveStackFrame stack(f.ctx, 0x18 + CameraPathSample::kSize);
     const uint32_t sample = stack.addr(0x18);
-    f.call_addr(overlay_address(StageRoutines::kSamplePath), sample, f.get(work, StageCtlWork::camera_tracks) + path_offset,
+    f.call<func_8044BFA8>(sample, f.get(work, StageCtlWork::camera_tracks) + path_offset,
                 static_cast<uint32_t>(frame));
     f.call<func_8006C56C>(CameraPathSample::eye.at(sample), CameraPathSample::target.at(sample),
                           f.get(sample, CameraPathSample::roll), f.get(sample, CameraPathSample::field_of_view));

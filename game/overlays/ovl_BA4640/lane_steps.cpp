@@ -408,19 +408,11 @@ GAME_FUNC(0x80448838, 0x98) { Frame f(rdram, ctx); up_to_top<Lane6>(f, step_args
 GAME_FUNC(0x804488D0, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane6>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448960, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 6); f.ret(1); }
 GAME_FUNC(0x8044899C, 0x5C) { run_lane_state(Frame(rdram, ctx), 6); }
-// Lane 7: its reset state gives the music cues instead of moving.
+// Lane 7 (its reset state, the music cues, is with the cue ladders).
 GAME_FUNC(0x80448A00, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448AA8, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448B50, 0x98) { Frame f(rdram, ctx); up_to_top<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448BE8, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane7>(f, step_args(f)); f.ret(1); }
-GAME_FUNC(0x80448FB4, 0x88) {
-    Frame f(rdram, ctx);
-    const uint32_t work = f.get(f.arg_u32(4), GameObject::work);
-    const bool plain = (f.get(SaveArea::kAddress, SaveArea::option_word) >> 26 & 3) == 0;
-    f.call_addr(overlay_address(plain ? StageRoutines::kLane7CuesFirst : StageRoutines::kLane7CuesSecond),
-                StageCtlWork::frame_timer.at(work), StageCtlWork::lane_record(work, 7));
-    f.ret(1);
-}
 GAME_FUNC(0x8044903C, 0x5C) { run_lane_state(Frame(rdram, ctx), 7); }
 // Lane 8.
 GAME_FUNC(0x804490A0, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane8>(f, step_args(f)); f.ret(1); }

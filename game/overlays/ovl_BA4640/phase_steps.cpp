@@ -153,7 +153,7 @@ GAME_FUNC(0x80453BDC, 0x60) {
     const uint32_t object = f.arg_u32(0);
     f.set(work_of(f), StageCtlWork::fade_counter, 0.0f);
     untranslated(f, StageRoutines::kCreateFade, object);
-    untranslated(f, StageRoutines::kFadeLevel, 0.0f, 1.0f);
+    f.call<func_80450490>(0.0f, 1.0f);
     untranslated(f, StageRoutines::kRemoveCursor, object);
     set_state(f, object, 0);
 }

@@ -66,11 +66,11 @@ GAME_FUNC(0x804558BC, 0x8C) {
     const uint32_t work = make_current(f, object, 0);
     f.set(work, StageCtlWork::fade_counter, 10.0f);
     f.call_addr(overlay_address(StageRoutines::kCreateFade), object);
-    f.call_addr(overlay_address(StageRoutines::kFadeLevel), 1.0f, 1.0f);
-    f.call_addr(overlay_address(StageRoutines::kColourStep), object);
+    f.call<func_80450490>(1.0f, 1.0f);
+    f.call<func_8044FD5C>(object);
     f.call<func_80445EC8>(object);
     f.call<func_8044DED8>(object);
-    f.call_addr(overlay_address(StageRoutines::kLaneView), object);
+    f.call<func_8044E684>(object);
 }
 
 // Mode-3 stage 5: lane 6 current at stage step 16.

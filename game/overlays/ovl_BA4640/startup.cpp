@@ -34,8 +34,8 @@ void begin(const Frame& f, uint32_t object, bool common = true) {
 
 // The colour step and the full fade level that most start-ups take.
 void colour_and_fade(const Frame& f, uint32_t object) {
-    f.call_addr(overlay_address(StageRoutines::kColourStep), object);
-    f.call_addr(overlay_address(StageRoutines::kFadeLevel), 1.0f, 1.0f);
+    f.call<func_8044FD5C>(object);
+    f.call<func_80450490>(1.0f, 1.0f);
 }
 
 // State (1, sub_state): every start-up ends in row 1 of StageStateTable.
@@ -185,7 +185,7 @@ GAME_FUNC(0x80456F18, 0x88) {
     const uint32_t object = f.arg_u32(0);
     begin(f, object);
     f.call<func_80455CC0>(object);
-    f.call_addr(overlay_address(StageRoutines::kLaneView), object);
+    f.call<func_8044E684>(object);
     colour_and_fade(f, object);
     f.set(work_of(f, object), StageCtlWork::fade_counter, 30.0f);
     set_state(f, object, 6);

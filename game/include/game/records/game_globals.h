@@ -122,6 +122,7 @@ struct GameGlobals {
     static constexpr Field<int32_t> reaction_pending{0xB1C}, reaction_done{0xB20};
     static constexpr Field<int32_t> stage_word_c78{0xC78};
     static constexpr ArrayField<int32_t, 10> stage_marks{0xC7C};  // -1 after a reset
+    static constexpr Field<uint32_t> value_hook{0xE6C};  // (bubble, value) for an event worth more than 1
     static constexpr Field<uint32_t> hook_e74{0xE74}, hook_e8c{0xE8C}, hook_ea4{0xEA4}, spawn_hook_40b8{0xEB4};
     // Words the stage-words reset clears beside creation_hook.
     static constexpr Field<uint32_t> stage_word_e7c{0xE7C};

@@ -65,6 +65,7 @@ struct GameObject {
     static constexpr Field<uint32_t> id{0x00C};         // ObjId
     static constexpr Field<uint16_t> kind_code{0x00C};  // high half of id
     static constexpr Field<uint16_t> id_low{0x00E};     // class << 10 | instance
+    static constexpr Field<uint8_t> id_class_byte{0x00E};  // bits 2-7: the class
     // Objects whose run level is below the freeze level (GameGlobals +5)
     // do not move.
     static constexpr Field<uint8_t> run_level{0x010};
@@ -89,6 +90,7 @@ struct GameObject {
     static constexpr ArrayField<float, 3> local_pos{0x03C};
     static constexpr ArrayField<float, 3> local_rot{0x048};
     static constexpr ArrayField<float, 2> pivot{0x054};  // about which the object's own angle turns it
+    static constexpr Field<float> pivot_z{0x05C};  // with pivot, where a pooled object's trail starts
     static constexpr ArrayField<float, 3> local_scale{0x06C};
     static constexpr ArrayField<float, 3> base_scale{0x078};  // the scale the kind returns to
     // [2] also orders the draw list (larger first).

@@ -97,7 +97,7 @@ struct AimMarkerData {
     static constexpr Global<uint32_t> pool{0x800C3D50};  // two elements
     static constexpr uint32_t kGfx = 0x8009EBE8;
     static constexpr GlobalArray<uint8_t, 2> start_modes{0x8009EBFC};
-    static constexpr GlobalArray<uint32_t, 8> mode_routines{0x8009EBF0};
+    static constexpr GlobalArray<uint32_t, 3> mode_routines{0x8009EBF0};  // the start modes follow
     static constexpr Global<float> child_scale{0x800B0138};
     static constexpr Global<float> band_high{0x800B013C}, band_low{0x800B0140};
     static constexpr Global<float> magnitude_low{0x800B0144}, magnitude_high{0x800B0148};

@@ -55,14 +55,18 @@ struct ObjWork {
     // Saved mode of a switch; a pooled object keeps its contact state here
     // (4 after knock-back).
     static constexpr Field<uint8_t> saved_mode{0x000};
+    // A queued kind-0x406C object keeps here the object linked below it.
+    static constexpr Field<uint32_t> queued_link{0x000};
     // The sub-state before the last switch: index of the start-step tables.
     static constexpr Field<uint8_t> prev_sub_state{0x001};
     static constexpr Field<uint8_t> knock_back_enabled{0x003};  // pooled object
     static constexpr Field<uint32_t> rest_start_frame{0x004};   // pooled object: frame counter at rest
     // A waiting follower kind (0x406C) keeps here whether it is taken.
     static constexpr Field<uint8_t> follower_taken{0x004};
+    static constexpr Field<uint16_t> rider_ring_slot{0x004};  // kind 0x401F: its slot of the follow ring
     // Copy of the current scale; its y lifts trail points.
     static constexpr ArrayField<float, 3> scale_copy{0x008};
+    static constexpr Field<uint16_t> queued_ring_slot{0x008};  // kind 0x406C: its slot of the follow ring
     // A linked child keeps here the local y it rests at (the third word of
     // the player's scale copy).
     static constexpr Field<float> linked_rest_y{0x010};
@@ -157,7 +161,7 @@ struct ObjWork {
     static constexpr Field<int32_t> pause_timer{0x140};
     static constexpr Field<int32_t> level{0x144};
     static constexpr Field<int16_t> near_object{0x148};
-    static constexpr Field<int16_t> near_object_seen{0x14A};
+    static constexpr Field<int16_t> trigger_mark{0x14A};  // 1 on a press of the R trigger
     static constexpr Field<float> best_distance{0x14C};
     static constexpr Field<int16_t> follow_up_block{0x150};  // non-zero blocks the follow-up of a carry
     static constexpr Field<uint16_t> carry_type{0x152};  // index of the use-frame table
@@ -204,6 +208,7 @@ struct ObjWork {
     static constexpr Field<int32_t> mode_frames{0x1C8};  // frames left of mode 6 or 7
     static constexpr ArrayField<float, 2> drift_step{0x1D0};
     static constexpr ArrayField<float, 2> drift_goal{0x1D8};
+    static constexpr Field<int32_t> hold_mode{0x1E0};  // 1: a held object is thrown on a new press
     static constexpr Field<float> unit_factor{0x1EC};   // 1.0 at player creation
     static constexpr Field<uint32_t> held_object{0x1F0};
     static constexpr Field<uint32_t> aim_marker{0x1F4};  // 0 = none; non-zero stops the analog runs
@@ -212,6 +217,7 @@ struct ObjWork {
     static constexpr Field<uint8_t> trail_moved{0x1FA};
     static constexpr Field<uint8_t> speed_level{0x1FB};
     static constexpr ArrayField<TrailEntry, TrailEntry::kCount, TrailEntry::kSize> trail{0x1FC};
+    static constexpr Field<uint16_t> queued_b_ring_slot{0x208};  // kind 0x4144: its slot of the follow ring
     // An exit object's work keeps the address of its destination record
     // (a RoomDestination) here.
     static constexpr Field<uint32_t> exit_destination{0x260};
@@ -231,6 +237,7 @@ struct ObjWork {
     static constexpr Field<uint8_t> bob_down{0x12CA};
     static constexpr Field<float> follower_bob{0x12CC};  // height adjustment of followers
     static constexpr Field<uint32_t> oscillation_routine{0x12D0};  // 0 = off
+    static constexpr Field<float> oscillation_value{0x12D4};  // the sway angle, degrees
     static constexpr Field<float> oscillation_offset{0x12D8};
     static constexpr Field<float> oscillation_step{0x12DC};
     static constexpr Field<int32_t> oscillation_mode{0x12E0};
@@ -240,6 +247,10 @@ struct ObjWork {
     // The block from here to +0x1403 (event queue and pick-up timer among
     // it), cleared when a numbered state starts.
     static constexpr Field<uint8_t> queue_block{0x12F0};
+    // Event bubbles: up to three live objects, the slot the next one takes.
+    static constexpr ArrayField<uint32_t, 3> bubbles{0x12F0};
+    static constexpr Field<int32_t> bubble_next{0x12FC};
+    static constexpr Field<int32_t> bubble_count{0x1300};
     static constexpr Field<int32_t> event_write{0x1304};  // mod 30
     static constexpr Field<int32_t> event_read{0x1308};
     static constexpr Field<int32_t> event_pending{0x130C};

@@ -72,6 +72,9 @@ struct StageCtlWork {
                               kCompanionBase8 = 15, kCompanionBase16 = 16, kCompanionBase17 = 17;
     static constexpr Field<uint32_t> camera_tracks{0x16A94};
     static constexpr uint32_t kLaneAux = 0x16AA0;  // 40 bytes a lane
+    static constexpr Field<float> lane0_swing_angle{0x16AA0};  // degrees, swings lane 0's plateaus
+    static constexpr Field<float> lane2_pulse_angle{0x16AF0};  // degrees, +2.0 a step
+    static constexpr ArrayField<float, 2> lane8_wobble_angles{0x16BE0};  // degrees, +6.0 and +12.0 a step
     static constexpr Field<uint8_t> stick_latch{0x16C80};
     static constexpr Field<float> fade_counter{0x16C84};
     static constexpr Field<float> fade_length{0x16C88};
@@ -88,6 +91,11 @@ struct StageCtlWork {
     static constexpr Field<uint32_t> view_word{0x16D0C};
     static constexpr Field<int32_t> menu_entry{0x16D10};
     static constexpr uint32_t kLaneRecords = 0x16D14;  // ten words a lane
+    static constexpr ArrayField<int32_t, 3> lane3_part_counters{0x16D94};  // also switch lane 3's parts
+    static constexpr ArrayField<int32_t, 8> lane7_cue_flags{0x16E2C};  // also switch lane 7's parts
+    static constexpr ArrayField<int32_t, 6> lane8_cue_flags{0x16E54};  // also switch lane 8's parts
+    static constexpr Field<int32_t> lane8_wobble_mode{0x16E6C};  // lane 8's parts wobble while it is 1
+    static constexpr ArrayField<int32_t, 8> lane11_range_flags{0x16ED0};  // also switch lane 11's parts
     static constexpr Field<int32_t> display_flag_a{0x16EF4};
     static constexpr Field<uint32_t> sub_slot_copy{0x16EF8};
     static constexpr Field<int32_t> display_flag_b{0x16EFC};
@@ -214,6 +222,54 @@ struct StageCtlOverlay {
     static constexpr uint32_t opening_list = 0x13088;
     static constexpr uint32_t fixed_model_list = 0x12E78;  // called before each companion model
     static constexpr uint32_t root_scale = 0x13C90;        // three f32
+    // Views and the free camera.
+    static constexpr uint32_t lane_colours = 0x1370C;     // 6 bytes (two RGB) by lane + 1
+    static constexpr uint32_t kLaneColourSize = 6;
+    static constexpr uint32_t change_lengths = 0x13760;   // s16 frames by previous lane + 1
+    static constexpr uint32_t lane_step_routines = 0x13920;  // six routines of the kind-0x4505 object, lanes 1-6
+    static constexpr uint32_t lane_views = 0x139F0;       // view pairs (24 bytes) by lane + 1
+    static constexpr uint32_t kViewPairSize = 24;
+    static constexpr uint32_t camera_distance_min = 0x13B40;  // six f32 each, by lane - 1
+    static constexpr uint32_t camera_distance_max = 0x13B58;
+    static constexpr uint32_t camera_pitch_max = 0x13B70;
+    static constexpr uint32_t camera_pitch_min = 0x13B88;
+    static constexpr uint32_t camera_yaw_limit = 0x13BA0;
+    static constexpr uint32_t drift_yaw_amplitude = 0x13BB8;
+    static constexpr uint32_t drift_pitch_amplitude = 0x13BD0;
+    static constexpr uint32_t drift_yaw_centre = 0x13BE8;
+    static constexpr uint32_t drift_pitch_centre = 0x13C00;
+    static constexpr uint32_t drift_distance_centre = 0x13C18;
+    static constexpr uint32_t drift_distance_amplitude = 0x13C30;
+    static constexpr uint32_t title_view = 0x13C48;       // position, then target at +0x13C54
+    static constexpr uint32_t pan_start = 0x13C60;        // view pair
+    static constexpr uint32_t pan_end = 0x13C78;          // view pair
+    static constexpr uint32_t cue_thresholds = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
+    static constexpr uint32_t drift_angle_step = 0x1407C;  // f32 constants of the free camera
+    static constexpr uint32_t drift_easing = 0x14080;
+    static constexpr uint32_t yaw_step_limits = 0x14084;      // largest positive, then negative step
+    static constexpr uint32_t pitch_step_limits = 0x1408C;
+    static constexpr uint32_t distance_step_limits = 0x14094;
+    static constexpr uint32_t pitch_degrees = 0x1409C;    // radians to degrees of pitch and yaw
+    static constexpr uint32_t yaw_degrees = 0x140A0;
+};
+
+// The work record of the stage controller's kind-0x4505 companion.
+struct StageLaneCompanionWork {
+    static constexpr Field<int32_t> lane_routine_on{0x60};  // 1 while a lane routine of lanes 1-6 runs for it
+};
+
+// A keyframe track of the stage controller's views: keys of eight values
+// and the frames until the next key.
+struct StageTrack {
+    static constexpr Field<uint32_t> keys{0x0};
+    static constexpr Field<int16_t> key_count{0x4};
+};
+struct StageTrackKey {
+    static constexpr uint32_t kSize = 20;
+    static constexpr Field<uint16_t> length{0x00};  // frames of the key's span
+    static constexpr Field<int16_t> angle{0x02};    // degrees
+    static constexpr ArrayField<int16_t, 7> values{0x04};  // samples [0]-[5], then [7]
+    static constexpr Field<uint8_t> hold{0x12};     // non-zero: no blending into the next key
 };
 
 // What the camera path sampler writes for one frame of a path.

@@ -19,18 +19,15 @@ struct StageRoutines {
     static constexpr uint32_t kPlaceObject = 0x80444B28;      // (controller, kind, code, x, y, z, w as f32 bits)
     static constexpr uint32_t kRemoveFade = 0x80445730;       // (controller)
     static constexpr uint32_t kRemoveCursor = 0x80445760;     // (controller)
+    static constexpr uint32_t kSound551 = 0x80445954;          // ()
     static constexpr uint32_t kSlotHook = 0x80445CC4;         // (index): routine of StageSlotHookTable
     static constexpr uint32_t kSlotHookWithSound = 0x80445D08; // (index): sound event 22, then the slot hook
     static constexpr uint32_t kLane7CuesFirst = 0x80448C78;   // (timer address, cue flags address)
-    static constexpr uint32_t kLane7CuesSecond = 0x80448E18;  // (timer address, cue flags address)
     static constexpr uint32_t kMenuPage = 0x8044B740;         // (controller, ?, page)
-    static constexpr uint32_t kSamplePath = 0x8044BFA8;       // (sample out, path, frame)
-    static constexpr uint32_t kLaneView = 0x8044E684;          // (controller)
     static constexpr uint32_t kLaneTransition = 0x8044EDC4;   // (state-routine table, lane step, controller)
     static constexpr uint32_t kLoadLanes = 0x8044EFA0;        // (controller): overlays of the slot lanes held
-    static constexpr uint32_t kColourStep = 0x8044FD5C;        // (controller)
+    static constexpr uint32_t kLaneColourBlend = 0x8044F424;   // (six colour bytes out, controller)
     static constexpr uint32_t kCueChildState = 0x804503B4;     // (controller)
-    static constexpr uint32_t kFadeLevel = 0x80450490;         // (f12 = n, f14 = d)
     static constexpr uint32_t kPlaceCursor = 0x80450A74;       // (controller)
     static constexpr uint32_t kSceneEnd = 0x804525A8;         // (controller, sub-mode, lane asked for)
     static constexpr uint32_t kSceneEnd12 = 0x80452690;       // (controller)

@@ -1,0 +1,101 @@
+// How the stage controller tints and fades the scene through its
+// companions: the background object takes two RGB colours per lane, the
+// kind-0x4505 object a routine of the lane, and the fade object its level.
+#define GAME_SECTION_ROM 0xBA4640u
+#define GAME_SECTION_RAM 0x804443E0u
+#include "game/function.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/stage_controller.h"
+#include "game/records/stage_routines.h"
+
+using namespace game;
+
+GAME_OVERLAY_ADDRESSES();
+
+namespace {
+
+constexpr uint16_t kBackgroundKind = 0x450C, kLaneCompanionKind = 0x4505, kFadeKind = 0x4014;
+constexpr int32_t kLanesWithRoutines = 6;  // lanes 1-6
+
+}  // namespace
+
+// func_8044FD5C(controller): the background's colours, the lane's entry or
+// the blend of a stretch change.
+GAME_FUNC(0x8044FD5C, 0xE4) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const int32_t current = f.get(f.get(object, GameObject::work), StageCtlWork::current_lane);
+    ZadoveStackFrame local(ctx, 8);
+    const uint32_t colours = local.addr();
+    if (current == StageCtlWork::kNoLane) {
+        f.call_addr(overlay_address(StageRoutines::kLaneColourBlend), colours, object);
+    } else {
+        const uint32_t entry =
+            overlay_base() + StageCtlOverlay::lane_colours + StageCtlOverlay::kLaneColourSize * static_cast<uint32_t>(current + 1);
+        for (uint32_t i = 0; i < StageCtlOverlay::kLaneColourSize; i++) f.wr<uint8_t>(colours + i, f.rd<uint8_t>(entry + i));
+    }
+    const uint32_t background = static_cast<uint32_t>(f.call<func_80046E88>(kBackgroundKind));
+    if (background == 0) return;
+    const uint32_t gfx = f.get(background, GameObject::gfx);
+    for (uint32_t i = 0; i < 3; i++) {
+        f.set(gfx, ObjGfx::prim_colour[i], f.rd<uint8_t>(colours + i));
+        f.set(gfx, ObjGfx::env_colour[i], f.rd<uint8_t>(colours + 3 + i));
+    }
+}
+
+// func_8044FF44(controller, companion work): the lane's routine for the
+// kind-0x4505 object in lanes 1-6, switched off elsewhere.
+GAME_FUNC(0x8044FF44, 0x7C) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), companion = f.arg_u32(1);
+    const int32_t i = f.get(f.get(object, GameObject::work), StageCtlWork::current_lane) - 1;
+    if (i < 0 || i >= kLanesWithRoutines) {
+        f.set(companion, StageLaneCompanionWork::lane_routine_on, 0);
+        return;
+    }
+    const uint32_t routine = f.rd<uint32_t>(overlay_base() + StageCtlOverlay::lane_step_routines + 4 * static_cast<uint32_t>(i));
+    if (routine == 0) return;
+    f.call_addr(routine, object, companion);
+    f.set(companion, StageLaneCompanionWork::lane_routine_on, 1);
+}
+
+// func_8044FFC0(controller): the same for the kind-0x4505 object, when it
+// and its work record exist.
+GAME_FUNC(0x8044FFC0, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const uint32_t companion = static_cast<uint32_t>(f.call<func_80046E88>(kLaneCompanionKind));
+    if (companion == 0) return;
+    const uint32_t work = f.get(companion, GameObject::work);
+    if (work == 0) return;
+    f.call<func_8044FF44>(object, work);
+}
+
+// func_80450490(f12 = n, f14 = d): the fade object's level 255 n / d,
+// truncated; a negative level stores 0xFF.
+GAME_FUNC(0x80450490, 0xD8) {
+    Frame f(rdram, ctx);
+    const float n = f.arg_f(0), d = f.arg_f(1);
+    const uint32_t fade = static_cast<uint32_t>(f.call<func_80046E88>(kFadeKind));
+    if (fade == 0) return;
+    const float level = (255.0f * n) / d;
+    // The console's conversion gives 0x7FFFFFFF for a level it cannot hold
+    // (d = 0), whose low byte is full.
+    const uint8_t byte = level >= 0.0f && level < 2147483648.0f ? static_cast<uint8_t>(static_cast<int32_t>(level)) : 0xFF;
+    f.set(f.get(fade, GameObject::gfx), ObjGfx::prim_colour[3], byte);
+}
+
+// func_80450760(controller, length bits): a fade from level 0 over the
+// length, in sub-mode 10.
+GAME_FUNC(0x80450760, 0x64) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    const float length = f.arg_word_f(1);
+    const uint32_t work = f.get(object, GameObject::work);
+    f.set(work, StageCtlWork::sub_mode, 10);
+    f.set(work, StageCtlWork::fade_counter, 0.0f);
+    f.call_addr(overlay_address(StageRoutines::kCreateFade), object);
+    f.set(work, StageCtlWork::fade_length, length);
+    f.call<func_80450490>(0.0f, length);
+}

@@ -1,0 +1,121 @@
+#include "orva_raster_shader_cache.h"
+
+#include <pthread.h>
+
+namespace Orva {
+
+RasterShaderCache::CompilationThread::CompilationThread(RasterShaderCache* cache_) : cache(cache_) {
+    // Running before the thread starts: set by the thread itself, it could
+    // overwrite a stop that came first and the thread would wait for good.
+    threadRunning = true;
+    thread = std::thread(&CompilationThread::loop, this);
+}
+
+RasterShaderCache::CompilationThread::~CompilationThread() {
+    {
+        // Under the waiting thread's mutex: a thread between its check and
+        // its wait would otherwise miss the wake-up and never end.
+        std::lock_guard lock(cache->queueMutex);
+        threadRunning = false;
+    }
+    cache->queueCondition.notify_all();
+    if (thread.joinable()) thread.join();
+}
+
+void RasterShaderCache::CompilationThread::loop() {
+    pthread_setname_np(pthread_self(), "Orva Shader");
+    while (true) {
+        ShaderDescription desc;
+        {
+            std::unique_lock lock(cache->queueMutex);
+            cache->activeThreadCount--;
+            cache->queueCondition.wait(lock, [this] { return !threadRunning || !cache->descriptionQueue.empty(); });
+            cache->activeThreadCount++;
+            if (cache->descriptionQueue.empty()) return;
+            desc = cache->descriptionQueue.front();
+            cache->descriptionQueue.pop_front();
+        }
+        // Before the first setup there is nothing to build with: the
+        // description stays submitted and uncompiled, like a failed one.
+        if (cache->device != nullptr && cache->shaderUber != nullptr) {
+            auto shader =
+                std::make_unique<RasterShader>(cache->device, desc, cache->shaderUber->pipelineLayout.get(),
+                                               cache->shaderFormat, cache->multisampling, cache->optimizerCache);
+            if (shader->valid()) {
+                std::lock_guard lock(cache->shaderMutex);
+                cache->shaders[desc.hash()] = std::move(shader);
+            }
+        }
+        if (!threadRunning) return;
+    }
+}
+
+RasterShaderCache::RasterShaderCache(uint32_t threadCount_, uint32_t threadsForUber_)
+    : activeThreadCount(int32_t(threadCount_)), threadCount(threadCount_), threadsForUber(threadsForUber_) {
+    for (uint32_t i = 0; i < threadCount; i++) compilationThreads.push_back(std::make_unique<CompilationThread>(this));
+}
+
+RasterShaderCache::~RasterShaderCache() {
+    compilationThreads.clear();
+    shaders.clear();
+    descriptionQueue.clear();
+    optimizerCache = OptimizerCacheSPIRV();
+    shaderUber.reset();
+}
+
+void RasterShaderCache::setup(kiln::RenderDevice* device_, kiln::RenderShaderFormat shaderFormat_,
+                              const ShaderLibrary* library, const kiln::RenderMultisampling& multisampling_) {
+    device = device_;
+    shaderFormat = shaderFormat_;
+    multisampling = multisampling_;
+    shaderUber.reset();
+    shaderUber = std::make_unique<RasterShaderUber>(device, shaderFormat, multisampling, library, threadsForUber);
+    usesHDR = library != nullptr && library->usesHDR;
+    if (shaderFormat == kiln::RenderShaderFormat::SPIRV) optimizerCache.initialize();
+}
+
+void RasterShaderCache::submit(const ShaderDescription& desc) {
+    {
+        std::lock_guard lock(submissionMutex);
+        if (!submittedHashes.insert(desc.hash()).second) return;
+    }
+    {
+        std::lock_guard lock(queueMutex);
+        descriptionQueue.push_back(desc);
+    }
+    queueCondition.notify_all();
+}
+
+RasterShader* RasterShaderCache::getGPUShader(const ShaderDescription& desc) {
+    const uint64_t hash = desc.hash();
+    std::lock_guard lock(shaderMutex);
+    const auto it = shaders.find(hash);
+    return it != shaders.end() ? it->second.get() : nullptr;
+}
+
+uint32_t RasterShaderCache::shaderCount() {
+    std::lock_guard lock(shaderMutex);
+    return uint32_t(shaders.size());
+}
+
+void RasterShaderCache::waitForAll() {
+    {
+        std::lock_guard lock(queueMutex);
+        descriptionQueue.clear();
+    }
+    while (true) {
+        std::lock_guard lock(queueMutex);
+        if (activeThreadCount <= 0) return;
+    }
+}
+
+void RasterShaderCache::destroyAll() {
+    {
+        std::lock_guard lock(shaderMutex);
+        shaders.clear();
+    }
+    std::lock_guard lock(submissionMutex);
+    submittedHashes.clear();
+}
+
+}  // namespace Orva

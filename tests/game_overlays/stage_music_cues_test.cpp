@@ -1,0 +1,109 @@
+// Lanes 7 and 8 give their music cues once per zone of their ladders as the
+// frame timer passes the marks, with the stage-controller overlay at its
+// link address and moved.
+#include "game/records/game_globals.h"
+#include "game/records/game_object.h"
+#include "game/records/save_data.h"
+#include "game/records/stage_controller.h"
+#include "game/records/stage_routines.h"
+#include "zadove_test/game_fixture.h"
+
+namespace stage_music_cues_test {
+namespace {
+
+using namespace game;
+
+constexpr uint32_t kObject = 0x80180000, kWork = 0x80200000;
+
+class MusicCueTest : public zadove::test::GameTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    MusicCueTest() : base(GetParam()) {
+        EXPECT_TRUE(zadove::test::load_game_overlay(StageCtlOverlay::kRom, base));
+        put(kObject, GameObject::work, kWork);
+        // Marks T0-T8.
+        const float marks[9] = {700.0f, 640.0f, 630.0f, 620.0f, 500.0f, 700.0f, 640.0f, 500.0f, 420.0f};
+        for (uint32_t i = 0; i < 9; i++) mem().write<float>(base + StageCtlOverlay::cue_thresholds + 4 * i, marks[i]);
+        cue = &replace<func_80445904>("cue sound");
+        sound552 = &replace<func_80445930>("sound 552");
+        sound551 = &untranslated(StageRoutines::kSound551, "sound 551");
+        first7 = &untranslated(StageRoutines::kLane7CuesFirst, "lane 7 first ladder");
+    }
+    zadove::test::FakeFunction& untranslated(uint32_t link, std::string name) {
+        return fake(base + (link - StageCtlOverlay::kLink), std::move(name));
+    }
+    void option(uint32_t bits) { put(GameGlobals::save_area.at(GameGlobals::kAddress), SaveArea::option_word, bits << 26); }
+    void timer(float t) { put(kWork, StageCtlWork::frame_timer, t); }
+
+    const uint32_t base;
+    zadove::test::FakeFunction *cue = nullptr, *sound552 = nullptr, *sound551 = nullptr, *first7 = nullptr;
+};
+
+TEST_P(MusicCueTest, LaneEightFirstLadderGivesEachZonesCueOnce) {
+    option(0);
+    const uint32_t flags = StageCtlWork::lane8_cue_flags.at(kWork);
+    timer(80.0f);
+    caller.call(func_80449670, 0, 0, 2, 20, kObject);
+    EXPECT_EQ(cue->calls().size(), 0u);
+    EXPECT_EQ(mem().read<int32_t>(flags + 24), 0);
+    timer(100.0f);  // the low zone: flag 6 set, no cue
+    caller.call(func_80449670, 0, 0, 2, 20, kObject);
+    EXPECT_EQ(cue->calls().size(), 0u);
+    EXPECT_EQ(mem().read<int32_t>(flags + 24), 1);
+    const struct {
+        float t;
+        uint32_t flag, cue;
+    } zones[] = {{500.0f, 0, 1}, {600.0f, 3, 2}, {640.0f, 5, 3}, {660.0f, 2, 4}, {700.0f, 4, 5}, {720.0f, 1, 6}};
+    for (auto z : zones) {
+        timer(z.t);
+        for (int pass = 0; pass < 2; pass++) caller.call(func_80449670, 0, 0, 2, 20, kObject);
+        EXPECT_EQ(mem().read<int32_t>(flags + 4 * z.flag), 1) << "t = " << z.t;
+        EXPECT_EQ(cue->last_call().arg(0), z.cue) << "t = " << z.t;
+    }
+    EXPECT_EQ(cue->calls().size(), 6u);               // once per zone
+    EXPECT_EQ(mem().read<int32_t>(flags + 24), 0);  // cue 6 ends the wobble mode
+}
+
+TEST_P(MusicCueTest, LaneEightWobbleAnglesTurnOnlyInTheWobbleMode) {
+    option(1);
+    timer(100.0f);  // the second ladder's low zone sets the mode
+    put(kWork, StageCtlWork::lane8_wobble_angles[0], 354.0f);
+    put(kWork, StageCtlWork::lane8_wobble_angles[1], 30.0f);
+    EXPECT_EQ(caller.call(func_80449670, 0, 0, 2, 20, kObject), 1);
+    EXPECT_EQ(get(kWork, StageCtlWork::lane8_wobble_angles[0]), 0.0f);  // 360 wraps to 0
+    EXPECT_EQ(get(kWork, StageCtlWork::lane8_wobble_angles[1]), 42.0f);
+    put(kWork, StageCtlWork::lane8_wobble_mode, 0);
+    timer(80.0f);
+    caller.call(func_80449670, 0, 0, 2, 20, kObject);
+    EXPECT_EQ(get(kWork, StageCtlWork::lane8_wobble_angles[1]), 0.0f);
+    timer(450.0f);
+    caller.call(func_80449670, 0, 0, 2, 20, kObject);
+    EXPECT_EQ(cue->last_call().arg(0), 6u);
+}
+
+TEST_P(MusicCueTest, LaneSevenPicksItsLadderByTheSoundOption) {
+    option(0);
+    EXPECT_EQ(caller.call(func_80448FB4, 0, 0, 2, 20, kObject), 1);
+    EXPECT_EQ(first7->last_call().arg(0), StageCtlWork::frame_timer.at(kWork));
+    EXPECT_EQ(first7->last_call().arg(1), StageCtlWork::lane7_cue_flags.at(kWork));
+    option(2);
+    const uint32_t flags = StageCtlWork::lane7_cue_flags.at(kWork);
+    const struct {
+        float t;
+        uint32_t flag;
+    } zones[] = {{500.0f, 99}, {550.0f, 6}, {610.0f, 3}, {625.0f, 1}, {635.0f, 2}, {660.0f, 4}, {680.0f, 5}, {701.0f, 0}};
+    for (auto z : zones) {
+        timer(z.t);
+        caller.call(func_80448FB4, 0, 0, 2, 20, kObject);
+        if (z.flag != 99) {
+            EXPECT_EQ(mem().read<int32_t>(flags + 4 * z.flag), 1) << "t = " << z.t;
+        }
+    }
+    EXPECT_EQ(first7->calls().size(), 1u);
+    EXPECT_EQ(sound551->calls().size(), 6u);
+    EXPECT_EQ(sound552->calls().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadAddresses, MusicCueTest, ::testing::Values(StageCtlOverlay::kLink, 0x80600000u));
+
+}  // namespace
+}  // namespace stage_music_cues_test

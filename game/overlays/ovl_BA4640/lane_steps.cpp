@@ -158,6 +158,23 @@ void gated_step(const Frame& f, uint32_t hook_word, int lane, Kind kind) {
 }
 
 void lane2_depth(const Frame& f, const Step& s) { f.call<func_804475C0>(value(f, s, 2), s.object); }
+// Lane 2's handlers that test the value before they step: while `holds`,
+// the frame's step moves it by `direction`; else `end` runs. The other
+// modes are the kind's. Lane 2's depth follows in every mode.
+template <class Holds, class End, class Other>
+void lane2_tested(const Frame& f, int32_t direction, Holds holds, End end, Other other) {
+    const Step s = step_args(f);
+    if (s.mode == kStep) {
+        const int32_t v = value(f, s, 2);
+        if (holds(f, s, v)) set_value(f, s, 2, v + direction * s.step);
+        else end(f, s);
+    } else {
+        other(f, s);
+    }
+    lane2_depth(f, s);
+    f.ret(1);
+}
+
 void lane11_ranges(const Frame& f, const Step& s) {
     if (s.mode == kStep) f.call<func_8044A060>(value(f, s, 11), s.object);
 }
@@ -242,57 +259,29 @@ GAME_FUNC(0x804475C0, 0xC0) {
 // Lane 2's approach from above and its departure to 0 test the value
 // before they step; the departure leaves the value as it is when it ends.
 GAME_FUNC(0x80447680, 0xC4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep) {
-        const int32_t v = value(f, s, 2);
-        if (v > f.get(s.work, StageCtlWork::lane_high[2])) set_value(f, s, 2, v - s.step);
-        else Lane2::make_current(f, s);
-    } else {
-        down_to_high<Lane2>(f, s);
-    }
-    lane2_depth(f, s);
-    f.ret(1);
+    lane2_tested(Frame(rdram, ctx), -1,
+                 [](const Frame& f, const Step& s, int32_t v) { return v > f.get(s.work, StageCtlWork::lane_high[2]); },
+                 [](const Frame& f, const Step& s) { Lane2::make_current(f, s); },
+                 [](const Frame& f, const Step& s) { down_to_high<Lane2>(f, s); });
 }
 // Lane 2's approach and departure test the bound before they step.
 GAME_FUNC(0x80447744, 0xC4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep) {
-        const int32_t v = value(f, s, 2);
-        if (v < f.get(s.work, StageCtlWork::lane_low[2])) set_value(f, s, 2, v + s.step);
-        else Lane2::make_current(f, s);
-    } else {
-        up_to_low<Lane2>(f, s);
-    }
-    lane2_depth(f, s);
-    f.ret(1);
+    lane2_tested(Frame(rdram, ctx), 1,
+                 [](const Frame& f, const Step& s, int32_t v) { return v < f.get(s.work, StageCtlWork::lane_low[2]); },
+                 [](const Frame& f, const Step& s) { Lane2::make_current(f, s); },
+                 [](const Frame& f, const Step& s) { up_to_low<Lane2>(f, s); });
 }
 GAME_FUNC(0x80447808, 0xC0) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep) {
-        const int32_t v = value(f, s, 2);
-        if (v < f.get(s.work, StageCtlWork::lane_top[2])) set_value(f, s, 2, v + s.step);
-        else Lane2::top(f, s);
-    } else {
-        up_to_top<Lane2>(f, s);
-    }
-    lane2_depth(f, s);
-    f.ret(1);
+    lane2_tested(Frame(rdram, ctx), 1,
+                 [](const Frame& f, const Step& s, int32_t v) { return v < f.get(s.work, StageCtlWork::lane_top[2]); },
+                 [](const Frame& f, const Step& s) { Lane2::top(f, s); },
+                 [](const Frame& f, const Step& s) { up_to_top<Lane2>(f, s); });
 }
 GAME_FUNC(0x804478C8, 0xB4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep) {
-        const int32_t v = value(f, s, 2);
-        if (v >= 1) set_value(f, s, 2, v - s.step);
-        else Lane2::zero(f, s);
-    } else {
-        down_to_zero<Lane2>(f, s);
-    }
-    lane2_depth(f, s);
-    f.ret(1);
+    lane2_tested(Frame(rdram, ctx), -1,
+                 [](const Frame&, const Step&, int32_t v) { return v >= 1; },
+                 [](const Frame& f, const Step& s) { Lane2::zero(f, s); },
+                 [](const Frame& f, const Step& s) { down_to_zero<Lane2>(f, s); });
 }
 GAME_FUNC(0x8044797C, 0x58) {
     Frame f(rdram, ctx);
@@ -306,10 +295,12 @@ GAME_FUNC(0x804479D4, 0x5C) { run_lane_state(Frame(rdram, ctx), 2); }
 GAME_FUNC(0x80447A38, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane3>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80447AE0, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane3>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80447B88, 0xDC) {
-    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3, [](const Frame& f, const Step& s) { up_to_top<Lane3>(f, s); });
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3,
+               [](const Frame& f, const Step& s) { up_to_top<Lane3>(f, s); });
 }
 GAME_FUNC(0x80447C64, 0xD4) {
-    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3, [](const Frame& f, const Step& s) { down_to_zero<Lane3>(f, s); });
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3,
+               [](const Frame& f, const Step& s) { down_to_zero<Lane3>(f, s); });
 }
 // Lane 3's loop, after its three cyclic counters move at half rate.
 GAME_FUNC(0x80447D38, 0xF4) {
@@ -394,10 +385,12 @@ GAME_FUNC(0x80448280, 0x18) {
 GAME_FUNC(0x80448350, 0xA4) { Frame f(rdram, ctx); down_to_high<Lane5>(f, step_args(f), true); f.ret(1); }
 GAME_FUNC(0x804483F4, 0xA4) { Frame f(rdram, ctx); up_to_low<Lane5>(f, step_args(f), true); f.ret(1); }
 GAME_FUNC(0x80448498, 0xDC) {
-    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5, [](const Frame& f, const Step& s) { up_to_top<Lane5>(f, s); });
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5,
+               [](const Frame& f, const Step& s) { up_to_top<Lane5>(f, s); });
 }
 GAME_FUNC(0x80448574, 0xD4) {
-    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5, [](const Frame& f, const Step& s) { down_to_zero<Lane5>(f, s); });
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5,
+               [](const Frame& f, const Step& s) { down_to_zero<Lane5>(f, s); });
 }
 GAME_FUNC(0x80448648, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 5); f.ret(1); }
 GAME_FUNC(0x80448684, 0x5C) { run_lane_state(Frame(rdram, ctx), 5); }

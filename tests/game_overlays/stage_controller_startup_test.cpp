@@ -27,12 +27,14 @@ protected:
             mem().write<uint32_t>(at(StageCtlOverlay::init_list) + 4 * i, r.addr());
         }
         for (auto [link, name] : std::vector<std::pair<uint32_t, std::string>>{
-                 {StageRoutines::kMenuSetUp, "menu set-up"}}) {
+                 {game::function_address<&func_804558BC>, "menu set-up"}}) {
             untranslated(link, name).does([this, name](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
         for (auto [fake, name] : {std::pair{&replace<func_8044FD5C>("colour step"), "colour step"},
                                   {&replace<func_80450490>("fade level"), "fade level"},
-                                  {&replace<func_8044E684>("lane view"), "lane view"}}) {
+                                  {&replace<func_8044E684>("lane view"), "lane view"},
+                                  {&replace<func_804558BC>("menu set-up"), "menu set-up"},
+                                  {&replace<func_80455CC0>("mode-3 stage"), "mode-3 stage"}}) {
             fake->does([this, name = std::string(name)](uint8_t*, zadove_context*) { calls.push_back(name); });
         }
         // The spawners need the object core's kinds, the stage routines

@@ -23,8 +23,8 @@ protected:
         // Marks T0-T8.
         const float marks[9] = {700.0f, 640.0f, 630.0f, 620.0f, 500.0f, 700.0f, 640.0f, 500.0f, 420.0f};
         for (uint32_t i = 0; i < 9; i++) mem().write<float>(base + StageCtlOverlay::cue_thresholds + 4 * i, marks[i]);
-        cue = &untranslated(StageRoutines::kCueSound, "cue sound");
-        sound552 = &untranslated(StageRoutines::kSound552, "sound 552");
+        cue = &replace<func_80445904>("cue sound");
+        sound552 = &replace<func_80445930>("sound 552");
         sound551 = &replace<func_80445954>("sound 551");
         first7 = &untranslated(StageRoutines::kLane7CuesFirst, "lane 7 first ladder");
     }

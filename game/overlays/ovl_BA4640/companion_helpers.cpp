@@ -65,7 +65,7 @@ GAME_FUNC(0x804500B8, 0x40) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0);
     if (f.call<func_8044448C>(object, kTextHolderKind) != 0) return;
-    f.call_addr(overlay_address(StageRoutines::kCreateTextHolder), object, -107.0f, -75.0f, -1.45f);
+    f.call<func_80444F4C>(object, -107.0f, -75.0f, -1.45f);
 }
 
 // The companion's word +0x5C; 0 without the companion or its work record.

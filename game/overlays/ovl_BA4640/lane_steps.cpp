@@ -145,9 +145,44 @@ bool hook_allows(const Frame& f, const Step& s, uint32_t hook_word, int lane) {
     return hook == 0 || static_cast<int32_t>(f.call_addr(hook, s.object, static_cast<uint32_t>(lane))) != 0;
 }
 
+// A handler behind its lane's step hook: a refusal ends the frame's step
+// with 0 before the value moves.
+template <class Kind>
+void gated_step(const Frame& f, uint32_t hook_word, int lane, Kind kind) {
+    const Step s = step_args(f);
+    if (s.mode == kStep && !hook_allows(f, s, hook_word, lane)) return f.ret(0);
+    kind(f, s);
+    f.ret(1);
+}
+
 void lane2_depth(const Frame& f, const Step& s) { f.call<func_804475C0>(value(f, s, 2), s.object); }
+// Lane 2's handlers that test the value before they step: while `holds`,
+// the frame's step moves it by `direction`; else `end` runs. The other
+// modes are the kind's. Lane 2's depth follows in every mode.
+template <class Holds, class End, class Other>
+void lane2_tested(const Frame& f, int32_t direction, Holds holds, End end, Other other) {
+    const Step s = step_args(f);
+    if (s.mode == kStep) {
+        const int32_t v = value(f, s, 2);
+        if (holds(f, s, v)) set_value(f, s, 2, v + direction * s.step);
+        else end(f, s);
+    } else {
+        other(f, s);
+    }
+    lane2_depth(f, s);
+    f.ret(1);
+}
+
 void lane11_ranges(const Frame& f, const Step& s) {
     if (s.mode == kStep) f.call<func_8044A060>(value(f, s, 11), s.object);
+}
+// Lane 11's handlers: the kind's step, then its range flags.
+template <class Kind>
+void lane11_step(const Frame& f, Kind kind) {
+    const Step s = step_args(f);
+    kind(f, s);
+    lane11_ranges(f, s);
+    f.ret(1);
 }
 
 }  // namespace
@@ -219,32 +254,32 @@ GAME_FUNC(0x804475C0, 0xC0) {
     }
     f.set(work, StageCtlWork::lane2_depth, depth);
 }
+// Lane 2's approach from above and its departure to 0 test the value
+// before they step; the departure leaves the value as it is when it ends.
+GAME_FUNC(0x80447680, 0xC4) {
+    lane2_tested(Frame(rdram, ctx), -1,
+                 [](const Frame& f, const Step& s, int32_t v) { return v > f.get(s.work, StageCtlWork::lane_high[2]); },
+                 [](const Frame& f, const Step& s) { Lane2::make_current(f, s); },
+                 [](const Frame& f, const Step& s) { down_to_high<Lane2>(f, s); });
+}
 // Lane 2's approach and departure test the bound before they step.
 GAME_FUNC(0x80447744, 0xC4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep) {
-        const int32_t v = value(f, s, 2);
-        if (v < f.get(s.work, StageCtlWork::lane_low[2])) set_value(f, s, 2, v + s.step);
-        else Lane2::make_current(f, s);
-    } else {
-        up_to_low<Lane2>(f, s);
-    }
-    lane2_depth(f, s);
-    f.ret(1);
+    lane2_tested(Frame(rdram, ctx), 1,
+                 [](const Frame& f, const Step& s, int32_t v) { return v < f.get(s.work, StageCtlWork::lane_low[2]); },
+                 [](const Frame& f, const Step& s) { Lane2::make_current(f, s); },
+                 [](const Frame& f, const Step& s) { up_to_low<Lane2>(f, s); });
 }
 GAME_FUNC(0x80447808, 0xC0) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep) {
-        const int32_t v = value(f, s, 2);
-        if (v < f.get(s.work, StageCtlWork::lane_top[2])) set_value(f, s, 2, v + s.step);
-        else Lane2::top(f, s);
-    } else {
-        up_to_top<Lane2>(f, s);
-    }
-    lane2_depth(f, s);
-    f.ret(1);
+    lane2_tested(Frame(rdram, ctx), 1,
+                 [](const Frame& f, const Step& s, int32_t v) { return v < f.get(s.work, StageCtlWork::lane_top[2]); },
+                 [](const Frame& f, const Step& s) { Lane2::top(f, s); },
+                 [](const Frame& f, const Step& s) { up_to_top<Lane2>(f, s); });
+}
+GAME_FUNC(0x804478C8, 0xB4) {
+    lane2_tested(Frame(rdram, ctx), -1,
+                 [](const Frame&, const Step&, int32_t v) { return v >= 1; },
+                 [](const Frame& f, const Step& s) { Lane2::zero(f, s); },
+                 [](const Frame& f, const Step& s) { down_to_zero<Lane2>(f, s); });
 }
 GAME_FUNC(0x8044797C, 0x58) {
     Frame f(rdram, ctx);
@@ -257,12 +292,13 @@ GAME_FUNC(0x804479D4, 0x5C) { run_lane_state(Frame(rdram, ctx), 2); }
 // Lane 3.
 GAME_FUNC(0x80447A38, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane3>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80447AE0, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane3>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80447B88, 0xDC) {
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3,
+               [](const Frame& f, const Step& s) { up_to_top<Lane3>(f, s); });
+}
 GAME_FUNC(0x80447C64, 0xD4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep && !hook_allows(f, s, StageCtlOverlay::lane3_step_hook, 3)) return f.ret(0);
-    down_to_zero<Lane3>(f, s);
-    f.ret(1);
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane3_step_hook, 3,
+               [](const Frame& f, const Step& s) { down_to_zero<Lane3>(f, s); });
 }
 // Lane 3's loop, after its three cyclic counters move at half rate.
 GAME_FUNC(0x80447D38, 0xF4) {
@@ -314,6 +350,7 @@ GAME_FUNC(0x80448094, 0xAC) {
     if (v <= 0) Lane4::zero(f, s);
     f.ret(1);
 }
+GAME_FUNC(0x80448140, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 4); f.ret(1); }
 GAME_FUNC(0x8044817C, 0x5C) { run_lane_state(Frame(rdram, ctx), 4); }
 
 // The final stretch (lane number 12): its value falls to 0 on the way in,
@@ -346,21 +383,27 @@ GAME_FUNC(0x80448280, 0x18) {
 GAME_FUNC(0x80448350, 0xA4) { Frame f(rdram, ctx); down_to_high<Lane5>(f, step_args(f), true); f.ret(1); }
 GAME_FUNC(0x804483F4, 0xA4) { Frame f(rdram, ctx); up_to_low<Lane5>(f, step_args(f), true); f.ret(1); }
 GAME_FUNC(0x80448498, 0xDC) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    if (s.mode == kStep && !hook_allows(f, s, StageCtlOverlay::lane5_step_hook, 5)) return f.ret(0);
-    up_to_top<Lane5>(f, s);
-    f.ret(1);
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5,
+               [](const Frame& f, const Step& s) { up_to_top<Lane5>(f, s); });
 }
+GAME_FUNC(0x80448574, 0xD4) {
+    gated_step(Frame(rdram, ctx), StageCtlOverlay::lane5_step_hook, 5,
+               [](const Frame& f, const Step& s) { down_to_zero<Lane5>(f, s); });
+}
+GAME_FUNC(0x80448648, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 5); f.ret(1); }
 GAME_FUNC(0x80448684, 0x5C) { run_lane_state(Frame(rdram, ctx), 5); }
 // Lane 6.
 GAME_FUNC(0x804486E8, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane6>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448790, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane6>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448838, 0x98) { Frame f(rdram, ctx); up_to_top<Lane6>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x804488D0, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane6>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448960, 0x3C) { Frame f(rdram, ctx); loop(f, step_args(f), 6); f.ret(1); }
 GAME_FUNC(0x8044899C, 0x5C) { run_lane_state(Frame(rdram, ctx), 6); }
-// Lane 7 (its reset state gives the music cues instead of moving).
+// Lane 7 (its reset state, the music cues, is with the cue ladders).
 GAME_FUNC(0x80448A00, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448AA8, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80448B50, 0x98) { Frame f(rdram, ctx); up_to_top<Lane7>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80448BE8, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane7>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x8044903C, 0x5C) { run_lane_state(Frame(rdram, ctx), 7); }
 // Lane 8.
 GAME_FUNC(0x804490A0, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane8>(f, step_args(f)); f.ret(1); }
@@ -371,11 +414,13 @@ GAME_FUNC(0x804497B8, 0x5C) { run_lane_state(Frame(rdram, ctx), 8); }
 // Lane 9.
 GAME_FUNC(0x8044981C, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane9>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x804498C4, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane9>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x8044996C, 0x98) { Frame f(rdram, ctx); up_to_top<Lane9>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449A04, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane9>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449CB8, 0x5C) { run_lane_state(Frame(rdram, ctx), 9); }
 // Lane 10: its reset state counts the controller timer round 100 frames.
 GAME_FUNC(0x80449D1C, 0xA8) { Frame f(rdram, ctx); down_to_high<Lane10>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449DC4, 0xA8) { Frame f(rdram, ctx); up_to_low<Lane10>(f, step_args(f)); f.ret(1); }
+GAME_FUNC(0x80449E6C, 0x98) { Frame f(rdram, ctx); up_to_top<Lane10>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449F04, 0x90) { Frame f(rdram, ctx); down_to_zero<Lane10>(f, step_args(f)); f.ret(1); }
 GAME_FUNC(0x80449F94, 0x68) {
     Frame f(rdram, ctx);
@@ -405,17 +450,15 @@ GAME_FUNC(0x8044A060, 0x170) {
     }
 }
 GAME_FUNC(0x8044A1D0, 0xBC) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    down_to_high<Lane11>(f, s);
-    lane11_ranges(f, s);
-    f.ret(1);
+    lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { down_to_high<Lane11>(f, s); });
+}
+GAME_FUNC(0x8044A28C, 0xBC) {
+    lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { up_to_low<Lane11>(f, s); });
+}
+GAME_FUNC(0x8044A348, 0xAC) {
+    lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { up_to_top<Lane11>(f, s); });
 }
 GAME_FUNC(0x8044A3F4, 0xA4) {
-    Frame f(rdram, ctx);
-    const Step s = step_args(f);
-    down_to_zero<Lane11>(f, s);
-    lane11_ranges(f, s);
-    f.ret(1);
+    lane11_step(Frame(rdram, ctx), [](const Frame& f, const Step& s) { down_to_zero<Lane11>(f, s); });
 }
 GAME_FUNC(0x8044A4F4, 0x5C) { run_state(Frame(rdram, ctx), 11, overlay_base() + StageCtlOverlay::lane11_state_table); }

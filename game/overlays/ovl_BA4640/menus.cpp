@@ -48,7 +48,7 @@ void menu_page(const Frame& f, uint32_t object, uint32_t menu, uint32_t page) {
                 f.call<func_80445C24>();
                 f.set(GameGlobals::kAddress, GameGlobals::trigger_pause, page);          // StageSlot
                 f.set(GameGlobals::kAddress, GameGlobals::trigger_bit_index, cursor);    // StageSubSlot
-                ctl_call(f, StageRoutines::kMenuChoice, object, static_cast<uint32_t>(code) & 0xFF, menu);
+                f.call<func_8044B6D8>(object, static_cast<uint32_t>(code) & 0xFF, menu);
                 f.set(work, StageCtlWork::exit_lane_step,
                       f.rd<int32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * page));
                 f.set(work, StageCtlWork::menu_delay, 0.0f);
@@ -151,7 +151,7 @@ GAME_FUNC(0x80453CFC, 0x68) {
     const uint32_t object = f.arg_u32(0);
     f.call<func_80445760>(object);
     f.set(work_of(f, object), StageCtlWork::frame_timer, kContinueWait);
-    ctl_call(f, StageRoutines::kUnpackProgress);
+    f.call<func_80453C6C>();
     f.call<func_80445B9C>();
     f.call<func_80445D30>(object);
     set_state(f, object, 1, 9);
@@ -264,7 +264,7 @@ GAME_FUNC(0x804552B4, 0x19C) {
         } else {
             f.call<func_8006E0FC>(0u, 6u, 2u);
         }
-        ctl_call(f, StageRoutines::kClearChildWord, object);
+        f.call<func_8044B67C>(object);
         f.call<func_804448AC>();
         f.call<func_804444B0>();
         return;

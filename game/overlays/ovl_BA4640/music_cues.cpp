@@ -48,7 +48,7 @@ void lane8_ladder(const Frame& f, uint32_t timer, uint32_t flags, const Zone (&z
         if (x < z.from) continue;
         if (first_time(f, flags, z.flag)) {
             if (z.cue == 6) f.wr<int32_t>(flags + 4 * kLowZoneFlag, 0);
-            f.call_addr(overlay_address(StageRoutines::kCueSound), z.cue);
+            f.call<func_80445904>(z.cue);
         }
         return;
     }
@@ -76,7 +76,7 @@ GAME_FUNC(0x80448E18, 0x19C) {
         if (!(x > z.above)) continue;
         if (first_time(f, flags, z.flag)) {
             if (z.flag == 0) {
-                f.call_addr(overlay_address(StageRoutines::kSound552));
+                f.call<func_80445930>();
             } else {
                 f.call<func_80445954>();
             }

@@ -66,7 +66,7 @@ template <class Enter>
 void wait_then_view(const Frame& f, Enter enter) {
     const uint32_t object = f.arg_u32(0);
     wait_for_lane(f, enter);
-    ctl_call(f, StageRoutines::kStoreView, object);
+    f.call<func_8044DED8>(object);
     f.call<func_8044E684>(object);
 }
 
@@ -118,7 +118,7 @@ GAME_FUNC(0x80452DD8, 0x1A8) {
     const uint32_t phase_word = StageCtlWork::chain_phase_5.at(work);
     const auto phase = [&](int32_t p, uint32_t cue) { return demo_phase(f, object, phase_word, p, cue); };
     if (t > f.rd<float>(overlay_address(0x804584E8))) {
-        if (phase(0, 2)) ctl_call(f, StageRoutines::kNotifyFigure, object, 5u);
+        if (phase(0, 2)) f.call<func_80445E2C>(object, 5u);
     } else if (t > f.rd<float>(overlay_address(0x804584EC))) {
         phase(4, 3);
     } else if (t > 225.0f) {
@@ -143,7 +143,7 @@ GAME_FUNC(0x804525A8, 0xE8) {
     f.set(work, StageCtlWork::slot_direction[1], 3);
     f.call<func_8044EFA0>(object);
     f.call<func_80446CD0>(left, 1u, object);
-    ctl_call(f, StageRoutines::kRemoveCue, object);
+    f.call<func_804457C0>(object);
     f.set(work, StageCtlWork::sub_mode, next_sub_mode);
     f.call<func_80450200>(object);
     f.call<func_8044FEC4>(object, 2u);
@@ -289,7 +289,7 @@ GAME_FUNC(0x80452FDC, 0xAC) {
     } else {
         f.set(work, StageCtlWork::frame_timer, f.get(work, StageCtlWork::frame_timer) + 1.0f);
     }
-    ctl_call(f, StageRoutines::kCameraAtStep, object, f.get(work, StageCtlWork::camera_step));
+    f.call<func_8044E964>(object, f.get(work, StageCtlWork::camera_step));
     f.call<func_8044F178>(object);
     f.call<func_8044F384>(object);
 }
@@ -319,5 +319,5 @@ GAME_FUNC(0x804529CC, 0x48) {
     f.set(work_of(f, object), StageCtlWork::sub_mode, 29);
     f.call<func_8044580C>(object);
     f.call<func_80450350>(object);
-    ctl_call(f, StageRoutines::kLastChildState, object, 1u);
+    f.call<func_80450384>(object, 1u);
 }

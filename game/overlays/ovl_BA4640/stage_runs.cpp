@@ -38,7 +38,7 @@ void leave_and_start(const Frame& f, int32_t m) {
     const uint32_t object = f.arg_u32(0);
     f.call<func_8045341C>(object, m);
     f.call<func_80445D08>(static_cast<uint32_t>(f.call<func_80445CBC>(m)));
-    ctl_call(f, StageRoutines::kEmptyHook);
+    f.call<static_98_804444FC>();
 }
 
 // Make lane n current, plain (extras = false) or with the fixed view, the
@@ -49,7 +49,7 @@ void make_current(const Frame& f, int32_t n, bool extras) {
     f.set(work, StageCtlWork::current_lane, n);
     f.call<func_8044EFA0>(object);
     if (extras) f.call<func_8044E87C>(object);
-    ctl_call(f, StageRoutines::kStoreView, object);
+    f.call<func_8044DED8>(object);
     f.call<func_80444C94>(object);
     if (extras) f.call<func_80445DF0>(object);
     const uint32_t code = static_cast<uint32_t>(f.call<func_8044FE40>(n));
@@ -96,7 +96,7 @@ void timeline(const Frame& f, int32_t g, Leave leave) {
     const uint32_t phases = StageCtlWork::lane_record(work, g + 1);
     if (f.call<func_804549D4>(StageCtlWork::frame_timer.at(work), phases, phases + 4, object) != 1) return;
     f.set(work, StageCtlWork::stage_step, 3 * g + 3);
-    ctl_call(f, StageRoutines::kRemoveCue, object);
+    f.call<func_804457C0>(object);
     leave(object);
 }
 
@@ -118,7 +118,7 @@ GAME_FUNC(0x8045341C, 0xF0) {
     f.set(work, StageCtlWork::slot_direction[1], 3);
     f.call<func_8044EFA0>(object);
     f.call<func_80446CD0>(left, 1u, object);
-    ctl_call(f, StageRoutines::kStoreView, object);
+    f.call<func_8044DED8>(object);
     f.call<func_8044FEC4>(object, 2u);
     f.call<func_80445C74>();
     record_stage_result(f);
@@ -154,12 +154,12 @@ GAME_FUNC(0x804538C8, 0x128) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     f.set(work, StageCtlWork::current_lane, kNeutralLane);
     f.call<func_8044EFA0>(object);
-    ctl_call(f, StageRoutines::kStoreView, object);
+    f.call<func_8044DED8>(object);
     f.call<func_8044E87C>(object);
     f.set(work, StageCtlWork::sub_mode, 11);
     f.set(work, StageCtlWork::frame_timer, 0.0f);
     f.call<func_80445DF0>(object);
-    ctl_call(f, StageRoutines::kNotifyFigure, object, 4u);
+    f.call<func_80445E2C>(object, 4u);
     f.call<func_80445B34>(object);
     f.set(work, StageCtlWork::results_entered, 1);
     record_stage_result(f);
@@ -236,7 +236,7 @@ GAME_FUNC(0x804547C0, 0x100) {
         [&] {
             f.call<func_8044EEF8>(lane_state_table(), step, object);
             f.call<func_80446D70>(object);
-            ctl_call(f, StageRoutines::kStoreView, object);
+            f.call<func_8044DED8>(object);
             f.call<func_8044E2E4>(object);
             f.call<func_8044FD5C>(object);
             f.call<func_8044FFC0>(object);
@@ -288,14 +288,14 @@ GAME_FUNC(0x804549D4, 0x270) {
     const auto note = [&](int32_t n) {
         if (f.rd<int32_t>(note_phase) == n) return false;
         f.wr<int32_t>(note_phase, n);
-        ctl_call(f, StageRoutines::kNotifyFigure, object, static_cast<uint32_t>(n));
+        f.call<func_80445E2C>(object, static_cast<uint32_t>(n));
         return true;
     };
     if (t > mark(0x804584F4)) return f.ret(1);
     if (t > mark(0x804584F8)) {
         if (cue(0, 2)) {  // the note follows the cue's change, whatever it held
             f.wr<int32_t>(note_phase, 5);
-            ctl_call(f, StageRoutines::kNotifyFigure, object, 5u);
+            f.call<func_80445E2C>(object, 5u);
         }
     } else if (t > mark(0x804584FC)) {
         cue(5, 3);

@@ -165,7 +165,7 @@ GAME_FUNC(0x80456E84, 0x94) {
         f.set(work, StageCtlWork::menu_entry, f.get(GameGlobals::kAddress, GameGlobals::last_menu_entry));
     }
     f.call<func_80455770>(object);
-    f.call_addr(overlay_address(StageRoutines::kMenuSetUp), object);
+    f.call<func_804558BC>(object);
     f.call<func_80444A40>(object, 0u, 0u, 0u);
     f.call<func_80450A74>(object);
     set_state(f, object, 8);

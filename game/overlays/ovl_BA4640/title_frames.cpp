@@ -58,14 +58,14 @@ GAME_FUNC(0x80450928, 0x14C) {
     if (confirm_pressed(f)) {
         f.call<func_80445A10>(object);
         f.call<func_80445BDC>(object);
-        ctl_call(f, StageRoutines::kRemoveMarker, object);
+        f.call<func_80445790>(object);
         f.call<func_80450818>(object);
         return;
     }
     const float timer = f.get(work, StageCtlWork::frame_timer) + 1.0f;
     f.set(work, StageCtlWork::frame_timer, timer);
     if (timer > kTitleWait) {
-        ctl_call(f, StageRoutines::kRemoveMarker, object);
+        f.call<func_80445790>(object);
         f.call<func_8045089C>(object);
     }
 }
@@ -111,7 +111,7 @@ GAME_FUNC(0x80450F94, 0x140) {
     if (f.get(work, StageCtlWork::current_lane) == StageCtlWork::kNoLane) {
         f.call<func_8044EDC4>(lane_state_table(), kChangeLaneStep, object);
         f.call<func_8044F178>(object);
-        ctl_call(f, StageRoutines::kStoreView, object);
+        f.call<func_8044DED8>(object);
         f.call<func_8044E684>(object);
     } else {
         f.call<func_8044EEF8>(lane_state_table(), kLaneStep, object);

@@ -26,6 +26,7 @@ struct SaveArea {
     // The stage parameters: five counts, option bits, then the packed word.
     static constexpr ArrayField<uint16_t, 5> stage_param_counts{0x3F0};
     static constexpr Field<uint16_t> stage_param_options{0x3FA};
+    static constexpr Field<uint32_t> first_flags{0x3F8};   // bits 4-5: the highest open menu entry
     static constexpr Field<uint32_t> second_flags{0x3FC};  // bits 16-28 tested
     static constexpr Field<uint16_t> second_flags_high{0x3FC};  // bits 16-18: the stage a saved game continues at
 };

@@ -215,6 +215,8 @@ struct StageCtlOverlay {
     static constexpr uint32_t kInitListEntries = 14;
     static constexpr uint32_t step_table = 0x13D44;       // 18 routines by stage step
     static constexpr uint32_t continue_table = 0x13D8C;   // 6 routines by saved stage
+    static constexpr uint32_t step_frame_table = 0x13DD0;  // per-frame routines by stage step
+    static constexpr uint32_t kStageSteps = 18;
     static constexpr uint32_t slot_hook_table = 0x1313C;  // 14 routines
     static constexpr uint32_t lane_hook_table = 0x131D4;  // 12 routines by lane
     static constexpr uint32_t lane_state_tables = 0x132F4;  // five handlers by state, 20 bytes a lane (lanes 0-10)
@@ -256,7 +258,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t kStageDataTables = 18;
     static constexpr uint32_t menu_page_codes = 0x1377C;      // four s16 per page, negative = no choice
     static constexpr uint32_t menu_page_positions = 0x137B4;  // four vectors of three f32 per page
-    static constexpr uint32_t menu_page_steps = 0x13904;
+    static constexpr uint32_t menu_page_steps = 0x13904;  // also the lane steps of the scenes and stages, by number
     static constexpr uint32_t cursor_positions = 0x13C9C;  // three f32 per menu entry
     static constexpr uint32_t sub_mode_table = 0x13CCC;  // 30 routines by sub-mode
     static constexpr uint32_t lane_state_table = 0x1363C;  // routines by lane + 1
@@ -318,6 +320,15 @@ struct StageTrackKey {
     static constexpr Field<int16_t> angle{0x02};    // degrees
     static constexpr ArrayField<int16_t, 7> values{0x04};  // samples [0]-[5], then [7]
     static constexpr Field<uint8_t> hold{0x12};     // non-zero: no blending into the next key
+};
+
+// What the camera path sampler writes for one frame of a path.
+struct CameraPathSample {
+    static constexpr uint32_t kSize = 32;
+    static constexpr ArrayField<float, 3> eye{0x00};
+    static constexpr ArrayField<float, 3> target{0x0C};
+    static constexpr Field<uint32_t> roll{0x18};
+    static constexpr Field<uint32_t> field_of_view{0x1C};
 };
 
 }  // namespace game

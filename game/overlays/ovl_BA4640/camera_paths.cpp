@@ -1,0 +1,45 @@
+// The scripted views: the two camera paths of the stage's fixed data
+// overlay played at a frame, and the current view copied into the work
+// record.
+#define GAME_SECTION_ROM 0xBA4640u
+#define GAME_SECTION_RAM 0x804443E0u
+#include <algorithm>
+
+#include "game/function.h"
+#include "game/records/game_object.h"
+#include "game/records/stage_controller.h"
+#include "game/records/stage_routines.h"
+
+using namespace game;
+
+GAME_OVERLAY_ADDRESSES();
+
+namespace {
+
+constexpr uint32_t kSecondPath = 16;  // the second path record of the block
+constexpr int32_t kFirstPathLast = 141, kSecondPathLast = 344;
+
+// Frames past the path's end hold its last frame.
+void play_path(const Frame& f, uint32_t path_offset, int32_t last) {
+    const uint32_t work = f.get(f.arg_u32(0), GameObject::work);
+    const int32_t frame = std::min(f.arg_s32(1), last);
+    ZadoveStackFrame stack(f.ctx, 0x18 + CameraPathSample::kSize);
+    const uint32_t sample = stack.addr(0x18);
+    f.call<func_8044BFA8>(sample, f.get(work, StageCtlWork::camera_tracks) + path_offset,
+                static_cast<uint32_t>(frame));
+    f.call<func_8006C56C>(CameraPathSample::eye.at(sample), CameraPathSample::target.at(sample),
+                          f.get(sample, CameraPathSample::roll), f.get(sample, CameraPathSample::field_of_view));
+}
+
+}  // namespace
+
+// The current view into the work record.
+GAME_FUNC(0x8044DED8, 0x54) {
+    Frame f(rdram, ctx);
+    const uint32_t work = f.get(f.arg_u32(0), GameObject::work);
+    f.call<func_8006C67C>(StageCtlWork::view_position.at(work), StageCtlWork::view_target.at(work),
+                          StageCtlWork::view_value.at(work), StageCtlWork::view_word.at(work));
+}
+
+GAME_FUNC(0x8044E90C, 0x58) { play_path(Frame(rdram, ctx), 0, kFirstPathLast); }
+GAME_FUNC(0x8044E964, 0x5C) { play_path(Frame(rdram, ctx), kSecondPath, kSecondPathLast); }

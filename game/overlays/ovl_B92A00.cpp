@@ -164,7 +164,6 @@ GAME_FUNC(0x80432BB0, 0x70) {
     const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
     if (start == 0) return;
     f.call_addr(start, o);
-    const int32_t step = pose_of(f, o);
-    f.set(block, ObjStepBlock::step, step);
-    f.set(o, GameObject::frame_id, f.rd<uint16_t>(f.get(entry, ObjStateEntry::frame_ids) + 2u * static_cast<uint32_t>(step)));
+    f.set(block, ObjStepBlock::step, static_cast<int32_t>(pose_of(f, o)));
+    show_step_pose(f, o);
 }

@@ -51,14 +51,24 @@ inline void set_table_motion(const Frame& f, uint32_t motions) {
     f.call<func_80048378>(GameObject::velocity.at(o));
 }
 
-// (object): the entry chosen by the descriptor's word 0, its start routine.
-inline void start_table_entry(const Frame& f, uint32_t entries) {
+// (object): the entry chosen by the descriptor's word 0, its start routine;
+// true when there was one to run.
+inline bool start_table_entry(const Frame& f, uint32_t entries) {
     const uint32_t o = f.arg_u32(0);
     const uint32_t entry = word_for_sub_state(f, entries, o) +
                            ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
     f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
     const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
-    if (start != 0) f.call_addr(start, o);
+    if (start == 0) return false;
+    f.call_addr(start, o);
+    return true;
+}
+
+// The pose number of the playing entry at its current step.
+inline void show_step_pose(const Frame& f, uint32_t o) {
+    const uint32_t block = GameObject::step_block.at(o);
+    const uint32_t frames = f.get(f.get(block, ObjStepBlock::chain), ObjStateEntry::frame_ids);
+    f.set(o, GameObject::frame_id, f.rd<uint16_t>(frames + 2u * static_cast<uint32_t>(f.get(block, ObjStepBlock::step))));
 }
 
 // (object): the step routine of the playing entry, then the pose number of
@@ -69,8 +79,7 @@ inline void run_table_step(const Frame& f) {
     const uint32_t step = f.get(block, ObjStepBlock::routine);
     if (step == 0) return f.ret(0);
     f.call_addr(step, o);
-    const uint32_t frames = f.get(f.get(block, ObjStepBlock::chain), ObjStateEntry::frame_ids);
-    f.set(o, GameObject::frame_id, f.rd<uint16_t>(frames + 2u * static_cast<uint32_t>(f.get(block, ObjStepBlock::step))));
+    show_step_pose(f, o);
 }
 
 }  // namespace game::overlays

@@ -1,0 +1,58 @@
+// A table-driven kind: its states, motions and frames lie in the overlay's
+// data; the code enters state 1 and places the object by its spawn point.
+#define GAME_SECTION_ROM 0xB89D50u
+#define GAME_SECTION_RAM 0x80429AD0u
+#include "game/function.h"
+#include "game/records/game_object.h"
+#include "game/records/table_kind_overlays.h"
+#include "overlays/table_state_family.h"
+
+using game::GameObject;
+using game::TableKindOverlayB89D50;
+using namespace game::overlays;
+
+GAME_OVERLAY_SECTION(TableKindOverlayB89D50::kCodeSize);
+
+namespace {
+constexpr uint32_t kFirstState = 1, kFirstSubState = 1;
+constexpr float kSpawnShiftX = -8.0f, kSpawnShiftY = 4.0f;
+}  // namespace
+
+// Entry (offset 0): the init for every kind code.
+GAME_FUNC(0x80429AD0, 0x10) {
+    Frame f(rdram, ctx);
+    f.ret(game::address_of<func_80429AE0>());
+}
+
+// func_80429AE0(object): init.
+GAME_FUNC(0x80429AE0, 0x88) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    init_table_kind(f, o, overlay_base() + TableKindOverlayB89D50::kGfxRecord);
+    f.call<func_80429C44>(o, kFirstState, kFirstSubState, static_cast<uint32_t>(f.get(o, GameObject::pose)));
+    f.set(o, GameObject::local_pos[0], f.get(o, GameObject::local_pos[0]) + kSpawnShiftX);
+    f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + kSpawnShiftY);
+    f.set(o, GameObject::local_pos[2], f.rd<float>(overlay_base() + TableKindOverlayB89D50::kLocalZ));
+}
+
+// func_80429B68(object, motion set).
+GAME_FUNC(0x80429B68, 0x5C) {
+    Frame f(rdram, ctx);
+    set_table_motion(f, overlay_base() + TableKindOverlayB89D50::kMotions);
+}
+
+// func_80429BC4(object): the state entry.
+GAME_FUNC(0x80429BC4, 0x78) {
+    Frame f(rdram, ctx);
+    start_table_entry(f, overlay_base() + TableKindOverlayB89D50::kEntries);
+}
+
+// func_80429C3C: a routine that does nothing, for tables that need one.
+GAME_FUNC(0x80429C3C, 0x8) {}
+
+// func_80429C44(object, state, sub-state, motion set).
+GAME_FUNC(0x80429C44, 0xC4) {
+    Frame f(rdram, ctx);
+    set_table_state<func_80429B68, func_80429BC4>(f, overlay_base() + TableKindOverlayB89D50::kRoutines,
+                                                  TableKindOverlayB89D50::kRoutineRow);
+}

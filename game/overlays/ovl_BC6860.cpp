@@ -10,13 +10,12 @@
 #include "game/records/obj_gfx.h"
 #include "game/records/object_list_set.h"
 #include "game/records/screen_ripple.h"
-#include "gfx/display_list.h"
+#include "overlays/kind_routines.h"
 
 #include <algorithm>
 #include <bit>
 
 using game::GameObject;
-using game::GfxBuffer;
 using game::ObjGfx;
 using game::RippleWork;
 using Data = game::ScreenRippleOverlay;
@@ -40,25 +39,22 @@ GAME_FUNC(0x80466600, 0x10) {
 // Draw routine: the row-by-row redraw of the window, when it is not empty.
 GAME_FUNC(0x80466610, 0xE0) {
     Frame f(rdram, ctx);
-    const uint32_t context = f.arg_u32(0);
     const uint32_t w = f.get(f.arg_u32(1), GameObject::work);
     const int32_t x0 = f.get(w, RippleWork::left), y0 = f.get(w, RippleWork::top);
     const int32_t x1 = f.get(w, RippleWork::right), y1 = f.get(w, RippleWork::bottom);
     if (x0 >= x1 || y0 >= y1) return;
-    ZadoveStackFrame locals(ctx, kRowShiftRecordBytes + 4);
-    const uint32_t record = locals.addr(0), cursor = locals.addr(kRowShiftRecordBytes);
-    f.wr<uint32_t>(cursor, f.get(context, GfxBuffer::cursor));
-    f.call<func_8007B4F0>(record);
-    f.call<func_8007B55C>(record, std::bit_cast<uint32_t>(f.get(w, RippleWork::phase)),
-                          std::bit_cast<uint32_t>(f.get(w, RippleWork::row_step)),
-                          std::bit_cast<uint32_t>(f.get(w, RippleWork::amplitude)));
-    f.call<func_8007B580>(record, x0, y0, x1, y1);
-    f.call<func_8007B59C>(record);
-    f.call<func_8007BA6C>(record, cursor);
-    f.call<func_8007B550>(record);
-    game::gfx::DisplayList list(rdram, cursor);
-    list.pipe_sync();
-    f.set(context, GfxBuffer::cursor, list.here());
+    game::kinds::draw_with_pipe_sync(f, [&](uint32_t holder) {
+        ZadoveStackFrame locals(ctx, kRowShiftRecordBytes);
+        const uint32_t record = locals.addr(0);
+        f.call<func_8007B4F0>(record);
+        f.call<func_8007B55C>(record, std::bit_cast<uint32_t>(f.get(w, RippleWork::phase)),
+                              std::bit_cast<uint32_t>(f.get(w, RippleWork::row_step)),
+                              std::bit_cast<uint32_t>(f.get(w, RippleWork::amplitude)));
+        f.call<func_8007B580>(record, x0, y0, x1, y1);
+        f.call<func_8007B59C>(record);
+        f.call<func_8007BA6C>(record, holder);
+        f.call<func_8007B550>(record);
+    });
 }
 
 // Per frame: advance the phase (by at most one period back) and place the
@@ -91,9 +87,7 @@ GAME_FUNC(0x804666F0, 0xE0) {
 GAME_FUNC(0x804667D0, 0xAC) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::fullness, 0);
-    f.set(o, GameObject::hidden, 0);
-    f.set(o, GameObject::kind_word, 0);
+    game::kinds::clear_kind_fields(f, o);
     f.call<func_8046687C>(o, 1, 0);
     f.set(o, GameObject::motion_routine, 0);
     f.set(game::ObjectRun::change_flag, 1);
@@ -112,9 +106,5 @@ GAME_FUNC(0x804667D0, 0xAC) {
 // Set state: mode and sub-state (low bytes), routine = table entry mode + sub-state.
 GAME_FUNC(0x8046687C, 0x44) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), sub = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::sub_state, sub);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(overlay_base() + Data::kStateTable + 4u * (mode + sub)));
+    game::kinds::set_table_state(f, overlay_base() + Data::kStateTable);
 }

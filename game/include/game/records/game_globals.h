@@ -132,6 +132,7 @@ struct GameGlobals {
     static constexpr uint32_t kSlotMaskStageBits = 0xE00;  // bits 9-11 of slot_mask, cleared by a stage reset
     static constexpr Field<int32_t> streak_bonus_off{0xC28};
     static constexpr Field<int32_t> size_variant{0xCA4};
+    static constexpr ArrayField<int32_t, 6> panel_counters{0xCD0};  // cleared as a rising panel appears
     static constexpr Field<uint32_t> trigger_block{0xCE8};
     static constexpr Field<uint8_t> framing_mode{0xD5C};
     static constexpr Field<uint32_t> count_record{0xE88}, bonus_spawn{0xE94}, effect_hook{0xE9C};
@@ -153,6 +154,8 @@ struct GameGlobals {
     static constexpr Field<uint8_t> open_menu_entries{0xF6C};       // highest open menu entry
     static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
     static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
+    static constexpr Field<int32_t> panel_counter_f80{0xF80};  // cleared with panel_counters
+    static constexpr Field<int32_t> request_word_fb4{0xFB4};   // cleared before a finished panel's request
 
     static constexpr Embedded<SaveArea> save_area{0xFB8};
     static constexpr Field<uint32_t> screen_draw_state{0x13B8};

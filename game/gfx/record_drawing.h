@@ -25,6 +25,16 @@ inline uint32_t take_scratch(uint8_t* rdram, uint32_t bytes) {
     return top;
 }
 
+// As take_scratch for a draw that may be skipped: 0 (nothing taken) when the
+// space would reach down into the display list growing up from the
+// buffer's cursor.
+inline uint32_t take_scratch_checked(uint8_t* rdram, uint32_t bytes) {
+    const uint32_t buffer = FrameBuild::current_buffer.get(rdram);
+    const uint32_t end = GfxBuffer::end.get(rdram, buffer), cursor = GfxBuffer::cursor.get(rdram, buffer);
+    if (end < cursor || end - cursor < bytes) return 0;
+    return take_scratch(rdram, bytes);
+}
+
 inline void clear_record(uint8_t* rdram, uint32_t rec, uint32_t bytes) {
     fill_words(rdram, rec, 0, words_covering(bytes));
 }

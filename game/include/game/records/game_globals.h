@@ -132,7 +132,9 @@ struct GameGlobals {
     static constexpr uint32_t kSlotMaskStageBits = 0xE00;  // bits 9-11 of slot_mask, cleared by a stage reset
     static constexpr Field<int32_t> streak_bonus_off{0xC28};
     static constexpr Field<int32_t> size_variant{0xCA4};
-    static constexpr ArrayField<uint32_t, 5> stage_counts{0xCD0};  // copied from the stage parameters
+    // One per round 0-5: a stage copies its five from its parameters; the
+    // rising panel clears all six.
+    static constexpr ArrayField<uint32_t, 6> stage_counts{0xCD0};
     static constexpr Field<uint32_t> trigger_block{0xCE8};
     static constexpr Field<int32_t> score{0xCEC};  // the total of stage_counts; the results grade it
     static constexpr Field<uint8_t> framing_mode{0xD5C};
@@ -156,6 +158,8 @@ struct GameGlobals {
     static constexpr Field<uint8_t> open_menu_entries{0xF6C};       // highest open menu entry
     static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
     static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
+    static constexpr Field<int32_t> panel_counter_f80{0xF80};  // cleared with stage_counts by the rising panel
+    static constexpr Field<int32_t> request_word_fb4{0xFB4};   // cleared before a finished panel's request
 
     static constexpr Field<uint32_t> stage_flags_ready{0xFB4};  // 1 once StageFlags is derived; the exit fade's game state follows it
     static constexpr Embedded<SaveArea> save_area{0xFB8};

@@ -1,6 +1,8 @@
 // What the object-kind overlays share: each carries its own copies of the
-// kind set-up steps, the table-driven state setter and the draw routine's
-// frame around its commands, so their bodies live here once.
+// kind set-up steps, the table-driven state routines and the draw routine's
+// frame around its commands, so their bodies live here once. The table-driven
+// kinds pick the per-frame routine, the motion descriptors and the state
+// entries from tables in the overlay's image, passed as loaded now.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,9 @@
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_kinds.h"
+#include "game/records/step_block.h"
 #include "gfx/display_list.h"
 
 namespace game::kinds {
@@ -43,6 +48,74 @@ void draw_with_pipe_sync(const Frame& f, Body&& body) {
     gfx::DisplayList l(f.rdram, holder);
     l.pipe_sync();
     f.set(context, GfxBuffer::cursor, l.here());
+}
+
+// What the inits of these kinds begin with: the default motion, shown, the
+// kind's display record and the per-kind word cleared.
+inline void init_table_kind(const Frame& f, uint32_t o, uint32_t gfx_record) {
+    f.set(o, GameObject::motion_routine, address_of<func_800483B8>());
+    f.set(o, GameObject::hidden, uint8_t{0});
+    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, gfx_record);
+    f.set(o, GameObject::kind_word, 0);
+}
+
+// The word of a per-sub-state table (one word per sub-state) for the
+// object's sub-state byte as it stands.
+inline uint32_t word_for_sub_state(const Frame& f, uint32_t table, uint32_t o) {
+    return f.rd<uint32_t>(table + 4u * f.get(o, GameObject::sub_state));
+}
+
+// (object, state, sub-state, motion set): the routine word at
+// routines + row * state + 4 * sub-state, then the motion and the entry.
+template <auto SetMotion, auto StartEntry>
+void set_table_state(const Frame& f, uint32_t routines, uint32_t row) {
+    const uint32_t o = f.arg_u32(0);
+    const uint8_t state = static_cast<uint8_t>(f.arg_u32(1));
+    const uint32_t sub = f.arg_u32(2), motion = f.arg_u32(3);
+    f.set(o, GameObject::mode, state);
+    f.set(o, GameObject::sub_state, static_cast<uint8_t>(sub));
+    f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + row * state + 4u * sub));
+    f.call<SetMotion>(o, motion);
+    f.call<StartEntry>(o);
+}
+
+// (object, motion set n): descriptor n of the sub-state's list.
+inline void set_table_motion(const Frame& f, uint32_t motions) {
+    const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
+    f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
+    f.call<func_80048490>(o, word_for_sub_state(f, motions, o) + MotionDescriptor::kSize * n);
+    f.call<func_80048378>(GameObject::velocity.at(o));
+}
+
+// (object): the entry chosen by the descriptor's word 0, its start routine;
+// true when there was one to run.
+inline bool start_table_entry(const Frame& f, uint32_t entries) {
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t entry = word_for_sub_state(f, entries, o) +
+                           ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
+    f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
+    const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
+    if (start == 0) return false;
+    f.call_addr(start, o);
+    return true;
+}
+
+// The pose number of the playing entry at its current step.
+inline void show_step_pose(const Frame& f, uint32_t o) {
+    const uint32_t block = GameObject::step_block.at(o);
+    const uint32_t frames = f.get(f.get(block, ObjStepBlock::chain), ObjStateEntry::frame_ids);
+    f.set(o, GameObject::frame_id, f.rd<uint16_t>(frames + 2u * static_cast<uint32_t>(f.get(block, ObjStepBlock::step))));
+}
+
+// (object): the step routine of the playing entry, then the pose number of
+// the step it reached; r2 = 0 when no step routine is set.
+inline void run_table_step(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t block = GameObject::step_block.at(o);
+    const uint32_t step = f.get(block, ObjStepBlock::routine);
+    if (step == 0) return f.ret(0);
+    f.call_addr(step, o);
+    show_step_pose(f, o);
 }
 
 }  // namespace game::kinds

@@ -5,11 +5,11 @@
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/table_kind_overlays.h"
-#include "overlays/table_state_family.h"
+#include "overlays/kind_routines.h"
 
 using game::GameObject;
 using game::TableKindOverlayB89D50;
-using namespace game::overlays;
+using namespace game::kinds;
 
 GAME_OVERLAY_SECTION(TableKindOverlayB89D50::kCodeSize);
 

@@ -7,10 +7,10 @@
 #include "game/records/frame_cycler.h"
 #include "game/records/game_object.h"
 #include "game/records/object_kind_desc.h"
-#include "overlays/table_state_family.h"
+#include "overlays/kind_routines.h"
 
 using namespace game;
-using namespace game::overlays;
+using namespace game::kinds;
 
 GAME_OVERLAY_SECTION(FrameCyclerOverlay::kCodeSize);
 

@@ -13,10 +13,10 @@
 #include "game/records/object_list_set.h"
 #include "game/records/probes.h"
 #include "game/records/tilting_platform.h"
-#include "overlays/table_state_family.h"
+#include "overlays/kind_routines.h"
 
 using namespace game;
-using namespace game::overlays;
+using namespace game::kinds;
 using Tilt = TiltingPlatformOverlay;
 using Work = TiltingPlatformWork;
 

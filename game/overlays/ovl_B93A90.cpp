@@ -7,11 +7,11 @@
 #include "game/records/game_object.h"
 #include "game/records/object_list_set.h"
 #include "game/records/table_kind_overlays.h"
-#include "overlays/table_state_family.h"
+#include "overlays/kind_routines.h"
 
 using game::GameObject;
 using game::TableKindOverlayB93A90;
-using namespace game::overlays;
+using namespace game::kinds;
 
 GAME_OVERLAY_SECTION(TableKindOverlayB93A90::kCodeSize);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -20,6 +21,12 @@ void enableValidation(const std::filesystem::path& directory, std::filesystem::p
         << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n"
         << "khronos_validation.log_filename = " << logPath->string() << "\n";
     out.close();
+    // The layer's synchronisation checks keep a few objects to the end of
+    // the process. Held loaded, the leak checker can name the layer as their
+    // owner (and its suppression match) instead of whatever was mapped
+    // there after the loader closed it.
+    static void* const pinnedLayer = dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE);
+    (void)pinnedLayer;
     setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
     setenv("VK_LAYER_SETTINGS_PATH", settings.c_str(), 1);
     // Run on the software driver unless the caller chose one.

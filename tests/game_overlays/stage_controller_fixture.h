@@ -14,7 +14,6 @@
 #include "game/records/obj_gfx.h"
 #include "game/records/stage_controller.h"
 #include "game/records/stage_data_overlays.h"
-#include "game/records/stage_routines.h"
 #include "zadove_test/game_fixture.h"
 
 namespace stage_test {

@@ -1,6 +1,8 @@
 // The stage controller's child objects at two load addresses: lookups by
 // kind, spawners with their instance numbers, attachment and camera
 // placement, and holders that go again when their objects cannot be made.
+#include <array>
+
 #include "game/records/camera.h"
 #include "game/records/game_globals.h"
 #include "game/records/save_data.h"
@@ -157,6 +159,72 @@ TEST_P(StageChildrenTest, CompanionSettingsReachTheirChildByKind) {
     EXPECT_EQ(get(mark, GameObject::sub_state), 0);
     caller.call(func_8045030C, kObject, 4u);
     EXPECT_EQ(get(mark, GameObject::sub_state), 4);
+}
+
+// The delay steps of lanes 1-6: the counter runs up to 50, then the
+// companions come in, once each; outside those lanes the flags go and the
+// count stays.
+TEST_P(StageChildrenTest, TheDelayBringsTheLanesCompanionsInOnceAfterFiftyFrames) {
+    constexpr uint32_t kWork = 0x80500000;
+    put(kObject, GameObject::work, kWork);
+    put(GameGlobals::kAddress, GameGlobals::trigger_bit_index, 3);  // StageSubSlot
+    for (uint32_t i = 0; i < 3; i++) mem().write<float>(at(StageCtlOverlay::companion_floats) + 4 * i, 1.5f + i);
+    // The spawners stand in: each leaves its holder as the controller's child.
+    uint32_t slot = 0;
+    const auto spawner = [&](uint16_t kind) {
+        return [this, &slot, kind](uint8_t*, zadove_context* ctx) {
+            const uint32_t holder = next(kind);
+            put(kObject, GameObject::children[slot++], holder);
+            game::ret(ctx, holder);
+        };
+    };
+    auto& group = replace<func_80444D5C>("group holder").does(spawner(0x40F3));
+    auto& text = replace<func_80444F4C>("text holder").does(spawner(0x40F4));
+    const auto flags = [&] {
+        return std::array{get(kWork, StageCtlWork::display_flag_a), get(kWork, StageCtlWork::display_flag_b)};
+    };
+    put(kWork, StageCtlWork::current_lane, 2);
+    for (int frame = 0; frame < 50; frame++) caller.call(func_80450220, kObject);
+    EXPECT_EQ(get(kWork, StageCtlWork::delay_counter), 50.0f);
+    EXPECT_EQ(group.call_count(), 0u);
+    EXPECT_EQ(flags(), (std::array{0, 0}));
+    EXPECT_EQ(get(kWork, StageCtlWork::sub_slot_copy), 3u);
+    for (int frame = 0; frame < 3; frame++) caller.call(func_80450220, kObject);
+    ASSERT_EQ(group.call_count(), 1u);
+    ASSERT_EQ(text.call_count(), 1u);
+    const auto bits = [](float v) { return zadove_float_to_bits(v); };
+    const auto& g = group.last_call();
+    EXPECT_EQ((std::array{g.arg(1), g.arg(2), g.arg(3), g.arg(4), g.arg(5)}),
+              (std::array{1u, bits(-340.0f), bits(-227.0f), bits(2.5f), bits(1.5f)}));
+    const auto& t = text.last_call();
+    EXPECT_EQ((std::array{t.arg(1), t.arg(2), t.arg(3)}), (std::array{bits(-107.0f), bits(-75.0f), bits(-1.45f)}));
+    EXPECT_EQ(flags(), (std::array{1, 1}));
+    for (int32_t lane : {0, 7, 12, -1}) {
+        put(kWork, StageCtlWork::current_lane, lane);
+        caller.call(func_80450220, kObject);
+        EXPECT_EQ(flags(), (std::array{0, 0})) << lane;
+    }
+    EXPECT_EQ(get(kWork, StageCtlWork::delay_counter), 50.0f);
+    // The play frames' step: only the first companion and its flag; the
+    // status word is the kind-0x4505 companion's.
+    put(kObject, GameObject::children[0], 0u);
+    put(kObject, GameObject::children[1], 0u);
+    slot = 0;
+    replace<func_804500F8>("companion word").returns(9);
+    put(SaveArea::kAddress, SaveArea::option_word, 1u << 26);
+    put(kWork, StageCtlWork::current_lane, 6);
+    put(kWork, StageCtlWork::display_flag_b, 1);
+    caller.call(func_8045012C, kObject);
+    ASSERT_EQ(group.call_count(), 2u);
+    EXPECT_EQ((std::array{group.last_call().arg(1), group.last_call().arg(2), group.last_call().arg(4),
+                          group.last_call().arg(5)}),
+              (std::array{5u, bits(-215.0f), bits(3.5f), bits(3.5f)}));
+    EXPECT_EQ(text.call_count(), 1u);
+    EXPECT_EQ(flags(), (std::array{1, 0}));
+    EXPECT_EQ(get(kWork, StageCtlWork::sub_slot_copy), 9u);
+    put(kWork, StageCtlWork::delay_counter, 10.0f);
+    caller.call(func_8045012C, kObject);
+    EXPECT_EQ(get(kWork, StageCtlWork::delay_counter), 11.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, StageChildrenTest, kLoadAddresses);

@@ -14,7 +14,6 @@
 #include "game/records/obj_gfx.h"
 #include "game/records/stage_controller.h"
 #include "game/records/stage_data_overlays.h"
-#include "game/records/stage_routines.h"
 #include "zadove_test/game_fixture.h"
 
 namespace stage_test {
@@ -62,7 +61,6 @@ protected:
     zadove::test::FakeFunction& routine(std::string name) {
         return fake(kRoutines + 0x10 * static_cast<uint32_t>(routine_count_++), std::move(name));
     }
-    // A fake for a routine of the overlay that has no translation yet.
     // A routine of the controller's overlay, by link address, stood in for:
     // in place of its translation where it has one.
     zadove::test::FakeFunction& untranslated(uint32_t link, std::string name) {

@@ -146,6 +146,58 @@ TEST_P(MenuTest, StartOrARunsTheEntryUnderTheCursorThenRemembersIt) {
     EXPECT_EQ(work(StageCtlWork::frame_timer), 39.0f);  // entry 0's wait
 }
 
+// The cursor goes up with the stick pushed up and down with it pushed
+// down, round the four entries, once a push: the latch comes back only
+// near the centre.
+TEST_P(MenuTest, TheStickMovesTheMenuCursorRoundItsFourEntriesOncePerPush) {
+    const struct {
+        int8_t y;
+        uint8_t latch;
+        int32_t from, to;
+        bool moved;
+    } cases[] = {
+        {6, 1, 2, 1, true},   {6, 1, 0, 3, true},   {-6, 1, 1, 2, true}, {-6, 1, 3, 0, true},
+        {127, 1, 1, 0, true}, {6, 0, 2, 2, false},  {-6, 0, 2, 2, false}, {5, 1, 2, 2, false},
+        {-5, 0, 2, 2, false},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        stick(0, c.y);
+        set_work(StageCtlWork::stick_latch, c.latch);
+        set_work(StageCtlWork::menu_entry, c.from);
+        run(func_80453DC4);
+        EXPECT_EQ(work(StageCtlWork::menu_entry), c.to) << int(c.y) << " from " << c.from;
+        const std::vector<std::string> moved{"menu_cursor_sound", "sound516"};
+        EXPECT_EQ(logged({"menu_cursor_sound", "sound516"}), c.moved ? moved : std::vector<std::string>{});
+        // A move takes the latch; a stick near the centre gives it back.
+        EXPECT_EQ(work(StageCtlWork::stick_latch), c.moved ? 0 : (c.y >= -5 && c.y <= 5 ? 1 : c.latch)) << int(c.y);
+    }
+    // The menu frame moves the cursor after the lane's routine, before the
+    // list is written.
+    log.clear();
+    run(func_80453FF0);
+    EXPECT_EQ(logged({"lane_state_routine", "menu_cursor_step", "scenery_list"}),
+              (std::vector<std::string>{"lane_state_routine", "menu_cursor_step", "scenery_list"}));
+    EXPECT_EQ(neighbour("menu_cursor_step").last_call().arg(0), kObject);
+}
+
+TEST_P(MenuTest, TheFadeOutWithTheSceneryHandsOverAfterTenFrames) {
+    option(0);
+    std::vector<float> levels;
+    on("fade_level", [&](uint8_t*, zadove_context* ctx) { levels.push_back(ctx->f12.fl); });
+    run(func_804540C8, 9);
+    EXPECT_EQ(levels, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(calls("scenery_list"), 9u);
+    EXPECT_EQ(neighbour("lane_state_routine").last_call().arg(1), 20u);
+    EXPECT_EQ(state_request->call_count(), 0u);
+    log.clear();
+    run(func_804540C8);
+    EXPECT_EQ(log, (std::vector<std::string>{"clear_exit_flag"}));
+    ASSERT_EQ(state_request->call_count(), 1u);
+    EXPECT_EQ(state_request->last_call().arg(2), 41u);
+    EXPECT_EQ(work(StageCtlWork::fade_counter), 10.0f);
+}
+
 TEST_P(MenuTest, BDoesNothingInTheMenu) {
     press(PadButton::kB);
     run(func_80453F10);

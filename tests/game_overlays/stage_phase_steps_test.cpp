@@ -163,6 +163,20 @@ TEST_P(PhaseStepsTest, TheStepDispatcherAndTheCountdown) {
     EXPECT_EQ(cont.last_call().arg(0), kObject);
 }
 
+// Both copies of the sub-mode dispatch run the routine of the current
+// sub-mode; an empty entry runs nothing.
+TEST_P(PhaseStepsTest, BothSubModeDispatchesRunTheCurrentSubModesRoutine) {
+    auto& mode7 = table_routine(StageCtlOverlay::sub_mode_table + 4 * 7, "sub-mode 7");
+    for (zadove_func_ptr dispatch : {func_80455234, func_804533DC}) {
+        put(kWork, StageCtlWork::sub_mode, 7);
+        caller.call(dispatch, kObject);
+        put(kWork, StageCtlWork::sub_mode, 8);
+        caller.call(dispatch, kObject);
+    }
+    ASSERT_EQ(mode7.call_count(), 2u);
+    EXPECT_EQ(mode7.last_call().arg(0), kObject);
+}
+
 TEST_P(PhaseStepsTest, AChosenMenuEntryKeepsItsCodeAndTellsTheMenuRecord) {
     constexpr uint32_t kMenu = 0x80350000;
     logged(game::function_address<&func_804449C0>, "fade");

@@ -284,6 +284,21 @@ TEST_P(SceneChainTest, TheResultsHoldEndsAt390AndTheChainWaitsForEachLane) {
     EXPECT_EQ(work(StageCtlWork::sub_mode), 13);
 }
 
+// While the chain waits for a lane, its scenery goes into the spare bank
+// without a lane's scenery routine, and the release steps run after it.
+TEST_P(SceneChainTest, TheWaitsListAlternatesBanksWithTheReleaseStepsAfterIt) {
+    std::vector<uint32_t> lists;
+    on("scenery_list", [&](uint8_t* rdram, zadove_context* ctx) { lists.push_back(rd<uint32_t>(rdram, game::arg_u32(rdram, ctx, 0))); });
+    set_work(StageCtlWork::current_lane, StageCtlWork::kNoLane);
+    for (int frame = 0; frame < 2; frame++) {
+        log.clear();
+        run(func_8045310C);
+        EXPECT_EQ(log, (std::vector<std::string>{"colour_step", "scenery_list", "release_scheduling", "delayed_release"}));
+        EXPECT_EQ(work(StageCtlWork::list_bank), frame == 0 ? 1u : 0u);
+    }
+    EXPECT_EQ(lists, (std::vector<uint32_t>{StageCtlWork::list_bank_address(kWork, 1), StageCtlWork::list_bank_address(kWork, 0)}));
+}
+
 TEST_P(SceneChainTest, TheCameraRunStopsAt344ThenHolds150Frames) {
     int frames = 0;
     while (work(StageCtlWork::sub_mode) != 28 && frames < 1000) {

@@ -1,5 +1,6 @@
 // The stage controller's title view, intro and opening scenes, run frame
 // by frame on a synthetic overlay image at two load addresses.
+#include <array>
 #include <bit>
 #include <map>
 
@@ -88,6 +89,47 @@ TEST_P(TitleTest, StickLatchIsSetOnlyNearTheCentre) {
         run(func_8045043C);
         EXPECT_EQ(work(StageCtlWork::stick_latch), c.latch) << int(c.x) << "," << int(c.y);
     }
+}
+
+TEST_P(TitleTest, TheIntroEndsInSubMode2WithItsFigureByTheSoundOption) {
+    for (uint32_t i = 0; i < 3; i++) mem().write<float>(at(StageCtlOverlay::intro_figure_floats) + 4 * i, 1.5f + i);
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    const struct {
+        uint32_t option;
+        std::array<float, 4> values;  // r7, then the three stack words
+    } cases[] = {{0, {-135.0f, 4.0f, 2.5f, 1.5f}}, {2, {-107.0f, 2.0f, 3.5f, 3.5f}}};
+    for (const auto& c : cases) {
+        log.clear();
+        option(c.option);
+        set_work(StageCtlWork::frame_timer, 140.0f);
+        set_work(StageCtlWork::sub_mode, 1);
+        run(func_80450B48);
+        EXPECT_EQ(work(StageCtlWork::frame_timer), 0.0f);
+        EXPECT_EQ(work(StageCtlWork::sub_mode), 2);
+        const auto& cue = neighbour("create_cue").last_call();
+        EXPECT_EQ((std::array{cue.arg(0), cue.arg(1), cue.arg(2)}), (std::array{kObject, 0x4024u, 2u}));
+        EXPECT_EQ((std::array{cue.arg(3), cue.arg(4), cue.arg(5), cue.arg(6)}),
+                  (std::array{bits(c.values[0]), bits(c.values[1]), bits(c.values[2]), bits(c.values[3])}))
+            << c.option;
+        EXPECT_EQ(logged({"create_cue", "set_state"}), (std::vector<std::string>{"create_cue", "set_state"}));
+        EXPECT_EQ(get(kObject, GameObject::mode), 1);
+        EXPECT_EQ(get(kObject, GameObject::sub_state), 2);
+    }
+}
+
+TEST_P(TitleTest, LeavingALaneAsksForTheNextAndRunsTheLeftLanesLeaveRoutine) {
+    set_work(StageCtlWork::current_lane, 3);
+    set_work(StageCtlWork::slot_direction[0], 5);
+    set_work(StageCtlWork::slot_direction[1], 5);
+    run(func_80450F20);
+    EXPECT_EQ(work(StageCtlWork::next_lane), 4);
+    EXPECT_EQ(work(StageCtlWork::previous_lane), 3);
+    EXPECT_EQ(work(StageCtlWork::current_lane), StageCtlWork::kNoLane);
+    EXPECT_EQ(work(StageCtlWork::slot_direction[0]), 2);
+    EXPECT_EQ(work(StageCtlWork::slot_direction[1]), 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"load_lane", "lane_routine2"}));
+    const auto& leave = neighbour("lane_routine2").last_call();
+    EXPECT_EQ((std::array{leave.arg(0), leave.arg(1), leave.arg(2)}), (std::array{3u, 1u, kObject}));
 }
 
 class OpeningTest : public StageSceneTest {

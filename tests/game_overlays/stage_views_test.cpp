@@ -10,7 +10,6 @@
 #include "game/records/object_math.h"
 #include "game/records/pad.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 #include "zadove_test/game_fixture.h"
 
 namespace stage_views_test {
@@ -301,7 +300,7 @@ TEST_P(LaneColourTest, ColoursFadeLevelAndTheLaneRoutineReachTheCompanions) {
     caller.call(func_8044FD5C, kObject);
     EXPECT_EQ(mem().read_bytes(kGfx + 0xC, 8), (std::vector<uint8_t>{0, 1, 2, 3, 0, 4, 5, 6}));
     put(kWork, StageCtlWork::current_lane, StageCtlWork::kNoLane);
-    auto& blend = fake(at(StageRoutines::kLaneColourBlend - StageCtlOverlay::kLink), "colour blend");
+    auto& blend = replace<func_8044F424>("colour blend");
     caller.call(func_8044FD5C, kObject);
     EXPECT_EQ(blend.last_call().arg(1), kObject);
 
@@ -325,17 +324,70 @@ TEST_P(LaneColourTest, ColoursFadeLevelAndTheLaneRoutineReachTheCompanions) {
     caller.call(func_8044FFC0, kObject);
     EXPECT_EQ(get(kCompanionWork, StageLaneCompanionWork::lane_routine_on), 0);
 
-    // The fade start: sub-mode 10, the fade object made, level 0.
+    // The fade start: sub-mode 10 (9 for the skip's fade), the fade object
+    // made, level 0.
     auto& create = replace<func_804449C0>("create fade");
-    caller.call(func_80450760, kObject, zadove_float_to_bits(45.0f));
-    EXPECT_EQ(create.calls().size(), 1u);
-    EXPECT_EQ(get(kWork, StageCtlWork::sub_mode), 10);
-    EXPECT_EQ(get(kWork, StageCtlWork::fade_length), 45.0f);
-    EXPECT_EQ(get(kWork, StageCtlWork::fade_counter), 0.0f);
-    EXPECT_EQ(get(kGfx + 0x200, ObjGfx::prim_colour[3]), 0);
+    const struct {
+        zadove_func_ptr start;
+        int32_t sub_mode;
+        float length;
+    } fades[] = {{func_80450760, 10, 45.0f}, {func_804506FC, 9, 10.0f}};
+    for (const auto& c : fades) {
+        put(kWork, StageCtlWork::fade_counter, 4.0f);
+        put(kGfx + 0x200, ObjGfx::prim_colour[3], 0x80);
+        const size_t made = create.calls().size();
+        caller.call(c.start, kObject, zadove_float_to_bits(c.length));
+        EXPECT_EQ(create.calls().size(), made + 1);
+        EXPECT_EQ(get(kWork, StageCtlWork::sub_mode), c.sub_mode);
+        EXPECT_EQ(get(kWork, StageCtlWork::fade_length), c.length);
+        EXPECT_EQ(get(kWork, StageCtlWork::fade_counter), 0.0f);
+        EXPECT_EQ(get(kGfx + 0x200, ObjGfx::prim_colour[3]), 0);
+    }
     objects.clear();  // without the fade object nothing happens
     caller.call(func_80450490, 30.0f, 30.0f);
     EXPECT_EQ(get(kGfx + 0x200, ObjGfx::prim_colour[3]), 0);
+}
+
+// The colours of a stretch change go from the next lane's entry to the
+// previous lane's as the previous lane's value runs up to its change
+// length; the other way round while the stretch runs back (direction 3).
+TEST_P(LaneColourTest, AStretchChangeBlendsTheTwoLanesColours) {
+    constexpr uint32_t kOut = 0x80306000;
+    // Entry e (lane e - 1) holds 10 + 11 e + i: two neighbours differ by 11.
+    for (uint32_t e = 0; e < 14; e++) {
+        for (uint32_t i = 0; i < 6; i++) mem().write<uint8_t>(at(StageCtlOverlay::lane_colours) + 6 * e + i, 10 + 11 * e + i);
+    }
+    const struct {
+        int32_t next, previous, direction, value;
+        int16_t length;
+        uint8_t first;  // the blend's first byte; byte i is first + i
+    } cases[] = {
+        {2, 3, 2, 0, 10, 43},  {2, 3, 2, 10, 10, 54}, {2, 3, 2, 5, 10, 48},   {2, 3, 2, 20, 10, 54},
+        {2, 3, 2, 3, 10, 46},  {2, 3, 3, 3, 10, 50},  {2, 3, 3, 10, 10, 43},  {2, 3, 2, 0, 0, 54},
+        {2, 2, 2, 7, 10, 43},  {0, -1, 2, 5, 10, 15}, {11, 12, 2, 5, 10, 147},
+    };
+    for (const auto& c : cases) {
+        for (uint32_t lane = 0; lane < 12; lane++) put(kWork, StageCtlWork::lane_value[lane], 1000);
+        put(kWork, StageCtlWork::base_value, 1000);
+        put(kWork, StageCtlWork::final_value, 1000);
+        // Lane -1 runs on the base value, the final stretch on its own.
+        if (c.previous < 0) {
+            put(kWork, StageCtlWork::base_value, c.value);
+        } else if (c.previous >= 12) {
+            put(kWork, StageCtlWork::final_value, c.value);
+        } else {
+            put(kWork, StageCtlWork::lane_value[static_cast<uint32_t>(c.previous)], c.value);
+        }
+        mem().write<int16_t>(at(StageCtlOverlay::change_lengths) + 2 * static_cast<uint32_t>(c.previous + 1), c.length);
+        put(kWork, StageCtlWork::next_lane, c.next);
+        put(kWork, StageCtlWork::previous_lane, c.previous);
+        put(kWork, StageCtlWork::slot_direction[0], c.direction);
+        caller.call(func_8044F424, kOut, kObject);
+        std::vector<uint8_t> expected;
+        for (uint8_t i = 0; i < 6; i++) expected.push_back(static_cast<uint8_t>(c.first + i));
+        EXPECT_EQ(mem().read_bytes(kOut, 6), expected)
+            << c.next << " from " << c.previous << ", direction " << c.direction << ", value " << c.value;
+    }
 }
 
 const auto kLoadAddresses = ::testing::Values(StageCtlOverlay::kLink, 0x80600000u);

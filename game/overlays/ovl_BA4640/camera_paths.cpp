@@ -8,7 +8,6 @@
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 

@@ -9,7 +9,6 @@
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 

@@ -1,13 +1,14 @@
 // Settings the stage controller hands its companion children by kind
-// code, the creators that make a missing one, and two number helpers of
-// the lanes.
+// code, the creators that make a missing one, the delay after which the
+// lanes 1-6 bring their companions in, and two number helpers of the
+// lanes.
 #define GAME_SECTION_ROM 0xBA4640u
 #define GAME_SECTION_RAM 0x804443E0u
 #include "game/function.h"
+#include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/save_data.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 
@@ -16,7 +17,9 @@ GAME_OVERLAY_ADDRESSES();
 namespace {
 
 constexpr uint16_t kPanelKind = 0x40F5, kCueHolderKind = 0x40F0, kMarkHolderKind = 0x40F6, kBadgeHolderKind = 0x40F7,
-                   kTallyHolderKind = 0x40F8, kTextHolderKind = 0x40F4, kCompanionKind = 0x4505, kCursorKind = 0x40EE;
+                   kTallyHolderKind = 0x40F8, kTextHolderKind = 0x40F4, kCompanionKind = 0x4505, kCursorKind = 0x40EE,
+                   kGroupHolderKind = 0x40F3;
+constexpr float kCompanionDelay = 50.0f;
 
 uint32_t child(const Frame& f, uint32_t object, uint16_t kind) {
     return static_cast<uint32_t>(f.call<func_80444408>(object, kind));
@@ -31,6 +34,28 @@ template <auto Creator>
 void create_missing(const Frame& f, uint16_t kind) {
     const uint32_t object = f.arg_u32(0);
     if (child(f, object, kind) == 0) f.call<Creator>(object);
+}
+
+bool alternate_set(const Frame& f) { return (f.get(SaveArea::kAddress, SaveArea::option_word) >> 26 & 3) != 0; }
+
+// The delay counter of lanes 1-6, one frame a call; once it has run out
+// the kind-0x40F3 companion is brought in. Outside those lanes the count
+// is kept and the companions' flag cleared.
+enum class Delay { kOutsideLanes, kCounting, kRunOut };
+Delay companion_delay(const Frame& f, uint32_t object, uint32_t work) {
+    const int32_t k = static_cast<int32_t>(f.call<func_8044DED0>(f.get(work, StageCtlWork::current_lane)));
+    if (k < 0 || k > 5) {
+        f.set(work, StageCtlWork::display_flag_a, 0);
+        return Delay::kOutsideLanes;
+    }
+    const float counter = f.get(work, StageCtlWork::delay_counter);
+    if (counter < kCompanionDelay) {
+        f.set(work, StageCtlWork::delay_counter, counter + 1.0f);
+        return Delay::kCounting;
+    }
+    f.call<func_80450000>(object);
+    f.set(work, StageCtlWork::display_flag_a, 1);
+    return Delay::kRunOut;
 }
 
 }  // namespace
@@ -49,8 +74,7 @@ GAME_FUNC(0x8044FE64, 0x60) {
     const uint32_t c = child(f, object, kPanelKind);
     if (c == 0) return;
     f.set(c, GameObject::sub_state, n & 0xFF);
-    const bool alt = (f.get(SaveArea::kAddress, SaveArea::option_word) >> 26 & 3) != 0;
-    f.set(c, GameObject::frame_id, alt ? m : m + 6);
+    f.set(c, GameObject::frame_id, alternate_set(f) ? m : m + 6);
 }
 GAME_FUNC(0x8044FEC4, 0x30) { set_variant(Frame(rdram, ctx), kPanelKind); }
 GAME_FUNC(0x8044FEF4, 0x50) {
@@ -59,6 +83,20 @@ GAME_FUNC(0x8044FEF4, 0x50) {
     const float value = f.arg_word_f(1);
     if (const uint32_t c = child(f, object, kPanelKind); c != 0) f.set(c, GameObject::pivot[1], value);
     f.set(f.get(object, GameObject::work), StageCtlWork::delay_counter, 50.0f);
+}
+
+// The kind-0x40F3 companion of the current lane, unless one is there.
+GAME_FUNC(0x80450000, 0xB8) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    if (f.call<func_8044448C>(object, kGroupHolderKind) != 0) return;
+    const uint32_t row = static_cast<uint32_t>(f.get(f.get(object, GameObject::work), StageCtlWork::current_lane) - 1);
+    const auto value = [&](uint32_t i) { return f.rd<float>(overlay_base() + StageCtlOverlay::companion_floats + 4 * i); };
+    if (!alternate_set(f)) {
+        f.call<func_80444D5C>(object, row, -340.0f, -227.0f, value(1), value(0));
+    } else {
+        f.call<func_80444D5C>(object, row, -215.0f, -227.0f, value(2), value(2));
+    }
 }
 
 GAME_FUNC(0x804500B8, 0x40) {
@@ -74,6 +112,34 @@ GAME_FUNC(0x804500F8, 0x34) {
     const uint32_t c = child(f, f.arg_u32(0), kCompanionKind);
     const uint32_t work = c != 0 ? f.get(c, GameObject::work) : 0;
     f.ret(work != 0 ? f.get(work, StageCompanionWork::word_5c) : 0u);
+}
+
+// The delay step of the play frames: the kind-0x40F3 companion once the
+// delay has run out; the second flag stays clear and the status word takes
+// the kind-0x4505 companion's word.
+GAME_FUNC(0x8045012C, 0xD4) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = f.get(object, GameObject::work);
+    companion_delay(f, object, work);
+    f.set(work, StageCtlWork::display_flag_b, 0);
+    f.set(work, StageCtlWork::sub_slot_copy, static_cast<uint32_t>(f.call<func_804500F8>(object)));
+}
+
+// The delay step of the timeline and scene frames: both companions once
+// the delay has run out, neither flag outside lanes 1-6; the status word
+// takes StageSubSlot.
+GAME_FUNC(0x80450220, 0xEC) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = f.get(object, GameObject::work);
+    switch (companion_delay(f, object, work)) {
+        case Delay::kOutsideLanes: f.set(work, StageCtlWork::display_flag_b, 0); break;
+        case Delay::kCounting: break;
+        case Delay::kRunOut:
+            f.call<func_804500B8>(object);
+            f.set(work, StageCtlWork::display_flag_b, 1);
+            break;
+    }
+    f.set(work, StageCtlWork::sub_slot_copy, f.get(GameGlobals::kAddress, GameGlobals::trigger_bit_index));
 }
 
 GAME_FUNC(0x8045030C, 0x44) {

@@ -47,6 +47,9 @@ GAME_FUNC(0x80455234, 0x40) {
     if (routine != 0) f.call_addr(routine, object);
 }
 
+// The overlay's second copy of the dispatch.
+GAME_FUNC_SAME(0x804533DC, 0x40, func_80455234);
+
 // Display hook: one call of the current bank in the frame's list.
 GAME_FUNC(0x80455688, 0x50) {
     Frame f(rdram, ctx);

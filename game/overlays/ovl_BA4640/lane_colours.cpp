@@ -3,11 +3,12 @@
 // kind-0x4505 object a routine of the lane, and the fade object its level.
 #define GAME_SECTION_ROM 0xBA4640u
 #define GAME_SECTION_RAM 0x804443E0u
+#include <utility>
+
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 
@@ -17,8 +18,51 @@ namespace {
 
 constexpr uint16_t kBackgroundKind = 0x450C, kLaneCompanionKind = 0x4505, kFadeKind = 0x4014;
 constexpr int32_t kLanesWithRoutines = 6;  // lanes 1-6
+constexpr int32_t kSlotBackward = 3;          // a direction word: the stretch runs back
+
+uint32_t colour_entry(int32_t lane) {
+    return overlay_base() + StageCtlOverlay::lane_colours + StageCtlOverlay::kLaneColourSize * static_cast<uint32_t>(lane + 1);
+}
+
+// A fade from level 0 over the length, in the given sub-mode.
+void start_fade(const Frame& f, int32_t sub_mode) {
+    const uint32_t object = f.arg_u32(0);
+    const float length = f.arg_word_f(1);
+    const uint32_t work = f.get(object, GameObject::work);
+    f.set(work, StageCtlWork::sub_mode, sub_mode);
+    f.set(work, StageCtlWork::fade_counter, 0.0f);
+    f.call<func_804449C0>(object);
+    f.set(work, StageCtlWork::fade_length, length);
+    f.call<func_80450490>(0.0f, length);
+}
 
 }  // namespace
+
+// func_8044F424(colours out, controller): the colours of a stretch change,
+// from the next lane's towards the previous lane's as the previous lane's
+// value runs up to its change length (the other way round while the
+// stretch runs back).
+GAME_FUNC(0x8044F424, 0x938) {
+    Frame f(rdram, ctx);
+    const uint32_t out = f.arg_u32(0), work = f.get(f.arg_u32(1), GameObject::work);
+    const int32_t next = f.get(work, StageCtlWork::next_lane), previous = f.get(work, StageCtlWork::previous_lane);
+    uint32_t from = colour_entry(next), to = colour_entry(previous);
+    if (f.get(work, StageCtlWork::slot_direction[0]) == kSlotBackward) std::swap(from, to);
+    // Lane -1 (before the first stretch) runs on the base value, the final
+    // stretch on its own.
+    const int32_t j = previous + 1;
+    const int32_t value = j < 1 ? f.get(work, StageCtlWork::base_value)
+                          : j > StageCtlWork::kLanes ? f.get(work, StageCtlWork::final_value)
+                                                     : f.get(work, StageCtlWork::lane_value[static_cast<uint32_t>(previous)]);
+    const float b = static_cast<float>(value);
+    const float length = static_cast<float>(
+        f.rd<int16_t>(overlay_base() + StageCtlOverlay::change_lengths + 2 * static_cast<uint32_t>(j)));
+    const float k = b < length ? b / length : 1.0f;
+    for (uint32_t i = 0; i < StageCtlOverlay::kLaneColourSize; i++) {
+        const float a = static_cast<float>(f.rd<uint8_t>(from + i)), z = static_cast<float>(f.rd<uint8_t>(to + i));
+        f.wr<uint8_t>(out + i, static_cast<uint8_t>(static_cast<int32_t>(a + (z - a) * k)));
+    }
+}
 
 // func_8044FD5C(controller): the background's colours, the lane's entry or
 // the blend of a stretch change.
@@ -29,10 +73,9 @@ GAME_FUNC(0x8044FD5C, 0xE4) {
     ZadoveStackFrame local(ctx, 8);
     const uint32_t colours = local.addr();
     if (current == StageCtlWork::kNoLane) {
-        f.call_addr(overlay_address(StageRoutines::kLaneColourBlend), colours, object);
+        f.call<func_8044F424>(colours, object);
     } else {
-        const uint32_t entry =
-            overlay_base() + StageCtlOverlay::lane_colours + StageCtlOverlay::kLaneColourSize * static_cast<uint32_t>(current + 1);
+        const uint32_t entry = colour_entry(current);
         for (uint32_t i = 0; i < StageCtlOverlay::kLaneColourSize; i++) f.wr<uint8_t>(colours + i, f.rd<uint8_t>(entry + i));
     }
     const uint32_t background = static_cast<uint32_t>(f.call<func_80046E88>(kBackgroundKind));
@@ -88,14 +131,7 @@ GAME_FUNC(0x80450490, 0xD8) {
 
 // func_80450760(controller, length bits): a fade from level 0 over the
 // length, in sub-mode 10.
-GAME_FUNC(0x80450760, 0x64) {
-    Frame f(rdram, ctx);
-    const uint32_t object = f.arg_u32(0);
-    const float length = f.arg_word_f(1);
-    const uint32_t work = f.get(object, GameObject::work);
-    f.set(work, StageCtlWork::sub_mode, 10);
-    f.set(work, StageCtlWork::fade_counter, 0.0f);
-    f.call<func_804449C0>(object);
-    f.set(work, StageCtlWork::fade_length, length);
-    f.call<func_80450490>(0.0f, length);
-}
+GAME_FUNC(0x80450760, 0x64) { start_fade(Frame(rdram, ctx), 10); }
+// func_804506FC(controller, length bits): the same in sub-mode 9, the
+// skip's fade.
+GAME_FUNC(0x804506FC, 0x64) { start_fade(Frame(rdram, ctx), 9); }

@@ -77,6 +77,21 @@ void scenery_frame(const Frame& f, uint32_t object, Before before) {
     write_scenery(f, object, work, bank);
 }
 
+// A 10-frame fade-out: the counter counts up and the level follows it
+// after `step`; at 10 `done` hands over.
+template <class Step, class Done>
+void fade_out(const Frame& f, Step step, Done done) {
+    const uint32_t work = work_of(f, f.arg_u32(0));
+    const float counter = f.get(work, StageCtlWork::fade_counter) + 1.0f;
+    f.set(work, StageCtlWork::fade_counter, counter);
+    if (counter < kShortFade) {
+        step();
+        fade_level(f, counter, kShortFade);
+    } else {
+        done();
+    }
+}
+
 // Entries 1, 2 and 3: a clear screen, then the entry's state.
 void fade_entry(const Frame& f, uint32_t sub_state) {
     const uint32_t object = f.arg_u32(0);
@@ -113,10 +128,32 @@ GAME_FUNC(0x80453FF0, 0xD8) {
     scenery_frame(f, object, [&] {
         f.call<func_80446D70>(object);
         f.call<func_8044EEF8>(lane_state_table(), kMenuLaneStep, object);
-        ctl_call(f, StageRoutines::kMenuCursorStep, object);
+        f.call<func_80453DC4>(object);
     });
     f.call<func_80450A74>(object);
     f.call<func_80453F10>(object);
+}
+
+// Menu cursor by the stick: up moves to the entry before, down to the one
+// after, each wrapping round the four entries; one move a push, until the
+// stick latch is set again near the centre.
+GAME_FUNC(0x80453DC4, 0xEC) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const int8_t stick = f.get(pad(f), PadState::stick_y);
+    const bool latched = f.get(work, StageCtlWork::stick_latch) != 0;
+    const int32_t cursor = f.get(work, StageCtlWork::menu_entry), last = StageMenuRecord::kEntries - 1;
+    if (stick >= kStickPush && latched) {
+        f.set(work, StageCtlWork::menu_entry, cursor - 1 < 0 ? last : cursor - 1);
+    } else if (stick <= -kStickPush && latched) {
+        f.set(work, StageCtlWork::menu_entry, cursor + 1 > last ? 0 : cursor + 1);
+    } else {
+        f.call<func_8045043C>(object);
+        return;
+    }
+    f.set(work, StageCtlWork::stick_latch, 0);
+    f.call<func_80445C54>();
+    f.call<func_804459C8>();
 }
 
 // Menu input: START or A runs the entry under the cursor and remembers it.
@@ -200,6 +237,24 @@ GAME_FUNC(0x80453B80, 0x5C) {
     f.call<func_8006E0FC>(0u, 0u, option_field(f) == 1 ? 9u : 41u);
 }
 
+// Fade-out to the next game state over 10 frames with the scenery.
+GAME_FUNC(0x804540C8, 0x130) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0);
+    fade_out(
+        f,
+        [&] {
+            scenery_frame(f, object, [&] {
+                f.call<func_80446D70>(object);
+                f.call<func_8044EEF8>(lane_state_table(), kMenuLaneStep, object);
+            });
+        },
+        [&] {
+            f.call<func_804448BC>();
+            f.call<func_80453B80>(object);
+        });
+}
+
 // Fade-out with the scenery over 10 frames, then the hand-over.
 GAME_FUNC(0x804541F8, 0x120) {
     Frame f(rdram, ctx);
@@ -220,29 +275,20 @@ GAME_FUNC(0x804541F8, 0x120) {
 // Fade-out without scenery, then game state 5/25.
 GAME_FUNC(0x80454318, 0x84) {
     Frame f(rdram, ctx);
-    const uint32_t work = work_of(f, f.arg_u32(0));
-    const float counter = f.get(work, StageCtlWork::fade_counter) + 1.0f;
-    f.set(work, StageCtlWork::fade_counter, counter);
-    if (counter < kShortFade) {
-        fade_level(f, counter, kShortFade);
-    } else {
-        f.call<func_804448C8>();
-        f.call<func_8006E0FC>(0u, 5u, 25u);
-    }
+    fade_out(
+        f, [] {},
+        [&] {
+            f.call<func_804448C8>();
+            f.call<func_8006E0FC>(0u, 5u, 25u);
+        });
 }
 
 // Fade-out with scenery, then game state 0/10 (without a frame).
 GAME_FUNC(0x8045439C, 0x12C) {
     Frame f(rdram, ctx);
-    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    const float counter = f.get(work, StageCtlWork::fade_counter) + 1.0f;
-    f.set(work, StageCtlWork::fade_counter, counter);
-    if (counter < kShortFade) {
-        f.call<func_8045111C>(object, kMenuLaneStep);
-        fade_level(f, counter, kShortFade);
-    } else {
-        f.call<func_8006E0FC>(0u, 0u, 10u);
-    }
+    const uint32_t object = f.arg_u32(0);
+    fade_out(
+        f, [&] { f.call<func_8045111C>(object, kMenuLaneStep); }, [&] { f.call<func_8006E0FC>(0u, 0u, 10u); });
 }
 
 // Exit fade: the screen stays clear until the counter is down to 10, fades

@@ -9,7 +9,6 @@
 #include "game/records/game_object.h"
 #include "game/records/save_data.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 
@@ -33,6 +32,32 @@ bool first_time(const Frame& f, uint32_t flags, int32_t n) {
     if (f.rd<int32_t>(flag) == 1) return false;
     f.wr<int32_t>(flag, 1);
     return true;
+}
+
+float first_mark(const Frame& f, uint32_t i) {
+    return f.rd<float>(overlay_base() + StageCtlOverlay::lane7_first_marks + 4 * i);
+}
+
+// A zone of lane 7's ladders: strictly above its mark, each test only on
+// the side the one before left. The top zone gives sound 552, the others
+// 551.
+struct Mark {
+    float above;
+    int32_t flag;
+};
+void lane7_ladder(const Frame& f, uint32_t timer, uint32_t flags, const Mark (&zones)[7]) {
+    const float x = f.rd<float>(timer);
+    for (const Mark& z : zones) {
+        if (!(x > z.above)) continue;
+        if (first_time(f, flags, z.flag)) {
+            if (z.flag == 0) {
+                f.call<func_80445930>();
+            } else {
+                f.call<func_80445954>();
+            }
+        }
+        return;
+    }
 }
 
 // A zone of lane 8's ladders: from its lower mark up to the zone above.
@@ -61,28 +86,20 @@ uint32_t lane_work(const Frame& f) { return f.get(f.arg_u32(4), GameObject::work
 
 }  // namespace
 
+// func_80448C78(&timer, &flags): lane 7's first ladder.
+GAME_FUNC(0x80448C78, 0x1A0) {
+    Frame f(rdram, ctx);
+    const Mark zones[7] = {{600.0f, 0},           {first_mark(f, 0), 5}, {first_mark(f, 1), 4}, {first_mark(f, 2), 2},
+                           {first_mark(f, 3), 1}, {510.0f, 3},           {480.0f, 6}};
+    lane7_ladder(f, f.arg_u32(0), f.arg_u32(1), zones);
+}
+
 // func_80448E18(&timer, &flags): lane 7's second ladder.
 GAME_FUNC(0x80448E18, 0x19C) {
     Frame f(rdram, ctx);
-    const uint32_t flags = f.arg_u32(1);
-    const float x = f.rd<float>(f.arg_u32(0));
-    // Each test only on the side the one before left: strictly above its mark.
-    const struct {
-        float above;
-        int32_t flag;
-    } zones[] = {{mark(f, 0), 0}, {660.0f, 5}, {mark(f, 1), 4}, {mark(f, 2), 2},
-                 {mark(f, 3), 1}, {600.0f, 3}, {mark(f, 4), 6}};
-    for (const auto& z : zones) {
-        if (!(x > z.above)) continue;
-        if (first_time(f, flags, z.flag)) {
-            if (z.flag == 0) {
-                f.call<func_80445930>();
-            } else {
-                f.call<func_80445954>();
-            }
-        }
-        return;
-    }
+    const Mark zones[7] = {{mark(f, 0), 0}, {660.0f, 5}, {mark(f, 1), 4}, {mark(f, 2), 2},
+                           {mark(f, 3), 1}, {600.0f, 3}, {mark(f, 4), 6}};
+    lane7_ladder(f, f.arg_u32(0), f.arg_u32(1), zones);
 }
 
 // func_80448FB4(…, object): lane 7's cue handler; r2 = 1.
@@ -93,7 +110,7 @@ GAME_FUNC(0x80448FB4, 0x88) {
     if (second_ladder(f)) {
         f.call<func_80448E18>(timer, flags);
     } else {
-        f.call_addr(overlay_address(StageRoutines::kLane7CuesFirst), timer, flags);
+        f.call<func_80448C78>(timer, flags);
     }
     f.ret(1);
 }

@@ -136,7 +136,7 @@ void named_scene(const Frame& f, int32_t lane_step, Field<int32_t> phase) {
 // The end of a scene: the lane released, the wait of `sub_mode` next.
 void leave_scene(const Frame& f, int32_t sub_mode) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
-    ctl_call(f, StageRoutines::kLeaveLane, object);
+    f.call<func_80450F20>(object);
     f.set(work, StageCtlWork::sub_mode, sub_mode);
     f.set(work, StageCtlWork::frame_timer, 0.0f);
 }

@@ -7,7 +7,6 @@
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 
@@ -18,10 +17,6 @@ namespace {
 constexpr uint32_t kMenuEntryFade = 90;
 
 uint32_t work_of(const Frame& f) { return f.get(f.arg_u32(0), GameObject::work); }
-
-gpr untranslated(const Frame& f, uint32_t link, auto... args) {
-    return f.call_addr(overlay_address(link), args...);
-}
 
 void set_state(const Frame& f, uint32_t object, uint32_t sub_state) { f.call<func_80457164>(object, 1u, sub_state); }
 

@@ -77,7 +77,7 @@ void wait_then_view(const Frame& f, Enter enter) {
 GAME_FUNC(0x80452A14, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t object = f.arg_u32(0), k = f.arg_u32(1);
-    ctl_call(f, StageRoutines::kDelayStep, object);
+    f.call<func_80450220>(object);
     f.call<func_8045111C>(object, f.rd<uint32_t>(overlay_base() + StageCtlOverlay::menu_page_steps + 4 * k));
     f.call<func_8044F178>(object);
     f.call<func_8044F384>(object);
@@ -136,13 +136,7 @@ GAME_FUNC(0x804525A8, 0xE8) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     const int32_t next_sub_mode = f.arg_s32(1), lane = f.arg_s32(2), left = f.get(work, StageCtlWork::current_lane);
     f.call<func_804503F8>(object, left);
-    f.set(work, StageCtlWork::next_lane, lane);
-    f.set(work, StageCtlWork::previous_lane, left);
-    f.set(work, StageCtlWork::current_lane, StageCtlWork::kNoLane);
-    f.set(work, StageCtlWork::slot_direction[0], 2);
-    f.set(work, StageCtlWork::slot_direction[1], 3);
-    f.call<func_8044EFA0>(object);
-    f.call<func_80446CD0>(left, 1u, object);
+    ask_for_lane(f, object, work, left, lane);
     f.call<func_804457C0>(object);
     f.set(work, StageCtlWork::sub_mode, next_sub_mode);
     f.call<func_80450200>(object);
@@ -240,8 +234,20 @@ GAME_FUNC(0x804531D0, 0x6C) {
     const uint32_t object = f.arg_u32(0);
     f.call<func_8044EDC4>(lane_state_table(), kWaitLaneStep, object);
     f.call<func_80446D70>(object);
-    ctl_call(f, StageRoutines::kRebuildList, object);
+    f.call<func_8045310C>(object);
     f.ret(f.get(work_of(f, object), StageCtlWork::current_lane) != StageCtlWork::kNoLane ? 1 : 0);
+}
+
+// The scenery of a stretch change without a lane's scenery routine, with
+// the release steps.
+GAME_FUNC(0x8045310C, 0xC4) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const uint32_t bank = spare_bank(f, work);
+    f.call<func_8044FD5C>(object);
+    write_scenery(f, object, work, bank);
+    f.call<func_8044F178>(object);
+    f.call<func_8044F384>(object);
 }
 
 GAME_FUNC(0x8045323C, 0x30) {

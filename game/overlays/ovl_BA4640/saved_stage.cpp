@@ -8,7 +8,6 @@
 #include "game/records/game_object.h"
 #include "game/records/save_data.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 

@@ -1,7 +1,7 @@
 // What the controller's scene, menu and stage-run routines share: the
-// work record of the object, the pad, the option field, calls into the
-// controller's own overlay by link address, and the scenery list written
-// into the spare bank.
+// work record of the object, the pad, the option field, the overlay's data
+// by link address, the stretch change to another lane, and the scenery
+// list written into the spare bank.
 #pragma once
 
 #include <cstdint>
@@ -13,19 +13,12 @@
 #include "game/records/save_data.h"
 #include "game/records/stage.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 namespace game::stage_scenes {
 
 inline uint32_t ctl_address(uint32_t link) {
     return relocated<SectionSite{StageCtlOverlay::kRom, StageCtlOverlay::kLink}>(link);
 }
-// A routine of the controller's overlay not translated here, by link address.
-template <class... Args>
-inline gpr ctl_call(const Frame& f, uint32_t link, Args... args) {
-    return f.call_addr(ctl_address(link), args...);
-}
-
 // The lane state-routine table of the overlay's data (by lane + 1).
 inline uint32_t lane_state_table() { return ctl_address(StageCtlOverlay::kLink) + StageCtlOverlay::lane_state_table; }
 
@@ -64,6 +57,18 @@ inline void write_scenery(const Frame& f, uint32_t object, uint32_t work, uint32
     f.wr<uint32_t>(cursor.addr(), StageCtlWork::list_bank_address(work, bank));
     f.call<func_8044ED68>(cursor.addr(), StageCtlWork::matrix_bank_address(work, bank), object);
     f.set(work, StageCtlWork::list_bank, bank);
+}
+
+// A stretch change: the current lane `left` becomes the previous one, lane
+// `next` is asked for and loads, and the left lane's leave routine runs.
+inline void ask_for_lane(const Frame& f, uint32_t object, uint32_t work, int32_t left, int32_t next) {
+    f.set(work, StageCtlWork::next_lane, next);
+    f.set(work, StageCtlWork::previous_lane, left);
+    f.set(work, StageCtlWork::current_lane, StageCtlWork::kNoLane);
+    f.set(work, StageCtlWork::slot_direction[0], 2);
+    f.set(work, StageCtlWork::slot_direction[1], 3);
+    f.call<func_8044EFA0>(object);
+    f.call<func_80446CD0>(left, 1u, object);
 }
 
 // A cue row of a scene timeline: the cue goes to the cue object only when

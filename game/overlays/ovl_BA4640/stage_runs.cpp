@@ -111,13 +111,7 @@ GAME_FUNC(0x8045341C, 0xF0) {
     const uint32_t object = f.arg_u32(0), work = work_of(f, object);
     const int32_t next = f.arg_s32(1), left = f.get(work, StageCtlWork::current_lane);
     f.call<func_804503F8>(object, left);
-    f.set(work, StageCtlWork::next_lane, next);
-    f.set(work, StageCtlWork::previous_lane, left);
-    f.set(work, StageCtlWork::current_lane, StageCtlWork::kNoLane);
-    f.set(work, StageCtlWork::slot_direction[0], 2);
-    f.set(work, StageCtlWork::slot_direction[1], 3);
-    f.call<func_8044EFA0>(object);
-    f.call<func_80446CD0>(left, 1u, object);
+    ask_for_lane(f, object, work, left, next);
     f.call<func_8044DED8>(object);
     f.call<func_8044FEC4>(object, 2u);
     f.call<func_80445C74>();
@@ -242,7 +236,7 @@ GAME_FUNC(0x804547C0, 0x100) {
             f.call<func_8044FFC0>(object);
         },
         [&] {
-            ctl_call(f, StageRoutines::kPlayDelayStep, object);
+            f.call<func_8045012C>(object);
             f.call<func_8045043C>(object);
         });
 }
@@ -266,7 +260,7 @@ GAME_FUNC(0x804548E4, 0xF0) {
             f.call<func_8044FD5C>(object);
         },
         [&] {
-            ctl_call(f, StageRoutines::kDelayStep, object);
+            f.call<func_80450220>(object);
             f.call<func_8045043C>(object);
         });
 }

@@ -12,7 +12,6 @@
 #include "game/records/object_list_set.h"
 #include "game/records/pad.h"
 #include "game/records/stage_controller.h"
-#include "game/records/stage_routines.h"
 
 using namespace game;
 

@@ -1,7 +1,8 @@
 // The fade-in after a start-up, the title view, the intro and the wait
 // of a stretch change: each rebuilds the scenery list in the spare bank,
 // sets a view and moves the controller on by its own rule. Beside them the
-// skip check, the scene end, the stick latch and a two-word reset.
+// intro's end, the stretch change of the opening scenes, the skip check,
+// the scene end, the stick latch and a two-word reset.
 #define GAME_SECTION_ROM 0xBA4640u
 #define GAME_SECTION_RAM 0x804443E0u
 #include "game/function.h"
@@ -21,6 +22,8 @@ constexpr int32_t kIntroFrameLimit = 178, kIntroFrameAtEnd = 141;
 constexpr int32_t kChangeLaneStep = 10, kLaneStep = 20;
 constexpr float kSkipFadeLength = 10.0f;
 constexpr int8_t kStickRest = 5;
+constexpr uint16_t kFigureKind = 0x4024;
+constexpr uint32_t kIntroFigureCode = 2;
 
 
 // The frame value, the list in the spare bank and the rest view: the
@@ -90,7 +93,7 @@ GAME_FUNC(0x80450D80, 0x1A0) {
             }
         } else {
             f.set(work, StageCtlWork::camera_step, kIntroFrameAtEnd);
-            ctl_call(f, StageRoutines::kIntroEnd, object);
+            f.call<func_80450B48>(object);
         }
     }
     f.call<func_8044FD5C>(object);
@@ -99,6 +102,29 @@ GAME_FUNC(0x80450D80, 0x1A0) {
     f.call<func_8044F178>(object);
     f.call<func_8044F384>(object);
     f.call<func_804507C4>(object);
+}
+
+// Intro end: sub-mode 2 with its figure at the camera, state (1, 2).
+GAME_FUNC(0x80450B48, 0xD0) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    f.set(work, StageCtlWork::frame_timer, 0.0f);
+    f.set(work, StageCtlWork::sub_mode, 2);
+    const auto value = [&](uint32_t i) { return f.rd<float>(overlay_base() + StageCtlOverlay::intro_figure_floats + 4 * i); };
+    if (option_field(f) != 0) {
+        f.call<func_80444B28>(object, kFigureKind, kIntroFigureCode, -107.0f, 2.0f, value(2), value(2));
+    } else {
+        f.call<func_80444B28>(object, kFigureKind, kIntroFigureCode, -135.0f, 4.0f, value(1), value(0));
+    }
+    set_state(f, object, 1, 2);
+}
+
+// Leave the current lane c and ask for lane c + 1.
+GAME_FUNC(0x80450F20, 0x74) {
+    Frame f(rdram, ctx);
+    const uint32_t object = f.arg_u32(0), work = work_of(f, object);
+    const int32_t left = f.get(work, StageCtlWork::current_lane);
+    ask_for_lane(f, object, work, left, left + 1);
 }
 
 // Wait of a stretch change (r5 = the sub-mode to take once a lane is
@@ -128,7 +154,7 @@ GAME_FUNC(0x80450F94, 0x140) {
 GAME_FUNC(0x804507C4, 0x54) {
     Frame f(rdram, ctx);
     if ((pressed(f) & (PadButton::kStart | PadButton::kA | PadButton::kB)) != 0) {
-        ctl_call(f, StageRoutines::kSkipFade, f.arg_u32(0), f32_bits(kSkipFadeLength));
+        f.call<func_804506FC>(f.arg_u32(0), f32_bits(kSkipFadeLength));
     }
 }
 

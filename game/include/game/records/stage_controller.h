@@ -293,6 +293,7 @@ struct StageCtlOverlay {
     static constexpr uint32_t title_view = 0x13C48;       // position, then target at +0x13C54
     static constexpr uint32_t pan_start = 0x13C60;        // view pair
     static constexpr uint32_t pan_end = 0x13C78;          // view pair
+    static constexpr uint32_t lane7_first_marks = 0x14044;  // four f32 marks of lane 7's first cue ladder
     static constexpr uint32_t cue_thresholds = 0x14054;  // nine f32 marks of the lane 7 and 8 cue ladders
     static constexpr uint32_t drift_angle_step = 0x1407C;  // f32 constants of the free camera
     static constexpr uint32_t drift_easing = 0x14080;
@@ -301,6 +302,12 @@ struct StageCtlOverlay {
     static constexpr uint32_t distance_step_limits = 0x14094;
     static constexpr uint32_t pitch_degrees = 0x1409C;    // radians to degrees of pitch and yaw
     static constexpr uint32_t yaw_degrees = 0x140A0;
+    // Position floats of the kind-0x40F3 companion: the first set's two at
+    // +4 and +0, the second set's one at +8.
+    static constexpr uint32_t companion_floats = 0x140A4;
+    // Arguments of the intro's figure: the first set's two floats at +4 and
+    // +0, the second set's one at +8.
+    static constexpr uint32_t intro_figure_floats = 0x140B0;
 };
 
 // The work record of the stage controller's kind-0x4505 companion.

@@ -1,32 +1,45 @@
-// Accumulated time of a repeated piece of work, with a short history.
+// Accumulated time of a repeated piece of work, with a ring of the last
+// samples for the developer tools. One thread writes a timer; readers on
+// other threads take what they find, for display only.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
+
+#include "orva_timer.h"
 
 namespace Orva {
 
 class ProfilingTimer {
 public:
-    explicit ProfilingTimer(uint32_t historySize) : history(historySize, 0.0) {}
-    void start() { startTime = std::chrono::steady_clock::now(); }
-    void end() { accumulated += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startTime).count(); }
-    void log() {
-        if (!history.empty()) {
-            history[historyIndex] = accumulated;
-            historyIndex = (historyIndex + 1) % history.size();
-        }
-    }
+    ProfilingTimer() = default;
+    explicit ProfilingTimer(uint32_t count) : sampleHistory(count, 0.0) {}
+
+    void setCount(uint32_t count) { sampleHistory.assign(count, 0.0); }
     void reset() { accumulated = 0.0; }
-    void logAndRestart() { log(); reset(); }
-    double milliseconds() const { return accumulated; }
+    void start() { startTime = Timer::current(); }
+    // Adds the time since `start`; without a start there is nothing to add.
+    void end();
+    // Stores the accumulated time (or `value`) as the next sample.
+    void log() { log(accumulated); }
+    void log(double value);
+    // Stores the time since the last call (plus anything accumulated) and
+    // starts over, so a timer that only calls this records the intervals.
+    void logAndRestart();
+    uint32_t index() const { return historyIndex; }
+    uint32_t size() const { return uint32_t(sampleHistory.size()); }
+    const double* data() const { return sampleHistory.data(); }
+    double average() const;
+    void clear();
 
 private:
-    std::chrono::steady_clock::time_point startTime;
+    double millisecondsSinceStart() const { return double(Timer::deltaMicroseconds(startTime, Timer::current())) / 1000.0; }
+
+    std::vector<double> sampleHistory;
+    uint32_t historyIndex = 0;
     double accumulated = 0.0;
-    std::vector<double> history;
-    size_t historyIndex = 0;
+    // 0: not started.
+    TimePoint startTime = 0;
 };
 
 }  // namespace Orva

@@ -224,7 +224,7 @@ namespace Orva {
 void State::describeDrawCalls(Workload& workload) {
     RenderFlagsSettings settings;
     settings.threePointFiltering = userConfig().threePointFiltering;
-    settings.upscale2D = userConfig().upscale2D;
+    settings.upscale2D = int32_t(userConfig().upscale2D);
     settings.scaleLOD = enhancementConfig().scaleLOD;
     settings.hdr = usesHDR;
     settings.sampleCountIndex = sampleCountIndex;

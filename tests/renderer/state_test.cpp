@@ -806,27 +806,29 @@ TEST_F(StateTest, ExtendedCommandsAreSwitchedThroughTheInterpreter) {
 TEST_F(StateTest, ConfigurationIsTheHandedOverRecordOrTheDefaults) {
     userConfig.developerMode = true;
     enhancementConfig.forceBranch = true;
-    emulatorConfig.renderToRAM = true;
+    emulatorConfig.renderToRAM = false;
     EXPECT_TRUE(state->userConfig().developerMode);
     EXPECT_TRUE(state->enhancementConfig().forceBranch);
-    EXPECT_TRUE(state->emulatorConfig().renderToRAM);
+    EXPECT_FALSE(state->emulatorConfig().renderToRAM);
     state->ext.userConfig = nullptr;
     state->ext.enhancementConfig = nullptr;
     state->ext.emulatorConfig = nullptr;
     EXPECT_FALSE(state->userConfig().developerMode);
     EXPECT_FALSE(state->enhancementConfig().forceBranch);
-    EXPECT_FALSE(state->emulatorConfig().renderToRAM);
+    EXPECT_TRUE(state->emulatorConfig().renderToRAM);
     EXPECT_TRUE(state->emulatorConfig().copyWithGPU);
 }
 
 TEST_F(StateTest, SetupTakesTheSampleCountIndex) {
+    using AA = Orva::UserConfiguration::Antialiasing;
     const struct {
-        uint32_t samples, index;
-    } cases[] = {{2, 1}, {8, 3}, {3, 3}, {1, 0}, {4, 2}};
+        AA antialiasing;
+        uint32_t index;
+    } cases[] = {{AA::MSAA2X, 1}, {AA::MSAA8X, 3}, {AA(7), 0}, {AA::MSAA4X, 2}, {AA::None, 0}};
     for (const auto& c : cases) {
-        userConfig.msaaSamples = c.samples;
+        userConfig.antialiasing = c.antialiasing;
         state->setup(state->ext);
-        EXPECT_EQ(state->sampleCountIndex, c.index) << c.samples;
+        EXPECT_EQ(state->sampleCountIndex, c.index) << int(c.antialiasing);
     }
 }
 

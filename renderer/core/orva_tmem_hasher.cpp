@@ -1,7 +1,7 @@
 #include "orva_tmem_hasher.h"
 
 #include <algorithm>
-#include <bitset>
+#include <cstring>
 
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
@@ -18,9 +18,7 @@ class TexelHasher {
 public:
     TexelHasher(const uint8_t* TMEM, uint32_t siz, uint32_t regionSize, uint32_t version, bool usesTLUT)
         : TMEM(TMEM), siz(siz), regionSize(regionSize), version(version),
-          recordsPalette(version >= 5 && usesTLUT) {
-        XXH3_64bits_reset(&state);
-    }
+          recordsPalette(version >= 5 && usesTLUT) {}
 
     // Bytes [offset, offset + length) of the region at `base`, wrapped at
     // the region's end so that the region is covered at most once.
@@ -52,19 +50,31 @@ public:
         }
     }
 
-    void appendRaw(const void* bytes, size_t size) { XXH3_64bits_update(&state, bytes, size); }
+    // Pieces are gathered before they reach the hash: rows and palette
+    // entries are often only a few bytes each, and a name that fits the
+    // buffer is hashed in one call, without a streaming state.
+    void appendRaw(const uint8_t* bytes, size_t size) {
+        if (size >= sizeof(buffer)) {
+            flush();
+            XXH3_64bits_update(&state, bytes, size);
+            return;
+        }
+        if (pending + size > sizeof(buffer)) flush();
+        std::memcpy(buffer + pending, bytes, size);
+        pending += size;
+    }
     void append(uint32_t at, uint32_t size) {
         if (size == 0) return;
         const uint8_t* bytes = TMEM + at;
         appendRaw(bytes, size);
         if (!recordsPalette) return;
-        for (uint32_t i = 0; i < size; i++) {
-            if (siz == 0) {
-                usedIndices.set(bytes[i] >> 4);
-                usedIndices.set(bytes[i] & 0xF);
-            } else {
-                usedIndices.set(bytes[i]);
+        if (siz == 0) {
+            for (uint32_t i = 0; i < size; i++) {
+                usedIndices[bytes[i] >> 4] = true;
+                usedIndices[bytes[i] & 0xF] = true;
             }
+        } else {
+            for (uint32_t i = 0; i < size; i++) usedIndices[bytes[i]] = true;
         }
     }
 
@@ -77,11 +87,15 @@ public:
             return;
         }
         for (uint32_t k = 0; k < entries; k++) {
-            if (usedIndices.test(k)) append(bank + k * kPaletteEntryBytes, kPaletteEntryBytes);
+            if (usedIndices[k]) append(bank + k * kPaletteEntryBytes, kPaletteEntryBytes);
         }
     }
 
-    uint64_t digest() const { return XXH3_64bits_digest(&state); }
+    uint64_t digest() {
+        if (!streaming) return XXH3_64bits(buffer, pending);
+        flush();
+        return XXH3_64bits_digest(&state);
+    }
 
 private:
     const uint8_t* TMEM;
@@ -89,8 +103,21 @@ private:
     uint32_t regionSize;
     uint32_t version;
     bool recordsPalette;
-    std::bitset<256> usedIndices;
+    bool usedIndices[256] = {};
     XXH3_state_t state;
+    // Room for a whole TMEM's texels with a palette bank and the trailer.
+    uint8_t buffer[4096 + 256];
+    size_t pending = 0;
+    bool streaming = false;
+
+    void flush() {
+        if (!streaming) {
+            XXH3_64bits_reset(&state);
+            streaming = true;
+        }
+        if (pending > 0) XXH3_64bits_update(&state, buffer, pending);
+        pending = 0;
+    }
 };
 
 }  // namespace

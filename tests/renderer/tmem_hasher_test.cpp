@@ -98,6 +98,8 @@ const std::vector<HashCase>& hashCases() {
          {{0, 4}, {16, 20}, {2048, 2052}, {2064, 2068}}},
         {"RGBA32 with a palette: still 2048-byte regions", 0, 3, 1, 255, 0, 4, 2, kRGBA16Palette, {2},
          {{2040, 2048}, {0, 8}, {4088, 4096}, {2048, 2056}, {2048, 4096}}},
+        {"RGBA32 filling both halves, with the whole palette area", 0, 3, 64, 0, 0, 256, 4, kRGBA16Palette, {2, 4},
+         {{0, 2048}, {2048, 4096}, {2048, 4096}}},
         {"CI8 before version 3: texels in all 4096 bytes", 2, 1, 1, 255, 0, 8, 2, kRGBA16Palette, {0, 2},
          {{2040, 2056}, {2048, 4096}}},
         {"CI8 from version 3: texels in the lower 2048 bytes", 2, 1, 1, 255, 0, 8, 2, kRGBA16Palette, {3, 4},

@@ -8,6 +8,14 @@
 #include <string>
 
 namespace Orva {
+namespace {
+
+// A GPU image has at least one texel a side: a tile of no width or height
+// still gets one to bind, decoded from its first texel.
+uint32_t decodeWidth(const TextureUpload& upload) { return std::max(upload.width, 1u); }
+uint32_t decodeHeight(const TextureUpload& upload) { return std::max(upload.height, 1u); }
+
+}  // namespace
 
 std::atomic<uint32_t> GPUTextureCache::TMEMGlobalCounter{0};
 std::atomic<uint32_t> GPUTextureCache::TextureGlobalCounter{0};
@@ -216,8 +224,9 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
         decodeBarriers.push_back({texture->tmem.get(), RenderTextureLayout::SHADER_READ});
         if (upload.decodeTMEM) {
             texture->format = kiln::RenderFormat::R8G8B8A8_UNORM;
-            texture->texture = directDevice->createTexture(kiln::RenderTextureDesc::Texture2D(
-                upload.width, upload.height, 1, kiln::RenderFormat::R8G8B8A8_UNORM, kiln::RenderTextureFlag::STORAGE));
+            texture->texture = directDevice->createTexture(
+                kiln::RenderTextureDesc::Texture2D(decodeWidth(upload), decodeHeight(upload), 1,
+                                                   kiln::RenderFormat::R8G8B8A8_UNORM, kiln::RenderTextureFlag::STORAGE));
             texture->texture->setName("Texture Cache RGBA32 #" + std::to_string(TextureGlobalCounter++));
             descriptorSets[i]->setTexture(1, texture->tmem.get(), RenderTextureLayout::SHADER_READ);
             descriptorSets[i]->setTexture(2, texture->texture.get(), RenderTextureLayout::GENERAL);
@@ -237,7 +246,8 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
     for (size_t i = 0; i < batch.size(); i++) {
         const TextureUpload& upload = batch[i];
         if (!upload.decodeTMEM) continue;
-        const TextureDecodeCB constants = {{upload.width, upload.height},
+        const uint32_t width = decodeWidth(upload), height = decodeHeight(upload);
+        const TextureDecodeCB constants = {{width, height},
                                            upload.loadTile.fmt,
                                            upload.loadTile.siz,
                                            uint32_t(upload.loadTile.tmem) * 8,
@@ -248,7 +258,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
         list->setComputePipelineLayout(decode.pipelineLayout.get());
         list->setComputePushConstants(0, &constants);
         list->setComputeDescriptorSet(descriptorSets[i]->get(), 0);
-        list->dispatch((upload.width + 7) / 8, (upload.height + 7) / 8, 1);
+        list->dispatch((width + 7) / 8, (height + 7) / 8, 1);
         readBarriers.push_back({additions[i].texture->texture.get(), RenderTextureLayout::SHADER_READ});
     }
     if (!readBarriers.empty()) {

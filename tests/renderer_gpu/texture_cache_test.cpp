@@ -195,6 +195,20 @@ TEST_F(TextureCacheTest, UploadSlotsOnlyGrowToTheLargestBatch) {
     EXPECT_EQ(cache->uploadSlotCount(), slots) << "a smaller batch reuses the slots";
 }
 
+TEST_F(TextureCacheTest, ATileOfNoSizeIsDecodedIntoOneTexel) {
+    std::vector<uint8_t> tmem(4096, 0);
+    tmem[0] = 0xF8;
+    tmem[1] = 0x01;
+    cache->queueGPUUploadTMEM(11, 0, tmem.data(), 4096, 0, 3, 0, tileOf(0, 2, 1), true);
+    cache->queueGPUUploadTMEM(12, 0, tmem.data(), 4096, 2, 0, 0, tileOf(0, 2, 1), true);
+    cache->waitForGPUUploads();
+    EXPECT_EQ(decoded(11, 1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(decoded(12, 1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    uint32_t index = 0;
+    ASSERT_TRUE(cache->useTexture(11, 0, index));
+    EXPECT_EQ(cache->getTextureRecord(index)->width, 0u) << "the record keeps the tile's size";
+}
+
 TEST_F(TextureCacheTest, ANegativeByteCountIsRefusedAndQueuesNothing) {
     std::vector<uint8_t> tmem(16, 0);
     EXPECT_THROW(cache->queueGPUUploadTMEM(9, 0, tmem.data(), -1, 4, 4, 0, LoadTile{}, false), std::length_error);

@@ -20,23 +20,15 @@ struct HashCase {
     size_t hashedBytes;
 };
 
-Orva::LoadTile tileOf(uint8_t fmt, uint8_t siz, uint16_t line) {
-    Orva::LoadTile tile;
-    tile.fmt = fmt;
-    tile.siz = siz;
-    tile.line = line;
-    return tile;
-}
-
 const HashCase kCases[] = {
     // 64 x 32 RGBA16 fills TMEM in one contiguous range.
-    {"RGBA16 64x32", tileOf(0, 2, 16), 64, 32, 0, 4096 + 12},
+    {"RGBA16 64x32", {.fmt = 0, .siz = 2, .line = 16}, 64, 32, 0, 4096 + 12},
     // 32 x 32 CI8 in rows of 32 bytes, 64 apart, using all 256 entries.
-    {"CI8 32x32 rows", tileOf(2, 1, 8), 32, 32, 0x8000, 1024 + 2048 + 12},
+    {"CI8 32x32 rows", {.fmt = 2, .siz = 1, .line = 8}, 32, 32, 0x8000, 1024 + 2048 + 12},
     // 16 x 16 CI4 using its whole bank.
-    {"CI4 16x16", tileOf(2, 0, 1), 16, 16, 0x8000, 128 + 128 + 12},
+    {"CI4 16x16", {.fmt = 2, .siz = 0, .line = 1}, 16, 16, 0x8000, 128 + 128 + 12},
     // 32 x 32 RGBA32: both 2048-byte halves.
-    {"RGBA32 32x32", tileOf(0, 3, 8), 32, 32, 0, 4096 + 12},
+    {"RGBA32 32x32", {.fmt = 0, .siz = 3, .line = 8}, 32, 32, 0, 4096 + 12},
 };
 
 std::vector<uint8_t> tmemImage() {

@@ -63,16 +63,6 @@ uint64_t expectedHash(const uint8_t* tmem, const HashCase& c) {
     return XXH3_64bits(bytes.data(), bytes.size());
 }
 
-LoadTile tileOf(uint8_t fmt, uint8_t siz, uint16_t line, uint16_t tmem, uint8_t palette) {
-    LoadTile tile;
-    tile.fmt = fmt;
-    tile.siz = siz;
-    tile.line = line;
-    tile.tmem = tmem;
-    tile.palette = palette;
-    return tile;
-}
-
 const std::vector<HashCase>& hashCases() {
     static const std::vector<HashCase> cases = {
         {"I4 one texel wide hashes one byte", 4, 0, 1, 0, 0, 1, 1, 0, {0, 2, 5}, {{0, 1}}},
@@ -125,7 +115,7 @@ TEST(TMEMHasherTest, EveryVersionHashesExactlyTheListedBytes) {
         uint8_t tmem[4096];
         for (uint32_t i = 0; i < sizeof(tmem); i++) tmem[i] = patternByte(i);
         for (const Patch& p : c.patches) std::memcpy(tmem + p.at, p.bytes.data(), p.bytes.size());
-        const LoadTile tile = tileOf(c.fmt, c.siz, c.line, c.tmem, c.palette);
+        const LoadTile tile{.fmt = c.fmt, .siz = c.siz, .line = c.line, .tmem = c.tmem, .palette = c.palette};
         for (uint32_t version : c.versions) {
             EXPECT_EQ(TMEMHasher::hash(tmem, tile, c.width, c.height, c.tlut, version), expectedHash(tmem, c))
                 << c.name << ", version " << version;
@@ -140,7 +130,7 @@ TEST(TMEMHasherTest, UnreferencedPaletteEntriesCountFromVersion5Only) {
     uint8_t b[4096];
     std::memcpy(b, a, sizeof(a));
     b[2048 + 8 * 200] ^= 0x5A;
-    const LoadTile tile = tileOf(2, 1, 1, 0, 0);
+    const LoadTile tile{.fmt = 2, .siz = 1, .line = 1};
     for (uint32_t version = 0; version <= 5; version++) {
         const uint64_t ha = TMEMHasher::hash(a, tile, 8, 2, kRGBA16Palette, version);
         const uint64_t hb = TMEMHasher::hash(b, tile, 8, 2, kRGBA16Palette, version);
@@ -157,10 +147,10 @@ TEST(TMEMHasherTest, UnreferencedPaletteEntriesCountFromVersion5Only) {
 
 TEST(TMEMHasherTest, TheTrailerSeparatesSizesAndLayouts) {
     uint8_t tmem[4096] = {};
-    const LoadTile base = tileOf(0, 2, 2, 0, 0);
+    const LoadTile base{.fmt = 0, .siz = 2, .line = 2};
     const uint64_t h = TMEMHasher::hash(tmem, base, 4, 4, 0, 5);
     EXPECT_NE(h, TMEMHasher::hash(tmem, base, 4, 5, 0, 5));
-    EXPECT_NE(h, TMEMHasher::hash(tmem, tileOf(3, 2, 2, 0, 0), 4, 4, 0, 5));
+    EXPECT_NE(h, TMEMHasher::hash(tmem, LoadTile{.fmt = 3, .siz = 2, .line = 2}, 4, 4, 0, 5));
     EXPECT_NE(h, TMEMHasher::hash(tmem, base, 4, 4, 0xC000, 2)) << "the TLUT mode is part of the name";
 }
 

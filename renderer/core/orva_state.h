@@ -17,6 +17,7 @@
 #include "orva_rdp.h"
 #include "orva_rsp.h"
 #include "orva_texture_cache.h"
+#include "orva_texture_manager.h"
 #include "orva_workload.h"
 
 namespace Orva {
@@ -109,6 +110,8 @@ struct State {
     bool vertexTestZActive = false;
     float ditherNoiseStrength = 1.0f;
     bool extendedRDRAM = false;
+    // Which TMEM contents the texture cache already holds.
+    TextureManager textureManager;
 
     State(uint8_t* rdram, size_t rdramSize, uint32_t* miInterrupt, CheckInterruptsFunction checkInterrupts);
     ~State();

@@ -56,14 +56,18 @@ struct ProcessParams {
 // The vertex passes run 64 vertices per work group.
 constexpr uint32_t kVertexGroupSize = 64;
 
+// The push block of both vertex passes: the vertices to take and the two
+// frame weights.
+struct VertexPassCB {
+    uint32_t vertexStart = 0;
+    uint32_t vertexCount = 0;
+    float prevFrameWeight = 0.0f;
+    float curFrameWeight = 0.0f;
+};
+
 class RSPProcessor {
 public:
-    struct RSPProcessCB {
-        uint32_t vertexStart = 0;
-        uint32_t vertexCount = 0;
-        float prevFrameWeight = 0.0f;
-        float curFrameWeight = 0.0f;
-    };
+    using RSPProcessCB = VertexPassCB;
     struct RSPModifyCB {
         uint32_t modifyCount = 0;
     };
@@ -82,12 +86,7 @@ public:
 
 class VertexProcessor {
 public:
-    struct RSPWorldCB {
-        uint32_t vertexStart = 0;
-        uint32_t vertexCount = 0;
-        float prevFrameWeight = 0.0f;
-        float curFrameWeight = 0.0f;
-    };
+    using RSPWorldCB = VertexPassCB;
 
     RSPWorldCB worldCB;
     std::unique_ptr<RSPWorldDescriptorSet> descriptorSet;

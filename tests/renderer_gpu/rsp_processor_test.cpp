@@ -6,6 +6,7 @@
 // take only the vertices added since.
 #include "zadove_test/renderer_gpu_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -72,8 +73,9 @@ protected:
         cpu.rsp().matrix(address, zadove::test::kMtxLoad);
     }
 
-    // `count` vertices spread over the view, into consecutive slots.
-    void loadVertices(uint32_t slot, uint32_t count, uint8_t normalZ = 0) {
+    // `count` vertices spread over the view, into consecutive slots; lit
+    // ones with the normal (0, normalY, normalZ).
+    void loadVertices(uint32_t slot, uint32_t count, uint8_t normalZ = 0, uint8_t normalY = 0) {
         for (uint32_t i = 0; i < count; i++) {
             CpuFrame::Vertex v;
             const int32_t n = int32_t(slot + i);
@@ -83,7 +85,7 @@ protected:
             v.s = int16_t(32 * n);
             v.t = int16_t(-16 * n);
             v.color[0] = normalZ != 0 ? 0 : uint8_t(3 * n);
-            v.color[1] = normalZ != 0 ? 0 : uint8_t(255 - n);
+            v.color[1] = normalZ != 0 ? normalY : uint8_t(255 - n);
             v.color[2] = normalZ != 0 ? normalZ : uint8_t(n);
             v.color[3] = uint8_t(200 + n % 50);
             cpu.writeVertex(kVertexAddress + 16 * (slot + i), v);
@@ -123,14 +125,14 @@ protected:
 
     // The full sync's uploads and the render thread's passes, in the
     // frame's order: submit, record copies and passes, wait, execute.
-    void runPasses(bool world) {
+    void runPasses(bool world, std::pair<float, float> weights = {0.0f, 1.0f}) {
         Orva::Workload& workload = cpu.workload();
         workload.updateDrawDataRanges();
         gpu->uploadDrawData(workload, worker.get(), drawUploader.get());
         transformUploader->submit(worker.get(), transformUploads());
         gpu->updateOutputBuffers(workload, worker.get());
         const Orva::ProcessParams params{worker.get(), &workload.drawData, &gpu->drawBuffers, &gpu->outputBuffers,
-                                         {0.0f, 1.0f}};
+                                         weights};
         processor->process(params);
         if (world) vertexProcessor->process(params);
         {
@@ -244,6 +246,43 @@ TEST_F(RSPProcessorTest, LitVerticesTakeTheAmbientAndTheDirectionalLight) {
     expectNoValidationErrors();
 }
 
+TEST_F(RSPProcessorTest, FogAlphaAndGeneratedTextureCoordinates) {
+    using namespace zadove::test;
+    loadProjection();
+    loadModelView(kLitModelViewAddress, 2.0f, 0.0f, 0.0f, -100.0f);
+    cpu.writeLight(kLightAddress, 0x20202000, 0, 0, 0);
+    cpu.rsp().setLight(0, kLightAddress);
+    cpu.rsp().setLightCount(0);
+    // Depths near 1.3 land inside the fog's range.
+    cpu.rsp().setFog(256, -200);
+    cpu.rsp().setTexture(0, 0, 1, 0x07C0, 0x0F80);
+    cpu.rsp().setLookAtVectors({0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f});
+    cpu.rsp().setGeometryMode(kLighting | kTextureGen | kFog);
+    loadVertices(0, 2, 127);  // facing the first look-at axis
+    cpu.rsp().setGeometryMode(kTextureGenLinear);
+    loadVertices(2, 2, 90, 90);  // 45 degrees from it
+    runPasses(false);
+
+    const Orva::DrawData& d = cpu.drawData();
+    const auto colors = output<interop::float4>(OutputBuffer::ScreenColors, 4);
+    const auto texcoords = output<interop::float2>(OutputBuffer::ScreenTexcoords, 4);
+    for (uint32_t v = 0; v < 4; v++) {
+        const float z = float(d.transformedPositions[v].z / d.transformedPositions[v].w);
+        const float fog = std::clamp(z * 256.0f - 200.0f, 0.0f, 255.0f) / 255.0f;
+        EXPECT_NEAR(colors[v].w, fog, 1e-3f) << v;
+        EXPECT_GT(fog, 0.05f) << v;
+        EXPECT_LT(fog, 0.95f) << v;
+    }
+    // Along the axis: the whole scale; across it: half of it.
+    EXPECT_NEAR(texcoords[0].x, 0x07C0 / 64.0f, 1e-3f);
+    EXPECT_NEAR(texcoords[0].y, 0x0F80 / 128.0f, 1e-3f);
+    EXPECT_NEAR(texcoords[1].x, 0x07C0 / 64.0f, 1e-3f);
+    // Linear generation maps the angle, not its cosine: 45 degrees is 3/4.
+    EXPECT_NEAR(texcoords[2].x, 0.75f * 0x07C0 / 64.0f, 1e-2f);
+    EXPECT_NEAR(texcoords[3].y, 0.5f * 0x0F80 / 64.0f, 1e-2f);
+    expectNoValidationErrors();
+}
+
 TEST_F(RSPProcessorTest, ALaterPassTakesOnlyNewVerticesAndStillAppliesModifications) {
     loadProjection();
     loadModelView(kModelViewAddress, 1.0f, 0.0f, 0.0f, -100.0f);
@@ -262,6 +301,30 @@ TEST_F(RSPProcessorTest, ALaterPassTakesOnlyNewVerticesAndStillAppliesModificati
     EXPECT_EQ(processor->processCB.vertexStart, 10u);
     EXPECT_EQ(processor->processCB.vertexCount, 5u);
     expectScreenPositionsOfTheCPU(15);
+    expectNoValidationErrors();
+}
+
+TEST_F(RSPProcessorTest, AnInBetweenFrameMovesVerticesBackAlongTheirVelocities) {
+    loadProjection();
+    loadModelView(kModelViewAddress, 1.0f, 0.0f, 0.0f, -100.0f);
+    loadVertices(0, 2);
+    // Vertex 0 moved by (4, 8, -4) since the last frame; vertex 1 stands
+    // where it was a quarter of the way back.
+    Orva::DrawData& d = cpu.drawData();
+    d.positions = {10, 10, 10, 9, 8, 11};
+    d.velocities = {4, 8, -4, 0, 0, 0};
+    d.texcoords = {2, 3, 1, 1};
+    d.texcoordVelocities = {4, 8, 0, 0};
+    runPasses(false, {0.25f, 0.75f});
+    EXPECT_EQ(processor->processCB.prevFrameWeight, 0.25f);
+    EXPECT_EQ(processor->processCB.curFrameWeight, 0.75f);
+    const auto positions = output<interop::float4>(OutputBuffer::ScreenPositions, 2);
+    EXPECT_NEAR(positions[0].x, positions[1].x, 1e-4f);
+    EXPECT_NEAR(positions[0].y, positions[1].y, 1e-4f);
+    EXPECT_NEAR(positions[0].z, positions[1].z, 1e-6f);
+    const auto texcoords = output<interop::float2>(OutputBuffer::ScreenTexcoords, 2);
+    EXPECT_FLOAT_EQ(texcoords[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(texcoords[0].y, 1.0f);
     expectNoValidationErrors();
 }
 

@@ -1,6 +1,8 @@
 // One game frame's worth of work: the draw data the interpreter collects and
 // the framebuffer pairs it groups the draw calls into, in a ring of four
-// that the display-list thread fills and the render thread reads.
+// that the display-list thread fills and the render thread reads. Its GPU
+// copies and vertex outputs are the GPU side's WorkloadBuffers, one beside
+// each workload of the ring.
 #pragma once
 
 #include <array>

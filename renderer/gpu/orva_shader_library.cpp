@@ -5,6 +5,7 @@
 
 #include "orva_embedded_shaders.h"
 #include "orva_render_target.h"
+#include "orva_rsp_processor.h"
 
 namespace Orva {
 namespace {
@@ -73,7 +74,26 @@ struct Builder {
 
     void compute(ShaderRecord& record, const char* program, std::initializer_list<Set> sets, uint32_t pushSize,
                  uint32_t groupX, uint32_t groupY) const {
-        auto pipelineLayout = layout(sets, pushSize, Stage::COMPUTE);
+        computeWithLayout(record, program, layout(sets, pushSize, Stage::COMPUTE), groupX, groupY);
+    }
+
+    // A program whose one set is also made by its processor: both take the
+    // set from the same description, so they cannot drift apart.
+    void compute(ShaderRecord& record, const char* program, void (*describe)(kiln::RenderDescriptorSetBuilder&),
+                 uint32_t pushSize, uint32_t groupX, uint32_t groupY) const {
+        kiln::RenderDescriptorSetBuilder setBuilder;
+        describe(setBuilder);
+        kiln::RenderPipelineLayoutBuilder builder;
+        builder.begin();
+        builder.addPushConstant(0, 0, pushSize, Stage::COMPUTE);
+        builder.addDescriptorSet(setBuilder);
+        builder.end();
+        computeWithLayout(record, program, builder.create(device), groupX, groupY);
+    }
+
+    void computeWithLayout(ShaderRecord& record, const char* program,
+                           std::unique_ptr<kiln::RenderPipelineLayout> pipelineLayout, uint32_t groupX,
+                           uint32_t groupY) const {
         auto program_ = shader(program, "CSMain");
         kiln::RenderComputePipelineDesc desc;
         desc.pipelineLayout = pipelineLayout.get();
@@ -198,18 +218,15 @@ void ShaderLibrary::setupCommonShaders(kiln::RenderInterface* renderInterface, k
     b.compute(histogramSet, "HistogramSetCS", {{{ReadWriteTexture, 1}}}, 4, 1, 1);
     b.compute(luminanceHistogram, "LuminanceHistogramCS", {{{Texture, 1}, {ReadWriteByteAddressBuffer, 2}}}, 16, 8,
               8);
-    b.compute(rspModify, "RSPModifyCS", {{{FormattedBuffer, 1}, {ReadWriteStructuredBuffer, 2}}}, 4, 64, 1);
-    // The RSP processor's own set is not described here yet: the layout
-    // carries the push constants only until that set exists.
-    b.compute(rspProcess, "RSPProcessCS", {}, 16, 64, 1);
+    b.compute(rspModify, "RSPModifyCS", &RSPModifyBindings::describe, sizeof(RSPProcessor::RSPModifyCB),
+              kVertexGroupSize, 1);
+    b.compute(rspProcess, "RSPProcessCS", &RSPProcessBindings::describe, sizeof(RSPProcessor::RSPProcessCB),
+              kVertexGroupSize, 1);
     b.compute(rspSmoothNormal, "RSPSmoothNormalCS",
               {{{StructuredBuffer, 1}, {StructuredBuffer, 2}, {StructuredBuffer, 3}, {ReadWriteStructuredBuffer, 4}}},
               8, 64, 1);
-    b.compute(rspWorld, "RSPWorldCS",
-              {{{FormattedBuffer, 1}, {FormattedBuffer, 2}, {FormattedBuffer, 3}, {FormattedBuffer, 4},
-                {StructuredBuffer, 5}, {StructuredBuffer, 6}, {StructuredBuffer, 7}, {ReadWriteStructuredBuffer, 8},
-                {ReadWriteStructuredBuffer, 9}, {ReadWriteStructuredBuffer, 10}}},
-              16, 64, 1);
+    b.compute(rspWorld, "RSPWorldCS", &RSPWorldBindings::describe, sizeof(VertexProcessor::RSPWorldCB),
+              kVertexGroupSize, 1);
     b.graphics(textureCopy, fullScreen.get(), "TextureCopyPS", {{{Texture, 1}}}, 16, Output::Color, false);
     b.compute(textureDecode, "TextureDecodeCS", {{{Texture, 1}, {ReadWriteTexture, 2}}}, 32, 8, 8);
     b.graphics(videoInterfaceNearest, fullScreen.get(), "VideoInterfacePSRegular",

@@ -41,6 +41,7 @@ std::vector<RecordPrograms> recordsFor(uint32_t samples) {
         {"histogramSet", &ShaderLibrary::histogramSet, {"HistogramSetCS"}},
         {"luminanceHistogram", &ShaderLibrary::luminanceHistogram, {"LuminanceHistogramCS"}},
         {"rspModify", &ShaderLibrary::rspModify, {"RSPModifyCS"}},
+        {"rspProcess", &ShaderLibrary::rspProcess, {"RSPProcessCS"}},
         {"rspSmoothNormal", &ShaderLibrary::rspSmoothNormal, {"RSPSmoothNormalCS"}},
         {"rspWorld", &ShaderLibrary::rspWorld, {"RSPWorldCS"}},
         {"textureCopy", &ShaderLibrary::textureCopy, {"TextureCopyPS"}},

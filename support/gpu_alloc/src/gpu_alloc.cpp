@@ -495,11 +495,13 @@ VkResult createBufferWithAlignment(Allocator* allocator, const VkBufferCreateInf
                                      dedicatedRequirements.requiresDedicatedAllocation != VK_FALSE,
                                      &dedicatedInfo, 0, std::max<VkDeviceSize>(minAlignment, 1), info,
                                      allocation);
-    }
-    if (result == VK_SUCCESS) {
-        result = allocator->vk.bindBufferMemory(device, *buffer, (*allocation)->block->memory,
-                                                (*allocation)->offset);
-        if (result != VK_SUCCESS) freeMemory(allocator, *allocation);
+        // Bound under the lock: binding uses the block's memory, which
+        // another thread may be mapping or unmapping at the same time.
+        if (result == VK_SUCCESS) {
+            result = allocator->vk.bindBufferMemory(device, *buffer, (*allocation)->block->memory,
+                                                    (*allocation)->offset);
+            if (result != VK_SUCCESS) allocator->release(*allocation);
+        }
     }
     if (result != VK_SUCCESS) {
         allocator->vk.destroyBuffer(device, *buffer, nullptr);
@@ -556,11 +558,11 @@ VkResult createImage(Allocator* allocator, const VkImageCreateInfo& imageInfo,
                                      dedicatedRequirements.prefersDedicatedAllocation != VK_FALSE,
                                      dedicatedRequirements.requiresDedicatedAllocation != VK_FALSE,
                                      &dedicatedInfo, kind, 1, info, allocation);
-    }
-    if (result == VK_SUCCESS) {
-        result = allocator->vk.bindImageMemory(device, *image, (*allocation)->block->memory,
-                                               (*allocation)->offset);
-        if (result != VK_SUCCESS) freeMemory(allocator, *allocation);
+        if (result == VK_SUCCESS) {
+            result = allocator->vk.bindImageMemory(device, *image, (*allocation)->block->memory,
+                                                   (*allocation)->offset);
+            if (result != VK_SUCCESS) allocator->release(*allocation);
+        }
     }
     if (result != VK_SUCCESS) {
         allocator->vk.destroyImage(device, *image, nullptr);

@@ -120,7 +120,6 @@ inline void run_table_step(const Frame& f) {
     show_step_pose(f, o);
 }
 
-
 // Mesh panels: the block of a panel's mesh, its three vertex buffers and
 // the texture of the panel's pose.
 
@@ -149,6 +148,25 @@ inline bool mesh_panel_complete(const Frame& f, uint32_t block) {
     return complete;
 }
 
+// A panel's work record of `work_size` bytes with its mesh block (at word 0)
+// whose tables `Allocate` makes; 0 when memory ran out, with what was had
+// given back through `FreeContents` and the heap.
+template <auto Allocate, auto FreeContents>
+uint32_t mesh_panel_make(const Frame& f, uint32_t o, uint32_t work_size) {
+    const uint32_t w = U32(f.call<func_80045A34>(o, work_size));
+    f.set(o, GameObject::work, w);
+    if (w == 0) return 0;
+    const uint32_t block = U32(f.call<func_80064D1C>(MeshPanelBlock::kSize));
+    f.wr<uint32_t>(w, block);
+    if (block == 0) return 0;
+    f.call<Allocate>(block);
+    if (mesh_panel_complete(f, block)) return w;
+    f.call<FreeContents>(block);
+    f.call<func_80064E84>(block);
+    f.wr<uint32_t>(w, 0u);
+    return 0;
+}
+
 // Frees the position table and the three buffers; parts never had are
 // skipped.
 inline void mesh_panel_free_contents(const Frame& f, uint32_t block) {
@@ -158,6 +176,12 @@ inline void mesh_panel_free_contents(const Frame& f, uint32_t block) {
         const uint32_t buffer = f.get(block, MeshPanelBlock::buffers[b]);
         if (buffer != 0) f.call<func_80064E84>(buffer);
     }
+}
+
+// Moves the block's buffer index on: 0, 1, 2, then 0 again.
+inline void mesh_panel_advance(const Frame& f, uint32_t block) {
+    const uint16_t index = f.get(block, MeshPanelBlock::next_buffer);
+    f.set(block, MeshPanelBlock::next_buffer, static_cast<uint16_t>(index >= MeshPanelBlock::kBuffers - 1 ? 0 : index + 1));
 }
 
 // The next buffer filled from the positions and vertex sources; the index
@@ -179,7 +203,7 @@ inline void mesh_panel_fill(const Frame& f, uint32_t block) {
         f.set(v, MeshPanelVertex::t, f.get(src, MeshVertexSource::t));
         for (uint32_t c = 0; c < 4; c++) f.set(v, MeshPanelVertex::colour[c], c == 2 ? MeshPanelVertex::kAlpha : 0);
     }
-    f.set(block, MeshPanelBlock::next_buffer, static_cast<uint16_t>(index >= MeshPanelBlock::kBuffers - 1 ? 0 : index + 1));
+    mesh_panel_advance(f, block);
     f.set(block, MeshPanelBlock::last_filled, buffer);
 }
 
@@ -189,6 +213,27 @@ inline uint32_t mesh_panel_texture(const Frame& f, uint32_t o) {
     const uint32_t w = U32(f.call<func_8004921C>(o, 0u)) & 0xFF, h = U32(f.call<func_8004921C>(o, 1u)) & 0xFF;
     const uint32_t frame = f.get(o, GameObject::frame_id) & 0xFFu;
     return f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::images) + frame * w * h;
+}
+
+// (work): a panel's work release frees the mesh block it holds.
+template <auto FreeContents>
+void mesh_panel_release(const Frame& f) {
+    const uint32_t block = f.rd<uint32_t>(f.arg_u32(0));
+    if (block == 0) return;
+    f.call<FreeContents>(block);
+    f.call<func_80064E84>(block);
+}
+
+// (draw context, object): `Commands`(list holder, block, texture, palette)
+// with the pose's texture frame; the block drawn.
+template <auto Commands>
+uint32_t mesh_panel_draw(const Frame& f) {
+    const uint32_t dc = f.arg_u32(0), o = f.arg_u32(1);
+    const uint32_t block = f.rd<uint32_t>(f.get(o, GameObject::work));
+    const uint32_t texture = mesh_panel_texture(f, o);
+    f.call<Commands>(GfxBuffer::cursor.at(dc), block, texture,
+                     f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data));
+    return block;
 }
 
 // The state entry of a panel: its start routine, then the pose of its

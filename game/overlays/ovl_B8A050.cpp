@@ -79,10 +79,7 @@ GAME_FUNC(0x80429FE8, 0x78) {
 // it holds.
 GAME_FUNC(0x8042A060, 0x30) {
     Frame f(rdram, ctx);
-    const uint32_t block = f.get(f.arg_u32(0), AnimatedPanelWork::block);
-    if (block == 0) return;
-    f.call<func_80429E5C>(block);
-    f.call<func_80064E84>(block);
+    mesh_panel_release<func_80429E5C>(f);
 }
 
 // func_8042A090(list holder, block, texture, palette): the render state,
@@ -110,11 +107,7 @@ GAME_FUNC(0x8042A090, 0x194) {
 // func_8042A224(draw context, object): the draw routine.
 GAME_FUNC(0x8042A224, 0xC8) {
     Frame f(rdram, ctx);
-    const uint32_t dc = f.arg_u32(0), o = f.arg_u32(1);
-    const uint32_t block = f.get(f.get(o, GameObject::work), AnimatedPanelWork::block);
-    const uint32_t texture = mesh_panel_texture(f, o);
-    f.call<func_8042A090>(GfxBuffer::cursor.at(dc), block, texture,
-                          f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data));
+    mesh_panel_draw<func_8042A090>(f);
 }
 
 // func_8042A2EC(object): fills the next vertex buffer.
@@ -129,19 +122,7 @@ GAME_FUNC(0x8042A2EC, 0xF4) {
 GAME_FUNC(0x8042A3E0, 0x64) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<func_80045A34>(o, AnimatedPanelWork::kSize));
-    f.set(o, GameObject::work, w);
-    if (w == 0) return f.ret(0);
-    const uint32_t block = U32(f.call<func_80064D1C>(MeshPanelBlock::kSize));
-    f.set(w, AnimatedPanelWork::block, block);
-    if (block == 0) return f.ret(0);
-    f.call<func_80429EB4>(block);
-    if (!mesh_panel_complete(f, block)) {
-        f.call<func_80429E5C>(block);
-        f.call<func_80064E84>(block);
-        f.set(w, AnimatedPanelWork::block, 0u);
-        return f.ret(0);
-    }
+    if (mesh_panel_make<func_80429EB4, func_80429E5C>(f, o, AnimatedPanelWork::kSize) == 0) return f.ret(0);
     f.call<func_8042A2EC>(o);
     f.set(f.get(o, GameObject::gfx), ObjGfx::draw_b, address_of<func_8042A224>());
     f.ret(1);

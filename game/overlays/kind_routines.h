@@ -10,6 +10,8 @@
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
+#include "game/records/mesh_panel.h"
+#include "game/records/object_kind_desc.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
 #include "game/records/step_block.h"
@@ -116,6 +118,129 @@ inline void run_table_step(const Frame& f) {
     if (step == 0) return f.ret(0);
     f.call_addr(step, o);
     show_step_pose(f, o);
+}
+
+// Mesh panels: the block of a panel's mesh, its three vertex buffers and
+// the texture of the panel's pose.
+
+// The position table (copied from the image loaded at `image`) and the
+// three vertex buffers of `layout`'s sizes, buffer 0 next. A table that
+// could not be had is left 0 and not written.
+inline void mesh_panel_allocate(const Frame& f, uint32_t block, const MeshPanelLayout& layout, uint32_t image) {
+    const auto count = static_cast<uint32_t>(layout.count);
+    f.set(block, MeshPanelBlock::position_count, layout.count);
+    const uint32_t positions = U32(f.call<func_80064D1C>(MeshPanelVertex::kPositionSize * count));
+    f.set(block, MeshPanelBlock::positions, positions);
+    for (uint32_t i = 0; positions != 0 && i < MeshPanelVertex::kPositionSize * count; i += 2)
+        f.wr<uint16_t>(positions + i, f.rd<uint16_t>(image + layout.positions + i));
+    f.set(block, MeshPanelBlock::sources, image + layout.sources);
+    f.set(block, MeshPanelBlock::vertex_count, layout.count);
+    for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++)
+        f.set(block, MeshPanelBlock::buffers[b], U32(f.call<func_80064D1C>(MeshPanelVertex::kSize * count)));
+    f.set(block, MeshPanelBlock::next_buffer, 0);
+}
+
+// True when the block has its position table and all three buffers.
+inline bool mesh_panel_complete(const Frame& f, uint32_t block) {
+    bool complete = f.get(block, MeshPanelBlock::positions) != 0;
+    for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++)
+        complete = complete && f.get(block, MeshPanelBlock::buffers[b]) != 0;
+    return complete;
+}
+
+// A panel's work record of `work_size` bytes with its mesh block (at word 0)
+// whose tables `Allocate` makes; 0 when memory ran out, with what was had
+// given back through `FreeContents` and the heap.
+template <auto Allocate, auto FreeContents>
+uint32_t mesh_panel_make(const Frame& f, uint32_t o, uint32_t work_size) {
+    const uint32_t w = U32(f.call<func_80045A34>(o, work_size));
+    f.set(o, GameObject::work, w);
+    if (w == 0) return 0;
+    const uint32_t block = U32(f.call<func_80064D1C>(MeshPanelBlock::kSize));
+    f.wr<uint32_t>(w, block);
+    if (block == 0) return 0;
+    f.call<Allocate>(block);
+    if (mesh_panel_complete(f, block)) return w;
+    f.call<FreeContents>(block);
+    f.call<func_80064E84>(block);
+    f.wr<uint32_t>(w, 0u);
+    return 0;
+}
+
+// Frees the position table and the three buffers; parts never had are
+// skipped.
+inline void mesh_panel_free_contents(const Frame& f, uint32_t block) {
+    const uint32_t positions = f.get(block, MeshPanelBlock::positions);
+    if (positions != 0) f.call<func_80064E84>(positions);
+    for (uint32_t b = 0; b < MeshPanelBlock::kBuffers; b++) {
+        const uint32_t buffer = f.get(block, MeshPanelBlock::buffers[b]);
+        if (buffer != 0) f.call<func_80064E84>(buffer);
+    }
+}
+
+// Moves the block's buffer index on: 0, 1, 2, then 0 again.
+inline void mesh_panel_advance(const Frame& f, uint32_t block) {
+    const uint16_t index = f.get(block, MeshPanelBlock::next_buffer);
+    f.set(block, MeshPanelBlock::next_buffer, static_cast<uint16_t>(index >= MeshPanelBlock::kBuffers - 1 ? 0 : index + 1));
+}
+
+// The next buffer filled from the positions and vertex sources; the index
+// moves on and the buffer becomes the one filled last.
+inline void mesh_panel_fill(const Frame& f, uint32_t block) {
+    const uint16_t index = f.get(block, MeshPanelBlock::next_buffer);
+    const uint32_t buffer = f.get(block, MeshPanelBlock::buffers[index]);
+    const uint32_t positions = f.get(block, MeshPanelBlock::positions);
+    const uint32_t sources = f.get(block, MeshPanelBlock::sources);
+    const int32_t count = f.get(block, MeshPanelBlock::vertex_count);
+    for (int32_t i = 0; i < count; i++) {
+        const uint32_t src = sources + MeshVertexSource::kSize * static_cast<uint32_t>(i);
+        const uint32_t v = buffer + MeshPanelVertex::kSize * static_cast<uint32_t>(i);
+        const uint32_t pos =
+            positions + MeshPanelVertex::kPositionSize * static_cast<uint32_t>(f.get(src, MeshVertexSource::position));
+        for (uint32_t c = 0; c < 3; c++) f.set(v, MeshPanelVertex::pos[c], f.rd<int16_t>(pos + 2 * c));
+        f.set(v, MeshPanelVertex::flag, 0);
+        f.set(v, MeshPanelVertex::s, f.get(src, MeshVertexSource::s));
+        f.set(v, MeshPanelVertex::t, f.get(src, MeshVertexSource::t));
+        for (uint32_t c = 0; c < 4; c++) f.set(v, MeshPanelVertex::colour[c], c == 2 ? MeshPanelVertex::kAlpha : 0);
+    }
+    mesh_panel_advance(f, block);
+    f.set(block, MeshPanelBlock::last_filled, buffer);
+}
+
+// The object's frame of the kind's texture strip: the kind's image size
+// (keys 0 and 1, low bytes) sets the stride between frames.
+inline uint32_t mesh_panel_texture(const Frame& f, uint32_t o) {
+    const uint32_t w = U32(f.call<func_8004921C>(o, 0u)) & 0xFF, h = U32(f.call<func_8004921C>(o, 1u)) & 0xFF;
+    const uint32_t frame = f.get(o, GameObject::frame_id) & 0xFFu;
+    return f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::images) + frame * w * h;
+}
+
+// (work): a panel's work release frees the mesh block it holds.
+template <auto FreeContents>
+void mesh_panel_release(const Frame& f) {
+    const uint32_t block = f.rd<uint32_t>(f.arg_u32(0));
+    if (block == 0) return;
+    f.call<FreeContents>(block);
+    f.call<func_80064E84>(block);
+}
+
+// (draw context, object): `Commands`(list holder, block, texture, palette)
+// with the pose's texture frame; the block drawn.
+template <auto Commands>
+uint32_t mesh_panel_draw(const Frame& f) {
+    const uint32_t dc = f.arg_u32(0), o = f.arg_u32(1);
+    const uint32_t block = f.rd<uint32_t>(f.get(o, GameObject::work));
+    const uint32_t texture = mesh_panel_texture(f, o);
+    f.call<Commands>(GfxBuffer::cursor.at(dc), block, texture,
+                     f.get(f.get(o, GameObject::kind_desc), ObjKindDesc::image_data));
+    return block;
+}
+
+// The state entry of a panel: its start routine, then the pose of its
+// current step.
+inline void mesh_panel_enter(const Frame& f, uint32_t entries) {
+    start_table_entry(f, entries);
+    show_step_pose(f, f.arg_u32(0));
 }
 
 }  // namespace game::kinds

@@ -243,4 +243,15 @@ inline void mesh_panel_enter(const Frame& f, uint32_t entries) {
     show_step_pose(f, f.arg_u32(0));
 }
 
+// A draw routine (context, object) made of a set-up and a body, each
+// (list holder, object), in the draw frame.
+template <auto SetUp, auto Body>
+void draw_set_up_and_body(const Frame& f) {
+    const uint32_t o = f.arg_u32(1);
+    draw_with_pipe_sync(f, [&](uint32_t holder) {
+        f.call<SetUp>(holder, o);
+        f.call<Body>(holder, o);
+    });
+}
+
 }  // namespace game::kinds

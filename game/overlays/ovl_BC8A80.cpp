@@ -129,12 +129,7 @@ GAME_FUNC(0x8046895C, 0x66C) {
 
 // Draw routine: set-up, strip, pipe sync.
 GAME_FUNC(0x80468FC8, 0x60) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(1);
-    game::kinds::draw_with_pipe_sync(f, [&](uint32_t holder) {
-        f.call<func_80468830>(holder, o);
-        f.call<func_8046895C>(holder, o);
-    });
+    game::kinds::draw_set_up_and_body<func_80468830, func_8046895C>(Frame(rdram, ctx));
 }
 
 // On its circle around the pivot: angle 0 hangs straight at pivot y + R.

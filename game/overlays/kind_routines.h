@@ -8,12 +8,14 @@
 #include <cstdint>
 
 #include "game/function.h"
+#include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
 #include "game/records/mesh_panel.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
+#include "game/records/object_list.h"
 #include "game/records/step_block.h"
 #include "gfx/display_list.h"
 
@@ -236,9 +238,9 @@ uint32_t mesh_panel_draw(const Frame& f) {
     return block;
 }
 
-// The state entry of a panel: its start routine, then the pose of its
-// current step.
-inline void mesh_panel_enter(const Frame& f, uint32_t entries) {
+// (object): the entry of the sub-state's table chosen by the descriptor's
+// word 0, its start routine, then the pose of its current step.
+inline void start_and_show_table_entry(const Frame& f, uint32_t entries) {
     start_table_entry(f, entries);
     show_step_pose(f, f.arg_u32(0));
 }
@@ -252,6 +254,63 @@ void draw_set_up_and_body(const Frame& f) {
         f.call<SetUp>(holder, o);
         f.call<Body>(holder, o);
     });
+}
+
+// Pooled kinds offered through the service registry.
+
+// The routine word of a registry slot as it stands (0 empty, 1 vacated).
+inline uint32_t service_slot_word(const Frame& f, uint32_t slot) {
+    const uint32_t registry = f.get(GameGlobals::kAddress, GameGlobals::service_registry);
+    return f.rd<uint32_t>(f.get(registry, ObjList::slots) + 4u * slot);
+}
+
+// Puts `routine` in the slot unless another kind's routine holds it.
+inline void offer_service(const Frame& f, uint32_t slot, uint32_t routine) {
+    if (service_slot_word(f, slot) != ObjList::kEmpty) return;
+    f.call<func_80057B28>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), slot, routine);
+}
+
+// A pooled kind's entry: the pool of `elements` in the overlay's storage,
+// the service unless the slot is taken, and r2 = the kind's init.
+inline void set_up_pooled_service(const Frame& f, uint32_t pool, uint32_t storage, uint32_t elements, uint32_t slot,
+                                  uint32_t service, uint32_t init) {
+    f.call<func_8004667C>(pool, storage, elements);
+    offer_service(f, slot, service);
+    f.ret(init);
+}
+
+// Calls the routine of a slot; a slot with no routine (its overlay is not
+// loaded) is skipped, as calling its word would end the program. r2 of the
+// routine, or 0 when skipped.
+template <class... Args>
+uint32_t call_service(const Frame& f, uint32_t slot, Args... args) {
+    const uint32_t routine = service_slot_word(f, slot);
+    if (routine == ObjList::kEmpty || routine == ObjList::kVacated) return 0;
+    return static_cast<uint32_t>(f.call_addr(routine, args...));
+}
+
+// A new object of the kind in the pool at the three f32 of `position`, its
+// id low half `id_low` | a free instance number; 0 when no instance number
+// or pool element is free.
+inline uint32_t make_pooled(const Frame& f, uint32_t pool, uint16_t kind, uint16_t id_low, uint32_t position) {
+    const auto instance = static_cast<uint16_t>(f.call<func_80047090>(kind));
+    if (instance == ObjId::kNoInstance) return 0;
+    const uint32_t id = static_cast<uint32_t>(kind) << 16 | id_low | instance;
+    return static_cast<uint32_t>(
+        f.call<func_80046804>(pool, id, f.rd<uint32_t>(position), f.rd<uint32_t>(position + 4), f.rd<uint32_t>(position + 8)));
+}
+
+// (object, mode, sub-state): the routine word at routines + row * mode +
+// 4 * sub-state, then the entry.
+template <auto StartEntry>
+void set_table_state_and_entry(const Frame& f, uint32_t routines, uint32_t row) {
+    const uint32_t o = f.arg_u32(0);
+    const auto mode = static_cast<uint8_t>(f.arg_u32(1));
+    const uint32_t sub = f.arg_u32(2);
+    f.set(o, GameObject::mode, mode);
+    f.set(o, GameObject::sub_state, static_cast<uint8_t>(sub));
+    f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + row * mode + 4u * sub));
+    f.call<StartEntry>(o);
 }
 
 }  // namespace game::kinds

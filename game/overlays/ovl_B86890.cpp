@@ -97,7 +97,7 @@ GAME_FUNC(0x80426AE0, 0x5C) {
 // func_80426B3C(object): the state entry and the pose of its step.
 GAME_FUNC(0x80426B3C, 0x78) {
     Frame f(rdram, ctx);
-    mesh_panel_enter(f, overlay_base() + Data::kEntries);
+    start_and_show_table_entry(f, overlay_base() + Data::kEntries);
 }
 
 // func_80426BB4(work): the release of the work record frees the mesh block

@@ -72,7 +72,7 @@ GAME_FUNC(0x80429F8C, 0x5C) {
 // func_80429FE8(object): the state entry and the pose of its step.
 GAME_FUNC(0x80429FE8, 0x78) {
     Frame f(rdram, ctx);
-    mesh_panel_enter(f, overlay_base() + Data::kEntries);
+    start_and_show_table_entry(f, overlay_base() + Data::kEntries);
 }
 
 // func_8042A060(work): the release of the work record frees the mesh block

@@ -57,8 +57,9 @@ GAME_FUNC(0x80062818, 0xCC) {
 }
 
 // Player riders on the top of a circular surface. A routine, when given,
-// is handed the rider's world position and the rider and leaves the
-// horizontal offset in the position's x.
+// is handed the carrier, the rider and the rider's world position, and
+// leaves the horizontal offset in the position's x (the discs that carry
+// riders need to know which of them is turning under the rider).
 GAME_FUNC(0x800628E4, 0x208) {
     Frame f(rdram, ctx);
     const uint32_t carrier = f.arg_u32(0), routine = f.arg_u32(1);
@@ -75,7 +76,7 @@ GAME_FUNC(0x800628E4, 0x208) {
         f.call<func_80047AB8>(p, c);
         float dx;
         if (routine != 0) {
-            f.call_addr(routine, p, c);
+            f.call_addr(routine, carrier, c, p);
             dx = f.get(p, WorldPosition::x);
         } else {
             dx = f.get(p, WorldPosition::x) + vx - f.get(w, WorldPosition::x);

@@ -435,6 +435,23 @@ TEST_F(CarrierPassTest, ThePlayerRidesOnACircularTop) {
     }
 }
 
+TEST_F(CarrierPassTest, ACircularTopsRoutineGetsCarrierRiderAndPositionAndSetsTheOffset) {
+    const uint32_t c = carrier(0);
+    const uint32_t p = body(1, {0, 85, 0}, {5, 5, 5}, kRider, 0x40010000);
+    carrier_pass();
+    ASSERT_EQ(parent(p), c);
+    FakeFunction& routine = fake(0x80400000, "rider routine");
+    routine.does([](uint8_t* rdram, zadove_context* ctx) {
+        wr<float>(rdram, static_cast<uint32_t>(ctx->r6), 7.0f);
+    });
+    put(p, GameObject::local_pos[0], 3.0f);
+    caller.call(func_800628E4, c, 0x80400000u);
+    ASSERT_EQ(routine.call_count(), 1u);
+    EXPECT_EQ(routine.last_call().arg(0), c);
+    EXPECT_EQ(routine.last_call().arg(1), p);
+    EXPECT_EQ(get(p, GameObject::local_pos[0]), 7.0f) << "the routine's x is the rider's offset";
+}
+
 TEST_F(CarrierPassTest, TheBinderChoosesRoutinesByClass) {
     constexpr uint32_t kSurface = 0x80250000;
     replace<func_8005BCB8>("surface record").returns(kSurface);

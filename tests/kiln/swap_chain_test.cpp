@@ -22,7 +22,7 @@ protected:
         directory = std::filesystem::temp_directory_path() /
                     ("kiln_swap_" + std::to_string(getpid()) + "_" + std::to_string(random()));
         std::filesystem::create_directories(directory);
-        enableValidation(directory, &validationLog);
+        validationLog = enableValidation();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
         window = SDL_CreateWindow("kiln test", 0, 0, 64, 48, SDL_WINDOW_VULKAN);
         ASSERT_NE(window, nullptr) << SDL_GetError();

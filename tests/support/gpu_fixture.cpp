@@ -10,17 +10,30 @@
 
 namespace kiln::test {
 
-void enableValidation(const std::filesystem::path& directory, std::filesystem::path* logPath) {
-    *logPath = directory / "validation.log";
-    const std::filesystem::path settings = directory / "vk_layer_settings.txt";
-    std::ofstream out(settings);
-    // Synchronisation checks too: a missing barrier is a validation error,
-    // though the software device would mostly hide it.
-    out << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
-        << "khronos_validation.report_flags = error\n"
-        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n"
-        << "khronos_validation.log_filename = " << logPath->string() << "\n";
-    out.close();
+std::filesystem::path enableValidation() {
+    // One log and one settings file for the whole process: the layer stays
+    // loaded (below) and reads its settings once, so a path of one test's
+    // own folder would be gone by the next test and the layer would log to
+    // standard output, where no check sees it. Each instance truncates the
+    // log when it opens it, so a test reads only its own messages.
+    static const std::filesystem::path folder = [] {
+        std::random_device random;
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("zadove_validation_" + std::to_string(getpid()) + "_" + std::to_string(random()));
+        std::filesystem::create_directories(path);
+        std::ofstream out(path / "vk_layer_settings.txt");
+        // Synchronisation checks too: a missing barrier is a validation
+        // error, though the software device would mostly hide it.
+        out << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+            << "khronos_validation.report_flags = error\n"
+            << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n"
+            << "khronos_validation.log_filename = " << (path / "validation.log").string() << "\n";
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return path;
+    }();
     // The layer's synchronisation checks keep a few objects to the end of
     // the process. Held loaded, the leak checker can name the layer as their
     // owner (and its suppression match) instead of whatever was mapped
@@ -28,10 +41,11 @@ void enableValidation(const std::filesystem::path& directory, std::filesystem::p
     static void* const pinnedLayer = dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE);
     (void)pinnedLayer;
     setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
-    setenv("VK_LAYER_SETTINGS_PATH", settings.c_str(), 1);
+    setenv("VK_LAYER_SETTINGS_PATH", (folder / "vk_layer_settings.txt").c_str(), 1);
     // Run on the software driver unless the caller chose one.
     if (getenv("VK_ICD_FILENAMES") == nullptr && std::filesystem::exists("/usr/share/vulkan/icd.d/lvp_icd.json"))
         setenv("VK_ICD_FILENAMES", "/usr/share/vulkan/icd.d/lvp_icd.json", 1);
+    return folder / "validation.log";
 }
 
 std::vector<std::string> takeValidationErrors(const std::filesystem::path& logPath) {
@@ -51,7 +65,7 @@ void GpuTest::SetUp() {
     directory = std::filesystem::temp_directory_path() /
                 ("kiln_test_" + std::to_string(getpid()) + "_" + std::to_string(random()));
     std::filesystem::create_directories(directory);
-    enableValidation(directory, &validationLog);
+    validationLog = enableValidation();
     renderInterface = CreateVulkanInterface(nullptr);
     ASSERT_NE(renderInterface, nullptr);
     device = renderInterface->createDevice("");

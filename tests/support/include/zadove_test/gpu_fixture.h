@@ -13,9 +13,9 @@
 
 namespace kiln::test {
 
-// Turns the validation layer on for instances created after the call and
-// points its log at `logPath`.
-void enableValidation(const std::filesystem::path& directory, std::filesystem::path* logPath);
+// Turns the validation layer on for instances created after the call; the
+// path of the log it writes.
+std::filesystem::path enableValidation();
 
 // The validation errors logged so far (one entry per message), and forgets them.
 std::vector<std::string> takeValidationErrors(const std::filesystem::path& logPath);

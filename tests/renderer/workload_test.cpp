@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "orva_workload.h"
 
 namespace {
@@ -161,6 +163,93 @@ TEST(WorkloadQueueTest, FourResetWorkloadsAndAWrappingWriteCursor) {
     }
     queue.advanceToNextWorkload();
     EXPECT_EQ(queue.previousWriteCursor(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A running ring without a render thread: the test plays that thread.
+struct RunningQueue {
+    WorkloadQueue queue;
+    RunningQueue() { queue.setRunning(true); }
+    ~RunningQueue() { queue.setRunning(false); }
+};
+
+TEST(WorkloadQueueTest, TheProducerMovesOntoTheBarrierSlotOnlyOnceAWorkloadIsFinished) {
+    RunningQueue ring;
+    WorkloadQueue& queue = ring.queue;
+    EXPECT_EQ(queue.barrierCursor, 3u);
+    queue.advanceToNextWorkload();
+    queue.advanceToNextWorkload();
+    EXPECT_EQ(queue.writeCursor, 2u);
+    // The third advance would land on the barrier: it completes only after
+    // the render thread's side moved the barrier on.
+    std::thread producer([&] { queue.advanceToNextWorkload(); });
+    EXPECT_EQ(queue.threadWaitForWorkload(), 0);
+    queue.threadAdvanceBarrier();
+    producer.join();
+    EXPECT_EQ(queue.writeCursor, 3u);
+    EXPECT_EQ(queue.barrierCursor, 0u);
+}
+
+TEST(WorkloadQueueTest, TheRenderSideTakesSlotsInOrderAndARepeatedSlotAgain) {
+    RunningQueue ring;
+    WorkloadQueue& queue = ring.queue;
+    queue.advanceToNextWorkload();
+    EXPECT_EQ(queue.threadWaitForWorkload(), 0);
+    queue.repeatLastWorkload();
+    EXPECT_EQ(queue.readCursor, 0u);
+    EXPECT_EQ(queue.threadWaitForWorkload(), 0);
+    queue.advanceToNextWorkload();
+    EXPECT_EQ(queue.threadWaitForWorkload(), 1);
+    EXPECT_EQ(queue.readCursor, queue.writeCursor);
+}
+
+TEST(WorkloadQueueTest, WaitingForAWorkloadIdReturnsOnceReachedOrWhenTheQueueStops) {
+    RunningQueue ring;
+    WorkloadQueue& queue = ring.queue;
+    queue.threadAdvanceWorkloadId(5);
+    queue.waitForWorkloadId(5);
+    queue.waitForWorkloadId(3);
+    std::thread waiter([&] { queue.waitForWorkloadId(6); });
+    queue.threadAdvanceWorkloadId(6);
+    waiter.join();
+    std::thread stopped([&] { queue.waitForWorkloadId(100); });
+    queue.setRunning(false);
+    stopped.join();
+    EXPECT_EQ(queue.processedWorkloadId, 6u);
+}
+
+TEST(WorkloadQueueTest, StoppingReleasesTheRenderAndIdleSidesWithoutAWorkload) {
+    RunningQueue ring;
+    WorkloadQueue& queue = ring.queue;
+    int32_t taken = 0;
+    bool idleWork = true;
+    std::thread render([&] { taken = queue.threadWaitForWorkload(); });
+    std::thread idle([&] { idleWork = queue.threadWaitForIdleWork(); });
+    queue.setRunning(false);
+    render.join();
+    idle.join();
+    EXPECT_EQ(taken, -1);
+    EXPECT_FALSE(idleWork);
+    // The producer of a stopped ring is never held at the barrier.
+    for (int i = 0; i < 5; i++) queue.advanceToNextWorkload();
+    EXPECT_EQ(queue.writeCursor, 1u);
+}
+
+TEST(WorkloadQueueTest, ResetPutsBackTheCursorsAndIds) {
+    WorkloadQueue queue;
+    queue.advanceToNextWorkload();
+    queue.threadAdvanceBarrier();
+    queue.threadAdvanceWorkloadId(9);
+    queue.lastPresentId = 4;
+    queue.reset();
+    EXPECT_EQ(queue.readCursor, 0u);
+    EXPECT_EQ(queue.writeCursor, 0u);
+    EXPECT_EQ(queue.barrierCursor, 3u);
+    EXPECT_EQ(queue.processedWorkloadId, 0u);
+    EXPECT_EQ(queue.lastPresentId, 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "orva_application.h"
 #include "orva_gpu_workload_queue.h"
+#include "orva_present_queue.h"
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
 #include "zadove_test/display_list_builder.h"
@@ -141,6 +142,63 @@ TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {
     }
     std::unique_lock<std::mutex> lock(app->workloadQueue->idleMutex);
     EXPECT_FALSE(app->workloadQueue->idleActive);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplicationThreadsTest, ShaderAndStreamThreadsFollowTheHardwareThreads) {
+    struct Case {
+        uint32_t threads, compilation, uber, stream;
+    };
+    for (const Case& c : {Case{1, 1, 1, 1}, Case{2, 1, 1, 1}, Case{3, 1, 1, 1}, Case{4, 2, 2, 1}, Case{8, 4, 6, 2}}) {
+        uint32_t compilation = 0, uber = 0;
+        Application::rasterShaderThreads(c.threads, compilation, uber);
+        EXPECT_EQ(compilation, c.compilation) << c.threads;
+        EXPECT_EQ(uber, c.uber) << c.threads;
+        EXPECT_EQ(Application::streamThreads(c.threads), c.stream) << c.threads;
+    }
+}
+
+SDL_Event keyDown(SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = scancode;
+    return event;
+}
+
+TEST_F(ApplicationTest, TheInspectorKeyOpensAndClosesTheInspectorOnlyInDeveloperMode) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    SDL_Event f1 = keyDown(SDL_SCANCODE_F1);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Inspector is not available: developer mode is not enabled in the configuration.\n");
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
+    EXPECT_FALSE(app->inspectorOpened);
+
+    app->userConfig.developerMode = true;
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    ASSERT_NE(app->presentQueue->inspector, nullptr);
+    EXPECT_EQ(app->presentQueue->inspector->iniPath, directory / "data" / "orva-imgui.ini");
+    EXPECT_TRUE(app->inspectorOpened);
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
+
+    SDL_Event f3 = keyDown(SDL_SCANCODE_F3);
+    EXPECT_TRUE(app->sdlEventFilter(&f3));
+    EXPECT_TRUE(app->presentQueue->showRDRAM);
+    for (SDL_Scancode other : {SDL_SCANCODE_F2, SDL_SCANCODE_F4}) {
+        SDL_Event event = keyDown(other);
+        EXPECT_TRUE(app->sdlEventFilter(&event));
+    }
+    SDL_Event f5 = keyDown(SDL_SCANCODE_F5);
+    EXPECT_FALSE(app->sdlEventFilter(&f5));
+    SDL_Event up = keyDown(SDL_SCANCODE_F1);
+    up.type = SDL_KEYUP;
+    EXPECT_FALSE(app->sdlEventFilter(&up));
 }
 
 }  // namespace

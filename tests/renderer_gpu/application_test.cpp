@@ -20,6 +20,14 @@ using zadove::test::DisplayListBuilder;
 int interruptChecks = 0;
 void countInterruptCheck() { interruptChecks++; }
 
+int hookInits = 0, hookDeinits = 0;
+void countInit(kiln::RenderInterface* renderInterface, kiln::RenderDevice* device) {
+    EXPECT_NE(renderInterface, nullptr);
+    EXPECT_NE(device, nullptr);
+    hookInits++;
+}
+void countDeinit() { hookDeinits++; }
+
 // The renderer as the shell creates it: on the host's window, over console
 // memory and registers of the test's own, with its data folder in a fresh
 // temporary folder.
@@ -65,9 +73,14 @@ protected:
 };
 
 TEST_F(ApplicationTest, SetsUpOnTheHostWindowRunsGraphicsTasksAndEnds) {
+    hookInits = hookDeinits = 0;
+    Orva::SetRenderHooks(&countInit, nullptr, &countDeinit);
     app = std::make_unique<Application>(core, appConfig);
     EXPECT_FALSE(std::filesystem::exists(directory / "data" / "orva.json"));
-    ASSERT_EQ(app->setup(0), 0);
+    const int result = app->setup(0);
+    Orva::SetRenderHooks(nullptr, nullptr, nullptr);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(hookInits, 1);
     // No file yet: set-up writes the settings it starts with.
     EXPECT_TRUE(std::filesystem::exists(directory / "data" / "orva.json"));
     EXPECT_EQ(app->appWindow->sdlWindow, window);
@@ -99,7 +112,13 @@ TEST_F(ApplicationTest, SetsUpOnTheHostWindowRunsGraphicsTasksAndEnds) {
         EXPECT_TRUE(res.newConfigValidated);
     }
 
+    // Safe at any time after set-up: it waits for both queues first.
+    app->updateMultisampling();
+
+    Orva::SetRenderHooks(nullptr, nullptr, &countDeinit);
     app->end();
+    Orva::SetRenderHooks(nullptr, nullptr, nullptr);
+    EXPECT_EQ(hookDeinits, 1);
     EXPECT_EQ(app->workloadQueue, nullptr);
     EXPECT_EQ(app->device, nullptr);
 }
@@ -125,6 +144,12 @@ TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {
     app->updateUserConfig(true);
     Orva::SharedQueueResources& res = *app->sharedQueueResources;
     {
+        // A discarding hand-over drops every render target at the next frame.
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        res.renderTargetManager.get(Orva::RenderTargetKey(0x100000, 320, 2, Orva::Framebuffer::Type::Color));
+        EXPECT_EQ(res.renderTargetManager.targets.size(), 1u);
+    }
+    {
         std::unique_lock<std::mutex> lock(res.configurationMutex);
         EXPECT_TRUE(res.newConfig);
         EXPECT_TRUE(res.newConfigDiscard);
@@ -139,6 +164,10 @@ TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {
         EXPECT_FALSE(res.newConfigDiscard);
         EXPECT_TRUE(res.newConfigValidated);
         EXPECT_FALSE(res.userConfig.idleWorkActive);
+    }
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        EXPECT_TRUE(res.renderTargetManager.targets.empty());
     }
     std::unique_lock<std::mutex> lock(app->workloadQueue->idleMutex);
     EXPECT_FALSE(app->workloadQueue->idleActive);

@@ -41,6 +41,16 @@ void check_no_interrupts() {}
 
 }  // namespace
 
+OrvaDisplayTarget::OrvaDisplayTarget(Orva::Application* app_) : app(app_) {
+    const Orva::UserConfiguration& user = app->userConfig;
+    config.resolution = int32_t(user.resolution);
+    config.antialiasing = int32_t(user.antialiasing);
+    config.resolutionMultiplier = user.resolutionMultiplier;
+    config.downsampleMultiplier = user.downsampleMultiplier;
+    config.filtering = int32_t(user.filtering);
+    config.upscale2D = int32_t(user.upscale2D);
+}
+
 uint32_t OrvaDisplayTarget::supportedSampleCounts() {
     kiln::RenderDevice* device = app->device.get();
     return device->getSampleCountsSupported(Orva::RenderTarget::colorBufferFormat(false)) &

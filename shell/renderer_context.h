@@ -31,7 +31,8 @@ extern uint32_t g_vi_status, g_vi_origin, g_vi_width, g_vi_intr, g_vi_vcurrent, 
 // into the renderer's own user configuration before each hand-over.
 class OrvaDisplayTarget final : public display::DisplayTarget {
 public:
-    explicit OrvaDisplayTarget(Orva::Application* app) : app(app) {}
+    // Starts from the renderer's own settings, as its file gave them.
+    explicit OrvaDisplayTarget(Orva::Application* app);
     display::UserConfiguration& userConfiguration() override { return config; }
     uint32_t supportedSampleCounts() override;
     void updateMultisampling() override;

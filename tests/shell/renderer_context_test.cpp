@@ -110,3 +110,90 @@ TEST(GbiNameTest, NamesTheCommandBytesItKnowsAndNoOther) {
 }
 
 }  // namespace
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "didurarizod/os_types.h"
+#include "orva_application.h"
+#include "window.h"
+
+namespace {
+
+// The context on a window of its own, with the renderer's data folder under
+// a fresh home folder.
+class RendererContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = std::filesystem::temp_directory_path() / ("orva_context_" + std::to_string(getpid()));
+        std::filesystem::create_directories(home);
+        const char* previous = std::getenv("HOME");
+        if (previous != nullptr) previousHome = previous;
+        setenv("HOME", home.c_str(), 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        window = SDL_CreateWindow("renderer context test", 0, 0, 320, 240, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
+        if (window == nullptr) GTEST_SKIP() << "no Vulkan window: " << SDL_GetError();
+    }
+    void TearDown() override {
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+        if (previousHome.empty()) {
+            unsetenv("HOME");
+        } else {
+            setenv("HOME", previousHome.c_str(), 1);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+
+    std::filesystem::path home;
+    std::string previousHome;
+    SDL_Window* window = nullptr;
+    std::vector<uint8_t> rdram = std::vector<uint8_t>(8u << 20, 0);
+};
+
+TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
+    ::testing::internal::CaptureStderr();
+    auto context = create_render_context(rdram.data(), window, false);
+    const std::string created = ::testing::internal::GetCapturedStderr();
+    if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
+    EXPECT_EQ(context->get_setup_result(), 0);
+    EXPECT_EQ(context->get_chosen_api(), 2);
+    EXPECT_NE(created.find("[Orva] Application initialized\n"), std::string::npos) << created;
+
+    const uint32_t end_dl = 0xB8000000;
+    std::memcpy(&rdram[0x1000], &end_dl, 4);
+    OSTask task{};
+    task.type = didurarizod::kOsTaskAudio;
+    task.ucode = 0x04001234;
+    task.data_ptr = 0x80001000;
+    ::testing::internal::CaptureStderr();
+    context->send_dl(&task);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    // A change of microcode is told once; addresses compare by their low
+    // 26 bits.
+    task.type = didurarizod::kOsTaskGraphics;
+    ::testing::internal::CaptureStderr();
+    context->send_dl(&task);
+    task.ucode |= 0x80000000;
+    context->send_dl(&task);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const std::string line =
+        "[Orva] ucode change at send_dl #1: text 0x00001234 data 0x00000000 (was 0x00000000/0x00000000)\n";
+    EXPECT_EQ(told.find(line), 0u) << told;
+    EXPECT_EQ(told.find("[Orva] ucode change", line.size()), std::string::npos) << told;
+
+    g_vi_origin = 0;
+    context->update_screen();
+    context->shutdown();
+    EXPECT_FALSE(context->valid());
+    // After shutdown every call does nothing.
+    context->send_dl(&task);
+    context->update_screen();
+    EXPECT_TRUE(std::filesystem::exists(home / ".taviks_revar_zadove" / "orva.json") ||
+                std::filesystem::exists(home / ".config" / ".taviks_revar_zadove" / "orva.json"));
+}
+
+}  // namespace

@@ -167,6 +167,44 @@ void Workload::nextDrawDataRange(DrawRange range) {
     r.first = r.last;
 }
 
+FramePacing::Plan FramePacing::plan(uint32_t gameRate, uint32_t targetRate, bool paused, bool hasEarlyPresentTarget) {
+    Plan plan;
+    if (targetRate == 0) {
+        plan.frameTime = gameRate == 0 ? 1.0f / 30.0f : 1.0f / float(gameRate);
+        return plan;
+    }
+    if (gameRate == 0) {
+        plan.frameTime = 1.0f / 30.0f;
+        gameSum = targetSum = 0;
+    } else if (gameRate >= targetRate || paused || !hasEarlyPresentTarget) {
+        plan.frameTime = 1.0f / float(gameRate);
+        gameSum = targetSum = 0;
+    } else {
+        plan.interpolating = true;
+        if (gameRate != lastGameRate || targetRate != lastTargetRate) gameSum = targetSum = 0;
+        targetSum += targetRate;
+        plan.frameCount = uint32_t((targetSum - gameSum) / int64_t(gameRate));
+        plan.frameTime = 1.0f / float(targetRate);
+        if (plan.frameCount > 1 && presenterBehind) {
+            gameSum += gameRate;
+            presenterBehind = false;
+            plan.frameCount--;
+        }
+    }
+    lastTargetRate = targetRate;
+    lastGameRate = gameRate;
+    return plan;
+}
+
+void FramePacing::nextWeights(uint32_t gameRate, uint32_t targetRate, float& previous, float& current) {
+    const auto weight = [&] {
+        return std::clamp(float(gameSum + targetRate - targetSum) / float(targetRate), 0.0f, 1.0f);
+    };
+    previous = weight();
+    gameSum += gameRate;
+    current = weight();
+}
+
 WorkloadQueue::WorkloadQueue() {
     for (Workload& workload : workloads) workload.reset();
 }

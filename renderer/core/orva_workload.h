@@ -170,6 +170,34 @@ struct Workload {
     FramebufferPair& currentFramebufferPair() { return fbPairs[currentFramebufferPairIndex()]; }
 };
 
+// How many display frames the render thread draws for each game frame, and
+// where each lies on the game's timeline. With a target rate above the game
+// rate the counts carry their remainder from workload to workload: at 144 Hz
+// over 60 they run 2, 2, 3, ...
+struct FramePacing {
+    struct Plan {
+        uint32_t frameCount = 1;
+        float frameTime = 0.0f;
+        bool interpolating = false;
+    };
+
+    uint32_t lastTargetRate = 0;
+    uint32_t lastGameRate = 0;
+    int64_t gameSum = 0;
+    int64_t targetSum = 0;
+    // The presenter had not shown a frame the render thread needed to draw
+    // over: the next workload gets one frame less.
+    bool presenterBehind = false;
+
+    // A target rate of 0 means no in-between frames; without an early-present
+    // target there is nothing to draw them into.
+    Plan plan(uint32_t gameRate, uint32_t targetRate, bool paused, bool hasEarlyPresentTarget);
+    // The (previous, current) weights of the next in-between frame.
+    void nextWeights(uint32_t gameRate, uint32_t targetRate, float& previous, float& current);
+    // A frame not drawn still moves the game's timeline on.
+    void skipFrames(uint32_t gameRate, uint32_t count) { gameSum += int64_t(count) * gameRate; }
+};
+
 // The ring of four workloads between the display-list thread, which fills
 // the slot at the write cursor, and the render thread, which takes the slot
 // at the read cursor. The producer never moves onto the barrier cursor, which

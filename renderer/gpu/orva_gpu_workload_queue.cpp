@@ -85,9 +85,7 @@ void GPUWorkloadQueue::renderThreadLoop() {
     Thread::setCurrentThreadName("Orva Workload");
     SharedQueueResources& res = *ext.sharedResources;
     WorkloadConfiguration config;
-    uint32_t lastTargetRate = 0, lastGameRate = 0;
-    int64_t gameSum = 0, targetSum = 0;
-    bool presenterBehind = false;
+    FramePacing pacing;
 
     while (running) {
         const int32_t w = threadWaitForWorkload();
@@ -154,33 +152,11 @@ void GPUWorkloadQueue::renderThreadLoop() {
         // How many display frames this game frame gets.
         const uint32_t gameRate = workload.viRefreshRate;
         const uint32_t targetRate = config.targetRate;
-        uint32_t frameCount = 1;
-        float frameTime;
-        bool interpolating = false;
-        if (targetRate == 0) {
-            frameTime = gameRate == 0 ? 1.0f / 30.0f : 1.0f / float(gameRate);
-        } else {
-            if (gameRate == 0) {
-                frameTime = 1.0f / 30.0f;
-                gameSum = targetSum = 0;
-            } else if (gameRate >= targetRate || workload.paused || earlyPresentKey.isEmpty()) {
-                frameTime = 1.0f / float(gameRate);
-                gameSum = targetSum = 0;
-            } else {
-                interpolating = true;
-                if (gameRate != lastGameRate || targetRate != lastTargetRate) gameSum = targetSum = 0;
-                targetSum += targetRate;
-                frameCount = uint32_t((targetSum - gameSum) / int64_t(gameRate));
-                frameTime = 1.0f / float(targetRate);
-                if (frameCount > 1 && presenterBehind) {
-                    gameSum += gameRate;
-                    presenterBehind = false;
-                    frameCount--;
-                }
-            }
-            lastTargetRate = targetRate;
-            lastGameRate = gameRate;
-        }
+        const FramePacing::Plan plan =
+            pacing.plan(gameRate, targetRate, workload.paused, !earlyPresentKey.isEmpty());
+        const uint32_t frameCount = plan.frameCount;
+        const float frameTime = plan.frameTime;
+        const bool interpolating = plan.interpolating;
         {
             std::unique_lock<std::mutex> lock(res.targetsMutex);
             res.workloadRate = gameRate;
@@ -233,18 +209,13 @@ void GPUWorkloadQueue::renderThreadLoop() {
             }
             if (skip) {
                 skipped = true;
-                gameSum += gameRate;
+                pacing.skipFrames(gameRate, 1);
             } else {
                 float curWeight = 1.0f, prevWeight = 0.0f;
                 RenderTarget* interpolatedTarget = nullptr;
                 uint32_t interpolatedTargetNumber = 0;
                 if (interpolating) {
-                    const auto weight = [&] {
-                        return std::clamp(float(gameSum + targetRate - targetSum) / float(targetRate), 0.0f, 1.0f);
-                    };
-                    prevWeight = weight();
-                    gameSum += gameRate;
-                    curWeight = weight();
+                    pacing.nextWeights(gameRate, targetRate, prevWeight, curWeight);
                     if (i > 1 || multisampled) {
                         if (newRecord) {
                             // The target may still hold a frame of the last
@@ -252,7 +223,7 @@ void GPUWorkloadQueue::renderThreadLoop() {
                             std::unique_lock<std::mutex> lock(res.interpolationMutex);
                             const SharedQueueResources::Interpolation& old = res.interpolation[oldIndex];
                             if (targetIndex < old.renderedCount) {
-                                if (targetIndex >= old.presentedCount) presenterBehind = true;
+                                if (targetIndex >= old.presentedCount) pacing.presenterBehind = true;
                                 res.interpolationCondition.wait(lock, [&] {
                                     return targetIndex < old.presentedCount || !running;
                                 });
@@ -285,7 +256,7 @@ void GPUWorkloadQueue::renderThreadLoop() {
                     if (waiting) {
                         // The next game frame is ready: its frames replace
                         // the rest of these.
-                        gameSum += int64_t(frameCount - i) * gameRate;
+                        pacing.skipFrames(gameRate, frameCount - i);
                         stoppedByWaiting = true;
                     }
                 }

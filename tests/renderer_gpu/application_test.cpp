@@ -197,6 +197,46 @@ SDL_Event keyDown(SDL_Scancode scancode) {
     return event;
 }
 
+TEST_F(ApplicationTest, ANewSwapChainSizeDropsTheRenderTargetsAtTheNextFrame) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    DisplayListBuilder b(rdram, 0x2000);
+    b.command(0x29000000, 0);
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    app->workloadQueue->waitForWorkloadId(1);
+    app->workloadQueue->waitForIdle();
+
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    const Orva::RenderTargetKey key(0x100000, 320, 2, Orva::Framebuffer::Type::Color);
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        res.renderTargetManager.get(key);
+    }
+    // The same size again changes nothing.
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    app->workloadQueue->waitForWorkloadId(2);
+    app->workloadQueue->waitForIdle();
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        EXPECT_EQ(res.renderTargetManager.targets.size(), 1u);
+    }
+    {
+        std::unique_lock<std::mutex> lock(res.configurationMutex);
+        res.swapChainWidth = 640;
+        res.swapChainHeight = 480;
+        res.swapChainSizeChanged = true;
+    }
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    app->workloadQueue->waitForWorkloadId(3);
+    app->workloadQueue->waitForIdle();
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        EXPECT_TRUE(res.renderTargetManager.targets.empty());
+    }
+    std::unique_lock<std::mutex> lock(res.configurationMutex);
+    EXPECT_FALSE(res.swapChainSizeChanged);
+}
+
 TEST_F(ApplicationTest, TheInspectorKeyOpensAndClosesTheInspectorOnlyInDeveloperMode) {
     app = std::make_unique<Application>(core, appConfig);
     ASSERT_EQ(app->setup(0), 0);

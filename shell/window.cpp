@@ -8,6 +8,7 @@
 #include "input_sample.h"
 #include "launcher.h"
 #include "overlay.h"
+#include "renderer_context.h"
 #include "controller_devices.h"
 #include "zadove/start.h"
 
@@ -21,24 +22,6 @@ namespace {
 std::atomic<bool> game_started{false};
 
 constexpr SDL_Scancode kScanM = SDL_SCANCODE_M;
-
-// Stands in for the renderer until it draws the game's display lists: the
-// Gfx Thread runs, tasks complete, nothing is drawn.
-class QuietRendererContext final : public didurarizod::renderer::RendererContext {
-public:
-    bool valid() override { return true; }
-    bool update_config(const didurarizod::renderer::GraphicsConfig&,
-                       const didurarizod::renderer::GraphicsConfig&) override {
-        return true;
-    }
-    void enable_instant_present() override {}
-    void send_dl(const OSTask*) override { g_dl_dump_request.exchange(false); }
-    void send_dummy_workload(uint32_t) override {}
-    void update_screen() override {}
-    void shutdown() override {}
-    uint32_t get_display_framerate() const override { return 60; }
-    float get_resolution_scale() const override { return 1.0f; }
-};
 
 float next_crt(float crt) {
     if (crt < 0.125f) return 0.25f;
@@ -160,8 +143,9 @@ void message_box(const char* text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar Zadove", text, g_sdl_window);
 }
 
-std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t*, SDL_Window*, bool) {
+std::unique_ptr<didurarizod::renderer::RendererContext> create_render_context(uint8_t* rdram, SDL_Window* window,
+                                                                              bool) {
     std::fprintf(stderr, "[ZADOVE] create_render_context called\n");
     std::fflush(stderr);
-    return std::make_unique<QuietRendererContext>();
+    return std::make_unique<OrvaRendererContext>(rdram, window);
 }

@@ -85,6 +85,8 @@ struct Framebuffer {
     bool sizChanged = false;
     bool RAMChanged = false;
     bool usedAsDepth = false;
+    // Set by the present thread on the image it showed last.
+    bool shown = false;
     // The image's pixels on the GPU (made by the GPU side on first use) and
     // the word-swapped bytes of its last upload.
     std::shared_ptr<NativeTarget> nativeTarget;

@@ -38,7 +38,7 @@ struct RenderWorker;
 struct ShaderLibrary;
 struct BufferUploader;
 struct PresentQueue;
-struct QueueResources;
+struct SharedQueueResources;
 class ShaderSubmission;
 
 struct State {
@@ -53,7 +53,7 @@ struct State {
         BufferUploader* bufferUploaders[3] = {};
         WorkloadQueue* workloadQueue = nullptr;
         PresentQueue* presentQueue = nullptr;
-        QueueResources* sharedQueueResources = nullptr;
+        SharedQueueResources* sharedQueueResources = nullptr;
         // The raster-shader cache, which compiles submitted descriptions.
         ShaderSubmission* rasterShaderCache = nullptr;
         TextureCache* textureCache = nullptr;

@@ -167,8 +167,136 @@ void Workload::nextDrawDataRange(DrawRange range) {
     r.first = r.last;
 }
 
+FramePacing::Plan FramePacing::plan(uint32_t gameRate, uint32_t targetRate, bool paused, bool hasEarlyPresentTarget) {
+    Plan plan;
+    if (targetRate == 0) {
+        plan.frameTime = gameRate == 0 ? 1.0f / 30.0f : 1.0f / float(gameRate);
+        return plan;
+    }
+    if (gameRate == 0) {
+        plan.frameTime = 1.0f / 30.0f;
+        gameSum = targetSum = 0;
+    } else if (gameRate >= targetRate || paused || !hasEarlyPresentTarget) {
+        plan.frameTime = 1.0f / float(gameRate);
+        gameSum = targetSum = 0;
+    } else {
+        plan.interpolating = true;
+        if (gameRate != lastGameRate || targetRate != lastTargetRate) gameSum = targetSum = 0;
+        targetSum += targetRate;
+        plan.frameCount = uint32_t((targetSum - gameSum) / int64_t(gameRate));
+        plan.frameTime = 1.0f / float(targetRate);
+        if (plan.frameCount > 1 && presenterBehind) {
+            gameSum += gameRate;
+            presenterBehind = false;
+            plan.frameCount--;
+        }
+    }
+    lastTargetRate = targetRate;
+    lastGameRate = gameRate;
+    return plan;
+}
+
+void FramePacing::nextWeights(uint32_t gameRate, uint32_t targetRate, float& previous, float& current) {
+    const auto weight = [&] {
+        return std::clamp(float(gameSum + targetRate - targetSum) / float(targetRate), 0.0f, 1.0f);
+    };
+    previous = weight();
+    gameSum += gameRate;
+    current = weight();
+}
+
 WorkloadQueue::WorkloadQueue() {
     for (Workload& workload : workloads) workload.reset();
+}
+
+WorkloadQueue::~WorkloadQueue() = default;
+
+void WorkloadQueue::reset() {
+    for (Workload& workload : workloads) workload.reset();
+    readCursor = 0;
+    writeCursor = 0;
+    barrierCursor = kWorkloadCount - 1;
+    processedWorkloadId = 0;
+    lastPresentId = 0;
+}
+
+void WorkloadQueue::advanceToNextWorkload() {
+    const uint32_t next = (writeCursor + 1) % kWorkloadCount;
+    // A queue that is not running has nobody to free the barrier slot:
+    // waiting for it would hang the producer for good.
+    while (running) {
+        std::unique_lock<std::mutex> lock(cursorMutex);
+        if (barrierCursor != next) break;
+    }
+    {
+        std::unique_lock<std::mutex> lock(cursorMutex);
+        writeCursor = next;
+    }
+    cursorChanged.notify_all();
+}
+
+void WorkloadQueue::repeatLastWorkload() {
+    {
+        std::unique_lock<std::mutex> lock(cursorMutex);
+        readCursor = previousWriteCursor();
+    }
+    cursorChanged.notify_all();
+}
+
+void WorkloadQueue::waitForIdle() {
+    std::unique_lock<std::mutex> lock(renderingMutex);
+}
+
+void WorkloadQueue::waitForWorkloadId(uint64_t id) {
+    std::unique_lock<std::mutex> lock(workloadIdMutex);
+    workloadIdChanged.wait(lock, [&] { return processedWorkloadId >= id || !running; });
+}
+
+int32_t WorkloadQueue::threadWaitForWorkload() {
+    std::unique_lock<std::mutex> lock(cursorMutex);
+    cursorChanged.wait(lock, [&] { return readCursor != writeCursor || !running; });
+    if (!running) return -1;
+    const uint32_t slot = readCursor;
+    readCursor = (slot + 1) % kWorkloadCount;
+    return int32_t(slot);
+}
+
+void WorkloadQueue::threadAdvanceBarrier() {
+    // The producer spins on the cursor; nobody waits to be told.
+    std::unique_lock<std::mutex> lock(cursorMutex);
+    barrierCursor = (barrierCursor + 1) % kWorkloadCount;
+}
+
+void WorkloadQueue::threadAdvanceWorkloadId(uint64_t id) {
+    {
+        std::unique_lock<std::mutex> lock(workloadIdMutex);
+        processedWorkloadId = id;
+    }
+    workloadIdChanged.notify_all();
+}
+
+void WorkloadQueue::setIdleActive(bool active) {
+    {
+        std::unique_lock<std::mutex> lock(idleMutex);
+        idleActive = active;
+    }
+    idleChanged.notify_all();
+}
+
+bool WorkloadQueue::threadWaitForIdleWork() {
+    std::unique_lock<std::mutex> lock(idleMutex);
+    idleChanged.wait(lock, [&] { return idleActive || !running; });
+    return running;
+}
+
+void WorkloadQueue::setRunning(bool value) {
+    {
+        std::scoped_lock lock(cursorMutex, workloadIdMutex, idleMutex);
+        running = value;
+    }
+    cursorChanged.notify_all();
+    workloadIdChanged.notify_all();
+    idleChanged.notify_all();
 }
 
 }  // namespace Orva

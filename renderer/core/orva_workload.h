@@ -6,8 +6,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include <hlslpp/hlslpp.h>
@@ -167,21 +170,101 @@ struct Workload {
     FramebufferPair& currentFramebufferPair() { return fbPairs[currentFramebufferPairIndex()]; }
 };
 
-// The ring of four workloads. The display-list thread fills the one at the
-// write cursor; the render thread reads the one at the read cursor.
+// How many display frames the render thread draws for each game frame, and
+// where each lies on the game's timeline. With a target rate above the game
+// rate the counts carry their remainder from workload to workload: at 144 Hz
+// over 60 they run 2, 2, 3, ...
+struct FramePacing {
+    struct Plan {
+        uint32_t frameCount = 1;
+        float frameTime = 0.0f;
+        bool interpolating = false;
+    };
+
+    uint32_t lastTargetRate = 0;
+    uint32_t lastGameRate = 0;
+    int64_t gameSum = 0;
+    int64_t targetSum = 0;
+    // The presenter had not shown a frame the render thread needed to draw
+    // over: the next workload gets one frame less.
+    bool presenterBehind = false;
+
+    // A target rate of 0 means no in-between frames; without an early-present
+    // target there is nothing to draw them into.
+    Plan plan(uint32_t gameRate, uint32_t targetRate, bool paused, bool hasEarlyPresentTarget);
+    // The (previous, current) weights of the next in-between frame.
+    void nextWeights(uint32_t gameRate, uint32_t targetRate, float& previous, float& current);
+    // A frame not drawn still moves the game's timeline on.
+    void skipFrames(uint32_t gameRate, uint32_t count) { gameSum += int64_t(count) * gameRate; }
+};
+
+// The ring of four workloads between the display-list thread, which fills
+// the slot at the write cursor, and the render thread, which takes the slot
+// at the read cursor. The producer never moves onto the barrier cursor, which
+// the render thread advances after each workload it has finished, so at most
+// three slots lie ahead of the last finished one. Without a running render
+// thread (a headless interpreter) the write cursor moves freely.
 struct WorkloadQueue {
     static constexpr uint32_t kWorkloadCount = 4;
 
     std::array<Workload, kWorkloadCount> workloads;
-    uint32_t writeCursor = 0;
     uint32_t readCursor = 0;
+    uint32_t writeCursor = 0;
+    uint32_t barrierCursor = kWorkloadCount - 1;
+    std::mutex cursorMutex;
+    std::condition_variable cursorChanged;
+    // The last workload whose first display frame was submitted, and the
+    // present id of the last workload the render thread took.
+    uint64_t processedWorkloadId = 0;
+    uint64_t lastPresentId = 0;
+    std::mutex workloadIdMutex;
+    std::condition_variable workloadIdChanged;
+    // The idle thread's switch.
+    bool idleActive = false;
+    std::mutex idleMutex;
+    std::condition_variable idleChanged;
+    // Held while the render thread records and submits on the workload
+    // worker; the idle thread only tries it.
+    std::mutex workerMutex;
+    // Held by the render thread for the whole of a workload.
+    std::mutex renderingMutex;
+    std::atomic<bool> running{false};
+    bool viewUbershaders = false;
 
     WorkloadQueue();
-    Workload& current() { return workloads[writeCursor]; }
-    // Moves the write cursor to the next slot. Headless there is no render
-    // thread to wait for or to wake.
-    void advanceToNextWorkload() { writeCursor = (writeCursor + 1) % kWorkloadCount; }
-    uint32_t previousWriteCursor() const { return writeCursor == 0 ? kWorkloadCount - 1 : writeCursor - 1; }
-};
+    virtual ~WorkloadQueue();
+    WorkloadQueue(const WorkloadQueue&) = delete;
+    WorkloadQueue& operator=(const WorkloadQueue&) = delete;
 
+    Workload& current() { return workloads[writeCursor]; }
+    // Only while no thread is inside the queue.
+    void reset();
+
+    // Producer side.
+    // Spins while the next slot is the barrier: the render thread frees it
+    // within a frame, far sooner than a sleep would return.
+    void advanceToNextWorkload();
+    // The render thread takes the last filled slot again.
+    void repeatLastWorkload();
+    uint32_t previousWriteCursor() const { return writeCursor == 0 ? kWorkloadCount - 1 : writeCursor - 1; }
+    // Returns once the render thread is between workloads.
+    void waitForIdle();
+    // Returns once the workload `id` had its first frame submitted, or the
+    // queue stops.
+    void waitForWorkloadId(uint64_t id);
+
+    // Render-thread side.
+    // The index of the next slot to render, or -1 when the queue stopped.
+    int32_t threadWaitForWorkload();
+    void threadAdvanceBarrier();
+    void threadAdvanceWorkloadId(uint64_t id);
+    void setIdleActive(bool active);
+    // Idle-thread side: waits until idle work is switched on; false when the
+    // queue stopped.
+    bool threadWaitForIdleWork();
+
+    // Sets `running` under every mutex a thread of the queue waits on, so
+    // that no waiter can test it between the change and the wake-up.
+    void setRunning(bool value);
+};
 }  // namespace Orva

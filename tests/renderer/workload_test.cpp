@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "orva_workload.h"
 
 namespace {
@@ -161,6 +164,183 @@ TEST(WorkloadQueueTest, FourResetWorkloadsAndAWrappingWriteCursor) {
     }
     queue.advanceToNextWorkload();
     EXPECT_EQ(queue.previousWriteCursor(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A running ring without a render thread: the test plays that thread.
+struct RunningQueue {
+    WorkloadQueue queue;
+    RunningQueue() { queue.setRunning(true); }
+    ~RunningQueue() { queue.setRunning(false); }
+};
+
+TEST(WorkloadQueueTest, TheProducerMovesOntoTheBarrierSlotOnlyOnceAWorkloadIsFinished) {
+    RunningQueue ring;
+    WorkloadQueue& queue = ring.queue;
+    EXPECT_EQ(queue.barrierCursor, 3u);
+    queue.advanceToNextWorkload();
+    queue.advanceToNextWorkload();
+    EXPECT_EQ(queue.writeCursor, 2u);
+    // The third advance would land on the barrier: it completes only after
+    // the render thread's side moved the barrier on.
+    std::thread producer([&] { queue.advanceToNextWorkload(); });
+    EXPECT_EQ(queue.threadWaitForWorkload(), 0);
+    queue.threadAdvanceBarrier();
+    producer.join();
+    EXPECT_EQ(queue.writeCursor, 3u);
+    EXPECT_EQ(queue.barrierCursor, 0u);
+}
+
+TEST(WorkloadQueueTest, TheRenderSideTakesSlotsInOrderAndARepeatedSlotAgain) {
+    RunningQueue ring;
+    WorkloadQueue& queue = ring.queue;
+    queue.advanceToNextWorkload();
+    EXPECT_EQ(queue.threadWaitForWorkload(), 0);
+    queue.repeatLastWorkload();
+    EXPECT_EQ(queue.readCursor, 0u);
+    EXPECT_EQ(queue.threadWaitForWorkload(), 0);
+    queue.advanceToNextWorkload();
+    EXPECT_EQ(queue.threadWaitForWorkload(), 1);
+    EXPECT_EQ(queue.readCursor, queue.writeCursor);
+}
+
+TEST(WorkloadQueueTest, WaitingForAWorkloadIdReturnsOnceReachedOrWhenTheQueueStops) {
+    RunningQueue ring;
+    WorkloadQueue& queue = ring.queue;
+    queue.threadAdvanceWorkloadId(5);
+    queue.waitForWorkloadId(5);
+    queue.waitForWorkloadId(3);
+    std::thread waiter([&] { queue.waitForWorkloadId(6); });
+    queue.threadAdvanceWorkloadId(6);
+    waiter.join();
+    std::thread stopped([&] { queue.waitForWorkloadId(100); });
+    queue.setRunning(false);
+    stopped.join();
+    EXPECT_EQ(queue.processedWorkloadId, 6u);
+}
+
+TEST(WorkloadQueueTest, StoppingReleasesTheRenderAndIdleSidesWithoutAWorkload) {
+    RunningQueue ring;
+    WorkloadQueue& queue = ring.queue;
+    int32_t taken = 0;
+    bool idleWork = true;
+    std::thread render([&] { taken = queue.threadWaitForWorkload(); });
+    std::thread idle([&] { idleWork = queue.threadWaitForIdleWork(); });
+    queue.setRunning(false);
+    render.join();
+    idle.join();
+    EXPECT_EQ(taken, -1);
+    EXPECT_FALSE(idleWork);
+    // The producer of a stopped ring is never held at the barrier.
+    for (int i = 0; i < 5; i++) queue.advanceToNextWorkload();
+    EXPECT_EQ(queue.writeCursor, 1u);
+}
+
+TEST(WorkloadQueueTest, ResetPutsBackTheCursorsAndIds) {
+    WorkloadQueue queue;
+    queue.advanceToNextWorkload();
+    queue.threadAdvanceBarrier();
+    queue.threadAdvanceWorkloadId(9);
+    queue.lastPresentId = 4;
+    queue.reset();
+    EXPECT_EQ(queue.readCursor, 0u);
+    EXPECT_EQ(queue.writeCursor, 0u);
+    EXPECT_EQ(queue.barrierCursor, 3u);
+    EXPECT_EQ(queue.processedWorkloadId, 0u);
+    EXPECT_EQ(queue.lastPresentId, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using Orva::FramePacing;
+
+TEST(FramePacingTest, OneFramePerWorkloadWithoutInterpolation) {
+    struct Case {
+        uint32_t gameRate, targetRate;
+        bool paused, hasTarget;
+        float frameTime;
+    };
+    // No target rate, a game rate of 0, a game at or above the target, a
+    // paused repeat, and no early-present target.
+    for (const Case& c : {Case{0, 0, false, true, 1.0f / 30.0f}, Case{60, 0, false, true, 1.0f / 60.0f},
+                          Case{0, 120, false, true, 1.0f / 30.0f}, Case{60, 60, false, true, 1.0f / 60.0f},
+                          Case{30, 20, false, true, 1.0f / 30.0f}, Case{60, 120, true, true, 1.0f / 60.0f},
+                          Case{60, 120, false, false, 1.0f / 60.0f}}) {
+        FramePacing pacing;
+        pacing.gameSum = 7;
+        pacing.targetSum = 9;
+        const FramePacing::Plan plan = pacing.plan(c.gameRate, c.targetRate, c.paused, c.hasTarget);
+        EXPECT_EQ(plan.frameCount, 1u) << c.gameRate << " " << c.targetRate;
+        EXPECT_FALSE(plan.interpolating);
+        EXPECT_FLOAT_EQ(plan.frameTime, c.frameTime);
+        // Without a target rate the accumulators wait for the next
+        // interpolated workload; otherwise they start over.
+        EXPECT_EQ(pacing.gameSum, c.targetRate == 0 ? 7 : 0);
+        EXPECT_EQ(pacing.targetSum, c.targetRate == 0 ? 9 : 0);
+    }
+}
+
+TEST(FramePacingTest, TwiceTheGameRateGivesTwoFramesHalfwayAndAtTheEnd) {
+    FramePacing pacing;
+    for (int workload = 0; workload < 3; workload++) {
+        const FramePacing::Plan plan = pacing.plan(60, 120, false, true);
+        ASSERT_EQ(plan.frameCount, 2u);
+        EXPECT_TRUE(plan.interpolating);
+        EXPECT_FLOAT_EQ(plan.frameTime, 1.0f / 120.0f);
+        float previous = -1, current = -1;
+        pacing.nextWeights(60, 120, previous, current);
+        EXPECT_FLOAT_EQ(previous, 0.0f);
+        EXPECT_FLOAT_EQ(current, 0.5f);
+        pacing.nextWeights(60, 120, previous, current);
+        EXPECT_FLOAT_EQ(previous, 0.5f);
+        EXPECT_FLOAT_EQ(current, 1.0f);
+    }
+}
+
+TEST(FramePacingTest, CountsCarryTheirRemainderAndALaggingPresenterCostsOneFrame) {
+    FramePacing pacing;
+    std::vector<uint32_t> counts;
+    for (int workload = 0; workload < 5; workload++) {
+        const FramePacing::Plan plan = pacing.plan(60, 144, false, true);
+        counts.push_back(plan.frameCount);
+        float previous, current;
+        for (uint32_t i = 0; i < plan.frameCount; i++) pacing.nextWeights(60, 144, previous, current);
+    }
+    EXPECT_EQ(counts, (std::vector<uint32_t>{2, 2, 3, 2, 3}));
+
+
+    // The same workloads with the presenter lagging before the third: it
+    // gets one frame less, and the game's timeline moves on by one frame.
+    FramePacing lagging;
+    std::vector<uint32_t> laggingCounts;
+    for (int workload = 0; workload < 3; workload++) {
+        if (workload == 2) lagging.presenterBehind = true;
+        const FramePacing::Plan plan = lagging.plan(60, 144, false, true);
+        laggingCounts.push_back(plan.frameCount);
+        float previous, current;
+        for (uint32_t i = 0; i < plan.frameCount; i++) lagging.nextWeights(60, 144, previous, current);
+    }
+    EXPECT_EQ(laggingCounts, (std::vector<uint32_t>{2, 2, 2}));
+    EXPECT_FALSE(lagging.presenterBehind);
+    EXPECT_EQ(lagging.gameSum, 7 * 60);
+    EXPECT_EQ(lagging.targetSum, 3 * 144);
+}
+
+TEST(FramePacingTest, AChangedRateStartsTheAccumulatorsOver) {
+    FramePacing pacing;
+    pacing.plan(60, 144, false, true);
+    float previous, current;
+    pacing.nextWeights(60, 144, previous, current);
+    pacing.nextWeights(60, 144, previous, current);
+    const FramePacing::Plan plan = pacing.plan(30, 120, false, true);
+    EXPECT_EQ(pacing.targetSum, 120);
+    EXPECT_EQ(pacing.gameSum, 0);
+    EXPECT_EQ(plan.frameCount, 4u);
 }
 
 }  // namespace

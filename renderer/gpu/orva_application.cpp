@@ -1,0 +1,412 @@
+#include "orva_application.h"
+
+#include <kiln/kiln_vulkan.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "orva_buffer_uploader.h"
+#include "orva_file_dialog.h"
+#include "orva_gpu_texture_cache.h"
+#include "orva_gpu_workload_queue.h"
+#include "orva_interpreter.h"
+#include "orva_present_queue.h"
+#include "orva_raster_shader.h"
+#include "orva_raster_shader_cache.h"
+#include "orva_render_target.h"
+#include "orva_render_worker.h"
+#include "orva_shader_library.h"
+#include "orva_shared_queue_resources.h"
+#include "orva_state.h"
+#include "orva_timer.h"
+
+namespace Orva {
+
+namespace {
+
+RenderHookInit init = nullptr;
+RenderHookDraw draw = nullptr;
+RenderHookDeinit deinit = nullptr;
+
+}  // namespace
+
+void SetRenderHooks(RenderHookInit initHook, RenderHookDraw drawHook, RenderHookDeinit deinitHook) {
+    init = initHook;
+    draw = drawHook;
+    deinit = deinitHook;
+}
+
+RenderHookInit GetRenderHookInit() { return init; }
+RenderHookDraw GetRenderHookDraw() { return draw; }
+RenderHookDeinit GetRenderHookDeinit() { return deinit; }
+
+VI Application::Core::decodeVI() const {
+    VI vi;
+    vi.status = *VI_STATUS_REG;
+    vi.origin = *VI_ORIGIN_REG & 0xFFFFFF;
+    vi.width = *VI_WIDTH_REG & 0xFFF;
+    vi.vIntr = *VI_V_INTR_REG & 0x3FF;
+    vi.vCurrent = *VI_V_CURRENT_REG & 0x3FF;
+    vi.burst = *VI_BURST_REG;
+    vi.vSync = *VI_V_SYNC_REG & 0x3FF;
+    vi.hSync = *VI_H_SYNC_REG;
+    vi.leap = *VI_LEAP_REG;
+    vi.hStart = *VI_H_START_REG;
+    vi.vStart = *VI_V_START_REG;
+    vi.vBurst = *VI_V_BURST_REG;
+    vi.xScale = *VI_X_SCALE_REG;
+    vi.yScale = *VI_Y_SCALE_REG;
+    return vi;
+}
+
+Application::Application(const Core& core_, const ApplicationConfiguration& appConfig_) {
+    Timer::initialize();
+    FileDialog::initialize();
+    core = core_;
+    appConfig = appConfig_;
+    threadsAvailable = std::max(std::thread::hardware_concurrency(), 1u);
+    if (appConfig.detectDataPath) appConfig.dataPath = UserPaths::detectDataPath(appConfig.appId.string());
+    userPaths.setupPaths(appConfig.dataPath);
+    if (!userPaths.isEmpty()) checkDirectoryCreated(userPaths.dataPath);
+}
+
+Application::~Application() {
+    // The threads must stop before the device they record on goes, which
+    // the members' own order would not ensure.
+    if (device != nullptr) end();
+}
+
+void Application::rasterShaderThreads(uint32_t threads, uint32_t& compilation, uint32_t& uber) {
+    if (threads <= 1) {
+        compilation = uber = 1;
+        return;
+    }
+    compilation = threads / 2;
+    uber = threads > 2 ? threads - 2 : 1;
+}
+
+uint32_t Application::streamThreads(uint32_t threads) { return threads > 3 ? threads / 4 : 1; }
+
+int Application::setup(uint32_t threadId) {
+    using API = UserConfiguration::GraphicsAPI;
+    if (!loadConfiguration()) saveConfiguration();
+
+    interpreter = std::make_unique<Interpreter>();
+    state = std::make_unique<State>(core.RDRAM, core.RDRAMSize, core.MI_INTR_REG, core.checkInterrupts);
+    interpreter->setup(state.get());
+
+    appWindow = std::make_unique<ApplicationWindow>();
+    if (core.window != nullptr) {
+        appWindow->setup(core.window, this, threadId);
+    } else {
+        appWindow->setup("Orva", this);
+    }
+    appWindow->detectRefreshRate();
+
+    graphicsAPI = UserConfiguration::resolveGraphicsAPI(userConfig.graphicsAPI);
+    if (device == nullptr) {
+        switch (graphicsAPI) {
+            case API::Vulkan:
+                renderInterface = kiln::CreateVulkanInterface(appWindow->sdlWindow);
+                if (renderInterface != nullptr) device = renderInterface->createDevice("");
+                break;
+            case API::D3D12:
+                std::fprintf(stderr, "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
+                return SetupUnsupportedGraphicsAPI;
+            case API::Metal:
+                std::fprintf(stderr, "Metal is not supported on this platform. Please select a different Graphics API.\n");
+                return SetupUnsupportedGraphicsAPI;
+            default:
+                std::fprintf(stderr, "Unknown Graphics API specified in configuration.\n");
+                return SetupUnsupportedGraphicsAPI;
+        }
+    }
+    if (renderInterface == nullptr) {
+        std::fprintf(stderr, "Unable to initialize graphics API.\n");
+        return SetupNoRenderInterface;
+    }
+    if (device == nullptr) {
+        std::fprintf(stderr, "Unable to find compatible graphics device.\n");
+        return SetupNoDevice;
+    }
+
+    const kiln::RenderDeviceDescription& description = device->getDescription();
+    std::printf("Device Name: %s\n", description.name.c_str());
+    std::printf("Device Vendor: 0x%X\n", description.vendor);
+    std::printf("Driver Version: 0x%lx\n", static_cast<unsigned long>(description.driverVersion));
+    const kiln::RenderDeviceCapabilities& capabilities = device->getCapabilities();
+
+    const bool useHardwareResolve = userConfig.hardwareResolve != UserConfiguration::HardwareResolve::Disabled;
+    bool usesHDR = false;
+    switch (userConfig.internalColorFormat) {
+        case UserConfiguration::InternalColorFormat::High: usesHDR = true; break;
+        case UserConfiguration::InternalColorFormat::Automatic: usesHDR = capabilities.preferHDR; break;
+        default: usesHDR = false; break;
+    }
+
+    if (init != nullptr) init(renderInterface.get(), device.get());
+
+    for (std::unique_ptr<BufferUploader>& uploader : bufferUploaders)
+        uploader = std::make_unique<BufferUploader>(device.get());
+
+    using ListType = kiln::RenderCommandListType;
+    framebufferGraphicsWorker = std::make_unique<RenderWorker>(device.get(), "Framebuffer Graphics", ListType::DIRECT);
+    textureDirectWorker = std::make_unique<RenderWorker>(device.get(), "Texture Direct", ListType::DIRECT);
+    textureCopyWorker = std::make_unique<RenderWorker>(device.get(), "Texture Copy", ListType::COPY);
+    workloadGraphicsWorker = std::make_unique<RenderWorker>(device.get(), "Workload Graphics", ListType::DIRECT);
+    presentGraphicsWorker = std::make_unique<RenderWorker>(device.get(), "Present Graphics", ListType::DIRECT);
+
+    kiln::RenderSwapChainDesc swapChainDesc;
+    swapChainDesc.renderWindow = appWindow->sdlWindow;
+    swapChainDesc.format = kiln::RenderFormat::B8G8R8A8_UNORM;
+    swapChainDesc.bufferCount = userConfig.displayBuffering == 1 ? 3 : 2;
+    swapChainDesc.enablePresentWait = capabilities.presentWait;
+    swapChainDesc.maxFrameLatency = capabilities.presentWait ? (graphicsAPI == API::Vulkan ? 2 : 1) : 0;
+    swapChain = presentGraphicsWorker->commandQueue->createSwapChain(swapChainDesc);
+
+    // A sample count the device cannot do for both colour and depth is
+    // dropped before anything is built with it.
+    const uint32_t sampleCounts = device->getSampleCountsSupported(RenderTarget::colorBufferFormat(usesHDR)) &
+                                  device->getSampleCountsSupported(RenderTarget::depthBufferFormat()) &
+                                  userConfig.msaaSampleCount();
+    if (sampleCounts == 0) userConfig.antialiasing = UserConfiguration::Antialiasing::None;
+    multisampling = RasterShader::generateMultisamplingPattern(userConfig.msaaSampleCount(), capabilities.sampleLocations);
+
+    shaderLibrary = std::make_unique<ShaderLibrary>(usesHDR, useHardwareResolve);
+    shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());
+    shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
+
+    uint32_t compilationThreads = 1, uberThreads = 1;
+    rasterShaderThreads(threadsAvailable, compilationThreads, uberThreads);
+    rasterShaderCache = std::make_unique<RasterShaderCache>(compilationThreads, uberThreads);
+    rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, shaderLibrary.get(),
+                             multisampling);
+
+    textureCache = std::make_unique<GPUTextureCache>(textureDirectWorker.get(), textureCopyWorker.get(),
+                                                     streamThreads(threadsAvailable), shaderLibrary.get());
+
+    workloadQueue = std::make_unique<GPUWorkloadQueue>();
+    presentQueue = std::make_unique<PresentQueue>();
+    sharedQueueResources = std::make_unique<SharedQueueResources>();
+    SharedQueueResources& res = *sharedQueueResources;
+    {
+        std::unique_lock<std::mutex> lock(res.configurationMutex);
+        res.userConfig = userConfig;
+        res.newConfig = true;
+        res.newConfigDiscard = false;
+        res.newConfigValidated = false;
+    }
+    updateEmulatorConfig();
+    updateEnhancementConfig();
+    {
+        const uint32_t width = swapChain->getWidth(), height = swapChain->getHeight();
+        std::unique_lock<std::mutex> lock(res.configurationMutex);
+        if (width != res.swapChainWidth || height != res.swapChainHeight) {
+            res.swapChainWidth = width;
+            res.swapChainHeight = height;
+            res.swapChainSizeChanged = true;
+        }
+        res.swapChainRate = appWindow->getRefreshRate();
+    }
+    res.renderTargetManager.setMultisampling(multisampling);
+    res.renderTargetManager.setUsesHDR(usesHDR);
+
+    GPUWorkloadQueue::External workloadExt;
+    workloadExt.device = device.get();
+    workloadExt.workloadGraphicsWorker = workloadGraphicsWorker.get();
+    for (uint32_t i = 0; i < 3; i++) workloadExt.bufferUploaders[i] = bufferUploaders[3 + i].get();
+    workloadExt.presentQueue = presentQueue.get();
+    workloadExt.sharedResources = &res;
+    workloadExt.rasterShaderCache = rasterShaderCache.get();
+    workloadExt.textureCache = textureCache.get();
+    workloadExt.shaderLibrary = shaderLibrary.get();
+    workloadExt.graphicsAPI = graphicsAPI;
+    workloadQueue->setup(workloadExt);
+
+    PresentQueue::External presentExt;
+    presentExt.appWindow = appWindow.get();
+    presentExt.device = device.get();
+    presentExt.swapChain = swapChain.get();
+    presentExt.presentGraphicsWorker = presentGraphicsWorker.get();
+    presentExt.workloadQueue = workloadQueue.get();
+    presentExt.sharedResources = &res;
+    presentExt.shaderLibrary = shaderLibrary.get();
+    presentExt.graphicsAPI = graphicsAPI;
+    presentQueue->setup(presentExt);
+
+    State::External stateExt;
+    stateExt.app = this;
+    stateExt.appWindow = appWindow.get();
+    stateExt.interpreter = interpreter.get();
+    stateExt.device = device.get();
+    stateExt.swapChain = swapChain.get();
+    stateExt.framebufferGraphicsWorker = framebufferGraphicsWorker.get();
+    stateExt.shaderLibrary = shaderLibrary.get();
+    for (uint32_t i = 0; i < 3; i++) stateExt.bufferUploaders[i] = bufferUploaders[i].get();
+    stateExt.workloadQueue = workloadQueue.get();
+    stateExt.presentQueue = presentQueue.get();
+    stateExt.sharedQueueResources = &res;
+    stateExt.rasterShaderCache = rasterShaderCache.get();
+    stateExt.textureCache = textureCache.get();
+    stateExt.emulatorConfig = &emulatorConfig;
+    stateExt.enhancementConfig = &enhancementConfig;
+    stateExt.userConfig = &userConfig;
+    stateExt.timers[0] = &displayListTimer;
+    stateExt.timers[1] = &screenUpdateTimer;
+    stateExt.graphicsAPI = uint32_t(graphicsAPI);
+    state->setup(stateExt);
+    state->rdp->setGBI();
+    return SetupSuccess;
+}
+
+void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t dlEnd, bool isHLE) {
+    DisplayList* start = reinterpret_cast<DisplayList*>(rdram + dlStart);
+    if (isHLE) {
+        displayListTimer.logAndRestart();
+        interpreter->processDisplayLists(dlStart, start);
+        state->spInterrupt();
+    } else {
+        DisplayList* end = dlEnd != 0 ? reinterpret_cast<DisplayList*>(rdram + dlEnd) : nullptr;
+        interpreter->processRDPLists(dlStart, start, end);
+    }
+}
+
+void Application::updateScreen() {
+    appWindow->sdlCheckFilterInstallation();
+    screenUpdateTimer.logAndRestart();
+}
+
+void Application::updateUserConfig(bool discardFramebuffers) {
+    SharedQueueResources& res = *sharedQueueResources;
+    std::unique_lock<std::mutex> lock(res.configurationMutex);
+    res.userConfig = userConfig;
+    res.newConfig = true;
+    res.newConfigDiscard = discardFramebuffers;
+    res.newConfigValidated = false;
+}
+
+void Application::updateEmulatorConfig() {
+    SharedQueueResources& res = *sharedQueueResources;
+    std::unique_lock<std::mutex> lock(res.configurationMutex);
+    res.emulatorConfig = emulatorConfig;
+}
+
+void Application::updateEnhancementConfig() {
+    SharedQueueResources& res = *sharedQueueResources;
+    std::unique_lock<std::mutex> lock(res.configurationMutex);
+    res.enhancementConfig = enhancementConfig;
+}
+
+void Application::waitForQueuesIdle() {
+    workloadQueue->waitForWorkloadId(state->workloadCounter);
+    presentQueue->waitForPresentId(state->presentCounter);
+    workloadQueue->waitForIdle();
+    presentQueue->waitForIdle();
+    rasterShaderCache->waitForAll();
+    rasterShaderCache->destroyAll();
+}
+
+void Application::updateMultisampling() {
+    const kiln::RenderDeviceCapabilities& capabilities = device->getCapabilities();
+    if (!capabilities.sampleLocations) return;
+    waitForQueuesIdle();
+    multisampling = RasterShader::generateMultisamplingPattern(userConfig.msaaSampleCount(), capabilities.sampleLocations);
+    shaderLibrary->setupMultisamplingShaders(renderInterface.get(), device.get(), multisampling);
+    rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, shaderLibrary.get(),
+                             multisampling);
+    SharedQueueResources& res = *sharedQueueResources;
+    {
+        std::unique_lock<std::mutex> lock(res.interpolationMutex);
+        for (SharedQueueResources::Interpolation& record : res.interpolation) record.renderingDone = true;
+    }
+    res.interpolationCondition.notify_all();
+    res.renderTargetManager.destroyAll();
+    res.renderTargetManager.setMultisampling(multisampling);
+    workloadQueue->updateMultisampling();
+    state->updateRenderFlagSampleCount();
+    if (RasterShaderUber* uber = rasterShaderCache->getGPUShaderUber()) uber->waitForPipelineCreation();
+}
+
+void Application::destroyShaderCache() { waitForQueuesIdle(); }
+
+void Application::setFullScreen(bool fullScreen) { appWindow->setFullScreen(fullScreen); }
+
+bool Application::loadConfiguration() {
+    if (!appConfig.useConfigurationFile || userPaths.isEmpty()) return false;
+    return ConfigurationJSON::load(userPaths.configurationPath, userConfig) == ConfigurationJSON::LoadResult::Loaded;
+}
+
+bool Application::saveConfiguration() {
+    if (!appConfig.useConfigurationFile || userPaths.isEmpty() || !checkDirectoryCreated(userPaths.dataPath))
+        return false;
+    return ConfigurationJSON::save(userPaths.configurationPath, userConfig);
+}
+
+bool Application::checkDirectoryCreated(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return true;
+    return std::filesystem::create_directories(path, ec);
+}
+
+void Application::processDeveloperShortcut(DeveloperShortcut shortcut) {
+    switch (shortcut) {
+        case DeveloperShortcut::Inspector: {
+            if (!userConfig.developerMode) {
+                std::printf("Inspector is not available: developer mode is not enabled in the configuration.\n");
+                return;
+            }
+            std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);
+            if (presentQueue->inspector != nullptr) {
+                presentQueue->inspector.reset();
+            } else {
+                presentQueue->inspector =
+                    std::make_unique<Inspector>(device.get(), swapChain.get(), graphicsAPI, appWindow->sdlWindow);
+                if (!userPaths.isEmpty()) presentQueue->inspector->setIniPath(userPaths.imguiPath);
+                inspectorOpened = true;
+            }
+            break;
+        }
+        case DeveloperShortcut::ShowRDRAM: presentQueue->showRDRAM = !presentQueue->showRDRAM; break;
+        default: break;
+    }
+}
+
+bool Application::sdlEventFilter(SDL_Event* event) {
+    if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen) {
+        std::unique_lock<std::mutex> lock(presentQueue->inspectorMutex);
+        if (presentQueue->inspector != nullptr && presentQueue->inspector->handleSdlEvent(event)) return true;
+    }
+    if (event->type != SDL_KEYDOWN) return false;
+    switch (event->key.keysym.scancode) {
+        case SDL_SCANCODE_F1: processDeveloperShortcut(DeveloperShortcut::Inspector); return true;
+        case SDL_SCANCODE_F2: processDeveloperShortcut(DeveloperShortcut::Unused); return true;
+        case SDL_SCANCODE_F3: processDeveloperShortcut(DeveloperShortcut::ShowRDRAM); return true;
+        case SDL_SCANCODE_F4: processDeveloperShortcut(DeveloperShortcut::ReplacementTextures); return true;
+        default: return false;
+    }
+}
+
+bool Application::usesWindowMessageFilter() { return userConfig.developerMode; }
+
+void Application::end() {
+    state.reset();
+    workloadQueue.reset();
+    presentQueue.reset();
+    if (deinit != nullptr) deinit();
+    for (std::unique_ptr<BufferUploader>& uploader : bufferUploaders) uploader.reset();
+    sharedQueueResources.reset();
+    rasterShaderCache.reset();
+    textureCache.reset();
+    framebufferGraphicsWorker.reset();
+    textureDirectWorker.reset();
+    textureCopyWorker.reset();
+    swapChain.reset();
+    workloadGraphicsWorker.reset();
+    presentGraphicsWorker.reset();
+    shaderLibrary.reset();
+    device.reset();
+    renderInterface.reset();
+    FileDialog::finish();
+}
+
+}  // namespace Orva

@@ -1,0 +1,173 @@
+// The renderer's top object. The host creates one on the thread that feeds
+// it display lists, sets it up once, hands it every graphics task and every
+// vertical interrupt, and ends it before deleting it. It builds and owns the
+// whole renderer: the GPU device and swap chain, the workers and uploaders,
+// the shader caches, the texture cache, both queues and their threads, and
+// the display-list interpreter with its state.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <kiln/kiln.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "orva_application_window.h"
+#include "orva_configuration.h"
+#include "orva_profiling_timer.h"
+#include "orva_user_paths.h"
+#include "orva_vi.h"
+
+namespace Orva {
+
+class BufferUploader;
+class GPUTextureCache;
+class RasterShaderCache;
+struct GPUWorkloadQueue;
+struct Interpreter;
+struct PresentQueue;
+struct RenderWorker;
+struct ShaderLibrary;
+struct SharedQueueResources;
+struct State;
+
+struct ApplicationConfiguration {
+    std::filesystem::path appId = "orva";
+    std::filesystem::path dataPath;
+    bool detectDataPath = true;
+    bool useConfigurationFile = true;
+};
+
+using RenderHookInit = void (*)(kiln::RenderInterface* renderInterface, kiln::RenderDevice* device);
+using RenderHookDraw = void (*)(kiln::RenderCommandList* commandList, kiln::RenderFramebuffer* framebuffer);
+using RenderHookDeinit = void (*)();
+
+// Hooks that let a host draw with the renderer's device; none is set unless
+// the host sets it.
+void SetRenderHooks(RenderHookInit init, RenderHookDraw draw, RenderHookDeinit deinit);
+RenderHookInit GetRenderHookInit();
+RenderHookDraw GetRenderHookDraw();
+RenderHookDeinit GetRenderHookDeinit();
+
+struct Application : ApplicationWindow::Listener {
+    static constexpr uint32_t BufferUploaderCount = 6;
+
+    // What the host hands the renderer. The registers stay in the host; the
+    // renderer reads them through the pointers whenever it needs them.
+    struct Core {
+        SDL_Window* window = nullptr;
+        uint8_t* HEADER = nullptr;
+        uint8_t* RDRAM = nullptr;
+        // Bytes of console memory at RDRAM.
+        size_t RDRAMSize = 0;
+        uint8_t* DMEM = nullptr;
+        uint8_t* IMEM = nullptr;
+        uint32_t* MI_INTR_REG = nullptr;
+        uint32_t* DPC_START_REG = nullptr;
+        uint32_t* DPC_END_REG = nullptr;
+        uint32_t* DPC_CURRENT_REG = nullptr;
+        uint32_t* DPC_STATUS_REG = nullptr;
+        uint32_t* DPC_CLOCK_REG = nullptr;
+        uint32_t* DPC_BUFBUSY_REG = nullptr;
+        uint32_t* DPC_PIPEBUSY_REG = nullptr;
+        uint32_t* DPC_TMEM_REG = nullptr;
+        uint32_t* VI_STATUS_REG = nullptr;
+        uint32_t* VI_ORIGIN_REG = nullptr;
+        uint32_t* VI_WIDTH_REG = nullptr;
+        uint32_t* VI_V_INTR_REG = nullptr;
+        uint32_t* VI_V_CURRENT_REG = nullptr;
+        uint32_t* VI_BURST_REG = nullptr;
+        uint32_t* VI_V_SYNC_REG = nullptr;
+        uint32_t* VI_H_SYNC_REG = nullptr;
+        uint32_t* VI_LEAP_REG = nullptr;
+        uint32_t* VI_H_START_REG = nullptr;
+        uint32_t* VI_V_START_REG = nullptr;
+        uint32_t* VI_V_BURST_REG = nullptr;
+        uint32_t* VI_X_SCALE_REG = nullptr;
+        uint32_t* VI_Y_SCALE_REG = nullptr;
+        void (*checkInterrupts)() = nullptr;
+
+        VI decodeVI() const;
+    };
+
+    enum class DeveloperShortcut : uint32_t { Inspector = 0, Unused = 1, ShowRDRAM = 2, ReplacementTextures = 3 };
+
+    // Set-up failures, as `setup` returns them.
+    enum SetupResult : int {
+        SetupSuccess = 0,
+        SetupUnsupportedGraphicsAPI = 2,
+        SetupNoRenderInterface = 3,
+        SetupNoDevice = 4,
+    };
+
+    Core core;
+    UserConfiguration userConfig;
+    EmulatorConfiguration emulatorConfig;
+    EnhancementConfiguration enhancementConfig;
+    ApplicationConfiguration appConfig;
+    UserConfiguration::GraphicsAPI graphicsAPI = UserConfiguration::GraphicsAPI::Automatic;
+    bool inspectorOpened = false;
+    UserPaths userPaths;
+    std::unique_ptr<Interpreter> interpreter;
+    std::unique_ptr<State> state;
+    std::unique_ptr<ApplicationWindow> appWindow;
+    std::unique_ptr<kiln::RenderDevice> device;
+    std::unique_ptr<kiln::RenderSwapChain> swapChain;
+    std::unique_ptr<RenderWorker> framebufferGraphicsWorker;
+    std::unique_ptr<BufferUploader> bufferUploaders[BufferUploaderCount];
+    std::unique_ptr<RenderWorker> textureDirectWorker;
+    std::unique_ptr<RenderWorker> textureCopyWorker;
+    std::unique_ptr<RenderWorker> workloadGraphicsWorker;
+    std::unique_ptr<RenderWorker> presentGraphicsWorker;
+    std::unique_ptr<RasterShaderCache> rasterShaderCache;
+    std::unique_ptr<GPUTextureCache> textureCache;
+    std::unique_ptr<ShaderLibrary> shaderLibrary;
+    std::unique_ptr<GPUWorkloadQueue> workloadQueue;
+    std::unique_ptr<PresentQueue> presentQueue;
+    std::unique_ptr<SharedQueueResources> sharedQueueResources;
+    std::unique_ptr<kiln::RenderInterface> renderInterface;
+    uint32_t threadsAvailable = 1;
+    ProfilingTimer displayListTimer{120};
+    ProfilingTimer screenUpdateTimer{120};
+    kiln::RenderMultisampling multisampling;
+
+    // Reads no file: the configuration is loaded by `setup`.
+    Application(const Core& core, const ApplicationConfiguration& appConfig);
+    ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // 0, or a SetupResult after a message on the standard error; a failed
+    // set-up leaves a partly built application for the host to delete.
+    int setup(uint32_t threadId);
+    // Start and end are RDRAM offsets; an end of 0 gives none.
+    void processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t dlEnd, bool isHLE);
+    void updateScreen();
+    // Hand the configurations to the render thread; the user configuration
+    // is expected validated.
+    void updateUserConfig(bool discardFramebuffers);
+    void updateEmulatorConfig();
+    void updateEnhancementConfig();
+    void updateMultisampling();
+    void destroyShaderCache();
+    void setFullScreen(bool fullScreen);
+    bool loadConfiguration();
+    bool saveConfiguration();
+    static bool checkDirectoryCreated(const std::filesystem::path& path);
+    void processDeveloperShortcut(DeveloperShortcut shortcut);
+    bool sdlEventFilter(SDL_Event* event) override;
+    bool usesWindowMessageFilter() override;
+    void end();
+
+    // (compilation threads, ubershader threads) of the raster-shader cache,
+    // and the stream threads of the texture cache, for `threads` hardware
+    // threads.
+    static void rasterShaderThreads(uint32_t threads, uint32_t& compilation, uint32_t& uber);
+    static uint32_t streamThreads(uint32_t threads);
+
+private:
+    void waitForQueuesIdle();
+};
+
+}  // namespace Orva

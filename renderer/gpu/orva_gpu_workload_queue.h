@@ -1,0 +1,93 @@
+// The workload ring with the threads that empty it: "Orva Workload" turns
+// each finished game frame into GPU work and decides how many display frames
+// to draw for it; "Orva Idle" keeps the GPU busy between frames when the user
+// wants it kept awake.
+#pragma once
+
+#include <kiln/kiln.h>
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "orva_configuration.h"
+#include "orva_framebuffer_manager.h"
+#include "orva_framebuffer_renderer.h"
+#include "orva_game_frame.h"
+#include "orva_interop.h"
+#include "orva_profiling_timer.h"
+#include "orva_render_target.h"
+#include "orva_render_target_manager.h"
+#include "orva_rsp_processor.h"
+#include "orva_workload.h"
+#include "orva_workload_configuration.h"
+
+namespace Orva {
+
+class BufferUploader;
+class RasterShaderCache;
+class GPUTextureCache;
+struct PresentQueue;
+struct RenderWorker;
+struct ShaderLibrary;
+struct SharedQueueResources;
+
+struct GPUWorkloadQueue : WorkloadQueue {
+    struct External {
+        kiln::RenderDevice* device = nullptr;
+        // Recorded on by the render thread and the idle thread, one at a time.
+        RenderWorker* workloadGraphicsWorker = nullptr;
+        // The second one goes to frame matching.
+        BufferUploader* bufferUploaders[3] = {};
+        PresentQueue* presentQueue = nullptr;
+        SharedQueueResources* sharedResources = nullptr;
+        RasterShaderCache* rasterShaderCache = nullptr;
+        GPUTextureCache* textureCache = nullptr;
+        const ShaderLibrary* shaderLibrary = nullptr;
+        UserConfiguration::GraphicsAPI graphicsAPI = UserConfiguration::GraphicsAPI::Automatic;
+    };
+
+    External ext;
+    std::unique_ptr<std::thread> renderThread;
+    std::unique_ptr<std::thread> idleThread;
+    std::unique_ptr<FramebufferRenderer> framebufferRenderer;
+    std::unique_ptr<RenderFramebufferManager> renderFramebufferManager;
+    std::unique_ptr<RSPProcessor> rspProcessor;
+    std::unique_ptr<VertexProcessor> vertexProcessor;
+    // Depth for pairs that draw without a depth image.
+    std::unique_ptr<RenderTarget> dummyDepthTarget;
+    std::unique_ptr<kiln::RenderQueryPool> queryPool;
+    FramebufferChangePool framebufferChangePool;
+    ProfilingTimer rendererCPUTimer{120};
+    ProfilingTimer rendererGPUTimer{120};
+    ProfilingTimer matchingTimer{120};
+    ProfilingTimer workloadTimer{120};
+    GameFrame gameFrames[2];
+    uint32_t prevGameFrameIndex = 1;
+    uint32_t curGameFrameIndex = 0;
+
+    GPUWorkloadQueue() = default;
+    // Stops the render thread, then the idle thread, before anything they
+    // use goes.
+    ~GPUWorkloadQueue() override;
+
+    // Builds the queue's GPU objects and starts both threads.
+    void setup(const External& external);
+    // Drops what depends on the sample count; only while the render thread
+    // is between workloads.
+    void updateMultisampling();
+
+    // Render thread.
+    void renderThreadLoop();
+    void idleThreadLoop();
+    void threadConfigurationUpdate(interop::uint2 size, WorkloadConfiguration& config);
+    void threadConfigurationValidate();
+    // Records and submits one display frame of the current game frame.
+    void threadRenderFrame(GameFrame& curFrame, const GameFrame& prevFrame, const WorkloadConfiguration& config,
+                           float curFrameWeight, float prevFrameWeight, float frameTime,
+                           const RenderTargetKey& earlyPresentKey, int32_t earlyPresentPairIndex,
+                           RenderTarget* interpolatedTarget, uint32_t interpolatedTargetIndex, bool matchedTransforms,
+                           bool unused, bool matchedTiles, bool matchedLookAts);
+};
+
+}  // namespace Orva

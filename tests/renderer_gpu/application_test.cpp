@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "orva_application.h"
+#include "orva_gpu_workload_queue.h"
+#include "orva_present_queue.h"
+#include "orva_shared_queue_resources.h"
+#include "orva_state.h"
+#include "zadove_test/display_list_builder.h"
+#include "zadove_test/gpu_fixture.h"
+
+namespace {
+
+using Orva::Application;
+using zadove::test::ConsoleImage;
+using zadove::test::DisplayListBuilder;
+
+int interruptChecks = 0;
+void countInterruptCheck() { interruptChecks++; }
+
+int hookInits = 0, hookDeinits = 0;
+void countInit(kiln::RenderInterface* renderInterface, kiln::RenderDevice* device) {
+    EXPECT_NE(renderInterface, nullptr);
+    EXPECT_NE(device, nullptr);
+    hookInits++;
+}
+void countDeinit() { hookDeinits++; }
+
+// The renderer as the shell creates it: on the host's window, over console
+// memory and registers of the test's own, with its data folder in a fresh
+// temporary folder.
+class ApplicationTest : public kiln::test::GpuTest {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        window = SDL_CreateWindow("orva application test", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        interruptChecks = 0;
+        core.window = window;
+        core.RDRAM = rdram.data();
+        core.RDRAMSize = rdram.size();
+        core.MI_INTR_REG = &miInterrupt;
+        core.checkInterrupts = &countInterruptCheck;
+        for (uint32_t** reg : {&core.VI_STATUS_REG, &core.VI_ORIGIN_REG, &core.VI_WIDTH_REG, &core.VI_V_INTR_REG,
+                               &core.VI_V_CURRENT_REG, &core.VI_BURST_REG, &core.VI_V_SYNC_REG, &core.VI_H_SYNC_REG,
+                               &core.VI_LEAP_REG, &core.VI_H_START_REG, &core.VI_V_START_REG, &core.VI_V_BURST_REG,
+                               &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG}) {
+            *reg = &viRegisters[reg - &core.VI_STATUS_REG];
+        }
+        appConfig.appId = "orva_test";
+        appConfig.dataPath = directory / "data";
+        appConfig.detectDataPath = false;
+    }
+
+    void TearDown() override {
+        app.reset();
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+        GpuTest::TearDown();
+    }
+
+    ConsoleImage rdram{1u << 20};
+    uint32_t miInterrupt = 0;
+    uint32_t viRegisters[14] = {};
+    Application::Core core;
+    Orva::ApplicationConfiguration appConfig;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Application> app;
+};
+
+TEST_F(ApplicationTest, SetsUpOnTheHostWindowRunsGraphicsTasksAndEnds) {
+    hookInits = hookDeinits = 0;
+    Orva::SetRenderHooks(&countInit, nullptr, &countDeinit);
+    app = std::make_unique<Application>(core, appConfig);
+    EXPECT_FALSE(std::filesystem::exists(directory / "data" / "orva.json"));
+    const int result = app->setup(0);
+    Orva::SetRenderHooks(nullptr, nullptr, nullptr);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(hookInits, 1);
+    // No file yet: set-up writes the settings it starts with.
+    EXPECT_TRUE(std::filesystem::exists(directory / "data" / "orva.json"));
+    EXPECT_EQ(app->appWindow->sdlWindow, window);
+
+    // A task of the display-list microcode raises the SP interrupt; without
+    // a known microcode nothing of it is interpreted.
+    app->processDisplayLists(rdram.data(), 0x1000, 0, true);
+    EXPECT_EQ(miInterrupt, 0x01u);
+    EXPECT_EQ(interruptChecks, 1);
+
+    // Raw RDP lists, each closing a frame with a full sync (which raises the
+    // DP interrupt): more frames than the ring has slots, so the render
+    // thread must keep freeing them.
+    for (uint32_t frame = 0; frame < 6; frame++) {
+        DisplayListBuilder b(rdram, 0x2000);
+        b.command(0x29000000, 0);
+        app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    }
+    EXPECT_EQ(miInterrupt, 0x21u);
+    EXPECT_EQ(interruptChecks, 7);
+    EXPECT_EQ(app->state->workloadCounter, 6u);
+    app->workloadQueue->waitForWorkloadId(6);
+    EXPECT_EQ(app->workloadQueue->processedWorkloadId, 6u);
+    app->workloadQueue->waitForIdle();
+    {
+        Orva::SharedQueueResources& res = *app->sharedQueueResources;
+        std::unique_lock<std::mutex> lock(res.configurationMutex);
+        EXPECT_FALSE(res.newConfig);
+        EXPECT_TRUE(res.newConfigValidated);
+    }
+
+    // Safe at any time after set-up: it waits for both queues first.
+    app->updateMultisampling();
+
+    Orva::SetRenderHooks(nullptr, nullptr, &countDeinit);
+    app->end();
+    Orva::SetRenderHooks(nullptr, nullptr, nullptr);
+    EXPECT_EQ(hookDeinits, 1);
+    EXPECT_EQ(app->workloadQueue, nullptr);
+    EXPECT_EQ(app->device, nullptr);
+}
+
+TEST_F(ApplicationTest, AnUnsupportedGraphicsAPIFailsSetUpWithItsMessage) {
+    app = std::make_unique<Application>(core, appConfig);
+    app->userConfig.graphicsAPI = Orva::UserConfiguration::GraphicsAPI::D3D12;
+    kiln::test::StderrCapture capture;
+    EXPECT_EQ(app->setup(0), 2);
+    EXPECT_EQ(capture.take(), "D3D12 is not supported on this platform. Please select a different Graphics API.\n");
+}
+
+TEST_F(ApplicationTest, AHandedOverConfigurationIsTakenAtTheNextFrame) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    DisplayListBuilder b(rdram, 0x2000);
+    b.command(0x29000000, 0);
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    app->workloadQueue->waitForWorkloadId(1);
+    app->workloadQueue->waitForIdle();
+
+    app->userConfig.idleWorkActive = false;
+    app->updateUserConfig(true);
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    {
+        // A discarding hand-over drops every render target at the next frame.
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        res.renderTargetManager.get(Orva::RenderTargetKey(0x100000, 320, 2, Orva::Framebuffer::Type::Color));
+        EXPECT_EQ(res.renderTargetManager.targets.size(), 1u);
+    }
+    {
+        std::unique_lock<std::mutex> lock(res.configurationMutex);
+        EXPECT_TRUE(res.newConfig);
+        EXPECT_TRUE(res.newConfigDiscard);
+        EXPECT_FALSE(res.newConfigValidated);
+    }
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    app->workloadQueue->waitForWorkloadId(2);
+    app->workloadQueue->waitForIdle();
+    {
+        std::unique_lock<std::mutex> lock(res.configurationMutex);
+        EXPECT_FALSE(res.newConfig);
+        EXPECT_FALSE(res.newConfigDiscard);
+        EXPECT_TRUE(res.newConfigValidated);
+        EXPECT_FALSE(res.userConfig.idleWorkActive);
+    }
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        EXPECT_TRUE(res.renderTargetManager.targets.empty());
+    }
+    std::unique_lock<std::mutex> lock(app->workloadQueue->idleMutex);
+    EXPECT_FALSE(app->workloadQueue->idleActive);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplicationThreadsTest, ShaderAndStreamThreadsFollowTheHardwareThreads) {
+    struct Case {
+        uint32_t threads, compilation, uber, stream;
+    };
+    for (const Case& c : {Case{1, 1, 1, 1}, Case{2, 1, 1, 1}, Case{3, 1, 1, 1}, Case{4, 2, 2, 1}, Case{8, 4, 6, 2}}) {
+        uint32_t compilation = 0, uber = 0;
+        Application::rasterShaderThreads(c.threads, compilation, uber);
+        EXPECT_EQ(compilation, c.compilation) << c.threads;
+        EXPECT_EQ(uber, c.uber) << c.threads;
+        EXPECT_EQ(Application::streamThreads(c.threads), c.stream) << c.threads;
+    }
+}
+
+SDL_Event keyDown(SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = scancode;
+    return event;
+}
+
+TEST_F(ApplicationTest, ANewSwapChainSizeDropsTheRenderTargetsAtTheNextFrame) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    DisplayListBuilder b(rdram, 0x2000);
+    b.command(0x29000000, 0);
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    app->workloadQueue->waitForWorkloadId(1);
+    app->workloadQueue->waitForIdle();
+
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    const Orva::RenderTargetKey key(0x100000, 320, 2, Orva::Framebuffer::Type::Color);
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        res.renderTargetManager.get(key);
+    }
+    // The same size again changes nothing.
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    app->workloadQueue->waitForWorkloadId(2);
+    app->workloadQueue->waitForIdle();
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        EXPECT_EQ(res.renderTargetManager.targets.size(), 1u);
+    }
+    {
+        std::unique_lock<std::mutex> lock(res.configurationMutex);
+        res.swapChainWidth = 640;
+        res.swapChainHeight = 480;
+        res.swapChainSizeChanged = true;
+    }
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    app->workloadQueue->waitForWorkloadId(3);
+    app->workloadQueue->waitForIdle();
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        EXPECT_TRUE(res.renderTargetManager.targets.empty());
+    }
+    std::unique_lock<std::mutex> lock(res.configurationMutex);
+    EXPECT_FALSE(res.swapChainSizeChanged);
+}
+
+TEST_F(ApplicationTest, TheInspectorKeyOpensAndClosesTheInspectorOnlyInDeveloperMode) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    SDL_Event f1 = keyDown(SDL_SCANCODE_F1);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Inspector is not available: developer mode is not enabled in the configuration.\n");
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
+    EXPECT_FALSE(app->inspectorOpened);
+
+    app->userConfig.developerMode = true;
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    ASSERT_NE(app->presentQueue->inspector, nullptr);
+    EXPECT_EQ(app->presentQueue->inspector->iniPath, directory / "data" / "orva-imgui.ini");
+    EXPECT_TRUE(app->inspectorOpened);
+    EXPECT_TRUE(app->sdlEventFilter(&f1));
+    EXPECT_EQ(app->presentQueue->inspector, nullptr);
+
+    SDL_Event f3 = keyDown(SDL_SCANCODE_F3);
+    EXPECT_TRUE(app->sdlEventFilter(&f3));
+    EXPECT_TRUE(app->presentQueue->showRDRAM);
+    for (SDL_Scancode other : {SDL_SCANCODE_F2, SDL_SCANCODE_F4}) {
+        SDL_Event event = keyDown(other);
+        EXPECT_TRUE(app->sdlEventFilter(&event));
+    }
+    SDL_Event f5 = keyDown(SDL_SCANCODE_F5);
+    EXPECT_FALSE(app->sdlEventFilter(&f5));
+    SDL_Event up = keyDown(SDL_SCANCODE_F1);
+    up.type = SDL_KEYUP;
+    EXPECT_FALSE(app->sdlEventFilter(&up));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The display-list dump of the renderer context, over console memory of the
+// test's own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "renderer_context.h"
+
+namespace {
+
+constexpr uint32_t kBase = 0x80000000;
+
+class DisplayListDumpTest : public ::testing::Test {
+protected:
+    // One command at a console address, as host-order words.
+    void command(uint32_t address, uint32_t w0, uint32_t w1) {
+        std::memcpy(&rdram[address - kBase], &w0, 4);
+        std::memcpy(&rdram[address - kBase + 4], &w1, 4);
+    }
+    std::string dump(uint32_t address, bool verbose) {
+        ::testing::internal::CaptureStderr();
+        dump_dl_summary(rdram.data(), address, 7, verbose);
+        return ::testing::internal::GetCapturedStderr();
+    }
+    static std::string lastLine(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines.empty() ? "" : lines.back();
+    }
+
+    std::vector<uint8_t> rdram = std::vector<uint8_t>(8u << 20, 0);
+};
+
+TEST_F(DisplayListDumpTest, ACallReturnsAndTheWalkEndsAtTheTopLevelEnd) {
+    command(0x80001000, 0x06000000, 0x80002000);
+    command(0x80001008, 0xB8000000, 0);
+    command(0x80002000, 0xB8000000, 0);
+    const std::string out = dump(0x80001000, false);
+    EXPECT_NE(out.find("[dl] frame 7: walking DL 0x80001000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[dl]   DL call 0x80002000 -> 0x80002000\n"), std::string::npos) << out;
+    EXPECT_EQ(lastLine(out), "[dl]   3 commands: DL=1 ENDDL=2");
+}
+
+TEST_F(DisplayListDumpTest, NineteenNestedCallsStopAfterTheEighteenthPush) {
+    for (uint32_t i = 0; i < 19; i++) command(0x80001000 + 0x100 * i, 0x06000000, 0x80001000 + 0x100 * (i + 1));
+    const std::string out = dump(0x80001000, false);
+    EXPECT_NE(out.find("[dl]   DL stack overflow\n"), std::string::npos) << out;
+    EXPECT_EQ(lastLine(out), "[dl]   19 commands: DL=19");
+}
+
+TEST_F(DisplayListDumpTest, SegmentedAddressesUseTheSegmentBaseAndUnnamedOpcodesAreCounted) {
+    command(0x80001000, 0xBC000006 | (3u << 10), 0x00200000);
+    command(0x80001008, 0x06000000, 0x03000040);
+    command(0x80001010, 0x07000000, 0);
+    command(0x80001018, 0xB8000000, 0);
+    command(0x80200040, 0xB8000000, 0);
+    const std::string out = dump(0x80001000, false);
+    EXPECT_NE(out.find("DL call 0x03000040 -> 0x80200040\n"), std::string::npos) << out;
+    EXPECT_EQ(lastLine(out), "[dl]   5 commands: DL=1 op07=1 ENDDL=2 MOVEWORD=1");
+}
+
+TEST_F(DisplayListDumpTest, AnAddressOutsideRdramStopsTheWalk) {
+    const std::string start = dump(0x00001000, false);
+    EXPECT_NE(start.find("[dl]   bad DL address 0x00001000, stopping\n"), std::string::npos) << start;
+    EXPECT_EQ(lastLine(start), "[dl]   0 commands:");
+    command(0x80001000, 0x06010000, 0x80900000);
+    const std::string branch = dump(0x80001000, false);
+    EXPECT_NE(branch.find("DL branch 0x80900000 -> 0x80900000\n"), std::string::npos) << branch;
+    EXPECT_NE(branch.find("[dl]   bad DL address 0x80900000, stopping\n"), std::string::npos) << branch;
+}
+
+TEST_F(DisplayListDumpTest, VerboseLinesNameEachCommandAndShowTheRecordsTheyPointTo) {
+    command(0x80001000, 0x03860010, 0x80003000);
+    command(0x80001008, 0xB8000000, 0);
+    for (uint32_t i = 0; i < 6; i++) {
+        const uint32_t value = 0x11110000 + i;
+        std::memcpy(&rdram[0x3000 + 4 * i], &value, 4);
+    }
+    const std::string out = dump(0x80001000, true);
+    EXPECT_NE(out.find("[dl] 80001000 03860010 80003000 MOVEMEM\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[dl]            -> 80003000: 11110000 11110001 11110002 11110003 11110004 11110005\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[dl] 80001008 B8000000 00000000 ENDDL\n"), std::string::npos) << out;
+}
+
+TEST_F(DisplayListDumpTest, AMicrocodeLoadShowsTheNextCommandsRaw) {
+    command(0x80001000, 0xB4000000, 0x00400000);
+    command(0x80001008, 0xAF000FFF, 0x00500000);
+    command(0x80001010, 0xE7000000, 0);
+    command(0x80001018, 0xB8000000, 0);
+    const std::string out = dump(0x80001000, false);
+    EXPECT_NE(out.find("LOAD_UCODE text=0x00500000 data=0x00400000 (size 0x1000); next commands raw:\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[dl]     raw E7000000 00000000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[dl]     raw B8000000 00000000\n"), std::string::npos) << out;
+}
+
+TEST(GbiNameTest, NamesTheCommandBytesItKnowsAndNoOther) {
+    EXPECT_STREQ(gbi1_name(0xB8), "ENDDL");
+    EXPECT_STREQ(gbi1_name(0xE9), "RDPFULLSYNC");
+    EXPECT_STREQ(gbi1_name(0x09), "SPRITE2D_BASE");
+    EXPECT_EQ(gbi1_name(0x02), nullptr);
+    EXPECT_EQ(gbi1_name(0xF1), nullptr);
+}
+
+}  // namespace
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "didurarizod/os_types.h"
+#include "orva_application.h"
+#include "window.h"
+
+namespace {
+
+// The context on a window of its own, with the renderer's data folder under
+// a fresh home folder.
+class RendererContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = std::filesystem::temp_directory_path() / ("orva_context_" + std::to_string(getpid()));
+        std::filesystem::create_directories(home);
+        const char* previous = std::getenv("HOME");
+        if (previous != nullptr) previousHome = previous;
+        setenv("HOME", home.c_str(), 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        window = SDL_CreateWindow("renderer context test", 0, 0, 320, 240, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
+        if (window == nullptr) GTEST_SKIP() << "no Vulkan window: " << SDL_GetError();
+    }
+    void TearDown() override {
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+        if (previousHome.empty()) {
+            unsetenv("HOME");
+        } else {
+            setenv("HOME", previousHome.c_str(), 1);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+
+    std::filesystem::path home;
+    std::string previousHome;
+    SDL_Window* window = nullptr;
+    std::vector<uint8_t> rdram = std::vector<uint8_t>(8u << 20, 0);
+};
+
+TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
+    ::testing::internal::CaptureStderr();
+    auto context = create_render_context(rdram.data(), window, false);
+    const std::string created = ::testing::internal::GetCapturedStderr();
+    if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
+    EXPECT_EQ(context->get_setup_result(), 0);
+    EXPECT_EQ(context->get_chosen_api(), 2);
+    EXPECT_NE(created.find("[Orva] Application initialized\n"), std::string::npos) << created;
+
+    const uint32_t end_dl = 0xB8000000;
+    std::memcpy(&rdram[0x1000], &end_dl, 4);
+    OSTask task{};
+    task.type = didurarizod::kOsTaskAudio;
+    task.ucode = 0x04001234;
+    task.data_ptr = 0x80001000;
+    ::testing::internal::CaptureStderr();
+    context->send_dl(&task);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    // A change of microcode is told once; addresses compare by their low
+    // 26 bits.
+    task.type = didurarizod::kOsTaskGraphics;
+    ::testing::internal::CaptureStderr();
+    context->send_dl(&task);
+    task.ucode |= 0x80000000;
+    context->send_dl(&task);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const std::string line =
+        "[Orva] ucode change at send_dl #1: text 0x00001234 data 0x00000000 (was 0x00000000/0x00000000)\n";
+    EXPECT_EQ(told.find(line), 0u) << told;
+    EXPECT_EQ(told.find("[Orva] ucode change", line.size()), std::string::npos) << told;
+
+    g_vi_origin = 0;
+    context->update_screen();
+    context->shutdown();
+    EXPECT_FALSE(context->valid());
+    // After shutdown every call does nothing.
+    context->send_dl(&task);
+    context->update_screen();
+    EXPECT_TRUE(std::filesystem::exists(home / ".taviks_revar_zadove" / "orva.json") ||
+                std::filesystem::exists(home / ".config" / ".taviks_revar_zadove" / "orva.json"));
+}
+
+}  // namespace

@@ -45,6 +45,8 @@ struct DrawData {
     std::vector<interop::GPUTile> gpuTiles;
     std::vector<interop::RDPParams> rdpParams;
     std::vector<interop::RenderParams> renderParams;
+    // Appended once the ranged arrays were uploaded: not one of them.
+    std::vector<interop::ExtraParams> extraParams;
     std::vector<LoadOperation> loadOperations;
     std::vector<interop::PointLight> pointLights;
 
@@ -182,6 +184,12 @@ struct WorkloadQueue {
     // thread to wait for or to wake.
     void advanceToNextWorkload() { writeCursor = (writeCursor + 1) % kWorkloadCount; }
     uint32_t previousWriteCursor() const { return writeCursor == 0 ? kWorkloadCount - 1 : writeCursor - 1; }
+    // The render thread's side, as the producer waits on it: without one
+    // nothing is ever being rendered, and the last workload is taken again
+    // by moving the read cursor back to it.
+    void waitForIdle() {}
+    void waitForWorkloadId(uint64_t) {}
+    void repeatLastWorkload() { readCursor = previousWriteCursor(); }
 };
 
 }  // namespace Orva

@@ -65,10 +65,13 @@ struct ReinterpretationKey {
     uint64_t paletteHash;
     uint32_t texelShift;
     uint32_t texelStep;
+    // The copy's own format and the one the tile reads it as.
     uint8_t siz;
     uint8_t fmt;
+    uint8_t dstSiz;
+    uint8_t dstFmt;
     uint8_t fixApplied;
-    uint8_t padding[5];
+    uint8_t padding[3];
 };
 static_assert(sizeof(ReinterpretationKey) == 32);
 
@@ -190,6 +193,8 @@ void State::fullSyncFramebufferPairTiles(Workload& workload, FramebufferPair& pa
                 key.tileCopyId = tile.tmemHashOrId;
                 key.siz = tile.reinterpretSiz;
                 key.fmt = tile.reinterpretFmt;
+                key.dstSiz = t.siz;
+                key.dstFmt = t.fmt;
                 key.fixApplied = fixApplied ? 1 : 0;
                 if (fixApplied) {
                     key.texelShift = uint32_t((t.uls / 4) % step);

@@ -52,9 +52,10 @@ Extent sampleExtent(int32_t minTexcoord, int32_t maxTexcoord, uint8_t shift, uin
     return e;
 }
 
-// The 16-bit sample fields saturate: an extent past them (or below 0) must
-// not wrap into a small texture.
-uint16_t sampleField(int64_t value) { return uint16_t(std::clamp<int64_t>(value, 0, 0xFFFF)); }
+// The 16-bit sample fields saturate. A clamped axis whose lower-right edge
+// lies left of (or on) its upper-left one still samples its first texel:
+// one, not a negative count wrapped into a huge texture.
+uint16_t sampleField(int64_t value) { return uint16_t(std::clamp<int64_t>(value, 1, 0xFFFF)); }
 
 bool isPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 

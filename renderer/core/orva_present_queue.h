@@ -49,7 +49,7 @@ struct PresentQueue {
     FramebufferChangePool operationsChangePool;
     // While set, every VI update is judged for a present and none is made
     // early.
-    bool showRDRAM = false;
+    std::atomic<bool> showRDRAM{false};
 
     Present& current() { return presents[writeCursor]; }
     void reset();

@@ -152,6 +152,10 @@ TEST_F(FullSyncTest, TileExtentsDecideBetweenTileCopiesAndRawTMEM) {
     };
     DrawCallTile rgba32 = tile(3, 16, 63, 3, false, true, 5000);
     rgba32.loadTile.fmt = 0;
+    // Clamped with its right edge left of its left one: one column.
+    DrawCallTile crossed = tile(2, 8, 63, 3, false, true, 5000);
+    crossed.loadTile.uls = 40;
+    crossed.loadTile.lrs = 20;
     DrawCallTile masked = tile(2, 8, 63, 3, false, true, 5000);
     masked.loadTile.masks = 4;
     masked.loadTile.cms = 0;
@@ -167,6 +171,7 @@ TEST_F(FullSyncTest, TileExtentsDecideBetweenTileCopiesAndRawTMEM) {
         {"16-bit fits", tile(2, 8, 63, 3, false, true, 5000), false, false, 63, 3, 0},
         // Reaching below 0 under a mask of 16 samples the whole mask.
         {"masked below zero", masked, false, false, 16, 3, 0},
+        {"crossed clamp", crossed, false, false, 1, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +306,30 @@ TEST_F(FullSyncTest, ReinterpretedTileCopiesAreSharedByWhatTheyAreMadeFrom) {
     EXPECT_NE(tiles[0].tmemHashOrId, source);
     // The next frame starts with none known.
     EXPECT_TRUE(state->framebufferManager.reinterpretedTileCopies.empty());
+}
+
+TEST_F(FullSyncTest, TheULSFixSamplesEveryStepFromItsTexel) {
+    emulatorConfig.renderToRAM = false;
+    DrawCallTile copy = textureTile();
+    copy.tileCopyUsed = true;
+    copy.tmemHashOrId = state->framebufferManager.findTileCopyId(64, 32);
+    copy.tileCopyWidth = 64;
+    copy.tileCopyHeight = 32;
+    copy.reinterpret = true;
+    copy.reinterpretSiz = 2;
+    copy.loadTile.siz = 1;
+    copy.loadTile.uls = 4;  // texel 1
+    for (bool fix : {true, false}) {
+        SCOPED_TRACE(fix);
+        enhancementConfig.reinterpretationFixULS = fix;
+        FramebufferPair& pair = addPair();
+        addCall({copy}).rectDsdx = 2 << 10;
+        state->fullSync();
+        ASSERT_EQ(pair.framebufferOperations.size(), 1u);
+        const FramebufferOperation& op = pair.framebufferOperations[0];
+        EXPECT_EQ(op.ulScaleS, !fix);
+        EXPECT_EQ(op.texelShift[0], fix ? 1u : 0u);
+    }
 }
 
 TEST_F(FullSyncTest, WithoutCopiesOnTheGPUEveryPairAfterTheFirstReachesRDRAMBeforeTheNextIsNamed) {

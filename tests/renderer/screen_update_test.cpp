@@ -180,6 +180,15 @@ TEST_F(ScreenUpdateTest, AGameWrittenFramebufferHasItsChangesDrawnIntoThePresent
     EXPECT_EQ(submission.uploads, 1);
 }
 
+TEST_F(ScreenUpdateTest, TheCopyOfTheShownImageStopsAtTheEndOfConsoleMemory) {
+    const uint32_t nearEnd = uint32_t(rdram.size()) - 320 * 10 * 2;
+    update(screenAt(nearEnd));
+    ASSERT_EQ(queued(), 1u);
+    EXPECT_EQ(lastPresent().rdramCopy.size(), 320u * 10 * 2);
+    update(screenAt(uint32_t(rdram.size()) + 0x1000));
+    EXPECT_TRUE(lastPresent().rdramCopy.empty());
+}
+
 TEST_F(ScreenUpdateTest, APausedGameShowsTheLastFrameAgain) {
     const VI vi = screenAt(kImageAddress);
     update(vi);

@@ -124,10 +124,4 @@ struct PresetScene : PresetBase {
 
 struct PresetSceneLibrary : PresetLibrary<PresetScene> {};
 
-// What the frame needs of the draw-call debugger: whether it holds the game
-// paused, in which case each VI update shows the last frame again.
-struct DebuggerInspector {
-    bool paused = false;
-};
-
 }  // namespace Orva

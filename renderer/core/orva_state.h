@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orva_configuration.h"
+#include "orva_debugger_inspector.h"
 #include "orva_display_list.h"
 #include "orva_draw_call.h"
 #include "orva_framebuffer_manager.h"

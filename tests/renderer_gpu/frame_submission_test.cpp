@@ -1,7 +1,8 @@
 // Closing a frame on the validating software device: the full sync sends
 // the frame's draw data and the transforms its calls index to the device
-// buffers of the workload's slot, with rendering to RAM or without.
-#include "zadove_test/gpu_fixture.h"
+// buffers of the workload's slot, with rendering to RAM or without, and a
+// shown image the game rewrote becomes framebuffer changes of the present.
+#include "zadove_test/renderer_gpu_fixture.h"
 
 #include <array>
 #include <cstring>
@@ -18,11 +19,11 @@ namespace {
 
 using Orva::DrawBuffer;
 
-class FrameSubmissionTest : public GpuTest {
+class FrameSubmissionTest : public RendererGpuTest {
 protected:
     void SetUp() override {
-        GpuTest::SetUp();
-        worker = std::make_unique<Orva::RenderWorker>(device.get(), "Framebuffer Graphics", RenderCommandListType::DIRECT);
+        RendererGpuTest::SetUp();
+        setUpLibrary(1);
         drawDataUploader = std::make_unique<Orva::BufferUploader>(device.get());
         transformUploader = std::make_unique<Orva::BufferUploader>(device.get());
         state = std::make_unique<Orva::State>(rdram.data(), rdram.size(), nullptr, nullptr);
@@ -34,6 +35,7 @@ protected:
         ext.transformUploader = transformUploader.get();
         ext.framebufferManager = &state->framebufferManager;
         ext.rdram = rdram.data();
+        ext.shaderLibrary = library.get();
         ext.buffersOf = [this](const Orva::Workload& workload) {
             return &(*buffers)[size_t(&workload - workloadQueue.workloads.data())];
         };
@@ -42,11 +44,12 @@ protected:
     }
     void TearDown() override {
         submission.reset();
+        // The framebuffers' native images are the device's.
+        state.reset();
         drawDataUploader.reset();
         transformUploader.reset();
         buffers.reset();
-        worker.reset();
-        GpuTest::TearDown();
+        RendererGpuTest::TearDown();
     }
 
     template <typename T>
@@ -83,7 +86,6 @@ protected:
     Orva::WorkloadQueue workloadQueue;
     Orva::Interpreter interpreter;
     std::unique_ptr<Orva::State> state;
-    std::unique_ptr<Orva::RenderWorker> worker;
     std::unique_ptr<Orva::BufferUploader> drawDataUploader, transformUploader;
     std::unique_ptr<std::array<Orva::WorkloadBuffers, Orva::WorkloadQueue::kWorkloadCount>> buffers =
         std::make_unique<std::array<Orva::WorkloadBuffers, Orva::WorkloadQueue::kWorkloadCount>>();
@@ -105,6 +107,34 @@ TEST_F(FrameSubmissionTest, TheFullSyncSendsEachFramesDrawDataToItsSlot) {
         EXPECT_EQ(world[16 + 12], x);
         EXPECT_NE((*buffers)[slot].outputBuffers[Orva::OutputBuffer::ScreenPositions].buffer, nullptr);
     }
+    EXPECT_TRUE(takeValidationErrors(validationLog).empty());
+}
+
+TEST_F(FrameSubmissionTest, AShownImageTheGameRewroteIsUploadedIntoThePresent) {
+    constexpr uint32_t kImage = 0x40000;
+    Orva::PresentQueue presents;
+    state->ext.presentQueue = &presents;
+    Orva::VI vi;
+    vi.status = 2;
+    vi.width = 64;
+    vi.origin = kImage + 64 * 2;
+    vi.hStart = (0x6C << 16) | 0x2EC;
+    vi.vStart = (0x25 << 16) | (0x25 + 2 * 12);  // 12 lines, 16 rows
+    vi.xScale = 0x100;
+    vi.yScale = 0x400;
+    ASSERT_EQ(vi.fbSize().y, 16u);
+    Orva::Framebuffer* framebuffer = state->framebufferManager.get(kImage, 2, 64, 16);
+    framebuffer->RAMHashSize = 64 * 16 * 2;
+    framebuffer->lastWriteType = Orva::Framebuffer::Type::Color;
+    state->framebufferManager.hashTracking(rdram.data());
+    rdram.write32(kImage + 8, 0xF801F801);
+    state->updateScreen(vi, false);
+
+    const Orva::Present& present = presents.presents[presents.previousWriteCursor()];
+    ASSERT_EQ(present.framebufferOperations.size(), 1u);
+    EXPECT_EQ(present.framebufferOperations[0].type, Orva::FramebufferOperation::Type::WriteChanges);
+    EXPECT_EQ(present.framebufferOperations[0].address, kImage);
+    EXPECT_EQ(framebuffer->RAMHash, state->framebufferManager.hashImage(rdram.data(), *framebuffer));
     EXPECT_TRUE(takeValidationErrors(validationLog).empty());
 }
 

@@ -240,4 +240,34 @@ TEST_F(ScreenUpdateTest, TheFullSyncTakesTheGamesRateAndPresentsEarly) {
     EXPECT_EQ(lastPresent().vi.fbAddress(), kImageAddress);
 }
 
+TEST_F(ScreenUpdateTest, OnlyTheLastPairOfAnImageCanPresentItEarly) {
+    update(screenAt(kImageAddress));
+    enhancementConfig.presentationMode = Orva::EnhancementConfiguration::PresentationMode::PresentEarly;
+    const auto addPair = [this](uint32_t calls, uint32_t otherModeL) {
+        workload().addFramebufferPair(kImageAddress, 0, 2, 320, 0x200000);
+        Orva::FramebufferPair& pair = workload().currentFramebufferPair();
+        pair.changeProjection(0, Orva::Projection::Rectangle);
+        pair.drawColorRect = Orva::FixedRect(0, 0, 1280, 960);
+        for (uint32_t i = 0; i < calls; i++) {
+            Orva::GameCall call{};
+            call.callDesc.triangleCount = 2;
+            call.callDesc.otherMode = otherModeL;
+            pair.addGameCall(call);
+        }
+        workload().fbPairSubmitted = workload().fbPairCount;
+    };
+    // The image's last pair blends one rectangle over what the image held:
+    // shown before it is drawn it would be wrong, and the pair before it is
+    // not the image's last state.
+    addPair(2, 0);
+    addPair(1, 0x4000 | 3u << 26 | 2u << 22 | 1u << 18);
+    const uint64_t before = queued();
+    state->fullSync();
+    EXPECT_EQ(queued(), before);
+    // Alone, the first pair presents its image.
+    addPair(2, 0);
+    state->fullSync();
+    EXPECT_EQ(queued(), before + 1);
+}
+
 }  // namespace

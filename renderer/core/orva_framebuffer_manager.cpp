@@ -403,6 +403,7 @@ uint64_t FramebufferManager::findTileCopyId(uint32_t width, uint32_t height) {
 
 void FramebufferManager::clearUsedTileCopies() {
     changePool.reset();
+    reinterpretedTileCopies.clear();
     usedTimestamp++;
     // Copies of sizes no longer drawn would otherwise hold their textures
     // until the manager goes.

@@ -206,6 +206,9 @@ public:
     // that reach past it are hashed and stored only as far as it goes.
     size_t rdramSize = 0;
     std::vector<FramebufferOperation> operations;
+    // The tile copies reinterpreted in this frame, by the hash of what each
+    // was made from: a second tile reading the same gets the same copy.
+    std::unordered_map<uint64_t, uint64_t> reinterpretedTileCopies;
 
     // Registration and lookup.
     Framebuffer* get(uint32_t address, uint8_t siz, uint32_t width, uint32_t height);
@@ -251,8 +254,10 @@ public:
     const std::list<RegionTMEM>& regionsTMEM() const { return regions; }
     const std::map<uint64_t, TileCopy>& tileCopies() const { return tileCopyMap; }
 
-private:
+    // The hash of the image's bytes as far as its tracking reaches.
     uint64_t hashImage(const uint8_t* rdram, const Framebuffer& framebuffer) const;
+
+private:
     uint32_t mappedBytes(uint32_t address, uint32_t size) const;
 
     std::map<uint32_t, Framebuffer> framebufferMap;

@@ -108,4 +108,10 @@ const char* FramebufferPair::flushReasonText(FlushReason reason) {
     }
 }
 
+bool renderToRAMFirst(uint32_t index, bool copyWithGPU, uint8_t& syncFlag) {
+    if (copyWithGPU) return syncFlag != 0;
+    syncFlag = index > 0 ? 1 : 0;
+    return index > 0;
+}
+
 }  // namespace Orva

@@ -64,4 +64,10 @@ struct FramebufferPair {
     static const char* flushReasonText(FlushReason reason);
 };
 
+// Rendering to RAM: whether pair `index` is drawn only once the pairs
+// before it are in RDRAM. With copies on the GPU only a pair whose draws
+// sampled an image loaded from a framebuffer waits (its sync flag); without
+// them every pair after the first does, and its flag is set to say so.
+bool renderToRAMFirst(uint32_t index, bool copyWithGPU, uint8_t& syncFlag);
+
 }  // namespace Orva

@@ -111,4 +111,31 @@ struct RenderParams {
 };
 static_assert(sizeof(RenderParams) == 20);
 
+// The material parameters of one draw call; `enabledAttributes` says which
+// of them a material preset sets (bit 0x20000 rspLightDiffuseMix, 0x1 to
+// 0x40 the seven factors, 0x80 specularColor ... 0x40000 depthDecalBias).
+struct ExtraParams {
+    float rspLightDiffuseMix;
+    uint32_t reserved;
+    float ignoreNormalFactor;
+    float uvDetailScale;
+    float reflectionFactor;
+    float reflectionFresnelFactor;
+    float roughnessFactor;
+    float refractionFactor;
+    float shadowCatcherFactor;
+    float3 specularColor;
+    float specularExponent;
+    float solidAlphaMultiplier;
+    float shadowAlphaMultiplier;
+    float depthOrderBias;
+    float depthDecalBias;
+    float shadowRayBias;
+    float3 selfLight;
+    uint32_t lightGroupMaskBits;
+    float4 diffuseColorMix;
+    uint32_t enabledAttributes;
+};
+static_assert(sizeof(ExtraParams) == 108);
+
 }  // namespace interop

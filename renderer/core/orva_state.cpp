@@ -481,54 +481,16 @@ bool State::hasFramebufferOperationsPending() const {
     return !framebufferOperations.empty() || !framebufferManager.operations.empty();
 }
 
-void State::fullSync() {
-    // The least that closes a frame without the GPU side: no shader
-    // descriptions, texture resolution or uploads, and no render thread, so
-    // the ring's next slot is taken at once.
-    flush();
-    submitFramebufferPair(FramebufferPair::FlushReason::ProcessDisplayListsEnd);
-    Workload& workload = currentWorkload();
-    if (hasFramebufferOperationsPending()) {
-        if (workload.fbPairCount == 0) {
-            workload.addFramebufferPair(rdp->colorImage.address, rdp->colorImage.fmt, rdp->colorImage.siz,
-                                        rdp->colorImage.width, rdp->depthImage.address);
-        }
-        flushFramebufferOperations(workload.fbPairs[workload.fbPairCount - 1]);
-    }
-    workload.ditherNoiseStrength = ditherNoiseStrength;
-    std::copy(std::begin(texcoordWrapPoint), std::end(texcoordWrapPoint), workload.texcoordWrapPoint);
-    if (refreshRate != 0xFFFF) workload.viRefreshRate = refreshRate;
-
-    // The images this frame drew are what the next frame's CPU-write check
-    // compares against.
-    framebufferManager.clearUsedTileCopies();
-    framebufferManager.resetTracking();
-    for (uint32_t i = 0; i < workload.fbPairCount; i++) {
-        const FramebufferPair& pair = workload.fbPairs[i];
-        if (pair.drawColorRect.isEmpty()) continue;
-        const uint32_t height = drawnRows(pair.drawColorRect);
-        framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, pair.colorImage.width, height);
-        if (pair.depthRead || pair.depthWrite) {
-            framebufferManager.get(pair.depthImage.address, 2, pair.colorImage.width, height);
-        }
-    }
-    framebufferManager.hashTracking(rdram);
-
-    describeDrawCalls(workload);
-    advanceWorkload(workload, false);
-    ext.workloadQueue->advanceToNextWorkload();
-    currentWorkload().begin(workloadCounter + 1);
-    loadOperationsCaptured = 0;
-    vertexTestZActive = false;
-    disableExtendedGBI();
-    clearExtended();
-    checkRDRAMPending = true;
-}
-
 void State::advanceWorkload(Workload& workload, bool paused) {
     workload.id = ++workloadCounter;
     workload.presentId = presentCounter;
     workload.paused = paused;
+}
+
+void State::advancePresent(Present& present, bool paused) {
+    present.presentId = ++presentCounter;
+    present.workloadId = workloadCounter;
+    present.paused = paused;
 }
 
 void State::pushReturnAddress(DisplayList* dl) { returnAddresses.push_back(dl); }

@@ -9,15 +9,20 @@
 #include <vector>
 
 #include "orva_configuration.h"
+#include "orva_debugger_inspector.h"
 #include "orva_display_list.h"
 #include "orva_draw_call.h"
 #include "orva_framebuffer_manager.h"
+#include "orva_frame_submission.h"
 #include "orva_framebuffer_pair.h"
+#include "orva_present_queue.h"
+#include "orva_presets.h"
 #include "orva_profiling_timer.h"
 #include "orva_rdp.h"
 #include "orva_rsp.h"
 #include "orva_texture_cache.h"
 #include "orva_texture_manager.h"
+#include "orva_vi.h"
 #include "orva_workload.h"
 
 namespace Orva {
@@ -62,6 +67,8 @@ struct State {
         UserConfiguration* userConfig = nullptr;
         ProfilingTimer* timers[2] = {};
         uint32_t graphicsAPI = 0;
+        // The GPU work of closing a frame and of filling a present.
+        FrameSubmission* frameSubmission = nullptr;
     };
 
     using CheckInterruptsFunction = void (*)();
@@ -113,6 +120,33 @@ struct State {
     // Which TMEM contents the texture cache already holds.
     TextureManager textureManager;
 
+    // Developer tools: presets applied at the full sync, the debugger's
+    // pause, and the lighting switches they change.
+    PresetDrawCallLibrary presetDrawCallLibrary;
+    PresetMaterialLibrary presetMaterialLibrary;
+    PresetLightsLibrary presetLightsLibrary;
+    PresetSceneLibrary presetSceneLibrary;
+    DebuggerInspector debuggerInspector;
+    bool lightMixEnabled = false;
+    float lightMix = 1.0f;
+    bool sunEstimateEnabled = false;
+
+    // The screen: the last VI seen and how many updates it has lasted, the
+    // history the game's frame rate follows from, and the hash of the
+    // displayed image's RDRAM at the last update.
+    VI lastVI;
+    VIHistory viHistory;
+    uint32_t viUpdatesSinceChange = 0;
+    uint64_t displayedRAMHash = 0;
+    ProfilingTimer displayListCpuTimer{120};
+    ProfilingTimer updateScreenCpuTimer{120};
+    ProfilingTimer updateScreenViTimer{120};
+    // The slot of the ring the last frame was written to.
+    uint32_t workloadCursor = 0;
+    // The frame was drawn and written back into RDRAM by the full sync.
+    bool renderedToRAM = false;
+    std::vector<uint64_t> evictedHashes;
+
     State(uint8_t* rdram, size_t rdramSize, uint32_t* miInterrupt, CheckInterruptsFunction checkInterrupts);
     ~State();
     void setup(const External& external);
@@ -135,6 +169,25 @@ struct State {
     void flushFramebufferOperations(FramebufferPair& pair);
     bool hasFramebufferOperationsPending() const;
     void fullSync();
+    // Replays the pair's TMEM loads and names the textures its calls
+    // sample; the cursors run over the workload's loads and tiles across
+    // the pairs of a frame, taken in order.
+    void fullSyncFramebufferPairTiles(Workload& workload, FramebufferPair& pair, uint32_t& loadCursor,
+                                      uint32_t& tileCursor);
+    // The sample extents of the frame's tiles and whether they can be
+    // sampled from a decoded texture or a tile copy.
+    void finalizeDrawCallTiles(Workload& workload);
+    // Every call's extra parameters, with the presets that match it, and
+    // the lights those bring.
+    void addExtraParams(Workload& workload);
+    void evictTextures(uint64_t workloadId);
+    void renderFrameToRAM(Workload& workload);
+    // Queues a present when the VI changed, the displayed image changed in
+    // RDRAM, or `force` asks for one.
+    void updateScreen(const VI& vi, bool force);
+    void advancePresent(Present& present, bool paused);
+    // The developer window; nothing to show without the tools' GUI.
+    void inspect() {}
     // Gives every draw call of the workload its shader description and
     // appends its RDP and render parameters.
     void describeDrawCalls(Workload& workload);

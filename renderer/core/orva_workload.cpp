@@ -46,6 +46,7 @@ void DrawData::reset() {
     gpuTiles.clear();
     rdpParams.clear();
     renderParams.clear();
+    extraParams.clear();
     loadOperations.clear();
     pointLights.clear();
     rspViewports.clear();

@@ -48,6 +48,8 @@ struct DrawData {
     std::vector<interop::GPUTile> gpuTiles;
     std::vector<interop::RDPParams> rdpParams;
     std::vector<interop::RenderParams> renderParams;
+    // Appended once the ranged arrays were uploaded: not one of them.
+    std::vector<interop::ExtraParams> extraParams;
     std::vector<LoadOperation> loadOperations;
     std::vector<interop::PointLight> pointLights;
 

@@ -10,7 +10,7 @@
 #include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
 #include "orva_interpreter.h"
-#include "orva_present_queue.h"
+#include "orva_gpu_present_queue.h"
 #include "orva_raster_shader.h"
 #include "orva_raster_shader_cache.h"
 #include "orva_render_target.h"
@@ -45,8 +45,8 @@ VI Application::Core::decodeVI() const {
     vi.status = *VI_STATUS_REG;
     vi.origin = *VI_ORIGIN_REG & 0xFFFFFF;
     vi.width = *VI_WIDTH_REG & 0xFFF;
-    vi.vIntr = *VI_V_INTR_REG & 0x3FF;
-    vi.vCurrent = *VI_V_CURRENT_REG & 0x3FF;
+    vi.intr = *VI_V_INTR_REG & 0x3FF;
+    vi.current = *VI_V_CURRENT_REG & 0x3FF;
     vi.burst = *VI_BURST_REG;
     vi.vSync = *VI_V_SYNC_REG & 0x3FF;
     vi.hSync = *VI_H_SYNC_REG;
@@ -186,7 +186,7 @@ int Application::setup(uint32_t threadId) {
                                                      streamThreads(threadsAvailable), shaderLibrary.get());
 
     workloadQueue = std::make_unique<GPUWorkloadQueue>();
-    presentQueue = std::make_unique<PresentQueue>();
+    presentQueue = std::make_unique<GPUPresentQueue>();
     sharedQueueResources = std::make_unique<SharedQueueResources>();
     SharedQueueResources& res = *sharedQueueResources;
     {
@@ -223,7 +223,7 @@ int Application::setup(uint32_t threadId) {
     workloadExt.graphicsAPI = graphicsAPI;
     workloadQueue->setup(workloadExt);
 
-    PresentQueue::External presentExt;
+    GPUPresentQueue::External presentExt;
     presentExt.appWindow = appWindow.get();
     presentExt.device = device.get();
     presentExt.swapChain = swapChain.get();

@@ -26,7 +26,7 @@ class GPUTextureCache;
 class RasterShaderCache;
 struct GPUWorkloadQueue;
 struct Interpreter;
-struct PresentQueue;
+struct GPUPresentQueue;
 struct RenderWorker;
 struct ShaderLibrary;
 struct SharedQueueResources;
@@ -124,7 +124,7 @@ struct Application : ApplicationWindow::Listener {
     std::unique_ptr<GPUTextureCache> textureCache;
     std::unique_ptr<ShaderLibrary> shaderLibrary;
     std::unique_ptr<GPUWorkloadQueue> workloadQueue;
-    std::unique_ptr<PresentQueue> presentQueue;
+    std::unique_ptr<GPUPresentQueue> presentQueue;
     std::unique_ptr<SharedQueueResources> sharedQueueResources;
     std::unique_ptr<kiln::RenderInterface> renderInterface;
     uint32_t threadsAvailable = 1;

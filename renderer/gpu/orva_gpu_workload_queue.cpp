@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orva_present_queue.h"
+#include "orva_gpu_present_queue.h"
 #include "orva_render_worker.h"
 #include "orva_shader_library.h"
 #include "orva_shared_queue_resources.h"

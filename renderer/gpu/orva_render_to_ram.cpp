@@ -33,9 +33,7 @@ RenderToRAM::RenderToRAM() = default;
 RenderToRAM::~RenderToRAM() = default;
 
 bool RenderToRAM::mustRenderFirst(uint32_t index, bool copyWithGPU, uint8_t& syncFlag) {
-    if (copyWithGPU) return syncFlag != 0;
-    syncFlag = index > 0 ? 1 : 0;
-    return index > 0;
+    return renderToRAMFirst(index, copyWithGPU, syncFlag);
 }
 
 std::vector<uint32_t> RenderToRAM::batchEnds(std::vector<FramebufferPair>& pairs, uint32_t pairCount,

@@ -5,7 +5,7 @@
 
 #include "orva_application.h"
 #include "orva_gpu_workload_queue.h"
-#include "orva_present_queue.h"
+#include "orva_gpu_present_queue.h"
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
 #include "zadove_test/display_list_builder.h"

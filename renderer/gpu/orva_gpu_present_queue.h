@@ -1,7 +1,6 @@
-// The ring of presents between the display-list thread, which fills one at
-// every vertical interrupt, and the present thread, which shows it in the
-// window. Until presents are shown the queue holds what its neighbours call:
-// its present id, the inspector it draws over the frame and its switches.
+// The present ring's GPU side: the present thread that shows the slots the
+// display-list thread fills. Until presents are shown it holds what its
+// neighbours call: its devices and the inspector it draws over the frame.
 #pragma once
 
 #include <kiln/kiln.h>
@@ -12,6 +11,7 @@
 #include <mutex>
 
 #include "orva_configuration.h"
+#include "orva_present_queue.h"
 #include "orva_inspector.h"
 
 namespace Orva {
@@ -22,7 +22,7 @@ struct SharedQueueResources;
 struct ShaderLibrary;
 struct WorkloadQueue;
 
-struct PresentQueue {
+struct GPUPresentQueue : PresentQueue {
     struct External {
         ApplicationWindow* appWindow = nullptr;
         kiln::RenderDevice* device = nullptr;
@@ -35,17 +35,10 @@ struct PresentQueue {
     };
 
     External ext;
-    // The id of the last present shown.
-    uint64_t presentId = 0;
     std::mutex inspectorMutex;
     std::unique_ptr<Inspector> inspector;
-    // Shows console memory instead of the frame.
-    std::atomic<bool> showRDRAM{false};
 
     void setup(const External& external) { ext = external; }
-    // Nothing is shown yet, so no workload waits for its present.
-    void waitForPresentId(uint64_t /*id*/) {}
-    void waitForIdle() {}
 };
 
 }  // namespace Orva

@@ -271,3 +271,18 @@ TEST_F(ScreenUpdateTest, OnlyTheLastPairOfAnImageCanPresentItEarly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PresentQueueTest, AQueueThatIsNotRunningNeverWaitsAtItsBarrier) {
+    // No present thread frees the barrier slot of a queue that is not
+    // running: the producer goes round the ring all the same.
+    Orva::PresentQueue queue;
+    for (uint32_t expected : {1u, 2u, 3u, 0u, 1u}) {
+        queue.advanceToNextPresent();
+        EXPECT_EQ(queue.writeCursor, expected);
+    }
+    queue.waitForPresentId(7);
+}
+
+}  // namespace

@@ -107,7 +107,7 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     auto uvBuffer = uploadBuffer(dev, uvs.data(), uvs.size(), RenderBufferFlag::VERTEX);
     auto colorBuffer = uploadBuffer(dev, colors.data(), colors.size(), RenderBufferFlag::VERTEX);
 
-    auto tmemTexture = dev->createTexture(RenderTextureDesc::Texture2D(Orva::TMEMTextureWidth, 1, 1, RenderFormat::R8_UINT));
+    auto tmemTexture = dev->createTexture(RenderTextureDesc::Texture1D(Orva::TMEMTextureWidth, 1, RenderFormat::R8_UINT));
     auto depthTexture = dev->createTexture(RenderTextureDesc::Texture2D(kWidth, kHeight, 1, RenderFormat::R32_FLOAT));
     auto colorTexture = dev->createTexture(RenderTextureDesc::Texture2D(1, 1, 1, RenderFormat::R8G8B8A8_UNORM));
     auto copyTexture = dev->createTexture(

@@ -152,7 +152,8 @@ protected:
     DrawCall& addCall(Projection::Type type, const Orva::ShaderDescription& desc, uint32_t firstIndex,
                       uint32_t triangles, const interop::RDPParams& params = {}) {
         Orva::FramebufferPair& pair = workload.currentFramebufferPair();
-        if (!pair.inProjection(0, type)) pair.changeProjection(0, type);
+        if (pair.projectionCount == 0 || pair.projections[pair.projectionCount - 1].type != type)
+            pair.changeProjection(0, type);
         Orva::GameCall call;
         call.callDesc.callIndex = workload.gameCallCount++;
         call.callDesc.otherMode = (uint64_t(desc.omH) << 32) | desc.omL;
@@ -220,7 +221,29 @@ protected:
         workload.updateDrawDataRanges();
         buffers->uploadDrawData(workload, worker.get(), uploader.get());
         buffers->updateOutputBuffers(workload, worker.get());
+        // The vertex pass's outputs, as it would have left them.
+        std::vector<std::unique_ptr<RenderBuffer>> sources;
         run([&](Orva::RenderWorker* w) {
+            const std::pair<Orva::OutputBuffer, const std::vector<float>*> outputs[3] = {
+                {Orva::OutputBuffer::ScreenPositions, &screenPositions},
+                {Orva::OutputBuffer::ScreenTexcoords, &screenTexcoords},
+                {Orva::OutputBuffer::ScreenColors, &screenColors}};
+            std::vector<RenderBufferBarrier> barriers;
+            for (const auto& [output, values] : outputs) {
+                if (values->empty()) continue;
+                const uint64_t size = values->size() * sizeof(float);
+                sources.push_back(device->createBuffer(RenderBufferDesc::UploadBuffer(size)));
+                std::memcpy(sources.back()->map(), values->data(), size);
+                sources.back()->unmap();
+                RenderBuffer* target = buffers->outputBuffers[output].buffer.get();
+                const RenderBufferBarrier toCopy{target, RenderBufferAccess::WRITE};
+                w->commandList->barriers(RenderBarrierStage::COPY, &toCopy, 1, nullptr, 0);
+                w->commandList->copyBufferRegion(target, sources.back().get(), size);
+                barriers.push_back({target, RenderBufferAccess::READ});
+            }
+            if (!barriers.empty())
+                w->commandList->barriers(RenderBarrierStage::GRAPHICS, barriers.data(), uint32_t(barriers.size()),
+                                         nullptr, 0);
             for (Orva::RenderFramebufferStorage* storage : storages) {
                 storage->colorTarget->clearColorTarget(w);
                 storage->depthTarget->clearDepthTarget(w);
@@ -241,6 +264,8 @@ protected:
         return out;
     }
 
+    // Per RSP vertex: screen position (x, y, z, w), texture coordinate, colour.
+    std::vector<float> screenPositions, screenTexcoords, screenColors;
     Orva::Workload workload;
     // Its tile copies hold GPU images: gone before the device.
     std::unique_ptr<Orva::FramebufferManager> framebufferManagerOwner = std::make_unique<Orva::FramebufferManager>();
@@ -310,15 +335,34 @@ TEST_F(FramebufferRendererTest, AFrameOfTwoPairsIsDrawnIntoTheirTargets) {
     rect.rect = pixels(4, 4, 12, 8);
     addUnitSquare();
 
+    // Then a shaded triangle of a perspective projection whose viewport
+    // covers the image, its vertices at w = 2 from the vertex pass.
+    Orva::DrawData& d = workload.drawData;
+    d.rspViewports.push_back({{8.0f, 8.0f, 1.0f}, {8.0f, 8.0f, 0.0f}});
+    d.rspViewportOrigins.push_back(0x800);
+    d.rspClipRatios.insert(d.rspClipRatios.end(), {1, 1, -1, -1});
+    workload.currentFramebufferPair().changeProjection(1, Projection::Perspective);
+    const CombinerWords shade = combinerWords(passThrough(cc::SHADE), passThrough(cc::SHADE));
+    addCall(Projection::Perspective, {shade.low, shade.high, 0, kNoDither, RenderFlag::SmoothShading}, 0, 1);
+    d.triangleIndices = {0, 1, 2};
+    d.worldIndices = {0, 0, 0};
+    const float screen[3][2] = {{2.25f, 10.25f}, {7.25f, 10.25f}, {2.25f, 15.25f}};
+    for (const auto& v : screen) {
+        screenPositions.insert(screenPositions.end(), {v[0], v[1], 0.5f, 2.0f});
+        screenTexcoords.insert(screenTexcoords.end(), {0.0f, 0.0f});
+        screenColors.insert(screenColors.end(), {0.0f, 0.0f, 1.0f, 1.0f});
+    }
+
     std::vector<Orva::RenderFramebufferStorage*> storages = {storageFor(first), storageFor(workload.fbPairs[1])};
     renderFrame(storages);
 
     // The renderer's instances: a clear bounded by the fill rectangle, a
     // triangle and a rectangle draw.
-    ASSERT_EQ(renderer->instanceDrawCalls.size(), 3u);
+    ASSERT_EQ(renderer->instanceDrawCalls.size(), 4u);
     EXPECT_EQ(renderer->instanceDrawCalls[0].type, InstanceType::Clear);
     EXPECT_EQ(renderer->instanceDrawCalls[1].type, InstanceType::TriangleDraw);
     EXPECT_EQ(renderer->instanceDrawCalls[2].type, InstanceType::RectangleDraw);
+    EXPECT_EQ(renderer->instanceDrawCalls[3].type, InstanceType::ProjectionDraw);
     EXPECT_EQ(renderer->framebufferCount, 2u);
 
     const uint32_t background = rgba(0, 0, 0, 255);
@@ -339,7 +383,12 @@ TEST_F(FramebufferRendererTest, AFrameOfTwoPairsIsDrawnIntoTheirTargets) {
     std::vector<uint32_t> second(kSize * kSize, background);
     for (uint32_t y = 4; y < 8; y++)
         for (uint32_t x = 4; x < 12; x++) second[y * kSize + x] = rgba(0, 255, 0, 255);
-    EXPECT_EQ(readColor(storages[1]), second);
+    // x >= 2.25, y >= 10.25, x + y <= 17.5
+    for (uint32_t y = 11; y < kSize; y++)
+        for (uint32_t x = 3; x + y <= 17; x++) second[y * kSize + x] = rgba(0, 0, 255, 255);
+    const std::vector<uint32_t> drawnSecond = readColor(storages[1]);
+    for (uint32_t i = 0; i < kSize * kSize; i++)
+        EXPECT_EQ(drawnSecond[i], second[i]) << "pixel " << i % kSize << ", " << i / kSize;
 }
 
 TEST_F(FramebufferRendererTest, PairsBecomeInstancesWithinTheirLimits) {

@@ -391,6 +391,41 @@ TEST_F(FramebufferRendererTest, AFrameOfTwoPairsIsDrawnIntoTheirTargets) {
         EXPECT_EQ(drawnSecond[i], second[i]) << "pixel " << i % kSize << ", " << i / kSize;
 }
 
+TEST_F(FramebufferRendererTest, DecalsReadTheDepthDrawnBeforeThem) {
+    // A rectangle writes depth 0.25 on the left half; a decal over the whole
+    // image lands only there; a later depth write goes back to writing.
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5, kDecal = 3u << 10;
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+    const auto primRect = [&](uint32_t omL, FixedRect rect, float depth, interop::float4 color) {
+        interop::RDPParams params{};
+        params.primColor = color;
+        params.primDepth = {depth, 0.0f};
+        const uint32_t first = uint32_t(workload.drawData.rdpPositions.size() / 4);
+        DrawCall& call = addCall(Projection::Rectangle,
+                                 {prim.low, prim.high, omL, kNoDither, RenderFlag::SmoothShading | RenderFlag::Rect},
+                                 first, 2, params);
+        call.rect = rect;
+        addUnitSquare();
+    };
+    primRect(kZSourcePrim | kZUpdate, pixels(0, 0, 8, kSize), 0.25f, {1.0f, 0.0f, 0.0f, 1.0f});
+    primRect(kZSourcePrim | kZCompare | kDecal, pixels(0, 0, kSize, kSize), 0.25f, {0.0f, 1.0f, 0.0f, 1.0f});
+    primRect(kZSourcePrim | kZUpdate, pixels(12, 12, kSize, kSize), 0.5f, {0.0f, 0.0f, 1.0f, 1.0f});
+    std::vector<Orva::RenderFramebufferStorage*> storages = {storageFor(pair)};
+    renderFrame(storages);
+
+    std::vector<uint32_t> expected(kSize * kSize, rgba(0, 0, 0, 255));
+    for (uint32_t y = 0; y < kSize; y++) {
+        for (uint32_t x = 0; x < kSize; x++) {
+            if (x < 8) expected[y * kSize + x] = rgba(0, 255, 0, 255);
+            if (x >= 12 && y >= 12) expected[y * kSize + x] = rgba(0, 0, 255, 255);
+        }
+    }
+    const std::vector<uint32_t> drawn = readColor(storages[0]);
+    for (uint32_t i = 0; i < kSize * kSize; i++)
+        EXPECT_EQ(drawn[i], expected[i]) << "pixel " << i % kSize << ", " << i / kSize;
+}
+
 TEST_F(FramebufferRendererTest, PairsBecomeInstancesWithinTheirLimits) {
     const Orva::ShaderDescription flat{0, 0, 0, kNoDither, RenderFlag::Rect};
     struct Case {

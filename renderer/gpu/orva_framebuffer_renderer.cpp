@@ -261,6 +261,10 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
 
     RasterScene scene;
     uint32_t takenCalls = 0;
+    // Without the depth-test program a group's calls draw as they are, from
+    // their own face indices.
+    const bool vertexTestZ = shaderLibrary != nullptr && shaderLibrary->rspVertexTestZ.pipeline != nullptr &&
+                             shaderLibrary->rspVertexTestZ.pipeline->isValid();
     // The open vertex-test-Z group: its instance and running index.
     int64_t testZInstance = -1;
     uint32_t testZIndexStart = 0;
@@ -329,6 +333,8 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                 instance.clearRect = convertFixedRect(area, scale, p.fbWidth, spans ? 1.0f : invR, C,
                                                       spans ? 0 : int32_t(p.horizontalMisalignment),
                                                       call.scissorLeftOrigin, call.scissorRightOrigin);
+            } else if (call.vertexTestZMode != 0 && !vertexTestZ) {
+                instance.type = InstanceType::None;
             } else if (call.vertexTestZMode == 1) {
                 instance.type = InstanceType::VertexTestZ;
                 instance.vertexTestZ.resolutionScale[0] = scaleX;
@@ -547,9 +553,7 @@ void FramebufferRenderer::submitRasterScene(RenderWorker* worker, Framebuffer& f
                                                      fb.storage->colorTarget->multisampling.sampleCount > 1
                                                  ? shaderLibrary->rspVertexTestZMS
                                                  : shaderLibrary->rspVertexTestZ;
-                // Without the depth-test program every draw of the group
-                // keeps its own indices.
-                if (record.pipeline == nullptr || vertexTestZOutput == nullptr || vertexTestZSet == nullptr) continue;
+                if (record.pipeline == nullptr || !record.pipeline->isValid() || vertexTestZOutput == nullptr || vertexTestZSet == nullptr) continue;
                 toDepthRead();
                 const kiln::RenderBufferBarrier computeBarrier{vertexTestZOutput, kiln::RenderBufferAccess::WRITE};
                 list->barriers(Stage::COMPUTE, &computeBarrier, 1, nullptr, 0);

@@ -473,6 +473,65 @@ TEST_F(FramebufferRendererTest, PairsBecomeInstancesWithinTheirLimits) {
     }
 }
 
+TEST_F(FramebufferRendererTest, RectanglesAskForNoisePassesOnlyWithMagicSquareDither) {
+    struct Case {
+        const char* name;
+        uint32_t omH, omL;
+        bool noise, negative;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {"noise dither", 2u << 6, 0, true, false, FramebufferRenderer::kPostBlendNoise},
+        {"noise dither, negative pass", 2u << 6, 0, true, true,
+         FramebufferRenderer::kPostBlendNoise | FramebufferRenderer::kPostBlendNoiseNegative},
+        {"switched off", 2u << 6, 0, false, true, 0},
+        {"another dither", 0u << 6, 0, true, false, 0},
+        {"depth-tested", 2u << 6, 1u << 4, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workload.begin(1);
+        Orva::FramebufferPair& pair = addPair(0x100000);
+        addCall(Projection::Rectangle, {0, 0, c.omL, c.omH, RenderFlag::Rect}, 0, 2).rect = pixels(1, 1, 4, 4);
+        Orva::RenderFramebufferStorage* storage = storageFor(pair);
+        renderer->resetFramebuffers(worker.get(), false, 1.0f, multisampling);
+        FramebufferRenderer::DrawParams p = drawParams(0, storage);
+        p.postBlendNoise = c.noise;
+        p.postBlendNoiseNegative = c.negative;
+        renderer->addFramebuffer(p);
+        ASSERT_EQ(renderer->instanceDrawCalls.size(), 1u);
+        EXPECT_EQ(renderer->instanceDrawCalls[0].flags, c.flags);
+    }
+}
+
+TEST_F(FramebufferRendererTest, DepthTestGroupsDrawFromTheirOwnIndicesWithoutTheTestProgram) {
+    ASSERT_FALSE(library->rspVertexTestZ.pipeline != nullptr && library->rspVertexTestZ.pipeline->isValid());
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    Orva::DrawData& d = workload.drawData;
+    d.rspViewports.push_back({{8.0f, 8.0f, 1.0f}, {8.0f, 8.0f, 0.0f}});
+    d.rspViewportOrigins.push_back(0x800);
+    d.rspClipRatios.insert(d.rspClipRatios.end(), {1, 1, -1, -1});
+    pair.changeProjection(1, Projection::Perspective);
+    const Orva::ShaderDescription desc{0, 0, 0, kNoDither, RenderFlag::SmoothShading};
+    addCall(Projection::Perspective, desc, 0, 1).vertexTestZMode = 1;
+    addCall(Projection::Perspective, desc, 3, 2);
+    addCall(Projection::Perspective, desc, 9, 1).vertexTestZMode = 2;
+    renderer->resetFramebuffers(worker.get(), false, 1.0f, multisampling);
+    renderer->addFramebuffer(drawParams(0, storageFor(pair)));
+    ASSERT_EQ(renderer->instanceDrawCalls.size(), 3u);
+    ASSERT_EQ(renderer->renderIndices.size(), 3u);
+    EXPECT_EQ(renderer->instanceDrawCalls[0].type, InstanceType::None);
+    EXPECT_EQ(renderer->instanceDrawCalls[2].type, InstanceType::None);
+    const FramebufferRenderer::InstanceDrawCall& draw = renderer->instanceDrawCalls[1];
+    EXPECT_EQ(draw.type, InstanceType::ProjectionDraw);
+    EXPECT_EQ(draw.startIndex, 3u);
+    EXPECT_EQ(draw.flags & FramebufferRenderer::kReadsVertexTestZ, 0);
+    // The viewport covers the square image, which is not wider than tall.
+    EXPECT_FLOAT_EQ(float(draw.screenOffset.x), 1.0f / kSize);
+    EXPECT_FLOAT_EQ(float(draw.screenOffset.y), -1.0f / kSize);
+    EXPECT_EQ(draw.scissor.right, int32_t(kSize));
+}
+
 TEST_F(FramebufferRendererTest, FillsWithoutAColourTargetClearDepth) {
     Orva::FramebufferPair& pair = addPair(0x100000);
     DrawCall& call = addCall(Projection::Rectangle, {0, 0, 0, kFill, RenderFlag::Rect}, 0, 2);

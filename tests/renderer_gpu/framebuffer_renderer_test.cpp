@@ -114,7 +114,7 @@ protected:
     void SetUp() override {
         RendererGpuTest::SetUp();
         if (HasFatalFailure()) return;
-        setUpLibrary(1);
+        setUpLibrary(sampleCount);
         copyWorker = std::make_unique<Orva::RenderWorker>(device.get(), "Test Copy", RenderCommandListType::COPY);
         textureCache = std::make_unique<Orva::GPUTextureCache>(worker.get(), copyWorker.get(), 0, library.get());
         shaderCache = std::make_unique<Orva::RasterShaderCache>(0, 1);
@@ -257,13 +257,16 @@ protected:
     }
 
     std::vector<uint32_t> readColor(Orva::RenderFramebufferStorage* storage) {
+        Orva::RenderTarget* target = storage->colorTarget;
+        if (target->usesResolve()) run([&](Orva::RenderWorker* w) { target->resolveTarget(w, library.get()); });
         const std::vector<uint8_t> bytes =
-            readTexture(storage->colorTarget->texture.get(), kSize, kSize, RenderFormat::R8G8B8A8_UNORM);
+            readTexture(target->getResolvedTexture(), kSize, kSize, RenderFormat::R8G8B8A8_UNORM);
         std::vector<uint32_t> out(kSize * kSize);
         std::memcpy(out.data(), bytes.data(), out.size() * 4);
         return out;
     }
 
+    uint32_t sampleCount = 1;
     // Per RSP vertex: screen position (x, y, z, w), texture coordinate, colour.
     std::vector<float> screenPositions, screenTexcoords, screenColors;
     Orva::Workload workload;
@@ -424,6 +427,44 @@ TEST_F(FramebufferRendererTest, DecalsReadTheDepthDrawnBeforeThem) {
     const std::vector<uint32_t> drawn = readColor(storages[0]);
     for (uint32_t i = 0; i < kSize * kSize; i++)
         EXPECT_EQ(drawn[i], expected[i]) << "pixel " << i % kSize << ", " << i / kSize;
+}
+
+class MultisampledFramebufferRendererTest : public FramebufferRendererTest {
+protected:
+    void SetUp() override {
+        sampleCount = 4;
+        FramebufferRendererTest::SetUp();
+    }
+};
+
+TEST_F(MultisampledFramebufferRendererTest, DecalsReadTheMultisampledDepth) {
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5, kDecal = 3u << 10;
+    constexpr uint32_t kFourSamples = 2u << 30;
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+    const auto primRect = [&](uint32_t omL, FixedRect rect, float depth, interop::float4 color) {
+        interop::RDPParams params{};
+        params.primColor = color;
+        params.primDepth = {depth, 0.0f};
+        const uint32_t first = uint32_t(workload.drawData.rdpPositions.size() / 4);
+        DrawCall& call = addCall(
+            Projection::Rectangle,
+            {prim.low, prim.high, omL, kNoDither, RenderFlag::SmoothShading | RenderFlag::Rect | kFourSamples}, first,
+            2, params);
+        call.rect = rect;
+        addUnitSquare();
+    };
+    primRect(kZSourcePrim | kZUpdate, pixels(0, 0, 8, kSize), 0.25f, {1.0f, 0.0f, 0.0f, 1.0f});
+    primRect(kZSourcePrim | kZCompare | kDecal, pixels(0, 0, 4, kSize), 0.25f, {0.0f, 1.0f, 0.0f, 1.0f});
+    std::vector<Orva::RenderFramebufferStorage*> storages = {storageFor(pair)};
+    renderFrame(storages);
+    // Edges share their pixels' samples; the pixels inside are whole.
+    const std::vector<uint32_t> drawn = readColor(storages[0]);
+    for (uint32_t y = 1; y < kSize; y++) {
+        EXPECT_EQ(drawn[y * kSize + 2], rgba(0, 255, 0, 255)) << y;
+        EXPECT_EQ(drawn[y * kSize + 6], rgba(255, 0, 0, 255)) << y;
+        EXPECT_EQ(drawn[y * kSize + 12], rgba(0, 0, 0, 255)) << y;
+    }
 }
 
 TEST_F(FramebufferRendererTest, PairsBecomeInstancesWithinTheirLimits) {

@@ -77,7 +77,12 @@ layout(set = 3, binding = 0) uniform FramebufferParams {
     vec4 decalTolerance;
 } gFramebuffer;
 layout(set = 3, binding = 1) uniform texture2D gFramebufferColor;
+#ifdef MULTISAMPLE
+// Sampled like the targets drawn with it; the first sample stands for the pixel.
+layout(set = 3, binding = 2) uniform texture2DMS gBackgroundDepth;
+#else
 layout(set = 3, binding = 2) uniform texture2D gBackgroundDepth;
+#endif
 
 layout(push_constant) uniform RasterParams {
     uint renderIndex;

@@ -11,8 +11,23 @@
 namespace kiln::test {
 
 void enableValidation(const std::filesystem::path& directory, std::filesystem::path* logPath) {
-    *logPath = directory / "validation.log";
-    const std::filesystem::path settings = directory / "vk_layer_settings.txt";
+    // The layer stays loaded and may keep the first log it opened: one log
+    // for the whole process, in a folder no test removes, so that every
+    // test's messages reach it.
+    (void)directory;
+    struct ProcessDirectory {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("kiln_validation_" + std::to_string(getpid()));
+        ProcessDirectory() { std::filesystem::create_directories(path); }
+        ~ProcessDirectory() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const ProcessDirectory processDirectory;
+    *logPath = processDirectory.path / "validation.log";
+    const std::filesystem::path& settingsDirectory = processDirectory.path;
+    const std::filesystem::path settings = settingsDirectory / "vk_layer_settings.txt";
     std::ofstream out(settings);
     // Synchronisation checks too: a missing barrier is a validation error,
     // though the software device would mostly hide it.

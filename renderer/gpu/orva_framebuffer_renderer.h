@@ -87,7 +87,8 @@ public:
         RenderFramebufferStorage* fbStorage = nullptr;
         const Workload* workload = nullptr;
         uint32_t fbPairIndex = 0;
-        // Colour image width in console pixels; the target size in pixels.
+        // Colour image width in console pixels; the target size in its own
+        // pixels (the height is also the framebuffer viewport's).
         uint32_t fbWidth = 0;
         uint32_t resolutionWidth = 0;
         uint32_t resolutionHeight = 0;
@@ -156,7 +157,7 @@ public:
         std::vector<RasterScene> rasterScenes;
         std::vector<SceneOrderEntry> sceneOrder;
         kiln::RenderViewport viewport;
-        // The colour image's console pixels per row and its pixel size.
+        // The colour image's width and the target's size, in console pixels.
         uint32_t fbWidth = 0;
         hlslpp::float2 resolution = hlslpp::float2(0.0f, 0.0f);
     };

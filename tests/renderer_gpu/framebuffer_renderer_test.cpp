@@ -429,6 +429,59 @@ TEST_F(FramebufferRendererTest, DecalsReadTheDepthDrawnBeforeThem) {
         EXPECT_EQ(drawn[i], expected[i]) << "pixel " << i % kSize << ", " << i / kSize;
 }
 
+TEST_F(FramebufferRendererTest, RectanglesSampleTileCopiesThroughTheFramesSlots) {
+    // A 2x2 copy of a framebuffer region, repeated over a 4x4 rectangle.
+    const uint32_t copyTexels[4] = {rgba(10, 20, 30, 255), rgba(40, 50, 60, 255), rgba(70, 80, 90, 255),
+                                    rgba(100, 110, 120, 255)};
+    auto images = std::make_shared<Orva::TileCopyImages>();
+    images->texture = device->createTexture(RenderTextureDesc::Texture2D(2, 2, 1, RenderFormat::R8G8B8A8_UNORM));
+    uploadTexture(images->texture.get(), 2, 2, RenderFormat::R8G8B8A8_UNORM, copyTexels);
+    images->width = images->height = 2;
+    Orva::FramebufferManager::TileCopy& copy = framebufferManager.tileCopy(5);
+    copy.images = images;
+    copy.width = copy.height = 2;
+
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
+    DrawCall& call = addCall(Projection::Rectangle,
+                             {texel.low, texel.high, 0, kNoDither,
+                              RenderFlag::SmoothShading | RenderFlag::Rect | RenderFlag::UsesTexture0},
+                             0, 2);
+    call.rect = pixels(0, 0, 4, 4);
+    call.tileIndex = 0;
+    call.tileCount = 1;
+    // Texel centres across the rectangle: (0.5, 0.5) at its upper left.
+    static constexpr float kCorners[12] = {-1, 1, 1, 1, -1, -1, 1, -1, 1, 1, -1, -1};
+    for (int i = 0; i < 6; i++) {
+        const float x = kCorners[2 * i], y = kCorners[2 * i + 1];
+        addRDPVertex(x, y, 0.5f + 2.0f * (x + 1.0f), 0.5f + 2.0f * (1.0f - y));
+    }
+    Orva::DrawCallTile callTile;
+    callTile.valid = true;
+    callTile.tileCopyUsed = true;
+    callTile.tmemHashOrId = 5;
+    callTile.tileCopyWidth = callTile.tileCopyHeight = 2;
+    workload.drawData.callTiles.push_back(callTile);
+    interop::RDPTile tile{};
+    tile.siz = 3;
+    tile.masks = tile.maskt = 2;
+    tile.shifts = tile.shiftt = 1.0f;
+    tile.lrs = tile.lrt = 1023 * 4;
+    workload.drawData.rdpTiles.push_back(tile);
+
+    std::vector<Orva::RenderFramebufferStorage*> storages = {storageFor(pair)};
+    renderFrame(storages);
+    // The copy takes the slot after the cache's textures (none here).
+    EXPECT_EQ(workload.drawData.gpuTiles[0].textureIndex, 0u);
+    const std::vector<uint32_t> drawn = readColor(storages[0]);
+    for (uint32_t y = 0; y < kSize; y++) {
+        for (uint32_t x = 0; x < kSize; x++) {
+            const uint32_t expected = x < 4 && y < 4 ? copyTexels[2 * (y & 1) + (x & 1)] : rgba(0, 0, 0, 255);
+            EXPECT_EQ(drawn[y * kSize + x], expected) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
 class MultisampledFramebufferRendererTest : public FramebufferRendererTest {
 protected:
     void SetUp() override {

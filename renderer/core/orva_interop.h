@@ -137,5 +137,14 @@ struct ExtraParams {
     uint32_t enabledAttributes;
 };
 static_assert(sizeof(ExtraParams) == 108);
+// Where one drawn instance finds its records.
+struct RenderIndices {
+    uint32_t instanceIndex;
+    uint32_t faceIndicesStart;
+    uint32_t rdpTileIndex;
+    uint32_t rdpTileCount;
+    uint32_t highlightColor;
+};
+static_assert(sizeof(RenderIndices) == 20);
 
 }  // namespace interop

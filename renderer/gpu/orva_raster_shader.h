@@ -33,8 +33,12 @@ struct RasterParams {
     uint32_t fbSiz = 2;
     float ditherNoiseStrength = 1.0f;
     uint32_t padding = 0;
+    // Each vertex's (x, y) goes to clip space as (x, y) x screenScale +
+    // screenOffset, times its w; the identity takes clip-space input.
+    float screenScale[2] = {1.0f, 1.0f};
+    float screenOffset[2] = {0.0f, 0.0f};
 };
-static_assert(sizeof(RasterParams) == 32);
+static_assert(sizeof(RasterParams) == 48);
 
 // Set 3 binding 0 of the raster programs.
 struct RasterFramebufferParams {
@@ -57,15 +61,15 @@ inline constexpr kiln::RenderInputElement RasterInputElements[3] = {
     {"COLOR", 0, 2, kiln::RenderFormat::R32G32B32A32_FLOAT, 2, 0},
 };
 
-// interop::GPUTile flags: the tile is read from the tile copy of set 2 at
+// interop::GPUTile flag: the tile is read from the tile copy of set 2 at
 // textureIndex, texel (s, t) of the tile at ((s, t) + texelShift) * tcScale,
 // ANDed with texelMask (all bits, or 0, for none) and kept inside
 // textureDimensions.
-inline constexpr uint32_t GPUTileFromCopy = 1;
+inline constexpr uint32_t GPUTileFromCopy = 1u << 2;
 
 // Texture arrays of sets 1 (TMEM images) and 2 (tile copies).
 inline constexpr uint32_t RasterTextureArraySize = 8192;
-// TMEM images are R8_UINT textures of this width and one row.
+// TMEM images are 1D R8_UINT textures of at most this width.
 inline constexpr uint32_t TMEMTextureWidth = 4096;
 
 // Set 0 of the raster programs: the per-draw records of the frame (RDP

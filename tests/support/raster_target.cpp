@@ -24,6 +24,7 @@ void RasterTargetTest::SetUp() {
 void RasterTargetTest::TearDown() {
     list.reset();
     sets.clear();
+    depthFramebuffers.clear();
     textures.clear();
     buffers.clear();
     framebuffer.reset();
@@ -107,8 +108,21 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
     auto uvBuffer = uploadBuffer(dev, uvs.data(), uvs.size(), RenderBufferFlag::VERTEX);
     auto colorBuffer = uploadBuffer(dev, colors.data(), colors.size(), RenderBufferFlag::VERTEX);
 
-    auto tmemTexture = dev->createTexture(RenderTextureDesc::Texture2D(Orva::TMEMTextureWidth, 1, 1, RenderFormat::R8_UINT));
-    auto depthTexture = dev->createTexture(RenderTextureDesc::Texture2D(kWidth, kHeight, 1, RenderFormat::R32_FLOAT));
+    auto tmemTexture = dev->createTexture(RenderTextureDesc::Texture1D(Orva::TMEMTextureWidth, 1, RenderFormat::R8_UINT));
+    // Multisampled programs read a multisampled background depth, which no
+    // copy can fill: it is cleared to the first value instead.
+    const bool multisampledDepth = multisampling.sampleCount > 1;
+    auto depthTexture = dev->createTexture(
+        multisampledDepth ? RenderTextureDesc::ColorTarget(kWidth, kHeight, RenderFormat::R32_FLOAT, multisampling)
+                          : RenderTextureDesc::Texture2D(kWidth, kHeight, 1, RenderFormat::R32_FLOAT));
+    std::unique_ptr<RenderFramebuffer> depthFramebuffer;
+    if (multisampledDepth) {
+        const RenderTexture* depthAttachments[] = {depthTexture.get()};
+        RenderFramebufferDesc depthDesc;
+        depthDesc.colorAttachments = depthAttachments;
+        depthDesc.colorAttachmentsCount = 1;
+        depthFramebuffer = dev->createFramebuffer(depthDesc);
+    }
     auto colorTexture = dev->createTexture(RenderTextureDesc::Texture2D(1, 1, 1, RenderFormat::R8G8B8A8_UNORM));
     auto copyTexture = dev->createTexture(
         RenderTextureDesc::Texture2D(d.tileCopyWidth, d.tileCopyHeight, 1, RenderFormat::R8G8B8A8_UNORM));
@@ -137,7 +151,14 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
 
     list->begin();
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{tmemTexture.get(), RenderTextureLayout::COPY_DEST});
-    list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::COPY_DEST});
+    if (multisampledDepth) {
+        list->barriers(RenderBarrierStage::GRAPHICS,
+                       RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::COLOR_WRITE});
+        list->setFramebuffer(depthFramebuffer.get());
+        list->clearColor(0, RenderColor{backgroundDepth[0], 0.0f, 0.0f, 0.0f});
+    } else {
+        list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{depthTexture.get(), RenderTextureLayout::COPY_DEST});
+    }
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{colorTexture.get(), RenderTextureLayout::COPY_DEST});
     list->barriers(RenderBarrierStage::COPY, RenderTextureBarrier{copyTexture.get(), RenderTextureLayout::COPY_DEST});
     list->copyTextureRegion(RenderTextureCopyLocation::Subresource(copyTexture.get()),
@@ -148,9 +169,11 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
                             RenderTextureCopyLocation::PlacedFootprint(tmemUpload.get(), RenderFormat::R8_UINT,
                                                                        Orva::TMEMTextureWidth, 1, 1,
                                                                        Orva::TMEMTextureWidth));
-    list->copyTextureRegion(RenderTextureCopyLocation::Subresource(depthTexture.get()),
-                            RenderTextureCopyLocation::PlacedFootprint(depthUpload.get(), RenderFormat::R32_FLOAT,
-                                                                       kWidth, kHeight, 1, kWidth));
+    if (!multisampledDepth) {
+        list->copyTextureRegion(RenderTextureCopyLocation::Subresource(depthTexture.get()),
+                                RenderTextureCopyLocation::PlacedFootprint(depthUpload.get(), RenderFormat::R32_FLOAT,
+                                                                           kWidth, kHeight, 1, kWidth));
+    }
     list->copyTextureRegion(RenderTextureCopyLocation::Subresource(colorTexture.get()),
                             RenderTextureCopyLocation::PlacedFootprint(depthUpload.get(), RenderFormat::R8G8B8A8_UNORM,
                                                                        1, 1, 1, 1));
@@ -185,6 +208,7 @@ void RasterTargetTest::draw(const RenderPipeline* pipeline, const RasterDraw& d)
         buffers.push_back(std::move(*b));
     }
     for (auto* t : {&tmemTexture, &depthTexture, &colorTexture, &copyTexture}) textures.push_back(std::move(*t));
+    depthFramebuffers.push_back(std::move(depthFramebuffer));
     sets.push_back(std::move(common));
     sets.push_back(std::move(tmemSet));
     sets.push_back(std::move(copySet));

@@ -1,6 +1,7 @@
 #version 460
-// Raster vertex program: positions arrive in clip space, texture coordinates
-// in texels and colours as 0..1. The flat variant passes the provoking
+// Raster vertex program: positions arrive as (x, y) that the draw's screen
+// transform takes to clip space, with z and w; texture coordinates in
+// texels and colours as 0..1. The flat variant passes the provoking
 // vertex's colour on for flat-shaded draws.
 #extension GL_GOOGLE_include_directive : require
 
@@ -18,7 +19,8 @@ layout(location = 2) flat out vec4 oFlatColor;
 #endif
 
 void main() {
-    gl_Position = iPosition;
+    const vec2 xy = iPosition.xy * gRaster.screenScale + gRaster.screenOffset;
+    gl_Position = vec4(xy * iPosition.w, iPosition.z * iPosition.w, iPosition.w);
     oUV = iUV;
     oSmoothColor = iColor;
 #ifdef FLAT

@@ -4,11 +4,11 @@
 //
 // Resources (set, binding):
 //   0.1 RDPParams[]   0.2 RenderParams[]   0.3 RDPTile[]   0.4 GPUTile[]
-//   1.0 TMEM images: R8_UINT, 4096 x 1, bytes in console order (TLUT entries
+//   1.0 TMEM images: R8_UINT, 1D, up to 4096 bytes in console order (TLUT entries
 //       quadrupled in the upper half as the RDP loads them)
 //   2.0 tile copies: RGBA images of framebuffer regions
 //   3.0 FramebufferParams   3.1 colour image   3.2 depth of the background
-// Push constants: RasterParams (32 bytes).
+// Push constants: RasterParams (48 bytes).
 
 #extension GL_EXT_nonuniform_qualifier : require
 #extension GL_EXT_samplerless_texture_functions : require
@@ -64,20 +64,25 @@ struct GPUTile {
 };
 
 // GPUTile flags: the tile is served by a tile copy (set 2) instead of TMEM.
-const uint GPU_TILE_FROM_COPY = 1u;
+const uint GPU_TILE_FROM_COPY = 1u << 2;
 
 layout(set = 0, binding = 1, std430) readonly buffer RDPParamsBuffer { RDPParams gRDPParams[]; };
 layout(set = 0, binding = 2, std430) readonly buffer RenderParamsBuffer { RenderParams gRenderParams[]; };
 layout(set = 0, binding = 3, std430) readonly buffer RDPTileBuffer { RDPTile gRDPTiles[]; };
 layout(set = 0, binding = 4, std430) readonly buffer GPUTileBuffer { GPUTile gGPUTiles[]; };
-layout(set = 1, binding = 0) uniform utexture2D gTMEM[];
+layout(set = 1, binding = 0) uniform utexture1D gTMEM[];
 layout(set = 2, binding = 0) uniform texture2D gTileCopies[];
 layout(set = 3, binding = 0) uniform FramebufferParams {
     vec4 resolutionScale;
     vec4 decalTolerance;
 } gFramebuffer;
 layout(set = 3, binding = 1) uniform texture2D gFramebufferColor;
+#ifdef MULTISAMPLE
+// Sampled like the targets drawn with it; the first sample stands for the pixel.
+layout(set = 3, binding = 2) uniform texture2DMS gBackgroundDepth;
+#else
 layout(set = 3, binding = 2) uniform texture2D gBackgroundDepth;
+#endif
 
 layout(push_constant) uniform RasterParams {
     uint renderIndex;
@@ -88,6 +93,8 @@ layout(push_constant) uniform RasterParams {
     uint fbSiz;
     float ditherNoiseStrength;
     uint padding;
+    vec2 screenScale;
+    vec2 screenOffset;
 } gRaster;
 
 // Render flags (Orva::RenderFlag).

@@ -3,8 +3,10 @@
 
 // ---------------------------------------------------------------- TMEM
 
+// A TMEM image may hold fewer bytes than TMEM: the last one stands for the rest.
 uint tmemByte(uint textureIndex, uint address) {
-    return texelFetch(gTMEM[nonuniformEXT(textureIndex)], ivec2(int(address & 0xFFFu), 0), 0).r;
+    const int last = textureSize(gTMEM[nonuniformEXT(textureIndex)], 0) - 1;
+    return texelFetch(gTMEM[nonuniformEXT(textureIndex)], min(int(address & 0xFFFu), last), 0).r;
 }
 
 uint tmemHalf(uint textureIndex, uint address) {

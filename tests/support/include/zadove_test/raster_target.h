@@ -73,6 +73,7 @@ protected:
     // Resources of the draws, kept until the test ends.
     std::vector<std::unique_ptr<kiln::RenderBuffer>> buffers;
     std::vector<std::unique_ptr<kiln::RenderTexture>> textures;
+    std::vector<std::unique_ptr<kiln::RenderFramebuffer>> depthFramebuffers;
     std::vector<std::unique_ptr<kiln::RenderDescriptorSetBase>> sets;
 };
 

@@ -433,4 +433,13 @@ inline void set_table_mode(const Frame& f, uint32_t routines, uint32_t row) {
     f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + row * mode + 4u * variant));
 }
 
+// A pooled kind's entry that takes its slot whatever the slot holds: the
+// pool, the service, and r2 = the kind's init.
+inline void set_up_pooled_service_in_slot(const Frame& f, uint32_t pool, uint32_t storage, uint32_t elements, uint32_t slot,
+                                          uint32_t service, uint32_t init) {
+    f.call<func_8004667C>(pool, storage, elements);
+    f.call<func_80057B28>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), slot, service);
+    f.ret(init);
+}
+
 }  // namespace game::kinds

@@ -17,12 +17,13 @@ using game::SpinParticleOverlay;
 
 GAME_OVERLAY_SECTION(SpinParticleOverlay::kCodeSize);
 
-// Entry: the pool, the service, the one kind's set-up.
+// Entry: the pool, the service (in its slot whatever it held), the one
+// kind's set-up.
 GAME_FUNC(0x804D12D0, 0x50) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service(f, overlay_base() + SpinParticleOverlay::kPool, overlay_base() + SpinParticleOverlay::kPoolStorage,
-                                       SpinParticleOverlay::kPoolElements, SpinParticleOverlay::kServiceSlot,
-                                       game::address_of<func_804D1560>(), game::address_of<func_804D1320>());
+    game::kinds::set_up_pooled_service_in_slot(f, overlay_base() + SpinParticleOverlay::kPool, overlay_base() + SpinParticleOverlay::kPoolStorage,
+                                              SpinParticleOverlay::kPoolElements, SpinParticleOverlay::kServiceSlot,
+                                              game::address_of<func_804D1560>(), game::address_of<func_804D1320>());
 }
 
 // Set-up: shown, alive, moving by its own motion.

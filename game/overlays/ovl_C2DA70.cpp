@@ -18,13 +18,14 @@ using game::ObjGfx;
 
 GAME_OVERLAY_SECTION(ColourParticleOverlay::kCodeSize);
 
-// Entry: the pool, the service, the one kind's set-up.
+// Entry: the pool, the service (in its slot whatever it held), the one
+// kind's set-up.
 GAME_FUNC(0x804D2B10, 0x50) {
     Frame f(rdram, ctx);
-    game::kinds::set_up_pooled_service(f, overlay_base() + ColourParticleOverlay::kPool,
-                                       overlay_base() + ColourParticleOverlay::kPoolStorage, ColourParticleOverlay::kPoolElements,
-                                       ColourParticleOverlay::kServiceSlot, game::address_of<func_804D2E98>(),
-                                       game::address_of<func_804D2B60>());
+    game::kinds::set_up_pooled_service_in_slot(f, overlay_base() + ColourParticleOverlay::kPool,
+                                              overlay_base() + ColourParticleOverlay::kPoolStorage, ColourParticleOverlay::kPoolElements,
+                                              ColourParticleOverlay::kServiceSlot, game::address_of<func_804D2E98>(),
+                                              game::address_of<func_804D2B60>());
 }
 
 // Set-up: shown, alive, its sequence started, the default motion.

@@ -81,6 +81,9 @@ TEST_P(SpinParticleTest, EntrySetsUpThePoolAndOffersTheService) {
     ASSERT_EQ(put_slot.call_count(), 1u);
     EXPECT_EQ(std::tuple(put_slot.last_call().arg(0), put_slot.last_call().arg(1), put_slot.last_call().arg(2)),
               std::tuple(kRegistry, 3u, game::address_of<func_804D1560>()));
+    wr<uint32_t>(rdram(), kSlots + 12, 0x807F0000u);
+    caller.call_addr(base, 0u);
+    EXPECT_EQ(put_slot.call_count(), 2u) << "a taken slot is taken over";
 }
 
 TEST_P(SpinParticleTest, ServiceMakesItFromTheRequest) {

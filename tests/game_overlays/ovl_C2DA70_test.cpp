@@ -98,7 +98,7 @@ protected:
     }
 };
 
-TEST_P(ColourParticleTest, EntrySetsUpThePoolAndOffersTheServiceOnlyInAnEmptySlot) {
+TEST_P(ColourParticleTest, EntrySetsUpThePoolAndPutsTheServiceInItsSlot) {
     FakeFunction& pool = replace<func_8004667C>("pool set-up");
     FakeFunction& put_slot = replace<func_80057B28>("put in slot").returns(1);
     EXPECT_EQ(static_cast<uint32_t>(caller.call_addr(base, 0u)), game::address_of<func_804D2B60>());
@@ -106,9 +106,10 @@ TEST_P(ColourParticleTest, EntrySetsUpThePoolAndOffersTheServiceOnlyInAnEmptySlo
               std::tuple(base + 0x5E0, base + 0x5F0, 20u));
     ASSERT_EQ(put_slot.call_count(), 1u);
     EXPECT_EQ(std::tuple(put_slot.last_call().arg(1), put_slot.last_call().arg(2)), std::tuple(4u, game::address_of<func_804D2E98>()));
+    // A later load takes the slot again, whatever it holds.
     wr<uint32_t>(rdram(), kSlots + 16, 0x807F0000u);
     caller.call_addr(base, 0u);
-    EXPECT_EQ(put_slot.call_count(), 1u);
+    EXPECT_EQ(put_slot.call_count(), 2u);
 }
 
 TEST_P(ColourParticleTest, ServiceMakesItFromTheRequestInTheStagesColours) {

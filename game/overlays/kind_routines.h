@@ -14,8 +14,11 @@
 #include "game/records/mesh_panel.h"
 #include "game/records/object_kind_desc.h"
 #include "game/records/obj_gfx.h"
+#include "game/records/particle_request.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list.h"
+#include "game/records/object_list_set.h"
+#include "game/records/stage.h"
 #include "game/records/step_block.h"
 #include "gfx/display_list.h"
 
@@ -311,6 +314,132 @@ void set_table_state_and_entry(const Frame& f, uint32_t routines, uint32_t row) 
     f.set(o, GameObject::sub_state, static_cast<uint8_t>(sub));
     f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + row * mode + 4u * sub));
     f.call<StartEntry>(o);
+}
+
+// Pooled particles and step-animated effects.
+
+// True while the current object list holds all it can; the pooled spawns
+// make nothing then, so a burst of effects cannot crowd out the play.
+inline bool current_list_full(const Frame& f) {
+    const uint32_t list = f.get(ObjListSet::kAddress, ObjListSet::current);
+    return f.get(list, ObjList::count) >= ObjListSlots::kCapacity;
+}
+
+// (byte value): r2 = the value less one fade step, 0 at the least.
+inline void fade_step(const Frame& f) {
+    constexpr int32_t kFadeStep = 8;
+    const int32_t value = f.arg_s32(0) - kFadeStep;
+    f.ret(value < 0 ? 0 : value);
+}
+
+// (object): a particle's end; the set of live objects changed.
+inline void release_particle(const Frame& f) {
+    f.call<func_80044658>(f.arg_u32(0));
+    f.set(ObjectRun::change_flag, 1);
+}
+
+// A particle in the pool with id word `id` (its instance number put in
+// afterwards) from the motion part of a request; 0 when the current list is
+// full or the pool has no free element.
+inline uint32_t make_particle(const Frame& f, uint32_t pool, uint32_t id, uint32_t request) {
+    if (current_list_full(f)) return 0;
+    const uint32_t at = ParticleRequest::position.at(request);
+    const uint32_t o = U32(f.call<func_80046804>(pool, id, f.rd<uint32_t>(at), f.rd<uint32_t>(at + 4), f.rd<uint32_t>(at + 8)));
+    if (o == 0) return 0;
+    const auto instance = static_cast<uint16_t>(f.call<func_80047090>(id >> 16));
+    f.set(o, GameObject::id_low,
+          static_cast<uint16_t>((f.get(o, GameObject::id_low) & ObjId::kClassMask) | (instance & ObjId::kInstanceMask)));
+    for (uint32_t i = 0; i < 2; i++) f.set(o, GameObject::local_scale[i], f.get(request, ParticleRequest::scale[i]));
+    f.call<func_80048378>(GameObject::velocity.at(o));
+    for (uint32_t i = 0; i < 2; i++) {
+        f.set(o, GameObject::velocity[i], f.get(request, ParticleRequest::speed[i]));
+        f.set(o, GameObject::velocity_step[i], f.get(request, ParticleRequest::steps[i]));
+    }
+    f.set(o, GameObject::velocity[2], 0.0f);
+    f.set(o, GameObject::velocity_step[2], 0.0f);
+    return o;
+}
+
+// The colour table entry the current stage chooses (the top two bits of
+// its flags).
+inline uint32_t stage_colour_selector(const Frame& f) {
+    const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
+    return f.get(stage, StageDesc::flags) >> 30;
+}
+
+// The eight colour bytes at `colours` into the display record: first
+// colour, then second.
+inline void set_gfx_colours(const Frame& f, uint32_t gfx, uint32_t colours) {
+    for (uint32_t i = 0; i < 4; i++) {
+        f.set(gfx, ObjGfx::prim_colour[i], f.rd<uint8_t>(colours + i));
+        f.set(gfx, ObjGfx::env_colour[i], f.rd<uint8_t>(colours + 4 + i));
+    }
+}
+
+// `entry` becomes the object's playing entry; when it has a start routine,
+// that runs and the pose of the current step is shown.
+inline void start_entry_and_pose(const Frame& f, uint32_t o, uint32_t entry) {
+    f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
+    const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
+    if (start == 0) return;
+    f.call_addr(start, o);
+    show_step_pose(f, o);
+}
+
+// (object): the entry of the sub-state's table chosen by the descriptor's
+// word 0; its pose is shown only when it had a start routine to run.
+inline void start_table_entry_and_pose(const Frame& f, uint32_t entries) {
+    if (start_table_entry(f, entries)) show_step_pose(f, f.arg_u32(0));
+}
+
+// (object): r2 = 1 while it is on screen; off screen it and its children
+// are released, r2 = 0.
+inline bool keep_on_screen(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    const bool on = f.call<func_80059278>(o) != 0;
+    if (!on) f.call<func_800447C8>(o);
+    f.ret(on ? 1 : 0);
+    return on;
+}
+
+// (object, facing n): descriptor n of the list of the object's mode.
+inline void set_mode_motion(const Frame& f, uint32_t motions) {
+    const uint32_t o = f.arg_u32(0), n = f.arg_u32(1);
+    f.set(o, GameObject::motion_index, static_cast<int32_t>(n));
+    const uint32_t list = f.rd<uint32_t>(motions + 4u * f.get(o, GameObject::mode));
+    f.call<func_80048490>(o, list + MotionDescriptor::kSize * n);
+    f.call<func_80048378>(GameObject::velocity.at(o));
+}
+
+// (object, mode): the mode's routine word, then motion descriptor `facing`
+// of the mode and the kind's entry.
+template <auto SetMotion, auto StartEntry>
+void set_mode_state(const Frame& f, uint32_t routines, uint32_t facing) {
+    const uint32_t o = f.arg_u32(0);
+    const auto mode = static_cast<uint8_t>(f.arg_u32(1));
+    f.set(o, GameObject::mode, mode);
+    f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + 4u * mode));
+    f.call<SetMotion>(o, facing);
+    f.call<StartEntry>(o);
+}
+
+// (object, mode, variant): the routine word at routines + row * mode +
+// 4 * variant, nothing else.
+inline void set_table_mode(const Frame& f, uint32_t routines, uint32_t row) {
+    const uint32_t o = f.arg_u32(0);
+    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), variant = static_cast<uint8_t>(f.arg_u32(2));
+    f.set(o, GameObject::mode, mode);
+    f.set(o, GameObject::sub_state, variant);
+    f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + row * mode + 4u * variant));
+}
+
+// A pooled kind's entry that takes its slot whatever the slot holds: the
+// pool, the service, and r2 = the kind's init.
+inline void set_up_pooled_service_in_slot(const Frame& f, uint32_t pool, uint32_t storage, uint32_t elements, uint32_t slot,
+                                          uint32_t service, uint32_t init) {
+    f.call<func_8004667C>(pool, storage, elements);
+    f.call<func_80057B28>(f.get(GameGlobals::kAddress, GameGlobals::service_registry), slot, service);
+    f.ret(init);
 }
 
 }  // namespace game::kinds

@@ -171,13 +171,8 @@ void carry_rider(const Frame& f) {
 // motion; the discs play no pose entry.
 template <const SpunDiscData& Data, auto SetMotion>
 void disc_mode(const Frame& f) {
-    const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1));
-    const uint32_t sub = f.arg_u32(2);
-    f.set(o, GameObject::sub_state, static_cast<uint8_t>(sub));
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(data(Data.routines) + D::kDiscRoutineRow * mode + 4 * sub));
-    f.call<SetMotion>(o, f.arg_u32(3));
+    kinds::set_table_mode(f, data(Data.routines), D::kDiscRoutineRow);
+    f.call<SetMotion>(f.arg_u32(0), f.arg_u32(3));
 }
 
 // Free: the spin runs down; a player come on top makes it ridden.

@@ -253,6 +253,18 @@ TEST_P(ItemCarrierTest, FailedSetUpsDestroyTheCarrier) {
     EXPECT_EQ(record<GameObject>(kChild).get(GameObject::sub_state), 77);
 }
 
+TEST_P(ItemCarrierTest, ARequestWithoutAnAnswerHandsNothingOn) {
+    carrier().set(GameObject::holder, 0x80330000u).set(GameObject::holder_value, 44u);
+    service->does([](uint8_t*, zadove_context* ctx) { ctx->r2 = 0; });
+    init(0x46A8);
+    EXPECT_EQ(hand_on->call_count(), 0u);
+    EXPECT_EQ(destroy->call_count(), 0u);
+    wr<uint32_t>(rdram(), kSlots + 4 * D::kContentSlot, 0u);  // a stage without the service
+    init(0x41D6);
+    EXPECT_EQ(hand_on->call_count(), 0u);
+    EXPECT_EQ(carrier().get(GameObject::state_routine), kDrift);
+}
+
 TEST_P(ItemCarrierTest, FadesClampAndWrapThePhase) {
     constexpr uint32_t kValue = 0x80340000, kPhase = 0x80340010;
     struct Case {

@@ -432,6 +432,11 @@ TEST_P(StruckBlockTest, ContentObjectAndRequestGoThroughTheStagesServices) {
     caller.call(func_8040CE98, kBlock);
     EXPECT_EQ(request.call_count(), 1u);
     EXPECT_EQ(effect->last_call().arg(1), base + D::kRequestEffect);
+    // Nothing made: no child, the count still goes down.
+    content.returns(0);
+    caller.call(func_8040CF4C, kBlock);
+    EXPECT_EQ(attach.call_count(), 1u);
+    EXPECT_EQ(w32(W::count), 8u);
     put(kWork, W::count, 0u);
     caller.call(func_8040CE98, kBlock);
     EXPECT_EQ(request.call_count(), 1u);

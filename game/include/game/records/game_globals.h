@@ -151,6 +151,9 @@ struct GameGlobals {
     static constexpr Field<uint8_t> kind_flags{0xF56};  // a byte of slot_mask's word
     static constexpr Field<uint32_t> scene_hook{0xF58};
     static constexpr Field<uint8_t> trigger_pause{0xF5C}, trigger_bit_index{0xF5D};  // also StageSlot, StageSubSlot
+    // The switch blocks: 1 spends them, 2 makes them solid; non-zero live
+    // keeps them standing (a burst clears it).
+    static constexpr Field<int32_t> switch_block_mode{0xF70}, switch_block_live{0xF74};
     static constexpr Field<int32_t> stage_mode{0xF60};              // how the stage controller starts
     static constexpr ArrayField<uint8_t, 6> stage_results{0xF64};   // one per stage
     static constexpr Field<uint8_t> results_grade{0xF6A};          // 0..3, from the score

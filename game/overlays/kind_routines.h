@@ -327,4 +327,14 @@ inline void restart_table_mode(const Frame& f, uint32_t o, uint32_t mode, uint32
     set_table_mode(f, o, mode, routines);
 }
 
+// (object): `entry` becomes the playing entry; when it has a start routine,
+// that runs and the pose of the entry's current step is shown.
+inline void start_entry_and_show(const Frame& f, uint32_t o, uint32_t entry) {
+    f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
+    const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
+    if (start == 0) return;
+    f.call_addr(start, o);
+    show_step_pose(f, o);
+}
+
 }  // namespace game::kinds

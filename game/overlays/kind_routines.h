@@ -16,6 +16,7 @@
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list.h"
+#include "game/records/stage.h"
 #include "game/records/step_block.h"
 #include "gfx/display_list.h"
 
@@ -335,6 +336,19 @@ inline void start_entry_and_show(const Frame& f, uint32_t o, uint32_t entry) {
     if (start == 0) return;
     f.call_addr(start, o);
     show_step_pose(f, o);
+}
+
+// (display record, colour set n): the 8 colour bytes of set n from the
+// colour table that the current stage's flags (their top two bits) choose:
+// `tables`[0] for 0, [1] for 1, [2] for 2 and 3.
+inline void copy_stage_colour_set(const Frame& f, uint32_t gfx, uint32_t n, const uint32_t (&tables)[3]) {
+    const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
+    const uint32_t t = f.get(stage, StageDesc::flags) >> 30;
+    const uint32_t from = tables[t < 2 ? t : 2] + 8u * n;
+    for (uint32_t i = 0; i < 4; i++) {
+        f.set(gfx, ObjGfx::prim_colour[i], f.rd<uint8_t>(from + i));
+        f.set(gfx, ObjGfx::env_colour[i], f.rd<uint8_t>(from + 4 + i));
+    }
 }
 
 }  // namespace game::kinds

@@ -48,8 +48,8 @@ GAME_FUNC(0x80521444, 0x54) {
     f.set(game::ObjectRun::change_flag, 1);
 }
 
-// Motion: r5 = facing; the mode's descriptor for that facing, speeds with
-// no target stopped.
+// Motion: r5 = facing; the mode's descriptor for that facing, then any
+// negative zero of the speeds made positive.
 GAME_FUNC(0x80521498, 0x5C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), facing = f.arg_u32(1);

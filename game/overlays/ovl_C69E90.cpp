@@ -77,7 +77,8 @@ GAME_FUNC(0x80521FC0, 0x54) {
 }
 
 // Mode change: r5 = mode; its routine, the descriptor, the starting
-// vertical speed (speeds with no target stopped) and the step entry.
+// vertical speed (a negative zero of the speeds made positive) and the
+// step entry.
 GAME_FUNC(0x80522014, 0x7C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);

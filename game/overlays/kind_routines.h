@@ -442,4 +442,18 @@ inline void set_up_pooled_service_in_slot(const Frame& f, uint32_t pool, uint32_
     f.ret(init);
 }
 
+// (object, mode): the mode byte and the per-frame routine of the mode's word
+// in `routines` (one word a mode).
+inline void set_mode_routine(const Frame& f, uint32_t o, uint32_t mode, uint32_t routines) {
+    const auto m = static_cast<uint8_t>(mode);
+    f.set(o, GameObject::mode, m);
+    f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + 4u * m));
+}
+
+// The same, with the kind's frame counter started again.
+inline void restart_mode_routine(const Frame& f, uint32_t o, uint32_t mode, uint32_t routines) {
+    f.set(o, GameObject::kind_word, 0);
+    set_mode_routine(f, o, mode, routines);
+}
+
 }  // namespace game::kinds

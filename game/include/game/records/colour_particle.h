@@ -30,11 +30,4 @@ struct ColourParticleOverlay {
     static constexpr uint8_t kVariantAlive = 0, kVariantRelease = 1;
 };
 
-// The 40-byte request of its service.
-struct ColourParticleRequest {
-    static constexpr uint32_t kSize = 40;
-    static constexpr Field<int32_t> colour_index{0x00};
-    static constexpr Embedded<ParticleRequest> motion{0x04};
-};
-
 }  // namespace game

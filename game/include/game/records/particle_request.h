@@ -15,4 +15,12 @@ struct ParticleRequest {
     static constexpr ArrayField<float, 2> steps{0x1C};   // speed steps x, y; z is 0
 };
 
+// The 40-byte request of the pooled coloured effects (service slots 4 and
+// 10): the entry of the stage's colour table, then the motion.
+struct ColourParticleRequest {
+    static constexpr uint32_t kSize = 40;
+    static constexpr Field<int32_t> colour_index{0x00};
+    static constexpr Embedded<ParticleRequest> motion{0x04};
+};
+
 }  // namespace game

@@ -198,10 +198,7 @@ GAME_FUNC(0x8040F760, 0x68) {
 }
 
 // func_8040F7C8(draw record, object): variant 3, the same.
-GAME_FUNC(0x8040F7C8, 0x68) {
-    Frame f(rdram, ctx);
-    draw_grid<func_804103C0, func_80410AF4>(f);
-}
+GAME_FUNC_SAME(0x8040F7C8, 0x68, func_8040F760);
 
 // func_8040F830(object): while running, the buffers turn, the variant's
 // animation moves the grid (not during a stage set-up) and the buffer to

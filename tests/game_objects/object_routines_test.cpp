@@ -17,7 +17,7 @@ constexpr uint32_t kStateFn = 0x80400000;
 constexpr uint32_t kOverrideFn = 0x80400010;
 constexpr uint32_t kMotionFn = 0x80400020;
 constexpr uint32_t kRemovalFn = 0x80400030;
-constexpr uint32_t kParentOverrideFn = 0x80400040;
+constexpr uint32_t kParentOverrideFn = 0x807F4000;  // where no section is loaded
 
 class RoutineTest : public ObjectTest {
 protected:

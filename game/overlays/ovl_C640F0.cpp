@@ -3,7 +3,6 @@
 // will be when it reaches the player's depth, and warns before the next.
 #define GAME_SECTION_ROM 0xC640F0u
 #define GAME_SECTION_RAM 0x80517580u
-#include <cmath>
 
 #include "game/function.h"
 #include "game/records/game_object.h"
@@ -49,11 +48,12 @@ Shot fire_muzzle(const Frame& f, uint32_t o, uint32_t muzzle) {
 
 // The sideways speed that brings the bomb to the player's aimed x by the
 // time it reaches the player's depth, within the limit either way. At the
-// player's own depth there is no time to get there: an infinite speed is
-// limited, and one that is no number at all (nothing over no time) is 0.
+// player's own depth there is no time to get there: the limit toward the
+// aim, or none when it is straight ahead (instead of a division by 0).
 float side_speed(float aim_x, float x, float frames) {
-    const float v = (aim_x - x) / frames;
-    if (std::isnan(v)) return 0.0f;
+    const float dx = aim_x - x;
+    if (frames == 0.0f) return dx > 0.0f ? T::kMaxSideSpeed : (dx < 0.0f ? -T::kMaxSideSpeed : 0.0f);
+    const float v = dx / frames;
     if (v > T::kMaxSideSpeed) return T::kMaxSideSpeed;
     if (v < -T::kMaxSideSpeed) return -T::kMaxSideSpeed;
     return v;

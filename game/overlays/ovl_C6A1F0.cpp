@@ -39,13 +39,16 @@ GAME_FUNC(0x805221D0, 0x48) {
     f.call<func_80522218>(o, f.get(o, GameObject::mode));
 }
 
-// Mode change: r5 = mode. The table has a word for modes 0 to 4 only; any
-// other mode is refused, leaving mode and routine as they were, rather than
-// taking a routine from the data behind the table.
+// Mode change: r5 = mode. The table has a word for modes 0 to 4 only; an
+// object made in any other mode goes, rather than taking a routine from the
+// data behind the table.
 GAME_FUNC(0x80522218, 0x28) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const auto mode = static_cast<uint8_t>(f.arg_u32(1));
-    if (mode >= InertDisplayOverlay::kModes) return;
+    if (mode >= InertDisplayOverlay::kModes) {
+        f.call<func_800445A4>(o);
+        return;
+    }
     game::kinds::set_mode_routine(f, o, mode, overlay_base() + InertDisplayOverlay::kStateTable);
 }

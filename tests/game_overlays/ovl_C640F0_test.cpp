@@ -184,10 +184,9 @@ TEST_P(VolleyTurretTest, APlayerAtTheMuzzlesDepthGetsALimitedOrStillBomb) {
     struct Row {
         float player_x, side;
     };
-    // No time to get there (the frames come out as -0): off to one side the
-    // speed is the limit, signed as the division gives it; right in front
-    // (nothing over no time) the bomb does not swerve at all.
-    for (const Row& row : {Row{200.0f, -3.0f}, Row{0.0f, 3.0f}, Row{109.0f, 0.0f}}) {
+    // No time to get there: off to one side the speed is the limit toward
+    // the aim; right in front the bomb does not swerve at all.
+    for (const Row& row : {Row{200.0f, 3.0f}, Row{0.0f, -3.0f}, Row{109.0f, 0.0f}}) {
         put(kPlayer, GameObject::world_pos[0], row.player_x);
         volley_at(0);
         const float side = get(kBomb, GameObject::velocity[0]);

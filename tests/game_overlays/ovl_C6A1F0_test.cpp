@@ -62,12 +62,18 @@ TEST_P(InertDisplayTest, InitShowsTheDataAndKeepsTheModeItWasMadeIn) {
     EXPECT_EQ(get(game::ObjectRun::change_flag), 0) << "the set of live objects is unchanged";
 }
 
-TEST_P(InertDisplayTest, AModePastTheTableIsRefused) {
+TEST_P(InertDisplayTest, AnObjectMadeInAModePastTheTableGoes) {
+    zadove::test::FakeFunction& destroy = replace<func_800445A4>("destroy");
     for (uint8_t mode : {5, 6, 255}) {
+        const size_t before = destroy.call_count();
         init(mode);
+        EXPECT_EQ(destroy.call_count(), before + 1) << "mode " << int{mode};
+        EXPECT_EQ(destroy.last_call().arg(0), kObject);
         EXPECT_EQ(std::tuple(object().get(GameObject::mode), object().get(GameObject::state_routine)), std::tuple(mode, kInit))
-            << "mode " << int{mode};
+            << "no routine from behind the table";
     }
+    init(4);
+    EXPECT_EQ(destroy.call_count(), 3u);
 }
 
 TEST_P(InertDisplayTest, ItsStateRoutinesLeaveTheObjectAlone) {

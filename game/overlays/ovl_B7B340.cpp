@@ -281,13 +281,20 @@ GAME_FUNC(0x8040FABC, 0x230) {
     }
     f.set(o, GameObject::local_pos[2], f.get(o, GameObject::local_pos[2]) - kDepthDrop);
     const uint32_t w = U32(f.call<func_80045A34>(o, W::kSize));
+    if (w == 0) {
+        f.call<func_800445A4>(o);  // nothing to keep its frame and grid in
+        return;
+    }
     f.set(o, GameObject::work_release, address_of<func_8040FAB4>());
     const uint32_t frame = U32(f.call<func_80071760>());
     f.set(w, W::frame_record, frame);
     f.set(w, W::variant, variant);
     if (gridded) {
-        f.call<func_8040FD24>(w, f.get(frame, FrameRecord::pixels), D::kScreenWidth, D::kScreenHeight,
-                              kCellWidth[variant], kCellHeight[variant]);
+        if (f.call<func_8040FD24>(w, f.get(frame, FrameRecord::pixels), D::kScreenWidth, D::kScreenHeight,
+                                  kCellWidth[variant], kCellHeight[variant]) == 0) {
+            f.call<func_800445A4>(o);
+            return;
+        }
         const uint32_t g = f.get(w, W::grid);
         for (uint32_t k = 0; k < G::kBuffers; k++) {
             f.call<func_804104C4>(g, k);
@@ -314,7 +321,8 @@ GAME_FUNC(0x8040FCEC, 0x38) {
 }
 
 // func_8040FD24(work, frame buffer, width, height, cell width, cell height):
-// the grid's picture values.
+// the grid's picture values; r2 = 0 for a cell of no width or height, which
+// would divide by zero, and the set-up is refused.
 GAME_FUNC(0x8040FD24, 0xA4) {
     Frame f(rdram, ctx);
     const uint32_t w = f.arg_u32(0), g = data(D::kGrid);
@@ -328,11 +336,12 @@ GAME_FUNC(0x8040FD24, 0xA4) {
     f.set(g, G::height, height);
     f.set(g, G::cell_width, cw);
     f.set(g, G::cell_height, ch);
-    if (cw == 0 || ch == 0) do_break(0x8040FD24u);
+    if (cw == 0 || ch == 0) return f.ret(0);
     const uint32_t columns = width / cw, rows = height / ch;
     f.set(g, G::columns, columns);
     f.set(g, G::rows, rows);
     f.set(g, G::vertex_count, columns * rows * 4);
+    f.ret(1);
 }
 
 // func_8040FDC8(grid): every point at rest.

@@ -131,6 +131,19 @@ TEST_P(ScreenGridTest, VariantFiveTakesAFrameButHasNoGrid) {
     EXPECT_EQ(release->call_count(), 0u);
 }
 
+TEST_P(ScreenGridTest, AGridWithoutCellsOrWorkMemoryIsRefused) {
+    for (auto [cw, ch, made] : {std::tuple{16u, 40u, 1u}, std::tuple{0u, 40u, 0u}, std::tuple{16u, 0u, 0u}}) {
+        EXPECT_EQ(static_cast<uint32_t>(caller.call(func_8040FD24, 0x80300700u, kPixels, 320u, 240u, cw, ch)), made)
+            << cw << " x " << ch;
+    }
+    FakeFunction& destroy = replace<func_800445A4>("destroy");
+    FakeFunction& take = replace<func_80071760>("take frame");
+    replace<func_80045A34>("work").returns(0);
+    create(0);
+    EXPECT_EQ(destroy.call_count(), 1u);
+    EXPECT_EQ(take.call_count(), 0u) << "no frame is taken for an object that goes";
+}
+
 TEST_P(ScreenGridTest, FadingAlphaFollowsTheCounter) {
     const std::pair<int32_t, uint32_t> cases[] = {{0, 255}, {10, 255}, {12, 250}, {50, 155}, {111, 2}, {112, 0}, {150, 0}};
     for (const auto& [counter, alpha] : cases) {

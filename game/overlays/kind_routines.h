@@ -313,4 +313,17 @@ void set_table_state_and_entry(const Frame& f, uint32_t routines, uint32_t row) 
     f.call<StartEntry>(o);
 }
 
+// (object, entry): makes `entry` the playing one; when it has a start
+// routine, runs it and then takes the pose number the pose word names as the
+// step index, the entry's pose at that index becoming the pose.
+inline void start_entry_from_pose(const Frame& f, uint32_t o, uint32_t entry) {
+    f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
+    const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
+    if (start == 0) return;
+    f.call_addr(start, o);
+    const auto step = static_cast<int32_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id)));
+    f.set(GameObject::step_block.at(o), ObjStepBlock::step, step);
+    f.set(o, GameObject::frame_id, f.rd<uint16_t>(f.get(entry, ObjStateEntry::frame_ids) + 2u * static_cast<uint32_t>(step)));
+}
+
 }  // namespace game::kinds

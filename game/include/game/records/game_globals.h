@@ -157,6 +157,7 @@ struct GameGlobals {
     static constexpr Field<uint8_t> last_menu_entry{0xF6B};
     static constexpr Field<uint8_t> open_menu_entries{0xF6C};       // highest open menu entry
     static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
+    static constexpr Field<uint32_t> published_counter{0xF74};  // a counter word an overlay makes known
     static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
     static constexpr Field<int32_t> panel_counter_f80{0xF80};  // cleared with stage_counts by the rising panel
     static constexpr Field<int32_t> request_word_fb4{0xFB4};   // cleared before a finished panel's request

@@ -11,6 +11,7 @@
 #include "game/records/pad.h"
 #include "game/records/popup_panel.h"
 #include "game/records/save_data.h"
+#include "game/records/stage.h"
 #include "game/records/view.h"
 #include "overlays/kind_routines.h"
 
@@ -111,7 +112,7 @@ GAME_FUNC(0x8051552C, 0x1F0) {
         number = static_cast<uint32_t>(f.call<func_8005CEBC>(uint32_t{PopupPanelOverlay::kNumberKind}, static_cast<uint32_t>(-request), number_x,
                                                              0u, f.rd<uint32_t>(at(PopupPanelOverlay::kDepthNegative)), 0u));
     } else {
-        const uint8_t stage = f.rd<uint8_t>(GameGlobals::stage_bytes.at(GameGlobals::kAddress) +
+        const uint8_t stage = f.rd<uint8_t>(game::StageDescSet::codes.at(GameGlobals::stage_descs.at(GameGlobals::kAddress)) +
                                             static_cast<uint32_t>(f.get(GameGlobals::kAddress, GameGlobals::play_index)));
         const uint32_t numbers = f.rd<uint32_t>(at(PopupPanelOverlay::kStageNumbers) + 4u * stage);
         if (numbers == 0) {

@@ -12,6 +12,7 @@
 #include "game/records/pad.h"
 #include "game/records/popup_panel.h"
 #include "game/records/save_data.h"
+#include "game/records/stage.h"
 #include "game/records/view.h"
 #include "zadove_test/game_fixture.h"
 
@@ -75,7 +76,7 @@ protected:
             {PopupPanelOverlay::kFrameFactorsOther, 6.0f}, {PopupPanelOverlay::kFrameFactorsOther + 4, 8.0f}};
         for (const auto& [offset, value] : values) wr<float>(rdram(), base + offset, value);
         // Stage byte 2 (play index 1) has numbers; stage byte 0 has none.
-        wr<uint8_t>(rdram(), GameGlobals::stage_bytes.at(GameGlobals::kAddress) + 1, 2);
+        wr<uint8_t>(rdram(), game::StageDescSet::codes.at(GameGlobals::stage_descs.at(GameGlobals::kAddress), 1), 2);
         wr<uint32_t>(rdram(), base + PopupPanelOverlay::kStageNumbers + 8, kNumbers);
         for (uint16_t i = 0; i < 4; i++) wr<uint16_t>(rdram(), kNumbers + 2u * i, static_cast<uint16_t>(40 + i));
 

@@ -86,7 +86,6 @@ struct GameGlobals {
     static constexpr Field<uint32_t> camera{0x478};
     static constexpr ArrayField<CameraRecord, 1, kCameraRecordStride> camera_records{0x47C};
     static constexpr Embedded<StageDescSet> stage_descs{0x57C};
-    static constexpr Field<uint8_t> stage_bytes{0x598};  // the first of a byte per play index
     static constexpr Field<int32_t> last_stage_number{0x5B4};
     static constexpr ArrayField<int32_t, 5> stage_words{0x5B8};
     static constexpr ArrayField<uint8_t, 4, 24> per_stage_records{0x5CC};  // four 24-byte records

@@ -326,4 +326,19 @@ inline void start_entry_from_pose(const Frame& f, uint32_t o, uint32_t entry) {
     f.set(o, GameObject::frame_id, f.rd<uint16_t>(f.get(entry, ObjStateEntry::frame_ids) + 2u * static_cast<uint32_t>(step)));
 }
 
+// The first child of the kind among the object's child slots, 0 when none:
+// the slots are read until the child count is used up, a vacated slot
+// counting without being a child.
+inline uint32_t first_child_of_kind(const Frame& f, uint32_t o, uint16_t kind) {
+    const int32_t count = f.get(o, GameObject::child_count);
+    int32_t seen = 0;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(GameObject::kMaxChildren) && seen < count; i++) {
+        const uint32_t child = f.get(o, GameObject::children[i]);
+        if (child == ObjList::kEmpty) continue;
+        seen++;
+        if (child != ObjList::kVacated && f.get(child, GameObject::kind_code) == kind) return child;
+    }
+    return 0;
+}
+
 }  // namespace game::kinds

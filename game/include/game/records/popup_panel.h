@@ -11,7 +11,7 @@
 namespace game {
 
 struct PopupPanelOverlay {
-    static constexpr uint32_t kCodeSize = 0x1130;
+    static constexpr uint32_t kCodeSize = 0xA50;
     static constexpr uint32_t kStageNumbers = 0xB50;  // per stage byte: address of u16 numbers by request value, or 0
     static constexpr uint32_t kStateTable = 0xE14;    // routine word per mode
     // f32 values.

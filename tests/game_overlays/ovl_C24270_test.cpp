@@ -178,7 +178,7 @@ TEST_P(CollectiblePieceTest, FifthPieceDropsTheReward) {
     caller.call(func_804C5264, kPiece, kPlayer);
     caller.call(func_804C52A0, kPiece, 0x65u);
     EXPECT_EQ(sounds.size(), 7u);
-    // A burst already at five (a second overlay copy's count) takes no more.
+    // A count already at five takes no more.
     wr<int32_t>(rdram(), base + CollectiblePieceOverlay::kCounter, 5);
     caller.call(func_804C52A0, kPiece, CollectiblePieceOverlay::kCollectEvent);
     EXPECT_EQ(sounds.size(), 7u);

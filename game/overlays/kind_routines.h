@@ -456,4 +456,32 @@ inline void restart_mode_routine(const Frame& f, uint32_t o, uint32_t mode, uint
     set_mode_routine(f, o, mode, routines);
 }
 
+// (object, entry): makes `entry` the playing one; when it has a start
+// routine, runs it and then takes the pose number the pose word names as the
+// step index, the entry's pose at that index becoming the pose.
+inline void start_entry_from_pose(const Frame& f, uint32_t o, uint32_t entry) {
+    f.set(GameObject::step_block.at(o), ObjStepBlock::chain, entry);
+    const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
+    if (start == 0) return;
+    f.call_addr(start, o);
+    const auto step = static_cast<int32_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id)));
+    f.set(GameObject::step_block.at(o), ObjStepBlock::step, step);
+    f.set(o, GameObject::frame_id, f.rd<uint16_t>(f.get(entry, ObjStateEntry::frame_ids) + 2u * static_cast<uint32_t>(step)));
+}
+
+// The first child of the kind among the object's child slots, 0 when none:
+// the slots are read until the child count is used up, a vacated slot
+// counting without being a child.
+inline uint32_t first_child_of_kind(const Frame& f, uint32_t o, uint16_t kind) {
+    const int32_t count = f.get(o, GameObject::child_count);
+    int32_t seen = 0;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(GameObject::kMaxChildren) && seen < count; i++) {
+        const uint32_t child = f.get(o, GameObject::children[i]);
+        if (child == ObjList::kEmpty) continue;
+        seen++;
+        if (child != ObjList::kVacated && f.get(child, GameObject::kind_code) == kind) return child;
+    }
+    return 0;
+}
+
 }  // namespace game::kinds

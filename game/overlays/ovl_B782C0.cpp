@@ -236,7 +236,7 @@ GAME_FUNC(0x8040CBE8, 0xC4) {
 GAME_FUNC(0x8040CCAC, 0xAC) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0), w = work_of(f, o);
-    f.set(GameGlobals::kAddress, GameGlobals::switch_block_live, 0);
+    f.set(GameGlobals::kAddress, GameGlobals::overlay_shared_word, 0);
     kinds::call_service(f, D::kEffectSlot, GameObject::local_pos.at(o), D::kEffectCode);
     for (uint32_t n = 0; f.get(w, W::count) != 0; n++) {
         f.call<func_8040E2A0>(o, n);
@@ -340,7 +340,7 @@ GAME_FUNC(0x8040D164, 0xCC) {
         if (f.get(o, GameObject::hidden) == 1) {
             f.set(o, GameObject::hidden, uint8_t{0});
             f.call<func_8005FDC4>(o);
-        } else if (f.get(GameGlobals::kAddress, GameGlobals::switch_block_live) != 0) {
+        } else if (f.get(GameGlobals::kAddress, GameGlobals::overlay_shared_word) != 0) {
             if (f.get(work_of(f, o), W::count) == 0) set_state(f, o, kSpent);
         } else {
             f.call<func_8040C6D8>(o);

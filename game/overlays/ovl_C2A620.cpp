@@ -522,16 +522,11 @@ GAME_FUNC(0x804CF34C, 0x58) { disc_mode<kPlainDiscData, func_804CF13C>(Frame(rdr
 GAME_FUNC(0x804CF3A4, 0x9C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const int16_t count = f.get(o, GameObject::child_count);
-    for (int16_t i = 0; i < count && i < GameObject::kMaxChildren; i++) {
-        const uint32_t c = f.get(o, GameObject::children[static_cast<uint32_t>(i)]);
-        if (c == 0 || f.get(c, GameObject::kind_code) != D::kWalkerKind) continue;
-        const uint32_t w = work_of(f, c);
-        if (w == 0) return;
-        f.set(w, Walker::radius, disc_radius(f, o) + D::kWalkerRimMargin);
-        f.set(w, Walker::angle_offset, f.get(work_of(f, o), Disc::angle));
-        return;
-    }
+    const uint32_t c = kinds::first_child_of_kind(f, o, D::kWalkerKind);
+    if (c == 0 || work_of(f, c) == 0) return;
+    const uint32_t w = work_of(f, c);
+    f.set(w, Walker::radius, disc_radius(f, o) + D::kWalkerRimMargin);
+    f.set(w, Walker::angle_offset, f.get(work_of(f, o), Disc::angle));
 }
 
 GAME_FUNC(0x804CF440, 0x10) { wheel_rotation<kWalkerDiscData>(Frame(rdram, ctx)); }

@@ -191,12 +191,12 @@ TEST_P(StruckBlockTest, BurstReleasesUpToTheCountWhileTheListHasRoom) {
     replace<func_80047090>("instance").returns(0x205);
     record<GameObject>(kOther).set(GameObject::id, 0x40742200u);
     put(kList, ObjList::count, int16_t{146});
-    GameGlobals::switch_block_live.set(rdram(), GameGlobals::kAddress, 1);
+    GameGlobals::overlay_shared_word.set(rdram(), GameGlobals::kAddress, 1);
     caller.call(func_8040CCAC, kBlock);
     EXPECT_EQ(create.call_count(), 4u);  // 146..149
     EXPECT_EQ(unlisted.call_count(), 4u);
     EXPECT_EQ(w32(W::count), 0u);
-    EXPECT_EQ(GameGlobals::switch_block_live.get(rdram(), GameGlobals::kAddress), 0);
+    EXPECT_EQ(GameGlobals::overlay_shared_word.get(rdram(), GameGlobals::kAddress), 0);
     EXPECT_EQ(effect->last_call().arg(1), D::kEffectCode);
     EXPECT_EQ(sound->last_call().arg(0), 503u);
     EXPECT_EQ(create.last_call().arg(0), 0x40742200u);
@@ -369,13 +369,13 @@ TEST_P(StruckBlockTest, SwitchBlockFollowsTheStageWords) {
     caller.call(func_8040D230, kBlock);
     EXPECT_EQ(block().get(GameObject::hidden), 0);
     EXPECT_EQ(join->call_count(), 1u);
-    GameGlobals::switch_block_live.set(rdram(), GameGlobals::kAddress, 1);
+    GameGlobals::overlay_shared_word.set(rdram(), GameGlobals::kAddress, 1);
     caller.call(func_8040D230, kBlock);
     EXPECT_EQ(sub(), 1);
     put(kWork, W::count, 0u);
     caller.call(func_8040D230, kBlock);
     EXPECT_EQ(sub(), 10);
-    GameGlobals::switch_block_live.set(rdram(), GameGlobals::kAddress, 0);
+    GameGlobals::overlay_shared_word.set(rdram(), GameGlobals::kAddress, 0);
     block().set(GameObject::world_pos, {1.0f, 2.0f, 3.0f});
     wr<float>(rdram(), base + D::kVanishDepth, 0.5f);
     caller.call(func_8040D230, kBlock);

@@ -151,15 +151,18 @@ struct GameGlobals {
     static constexpr Field<uint8_t> kind_flags{0xF56};  // a byte of slot_mask's word
     static constexpr Field<uint32_t> scene_hook{0xF58};
     static constexpr Field<uint8_t> trigger_pause{0xF5C}, trigger_bit_index{0xF5D};  // also StageSlot, StageSubSlot
-    // The switch blocks: 1 spends them, 2 makes them solid; non-zero live
-    // keeps them standing (a burst clears it).
-    static constexpr Field<int32_t> switch_block_mode{0xF70}, switch_block_live{0xF74};
+    // The switch blocks: 1 spends them, 2 makes them solid.
+    static constexpr Field<int32_t> switch_block_mode{0xF70};
     static constexpr Field<int32_t> stage_mode{0xF60};              // how the stage controller starts
     static constexpr ArrayField<uint8_t, 6> stage_results{0xF64};   // one per stage
     static constexpr Field<uint8_t> results_grade{0xF6A};          // 0..3, from the score
     static constexpr Field<uint8_t> last_menu_entry{0xF6B};
     static constexpr Field<uint8_t> open_menu_entries{0xF6C};       // highest open menu entry
     static constexpr ArrayField<uint8_t, 3> one_shot_flags{0xF6D};
+    // A word the loaded overlays share: the switch blocks keep standing while
+    // it is non-zero (a burst clears it); the collectible pieces' overlay
+    // puts the address of its counter there.
+    static constexpr Field<uint32_t> overlay_shared_word{0xF74};
     static constexpr Field<uint32_t> spawn_hook_4070{0xF78};
     static constexpr Field<int32_t> panel_counter_f80{0xF80};  // cleared with stage_counts by the rising panel
     static constexpr Field<int32_t> request_word_fb4{0xFB4};   // cleared before a finished panel's request

@@ -99,12 +99,7 @@ GAME_FUNC(0x8045AAC0, 0x6C) {
 // (out may be in).
 GAME_FUNC(0x8045AB2C, 0x8C) {
     Frame f(rdram, ctx);
-    const uint32_t out = f.arg_u32(0), in = f.arg_u32(2);
-    const float a = f.arg_word_f(1);
-    const float s = sin_deg(f, a), c = cos_deg(f, a);
-    const float x = f.rd<float>(in), y = f.rd<float>(in + 4);
-    f.wr<float>(out, x * c + y * s);
-    f.wr<float>(out + 4, y * c - x * s);
+    game::kinds::turn_vector_degrees(f);
 }
 
 // func_8045ABB8(ball): its place about the rotation reference, in the

@@ -5,6 +5,7 @@
 #define GAME_SECTION_ROM 0xB96B00u
 #define GAME_SECTION_RAM 0x804368A0u
 #include <bit>
+#include <cmath>
 
 #include "game/function.h"
 #include "game/records/game_object.h"
@@ -24,6 +25,12 @@ GAME_OVERLAY_SECTION(Data::kCodeSize);
 namespace {
 
 float image_f(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base() + offset); }
+uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::work); }
+void set_contact(const Frame& f, uint32_t o, int32_t state) { f.set(work_of(f, o), MarkedBallWork::contact, state); }
+void add_spin(const Frame& f, game::Field<float> amount, float sign) {
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    f.set(w, MarkedBallWork::spin, f.get(w, MarkedBallWork::spin) + sign * f.get(w, amount));
+}
 uint32_t header_of(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header); }
 
 // (object, mode, sub-state, descriptor): the routine of the table (word
@@ -128,6 +135,49 @@ GAME_FUNC(0x80436D24, 0x68) {
     f.call_addr(handler, other, o, back);
 }
 
+// Push adjusters of the spin.
+GAME_FUNC(0x80437118, 0x18) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_decrement, -1.0f); }
+GAME_FUNC(0x80437130, 0x18) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_decrement, 1.0f); }
+GAME_FUNC(0x80437148, 0x18) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_increment, 1.0f); }
+GAME_FUNC(0x80437160, 0x18) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_increment, -1.0f); }
+
+// func_804373F0(pair): f0 = its length.
+GAME_FUNC(0x804373F0, 0x20) {
+    Frame f(rdram, ctx);
+    const uint32_t v = f.arg_u32(0);
+    const float x = f.rd<float>(v), y = f.rd<float>(v + 4);
+    f.ret_f(std::sqrt(x * x + y * y));
+}
+
+// func_80437410(ball, player): the player back in category list 3, no contact.
+GAME_FUNC(0x80437410, 0x30) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005FB74>(f.arg_u32(1));
+    set_contact(f, o, MarkedBallWork::kNoContact);
+}
+
+// func_804374A8(ball, player): f0 = how near the player's side may come,
+// the radius and the player's half-width.
+GAME_FUNC(0x804374A8, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t player = f.arg_u32(1), header = header_of(f, player);
+    const float half_width =
+        static_cast<float>(f.get(header, ProbeHeader::box_half[0])) * f.rd<float>(f.get(header, ProbeHeader::scale));
+    f.ret_f(f.get(work_of(f, f.arg_u32(0)), MarkedBallWork::radius) + image_f(f, Data::kReachFactor) * half_width);
+}
+
+// func_804374E8(ball, player): riding; the player out of category list 3.
+GAME_FUNC(0x804374E8, 0x34) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_8005FBC0>(f.arg_u32(1));
+    set_contact(f, o, MarkedBallWork::kRiding);
+}
+
+GAME_FUNC(0x8043751C, 0x10) { Frame f(rdram, ctx); set_contact(f, f.arg_u32(0), MarkedBallWork::kNoContact); }
+GAME_FUNC(0x8043752C, 0x14) { Frame f(rdram, ctx); set_contact(f, f.arg_u32(0), MarkedBallWork::kPushing); }
+
 // func_804381F4(ball): its rolling sound stopped, if it plays.
 GAME_FUNC(0x804381F4, 0x40) {
     Frame f(rdram, ctx);
@@ -136,6 +186,21 @@ GAME_FUNC(0x804381F4, 0x40) {
     if (column == 10) return;
     f.call<func_80067878>(Data::kSoundRow, column);
     f.set(o, GameObject::sound_column, int16_t{10});
+}
+
+// func_80438234(ball): the rolling sound, silent in the slow band of speed x.
+GAME_FUNC(0x80438234, 0xCC) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const float vx = f.get(o, GameObject::velocity[0]);
+    if (image_f(f, Data::kSilentLow) < vx && vx < image_f(f, Data::kSilentHigh)) {
+        f.call<func_804381F4>(o);
+        return;
+    }
+    const uint32_t args = U32(f.call<func_80067D5C>(Data::kSoundValue, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const int16_t column = f.get(o, GameObject::sound_column);
+    if (column == 10) f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<func_80067F78>(Data::kSoundRow, args)));
+    else f.call<func_800678F0>(Data::kSoundRow, column, args);
 }
 
 // func_804383DC(ball): its work record, filled; r2 = it or 0.

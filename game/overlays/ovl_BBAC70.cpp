@@ -266,13 +266,13 @@ GAME_FUNC(0x8045B19C, 0x1E0) {
 // push apart when their keys are in order.
 GAME_FUNC(0x8045B37C, 0x7C) {
     Frame f(rdram, ctx);
-    const uint32_t a = f.arg_u32(0), b = f.arg_u32(1);
+    const uint32_t a = f.arg_u32(0), b = f.arg_u32(1), offset = f.arg_u32(2), half = f.arg_u32(3);
     if (f.get(b, GameObject::kind_code) != Data::kRollingKind) return;
     const int32_t ka = S32(f.call<func_80052CB8>(a));
     if (ka == -1) return;
     const int32_t kb = S32(f.call<func_80052CB8>(b));
     if (kb == -1) return;
-    if (ka < kb) f.call<func_8045B0A8>(a, b, f.arg_u32(2), f.arg_u32(3));
+    if (ka < kb) f.call<func_8045B0A8>(a, b, offset, half);
 }
 
 // func_8045B3F8(work): the work release hook.

@@ -185,6 +185,71 @@ TEST_P(MarkedBallTest, RemovalStopsAPlayingSoundThenReleases) {
     EXPECT_EQ(removal->call_count(), 2u);
 }
 
+TEST_P(MarkedBallTest, PushAdjustersAndContactStatesChangeTheWork) {
+    put(kBall, GameObject::work, kWork);
+    put(kWork, MarkedBallWork::push_increment, 2.0f);
+    put(kWork, MarkedBallWork::push_decrement, 0.5f);
+    const std::pair<zadove_func_ptr, float> spins[] = {
+        {func_80437118, -0.5f}, {func_80437130, 0.0f}, {func_80437148, 2.0f}, {func_80437160, 0.0f}};
+    for (const auto& [fn, spin] : spins) {
+        caller.call(fn, kBall);
+        EXPECT_EQ(get(kWork, MarkedBallWork::spin), spin);
+    }
+    FakeFunction& out = replace<func_8005FBC0>("out of list 3");
+    FakeFunction& in = replace<func_8005FB74>("into list 3");
+    caller.call(func_804374E8, kBall, kPlayer);
+    EXPECT_EQ(get(kWork, MarkedBallWork::contact), 1);
+    EXPECT_EQ(out.last_call().arg(0), kPlayer);
+    caller.call(func_8043752C, kBall);
+    EXPECT_EQ(get(kWork, MarkedBallWork::contact), 2);
+    caller.call(func_8043751C, kBall);
+    EXPECT_EQ(get(kWork, MarkedBallWork::contact), 0);
+    put(kWork, MarkedBallWork::contact, 1);
+    caller.call(func_80437410, kBall, kPlayer);
+    EXPECT_EQ(get(kWork, MarkedBallWork::contact), 0);
+    EXPECT_EQ(in.last_call().arg(0), kPlayer);
+}
+
+TEST_P(MarkedBallTest, LengthAndContactDistance) {
+    mem().write<float>(kVec, 3.0f);
+    mem().write<float>(kVec + 4, -4.0f);
+    caller.call(func_804373F0, kVec);
+    EXPECT_EQ(caller.ctx()->f0.fl, 5.0f);
+    put(kBall, GameObject::work, kWork);
+    put(kWork, MarkedBallWork::radius, 40.0f);
+    mem().write<float>(base + Data::kReachFactor, 0.5f);
+    put(kPlayer, GameObject::probe_set, kOtherProbes);
+    game::ProbeHeader::box_half.set(rdram(), kOtherHeader, 0, int16_t{12});
+    put(kOtherHeader, ProbeHeader::scale, kVec + 8);
+    mem().write<float>(kVec + 8, 1.5f);
+    caller.call(func_804374A8, kBall, kPlayer);
+    EXPECT_EQ(caller.ctx()->f0.fl, 49.0f);  // 40 + 0.5 x 12 x 1.5
+}
+
+TEST_P(MarkedBallTest, RollingSoundIsSilentInTheSlowBandAndStartsOrUpdatesOtherwise) {
+    FakeFunction& args = replace<func_80067D5C>("sound args").returns(0x800F95B0u);
+    FakeFunction& start = replace<func_80067F78>("start sound").returns(4);
+    FakeFunction& update = replace<func_800678F0>("update sound");
+    mem().write<float>(base + Data::kSilentLow, -0.5f);
+    mem().write<float>(base + Data::kSilentHigh, 0.5f);
+    put(kBall, GameObject::sound_column, int16_t{10});
+    put(kBall, GameObject::screen_x, 30);
+    put(kBall, GameObject::screen_y, 40);
+    GameObject::velocity.set(rdram(), kBall, 0, 0.5f);  // the band is open
+    caller.call(func_80438234, kBall);
+    EXPECT_EQ(std::tuple(args.last_call().arg(0), args.last_call().arg(1), args.last_call().arg(2)), std::tuple(127u, 30u, 40u));
+    EXPECT_EQ(std::tuple(start.last_call().arg(0), start.last_call().arg(1)), std::tuple(15u, 0x800F95B0u));
+    EXPECT_EQ(get(kBall, GameObject::sound_column), 4);
+    caller.call(func_80438234, kBall);
+    EXPECT_EQ(std::tuple(update.last_call().arg(0), update.last_call().arg(1)), std::tuple(15u, 4u));
+    EXPECT_EQ(start.call_count(), 1u);
+    GameObject::velocity.set(rdram(), kBall, 0, 0.25f);
+    caller.call(func_80438234, kBall);
+    EXPECT_EQ(stop->last_call().arg(1), 4u);
+    EXPECT_EQ(get(kBall, GameObject::sound_column), 10);
+    EXPECT_EQ(update.call_count(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, MarkedBallTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

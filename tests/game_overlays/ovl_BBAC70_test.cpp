@@ -390,6 +390,21 @@ TEST_P(RollingBallTest, TwoBallsWithEqualKeysNeverPushApart) {
     EXPECT_EQ(flags(), 0);
 }
 
+TEST_P(RollingBallTest, BallsWhoseKeysAreInOrderPushApart) {
+    std::vector<uint32_t> keys = {0, 1};
+    replace<func_80052CB8>("key").does([&](uint8_t*, zadove_context* ctx) {
+        ctx->r2 = keys.front();
+        keys.erase(keys.begin());
+        ctx->r6 = ctx->r7 = 0;  // a callee may leave anything in the argument registers
+    });
+    put(kBall, GameObject::work, kWork);
+    mem().write<float>(kVec, 4.0f);
+    mem().write<float>(kHalf + 4, 8.0f);  // k = 0.5
+    caller.call(func_8045B37C, kBall, kBall2, kVec, kHalf);
+    EXPECT_EQ(GameObject::local_pos.get(rdram(), kBall, 0), 2.0f);
+    EXPECT_EQ(GameObject::local_pos.get(rdram(), kBall2, 0), -2.0f);
+}
+
 TEST_P(RollingBallTest, PushOutMovesBothAlongTheOffsetAndKnocksThoseMovedAgainstTheirSpeed) {
     put(kBall, GameObject::work, kWork);
     mem().write<float>(kVec, 3.0f);

@@ -19,6 +19,9 @@ struct MarkedBallOverlay {
     // f32 values of the ball's work record.
     static constexpr uint32_t kSnapThreshold = 0x1F8C, kStopThreshold = 0x1F90, kAirDrag = 0x1F94, kSpare = 0x1F98,
                               kSlopeGain = 0x1F9C, kLandingDamping = 0x1FA0, kMaxSpin = 0x1FA4, kRiderFactor = 0x1FA8;
+    static constexpr uint32_t kReachFactor = 0x1F6C;  // f32 on the player's half-width
+    static constexpr uint32_t kSilentLow = 0x1F80, kSilentHigh = 0x1F84;  // f32: speeds x without the rolling sound
+    static constexpr int32_t kSoundValue = 127;
     static constexpr uint8_t kMode = 1;
     static constexpr float kRadius = 37.0f, kReach = 100.0f, kSpareHalf = -0.5f;
     // What the attached part's initialiser is given.

@@ -446,6 +446,16 @@ TEST_P(CrawlerTest, AnimationStepShowsTheFrameAndReportsTheEnd) {
     EXPECT_EQ(frame_number(), 2);
 }
 
+TEST_P(CrawlerTest, AHeaderCountingMoreProbesLooksOnlyAtTheCrawlersFive) {
+    init();
+    put(kHeader, ProbeHeader::count, 7u);
+    for (uint32_t i = 5; i < 7; i++) make<ProbeEntry>(kEntries + ProbeEntry::kSize * i).set(ProbeEntry::code, uint16_t{0x0101});
+    mem().write<uint32_t>(base + Data::kProbeHandlers + 4 * 5, 0x807F0000u);  // past the table: not a handler
+    mem().write<uint32_t>(base + Data::kProbeHandlers + 4 * 6, 0x807F0000u);
+    caller.call(func_804736C0, kObj);
+    EXPECT_EQ(probe_call->call_count(), 3u);  // the two sides and, falling, the bottom
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, CrawlerTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -484,4 +484,15 @@ inline uint32_t first_child_of_kind(const Frame& f, uint32_t o, uint16_t kind) {
     return 0;
 }
 
+// (out, angle in degrees as f32 bits, in): the 2-float vector turned by the
+// angle, x' = x cos a + y sin a, y' = y cos a - x sin a; out may be in.
+inline void turn_vector_degrees(const Frame& f) {
+    const uint32_t out = f.arg_u32(0), in = f.arg_u32(2);
+    const float a = f.arg_word_f(1);
+    const float s = f.call_f<func_80066DE4>(a), c = f.call_f<func_80066E88>(a);
+    const float x = f.rd<float>(in), y = f.rd<float>(in + 4);
+    f.wr<float>(out, x * c + y * s);
+    f.wr<float>(out + 4, y * c - x * s);
+}
+
 }  // namespace game::kinds

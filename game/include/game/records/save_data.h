@@ -18,6 +18,8 @@ struct SaveArea {
     static constexpr Field<uint32_t> option_word{0x000};
     static constexpr Field<uint8_t> sound_option{0x000};  // bits 6-7: the sound output option
     static constexpr Field<uint32_t> progress_flags{0x004};
+    // Non-zero once the screen particle layers are to fall into view.
+    static constexpr Field<uint32_t> particles_start{0x0EC};
     static constexpr ArrayField<uint8_t, 5, kPackedSlot> single_table{0x00A};
     static constexpr uint32_t kTwoLevelTable = 0x032;
     static constexpr uint32_t two_level_slot(uint32_t row, uint32_t column) {

@@ -15,6 +15,8 @@ struct ScreenDrawState {
     // and after (1) the objects run.
     static constexpr Field<uint32_t> splash_object{0x00};  // the object that makes splashes, 0 = none
     static constexpr Field<uint32_t> view_update{0x04};
+    // The object the stage turns about (its angle, and its centre in its work).
+    static constexpr Field<uint32_t> rotation_reference{0x08};
     static constexpr Field<uint32_t> word_34{0x34};    // cleared at reset
     static constexpr Field<uint32_t> list_hook{0x38};  // cleared at reset
     static constexpr ArrayField<float, 3> offset{0x3C};  // reset to 0.0; copied to each listed object

@@ -15,6 +15,7 @@ struct ViewRecord {
     static constexpr uint16_t kZooming = 1;
     static constexpr uint16_t kZoomUp = 2;  // zoom toward larger z
     static constexpr uint16_t kLock = 4;
+    static constexpr uint16_t kMarkerShown = 0x40;  // the view-target marker is drawn
 
     static constexpr Field<float> field_of_view{0x00};  // vertical, degrees
     // tan(field_of_view / 2): the depth scale of projection; the eye steps

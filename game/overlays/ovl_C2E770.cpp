@@ -3,6 +3,8 @@
 // that makes one every 121 frames.
 #define GAME_SECTION_ROM 0xC2E770u
 #define GAME_SECTION_RAM 0x804D8330u
+#include <cmath>
+
 #include "game/function.h"
 #include "game/records/game_object.h"
 #include "game/records/obj_gfx.h"
@@ -123,13 +125,12 @@ GAME_FUNC(0x804D84B8, 0x2F0) {
 
     const float speed = GameObject::velocity.get(rdram, o, 0);
     float angle = GameObject::local_rot.get(rdram, o, 2);
-    if (f.get(o, GameObject::motion_index) == RollingObjectOverlay::kTurnUp) {
-        angle += speed;
-        if (angle >= 360.0f) angle -= 360.0f;
-    } else {
-        angle -= speed;
-        if (angle < 0.0f) angle += 360.0f;
-    }
+    angle += f.get(o, GameObject::motion_index) == RollingObjectOverlay::kTurnUp ? speed : -speed;
+    // A speed against the turn's direction, or of a turn or more, would leave
+    // the angle outside the profile's row: it is kept in [0, 360).
+    angle = std::fmod(angle, 360.0f);
+    if (angle < 0.0f) angle += 360.0f;
+    if (angle >= 360.0f) angle = 0.0f;
     GameObject::local_rot.set(rdram, o, 2, angle);
 }
 

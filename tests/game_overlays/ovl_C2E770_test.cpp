@@ -188,7 +188,10 @@ TEST_P(RollingObjectTest, FirstProbeOnGroundHoldsIt) {
 
 TEST_P(RollingObjectTest, TurnsByItsSpeedWithinAFullTurn) {
     for (const auto& [n, angle, speed, after] : {std::tuple{1, 358.0f, 2.0f, 0.0f}, std::tuple{1, 10.0f, 2.5f, 12.5f},
-                                                 std::tuple{0, 2.0f, 2.0f, 0.0f}, std::tuple{0, 1.0f, 2.0f, 359.0f}}) {
+                                                 std::tuple{0, 2.0f, 2.0f, 0.0f}, std::tuple{0, 1.0f, 2.0f, 359.0f},
+                                                 // a speed against the turn, or of more than a turn
+                                                 std::tuple{1, 1.0f, -2.0f, 359.0f}, std::tuple{0, 359.0f, -2.0f, 1.0f},
+                                                 std::tuple{1, 10.0f, 725.0f, 15.0f}}) {
         SCOPED_TRACE(::testing::Message() << n << " " << angle);
         roll(angle, speed, n);
         frame();

@@ -269,6 +269,9 @@ int Application::setup(uint32_t threadId) {
     frameSubmission = std::make_unique<GPUFrameSubmission>(submissionExt);
     stateExt.frameSubmission = frameSubmission.get();
     state->setup(stateExt);
+    // The draws' descriptions must name the colour format the targets and
+    // pipelines are made in; the state cannot ask the library itself.
+    state->usesHDR = shaderLibrary->usesHDR;
     state->rdp->setGBI();
     return SetupSuccess;
 }

@@ -234,3 +234,29 @@ TEST_F(GameFrameTest, AFrameOfTwoImagesIsDrawnByTheRenderThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, ALaterFrameDrawsOverWhatItsImageKeptFromTheLastOne) {
+    DisplayListBuilder first(rdram, 0x2000);
+    fill(first, kImageA, kRed);
+    runFrame(first);
+
+    // Only a green block at (2, 2) to (5, 5): the rest stays as the first
+    // frame drew it, neither cleared nor reloaded from RDRAM.
+    DisplayListBuilder second(rdram, 0x3000);
+    gDPPipeSync(second);
+    gDPSetColorImage(second, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, kWidth, kImageA);
+    gDPSetScissor(second, 0, 0, 0, kWidth, kHeight);
+    gDPSetOtherMode(second, rdp::G_CYC_FILL | kNoDither, 0);
+    gDPSetFillColor(second, (uint32_t(kGreen) << 16) | kGreen);
+    gDPFillRectangle(second, 2, 2, 5, 5);
+    runFrame(second);
+
+    std::vector<uint32_t> a(kWidth * kHeight, rgba8(kRed));
+    for (uint32_t y = 2; y < 6; y++)
+        for (uint32_t x = 2; x < 6; x++) a[y * kWidth + x] = rgba8(kGreen);
+    expectImage(kImageA, a);
+}
+
+}  // namespace

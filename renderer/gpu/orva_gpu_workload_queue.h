@@ -97,6 +97,11 @@ struct GPUWorkloadQueue : WorkloadQueue {
                            const RenderTargetKey& earlyPresentKey, int32_t earlyPresentPairIndex,
                            RenderTarget* interpolatedTarget, uint32_t interpolatedTargetIndex, bool matchedTransforms,
                            bool unused, bool matchedTiles, bool matchedLookAts);
+    // A pair's scale and downsample multiplier, from the configuration's:
+    // halved for an image drawn down to 3/2 of the VI height or further
+    // (360 rows without a VI height) at a vertical scale of 2 or more.
+    static void pairScale(const FixedRect& drawRect, uint32_t viHeight, hlslpp::float2& scale,
+                          uint32_t& downsampleMultiplier);
     // Before a pair draws into a target: cleared when the image was never
     // drawn, its pixels brought over when it was last drawn as the other
     // kind of image, and the rows of RDRAM not read yet drawn in as changes.

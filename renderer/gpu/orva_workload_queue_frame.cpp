@@ -111,7 +111,6 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
     const uint32_t pairEnd = earlyPresentPairIndex >= 0
                                  ? std::min(uint32_t(earlyPresentPairIndex) + 1, workload.fbPairCount)
                                  : workload.fbPairCount;
-    const uint32_t viHeight = workload.fbHeight != 0 ? workload.fbHeight : 240;
     for (uint32_t p = 0; p < pairEnd; p++) {
         FramebufferPair& pair = workload.fbPairs[p];
         if (pair.drawColorRect.isEmpty() || rowsOf(pair.drawColorRect) == 0) continue;
@@ -121,13 +120,7 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
         out.pairIndex = p;
         out.scale = config.resolutionScale;
         uint32_t downsample = config.downsampleMultiplier;
-        // Tall off-screen images are drawn at half the scale.
-        if (uint32_t(std::max(pair.drawColorRect.lry, int32_t(0)) >> 2) >= viHeight * 3 / 2 &&
-            float(out.scale.y) >= 2.0f) {
-            out.scale = hlslpp::float2(std::max(float(out.scale.x) / 2.0f, 1.0f),
-                                       std::max(float(out.scale.y) / 2.0f, 1.0f));
-            downsample = std::max(downsample / 2, 1u);
-        }
+        pairScale(pair.drawColorRect, workload.fbHeight, out.scale, downsample);
         out.color = framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, colorWidth,
                                            rowsOf(pair.drawColorRect));
         out.colorKey = RenderTargetKey(out.color->addressStart, out.color->width, out.color->siz,
@@ -284,6 +277,15 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
     rendererCPUTimer.end();
     rendererCPUTimer.log();
     rendererCPUTimer.reset();
+}
+
+void GPUWorkloadQueue::pairScale(const FixedRect& drawRect, uint32_t viHeight, hlslpp::float2& scale,
+                                 uint32_t& downsampleMultiplier) {
+    // Tall off-screen images are drawn at half the scale.
+    const uint32_t threshold = viHeight != 0 ? viHeight * 3 / 2 : 360;
+    if (drawRect.lry < 0 || drawRect.bottom(false) < threshold || float(scale.y) < 2.0f) return;
+    scale = hlslpp::float2(std::max(float(scale.x) / 2.0f, 1.0f), std::max(float(scale.y) / 2.0f, 1.0f));
+    downsampleMultiplier = std::max(downsampleMultiplier / 2, 1u);
 }
 
 void GPUWorkloadQueue::reloadTarget(RenderWorker* worker, Workload& workload, uint32_t pairIndex,

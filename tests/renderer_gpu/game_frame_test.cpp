@@ -260,3 +260,34 @@ TEST_F(GameFrameTest, ALaterFrameDrawsOverWhatItsImageKeptFromTheLastOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameFrameScaleTest, TallImagesAreDrawnAtHalfTheScale) {
+    struct Case {
+        uint32_t bottom, viHeight;
+        float scaleX, scaleY;
+        uint32_t multiplier;
+        float wantX, wantY;
+        uint32_t wantMultiplier;
+    };
+    const Case cases[] = {
+        {360, 240, 3.0f, 3.0f, 3, 1.5f, 1.5f, 1},  // at 3/2 of the height
+        {359, 240, 3.0f, 3.0f, 3, 3.0f, 3.0f, 3},  // a row short of it
+        {360, 0, 4.0f, 2.0f, 2, 2.0f, 1.0f, 1},    // no VI height: 360 rows
+        {720, 480, 2.0f, 2.0f, 1, 1.0f, 1.0f, 1},  // the multiplier stays at least 1
+        {500, 240, 2.6f, 1.9f, 2, 2.6f, 1.9f, 2},  // a vertical scale under 2 keeps it
+        {500, 240, 1.5f, 2.0f, 2, 1.0f, 1.0f, 1},  // each side at least 1
+    };
+    for (const Case& c : cases) {
+        hlslpp::float2 scale(c.scaleX, c.scaleY);
+        uint32_t multiplier = c.multiplier;
+        Orva::GPUWorkloadQueue::pairScale(Orva::FixedRect(0, 0, 64, int32_t(c.bottom) * 4), c.viHeight, scale,
+                                          multiplier);
+        EXPECT_FLOAT_EQ(float(scale.x), c.wantX) << c.bottom << " of " << c.viHeight;
+        EXPECT_FLOAT_EQ(float(scale.y), c.wantY) << c.bottom << " of " << c.viHeight;
+        EXPECT_EQ(multiplier, c.wantMultiplier) << c.bottom << " of " << c.viHeight;
+    }
+}
+
+}  // namespace

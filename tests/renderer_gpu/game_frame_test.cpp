@@ -291,3 +291,29 @@ TEST(GameFrameScaleTest, TallImagesAreDrawnAtHalfTheScale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, PairsAfterTheEarlyPresentImageAreNotDrawn) {
+    DisplayListBuilder first(rdram, 0x2000);
+    fill(first, kImageA, kRed);
+    fill(first, kImageB, kBlue);
+    runFrame(first);
+    {
+        // As the present thread marks the image it showed.
+        Orva::SharedQueueResources& res = *app->sharedQueueResources;
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        Orva::Framebuffer* shown = res.framebufferManager.find(kImageA);
+        ASSERT_NE(shown, nullptr);
+        shown->shown = true;
+    }
+
+    DisplayListBuilder second(rdram, 0x3000);
+    fill(second, kImageA, kGreen);
+    fill(second, kImageB, kWhite);
+    runFrame(second);
+    expectImage(kImageA, std::vector<uint32_t>(kWidth * kHeight, rgba8(kGreen)));
+    expectImage(kImageB, std::vector<uint32_t>(kWidth * kHeight, rgba8(kBlue)));
+}
+
+}  // namespace

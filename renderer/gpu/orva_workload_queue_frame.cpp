@@ -63,7 +63,7 @@ void scaleTarget(RenderWorker* worker, RenderTarget* target, hlslpp::float2 scal
 void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, const WorkloadConfiguration& config,
                                          float, float, float, const RenderTargetKey& earlyPresentKey,
                                          int32_t earlyPresentPairIndex, RenderTarget* interpolatedTarget,
-                                         uint32_t, bool matchedTransforms, bool, bool, bool) {
+                                         uint32_t interpolatedTargetIndex, bool matchedTransforms, bool, bool, bool) {
     thread_local std::unordered_set<RenderTarget*> resizedTargets;
     thread_local std::vector<std::pair<RenderTarget*, RenderTarget*>> colorDepthPairs;
     thread_local std::vector<BufferUploader*> bufferUploaders;
@@ -174,7 +174,15 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
         RenderFramebufferKey key;
         key.colorTargetKey = out.colorKey;
         key.depthTargetKey = out.depthKey;
+        // Drawn into an in-between frame's target, the pair's framebuffer
+        // objects are that target's, kept apart by its number.
+        if (overridden && int32_t(out.pairIndex) == earlyPresentPairIndex) key.reserved = interpolatedTargetIndex;
         out.storage = &renderFramebufferManager->get(key, out.colorTarget, out.depthTarget);
+        if (out.storage->colorTarget != out.colorTarget || out.storage->depthTarget != out.depthTarget) {
+            // Made for other targets under the same key: made again.
+            renderFramebufferManager->storages.erase(key.hash());
+            out.storage = &renderFramebufferManager->get(key, out.colorTarget, out.depthTarget);
+        }
         FramebufferRenderer::DrawParams p;
         p.worker = worker;
         p.fbStorage = out.storage;

@@ -87,8 +87,12 @@ protected:
         std::unique_lock<std::mutex> lock(res.targetsMutex);
         const Orva::RenderTargetKey key(address, kWidth, 2, Orva::Framebuffer::Type::Color);
         auto found = res.renderTargetManager.targets.find(key.hash());
-        if (found == res.renderTargetManager.targets.end() || found->second->isEmpty()) return {};
-        Orva::RenderTarget* target = found->second.get();
+        if (found == res.renderTargetManager.targets.end()) return {};
+        return readTarget(found->second.get());
+    }
+
+    std::vector<uint32_t> readTarget(Orva::RenderTarget* target) {
+        if (target->isEmpty()) return {};
         kiln::RenderDevice* appDevice = app->device.get();
         Orva::RenderWorker worker(appDevice, "Test Readback", kiln::RenderCommandListType::DIRECT);
         // Targets may hold 16 bits a channel: read as they are, given as
@@ -129,7 +133,10 @@ protected:
     // own tie rule: `skipped` names them.
     void expectImage(uint32_t address, const std::vector<uint32_t>& expected,
                      const std::vector<bool>& skipped = {}) {
-        const std::vector<uint32_t> drawn = readImage(address);
+        expectPixels(readImage(address), expected, skipped, address);
+    }
+    void expectPixels(const std::vector<uint32_t>& drawn, const std::vector<uint32_t>& expected,
+                      const std::vector<bool>& skipped, uint32_t address) {
         ASSERT_EQ(drawn.size(), expected.size()) << "no target drawn at " << std::hex << address;
         for (uint32_t i = 0; i < drawn.size(); i++) {
             if (!skipped.empty() && skipped[i]) continue;
@@ -314,6 +321,43 @@ TEST_F(GameFrameTest, PairsAfterTheEarlyPresentImageAreNotDrawn) {
     runFrame(second);
     expectImage(kImageA, std::vector<uint32_t>(kWidth * kHeight, rgba8(kGreen)));
     expectImage(kImageB, std::vector<uint32_t>(kWidth * kHeight, rgba8(kBlue)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, AnInBetweenFrameOfTheEarlyPresentImageDrawsIntoItsOwnTarget) {
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kImageA, kRed);
+    gDPSetFillColor(b, (uint32_t(kGreen) << 16) | kGreen);
+    gDPFillRectangle(b, 2, 2, 5, 5);
+    runFrame(b);
+
+    // The same game frame again as the render thread draws an in-between
+    // display frame of it, into a target of its own.
+    Orva::GPUWorkloadQueue& queue = *app->workloadQueue;
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    kiln::RenderMultisampling single;
+    single.sampleCount = 1;
+    Orva::RenderTarget interpolated(kImageA, Orva::Framebuffer::Type::Color, single,
+                                    res.renderTargetManager.usesHDR);
+    const Orva::RenderTargetKey key(kImageA, kWidth, 2, Orva::Framebuffer::Type::Color);
+    {
+        std::unique_lock<std::mutex> lock(queue.renderingMutex);
+        Orva::WorkloadConfiguration config;
+        queue.threadRenderFrame(queue.gameFrames[queue.curGameFrameIndex], queue.gameFrames[queue.prevGameFrameIndex],
+                                config, 0.5f, 0.0f, 0.0f, key, 0, &interpolated, 1, false, false, false, false);
+    }
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        EXPECT_TRUE(res.renderTargetManager.overrides.empty());
+    }
+    std::vector<uint32_t> a(kWidth * kHeight, rgba8(kRed));
+    for (uint32_t y = 2; y < 6; y++)
+        for (uint32_t x = 2; x < 6; x++) a[y * kWidth + x] = rgba8(kGreen);
+    expectPixels(readTarget(&interpolated), a, {}, kImageA);
+    expectImage(kImageA, a);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ void scaleTarget(RenderWorker* worker, RenderTarget* target, hlslpp::float2 scal
 }  // namespace
 
 void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, const WorkloadConfiguration& config,
-                                         float, float, float, const RenderTargetKey& earlyPresentKey,
+                                         float curFrameWeight, float prevFrameWeight, float,
+                                         const RenderTargetKey& earlyPresentKey,
                                          int32_t earlyPresentPairIndex, RenderTarget* interpolatedTarget,
                                          uint32_t interpolatedTargetIndex, bool matchedTransforms, bool, bool, bool) {
     thread_local std::unordered_set<RenderTarget*> resizedTargets;
@@ -98,11 +99,12 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
         params.drawData = &workload.drawData;
         params.drawBuffers = &buffers.drawBuffers;
         params.outputBuffers = &buffers.outputBuffers;
-        params.weights = {0.0f, 1.0f};
+        params.weights = {prevFrameWeight, curFrameWeight};
         rspProcessor->process(params);
     }
 
-    // One workload per game frame for now: the frame's pairs are its pairs.
+    // A game frame is one workload until frames are matched: its pairs are
+    // the frame's.
     const uint32_t w = curFrame.workloads.front();
     Workload& workload = workloads[w];
     WorkloadBuffers& buffers = workloadBuffers[w];

@@ -361,3 +361,36 @@ TEST_F(GameFrameTest, AnInBetweenFrameOfTheEarlyPresentImageDrawsIntoItsOwnTarge
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, AVerticalInterruptShowingADrawnImageQueuesAPresentAndFramesGoOn) {
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kImageA, kRed);
+    runFrame(b);
+
+    // The VI scanning image A: 16-bit, kWidth wide, 14 lines of 16 rows.
+    enum { Status, Origin, Width, VIntr, VCurrent, Burst, VSync, HSync, Leap, HStart, VStart, VBurst, XScale, YScale };
+    viRegisters[Status] = 2;
+    viRegisters[Origin] = kImageA + kWidth * 2;
+    viRegisters[Width] = kWidth;
+    viRegisters[HStart] = (0x6C << 16) | 0x2EC;
+    viRegisters[VStart] = (0x25 << 16) | (0x25 + 28);
+    viRegisters[XScale] = 0x200;
+    viRegisters[YScale] = 0x400;
+    const uint64_t before = app->state->presentCounter;
+    app->updateScreen();
+    EXPECT_EQ(app->state->presentCounter, before + 1);
+    // The same VI over an unchanged image asks for nothing new.
+    app->updateScreen();
+    EXPECT_EQ(app->state->presentCounter, before + 1);
+
+    // The next frame waits on that present; with nothing presenting yet it
+    // must still be drawn.
+    DisplayListBuilder next(rdram, 0x3000);
+    fill(next, kImageA, kGreen);
+    runFrame(next);
+    expectImage(kImageA, std::vector<uint32_t>(kWidth * kHeight, rgba8(kGreen)));
+}
+
+}  // namespace

@@ -66,11 +66,9 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
                                          int32_t earlyPresentPairIndex, RenderTarget* interpolatedTarget,
                                          uint32_t interpolatedTargetIndex, bool matchedTransforms, bool, bool, bool) {
     thread_local std::unordered_set<RenderTarget*> resizedTargets;
-    thread_local std::vector<std::pair<RenderTarget*, RenderTarget*>> colorDepthPairs;
     thread_local std::vector<BufferUploader*> bufferUploaders;
     thread_local std::vector<PreparedPair> prepared;
     resizedTargets.clear();
-    colorDepthPairs.clear();
     bufferUploaders.clear();
     prepared.clear();
     if (curFrame.workloads.empty()) return;
@@ -157,7 +155,6 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
         const uint32_t height = std::max({out.scaledHeight, out.colorTarget->height, out.depthTarget->height});
         for (RenderTarget* target : {out.colorTarget, out.depthTarget})
             scaleTarget(worker, target, out.scale, downsample, misalignment, width, height, resizedTargets);
-        colorDepthPairs.emplace_back(out.colorTarget, out.depthTarget);
         framebufferOperations->setupOperations(worker, pair.framebufferOperations, out.scale, targetManager,
                                                resizedTargets);
         prepared.push_back(out);

@@ -394,3 +394,49 @@ TEST_F(GameFrameTest, AVerticalInterruptShowingADrawnImageQueuesAPresentAndFrame
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, ADepthImageClearedByAFillKeepsAFartherRectangleBehindANearerOne) {
+    constexpr uint32_t kDepthImage = 0x1C0000;
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5;
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) rdram.write16(kTexture + (t * 4 + s) * 2, textureTexel(s, t));
+
+    // The console clears depth by filling the depth image as a colour image.
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kDepthImage, 0xFFFC);
+    fill(b, kImageA, kRed);
+    gDPSetDepthImage(b, kDepthImage);
+    loadBlock(b, kTexture, 4, 0, 0);
+    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
+    gDPPipeSync(b);
+    gDPSetCombine(b, texel.low, texel.high);
+    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, kZSourcePrim | kZCompare | kZUpdate);
+    gDPSetPrimDepth(b, 0, 0);
+    gDPTextureRectangle(b, 4 << 2, 4 << 2, 8 << 2, 8 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+    // A green rectangle farther away over the same pixels and beyond.
+    const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+    gDPPipeSync(b);
+    gDPSetCombine(b, prim.low, prim.high);
+    gDPSetPrimColor(b, 0, 0, 0, 255, 0, 255);
+    gDPSetPrimDepth(b, 0x7000, 0);
+    gDPTextureRectangle(b, 2 << 2, 2 << 2, 10 << 2, 10 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+    runFrame(b);
+
+    std::vector<uint32_t> a(kWidth * kHeight, rgba8(kRed));
+    for (uint32_t y = 2; y < 10; y++)
+        for (uint32_t x = 2; x < 10; x++) a[y * kWidth + x] = 0xFF00FF00u;
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) a[(4 + t) * kWidth + 4 + s] = rgba8(textureTexel(s, t));
+    expectImage(kImageA, a);
+    // The depth was the depth image's own target, not the shared one.
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    std::unique_lock<std::mutex> lock(res.targetsMutex);
+    const Orva::RenderTargetKey depthKey(kDepthImage, kWidth, 2, Orva::Framebuffer::Type::Depth);
+    auto depth = res.renderTargetManager.targets.find(depthKey.hash());
+    ASSERT_NE(depth, res.renderTargetManager.targets.end());
+    EXPECT_FALSE(depth->second->isEmpty());
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "orva_buffer_uploader.h"
 #include "orva_file_dialog.h"
+#include "orva_gpu_frame_submission.h"
 #include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
 #include "orva_interpreter.h"
@@ -254,7 +255,23 @@ int Application::setup(uint32_t threadId) {
     stateExt.timers[0] = &displayListTimer;
     stateExt.timers[1] = &screenUpdateTimer;
     stateExt.graphicsAPI = uint32_t(graphicsAPI);
+    GPUFrameSubmission::External submissionExt;
+    submissionExt.framebufferWorker = framebufferGraphicsWorker.get();
+    submissionExt.drawDataUploader = bufferUploaders[0].get();
+    submissionExt.transformUploader = bufferUploaders[1].get();
+    submissionExt.rasterShaderCache = rasterShaderCache.get();
+    submissionExt.textureCache = textureCache.get();
+    submissionExt.shaderLibrary = shaderLibrary.get();
+    submissionExt.framebufferManager = &state->framebufferManager;
+    submissionExt.rdram = core.RDRAM;
+    GPUWorkloadQueue* queue = workloadQueue.get();
+    submissionExt.buffersOf = [queue](const Workload& workload) { return &queue->buffersOf(workload); };
+    frameSubmission = std::make_unique<GPUFrameSubmission>(submissionExt);
+    stateExt.frameSubmission = frameSubmission.get();
     state->setup(stateExt);
+    // The draws' descriptions must name the colour format the targets and
+    // pipelines are made in; the state cannot ask the library itself.
+    state->usesHDR = shaderLibrary->usesHDR;
     state->rdp->setGBI();
     return SetupSuccess;
 }
@@ -274,6 +291,7 @@ void Application::processDisplayLists(uint8_t* rdram, uint32_t dlStart, uint32_t
 void Application::updateScreen() {
     appWindow->sdlCheckFilterInstallation();
     screenUpdateTimer.logAndRestart();
+    state->updateScreen(core.decodeVI(), false);
 }
 
 void Application::updateUserConfig(bool discardFramebuffers) {
@@ -390,6 +408,8 @@ bool Application::usesWindowMessageFilter() { return userConfig.developerMode; }
 
 void Application::end() {
     state.reset();
+    // It names the workload queue's buffers and the state's framebuffers.
+    frameSubmission.reset();
     workloadQueue.reset();
     presentQueue.reset();
     if (deinit != nullptr) deinit();

@@ -22,6 +22,7 @@
 namespace Orva {
 
 class BufferUploader;
+class GPUFrameSubmission;
 class GPUTextureCache;
 class RasterShaderCache;
 struct GPUWorkloadQueue;
@@ -126,6 +127,8 @@ struct Application : ApplicationWindow::Listener {
     std::unique_ptr<GPUWorkloadQueue> workloadQueue;
     std::unique_ptr<GPUPresentQueue> presentQueue;
     std::unique_ptr<SharedQueueResources> sharedQueueResources;
+    // The GPU work of the state's full sync and screen update.
+    std::unique_ptr<GPUFrameSubmission> frameSubmission;
     std::unique_ptr<kiln::RenderInterface> renderInterface;
     uint32_t threadsAvailable = 1;
     ProfilingTimer displayListTimer{120};

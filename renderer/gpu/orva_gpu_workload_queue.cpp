@@ -24,6 +24,7 @@ void GPUWorkloadQueue::setup(const External& external) {
     framebufferRenderer =
         std::make_unique<FramebufferRenderer>(ext.workloadGraphicsWorker, true, ext.graphicsAPI, ext.shaderLibrary);
     renderFramebufferManager = std::make_unique<RenderFramebufferManager>(ext.device);
+    framebufferOperations = std::make_unique<FramebufferOperationRecorder>(ext.sharedResources->framebufferManager);
     queryPool = ext.device->createQueryPool(2);
     setRunning(true);
     renderThread = std::make_unique<std::thread>(&GPUWorkloadQueue::renderThreadLoop, this);

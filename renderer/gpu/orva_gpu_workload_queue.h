@@ -12,6 +12,7 @@
 
 #include "orva_configuration.h"
 #include "orva_framebuffer_manager.h"
+#include "orva_framebuffer_operations.h"
 #include "orva_framebuffer_renderer.h"
 #include "orva_game_frame.h"
 #include "orva_interop.h"
@@ -20,6 +21,7 @@
 #include "orva_render_target_manager.h"
 #include "orva_rsp_processor.h"
 #include "orva_workload.h"
+#include "orva_workload_buffers.h"
 #include "orva_workload_configuration.h"
 
 namespace Orva {
@@ -50,7 +52,12 @@ struct GPUWorkloadQueue : WorkloadQueue {
     External ext;
     std::unique_ptr<std::thread> renderThread;
     std::unique_ptr<std::thread> idleThread;
+    // The GPU half of each slot of the ring, at the slot's index.
+    WorkloadBuffers workloadBuffers[kWorkloadCount];
     std::unique_ptr<FramebufferRenderer> framebufferRenderer;
+    // Records the pairs' framebuffer operations against the render side's
+    // framebuffer manager.
+    std::unique_ptr<FramebufferOperationRecorder> framebufferOperations;
     std::unique_ptr<RenderFramebufferManager> renderFramebufferManager;
     std::unique_ptr<RSPProcessor> rspProcessor;
     std::unique_ptr<VertexProcessor> vertexProcessor;
@@ -71,6 +78,8 @@ struct GPUWorkloadQueue : WorkloadQueue {
     // use goes.
     ~GPUWorkloadQueue() override;
 
+    WorkloadBuffers& buffersOf(const Workload& workload) { return workloadBuffers[&workload - workloads.data()]; }
+
     // Builds the queue's GPU objects and starts both threads.
     void setup(const External& external);
     // Drops what depends on the sample count; only while the render thread
@@ -88,6 +97,16 @@ struct GPUWorkloadQueue : WorkloadQueue {
                            const RenderTargetKey& earlyPresentKey, int32_t earlyPresentPairIndex,
                            RenderTarget* interpolatedTarget, uint32_t interpolatedTargetIndex, bool matchedTransforms,
                            bool unused, bool matchedTiles, bool matchedLookAts);
+    // A pair's scale and downsample multiplier, from the configuration's:
+    // halved for an image drawn down to 3/2 of the VI height or further
+    // (360 rows without a VI height) at a vertical scale of 2 or more.
+    static void pairScale(const FixedRect& drawRect, uint32_t viHeight, hlslpp::float2& scale,
+                          uint32_t& downsampleMultiplier);
+    // Before a pair draws into a target: cleared when the image was never
+    // drawn, its pixels brought over when it was last drawn as the other
+    // kind of image, and the rows of RDRAM not read yet drawn in as changes.
+    void reloadTarget(RenderWorker* worker, Workload& workload, uint32_t pairIndex, Framebuffer& framebuffer,
+                      RenderTarget* target, Framebuffer::Type type, uint8_t fmt);
 };
 
 }  // namespace Orva

@@ -1,0 +1,442 @@
+// A whole game frame through the renderer as the shell runs it: raw RDP
+// lists in console memory, the interpreter, the full sync, the workload
+// ring, the render thread and the framebuffer renderer, the drawn images
+// read back from their render targets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "orva_application.h"
+#include "orva_gpu_workload_queue.h"
+#include "orva_render_worker.h"
+#include "orva_shared_queue_resources.h"
+#include "zadove_test/combiner_modes.h"
+#include "zadove_test/gpu_fixture.h"
+#include "zadove_test/rdp_commands.h"
+
+namespace {
+
+using Orva::Application;
+using namespace zadove::test;
+
+constexpr uint32_t kWidth = 16, kHeight = 16;
+constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000;
+// Dithering off: the colours below are exact in 5 bits a channel.
+constexpr uint32_t kNoDither = (3u << 6) | (3u << 4);
+
+// 5551 texels and the RGBA bytes they stand for.
+constexpr uint16_t kRed = 0xF801, kGreen = 0x07C1, kBlue = 0x003F, kWhite = 0xFFFF;
+uint32_t rgba8(uint16_t texel) {
+    const auto c = [](uint32_t v) { return (v << 3) | (v >> 2); };
+    return c(texel >> 11) | (c((texel >> 6) & 31) << 8) | (c((texel >> 1) & 31) << 16) | ((texel & 1) ? 0xFF000000u : 0u);
+}
+
+// A 4x4 texture: red, green / blue, white, repeated every two texels.
+uint16_t textureTexel(uint32_t s, uint32_t t) {
+    static constexpr uint16_t kTexels[4] = {kRed, kGreen, kBlue, kWhite};
+    return kTexels[2 * (t & 1) + (s & 1)];
+}
+
+class GameFrameTest : public kiln::test::GpuTest {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        window = SDL_CreateWindow("orva game frame test", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        core.window = window;
+        core.RDRAM = rdram.data();
+        core.RDRAMSize = rdram.size();
+        core.MI_INTR_REG = &miInterrupt;
+        for (uint32_t** reg : {&core.VI_STATUS_REG, &core.VI_ORIGIN_REG, &core.VI_WIDTH_REG, &core.VI_V_INTR_REG,
+                               &core.VI_V_CURRENT_REG, &core.VI_BURST_REG, &core.VI_V_SYNC_REG, &core.VI_H_SYNC_REG,
+                               &core.VI_LEAP_REG, &core.VI_H_START_REG, &core.VI_V_START_REG, &core.VI_V_BURST_REG,
+                               &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG}) {
+            *reg = &viRegisters[reg - &core.VI_STATUS_REG];
+        }
+        Orva::ApplicationConfiguration appConfig;
+        appConfig.appId = "orva_test";
+        appConfig.dataPath = directory / "data";
+        appConfig.detectDataPath = false;
+        app = std::make_unique<Application>(core, appConfig);
+        ASSERT_EQ(app->setup(0), 0);
+    }
+
+    void TearDown() override {
+        app.reset();
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+        GpuTest::TearDown();
+    }
+
+    // One frame of raw lists closed by a full sync, drawn by the render
+    // thread before this returns.
+    void runFrame(DisplayListBuilder& b) {
+        gDPFullSync(b);
+        app->processDisplayLists(rdram.data(), b.startAddress(), b.here(), false);
+        app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
+        app->workloadQueue->waitForIdle();
+    }
+
+    // The RGBA bytes of a 16-bit image's colour target, kWidth x kHeight.
+    std::vector<uint32_t> readImage(uint32_t address) {
+        Orva::SharedQueueResources& res = *app->sharedQueueResources;
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        const Orva::RenderTargetKey key(address, kWidth, 2, Orva::Framebuffer::Type::Color);
+        auto found = res.renderTargetManager.targets.find(key.hash());
+        if (found == res.renderTargetManager.targets.end()) return {};
+        return readTarget(found->second.get());
+    }
+
+    std::vector<uint32_t> readTarget(Orva::RenderTarget* target) {
+        if (target->isEmpty()) return {};
+        kiln::RenderDevice* appDevice = app->device.get();
+        Orva::RenderWorker worker(appDevice, "Test Readback", kiln::RenderCommandListType::DIRECT);
+        // Targets may hold 16 bits a channel: read as they are, given as
+        // 8-bit RGBA.
+        const bool wide = target->format == kiln::RenderFormat::R16G16B16A16_UNORM;
+        const uint32_t pixelBytes = wide ? 8 : 4;
+        const uint64_t size = uint64_t(kWidth) * kHeight * pixelBytes;
+        auto readback = appDevice->createBuffer(kiln::RenderBufferDesc::ReadbackBuffer(size));
+        std::memset(readback->map(), 0xCD, size);
+        readback->unmap();
+        worker.commandList->begin();
+        worker.commandList->barriers(kiln::RenderBarrierStage::COPY,
+                                     kiln::RenderTextureBarrier{target->getResolvedTexture(),
+                                                                kiln::RenderTextureLayout::COPY_SOURCE});
+        worker.commandList->copyTextureRegion(
+            kiln::RenderTextureCopyLocation::PlacedFootprint(readback.get(), target->format, kWidth, kHeight, 1,
+                                                             kWidth),
+            kiln::RenderTextureCopyLocation::Subresource(target->getResolvedTexture()));
+        worker.commandList->end();
+        worker.execute();
+        worker.wait();
+        std::vector<uint32_t> pixels(kWidth * kHeight);
+        const uint8_t* bytes = static_cast<const uint8_t*>(readback->map());
+        for (uint32_t i = 0; i < pixels.size(); i++) {
+            if (!wide) {
+                std::memcpy(&pixels[i], bytes + i * 4, 4);
+                continue;
+            }
+            uint16_t channels[4];
+            std::memcpy(channels, bytes + i * 8, 8);
+            for (uint32_t c = 0; c < 4; c++) pixels[i] |= uint32_t((channels[c] * 255u + 32767u) / 65535u) << (8 * c);
+        }
+        readback->unmap();
+        return pixels;
+    }
+
+    // Pixels whose centres lie on a triangle's edge are left to the GPU's
+    // own tie rule: `skipped` names them.
+    void expectImage(uint32_t address, const std::vector<uint32_t>& expected,
+                     const std::vector<bool>& skipped = {}) {
+        expectPixels(readImage(address), expected, skipped, address);
+    }
+    void expectPixels(const std::vector<uint32_t>& drawn, const std::vector<uint32_t>& expected,
+                      const std::vector<bool>& skipped, uint32_t address) {
+        ASSERT_EQ(drawn.size(), expected.size()) << "no target drawn at " << std::hex << address;
+        for (uint32_t i = 0; i < drawn.size(); i++) {
+            if (!skipped.empty() && skipped[i]) continue;
+            EXPECT_EQ(drawn[i], expected[i]) << std::hex << address << std::dec << " pixel " << i % kWidth << ", "
+                                             << i / kWidth;
+        }
+    }
+
+    ConsoleImage rdram{4u << 20};
+    uint32_t miInterrupt = 0;
+    uint32_t viRegisters[14] = {};
+    Application::Core core;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Application> app;
+};
+
+// Loads a 4x4 block of 16-bit texels at (s, t) of an image `width` wide
+// into TMEM for tile 0, which then covers that block.
+void loadBlock(DisplayListBuilder& b, uint32_t address, uint32_t width, uint32_t s, uint32_t t) {
+    gDPSetTextureImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, width, address);
+    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+    gDPLoadSync(b);
+    gDPLoadTile(b, 7, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
+    gDPPipeSync(b);
+    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    gDPSetTileSize(b, 0, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
+}
+
+// One-cycle texture rectangle of tile 0, texel for pixel, from (s, t).
+void texturedRectangle(DisplayListBuilder& b, uint32_t x, uint32_t y, uint32_t s, uint32_t t) {
+    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
+    gDPPipeSync(b);
+    gDPSetCombine(b, texel.low, texel.high);
+    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, 0);
+    gDPTextureRectangle(b, x << 2, y << 2, (x + 4) << 2, (y + 4) << 2, 0, int16_t(s << 5), int16_t(t << 5), 1 << 10,
+                        1 << 10);
+}
+
+void fill(DisplayListBuilder& b, uint32_t address, uint16_t color) {
+    gDPPipeSync(b);
+    gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, kWidth, address);
+    gDPSetScissor(b, 0, 0, 0, kWidth, kHeight);
+    gDPSetOtherMode(b, rdp::G_CYC_FILL | kNoDither, 0);
+    gDPSetFillColor(b, (uint32_t(color) << 16) | color);
+    gDPFillRectangle(b, 0, 0, kWidth - 1, kHeight - 1);
+}
+
+// A textured triangle without shade or depth over (14, 2), (14, 8), (8, 8),
+// every pixel sampling texel (1, 1).
+void texturedTriangle(DisplayListBuilder& b) {
+    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
+    gDPPipeSync(b);
+    gDPSetCombine(b, texel.low, texel.high);
+    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, 0);
+    RawTriangle t;
+    t.texture = true;
+    t.yh = 2 << 2;
+    t.ym = t.yl = 8 << 2;
+    t.xh = 14 << 16;
+    t.xm = 14 << 16;
+    t.dxmdy = -(1 << 16);
+    t.xl = 8 << 16;
+    // S and T are texels x 32 in 16.16.
+    t.stw[0] = t.stw[1] = 48 << 16;
+    rdpTriangle(b, t);
+}
+
+TEST_F(GameFrameTest, AFrameOfTwoImagesIsDrawnByTheRenderThread) {
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) rdram.write16(kTexture + (t * 4 + s) * 2, textureTexel(s, t));
+
+    // Image A: a red fill, then the texture at (4, 4).
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kImageA, kRed);
+    loadBlock(b, kTexture, 4, 0, 0);
+    texturedRectangle(b, 4, 4, 0, 0);
+    texturedTriangle(b);
+    // Image B: a blue fill, then the block of A the texture landed on, at
+    // (8, 8).
+    fill(b, kImageB, kBlue);
+    loadBlock(b, kImageA, kWidth, 4, 4);
+    texturedRectangle(b, 8, 8, 4, 4);
+    runFrame(b);
+
+    std::vector<uint32_t> a(kWidth * kHeight, rgba8(kRed));
+    std::vector<uint32_t> bImage(kWidth * kHeight, rgba8(kBlue));
+    for (uint32_t t = 0; t < 4; t++) {
+        for (uint32_t s = 0; s < 4; s++) {
+            a[(4 + t) * kWidth + 4 + s] = rgba8(textureTexel(s, t));
+            bImage[(8 + t) * kWidth + 8 + s] = rgba8(textureTexel(s, t));
+        }
+    }
+    // Inside the triangle the pixel centres with x + 0.5 between the
+    // diagonal 15.5 - y and the edge at 14.
+    std::vector<bool> onEdge(kWidth * kHeight, false);
+    for (uint32_t y = 2; y < 8; y++) {
+        for (uint32_t x = 16 - y; x <= 13; x++) a[y * kWidth + x] = rgba8(kWhite);
+        onEdge[y * kWidth + 15 - y] = true;
+    }
+    expectImage(kImageA, a, onEdge);
+    expectImage(kImageB, bImage);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, ALaterFrameDrawsOverWhatItsImageKeptFromTheLastOne) {
+    DisplayListBuilder first(rdram, 0x2000);
+    fill(first, kImageA, kRed);
+    runFrame(first);
+
+    // Only a green block at (2, 2) to (5, 5): the rest stays as the first
+    // frame drew it, neither cleared nor reloaded from RDRAM.
+    DisplayListBuilder second(rdram, 0x3000);
+    gDPPipeSync(second);
+    gDPSetColorImage(second, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, kWidth, kImageA);
+    gDPSetScissor(second, 0, 0, 0, kWidth, kHeight);
+    gDPSetOtherMode(second, rdp::G_CYC_FILL | kNoDither, 0);
+    gDPSetFillColor(second, (uint32_t(kGreen) << 16) | kGreen);
+    gDPFillRectangle(second, 2, 2, 5, 5);
+    runFrame(second);
+
+    std::vector<uint32_t> a(kWidth * kHeight, rgba8(kRed));
+    for (uint32_t y = 2; y < 6; y++)
+        for (uint32_t x = 2; x < 6; x++) a[y * kWidth + x] = rgba8(kGreen);
+    expectImage(kImageA, a);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameFrameScaleTest, TallImagesAreDrawnAtHalfTheScale) {
+    struct Case {
+        uint32_t bottom, viHeight;
+        float scaleX, scaleY;
+        uint32_t multiplier;
+        float wantX, wantY;
+        uint32_t wantMultiplier;
+    };
+    const Case cases[] = {
+        {360, 240, 3.0f, 3.0f, 3, 1.5f, 1.5f, 1},  // at 3/2 of the height
+        {359, 240, 3.0f, 3.0f, 3, 3.0f, 3.0f, 3},  // a row short of it
+        {360, 0, 4.0f, 2.0f, 2, 2.0f, 1.0f, 1},    // no VI height: 360 rows
+        {720, 480, 2.0f, 2.0f, 1, 1.0f, 1.0f, 1},  // the multiplier stays at least 1
+        {500, 240, 2.6f, 1.9f, 2, 2.6f, 1.9f, 2},  // a vertical scale under 2 keeps it
+        {500, 240, 1.5f, 2.0f, 2, 1.0f, 1.0f, 1},  // each side at least 1
+    };
+    for (const Case& c : cases) {
+        hlslpp::float2 scale(c.scaleX, c.scaleY);
+        uint32_t multiplier = c.multiplier;
+        Orva::GPUWorkloadQueue::pairScale(Orva::FixedRect(0, 0, 64, int32_t(c.bottom) * 4), c.viHeight, scale,
+                                          multiplier);
+        EXPECT_FLOAT_EQ(float(scale.x), c.wantX) << c.bottom << " of " << c.viHeight;
+        EXPECT_FLOAT_EQ(float(scale.y), c.wantY) << c.bottom << " of " << c.viHeight;
+        EXPECT_EQ(multiplier, c.wantMultiplier) << c.bottom << " of " << c.viHeight;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, PairsAfterTheEarlyPresentImageAreNotDrawn) {
+    DisplayListBuilder first(rdram, 0x2000);
+    fill(first, kImageA, kRed);
+    fill(first, kImageB, kBlue);
+    runFrame(first);
+    {
+        // As the present thread marks the image it showed.
+        Orva::SharedQueueResources& res = *app->sharedQueueResources;
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        Orva::Framebuffer* shown = res.framebufferManager.find(kImageA);
+        ASSERT_NE(shown, nullptr);
+        shown->shown = true;
+    }
+
+    DisplayListBuilder second(rdram, 0x3000);
+    fill(second, kImageA, kGreen);
+    fill(second, kImageB, kWhite);
+    runFrame(second);
+    expectImage(kImageA, std::vector<uint32_t>(kWidth * kHeight, rgba8(kGreen)));
+    expectImage(kImageB, std::vector<uint32_t>(kWidth * kHeight, rgba8(kBlue)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, AnInBetweenFrameOfTheEarlyPresentImageDrawsIntoItsOwnTarget) {
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kImageA, kRed);
+    gDPSetFillColor(b, (uint32_t(kGreen) << 16) | kGreen);
+    gDPFillRectangle(b, 2, 2, 5, 5);
+    runFrame(b);
+
+    // The same game frame again as the render thread draws an in-between
+    // display frame of it, into a target of its own.
+    Orva::GPUWorkloadQueue& queue = *app->workloadQueue;
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    kiln::RenderMultisampling single;
+    single.sampleCount = 1;
+    Orva::RenderTarget interpolated(kImageA, Orva::Framebuffer::Type::Color, single,
+                                    res.renderTargetManager.usesHDR);
+    const Orva::RenderTargetKey key(kImageA, kWidth, 2, Orva::Framebuffer::Type::Color);
+    {
+        std::unique_lock<std::mutex> lock(queue.renderingMutex);
+        Orva::WorkloadConfiguration config;
+        queue.threadRenderFrame(queue.gameFrames[queue.curGameFrameIndex], queue.gameFrames[queue.prevGameFrameIndex],
+                                config, 0.5f, 0.0f, 0.0f, key, 0, &interpolated, 1, false, false, false, false);
+    }
+    {
+        std::unique_lock<std::mutex> lock(res.targetsMutex);
+        EXPECT_TRUE(res.renderTargetManager.overrides.empty());
+    }
+    std::vector<uint32_t> a(kWidth * kHeight, rgba8(kRed));
+    for (uint32_t y = 2; y < 6; y++)
+        for (uint32_t x = 2; x < 6; x++) a[y * kWidth + x] = rgba8(kGreen);
+    expectPixels(readTarget(&interpolated), a, {}, kImageA);
+    expectImage(kImageA, a);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, AVerticalInterruptShowingADrawnImageQueuesAPresentAndFramesGoOn) {
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kImageA, kRed);
+    runFrame(b);
+
+    // The VI scanning image A: 16-bit, kWidth wide, 14 lines of 16 rows.
+    enum { Status, Origin, Width, VIntr, VCurrent, Burst, VSync, HSync, Leap, HStart, VStart, VBurst, XScale, YScale };
+    viRegisters[Status] = 2;
+    viRegisters[Origin] = kImageA + kWidth * 2;
+    viRegisters[Width] = kWidth;
+    viRegisters[HStart] = (0x6C << 16) | 0x2EC;
+    viRegisters[VStart] = (0x25 << 16) | (0x25 + 28);
+    viRegisters[XScale] = 0x200;
+    viRegisters[YScale] = 0x400;
+    const uint64_t before = app->state->presentCounter;
+    app->updateScreen();
+    EXPECT_EQ(app->state->presentCounter, before + 1);
+    // The same VI over an unchanged image asks for nothing new.
+    app->updateScreen();
+    EXPECT_EQ(app->state->presentCounter, before + 1);
+
+    // The next frame waits on that present; with nothing presenting yet it
+    // must still be drawn.
+    DisplayListBuilder next(rdram, 0x3000);
+    fill(next, kImageA, kGreen);
+    runFrame(next);
+    expectImage(kImageA, std::vector<uint32_t>(kWidth * kHeight, rgba8(kGreen)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, ADepthImageClearedByAFillKeepsAFartherRectangleBehindANearerOne) {
+    constexpr uint32_t kDepthImage = 0x1C0000;
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5;
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) rdram.write16(kTexture + (t * 4 + s) * 2, textureTexel(s, t));
+
+    // The console clears depth by filling the depth image as a colour image.
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kDepthImage, 0xFFFC);
+    fill(b, kImageA, kRed);
+    gDPSetDepthImage(b, kDepthImage);
+    loadBlock(b, kTexture, 4, 0, 0);
+    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
+    gDPPipeSync(b);
+    gDPSetCombine(b, texel.low, texel.high);
+    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, kZSourcePrim | kZCompare | kZUpdate);
+    gDPSetPrimDepth(b, 0, 0);
+    gDPTextureRectangle(b, 4 << 2, 4 << 2, 8 << 2, 8 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+    // A green rectangle farther away over the same pixels and beyond.
+    const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+    gDPPipeSync(b);
+    gDPSetCombine(b, prim.low, prim.high);
+    gDPSetPrimColor(b, 0, 0, 0, 255, 0, 255);
+    gDPSetPrimDepth(b, 0x7000, 0);
+    gDPTextureRectangle(b, 2 << 2, 2 << 2, 10 << 2, 10 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+    runFrame(b);
+
+    std::vector<uint32_t> a(kWidth * kHeight, rgba8(kRed));
+    for (uint32_t y = 2; y < 10; y++)
+        for (uint32_t x = 2; x < 10; x++) a[y * kWidth + x] = 0xFF00FF00u;
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) a[(4 + t) * kWidth + 4 + s] = rgba8(textureTexel(s, t));
+    expectImage(kImageA, a);
+    // The depth was the depth image's own target, not the shared one.
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    std::unique_lock<std::mutex> lock(res.targetsMutex);
+    const Orva::RenderTargetKey depthKey(kDepthImage, kWidth, 2, Orva::Framebuffer::Type::Depth);
+    auto depth = res.renderTargetManager.targets.find(depthKey.hash());
+    ASSERT_NE(depth, res.renderTargetManager.targets.end());
+    EXPECT_FALSE(depth->second->isEmpty());
+}
+
+}  // namespace

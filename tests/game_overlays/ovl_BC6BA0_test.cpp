@@ -396,6 +396,17 @@ TEST_P(ShapeMorphDrawTest, TheNewPictureUnderTheFadingOldOne) {
     EXPECT_EQ(rest, expected);
 }
 
+TEST_P(ShapeMorphDrawTest, APictureNarrowerThanEightLoadsOneLinePerRow) {
+    put(kOld, GameObject::width, 4);
+    put(kNew, GameObject::width, 4);
+    init();
+    const List list = draw();
+    const auto block = std::find_if(list.begin(), list.end(), [](const auto& c) { return c.first == 0xF3000000u; });
+    ASSERT_NE(block, list.end());
+    EXPECT_EQ(block->second, 0x07009800u) << "five rows of 4, dxt 2048";
+    EXPECT_EQ((block + 2)->first, 0xF5480200u);
+}
+
 TEST_P(ShapeMorphDrawTest, TheFadingAlphaAndTheMeshPath) {
     FakeFunction& make_mesh = replace<func_80056564>("new mesh").returns(kMesh);
     replace<func_80056584>("grid set-up");

@@ -495,4 +495,12 @@ inline void turn_vector_degrees(const Frame& f) {
     f.wr<float>(out + 4, y * c - x * s);
 }
 
+// Grid meshes are made only with the screen's mesh flag on and a stage
+// whose flags ask for faded display colours.
+inline bool meshes_enabled(const Frame& f) {
+    if ((static_cast<uint32_t>(f.call<func_80058958>()) & 0xFF) == 0) return false;
+    const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
+    return (f.get(stage, StageDesc::flags) & StageDesc::kFadeColourBits) != 0;
+}
+
 }  // namespace game::kinds

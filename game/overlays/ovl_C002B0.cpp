@@ -27,13 +27,6 @@ namespace {
 
 constexpr uint32_t kMeshColumns = 2, kMeshRows = 2, kMeshCell = 48, kMeshTexture = 41, kMeshLayers = 1;
 
-// Meshes are drawn only with the overlay on and a stage that asks for them.
-bool meshes_enabled(const Frame& f) {
-    if ((static_cast<uint32_t>(f.call<func_80058958>()) & 0xFF) == 0) return false;
-    const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), game::StageDescSet::current);
-    return (f.get(stage, game::StageDesc::flags) & game::StageDesc::kFadeColourBits) != 0;
-}
-
 }  // namespace
 
 // Entry (offset 0): the one init routine, whatever the kind.
@@ -84,7 +77,7 @@ GAME_FUNC(0x804A0100, 0x114) {
     f.set(o, GameObject::work, w);
     f.set(o, GameObject::work_release, game::address_of<func_804A00E0>());
     f.set(w, MeshPlatformWork::mesh, 0);
-    if (!meshes_enabled(f)) return;
+    if (!game::kinds::meshes_enabled(f)) return;
     const uint32_t mesh = static_cast<uint32_t>(f.call<func_80056564>());
     f.set(w, MeshPlatformWork::mesh, mesh);
     if (mesh == 0) return;

@@ -562,8 +562,7 @@ void State::endSpriteCommand() {
 void State::dumpRDRAM(const char* path) const {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return;
-    // One byte short of 8 MiB, as the dumps have always been.
-    std::fwrite(rdram, 1, std::min<size_t>(0x7FFFFF, rdramSize), file);
+    std::fwrite(rdram, 1, std::min<size_t>(0x800000, rdramSize), file);
     std::fclose(file);
 }
 

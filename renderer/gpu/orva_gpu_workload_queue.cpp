@@ -55,6 +55,11 @@ void GPUWorkloadQueue::threadConfigurationUpdate(interop::uint2 size, WorkloadCo
     res.targetRate = config.targetRate;
 
     if (res.newConfigDiscard || sizeChanged) {
+        res.newConfigDiscard = false;
+        // The present thread takes the configuration while it shows the
+        // frames waited for here: holding it through the wait would stop
+        // both threads for good.
+        configurationLock.unlock();
         {
             // Every in-between frame already drawn must have been shown
             // before the targets holding them go.
@@ -62,12 +67,14 @@ void GPUWorkloadQueue::threadConfigurationUpdate(interop::uint2 size, WorkloadCo
             const SharedQueueResources::Interpolation& current = res.interpolation[res.interpolationIndex];
             res.interpolationCondition.wait(lock, [&] { return current.presentedCount >= current.renderedCount; });
         }
-        std::unique_lock<std::mutex> lock(res.targetsMutex);
-        renderFramebufferManager->destroyAll();
-        res.renderTargetManager.destroyAll();
-        res.framebufferManager.destroyAllTileCopies();
-        res.newConfigDiscard = false;
-        res.interpolatedTargets.clear();
+        {
+            std::unique_lock<std::mutex> lock(res.targetsMutex);
+            renderFramebufferManager->destroyAll();
+            res.renderTargetManager.destroyAll();
+            res.framebufferManager.destroyAllTileCopies();
+            res.interpolatedTargets.clear();
+        }
+        configurationLock.lock();
     }
 
     if (res.newConfig) setIdleActive(res.userConfig.idleWorkActive);

@@ -836,14 +836,14 @@ TEST_F(StateTest, DumpRDRAMWritesTheRawBytesOrNothing) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orva_dump_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     rdram.write32(0, 0x11223344);
-    rdram.write8(0x7FFFFE, 0x5A);
+    rdram.write8(0x7FFFFF, 0x5A);
     const std::filesystem::path path = dir / "rdram.bin";
     state->dumpRDRAM(path.c_str());
-    ASSERT_EQ(std::filesystem::file_size(path), 0x7FFFFFu);
+    ASSERT_EQ(std::filesystem::file_size(path), 0x800000u) << "the whole of it, its last byte too";
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(uint8_t(bytes[0]), 0x44);  // host order, as RDRAM is kept
-    EXPECT_EQ(uint8_t(bytes[0x7FFFFE ^ 3]), 0x5A);
+    EXPECT_EQ(uint8_t(bytes[0x7FFFFF ^ 3]), 0x5A);
     state->dumpRDRAM((dir / "missing" / "rdram.bin").c_str());
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
     std::filesystem::remove_all(dir);

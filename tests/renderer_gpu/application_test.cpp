@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <memory>
 
@@ -121,6 +123,38 @@ TEST_F(ApplicationTest, SetsUpOnTheHostWindowRunsGraphicsTasksAndEnds) {
     EXPECT_EQ(hookDeinits, 1);
     EXPECT_EQ(app->workloadQueue, nullptr);
     EXPECT_EQ(app->device, nullptr);
+}
+
+TEST_F(ApplicationTest, TheRenderThreadWaitsForShownFramesWithoutHoldingTheConfiguration) {
+    app = std::make_unique<Application>(core, appConfig);
+    ASSERT_EQ(app->setup(0), 0);
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    {
+        // An in-between frame drawn and not shown yet.
+        std::unique_lock<std::mutex> lock(res.interpolationMutex);
+        res.interpolation[res.interpolationIndex].renderedCount = 1;
+        res.interpolation[res.interpolationIndex].presentedCount = 0;
+    }
+    app->updateUserConfig(true);
+    DisplayListBuilder b(rdram, 0x2000);
+    b.command(0x29000000, 0);
+    app->processDisplayLists(rdram.data(), 0x2000, b.here(), false);
+    // The render thread takes the discard and waits for the present thread,
+    // which needs the configuration to show the frame: it must be free.
+    bool taken = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !taken && std::chrono::steady_clock::now() < deadline;) {
+        std::unique_lock<std::mutex> lock(res.configurationMutex, std::try_to_lock);
+        taken = lock.owns_lock() && !res.newConfigDiscard;
+    }
+    EXPECT_TRUE(taken);
+    {
+        std::unique_lock<std::mutex> lock(res.interpolationMutex);
+        res.interpolation[res.interpolationIndex].presentedCount = 1;
+    }
+    res.interpolationCondition.notify_all();
+    app->workloadQueue->waitForWorkloadId(1);
+    app->workloadQueue->waitForIdle();
 }
 
 TEST_F(ApplicationTest, AnUnsupportedGraphicsAPIFailsSetUpWithItsMessage) {

@@ -197,3 +197,21 @@ TEST_F(RendererContextTest, TakesGraphicsTasksOnlyAndEndsOnShutdown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RendererContextTest, FiftyContextsStartAndStopTheirThreadsCleanly) {
+    // Every start and stop of the renderer's threads: a stop flag that a
+    // waiting thread could miss hangs one of these shutdowns.
+    for (int i = 0; i < 50; i++) {
+        ::testing::internal::CaptureStderr();
+        auto context = create_render_context(rdram.data(), window, false);
+        const std::string created = ::testing::internal::GetCapturedStderr();
+        if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
+        context->update_screen();
+        context->shutdown();
+        EXPECT_FALSE(context->valid()) << i;
+    }
+}
+
+}  // namespace

@@ -51,6 +51,8 @@ struct StageDesc {
     static constexpr Field<uint32_t> view_routine{0x028};
     static constexpr ArrayField<float, 2> default_start{0x02C};
     static constexpr Field<float> start_value{0x034};  // copied to start_copy
+    // What motion routines multiply their per-frame steps by.
+    static constexpr Field<float> step_factor_x{0x03C}, step_factor_y{0x040};
     // Scroll bounds of the camera.
     static constexpr Field<float> x_min{0x044}, x_max{0x048}, z_min{0x04C}, z_max{0x050}, y_min{0x054},
         y_max{0x058};

@@ -81,4 +81,18 @@ struct PendulumRopeWork {
     static constexpr Field<float> angle{0x908};  // the pendulum's, every frame
 };
 
+// Offsets into the ropes' overlay image (contents from the ROM).
+struct HangingRopeOverlay {
+    static constexpr uint32_t kCodeSize = 0x13F0;
+    static constexpr uint32_t kBlockRopeGraphics = 0x13F0;
+    static constexpr uint32_t kBlockRopeStates = 0x13F4;  // routine at 12 x mode + 4 x variant
+    static constexpr uint32_t kBlockRopeStateRow = 12;
+    static constexpr uint32_t kPendulumRopeMotions = 0x1438;  // descriptor array per variant
+    static constexpr uint32_t kPendulumRopeGraphics = 0x143C;
+    static constexpr uint32_t kPendulumRopeStates = 0x1440;  // routine at 4 x (mode + variant)
+    static constexpr uint32_t kDeadBandLow = 0x1450, kDeadBandHigh = 0x1454;  // f32 of the quiver
+    static constexpr uint32_t kPushSpeedRight = 0x1458;  // f32: faster than this into side 1 is pushed back
+    static constexpr uint32_t kPushSpeedLeft = 0x145C;   // f32: slower than this into side 2
+};
+
 }  // namespace game

@@ -190,6 +190,15 @@ TEST_P(StackingPieceTest, PiecesStackOnTheTopPieceOnly) {
     EXPECT_EQ(sound->call_count(), 2u);
 }
 
+TEST_P(StackingPieceTest, StackingWithoutAPlayerCountsNothing) {
+    player_search->returns(0);
+    player_work().set(ObjWork::pieces_above, uint8_t{4});
+    caller.call(func_804CBBB4, piece(3), piece(0));
+    EXPECT_EQ(obj(3).get(GameObject::state_routine), 0x807E1001u);  // parent 0: taken as the player's
+    EXPECT_EQ(hang->last_call().arg(0), piece(0));
+    EXPECT_EQ(player_work().get(ObjWork::pieces_above), 4);
+}
+
 TEST_P(StackingPieceTest, LandingPieceIsOfferedToTheOneBelow) {
     FakeFunction& offered = fake(0x807E3000, "contact of the landing piece");
     record<ProbeHeader>(piece(1) + 0x600).set(ProbeHeader::contact_routine, 0x807E3000u);

@@ -244,6 +244,10 @@ struct ObjWork {
     static constexpr Field<float> rise{0x12E4};  // accumulated while rising
     static constexpr Field<uint8_t> depth_cap_index{0x12E8};
     static constexpr Field<int32_t> turn_in_place{0x12EC};
+    // The player's words as the tower of stacked pieces reads them.
+    static constexpr Field<uint8_t> carry_flags{0x12C9};  // bit 0: a piece is carried
+    static constexpr Field<uint8_t> pieces_above{0x12E8};  // stacked on the carried piece
+    static constexpr Field<uint32_t> carried_piece{0x12EC};  // 0 none
     // The block from here to +0x1403 (event queue and pick-up timer among
     // it), cleared when a numbered state starts.
     static constexpr Field<uint8_t> queue_block{0x12F0};

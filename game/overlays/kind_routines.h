@@ -503,27 +503,15 @@ inline bool meshes_enabled(const Frame& f) {
     return (f.get(stage, StageDesc::flags) & StageDesc::kFadeColourBits) != 0;
 }
 
-}  // namespace game::kinds
 
 // Kinds with one list of state entries and a mode row in their state table.
-namespace game::kinds {
 
-// (object, mode, variant): the routine word at routines + row * mode +
-// 4 * variant.
-inline void set_mode_variant_row(const Frame& f, uint32_t routines, uint32_t row) {
-    const uint32_t o = f.arg_u32(0);
-    const auto mode = static_cast<uint8_t>(f.arg_u32(1)), variant = static_cast<uint8_t>(f.arg_u32(2));
-    f.set(o, GameObject::sub_state, variant);
-    f.set(o, GameObject::mode, mode);
-    f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + row * mode + 4u * variant));
-}
-
-// (object, mode, variant, n): as set_mode_variant_row, then motion
-// descriptor n through `SetMotion`(object, n).
+// (object, mode, variant, n): as set_table_mode, then motion descriptor n
+// through `SetMotion`(object, n).
 template <auto SetMotion>
 void set_mode_variant_and_motion(const Frame& f, uint32_t routines, uint32_t row) {
     const uint32_t o = f.arg_u32(0), n = f.arg_u32(3);
-    set_mode_variant_row(f, routines, row);
+    set_table_mode(f, routines, row);
     f.call<SetMotion>(o, n);
 }
 
@@ -533,14 +521,7 @@ void set_mode_variant_and_motion(const Frame& f, uint32_t routines, uint32_t row
 // leaves both.
 inline void start_listed_entry(const Frame& f, uint32_t entries) {
     const uint32_t o = f.arg_u32(0);
-    const uint32_t entry = entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index));
-    const uint32_t block = GameObject::step_block.at(o);
-    f.set(block, ObjStepBlock::chain, entry);
-    const uint32_t start = f.get(entry, ObjStateEntry::start_routine);
-    if (start == 0) return;
-    f.call_addr(start, o);
-    f.set(block, ObjStepBlock::step, static_cast<int32_t>(static_cast<int16_t>(f.get(o, GameObject::frame_id))));
-    show_step_pose(f, o);
+    start_entry_from_pose(f, o, entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
 }
 
 }  // namespace game::kinds

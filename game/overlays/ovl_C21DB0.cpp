@@ -319,7 +319,7 @@ GAME_FUNC(0x804C358C, 0x8C) {
 
 GAME_FUNC(0x804C3618, 0x44) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_row(f, overlay_base() + Overlay::kBlockRopeStates, Overlay::kBlockRopeStateRow);
+    game::kinds::set_table_mode(f, overlay_base() + Overlay::kBlockRopeStates, Overlay::kBlockRopeStateRow);
 }
 
 // (list holder, work): the pendulum rope's 24 rows, eight to a load.

@@ -341,7 +341,7 @@ GAME_FUNC(0x804CB9B4, 0xD4) {
 
 GAME_FUNC(0x804CBA88, 0x40) {
     Frame f(rdram, ctx);
-    game::kinds::set_mode_variant_row(f, overlay_base() + Overlay::kPieceStates, Overlay::kPieceStateRow);
+    game::kinds::set_table_mode(f, overlay_base() + Overlay::kPieceStates, Overlay::kPieceStateRow);
 }
 
 // A piece landing on this one from above is offered to it; once it carries

@@ -171,8 +171,7 @@ void carry_rider(const Frame& f) {
 // motion; the discs play no pose entry.
 template <const SpunDiscData& Data, auto SetMotion>
 void disc_mode(const Frame& f) {
-    kinds::set_table_mode(f, data(Data.routines), D::kDiscRoutineRow);
-    f.call<SetMotion>(f.arg_u32(0), f.arg_u32(3));
+    kinds::set_mode_variant_and_motion<SetMotion>(f, data(Data.routines), D::kDiscRoutineRow);
 }
 
 // Free: the spin runs down; a player come on top makes it ridden.

@@ -16,6 +16,7 @@
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list.h"
+#include "game/records/stage.h"
 #include "game/records/step_block.h"
 #include "gfx/display_list.h"
 
@@ -311,6 +312,14 @@ void set_table_state_and_entry(const Frame& f, uint32_t routines, uint32_t row) 
     f.set(o, GameObject::sub_state, static_cast<uint8_t>(sub));
     f.set(o, GameObject::state_routine, f.rd<uint32_t>(routines + row * mode + 4u * sub));
     f.call<StartEntry>(o);
+}
+
+// Grid meshes are made only while the screen shading is on and the current
+// stage asks for the objects' own meshes.
+inline bool stage_draws_meshes(const Frame& f) {
+    if ((static_cast<uint32_t>(f.call<func_80058958>()) & 0xFF) == 0) return false;
+    const uint32_t stage = f.get(GameGlobals::stage_descs.at(GameGlobals::kAddress), StageDescSet::current);
+    return (f.get(stage, StageDesc::flags) & StageDesc::kFadeColourBits) != 0;
 }
 
 }  // namespace game::kinds

@@ -326,6 +326,16 @@ TEST_P(SaggingBridgeTest, ARiderStaysWhileOnAPointAndLeavesRisingOrOffIt) {
     EXPECT_EQ(let_go->last_call().arg(0), kLinkRecord);
 }
 
+TEST_P(SaggingBridgeTest, APlayerWithoutProbesNeitherLandsNorRides) {
+    init_as(0x4131);
+    put(work, Work::loaded, 3);
+    put(kPlayer, GameObject::probe_set, 0u);
+    player_at(150.0f, 190.0f, 1.0f);
+    rider_call();
+    EXPECT_EQ(get(work, Work::loaded), 0);
+    EXPECT_EQ(std::tuple(hold->call_count(), let_go->call_count()), std::tuple(size_t{0}, size_t{0}));
+}
+
 class SaggingBridgeDrawTest : public SaggingBridgeTest {
 protected:
     void SetUp() override {

@@ -375,6 +375,28 @@ TEST_P(DivingCreatureTest, TheRestingKindDivesRisesHoversSinksAndComesHome) {
     EXPECT_EQ(state(), Data::kDive);
 }
 
+TEST_P(DivingCreatureTest, WithoutTheStagesSurfaceItDivesWithoutItsEffects) {
+    // (draw state, service block, surface object's effect routine)
+    const struct {
+        uint32_t state, service, routine;
+    } cases[] = {{0, kService, kWaves}, {kDrawState, 0, kWaves}, {kDrawState, kService, 0}};
+    for (const auto& c : cases) {
+        put(GameGlobals::kAddress, GameGlobals::screen_draw_state, c.state);
+        mem().write<uint32_t>(kDrawState, c.service);
+        put(kSurfaceWork, game::ObjWork::splash_routine, c.routine);
+        put(kSurfaceWork, game::ObjWork::wake_routine, c.routine == 0 ? 0u : kWakes);
+        set_y(200.0f);
+        init();
+        frame();
+        EXPECT_EQ(std::tuple(state(), speed(1)), std::tuple(Data::kDive, 3.0f));
+        set_y(301.0f);
+        frame();
+        EXPECT_EQ(state(), Data::kRise);
+    }
+    EXPECT_EQ(waves->call_count(), 0u);
+    EXPECT_EQ(wakes->call_count(), 0u);
+}
+
 TEST_P(DivingCreatureTest, WithoutAPlayerOrFarFromItItNeverDives) {
     init();
     player->returns(0);

@@ -226,6 +226,10 @@ struct ObjWork {
     // with ahead of position and size.
     static constexpr Field<uint32_t> splash_argument{0x115C};
     static constexpr Field<uint32_t> splash_routine{0x1160};
+    // Its service block (handed to the wake routine) starts at +0x1150;
+    // the wake routine launches its two wakes.
+    static constexpr uint32_t kSurfaceService = 0x1150;
+    static constexpr Field<uint32_t> wake_routine{0x1164};
     static constexpr Field<uint32_t> push_block_word{0x11EC};
     static constexpr ArrayField<FollowerSlot, FollowerSlot::kCount, FollowerSlot::kSize> followers{0x11FC};
     static constexpr Field<uint16_t> trail_newest{0x12BC};

@@ -634,6 +634,54 @@ TEST_P(WalkingBombTest, FootstepsOnSteps0And6AtTheStartOfTheStep) {
     EXPECT_EQ(sound->last_call().arg(0), 80u);
 }
 
+TEST_P(WalkingBombTest, WalkingHeadsForItsTargetOrTheWayItFaces) {
+    mem().write<uint32_t>(at(B::kWalkFacing), 0);
+    mem().write<uint32_t>(at(B::kWalkFacing) + 4, 1);
+    mem().write<float>(at(B::kWalkSpeed), -1.5f);
+    mem().write<float>(at(B::kWalkSpeed) + 4, 1.5f);
+    mem().write<float>(at(B::kWalkStep), 0.0625f);
+    put(kObject, GameObject::world_pos[0], 100.0f);
+    struct Row {
+        bool target;
+        float target_x;
+        int32_t facing;
+        int32_t want;
+    };
+    for (const Row& row : {Row{false, 0.0f, 1, 1}, Row{false, 0.0f, 0, 0}, Row{false, 0.0f, 7, 0},
+                           Row{true, 101.0f, 0, 1}, Row{true, 100.0f, 1, 0}, Row{true, 50.0f, 1, 0}}) {
+        put(kPlayer, GameObject::world_pos[0], row.target_x);
+        put(kObject, GameObject::pose, row.facing);
+        put(kObject, GameObject::velocity[0], 3.0f);
+        put(kObject, GameObject::local_rot[2], 45.0f);
+        caller.call(func_805193B4, kObject, row.target ? kPlayer : 0u);
+        EXPECT_EQ(get(kObject, GameObject::sub_state), 1u);
+        EXPECT_EQ(get(kObject, GameObject::pose), row.want) << row.target << " " << row.target_x << " " << row.facing;
+        EXPECT_EQ(get(kObject, GameObject::motion_index), row.want);
+        EXPECT_EQ(get(kObject, GameObject::target_velocity[0]), row.want == 1 ? 1.5f : -1.5f);
+        EXPECT_EQ(get(kObject, GameObject::velocity[0]), 0.0f);
+        EXPECT_EQ(get(kObject, GameObject::local_rot[2]), 0.0f);
+        EXPECT_EQ(get(kObject, GameObject::velocity_step[0]), 0.0625f);
+    }
+}
+
+TEST_P(WalkingBombTest, SpeedXStepsToItsTargetWithoutPassingIt) {
+    put(kObject, GameObject::target_velocity[1], 6.0f);
+    put(kObject, GameObject::velocity_step[1], 0.5f);
+    put(kObject, GameObject::velocity_step[0], 1.0f);
+    put(kObject, GameObject::target_velocity[0], 2.0f);
+    struct Row {
+        float vx, vy, want_vx, want_vy;
+    };
+    for (const Row& row : {Row{0.0f, 0.0f, 1.0f, 0.5f}, Row{1.5f, 5.8f, 2.0f, 6.0f}, Row{4.0f, -1.0f, 3.0f, -0.5f},
+                           Row{2.5f, 0.0f, 2.0f, 0.5f}, Row{2.0f, 0.0f, 2.0f, 0.5f}, Row{1.0f, 0.0f, 2.0f, 0.5f}}) {
+        put(kObject, GameObject::velocity[0], row.vx);
+        put(kObject, GameObject::velocity[1], row.vy);
+        caller.call(func_80517DB0, kObject);
+        EXPECT_EQ(get(kObject, GameObject::velocity[0]), row.want_vx) << row.vx;
+        EXPECT_EQ(get(kObject, GameObject::velocity[1]), row.want_vy) << row.vy;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, WalkingBombTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

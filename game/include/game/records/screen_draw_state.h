@@ -14,6 +14,7 @@ struct ScreenDrawState {
     // frame, list_hook with the current list, overlay_routine before (0)
     // and after (1) the objects run.
     static constexpr Field<uint32_t> splash_object{0x00};  // the object that makes splashes, 0 = none
+    static constexpr Field<uint32_t> surface_service{0x00};  // the same word as the water surface's service block
     static constexpr Field<uint32_t> view_update{0x04};
     // The object the stage turns about (its angle, and its centre in its work).
     static constexpr Field<uint32_t> rotation_reference{0x08};

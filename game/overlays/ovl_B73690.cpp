@@ -438,7 +438,7 @@ GAME_FUNC(0x80408684, 0x78) {
 // Work release: the service block goes with the work record.
 GAME_FUNC(0x804086FC, 0x14) {
     Frame f(rdram, ctx);
-    f.set(service_holder(f), ScreenDrawState::surface_service, 0u);
+    f.set(service_holder(f), ScreenDrawState::splash_object, 0u);
 }
 
 // Draw callback: r4 = the list record, r5 = the surface. Texture frame,
@@ -885,7 +885,7 @@ GAME_FUNC(0x8040A2F4, 0x118) {
     f.set(service, SurfaceService::add_pair, game::address_of<func_8040A0F0>());
     f.set(service, SurfaceService::launch_wakes, game::address_of<func_8040A13C>());
     f.set(service, SurfaceService::surface, o);
-    f.set(service_holder(f), ScreenDrawState::surface_service, service);
+    f.set(service_holder(f), ScreenDrawState::splash_object, service);
 }
 
 // The surface's state: routine of the 2-wide table, motion and entry.

@@ -13,8 +13,8 @@ struct ScreenDrawState {
     // Routines the object pass calls when non-zero: view_update once per
     // frame, list_hook with the current list, overlay_routine before (0)
     // and after (1) the objects run.
-    static constexpr Field<uint32_t> splash_object{0x00};  // the object that makes splashes, 0 = none
-    static constexpr Field<uint32_t> surface_service{0x00};  // the same word as the water surface's service block
+    // The object that makes splashes (the water surface's service block), 0 = none.
+    static constexpr Field<uint32_t> splash_object{0x00};
     static constexpr Field<uint32_t> view_update{0x04};
     // The object the stage turns about (its angle, and its centre in its work).
     static constexpr Field<uint32_t> rotation_reference{0x08};

@@ -52,4 +52,20 @@ struct FigureOverlay {
     static constexpr uint32_t kHopStep = 0x31AC, kFallGain = 0x31B0;
 };
 
+// The selection cursor.
+struct CursorWork {
+    static constexpr uint32_t kSize = 8;
+    static constexpr Field<int32_t> stick{0x0};  // mask of the last reading: 1 up, 2 down, 4 left, 8 right
+    static constexpr Field<uint32_t> target{0x4};  // the child it hangs above
+};
+
+// Offsets into the cursor's overlay image (contents from the ROM).
+struct CursorOverlay {
+    static constexpr uint32_t kCodeSize = 0x1020;
+    static constexpr uint32_t kDisplay = 0x1020;
+    static constexpr uint32_t kStateTable = 0x1028;  // rows of 5 routine words by mode
+    static constexpr uint32_t kStates = 5;
+    static constexpr uint32_t kStepEntries = 0x105C;  // ObjStateEntry by pose index
+};
+
 }  // namespace game

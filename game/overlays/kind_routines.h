@@ -524,4 +524,24 @@ inline void start_listed_entry(const Frame& f, uint32_t entries) {
     start_entry_from_pose(f, o, entries + ObjStateEntry::kSize * static_cast<uint32_t>(f.get(o, GameObject::state_entry_index)));
 }
 
+// (object, facing n): compact motion n of the sub-state's list (the third
+// axis and the motion parameters cleared) and the sub-state's entry index
+// from its table.
+inline void set_compact_motion(const Frame& f, uint32_t motions, uint32_t entry_indexes) {
+    const uint32_t o = f.arg_u32(0), face = f.arg_u32(1);
+    const uint32_t sub = f.get(o, GameObject::sub_state);
+    const uint32_t m = f.rd<uint32_t>(motions + 4 * sub) + CompactMotion::kSize * face;
+    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(entry_indexes + 4 * sub));
+    f.set(o, GameObject::pose, static_cast<int32_t>(face));
+    f.set(o, GameObject::target_velocity[0], f.get(m, CompactMotion::limit_x));
+    f.set(o, GameObject::target_velocity[1], f.get(m, CompactMotion::limit_y));
+    f.set(o, GameObject::velocity_step[0], f.get(m, CompactMotion::step_x));
+    f.set(o, GameObject::velocity_step[1], f.get(m, CompactMotion::step_y));
+    f.set(o, GameObject::target_velocity[2], 0.0f);
+    f.set(o, GameObject::velocity_step[2], 0.0f);
+    for (uint32_t i = 0; i < 3; i++) f.set(o, GameObject::motion_params[i], 0u);
+    f.set(o, GameObject::motion_index, static_cast<int32_t>(face));
+    f.call<func_80048378>(GameObject::velocity.at(o));
+}
+
 }  // namespace game::kinds

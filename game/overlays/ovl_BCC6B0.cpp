@@ -20,7 +20,6 @@
 using game::GameObject;
 using game::ObjStepBlock;
 using game::StartlerFrame;
-using game::StartlerMotion;
 using game::StartlerWork;
 using Data = game::StartlerOverlay;
 
@@ -424,20 +423,7 @@ GAME_FUNC(0x8046D308, 0x54) {
 // motion block cleared.
 GAME_FUNC(0x8046D35C, 0x8C) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), face = f.arg_u32(1);
-    const uint32_t sub = sub_mode(f, o);
-    const uint32_t m = f.rd<uint32_t>(overlay_base() + Data::kMotions + 4 * sub) + StartlerMotion::kSize * face;
-    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(overlay_base() + Data::kStepIndexes + 4 * sub));
-    f.set(o, GameObject::pose, static_cast<int32_t>(face));
-    GameObject::target_velocity.set(rdram, o, 0, f.get(m, StartlerMotion::limit_x));
-    GameObject::target_velocity.set(rdram, o, 1, f.get(m, StartlerMotion::limit_y));
-    GameObject::velocity_step.set(rdram, o, 0, f.get(m, StartlerMotion::step_x));
-    GameObject::velocity_step.set(rdram, o, 1, f.get(m, StartlerMotion::step_y));
-    GameObject::target_velocity.set(rdram, o, 2, 0.0f);
-    GameObject::velocity_step.set(rdram, o, 2, 0.0f);
-    for (uint32_t i = 0; i < 3; i++) GameObject::motion_params.set(rdram, o, i, 0u);
-    f.set(o, GameObject::motion_index, static_cast<int32_t>(face));
-    f.call<func_80048378>(GameObject::velocity.at(o));
+    game::kinds::set_compact_motion(f, overlay_base() + Data::kMotions, overlay_base() + Data::kStepIndexes);
 }
 
 // Enter a mode: the frame counter restarted, the routine from the table,

@@ -20,7 +20,6 @@
 #include <algorithm>
 
 using game::CrawlerFrame;
-using game::CrawlerMotion;
 using game::CrawlerWork;
 using game::GameObject;
 using game::ObjGfx;
@@ -356,20 +355,7 @@ GAME_FUNC(0x80473D18, 0x54) {
 // motion block cleared.
 GAME_FUNC(0x80473D6C, 0x8C) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0), face = f.arg_u32(1);
-    const uint32_t sub = f.get(o, GameObject::sub_state);
-    f.set(o, GameObject::pose, static_cast<int32_t>(face));
-    const uint32_t m = f.rd<uint32_t>(overlay_base() + Data::kMotions + 4 * sub) + CrawlerMotion::kSize * face;
-    f.set(o, GameObject::state_entry_index, f.rd<int32_t>(overlay_base() + Data::kStepIndexes + 4 * sub));
-    GameObject::target_velocity.set(rdram, o, 0, f.get(m, CrawlerMotion::limit_x));
-    GameObject::target_velocity.set(rdram, o, 1, f.get(m, CrawlerMotion::limit_y));
-    GameObject::velocity_step.set(rdram, o, 0, f.get(m, CrawlerMotion::step_x));
-    GameObject::velocity_step.set(rdram, o, 1, f.get(m, CrawlerMotion::step_y));
-    GameObject::target_velocity.set(rdram, o, 2, 0.0f);
-    GameObject::velocity_step.set(rdram, o, 2, 0.0f);
-    for (uint32_t i = 0; i < 3; i++) GameObject::motion_params.set(rdram, o, i, 0u);
-    f.set(o, GameObject::motion_index, static_cast<int32_t>(face));
-    f.call<func_80048378>(GameObject::velocity.at(o));
+    game::kinds::set_compact_motion(f, overlay_base() + Data::kMotions, overlay_base() + Data::kStepIndexes);
 }
 
 // Enter a state: the counter restarted, the routine from the table, the

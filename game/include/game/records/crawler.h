@@ -23,12 +23,6 @@ struct CrawlerFrame {
     static constexpr Field<float> scale_x{0x8}, scale_y{0xC}, angle{0x10};
 };
 
-// A sub-state's motion for one facing.
-struct CrawlerMotion {
-    static constexpr uint32_t kSize = 16;
-    static constexpr Field<float> limit_x{0x0}, limit_y{0x4}, step_x{0x8}, step_y{0xC};
-};
-
 // Offsets into the crawler overlay's image (contents from the ROM).
 struct CrawlerOverlay {
     static constexpr uint32_t kCodeSize = 0xCE0;
@@ -38,7 +32,7 @@ struct CrawlerOverlay {
     static constexpr uint32_t kStepEntries = 0x131C;   // ObjStateEntry by step index
     static constexpr uint32_t kFrameTables = 0x1380;   // CrawlerFrame table by step index
     static constexpr uint32_t kBurstScale = 0x1394;    // 3 f32
-    static constexpr uint32_t kMotions = 0x1400;       // per sub-state: two CrawlerMotion
+    static constexpr uint32_t kMotions = 0x1400;       // per sub-state: two CompactMotion
     static constexpr uint32_t kStepIndexes = 0x1414;   // per sub-state
     static constexpr uint32_t kStateTable = 0x1428;    // rows of five routine words by mode
     static constexpr uint32_t kStateRow = 20;

@@ -37,6 +37,13 @@ struct MotionDescriptor {
     static constexpr ArrayField<uint32_t, 9> params{0x08};
 };
 
+// The shorter motion record some kinds keep per facing: the two speed
+// limits and the two steps of x and y (game data).
+struct CompactMotion {
+    static constexpr uint32_t kSize = 16;
+    static constexpr Field<float> limit_x{0x0}, limit_y{0x4}, step_x{0x8}, step_y{0xC};
+};
+
 // The two state-table sets of the table-driven kinds (game data). The
 // motion and entry tables are indexed by sub-state; the routine tables are
 // rows by mode, then sub-state.

@@ -24,12 +24,6 @@ struct StartlerFrame {
     static constexpr Field<float> scale_x{0x0}, scale_y{0x4}, angle{0x8};
 };
 
-// A sub-mode's motion for one facing.
-struct StartlerMotion {
-    static constexpr uint32_t kSize = 16;
-    static constexpr Field<float> limit_x{0x0}, limit_y{0x4}, step_x{0x8}, step_y{0xC};
-};
-
 // Offsets into the startler overlay's image (contents from the ROM).
 struct StartlerOverlay {
     static constexpr uint32_t kCodeSize = 0x1010;
@@ -39,7 +33,7 @@ struct StartlerOverlay {
     static constexpr uint32_t kDecisions = 0x1398;     // 4 sub-mode bytes
     static constexpr uint32_t kMovements = 0x139C;     // routine words by facing
     static constexpr uint32_t kBurstScale = 0x13A4;    // 3 f32
-    static constexpr uint32_t kMotions = 0x1430;       // per sub-mode: two StartlerMotion
+    static constexpr uint32_t kMotions = 0x1430;       // per sub-mode: two CompactMotion
     static constexpr uint32_t kStepIndexes = 0x1474;   // per sub-mode
     static constexpr uint32_t kStateTable = 0x14B8;    // rows of 17 routine words by mode
     static constexpr uint32_t kSubModes = 17;

@@ -329,43 +329,36 @@ GAME_FUNC(0x804F4C94, 0x64) {
     f.ret(px > x ? 1 : (px < x ? 0 : facing));
 }
 
-// Track a, one frame (r4 = work); r2 = 0 when its sequence has ended.
-GAME_FUNC(0x804F4CF8, 0x90) {
-    Frame f(rdram, ctx);
-    const uint32_t w = f.arg_u32(0), a = w + Work::kTrackA;
-    const int32_t hold = f.get(a, OffsetTrack::hold);
+namespace {
+
+// One frame of a track that ends (r4 = work): its hold counted down, else
+// its next entry shown with `Hold` until the sequence ends; r2 = 0 at the
+// end, the track back at its start.
+template <uint32_t Track, auto Show, int32_t Hold>
+void step_track(const Frame& f) {
+    const uint32_t w = f.arg_u32(0), t = w + Track;
+    const int32_t hold = f.get(t, OffsetTrack::hold);
     if (hold > 0) {
-        f.set(a, OffsetTrack::hold, hold - 1);
+        f.set(t, OffsetTrack::hold, hold - 1);
         return f.ret(1);
     }
-    const int32_t next = f.get(a, OffsetTrack::next);
-    if (next >= f.get(a, OffsetTrack::length)) {
-        f.set(a, OffsetTrack::next, 0);
+    const int32_t next = f.get(t, OffsetTrack::next);
+    if (next >= f.get(t, OffsetTrack::length)) {
+        f.set(t, OffsetTrack::next, 0);
         return f.ret(0);
     }
-    show_next<show_a>(f, w, a, 3);
-    f.set(a, OffsetTrack::next, next + 1);
+    show_next<Show>(f, w, t, Hold);
+    f.set(t, OffsetTrack::next, next + 1);
     f.ret(1);
 }
 
+}  // namespace
+
+// Track a, one frame (r4 = work); r2 = 0 when its sequence has ended.
+GAME_FUNC(0x804F4CF8, 0x90) { step_track<Work::kTrackA, show_a, 3>(Frame(rdram, ctx)); }
+
 // Track b, one frame; r2 = 0 when its sequence has ended.
-GAME_FUNC(0x804F4D88, 0xA8) {
-    Frame f(rdram, ctx);
-    const uint32_t w = f.arg_u32(0), b = w + Work::kTrackB;
-    const int32_t hold = f.get(b, OffsetTrack::hold);
-    if (hold > 0) {
-        f.set(b, OffsetTrack::hold, hold - 1);
-        return f.ret(1);
-    }
-    const int32_t next = f.get(b, OffsetTrack::next);
-    if (next >= f.get(b, OffsetTrack::length)) {
-        f.set(b, OffsetTrack::next, 0);
-        return f.ret(0);
-    }
-    show_next<show_b>(f, w, b, 1);
-    f.set(b, OffsetTrack::next, next + 1);
-    f.ret(1);
-}
+GAME_FUNC(0x804F4D88, 0xA8) { step_track<Work::kTrackB, show_b, 1>(Frame(rdram, ctx)); }
 
 // Track c, one frame; it starts over by itself.
 GAME_FUNC(0x804F4E30, 0x120) {

@@ -544,4 +544,13 @@ inline void set_compact_motion(const Frame& f, uint32_t motions, uint32_t entry_
     f.call<func_80048378>(GameObject::velocity.at(o));
 }
 
+// (object): hidden, its subtree released, and the burst effect of `kind`
+// at the object's place and the overlay's scale through the service slot.
+inline void burst_and_release(const Frame& f, uint32_t slot, uint32_t scale, uint32_t kind) {
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::hidden, 1);
+    f.call<func_800447C8>(o);
+    call_service(f, slot, GameObject::local_pos.at(o), scale, kind);
+}
+
 }  // namespace game::kinds

@@ -345,10 +345,7 @@ GAME_FUNC(0x80473B9C, 0x17C) {
 // Burst: hidden, its subtree released, and the burst effect where it was.
 GAME_FUNC(0x80473D18, 0x54) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    f.set(o, GameObject::hidden, 1);
-    f.call<func_800447C8>(o);
-    game::kinds::call_service(f, kBurstSlot, GameObject::local_pos.at(o), overlay_base() + Data::kBurstScale, kBurstKind);
+    game::kinds::burst_and_release(f, kBurstSlot, overlay_base() + Data::kBurstScale, kBurstKind);
 }
 
 // The sub-state's motion for a facing: limits and steps, the rest of the

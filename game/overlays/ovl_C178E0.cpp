@@ -219,6 +219,21 @@ void free_routine(const Frame& f) {
     if (f.get(player, GameObject::parent) == o) f.call<EnterState>(o, 1u, 1u, U32(f.get(o, GameObject::pose)));
 }
 
+// Carry of the flat bars: the standing objects placed, the player carried
+// while it stands on the bar, free again once it has left.
+template <auto Step, auto List, auto EnterState, const BarPlatformKind& Kind>
+void carry_routine(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t player = U32(f.call<func_8004700C>());
+    if (player == 0) return;
+    f.call<func_804B7E74>(o);
+    f.call<func_80062684>(o, zadove_float_to_bits(kPlacementOffset));
+    f.call<Step>(o);
+    f.call<List>(o);
+    if (f.get(player, GameObject::parent) == o) store_carry(f, o, player, Kind);
+    else f.call<EnterState>(o, 1u, 0u, U32(f.get(o, GameObject::pose)));
+}
+
 }  // namespace
 
 // Entry: the init of the kind code at r4, 0 for another.
@@ -316,28 +331,10 @@ GAME_FUNC(0x804B9F30, 0x74) {
 // Carry routines: the standing objects placed, the player carried while it
 // stands on the bar, free again once it has left.
 GAME_FUNC(0x804B85C4, 0xB0) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const uint32_t player = U32(f.call<func_8004700C>());
-    if (player == 0) return;
-    f.call<func_804B7E74>(o);
-    f.call<func_80062684>(o, zadove_float_to_bits(kPlacementOffset));
-    f.call<func_804B7FDC>(o);
-    f.call<func_804B8038>(o);
-    if (f.get(player, GameObject::parent) == o) store_carry(f, o, player, Bar::kShort);
-    else f.call<func_804B8C00>(o, 1u, 0u, U32(f.get(o, GameObject::pose)));
+    carry_routine<func_804B7FDC, func_804B8038, func_804B8C00, Bar::kShort>(Frame(rdram, ctx));
 }
 GAME_FUNC(0x804B9248, 0xB4) {
-    Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    const uint32_t player = U32(f.call<func_8004700C>());
-    if (player == 0) return;
-    f.call<func_804B7E74>(o);
-    f.call<func_80062684>(o, zadove_float_to_bits(kPlacementOffset));
-    f.call<func_804B8C58>(o);
-    f.call<func_804B8CB4>(o);
-    if (f.get(player, GameObject::parent) == o) store_carry(f, o, player, Bar::kLong);
-    else f.call<func_804B9890>(o, 1u, 0u, U32(f.get(o, GameObject::pose)));
+    carry_routine<func_804B8C58, func_804B8CB4, func_804B9890, Bar::kLong>(Frame(rdram, ctx));
 }
 // The tilting bar writes the carry value also in the frame the player leaves.
 GAME_FUNC(0x804BA0C8, 0xB8) {

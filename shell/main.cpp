@@ -72,9 +72,11 @@ int main(int argc, char** argv) {
     fs::path data = choose_data_folder(std::getenv("TAVIK_DATA_DIR"), executable_folder(tavik_argv0));
     fs::create_directories(data, ec);
     if (ec || !fs::is_directory(data)) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar",
-                                 "Could not create the data folder. Choose a writable location for the game.",
-                                 nullptr);
+        // Said on standard error too: with no display the box cannot show.
+        constexpr const char* kText = "Could not create the data folder. Choose a writable location for the game.";
+        std::fprintf(stderr, "%s (%s)\n", kText, data.c_str());
+        std::fflush(stderr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavik's Revar", kText, nullptr);
         SDL_Quit();
         return 1;
     }

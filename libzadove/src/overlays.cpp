@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "didurarizod/console_address.h"
+#include "didurarizod/error_handling.h"
 
 namespace {
 
@@ -268,7 +269,12 @@ extern "C" zadove_func_ptr get_function_slow(int32_t vram) {
             return f;
         }
     }
-    std::fprintf(stderr, "Failed to find function at 0x%08X\n", static_cast<uint32_t>(vram));
+    // The game has reached code the port does not have yet: say where, on
+    // standard error and in a box, rather than letting the window vanish.
+    char text[64];
+    std::snprintf(text, sizeof text, "Failed to find function at 0x%08X", static_cast<uint32_t>(vram));
+    didurarizod::error_handling::message_box(text);
     std::fflush(stdout);
+    std::fflush(stderr);
     std::_Exit(1);
 }

@@ -1,5 +1,8 @@
 // Section registration, loads at chosen addresses and the lookups of the
 // function map.
+#include <cstdio>
+
+#include "didurarizod/error_handling.h"
 #include "zadove_test/harness.h"
 
 namespace {
@@ -207,6 +210,21 @@ TEST(SectionsDeathTest, MissingFunctionIsFatalWithItsAddress) {
         },
         ::testing::ExitedWithCode(1),
                 "^Failed to find function at 0x8004ABC0\n$");
+}
+
+// The shell's dialog shows the same line before the program exits, so the
+// window does not just vanish.
+TEST(SectionsDeathTest, MissingFunctionIsShownInTheShellsDialog) {
+    SectionTable().install();
+    EXPECT_EXIT(
+        {
+            zadove::test::use_production_missing_function_path();
+            didurarizod::error_handling::set_callbacks(
+                {[](const char* msg) { std::fprintf(stderr, "dialog: %s\n", msg); }});
+            get_function(static_cast<int32_t>(0x8004ABC0));
+        },
+        ::testing::ExitedWithCode(1),
+        "^Failed to find function at 0x8004ABC0\ndialog: Failed to find function at 0x8004ABC0\n$");
 }
 
 }  // namespace

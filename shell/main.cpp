@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -11,20 +10,17 @@
 #include <thread>
 #include <vector>
 
-#include "audio.h"
-#include "controller_devices.h"
 #include "crash_handler.h"
 #include "data_folder.h"
 #include "game/sections.h"
 #include "game_hooks.h"
-#include "input_sample.h"
 #include "launcher.h"
 #include "memory_watch.h"
+#include "program.h"
 #include "rom_setup.h"
 #include "rsp/aspMain.h"
 #include "window.h"
 #include "zadove/overlays.h"
-#include "zadove/start.h"
 #include "zadove/zadove.h"
 
 namespace fs = std::filesystem;
@@ -94,40 +90,15 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 0;
     }
-    const zadove::GameEntry game = game_entry(rom_setup::registration_hash(image));
-    zadove::register_game(game);
-    zadove::register_config_path(data);
-    zadove::hand_over_verified_rom(game.game_id, std::move(image));
-
-    g_settings_path = data / "settings.ini";
-    settings_load(g_settings_path);
-    g_audio_volume = std::clamp(g_settings.volume, 0.0f, 1.0f);
-    g_audio_muted = g_settings.muted;
-    settings_apply_env();
-    input_open_controller();
-
     install_game_hooks();
-    zadove::Configuration config;
-    config.argc = argc;
-    config.argv = argv;
-    config.project_version = zadove::Version{0, 1, 0, {}};
-    config.rsp_callbacks = {get_rsp_microcode};
-    config.renderer_callbacks = {create_render_context, nullptr};
-    config.audio_callbacks = {audio_queue_samples, audio_get_frames_remaining, audio_set_frequency};
-    config.input_callbacks = {input_poll, input_get, input_set_rumble, input_get_connected};
-    config.gfx_callbacks = {create_gfx, create_window, update_gfx};
-    config.events_callbacks = {nullptr, gfx_init_callback};
-    config.error_handling_callbacks = {message_box};
-    config.message_queue_control = {true, true, true, false, false, false, true};
-
-    std::fprintf(stderr, "[ZADOVE] calling zadove::start\n");
-    std::fflush(stderr);
-    zadove::start(config);
-    std::fprintf(stderr, "[ZADOVE] zadove::start returned\n");
-    std::fflush(stderr);
-
-    close_audio_device();
-    if (g_sdl_window != nullptr) SDL_DestroyWindow(g_sdl_window);
+    GameRun run;
+    run.argc = argc;
+    run.argv = argv;
+    run.game = game_entry(rom_setup::registration_hash(image));
+    run.image = std::move(image);
+    run.data_folder = data;
+    run.rsp_callbacks = {get_rsp_microcode};
+    run_game(std::move(run));
     SDL_Quit();
     return 0;
 }

@@ -14,6 +14,7 @@
 
 SDL_Window* g_sdl_window = nullptr;
 const char* tavik_argv0 = nullptr;
+std::u8string g_started_game_id = u8"taviks_revar";
 std::atomic<bool> g_dl_dump_request{false};
 std::atomic<bool> g_crt_changed{false};
 
@@ -135,7 +136,7 @@ void gfx_init_callback() {
     std::fprintf(stderr, "[ZADOVE] gfx_init_callback — starting game\n");
     std::fflush(stderr);
     if (game_started.exchange(true)) return;
-    zadove::start_game(u8"taviks_revar", "");
+    zadove::start_game(g_started_game_id, "");
 }
 
 void message_box(const char* text) {

@@ -6,11 +6,14 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "didurarizod/renderer.h"
 
 extern SDL_Window* g_sdl_window;
 extern const char* tavik_argv0;
+// The game the window starts once it is up.
+extern std::u8string g_started_game_id;
 // Requests to the renderer context, each taken there by atomic exchange.
 extern std::atomic<bool> g_dl_dump_request;
 extern std::atomic<bool> g_crt_changed;

@@ -1,0 +1,21 @@
+// The program once its game and ROM image are known: the game registered
+// with the runtime, the settings, audio and the controller, then the
+// runtime, which runs until the window closes.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "zadove/rsp.h"
+#include "zadove/zadove.h"
+
+struct GameRun {
+    int argc = 0;
+    char** argv = nullptr;
+    zadove::GameEntry game;
+    std::vector<uint8_t> image;  // big-endian, verified
+    std::filesystem::path data_folder;
+    zadove::rsp::callbacks_t rsp_callbacks{};
+};
+
+void run_game(GameRun run);

@@ -150,8 +150,14 @@ void vi_thread_func() {
                 if (cur.queue != 0) {
                     enqueue_external_message_src(static_cast<int32_t>(cur.queue), static_cast<int32_t>(cur.message),
                                                  false, EventMessageSource::Vi);
+                    retrace_countdown = cur.retrace_count;
+                } else {
+                    // No event registered yet (the game's start-up can be
+                    // slower than a tick): look again at the next tick, or a
+                    // count of 0 from the empty slot would end VI messages
+                    // before the game ever asked for them.
+                    retrace_countdown = 1;
                 }
-                retrace_countdown = cur.retrace_count;
             }
             if (ev.ai.queue != 0) {
                 enqueue_external_message_src(static_cast<int32_t>(ev.ai.queue), static_cast<int32_t>(ev.ai.message),

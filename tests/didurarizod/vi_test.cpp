@@ -424,5 +424,23 @@ TEST_F(ViTest, AfterTheGameStartsTheGamesSettingsAreStagedAndMessagesPosted) {
     EXPECT_EQ(mem().read<int32_t>(ai_q + 8), 20);
 }
 
+TEST_F(ViTest, AnEventRegisteredAfterTheFirstStartedTicksStillGetsItsMessages) {
+    uint32_t vi_q = kQueues;
+    osCreateMesgQueue(rdram(), vi_q, kQueueBuffers, 64);
+    start_game();
+    constexpr uint32_t kMode = 0x80300000;
+    const uint32_t words[20] = {0x02000000, 0x311E,     0x140,      0x03E52239, 0x20D, 0xC15, 0x0C150C15,
+                                0x006C02EC, 0x200,      0,          0x280,      0x400, 0x002501FF,
+                                0x000E0204, 2,          0x280,      0x400,      0x002501FF, 0x000E0204, 2};
+    for (uint32_t i = 0; i < 20; i++) mem().write<uint32_t>(kMode + 4 * i, words[i]);
+    osViSetMode(rdram(), kMode);
+    step_ticks(3);  // started, nothing registered yet
+    osViSetEvent(rdram(), vi_q, 5, 1);
+    step_ticks(4);
+    osViSetEvent(rdram(), 0, 0, 0);
+    dequeue_external_messages(rdram());
+    EXPECT_GE(mem().read<int32_t>(vi_q + 8), 3);
+}
+
 }  // namespace
 }  // namespace didurarizod::test

@@ -101,21 +101,27 @@ bool OrvaGuiHost::install() {
                                                        app->appWindow->sdlWindow);
     if (!app->userPaths.isEmpty()) inspector->setIniPath(app->userPaths.imguiPath);
     installed = inspector.get();
+    installedSerial = inspector->serial();
     app->presentQueue->inspector = std::move(inspector);
     return true;
+}
+
+bool OrvaGuiHost::ours() const {
+    const Orva::Inspector* inspector = app->presentQueue->inspector.get();
+    return inspector != nullptr && inspector->serial() == installedSerial;
 }
 
 void OrvaGuiHost::remove() {
     if (installed == nullptr || app->presentQueue == nullptr) return;
     std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
-    if (app->presentQueue->inspector.get() == installed) app->presentQueue->inspector.reset();
+    if (ours()) app->presentQueue->inspector.reset();
     installed = nullptr;
 }
 
 bool OrvaGuiHost::newFrame() {
     if (installed == nullptr || app->presentQueue == nullptr || app->presentGraphicsWorker == nullptr) return false;
     frameLock = std::unique_lock<std::mutex>(app->presentQueue->inspectorMutex);
-    if (app->presentQueue->inspector.get() != installed) {
+    if (!ours()) {
         frameLock.unlock();
         return false;
     }
@@ -131,7 +137,7 @@ void OrvaGuiHost::endFrame() {
 bool OrvaGuiHost::handleSdlEvent(const SDL_Event& event) {
     if (installed == nullptr || app->presentQueue == nullptr) return false;
     std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
-    if (app->presentQueue->inspector.get() != installed) return false;
+    if (!ours()) return false;
     return installed->handleSdlEvent(&event);
 }
 

@@ -69,9 +69,11 @@ public:
 
 private:
     Orva::Application* app;
-    // The inspector this host installed; another one in the slot (the
-    // developer tools' own) is not drawn into.
+    // The inspector this host installed, known by its serial; another one
+    // in the slot (the developer tools' own) is not drawn into.
+    bool ours() const;
     Orva::Inspector* installed = nullptr;
+    uint64_t installedSerial = 0;
     std::unique_lock<std::mutex> frameLock;
 };
 

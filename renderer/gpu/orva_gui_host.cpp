@@ -9,6 +9,7 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_vulkan.h>
 
+#include <atomic>
 #include <cstdio>
 #include <forward_list>
 #include <string>
@@ -66,6 +67,8 @@ Inspector::Inspector(kiln::RenderDevice* device, kiln::RenderCommandQueue* comma
                      kiln::RenderFormat targetFormat, UserConfiguration::GraphicsAPI graphicsAPI, SDL_Window* window)
     : device(device), commandQueue(commandQueue), targetFormat(targetFormat), graphicsAPI(graphicsAPI),
       window(window) {
+    static std::atomic<uint64_t> serials{0};
+    serialNumber = ++serials;
     IMGUI_CHECKVERSION();
     context = ImGui::CreateContext();
     ImGui::SetCurrentContext(context);
@@ -104,6 +107,8 @@ void Inspector::initVulkanBackend() {
 
 Inspector::~Inspector() {
     std::lock_guard<std::mutex> lock(mutex);
+    // Another host made current since (one that replaces this one) stays so.
+    ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context);
     if (vulkan != nullptr) {
         ImGui_ImplVulkan_Shutdown();
@@ -114,7 +119,7 @@ Inspector::~Inspector() {
     }
     if (window != nullptr) ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context);
-    ImGui::SetCurrentContext(nullptr);
+    ImGui::SetCurrentContext(previous == context ? nullptr : previous);
     texture.reset();
 }
 

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <kiln/kiln.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,9 @@ public:
     // The backend's result check: reports a failure and goes on.
     static void checkVulkanResult(int32_t result);
 
+    // Tells hosts apart for the lifetime of the program, where a new host
+    // may well take the address of one destroyed before it.
+    uint64_t serial() const { return serialNumber; }
     bool usesVulkan() const { return graphicsAPI == UserConfiguration::GraphicsAPI::Vulkan; }
     ImGuiContext* guiContext() const { return context; }
 
@@ -76,6 +80,7 @@ private:
     struct VulkanContext;
     std::unique_ptr<VulkanContext> vulkan;
     ImGuiContext* context = nullptr;
+    uint64_t serialNumber = 0;
     // The atlas was built on the CPU and its texture not yet uploaded.
     bool fontsChanged = false;
     bool fontsUploaded = false;

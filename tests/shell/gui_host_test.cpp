@@ -151,6 +151,15 @@ TEST_F(OverlayHostTest, AnInspectorPutInTheSlotByOthersIsNeitherDrawnIntoNorRemo
     }
     EXPECT_FALSE(host->newFrame());
     EXPECT_FALSE(host->handleSdlEvent(event(SDL_KEYDOWN)));
+    // Closed and opened again, as the developer key does: the new one may
+    // lie where the host's own lay.
+    {
+        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+        app->presentQueue->inspector.reset();
+        app->presentQueue->inspector = std::make_unique<Orva::Inspector>(
+            app->device.get(), app->swapChain.get(), app->graphicsAPI, app->appWindow->sdlWindow);
+    }
+    EXPECT_FALSE(host->newFrame());
     host->remove();
     EXPECT_NE(app->presentQueue->inspector, nullptr);
 }

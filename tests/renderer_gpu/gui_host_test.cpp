@@ -65,13 +65,16 @@ protected:
         inspector->endFrame();
     }
 
-    // Clears the target, lets the host draw over it, reads it back.
-    std::vector<uint32_t> present() {
+    // Clears the target, lets the host draw over it, reads it back. With
+    // `passEnded` a barrier after the clear has ended the list's render
+    // pass, so the host must begin one over the framebuffer itself.
+    std::vector<uint32_t> present(bool passEnded = false) {
         list->begin();
         const RenderTextureBarrier toWrite{target.get(), RenderTextureLayout::COLOR_WRITE};
         list->barriers(RenderBarrierStage::GRAPHICS, toWrite);
         list->setFramebuffer(framebuffer.get());
         list->clearColor(0, RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
+        if (passEnded) list->barriers(RenderBarrierStage::GRAPHICS, toWrite);
         inspector->draw(list.get());
         list->end();
         submitAndWait(list.get());
@@ -100,11 +103,14 @@ protected:
 TEST_F(GuiHostTest, AWindowIsDrawnOverTheFrameExactlyWhereItLies) {
     makeHost(API::Vulkan);
     guiFrame([] { panel(8, 4, 20, 12); });
-    const std::vector<uint32_t> pixels = present();
-    for (uint32_t y = 0; y < kHeight; y++) {
-        for (uint32_t x = 0; x < kWidth; x++) {
-            const bool inside = x >= 8 && x < 28 && y >= 4 && y < 16;
-            ASSERT_EQ(at(pixels, x, y), inside ? kPanel : kClear) << "pixel " << x << ", " << y;
+    for (bool passEnded : {false, true}) {
+        SCOPED_TRACE(passEnded ? "render pass ended before the draw" : "render pass open");
+        const std::vector<uint32_t> pixels = present(passEnded);
+        for (uint32_t y = 0; y < kHeight; y++) {
+            for (uint32_t x = 0; x < kWidth; x++) {
+                const bool inside = x >= 8 && x < 28 && y >= 4 && y < 16;
+                ASSERT_EQ(at(pixels, x, y), inside ? kPanel : kClear) << "pixel " << x << ", " << y;
+            }
         }
     }
 }
@@ -148,32 +154,42 @@ TEST_F(GuiHostTest, TheFinishedFrameIsDrawnAgainForEveryScreen) {
     }
 }
 
-// Counts the pixels of a white text run in the upper left area.
+// Pixels the white text lit: red comes only from the text.
 uint32_t litPixels(const std::vector<uint32_t>& pixels) {
     uint32_t lit = 0;
-    for (uint32_t y = 0; y < kHeight; y++)
-        for (uint32_t x = 0; x < kWidth; x++)
-            if ((pixels[y * kWidth + x] & 0xFF) > 0x80) lit++;  // red comes only from the text
+    for (uint32_t pixel : pixels)
+        if ((pixel & 0xFF) > 0x80) lit++;
     return lit;
 }
 
 TEST_F(GuiHostTest, AFontAddedAfterTheFirstUploadIsUploadedAgainAndTextIsDrawnWithIt) {
-    makeHost(API::Vulkan);
-    const auto text = [] { ImGui::GetForegroundDrawList()->AddText(ImVec2(1, 1), 0xFFFFFFFF, "WM"); };
-    guiFrame(text);
-    const uint32_t before = litPixels(present());
-    EXPECT_GT(before, 0u);
-
     ImFontConfig large;
     large.SizePixels = 20.0f;
-    ImFont* font = ImGui::GetIO().Fonts->AddFontDefault(&large);
-    guiFrame([&] {
-        ImGui::PushFont(font);
+    const auto text = [] { ImGui::GetForegroundDrawList()->AddText(ImVec2(1, 1), 0xFFFFFFFF, "WM"); };
+    const auto largeText = [&] {
+        ImGui::PushFont(ImGui::GetIO().Fonts->Fonts[1]);
         text();
         ImGui::PopFont();
-    });
-    const uint32_t after = litPixels(present());
-    EXPECT_GT(after, before);
+    };
+
+    // Both fonts there from the start: one upload.
+    makeHost(API::Vulkan);
+    ImGui::GetIO().Fonts->AddFontDefault();
+    ImGui::GetIO().Fonts->AddFontDefault(&large);
+    guiFrame(largeText);
+    const std::vector<uint32_t> expected = present();
+    inspector.reset();
+
+    // The large font added after the default one went up.
+    makeHost(API::Vulkan);
+    guiFrame(text);
+    const uint32_t small = litPixels(present());
+    EXPECT_GT(small, 0u);
+    ImGui::GetIO().Fonts->AddFontDefault(&large);
+    guiFrame(largeText);
+    const std::vector<uint32_t> pixels = present();
+    EXPECT_GT(litPixels(pixels), small);
+    EXPECT_EQ(pixels, expected);
 }
 
 // The events the GUI takes, with the platform backend on a real window.

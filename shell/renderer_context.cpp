@@ -10,6 +10,9 @@
 #include "launcher.h"
 #include "overlay.h"
 #include "orva_application.h"
+#include "orva_application_window.h"
+#include "orva_gpu_present_queue.h"
+#include "orva_gui_host.h"
 #include "orva_interpreter.h"
 #include "orva_render_target.h"
 #include "orva_state.h"
@@ -86,6 +89,65 @@ void OrvaDisplayTarget::updateEnhancementConfig(float crt_strength) {
     app->updateEnhancementConfig();
 }
 
+OrvaGuiHost::~OrvaGuiHost() { remove(); }
+
+bool OrvaGuiHost::install() {
+    if (app->presentQueue == nullptr || app->device == nullptr || app->swapChain == nullptr ||
+        app->appWindow == nullptr || app->appWindow->sdlWindow == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+    auto inspector = std::make_unique<Orva::Inspector>(app->device.get(), app->swapChain.get(), app->graphicsAPI,
+                                                       app->appWindow->sdlWindow);
+    if (!app->userPaths.isEmpty()) inspector->setIniPath(app->userPaths.imguiPath);
+    installed = inspector.get();
+    installedSerial = inspector->serial();
+    app->presentQueue->inspector = std::move(inspector);
+    return true;
+}
+
+bool OrvaGuiHost::ours() const {
+    const Orva::Inspector* inspector = app->presentQueue->inspector.get();
+    return inspector != nullptr && inspector->serial() == installedSerial;
+}
+
+void OrvaGuiHost::remove() {
+    if (installed == nullptr || app->presentQueue == nullptr) return;
+    std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+    if (ours()) app->presentQueue->inspector.reset();
+    installed = nullptr;
+}
+
+bool OrvaGuiHost::newFrame() {
+    if (installed == nullptr || app->presentQueue == nullptr || app->presentGraphicsWorker == nullptr) return false;
+    frameLock = std::unique_lock<std::mutex>(app->presentQueue->inspectorMutex);
+    if (!ours()) {
+        frameLock.unlock();
+        return false;
+    }
+    installed->beginBackendFrame();
+    return true;
+}
+
+void OrvaGuiHost::endFrame() {
+    installed->endFrame();
+    frameLock.unlock();
+}
+
+bool OrvaGuiHost::handleSdlEvent(const SDL_Event& event) {
+    if (installed == nullptr || app->presentQueue == nullptr) return false;
+    std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+    if (!ours()) return false;
+    return installed->handleSdlEvent(&event);
+}
+
+int OrvaGuiHost::windowWidth() {
+    int width = 0, height = 0;
+    if (app->appWindow != nullptr && app->appWindow->sdlWindow != nullptr)
+        SDL_GetWindowSize(app->appWindow->sdlWindow, &width, &height);
+    return width;
+}
+
 OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window) : rdram(rdram_) {
     setup_result = 0;
     chosen_api = 2;
@@ -132,6 +194,8 @@ OrvaRendererContext::OrvaRendererContext(uint8_t* rdram_, SDL_Window* window) : 
     app->updateEnhancementConfig();
     displayTarget = std::make_unique<OrvaDisplayTarget>(app.get());
     apply_display_settings(displayTarget.get(), true);
+    guiHost = std::make_unique<OrvaGuiHost>(app.get());
+    if (guiHost->install()) overlay::attach(*guiHost, displayTarget.get());
     valid_ = true;
     std::fprintf(stderr, "[Orva] Application initialized\n");
     std::fflush(stderr);
@@ -200,6 +264,7 @@ void OrvaRendererContext::update_screen() {
 void OrvaRendererContext::shutdown() {
     if (!valid_) return;
     overlay::detach();
+    guiHost.reset();
     app->end();
     app.reset();
     displayTarget.reset();

@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "didurarizod/renderer.h"
 #include "display_settings.h"
+#include "gui_host.h"
 
 namespace Orva {
 struct Application;
+class Inspector;
 }
 
 // Mirrors of the console registers the renderer reads. Only the video
@@ -46,6 +49,34 @@ private:
     display::UserConfiguration config;
 };
 
+// The overlay's GUI host: the renderer's inspector, kept in the present
+// queue's inspector slot so that the present thread draws it over every
+// screen. A frame holds the slot's lock from newFrame to endFrame.
+class OrvaGuiHost final : public overlay::GuiHost {
+public:
+    explicit OrvaGuiHost(Orva::Application* app) : app(app) {}
+    ~OrvaGuiHost() override;
+    // Creates the inspector and puts it into the slot, replacing what was
+    // there; false when the application lacks its present queue, device,
+    // swap chain or window.
+    bool install();
+    // Takes the inspector out of the slot and destroys it, if it is still ours.
+    void remove();
+    bool newFrame() override;
+    void endFrame() override;
+    bool handleSdlEvent(const SDL_Event& event) override;
+    int windowWidth() override;
+
+private:
+    Orva::Application* app;
+    // The inspector this host installed, known by its serial; another one
+    // in the slot (the developer tools' own) is not drawn into.
+    bool ours() const;
+    Orva::Inspector* installed = nullptr;
+    uint64_t installedSerial = 0;
+    std::unique_lock<std::mutex> frameLock;
+};
+
 class OrvaRendererContext final : public didurarizod::renderer::RendererContext {
 public:
     OrvaRendererContext(uint8_t* rdram, SDL_Window* window);
@@ -68,6 +99,7 @@ private:
     uint8_t* rdram;
     std::unique_ptr<Orva::Application> app;
     std::unique_ptr<OrvaDisplayTarget> displayTarget;
+    std::unique_ptr<OrvaGuiHost> guiHost;
     bool valid_ = false;
 };
 

@@ -4,6 +4,7 @@
 // read back at scale 1.
 #include "zadove_test/renderer_gpu_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -205,6 +206,7 @@ protected:
         p.resolutionWidth = kSize;
         p.resolutionHeight = kSize;
         p.rasterShaderCache = shaderCache.get();
+        p.postBlendNoise = postBlendNoise;
         return p;
     }
 
@@ -267,6 +269,7 @@ protected:
     }
 
     uint32_t sampleCount = 1;
+    bool postBlendNoise = false;
     // Per RSP vertex: screen position (x, y, z, w), texture coordinate, colour.
     std::vector<float> screenPositions, screenTexcoords, screenColors;
     Orva::Workload workload;
@@ -596,6 +599,34 @@ TEST_F(FramebufferRendererTest, RectanglesAskForNoisePassesOnlyWithMagicSquareDi
         ASSERT_EQ(renderer->instanceDrawCalls.size(), 1u);
         EXPECT_EQ(renderer->instanceDrawCalls[0].flags, c.flags);
     }
+}
+
+TEST_F(FramebufferRendererTest, NoisePassesMoveBlendedPixelsByAFewLevelsOnly) {
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+    // Colour dither 2, alpha dither off, no depth: the passes apply.
+    const Orva::ShaderDescription desc{prim.low, prim.high, 0, (2u << 6) | (3u << 4),
+                                       RenderFlag::SmoothShading | RenderFlag::Rect};
+    interop::RDPParams grey{};
+    grey.primColor = {0.5f, 0.5f, 0.5f, 1.0f};
+    addCall(Projection::Rectangle, desc, 0, 2, grey).rect = pixels(0, 0, kSize, kSize);
+    addUnitSquare();
+    postBlendNoise = true;
+    Orva::RenderFramebufferStorage* storage = storageFor(pair);
+    renderFrame({storage});
+    ASSERT_EQ(renderer->instanceDrawCalls.size(), 1u);
+    ASSERT_NE(renderer->instanceDrawCalls[0].flags & FramebufferRenderer::kPostBlendNoise, 0);
+    const std::vector<uint32_t> drawn = readColor(storage);
+    uint32_t moved = 0;
+    for (uint32_t i = 0; i < drawn.size(); i++) {
+        for (uint32_t c = 0; c < 3; c++) {
+            const int level = int((drawn[i] >> (8 * c)) & 0xFF);
+            EXPECT_LE(std::abs(level - 128), 12) << "pixel " << i % kSize << ", " << i / kSize;
+            if (level != 128 && level != 127) moved++;
+        }
+        EXPECT_EQ(drawn[i] >> 24, 255u) << "pixel " << i % kSize << ", " << i / kSize;
+    }
+    EXPECT_GT(moved, 0u);
 }
 
 TEST_F(FramebufferRendererTest, DepthTestGroupsDrawFromTheirOwnIndicesWithoutTheTestProgram) {

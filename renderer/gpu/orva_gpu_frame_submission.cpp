@@ -170,8 +170,9 @@ void GPUFrameSubmission::renderPairsToRAM(Workload& workload, uint32_t first, ui
         p.resolutionWidth = images.color->width;
         p.resolutionHeight = images.color->height;
         p.rasterShaderCache = ext.rasterShaderCache;
+        // Native pixels: both aspect ratios 1, no extended origins, no
+        // misalignment.
         p.resolutionScale = scale;
-        p.horizontalMisalignment = float(images.colorTarget->misalignX);
         p.postBlendNoise = emulator.postBlendNoise;
         p.postBlendNoiseNegative = emulator.postBlendNoiseNegative;
         framebufferRenderer->addFramebuffer(p);

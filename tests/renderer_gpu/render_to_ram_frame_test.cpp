@@ -202,3 +202,47 @@ TEST_F(RenderToRAMFrameTest, AnImageDrawnOverAcrossFramesKeepsWhatTheLastFrameWr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderToRAMFrameTest, ADepthImageTheFrameWroteIsInRAMToo) {
+    constexpr uint32_t kDepthImage = 0x1C0000;
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5;
+    constexpr uint16_t kFar = 0xFFFC;
+    DisplayListBuilder b(rdram, 0x2000);
+    // Depth cleared the console's way: filled as a colour image.
+    fill(b, kDepthImage, kFar);
+    fill(b, kImageA, kRed);
+    gDPSetDepthImage(b, kDepthImage);
+    const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+    gDPPipeSync(b);
+    gDPSetCombine(b, prim.low, prim.high);
+    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, kZSourcePrim | kZCompare | kZUpdate);
+    gDPSetPrimColor(b, 0, 0, 0, 255, 0, 255);
+    // A nearer square inside a farther one drawn after it.
+    gDPSetPrimDepth(b, 0x1000, 0);
+    gDPTextureRectangle(b, 4 << 2, 4 << 2, 8 << 2, 8 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+    gDPPipeSync(b);
+    gDPSetPrimDepth(b, 0x6000, 0);
+    gDPTextureRectangle(b, 2 << 2, 2 << 2, 10 << 2, 10 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+    runLists(b);
+
+    const std::vector<uint16_t> depth = imageInRAM(kDepthImage);
+    const uint16_t nearer = depth[4 * kWidth + 4], farther = depth[2 * kWidth + 2];
+    EXPECT_LT(nearer, farther);
+    EXPECT_LT(farther, kFar);
+    for (uint32_t y = 0; y < kHeight; y++) {
+        for (uint32_t x = 0; x < kWidth; x++) {
+            const bool inNear = x >= 4 && x < 8 && y >= 4 && y < 8;
+            const bool inFar = x >= 2 && x < 10 && y >= 2 && y < 10;
+            const uint16_t want = inNear ? nearer : (inFar ? farther : kFar);
+            EXPECT_EQ(depth[y * kWidth + x], want) << "depth pixel " << x << ", " << y;
+        }
+    }
+    std::vector<uint16_t> color(kWidth * kHeight, kRed);
+    for (uint32_t y = 2; y < 10; y++)
+        for (uint32_t x = 2; x < 10; x++) color[y * kWidth + x] = kGreen;
+    expectTexels(imageInRAM(kImageA), color, "colour");
+}
+
+}  // namespace

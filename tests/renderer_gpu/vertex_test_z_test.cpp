@@ -22,16 +22,14 @@ protected:
     void SetUp() override {
         RendererGpuTest::SetUp();
         if (HasFatalFailure()) return;
-        setUpLibrary(1);
+        setUpLibrary(sampleCount);
         depth = std::make_unique<Orva::RenderTarget>(0x100000, Orva::Framebuffer::Type::Depth, multisampling, false);
         run([&](Orva::RenderWorker* w) {
             depth->setupDepth(w, kSize, kSize);
             // Every pixel at the far plane, 1.
             depth->clearDepthTarget(w);
-            const RenderTextureBarrier barriers[2] = {
-                {depth->texture.get(), RenderTextureLayout::DEPTH_READ},
-                {depth->dummyTexture.get(), RenderTextureLayout::SHADER_READ}};
-            w->commandList->barriers(RenderBarrierStage::COMPUTE, nullptr, 0, barriers, 2);
+            w->commandList->barriers(RenderBarrierStage::COMPUTE,
+                                     RenderTextureBarrier{depth->texture.get(), RenderTextureLayout::DEPTH_READ});
         });
         params = device->createBuffer(RenderBufferDesc::UploadBuffer(256, RenderBufferFlag::CONSTANT));
         positions = upload(std::vector<float>(4 * 8, 0.0f), RenderBufferFlag::STORAGE);
@@ -49,13 +47,18 @@ protected:
         testSet->setBuffer(Orva::RSPVertexTestZBindings::DstFaceIndices, output.get(), 32 * 4, &indexView);
         framebufferSet = std::make_unique<Orva::RasterFramebufferSet>(device.get());
         framebufferSet->setBuffer(0, params.get(), 20);
-        framebufferSet->setTexture(1, depth->dummyTexture.get(), RenderTextureLayout::SHADER_READ);
+        // The pass reads no colour; the binding takes a resolved image.
+        color = device->createTexture(RenderTextureDesc::Texture2D(1, 1, 1, RenderFormat::R8G8B8A8_UNORM));
+        const uint32_t black = 0;
+        uploadTexture(color.get(), 1, 1, RenderFormat::R8G8B8A8_UNORM, &black);
+        framebufferSet->setTexture(1, color.get(), RenderTextureLayout::SHADER_READ);
         framebufferSet->setTexture(2, depth->texture.get(), RenderTextureLayout::DEPTH_READ);
     }
     void TearDown() override {
         framebufferSet.reset();
         testSet.reset();
         depth.reset();
+        color.reset();
         params.reset();
         positions.reset();
         sourceFaces.reset();
@@ -75,6 +78,10 @@ protected:
 
     // Writes `pos` as vertex 5, runs the test for six indices from face
     // index 3 into output index 2, and returns the output.
+    const Orva::ShaderRecord& program() const {
+        return sampleCount > 1 ? library->rspVertexTestZMS : library->rspVertexTestZ;
+    }
+
     std::vector<uint32_t> testVertex(const float pos[4], float scale = 1.0f) {
         float* mapped = static_cast<float*>(positions->map());
         std::memcpy(mapped + 4 * 5, pos, 16);
@@ -91,8 +98,8 @@ protected:
             list->barriers(RenderBarrierStage::COPY, RenderBufferBarrier{output.get(), RenderBufferAccess::WRITE});
             list->copyBufferRegion(output.get(), untouched.get(), 32 * 4);
             list->barriers(RenderBarrierStage::COMPUTE, RenderBufferBarrier{output.get(), RenderBufferAccess::WRITE});
-            list->setPipeline(library->rspVertexTestZ.pipeline.get());
-            list->setComputePipelineLayout(library->rspVertexTestZ.pipelineLayout.get());
+            list->setPipeline(program().pipeline.get());
+            list->setComputePipelineLayout(program().pipelineLayout.get());
             list->setComputePushConstants(0, &cb);
             list->setComputeDescriptorSet(testSet->get(), 0);
             list->setComputeDescriptorSet(framebufferSet->get(), 1);
@@ -106,39 +113,58 @@ protected:
         return out;
     }
 
+    // Vertices in front of, on and behind the stored depth, behind the eye
+    // and off the target.
+    void expectTheDepthTest() {
+        ASSERT_NE(program().pipeline, nullptr);
+        ASSERT_TRUE(program().pipeline->isValid());
+        struct Case {
+            const char* name;
+            float pos[4];
+            float scale;
+            bool visible;
+        };
+        const Case cases[] = {
+            {"in front of the stored depth", {4.0f, 4.0f, 0.5f, 1.0f}, 1.0f, true},
+            {"on the stored depth", {15.5f, 15.5f, 1.0f, 1.0f}, 1.0f, true},
+            {"behind the stored depth", {4.0f, 4.0f, 1.25f, 1.0f}, 1.0f, false},
+            {"behind the eye", {4.0f, 4.0f, 0.5f, -1.0f}, 1.0f, false},
+            {"right of the target", {16.0f, 4.0f, 0.5f, 1.0f}, 1.0f, false},
+            {"above the target", {4.0f, -0.5f, 0.5f, 1.0f}, 1.0f, false},
+            // Console pixels are scaled into the target's.
+            {"beyond the target once scaled", {9.0f, 4.0f, 0.5f, 1.0f}, 2.0f, false},
+        };
+        for (const Case& c : cases) {
+            const std::vector<uint32_t> out = testVertex(c.pos, c.scale);
+            for (uint32_t i = 0; i < 32; i++) {
+                uint32_t want = 0xEEEEEEEEu;
+                if (i >= 2 && i < 8) want = c.visible ? 100 + 3 + (i - 2) : 0;
+                EXPECT_EQ(out[i], want) << c.name << " index " << i;
+            }
+        }
+    }
+
+    uint32_t sampleCount = 1;
     std::unique_ptr<Orva::RenderTarget> depth;
+    std::unique_ptr<RenderTexture> color;
     std::unique_ptr<RenderBuffer> params, positions, sourceFaces, output, readback, untouched;
     std::unique_ptr<Orva::RSPVertexTestZDescriptorSet> testSet;
     std::unique_ptr<Orva::RasterFramebufferSet> framebufferSet;
 };
 
-TEST_F(VertexTestZTest, AVisibleVertexLetsItsGroupThroughAndAHiddenOneDrawsNothing) {
-    ASSERT_NE(library->rspVertexTestZ.pipeline, nullptr);
-    ASSERT_TRUE(library->rspVertexTestZ.pipeline->isValid());
-    struct Case {
-        const char* name;
-        float pos[4];
-        float scale;
-        bool visible;
-    };
-    const Case cases[] = {
-        {"in front of the stored depth", {4.0f, 4.0f, 0.5f, 1.0f}, 1.0f, true},
-        {"on the stored depth", {15.5f, 15.5f, 1.0f, 1.0f}, 1.0f, true},
-        {"behind the stored depth", {4.0f, 4.0f, 1.25f, 1.0f}, 1.0f, false},
-        {"behind the eye", {4.0f, 4.0f, 0.5f, -1.0f}, 1.0f, false},
-        {"right of the target", {16.0f, 4.0f, 0.5f, 1.0f}, 1.0f, false},
-        {"above the target", {4.0f, -0.5f, 0.5f, 1.0f}, 1.0f, false},
-        // Console pixels are scaled into the target's.
-        {"beyond the target once scaled", {9.0f, 4.0f, 0.5f, 1.0f}, 2.0f, false},
-    };
-    for (const Case& c : cases) {
-        const std::vector<uint32_t> out = testVertex(c.pos, c.scale);
-        for (uint32_t i = 0; i < 32; i++) {
-            uint32_t want = 0xEEEEEEEEu;
-            if (i >= 2 && i < 8) want = c.visible ? 100 + 3 + (i - 2) : 0;
-            EXPECT_EQ(out[i], want) << c.name << " index " << i;
-        }
+// The same against a multisampled depth, read at its first sample.
+class MultisampledVertexTestZTest : public VertexTestZTest {
+protected:
+    void SetUp() override {
+        sampleCount = 4;
+        VertexTestZTest::SetUp();
     }
+};
+
+TEST_F(VertexTestZTest, AVisibleVertexLetsItsGroupThroughAndAHiddenOneDrawsNothing) { expectTheDepthTest(); }
+
+TEST_F(MultisampledVertexTestZTest, AVisibleVertexLetsItsGroupThroughAndAHiddenOneDrawsNothing) {
+    expectTheDepthTest();
 }
 
 }  // namespace

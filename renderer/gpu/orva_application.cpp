@@ -259,11 +259,16 @@ int Application::setup(uint32_t threadId) {
     submissionExt.framebufferWorker = framebufferGraphicsWorker.get();
     submissionExt.drawDataUploader = bufferUploaders[0].get();
     submissionExt.transformUploader = bufferUploaders[1].get();
+    submissionExt.tileUploader = bufferUploaders[2].get();
     submissionExt.rasterShaderCache = rasterShaderCache.get();
     submissionExt.textureCache = textureCache.get();
     submissionExt.shaderLibrary = shaderLibrary.get();
     submissionExt.framebufferManager = &state->framebufferManager;
     submissionExt.rdram = core.RDRAM;
+    submissionExt.rdramSize = core.RDRAMSize;
+    submissionExt.emulatorConfig = &emulatorConfig;
+    submissionExt.multisampling = multisampling;
+    submissionExt.usesHDR = usesHDR;
     GPUWorkloadQueue* queue = workloadQueue.get();
     submissionExt.buffersOf = [queue](const Workload& workload) { return &queue->buffersOf(workload); };
     frameSubmission = std::make_unique<GPUFrameSubmission>(submissionExt);
@@ -341,6 +346,7 @@ void Application::updateMultisampling() {
     res.renderTargetManager.destroyAll();
     res.renderTargetManager.setMultisampling(multisampling);
     workloadQueue->updateMultisampling();
+    frameSubmission->updateMultisampling(multisampling);
     state->updateRenderFlagSampleCount();
     if (RasterShaderUber* uber = rasterShaderCache->getGPUShaderUber()) uber->waitForPipelineCreation();
 }

@@ -340,7 +340,9 @@ void FramebufferRenderer::addFramebuffer(const DrawParams& p) {
                 instance.vertexTestZ.resolutionScale[0] = scaleX;
                 instance.vertexTestZ.resolutionScale[1] = scaleY;
                 instance.vertexTestZ.vertexIndex = call.vertexTestZIndex;
-                instance.vertexTestZ.faceIndicesStart = call.firstIndex;
+                // The group's draws follow the test call's own (degenerate)
+                // triangle in the face indices.
+                instance.vertexTestZ.faceIndicesStart = call.firstIndex + 3 * call.triangleCount;
                 instance.vertexTestZ.indexStart = testZIndexStart;
                 testZInstance = int64_t(instanceDrawCalls.size());
             } else if (call.vertexTestZMode == 2) {
@@ -559,7 +561,9 @@ void FramebufferRenderer::submitRasterScene(RenderWorker* worker, Framebuffer& f
                 list->barriers(Stage::COMPUTE, &computeBarrier, 1, nullptr, 0);
                 list->setPipeline(record.pipeline.get());
                 list->setComputePipelineLayout(record.pipelineLayout.get());
-                list->setComputePushConstants(0, &instance.vertexTestZ);
+                VertexTestZCB constants = instance.vertexTestZ;
+                constants.indexCount = 3 * instance.triangleCount;
+                list->setComputePushConstants(0, &constants);
                 list->setComputeDescriptorSet(vertexTestZSet->get(), 0);
                 list->setComputeDescriptorSet(fb.descriptorSet->get(), 1);
                 list->dispatch(1, 1, 1);

@@ -54,13 +54,16 @@ struct RSPVertexTestZBindings {
 };
 using RSPVertexTestZDescriptorSet = DescribedDescriptorSet<RSPVertexTestZBindings>;
 
-// The push block of the vertex-test-Z pass.
+// The push block of the vertex-test-Z pass: the tested vertex, the group's
+// face indices (after the test call's own triangle) and where its draws
+// read them in the output, with how many there are.
 struct VertexTestZCB {
     float resolutionScale[2] = {1.0f, 1.0f};
     uint32_t vertexIndex = 0;
     uint32_t faceIndicesStart = 0;
     uint32_t indexStart = 0;
-    uint32_t padding = 0;
+    // Known once the group is closed: 3 x the triangles of its draws.
+    uint32_t indexCount = 0;
 };
 static_assert(sizeof(VertexTestZCB) == 24);
 

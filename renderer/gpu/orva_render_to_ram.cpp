@@ -8,6 +8,7 @@
 #include "orva_render_target_manager.h"
 #include "orva_render_worker.h"
 #include "orva_shader_library.h"
+#include "orva_workload.h"
 
 namespace Orva {
 
@@ -89,6 +90,38 @@ bool RenderToRAM::prepare(RenderWorker* worker, const FramebufferPair& pair, Fra
         if (target->resize(worker, width, height)) framebufferObjects.destroyAllWithRenderTarget(target);
     }
     return true;
+}
+
+void RenderToRAM::reload(RenderWorker* worker, Workload& workload, uint32_t pairIndex, Framebuffer& framebuffer,
+                         RenderTarget* target, Framebuffer::Type type, uint8_t fmt, RenderTargetManager& targetManager,
+                         FramebufferChangePool& pool, const ShaderLibrary* library) {
+    const bool depth = type == Framebuffer::Type::Depth;
+    const auto clear = [&] {
+        if (depth) target->clearDepthTarget(worker);
+        else target->clearColorTarget(worker);
+    };
+    if (framebuffer.isLastWriteDifferent(type)) {
+        const RenderTargetKey key(framebuffer.addressStart, framebuffer.width, framebuffer.siz,
+                                  framebuffer.lastWriteType);
+        auto found = targetManager.targets.find(key.hash());
+        RenderTarget* source = found != targetManager.targets.end() ? found->second.get() : nullptr;
+        if (source != nullptr && source != target && !source->isEmpty()) {
+            target->copyFromTarget(worker, source, 0, 0, std::min(target->width, source->width),
+                                   std::min(target->height, source->height), library);
+        } else {
+            clear();
+        }
+        framebuffer.discardLastWrite();
+    } else if (framebuffer.lastWriteType == Framebuffer::Type::None) {
+        clear();
+    }
+    if (framebuffer.readHeight < framebuffer.height) {
+        const uint32_t rowStart = framebuffer.readHeight, rowCount = framebuffer.height - framebuffer.readHeight;
+        FramebufferChange* change = readChangeFromStorage(worker, framebuffer, workload.fbStorage, pool, type, fmt,
+                                                          pairIndex, rowStart, rowCount, library);
+        if (change != nullptr) target->copyFromChanges(worker, *change, framebuffer.width, rowCount, rowStart, library);
+        framebuffer.readHeight = framebuffer.height;
+    }
 }
 
 void RenderToRAM::convert(RenderWorker* worker, const FramebufferPair& pair, RenderToRAMPair& images,

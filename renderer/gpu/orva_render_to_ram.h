@@ -18,7 +18,9 @@ struct RenderWorker;
 struct RenderTarget;
 struct RenderTargetManager;
 struct RenderFramebufferManager;
+struct RenderFramebufferStorage;
 struct ShaderLibrary;
+struct Workload;
 
 // The images and targets of one framebuffer pair.
 struct RenderToRAMPair {
@@ -29,6 +31,10 @@ struct RenderToRAMPair {
     // The pair reads or writes depth in a depth image of its own; otherwise
     // it draws with the shared depth target and writes no depth back.
     bool ownDepth = false;
+    // Where the pair sits in its workload and the framebuffer objects it
+    // is drawn through.
+    uint32_t pairIndex = 0;
+    RenderFramebufferStorage* storage = nullptr;
 };
 
 class RenderToRAM {
@@ -54,6 +60,13 @@ public:
     bool prepare(RenderWorker* worker, const FramebufferPair& pair, FramebufferManager& manager,
                  RenderTargetManager& targetManager, RenderFramebufferManager& framebufferObjects,
                  RenderToRAMPair& out);
+    // Before the pair draws into a target: cleared when the image was
+    // never drawn, its pixels brought over from the target that holds them
+    // when it was last drawn as the other kind of image, and the rows of
+    // RDRAM not read yet (what the CPU left there) drawn in as changes.
+    static void reload(RenderWorker* worker, Workload& workload, uint32_t pairIndex, Framebuffer& framebuffer,
+                       RenderTarget* target, Framebuffer::Type type, uint8_t fmt, RenderTargetManager& targetManager,
+                       FramebufferChangePool& pool, const ShaderLibrary* library);
     // After the pair's draws: stamps the images as written by the GPU and
     // converts the drawn rows of its targets into their native images.
     void convert(RenderWorker* worker, const FramebufferPair& pair, RenderToRAMPair& images,
@@ -64,6 +77,8 @@ public:
 
     // The depth target of pairs without a depth image, made on first need.
     RenderTarget* sharedDepthTarget() const { return sharedDepth.get(); }
+    // Made again on next need, with the sample count of that time.
+    void releaseSharedDepthTarget() { sharedDepth.reset(); }
 
 private:
     std::unique_ptr<RenderTarget> sharedDepth;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "orva_embedded_shaders.h"
+#include "orva_raster_shader.h"
 #include "orva_render_target.h"
 #include "orva_rsp_processor.h"
 
@@ -108,7 +109,13 @@ struct Builder {
     void graphics(ShaderRecord& record, const kiln::RenderShader* fullScreen, const char* program,
                   std::initializer_list<Set> sets, uint32_t pushSize, Output output, bool alphaBlend,
                   const kiln::RenderMultisampling& multisampling = {}) const {
-        auto pipelineLayout = layout(sets, pushSize, Stage::PIXEL);
+        graphicsWithLayout(record, fullScreen, program, layout(sets, pushSize, Stage::PIXEL), output, alphaBlend,
+                           multisampling);
+    }
+
+    void graphicsWithLayout(ShaderRecord& record, const kiln::RenderShader* fullScreen, const char* program,
+                            std::unique_ptr<kiln::RenderPipelineLayout> pipelineLayout, Output output,
+                            bool alphaBlend, const kiln::RenderMultisampling& multisampling) const {
         auto pixel = shader(program, "PSMain");
         kiln::RenderGraphicsPipelineDesc desc;
         desc.pipelineLayout = pipelineLayout.get();
@@ -261,9 +268,22 @@ void ShaderLibrary::setupMultisamplingShaders(kiln::RenderInterface* renderInter
     b.graphics(postProcess, fullScreen.get(), "PostProcessPS",
                {{{ConstantBuffer, 0}, {Texture, 1}, {Texture, 2}, {Texture, 3}, sampler(4, linear.clampClamp)}}, 0,
                Output::Color, true, multisampling);
-    // The framebuffer renderer's common set and texture arrays are not
-    // described here yet: the layout is left without sets until they exist.
-    b.graphics(debug, fullScreen.get(), "DebugPS", {}, 0, Output::Color, true, multisampling);
+    // The raster programs' four sets, so that the depth view binds with the
+    // sets a framebuffer is drawn with.
+    {
+        const FramebufferRendererDescriptorCommonSet common(this, nullptr);
+        const RasterTextureArraySet textures(nullptr);
+        const RasterFramebufferSet framebuffer(nullptr);
+        kiln::RenderPipelineLayoutBuilder builder;
+        builder.begin();
+        builder.addDescriptorSet(common.getBuilder());
+        builder.addDescriptorSet(textures.getBuilder());
+        builder.addDescriptorSet(textures.getBuilder());
+        builder.addDescriptorSet(framebuffer.getBuilder());
+        builder.end();
+        b.graphicsWithLayout(debug, fullScreen.get(), "DebugPS", builder.create(device), Output::Color, true,
+                             multisampling);
+    }
     const Set testZSet0{{StructuredBuffer, 1}, {StructuredBuffer, 2}, {ReadWriteStructuredBuffer, 3}};
     const Set testZSet1{{ConstantBuffer, 0}, {Texture, 1}, {Texture, 2}};
     b.compute(rspVertexTestZ, "RSPVertexTestZCS", {testZSet0, testZSet1}, 24, 1, 1);

@@ -196,6 +196,8 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
         p.aspectRatioTarget = config.aspectRatioTarget;
         p.extOriginPercentage = config.extAspectPercentage;
         p.horizontalMisalignment = float(out.colorTarget->misalignX);
+        p.postBlendNoise = config.postBlendNoise;
+        p.postBlendNoiseNegative = config.postBlendNoiseNegative;
         framebufferRenderer->addFramebuffer(p);
     }
 

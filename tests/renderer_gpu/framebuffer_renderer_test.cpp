@@ -4,6 +4,7 @@
 // read back at scale 1.
 #include "zadove_test/renderer_gpu_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -205,6 +206,7 @@ protected:
         p.resolutionWidth = kSize;
         p.resolutionHeight = kSize;
         p.rasterShaderCache = shaderCache.get();
+        p.postBlendNoise = postBlendNoise;
         return p;
     }
 
@@ -267,6 +269,7 @@ protected:
     }
 
     uint32_t sampleCount = 1;
+    bool postBlendNoise = false;
     // Per RSP vertex: screen position (x, y, z, w), texture coordinate, colour.
     std::vector<float> screenPositions, screenTexcoords, screenColors;
     Orva::Workload workload;
@@ -598,8 +601,37 @@ TEST_F(FramebufferRendererTest, RectanglesAskForNoisePassesOnlyWithMagicSquareDi
     }
 }
 
+TEST_F(FramebufferRendererTest, NoisePassesMoveBlendedPixelsByAFewLevelsOnly) {
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+    // Colour dither 2, alpha dither off, no depth: the passes apply.
+    const Orva::ShaderDescription desc{prim.low, prim.high, 0, (2u << 6) | (3u << 4),
+                                       RenderFlag::SmoothShading | RenderFlag::Rect};
+    interop::RDPParams grey{};
+    grey.primColor = {0.5f, 0.5f, 0.5f, 1.0f};
+    addCall(Projection::Rectangle, desc, 0, 2, grey).rect = pixels(0, 0, kSize, kSize);
+    addUnitSquare();
+    postBlendNoise = true;
+    Orva::RenderFramebufferStorage* storage = storageFor(pair);
+    renderFrame({storage});
+    ASSERT_EQ(renderer->instanceDrawCalls.size(), 1u);
+    ASSERT_NE(renderer->instanceDrawCalls[0].flags & FramebufferRenderer::kPostBlendNoise, 0);
+    const std::vector<uint32_t> drawn = readColor(storage);
+    uint32_t moved = 0;
+    for (uint32_t i = 0; i < drawn.size(); i++) {
+        for (uint32_t c = 0; c < 3; c++) {
+            const int level = int((drawn[i] >> (8 * c)) & 0xFF);
+            EXPECT_LE(std::abs(level - 128), 12) << "pixel " << i % kSize << ", " << i / kSize;
+            if (level != 128 && level != 127) moved++;
+        }
+        EXPECT_EQ(drawn[i] >> 24, 255u) << "pixel " << i % kSize << ", " << i / kSize;
+    }
+    EXPECT_GT(moved, 0u);
+}
+
 TEST_F(FramebufferRendererTest, DepthTestGroupsDrawFromTheirOwnIndicesWithoutTheTestProgram) {
-    ASSERT_FALSE(library->rspVertexTestZ.pipeline != nullptr && library->rspVertexTestZ.pipeline->isValid());
+    // As on a device that failed to make the program.
+    library->rspVertexTestZ.pipeline.reset();
     Orva::FramebufferPair& pair = addPair(0x100000);
     Orva::DrawData& d = workload.drawData;
     d.rspViewports.push_back({{8.0f, 8.0f, 1.0f}, {8.0f, 8.0f, 0.0f}});
@@ -624,6 +656,41 @@ TEST_F(FramebufferRendererTest, DepthTestGroupsDrawFromTheirOwnIndicesWithoutThe
     EXPECT_FLOAT_EQ(float(draw.screenOffset.x), 1.0f / kSize);
     EXPECT_FLOAT_EQ(float(draw.screenOffset.y), -1.0f / kSize);
     EXPECT_EQ(draw.scissor.right, int32_t(kSize));
+}
+
+TEST_F(FramebufferRendererTest, DepthTestGroupsReadTheTestedIndicesFromTheirRunningStart) {
+    ASSERT_TRUE(library->rspVertexTestZ.pipeline != nullptr && library->rspVertexTestZ.pipeline->isValid());
+    Orva::FramebufferPair& pair = addPair(0x100000);
+    Orva::DrawData& d = workload.drawData;
+    d.rspViewports.push_back({{8.0f, 8.0f, 1.0f}, {8.0f, 8.0f, 0.0f}});
+    d.rspViewportOrigins.push_back(0x800);
+    d.rspClipRatios.insert(d.rspClipRatios.end(), {1, 1, -1, -1});
+    pair.changeProjection(1, Projection::Perspective);
+    const Orva::ShaderDescription desc{0, 0, 0, kNoDither, RenderFlag::SmoothShading};
+    DrawCall& test = addCall(Projection::Perspective, desc, 6, 1);
+    test.vertexTestZMode = 1;
+    test.vertexTestZIndex = 42;
+    addCall(Projection::Perspective, desc, 9, 2);
+    addCall(Projection::Perspective, desc, 15, 3);
+    addCall(Projection::Perspective, desc, 24, 1).vertexTestZMode = 2;
+    renderer->resetFramebuffers(worker.get(), false, 2.0f, multisampling);
+    renderer->addFramebuffer(drawParams(0, storageFor(pair)));
+    ASSERT_EQ(renderer->instanceDrawCalls.size(), 4u);
+    const FramebufferRenderer::InstanceDrawCall& pass = renderer->instanceDrawCalls[0];
+    EXPECT_EQ(pass.type, InstanceType::VertexTestZ);
+    EXPECT_EQ(pass.vertexTestZ.vertexIndex, 42u);
+    // The group's indices follow the test call's own triangle.
+    EXPECT_EQ(pass.vertexTestZ.faceIndicesStart, 9u);
+    EXPECT_EQ(pass.vertexTestZ.indexStart, 0u);
+    EXPECT_EQ(pass.triangleCount, 5u);
+    const uint32_t starts[2] = {0, 6};
+    for (uint32_t i = 0; i < 2; i++) {
+        const FramebufferRenderer::InstanceDrawCall& draw = renderer->instanceDrawCalls[1 + i];
+        EXPECT_EQ(draw.type, InstanceType::ProjectionDraw);
+        EXPECT_EQ(draw.startIndex, starts[i]);
+        EXPECT_NE(draw.flags & FramebufferRenderer::kReadsVertexTestZ, 0);
+    }
+    EXPECT_EQ(renderer->instanceDrawCalls[3].type, InstanceType::None);
 }
 
 TEST_F(FramebufferRendererTest, FillsWithoutAColourTargetClearDepth) {

@@ -1,0 +1,248 @@
+// A frame drawn into RDRAM inside its full sync, as the shell runs it: raw
+// RDP lists in console memory, the interpreter, the full sync rendering the
+// pairs on the display-list thread, and the CPU reading the images back from
+// console memory as soon as the lists return.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "orva_application.h"
+#include "orva_gpu_workload_queue.h"
+#include "orva_state.h"
+#include "zadove_test/combiner_modes.h"
+#include "zadove_test/gpu_fixture.h"
+#include "zadove_test/rdp_commands.h"
+
+namespace {
+
+using Orva::Application;
+using namespace zadove::test;
+
+constexpr uint32_t kWidth = 16, kHeight = 16;
+constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000;
+constexpr uint32_t kNoDither = (3u << 6) | (3u << 4);
+constexpr uint16_t kRed = 0xF801, kGreen = 0x07C1, kBlue = 0x003F, kWhite = 0xFFFF;
+// What the game left in the images before the frame.
+constexpr uint16_t kStale = 0x1235;
+
+uint16_t textureTexel(uint32_t s, uint32_t t) {
+    static constexpr uint16_t kTexels[4] = {kRed, kGreen, kBlue, kWhite};
+    return kTexels[2 * (t & 1) + (s & 1)];
+}
+
+class RenderToRAMFrameTest : public kiln::test::GpuTest {
+protected:
+    void SetUp() override {
+        GpuTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        window = SDL_CreateWindow("orva render to RAM test", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        core.window = window;
+        core.RDRAM = rdram.data();
+        core.RDRAMSize = rdram.size();
+        core.MI_INTR_REG = &miInterrupt;
+        for (uint32_t** reg : {&core.VI_STATUS_REG, &core.VI_ORIGIN_REG, &core.VI_WIDTH_REG, &core.VI_V_INTR_REG,
+                               &core.VI_V_CURRENT_REG, &core.VI_BURST_REG, &core.VI_V_SYNC_REG, &core.VI_H_SYNC_REG,
+                               &core.VI_LEAP_REG, &core.VI_H_START_REG, &core.VI_V_START_REG, &core.VI_V_BURST_REG,
+                               &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG}) {
+            *reg = &viRegisters[reg - &core.VI_STATUS_REG];
+        }
+        Orva::ApplicationConfiguration appConfig;
+        appConfig.appId = "orva_test";
+        appConfig.dataPath = directory / "data";
+        appConfig.detectDataPath = false;
+        app = std::make_unique<Application>(core, appConfig);
+        ASSERT_EQ(app->setup(0), 0);
+        for (uint32_t t = 0; t < 4; t++)
+            for (uint32_t s = 0; s < 4; s++) rdram.write16(kTexture + (t * 4 + s) * 2, textureTexel(s, t));
+        for (uint32_t image : {kImageA, kImageB})
+            for (uint32_t i = 0; i < kWidth * kHeight; i++) rdram.write16(image + i * 2, kStale);
+    }
+
+    void TearDown() override {
+        if (app != nullptr) {
+            app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
+            app->workloadQueue->waitForIdle();
+        }
+        app.reset();
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_Quit();
+        GpuTest::TearDown();
+    }
+
+    // The lists up to and through the full sync; what the CPU sees in
+    // console memory right after is the test's to read.
+    void runLists(DisplayListBuilder& b) {
+        gDPFullSync(b);
+        app->processDisplayLists(rdram.data(), b.startAddress(), b.here(), false);
+    }
+
+    std::vector<uint16_t> imageInRAM(uint32_t address) const {
+        std::vector<uint16_t> texels(kWidth * kHeight);
+        for (uint32_t i = 0; i < texels.size(); i++) texels[i] = rdram.read16(address + i * 2);
+        return texels;
+    }
+
+    ConsoleImage rdram{4u << 20};
+    uint32_t miInterrupt = 0;
+    uint32_t viRegisters[14] = {};
+    Application::Core core;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Application> app;
+};
+
+void fill(DisplayListBuilder& b, uint32_t address, uint16_t color) {
+    gDPPipeSync(b);
+    gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, kWidth, address);
+    gDPSetScissor(b, 0, 0, 0, kWidth, kHeight);
+    gDPSetOtherMode(b, rdp::G_CYC_FILL | kNoDither, 0);
+    gDPSetFillColor(b, (uint32_t(color) << 16) | color);
+    gDPFillRectangle(b, 0, 0, kWidth - 1, kHeight - 1);
+}
+
+void loadBlock(DisplayListBuilder& b, uint32_t address, uint32_t width, uint32_t s, uint32_t t) {
+    gDPSetTextureImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, width, address);
+    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+    gDPLoadSync(b);
+    gDPLoadTile(b, 7, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
+    gDPPipeSync(b);
+    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    gDPSetTileSize(b, 0, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
+}
+
+void texturedRectangle(DisplayListBuilder& b, uint32_t x, uint32_t y, uint32_t s, uint32_t t) {
+    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
+    gDPPipeSync(b);
+    gDPSetCombine(b, texel.low, texel.high);
+    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, 0);
+    gDPTextureRectangle(b, x << 2, y << 2, (x + 4) << 2, (y + 4) << 2, 0, int16_t(s << 5), int16_t(t << 5), 1 << 10,
+                        1 << 10);
+}
+
+// Image A: red with the texture at (4, 4). Image B: blue with the block of
+// A where the texture landed at (8, 8): B sees the texture only when A's
+// pixels reached RDRAM before B's textures were read from it.
+void twoImages(DisplayListBuilder& b) {
+    fill(b, kImageA, kRed);
+    loadBlock(b, kTexture, 4, 0, 0);
+    texturedRectangle(b, 4, 4, 0, 0);
+    fill(b, kImageB, kBlue);
+    loadBlock(b, kImageA, kWidth, 4, 4);
+    texturedRectangle(b, 8, 8, 4, 4);
+}
+
+std::vector<uint16_t> expectedImage(uint16_t background, uint32_t x, uint32_t y) {
+    std::vector<uint16_t> texels(kWidth * kHeight, background);
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) texels[(y + t) * kWidth + x + s] = textureTexel(s, t);
+    return texels;
+}
+
+void expectTexels(const std::vector<uint16_t>& seen, const std::vector<uint16_t>& expected, const char* what) {
+    ASSERT_EQ(seen.size(), expected.size());
+    for (uint32_t i = 0; i < seen.size(); i++) {
+        EXPECT_EQ(seen[i], expected[i]) << what << " pixel " << i % kWidth << ", " << i / kWidth;
+    }
+}
+
+TEST_F(RenderToRAMFrameTest, TheCPUReadsTheDrawnPixelsRightAfterTheFullSync) {
+    struct Case {
+        const char* name;
+        bool copyWithGPU;
+    };
+    const Case cases[] = {{"copies on the GPU", true}, {"copies on the CPU", false}};
+    for (const Case& c : cases) {
+        app->emulatorConfig.renderToRAM = true;
+        app->emulatorConfig.copyWithGPU = c.copyWithGPU;
+        for (uint32_t image : {kImageA, kImageB})
+            for (uint32_t i = 0; i < kWidth * kHeight; i++) rdram.write16(image + i * 2, kStale);
+        DisplayListBuilder b(rdram, 0x2000);
+        twoImages(b);
+        runLists(b);
+        EXPECT_TRUE(app->state->renderedToRAM) << c.name;
+        expectTexels(imageInRAM(kImageA), expectedImage(kRed, 4, 4), c.name);
+        expectTexels(imageInRAM(kImageB), expectedImage(kBlue, 8, 8), c.name);
+        app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
+        app->workloadQueue->waitForIdle();
+    }
+}
+
+TEST_F(RenderToRAMFrameTest, WithoutRenderToRAMTheImagesInRAMStayAsTheGameLeftThem) {
+    app->emulatorConfig.renderToRAM = false;
+    DisplayListBuilder b(rdram, 0x2000);
+    twoImages(b);
+    runLists(b);
+    EXPECT_FALSE(app->state->renderedToRAM);
+    expectTexels(imageInRAM(kImageA), std::vector<uint16_t>(kWidth * kHeight, kStale), "image A");
+    expectTexels(imageInRAM(kImageB), std::vector<uint16_t>(kWidth * kHeight, kStale), "image B");
+}
+
+TEST_F(RenderToRAMFrameTest, AnImageDrawnOverAcrossFramesKeepsWhatTheLastFrameWrote) {
+    DisplayListBuilder first(rdram, 0x2000);
+    fill(first, kImageA, kRed);
+    runLists(first);
+    expectTexels(imageInRAM(kImageA), std::vector<uint16_t>(kWidth * kHeight, kRed), "first frame");
+
+    // Only a green block: the rest is the red of the frame before, not the
+    // stale contents nor a cleared target.
+    DisplayListBuilder second(rdram, 0x3000);
+    gDPPipeSync(second);
+    gDPSetColorImage(second, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, kWidth, kImageA);
+    gDPSetScissor(second, 0, 0, 0, kWidth, kHeight);
+    gDPSetOtherMode(second, rdp::G_CYC_FILL | kNoDither, 0);
+    gDPSetFillColor(second, (uint32_t(kGreen) << 16) | kGreen);
+    gDPFillRectangle(second, 2, 2, 5, 5);
+    runLists(second);
+    std::vector<uint16_t> expected(kWidth * kHeight, kRed);
+    for (uint32_t y = 2; y < 6; y++)
+        for (uint32_t x = 2; x < 6; x++) expected[y * kWidth + x] = kGreen;
+    expectTexels(imageInRAM(kImageA), expected, "second frame");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderToRAMFrameTest, ADepthImageTheFrameWroteIsInRAMToo) {
+    constexpr uint32_t kDepthImage = 0x1C0000;
+    constexpr uint32_t kZSourcePrim = 1u << 2, kZCompare = 1u << 4, kZUpdate = 1u << 5;
+    constexpr uint16_t kFar = 0xFFFC;
+    DisplayListBuilder b(rdram, 0x2000);
+    // Depth cleared the console's way: filled as a colour image.
+    fill(b, kDepthImage, kFar);
+    fill(b, kImageA, kRed);
+    gDPSetDepthImage(b, kDepthImage);
+    const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
+    gDPPipeSync(b);
+    gDPSetCombine(b, prim.low, prim.high);
+    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, kZSourcePrim | kZCompare | kZUpdate);
+    gDPSetPrimColor(b, 0, 0, 0, 255, 0, 255);
+    // A nearer square inside a farther one drawn after it.
+    gDPSetPrimDepth(b, 0x1000, 0);
+    gDPTextureRectangle(b, 4 << 2, 4 << 2, 8 << 2, 8 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+    gDPPipeSync(b);
+    gDPSetPrimDepth(b, 0x6000, 0);
+    gDPTextureRectangle(b, 2 << 2, 2 << 2, 10 << 2, 10 << 2, 0, 0, 0, 1 << 10, 1 << 10);
+    runLists(b);
+
+    const std::vector<uint16_t> depth = imageInRAM(kDepthImage);
+    const uint16_t nearer = depth[4 * kWidth + 4], farther = depth[2 * kWidth + 2];
+    EXPECT_LT(nearer, farther);
+    EXPECT_LT(farther, kFar);
+    for (uint32_t y = 0; y < kHeight; y++) {
+        for (uint32_t x = 0; x < kWidth; x++) {
+            const bool inNear = x >= 4 && x < 8 && y >= 4 && y < 8;
+            const bool inFar = x >= 2 && x < 10 && y >= 2 && y < 10;
+            const uint16_t want = inNear ? nearer : (inFar ? farther : kFar);
+            EXPECT_EQ(depth[y * kWidth + x], want) << "depth pixel " << x << ", " << y;
+        }
+    }
+    std::vector<uint16_t> color(kWidth * kHeight, kRed);
+    for (uint32_t y = 2; y < 10; y++)
+        for (uint32_t x = 2; x < 10; x++) color[y * kWidth + x] = kGreen;
+    expectTexels(imageInRAM(kImageA), color, "colour");
+}
+
+}  // namespace

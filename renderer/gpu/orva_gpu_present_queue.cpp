@@ -165,8 +165,8 @@ void GPUPresentQueue::threadLoop() {
         presentingLock.unlock();
     }
 
-    // The last texture handed out goes back to the engine in the layout it
-    // expects, so that the swap chain can be destroyed.
+    // One more texture acquired and waited for: the engine is done with
+    // every screen presented before the swap chain can go.
     if (!swapChain->isEmpty()) {
         uint32_t index = 0;
         if (swapChain->acquireTexture(acquireSemaphore.get(), &index)) {
@@ -432,7 +432,7 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid) {
             presentTimer.logAndRestart();
         }
     }
-    // A frame loop left early still reports the present.
+    // However the frames were left, the targets are free again.
     if (targetsLock.owns_lock()) targetsLock.unlock();
     return swapChainValid;
 }

@@ -328,6 +328,47 @@ TEST_F(PresentQueueTest, TheOlderOfTwoQueuedPresentsIsSkippedAndItsIdReported) {
     EXPECT_EQ(queue.barrierCursor, queue.writeCursor) << "every slot is released";
 }
 
+// The producer's repeat: the slot shown last is shown again under a new id,
+// and it is neither released again nor stripped of its operations.
+TEST_F(PresentQueueTest, ARepeatedSlotIsShownAgainAndNotReleased) {
+    startApplication(320, 240);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Orva::GPUPresentQueue& queue = *app->presentQueue;
+    placePicture(kPicture, 320, 240, kGreen, kGreen);
+    setPicture(viRegisters, kPicture, 320, 240);
+    Orva::Present& present = queue.current();
+    present.vi = app->core.decodeVI();
+    const uint32_t address = present.vi.fbAddress();
+    present.rdramCopy.assign(rdram.data() + address, rdram.data() + address + 320 * 240 * 2);
+    present.presentId = 1;
+    queue.advanceToNextPresent();
+    queue.waitForPresentId(1);
+    queue.waitForIdle();
+    EXPECT_EQ(lastCapture().at(100, 100), rgba8(kGreen));
+    uint32_t barrier = 0;
+    {
+        std::lock_guard<std::mutex> lock(queue.cursorMutex);
+        barrier = queue.barrierCursor;
+    }
+
+    Orva::Present& again = queue.presents[queue.previousWriteCursor()];
+    ASSERT_EQ(&again, &present);
+    // An operation of no kind: run before the screen, it records nothing.
+    Orva::FramebufferOperation kept;
+    kept.type = Orva::FramebufferOperation::Type::None;
+    again.framebufferOperations.assign(1, kept);
+    again.presentId = 2;
+    again.repeat = true;
+    queue.repeatLastPresent();
+    queue.waitForPresentId(2);
+    queue.waitForIdle();
+    EXPECT_EQ(lastCapture().at(100, 100), rgba8(kGreen));
+    std::lock_guard<std::mutex> lock(queue.cursorMutex);
+    EXPECT_EQ(queue.barrierCursor, barrier);
+    EXPECT_EQ(again.framebufferOperations.size(), 1u);
+    again.framebufferOperations.clear();
+}
+
 // Stopping lets every producer waiting for a present that never comes go,
 // and the thread leaves though nothing more is queued.
 TEST_F(PresentQueueTest, StoppingLetsEveryWaiterGo) {

@@ -12,6 +12,8 @@
 #include "orva_application.h"
 #include "orva_gpu_present_queue.h"
 #include "orva_gpu_workload_queue.h"
+#include "orva_render_target.h"
+#include "orva_render_worker.h"
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
 #include "zadove_test/gpu_fixture.h"
@@ -326,6 +328,90 @@ TEST_F(PresentQueueTest, TheOlderOfTwoQueuedPresentsIsSkippedAndItsIdReported) {
     EXPECT_EQ(captures.back().reportedId, 2u);
     std::lock_guard<std::mutex> lock(queue.cursorMutex);
     EXPECT_EQ(queue.barrierCursor, queue.writeCursor) << "every slot is released";
+}
+
+// A screen of the image the render thread draws in-between frames for is
+// followed by those frames, each in its own target, as far as they were
+// drawn; each one shown is counted for the render thread.
+TEST_F(PresentQueueTest, TheInBetweenFramesFollowTheirScreenAsFarAsTheyWereDrawn) {
+    startApplication(320, 240);
+    if (IsSkipped() || HasFatalFailure()) return;
+    DisplayListBuilder b(rdram, 0x2000);
+    fillRect(b, 16, 0, 0, 15, 15, kRed);
+    gDPFullSync(b);
+    app->processDisplayLists(rdram.data(), b.startAddress(), b.here(), false);
+    app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
+    app->workloadQueue->waitForIdle();
+
+    Orva::GPUPresentQueue& queue = *app->presentQueue;
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    Orva::RenderWorker worker(app->device.get(), "Test Targets", kiln::RenderCommandListType::DIRECT);
+    {
+        // Two in-between frames, green and blue, as the render thread
+        // leaves them.
+        std::lock_guard<std::mutex> lock(res.targetsMutex);
+        res.workloadColorImages.assign(1, kImage);
+        res.interpolatedTargets.clear();
+        kiln::RenderMultisampling single;
+        single.sampleCount = 1;
+        for (uint16_t color : {kGreen, kBlue}) {
+            auto target = std::make_unique<Orva::RenderTarget>(kImage, Orva::Framebuffer::Type::Color, single,
+                                                               res.renderTargetManager.usesHDR);
+            Orva::RenderWorkerExecution execution(&worker);
+            target->setupColor(&worker, 16, 16);
+            target->clearColorTarget(&worker);
+            const uint32_t c = rgba8(color);
+            worker.commandList->clearColor(0, kiln::RenderColor{float(c & 0xFF) / 255.0f,
+                                                                 float((c >> 8) & 0xFF) / 255.0f,
+                                                                 float((c >> 16) & 0xFF) / 255.0f, 1.0f});
+            res.interpolatedTargets.push_back(std::move(target));
+        }
+    }
+    uint64_t nextId = 1;
+    const auto presentImage = [&] {
+        Orva::Present& present = queue.current();
+        setPicture(viRegisters, kImage, 16, 16);
+        present.vi = app->core.decodeVI();
+        present.rdramCopy.clear();
+        present.framebufferOperations.clear();
+        present.repeat = false;
+        present.presentId = nextId++;
+        present.workloadId = 0;
+        queue.advanceToNextPresent();
+        queue.waitForPresentId(present.presentId);
+        queue.waitForIdle();
+    };
+    // The first screen of the image puts its VI in the history the second
+    // one is matched against.
+    presentImage();
+    overlay->take();
+
+    struct Case {
+        const char* name;
+        uint32_t rendered;
+        bool done;
+        std::vector<uint16_t> shown;
+        uint32_t presented;
+    };
+    const Case cases[] = {
+        {"both drawn", 2, false, {kRed, kGreen, kBlue}, 2},
+        {"rendering stopped after one", 1, true, {kRed, kGreen}, 3},
+    };
+    for (const Case& c : cases) {
+        {
+            std::lock_guard<std::mutex> lock(res.interpolationMutex);
+            res.interpolation[res.interpolationIndex] = {0, c.rendered, 3, c.done};
+        }
+        presentImage();
+        const std::vector<Capture> captures = overlay->take();
+        ASSERT_EQ(captures.size(), c.shown.size()) << c.name;
+        for (size_t i = 0; i < captures.size(); i++)
+            EXPECT_EQ(captures[i].at(160, 120), rgba8(c.shown[i])) << c.name << ", frame " << i;
+        std::lock_guard<std::mutex> lock(res.interpolationMutex);
+        EXPECT_EQ(res.interpolation[res.interpolationIndex].presentedCount, c.presented) << c.name;
+    }
+    std::lock_guard<std::mutex> lock(res.targetsMutex);
+    res.interpolatedTargets.clear();
 }
 
 // The producer's repeat: the slot shown last is shown again under a new id,

@@ -414,6 +414,42 @@ TEST_F(PresentQueueTest, TheInBetweenFramesFollowTheirScreenAsFarAsTheyWereDrawn
     res.interpolatedTargets.clear();
 }
 
+// A window made larger: the next screen resizes the swap chain, tells the
+// render thread the new size and is fitted into it.
+TEST_F(PresentQueueTest, AResizedWindowGetsItsScreenAtTheNewSize) {
+    startApplication(320, 240);
+    if (IsSkipped() || HasFatalFailure()) return;
+    placePicture(kPicture, 320, 240, kRed, kGreen);
+    setPicture(viRegisters, kPicture, 320, 240);
+    updateScreen();
+    ASSERT_EQ(lastCapture().width, 320u);
+
+    SDL_SetWindowSize(window, 480, 270);
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    if (width != 480 || height != 270) GTEST_SKIP() << "the window manager kept the size";
+    {
+        Orva::SharedQueueResources& res = *app->sharedQueueResources;
+        std::lock_guard<std::mutex> lock(res.configurationMutex);
+        res.swapChainSizeChanged = false;
+    }
+    placePicture(kPicture, 320, 240, kBlue, kGreen);
+    updateScreen();
+    const Capture capture = lastCapture();
+    ASSERT_EQ(capture.width, 480u);
+    ASSERT_EQ(capture.height, 270u);
+    // 4:3 in 16:9 again: 360 x 270 from x = 60.
+    EXPECT_EQ(capture.at(59, 135), kBlack);
+    EXPECT_EQ(capture.at(61, 135), rgba8(kBlue));
+    EXPECT_EQ(capture.at(418, 135), rgba8(kGreen));
+    EXPECT_EQ(capture.at(421, 135), kBlack);
+    Orva::SharedQueueResources& res = *app->sharedQueueResources;
+    std::lock_guard<std::mutex> lock(res.configurationMutex);
+    EXPECT_EQ(res.swapChainWidth, 480u);
+    EXPECT_EQ(res.swapChainHeight, 270u);
+    EXPECT_TRUE(res.swapChainSizeChanged);
+}
+
 // The producer's repeat: the slot shown last is shown again under a new id,
 // and it is neither released again nor stripped of its operations.
 TEST_F(PresentQueueTest, ARepeatedSlotIsShownAgainAndNotReleased) {

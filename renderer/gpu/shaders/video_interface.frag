@@ -28,7 +28,9 @@ void main() {
     const vec2 region = max(0.5 - 0.5 / windowPerTexel, vec2(0.0));
     texel = base + 0.5 + (offset - clamp(offset, -region, region)) * windowPerTexel;
 #endif
-    vec3 color = texture(sampler2D(sourceTexture, sourceSampler), texel / vi.textureSize).rgb;
+    // The picture has one level; inside a block the snapped coordinate has
+    // no derivative to pick a level by.
+    vec3 color = textureLod(sampler2D(sourceTexture, sourceSampler), texel / vi.textureSize, 0.0).rgb;
     if (vi.gamma != 1.0) color = pow(max(color, vec3(0.0)), vec3(vi.gamma));
     if (vi.crtStrength > 0.0) {
         // Dark gaps between the console's lines, as deep as asked.

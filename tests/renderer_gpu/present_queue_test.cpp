@@ -235,6 +235,36 @@ TEST_F(PresentQueueTest, AGameFrameIsPresentedFittedIntoTheWindow) {
     }
 }
 
+// The game writes into the shown image itself after the frame drew it: the
+// present carries the change, which is drawn into the target before the
+// screen.
+TEST_F(PresentQueueTest, WhatTheGameWroteIntoTheImageIsShownOverTheFrame) {
+    startApplication(320, 240);
+    if (IsSkipped() || HasFatalFailure()) return;
+    DisplayListBuilder b(rdram, 0x2000);
+    fillRect(b, 16, 0, 0, 15, 15, kRed);
+    gDPFullSync(b);
+    app->processDisplayLists(rdram.data(), b.startAddress(), b.here(), false);
+    app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
+    app->workloadQueue->waitForIdle();
+    setPicture(viRegisters, kImage, 16, 16);
+    updateScreen();
+    overlay->take();
+
+    for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) rdram.write16(kImage + (y * 16 + x) * 2, (x >= 4 && x < 8 && y >= 4 && y < 8) ? kGreen : kRed);
+    // The same VI: only the image's bytes changed.
+    updateScreen();
+    const Capture capture = lastCapture();
+    ASSERT_EQ(capture.width, 320u);
+    for (uint32_t py = 0; py < 16; py++) {
+        for (uint32_t px = 0; px < 16; px++) {
+            const bool block = px >= 4 && px < 8 && py >= 4 && py < 8;
+            EXPECT_EQ(capture.at(40 + px * 15 + 7, py * 15 + 7), rgba8(block ? kGreen : kRed)) << px << ", " << py;
+        }
+    }
+}
+
 TEST_F(PresentQueueTest, AFourByThreePictureIsPillarBoxedInASixteenByNineWindow) {
     startApplication(320, 180);
     if (IsSkipped() || HasFatalFailure()) return;

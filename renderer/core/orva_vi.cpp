@@ -40,6 +40,13 @@ interop::uint2 VI::fbSize() const {
     return {w, uint32_t(4.0 * std::round((h + 2.0) * 0.25))};
 }
 
+bool VI::compatibleWith(const VI& other) const {
+    return width == other.width && hStartField() == other.hStartField() && hEndField() == other.hEndField() &&
+           vStartField() == other.vStartField() && vEndField() == other.vEndField() &&
+           xScaleField() == other.xScaleField() && yScaleField() == other.yScaleField() &&
+           xOffsetField() == other.xOffsetField() && yOffsetField() == other.yOffsetField();
+}
+
 void VIHistory::pushVI(const VI& vi, uint32_t framebufferWidth) {
     viCursor = (viCursor + 1) % 3;
     entries[viCursor] = {vi, framebufferWidth};

@@ -33,6 +33,8 @@ struct VI {
     uint32_t vEndField() const { return vStart & 0x3FF; }
     uint32_t xScaleField() const { return xScale & 0xFFF; }
     uint32_t yScaleField() const { return yScale & 0xFFF; }
+    uint32_t xOffsetField() const { return (xScale >> 16) & 0xFFF; }
+    uint32_t yOffsetField() const { return (yScale >> 16) & 0xFFF; }
 
     bool visible() const { return colorType() > 1 && hStartField() != 0; }
     // 2 for 16-bit, 3 for 32-bit, 0 for a blank screen.
@@ -40,6 +42,17 @@ struct VI {
     uint32_t fbAddress() const;
     interop::uint2 fbSize() const;
     float gamma() const { return (status & 0x8) != 0 ? 0.45454544f : 1.0f; }
+    // Fractions of the picture: all of it is shown and nothing is cut.
+    interop::float4 viewRectangle() const { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+    interop::float4 cropRectangle() const { return {0.0f, 0.0f, 1.0f, 1.0f}; }
+    // The same picture geometry: width, both spans and both scales.
+    bool compatibleWith(const VI& other) const;
+    // Framebuffer pixels per output pixel. A scale field of 0 shows nothing:
+    // 0, rather than a division by it.
+    float xScaleFloat() const { return xScaleField() != 0 ? 1024.0f / float(xScaleField()) : 0.0f; }
+    float xOffsetFloat() const { return float(xOffsetField()) / 1024.0f; }
+    float yScaleFloat() const { return yScaleField() != 0 ? 1024.0f / float(yScaleField()) : 0.0f; }
+    float yOffsetFloat() const { return float(yOffsetField()) / 1024.0f; }
 
     bool operator==(const VI& other) const = default;
 };

@@ -416,6 +416,9 @@ void Application::end() {
     state.reset();
     // It names the workload queue's buffers and the state's framebuffers.
     frameSubmission.reset();
+    // The render thread may wait for a present that no producer will make
+    // any more: a stopped present queue lets it go.
+    if (presentQueue != nullptr) presentQueue->stop();
     workloadQueue.reset();
     presentQueue.reset();
     if (deinit != nullptr) deinit();

@@ -215,3 +215,98 @@ TEST_F(RendererContextTest, FiftyContextsStartAndStopTheirThreadsCleanly) {
 }
 
 }  // namespace
+
+#include <mutex>
+
+#include "didurarizod/vi.h"
+#include "orva_gpu_present_queue.h"
+#include "orva_state.h"
+
+namespace {
+
+// Reads back every picture the context's window is given.
+class WindowCapture : public Orva::PresentOverlay {
+public:
+    explicit WindowCapture(kiln::RenderDevice* device) : device(device) {}
+
+    void draw(kiln::RenderCommandList* list, kiln::RenderFramebuffer* framebuffer,
+              kiln::RenderTexture* texture) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        width = framebuffer->getWidth();
+        height = framebuffer->getHeight();
+        buffer = device->createBuffer(kiln::RenderBufferDesc::ReadbackBuffer(uint64_t(width) * height * 4));
+        list->barriers(kiln::RenderBarrierStage::COPY,
+                       kiln::RenderTextureBarrier{texture, kiln::RenderTextureLayout::COPY_SOURCE});
+        list->copyTextureRegion(kiln::RenderTextureCopyLocation::PlacedFootprint(
+                                    buffer.get(), kiln::RenderFormat::B8G8R8A8_UNORM, width, height, 1, width),
+                                kiln::RenderTextureCopyLocation::Subresource(texture));
+        list->barriers(kiln::RenderBarrierStage::GRAPHICS,
+                       kiln::RenderTextureBarrier{texture, kiln::RenderTextureLayout::COLOR_WRITE});
+    }
+
+    // The B, G, R, A bytes of the last picture's pixel.
+    uint32_t pixel(uint32_t x, uint32_t y) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (buffer == nullptr || x >= width || y >= height) return 0;
+        uint32_t value = 0;
+        std::memcpy(&value, static_cast<const uint8_t*>(buffer->map()) + (size_t(y) * width + x) * 4, 4);
+        buffer->unmap();
+        return value;
+    }
+
+    kiln::RenderDevice* device;
+    std::mutex mutex;
+    std::unique_ptr<kiln::RenderBuffer> buffer;
+    uint32_t width = 0, height = 0;
+};
+
+TEST_F(RendererContextTest, AScreenUpdateShowsThePictureInTheWindow) {
+    ::testing::internal::CaptureStderr();
+    auto context = create_render_context(rdram.data(), window, false);
+    const std::string created = ::testing::internal::GetCapturedStderr();
+    if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
+    auto* orva = static_cast<OrvaRendererContext*>(context.get());
+    Orva::Application* app = orva->application();
+    WindowCapture capture(app->device.get());
+    {
+        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+        app->presentQueue->overlay = &capture;
+    }
+
+    // A 320 x 240 16-bit picture at 0x200000, red on the left, blue on the
+    // right, kept as the console's halfwords in host-order words.
+    constexpr uint32_t kPicture = 0x200000;
+    for (uint32_t i = 0; i < 320 * 240; i++) {
+        const uint16_t texel = (i % 320) < 160 ? 0xF801 : 0x003F;
+        std::memcpy(&rdram[(kPicture + i * 2) ^ 2], &texel, 2);
+    }
+    // The registers of the screen update, as the VI Thread hands them over.
+    auto& regs = const_cast<didurarizod::ViRegs&>(didurarizod::renderer::get_vi_regs());
+    const didurarizod::ViRegs saved = regs;
+    regs = {};
+    regs[didurarizod::VI_CONTROL] = 2;
+    regs[didurarizod::VI_ORIGIN] = kPicture + 640;
+    regs[didurarizod::VI_WIDTH] = 320;
+    regs[didurarizod::VI_H_START] = (0x6C << 16) | (0x6C + 320);
+    regs[didurarizod::VI_V_START] = (0x25 << 16) | (0x25 + 476);
+    regs[didurarizod::VI_X_SCALE] = 0x400;
+    regs[didurarizod::VI_Y_SCALE] = 0x400;
+    context->update_screen();
+    app->presentQueue->waitForPresentId(app->state->presentCounter);
+    app->presentQueue->waitForIdle();
+    regs = saved;
+
+    // The window is 320 x 240 like the picture: left red, right blue (the
+    // edges of the filtered halves aside).
+    EXPECT_EQ(capture.width, 320u);
+    EXPECT_EQ(capture.height, 240u);
+    EXPECT_EQ(capture.pixel(40, 120), 0xFFFF0000u);
+    EXPECT_EQ(capture.pixel(280, 120), 0xFF0000FFu);
+    {
+        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+        app->presentQueue->overlay = nullptr;
+    }
+    context->shutdown();
+}
+
+}  // namespace

@@ -398,6 +398,7 @@ bool GPUPresentQueue::threadPresent(Present& present, bool swapChainValid) {
             if (RenderHookDraw draw = GetRenderHookDraw()) draw(list, framebuffer);
             {
                 std::lock_guard<std::mutex> lock(inspectorMutex);
+                if (inspector != nullptr) inspector->draw(list);
                 if (overlay != nullptr) {
                     list->setFramebuffer(framebuffer);
                     overlay->draw(list, framebuffer, swapTexture);

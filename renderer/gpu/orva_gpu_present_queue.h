@@ -31,9 +31,10 @@ struct SharedQueueResources;
 struct ShaderLibrary;
 struct WorkloadQueue;
 
-// Whatever draws over the presented frame (the GUI). Called on the present
-// thread under the queue's inspector mutex, after the picture and before
-// the swap-chain texture goes to the presentation engine.
+// Whatever else draws over the presented frame, after the picture and the
+// GUI (a capture of the window). Called on the present thread under the
+// queue's inspector mutex, before the swap-chain texture goes to the
+// presentation engine.
 class PresentOverlay {
 public:
     virtual ~PresentOverlay() = default;

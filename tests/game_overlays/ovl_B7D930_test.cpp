@@ -697,6 +697,250 @@ TEST_P(FlyerTest, StateSetterTakesTheRowOfNineteenWords) {
     expect_sub(14);
 }
 
+TEST_P(FlyerTest, HomingInitStartsTheFlightHome) {
+    replace<func_80045A34>("work").returns(kWork);
+    FakeFunction& child = replace<func_8041FE5C>("child");
+    child.returns(kPart0);
+    mem().write<uint16_t>(base() + D::kHomingParts, 0x4121);
+    mem().write<uint16_t>(base() + D::kHomingParts + 2, 0x4122);
+    data_f(D::kHomingStepX, 0.75f);
+    data_f(D::kHomingStepY, 0.5f);
+    put(kFlyer, GameObject::kind_code, D::kHoming);
+    put(kView, game::ViewRecord::tan_half_fov, 1.0f);
+    caller.call(func_8041DD44, kFlyer);
+    ASSERT_EQ(child.call_count(), 2u);
+    EXPECT_EQ(child.calls()[0].arg(1), 0x4121u);
+    EXPECT_EQ(child.calls()[1].arg(1), 0x4122u);
+    EXPECT_EQ(get(kWork, W::drops), 10);
+    EXPECT_EQ(get(kFlyer, GameObject::target_velocity[0]), -2.0f);
+    EXPECT_EQ(get(kFlyer, GameObject::target_velocity[1]), 1.5f);
+    EXPECT_EQ(get(kFlyer, GameObject::velocity_step[0]), 0.75f);
+    EXPECT_EQ(get(kFlyer, GameObject::velocity_step[1]), 0.5f);
+    EXPECT_EQ(get(kFlyer, GameObject::motion_routine), game::address_of<func_800483B8>());
+    expect_sub(8);
+}
+
+TEST_P(FlyerTest, BobbingFlyerEntersOffItsSideAndCountsACrossing) {
+    replace<func_80045A34>("work").returns(kWork);
+    replace<func_8041FE5C>("child").returns(kPart1);
+    data_f(D::kBobSpeedY, 2.0f);
+    data_f(D::kBobTargetY, -1.0f);
+    data_f(D::kBobStepFactor, 0.125f);
+    data_f(D::kEnterRise, -20.0f);
+    data_f(D::kEnterStepX, 0.25f);
+    put(kCamera, CameraRecord::top_left[0], 100.0f);
+    put(kCamera, CameraRecord::top_right[0], 420.0f);
+    put(kCamera, CameraRecord::top_left[1], 0.0f);
+    put(kCamera, CameraRecord::bottom_right[1], 240.0f);
+    mem().write<int32_t>(base() + D::kCrossCount, 1);
+    for (uint16_t kind : {D::kBobRight, D::kBobLeft}) {
+        SCOPED_TRACE(kind);
+        put(kFlyer, GameObject::kind_code, kind);
+        caller.call(func_8041E090, kFlyer);
+        const float dir = kind == D::kBobRight ? 1.0f : -1.0f;
+        EXPECT_EQ(get(kFlyer, GameObject::local_pos[0]), 260.0f - dir * 231.0f);
+        EXPECT_EQ(get(kFlyer, GameObject::local_pos[1]), 100.0f);
+        EXPECT_EQ(get(kFlyer, GameObject::velocity[0]), dir * 1.5f);
+        EXPECT_EQ(get(kFlyer, GameObject::target_velocity[0]), dir * 1.5f);
+        EXPECT_EQ(get(kFlyer, GameObject::velocity_step[0]), 0.25f);
+        EXPECT_EQ(get(kFlyer, GameObject::velocity[1]), 2.0f);
+        EXPECT_EQ(get(kFlyer, GameObject::velocity_step[1]), 0.5f);
+        EXPECT_EQ(get(kFlyer, GameObject::target_velocity[1]), -1.0f);
+        EXPECT_EQ(get(kWork, W::drops), 5);
+        EXPECT_EQ(get(kWork, W::parts[0]), kPart1);
+        expect_sub(11);
+    }
+    EXPECT_EQ(mem().read<int32_t>(base() + D::kCrossCount), 0) << "counted down, not below 0";
+}
+
+TEST_P(FlyerTest, BobbingFlyerComesRoundAgainAndWaitsForItsLoad) {
+    put(kCamera, CameraRecord::top_left[0], 100.0f);
+    put(kCamera, CameraRecord::top_right[0], 420.0f);
+    put(kFlyer, GameObject::kind_code, D::kBobLeft);
+    caller.call(func_8041DFA0, kFlyer);
+    EXPECT_EQ(get(kFlyer, GameObject::local_pos[0]), 470.0f);
+    EXPECT_EQ(get(kFlyer, GameObject::velocity[0]), -1.5f);
+    EXPECT_EQ(get(kWork, W::countdown), 60);
+    expect_sub(12);
+}
+
+TEST_P(FlyerTest, WaitingBobberTakesItsNextLoadOneWayOrTheOther) {
+    FakeFunction& random = replace<func_800653D8>("random");
+    for (uint32_t r : {0u, 1u}) {
+        put(kFlyer, GameObject::sub_state, 12);
+        put(kFlyer, GameObject::mode, 1);
+        put(kFlyer, GameObject::state_routine, 0x8040500C);
+        put(kWork, W::countdown, int16_t{2});
+        random.returns(r);
+        caller.call(func_8041F804, kFlyer);
+        expect_sub(12);
+        caller.call(func_8041F804, kFlyer);
+        expect_sub(r != 0 ? 13 : 16);
+    }
+}
+
+TEST_P(FlyerTest, CarriedObjectIsMadeBelowTheFlyerAndLowered) {
+    FakeFunction& child = replace<func_8041FE5C>("child");
+    make<GameObject>(kPayload);
+    child.returns(kPayload);
+    mem().write<uint32_t>(base() + D::kCarriedDepth, 0x3F800000);
+    put(kFlyer, GameObject::local_scale[1], 2.0f);
+    caller.call(func_8041F950, kFlyer);
+    EXPECT_EQ(child.last_call().arg(1), uint32_t{D::kDropKind});
+    EXPECT_EQ(child.last_call().arg(2), 0x3F800000u);
+    EXPECT_EQ(get(kWork, W::payload), kPayload);
+    EXPECT_EQ(get(kPayload, GameObject::local_pos[1]), 16.0f);
+    expect_sub(14);
+
+    // Threshold 32 at scale 2, margin 1, descent 4 x 2 a frame.
+    data_f(D::kLowerThird, 4.0f);
+    data_f(D::kLowerThird + 4, 1.0f);
+    caller.call(func_8041FA20, kFlyer);
+    EXPECT_EQ(get(kPayload, GameObject::local_pos[1]), 24.0f);
+    caller.call(func_8041FA20, kFlyer);
+    expect_sub(14);  // 32 - 1 is not past 32
+    caller.call(func_8041FA20, kFlyer);
+    EXPECT_EQ(get(kWork, W::interval), 10);
+    expect_sub(15);
+
+    child.returns(0);
+    caller.call(func_8041F950, kFlyer);
+    EXPECT_EQ(get(kWork, W::payload), 0u);
+    caller.call(func_8041FA20, kFlyer);
+    EXPECT_EQ(get(kWork, W::countdown), 30);
+    expect_sub(12);
+}
+
+TEST_P(FlyerTest, SecondLoweringHoldsThePayloadAttachedAtItsDepth) {
+    data_f(D::kLowerSecond, 2.0f);
+    data_f(D::kLowerSecond + 4, 1.0f);
+    data_f(D::kLowerSecond + 8, 3.0f);
+    data_f(D::kLowerSecond + 12, 0.5f);
+    make<GameObject>(kPayload);
+    put(kWork, W::payload, kPayload);
+    put(kPayload, GameObject::local_pos[1], 20.0f);
+    put(kPayload, GameObject::local_scale[0], 1.0f);
+    caller.call(func_8041FCC0, kFlyer);
+    EXPECT_EQ(get(kPayload, GameObject::local_scale[0]), 2.0f);
+    EXPECT_EQ(get(kWork, W::interval), 5);
+    EXPECT_EQ(get(kWork, W::payload), kPayload);
+    EXPECT_EQ(detach->call_count(), 0u);
+    EXPECT_EQ(sound->call_count(), 0u);
+    expect_sub(18);
+}
+
+TEST_P(FlyerTest, PauseRearmsThePatrolAndRunsThePoseSetsRoutine) {
+    FakeFunction& routine = fake(kPoseRoutine, "pose set routine");
+    put(kWork, W::pose_set, int16_t{2});
+    mem().write<uint32_t>(base() + D::kDispatch + 8, kPoseRoutine);
+    caller.call(func_8041EBA0, kFlyer);
+    ASSERT_EQ(routine.call_count(), 1u);
+    EXPECT_EQ(routine.last_call().arg(0), kFlyer);
+    EXPECT_EQ(sound->last_call().arg(0), D::kLetGoSound);
+    EXPECT_GE(get(kWork, W::countdown), 60);
+    expect_sub(1);
+    // An empty entry is passed over.
+    put(kWork, W::pose_set, int16_t{1});
+    mem().write<uint32_t>(base() + D::kDispatch + 4, 0u);
+    caller.call(func_8041EBA0, kFlyer);
+    EXPECT_EQ(routine.call_count(), 1u);
+}
+
+TEST_P(FlyerTest, HomingFlyerAtHomeLetsThePlayerGoThrowsAndFliesOff) {
+    FakeFunction& let_go = replace<func_8002FE78>("let go");
+    FakeFunction& instance = replace<func_80047090>("instance");
+    FakeFunction& create = replace<func_8004613C>("create");
+    FakeFunction& list = replace<func_80044194>("list");
+    zadove::test::place_sine_table(mem());
+    zadove::test::place_degree_factors(mem());
+    instance.returns(0x31);
+    create.returns(kOther);
+    put(kFlyer, GameObject::world_pos[0], 12.0f);
+    put(kFlyer, GameObject::local_rot[2], 90.0f);
+    caller.call(func_8041F390, kFlyer);
+    ASSERT_EQ(let_go.call_count(), 1u);
+    EXPECT_EQ(let_go.last_call().arg(0), kPlayer);
+    EXPECT_EQ(create.last_call().arg(0), 0x40340031u);
+    EXPECT_EQ(create.last_call().arg(1), std::bit_cast<uint32_t>(12.0f));
+    EXPECT_NEAR(get(kOther, GameObject::velocity[0]), 6.0f, 1e-3);
+    EXPECT_NEAR(get(kOther, GameObject::velocity[1]), 0.0f, 1e-3);
+    EXPECT_EQ(list.call_count(), 1u);
+    EXPECT_EQ(get(kFlyer, GameObject::target_velocity[0]), 8.0f);
+    expect_sub(7);
+
+    // No player, no instance: it still flies off.
+    player->returns(0);
+    instance.returns(game::ObjId::kNoInstance);
+    put(kFlyer, GameObject::sub_state, 10);
+    caller.call(func_8041F390, kFlyer);
+    EXPECT_EQ(let_go.call_count(), 1u);
+    EXPECT_EQ(create.call_count(), 1u);
+    expect_sub(7);
+}
+
+TEST_P(FlyerTest, SteeringTurnsTowardTheBands) {
+    struct Case {
+        float x, y, want_x, want_y;
+    };
+    // Bands x 10..20, y 100..132; targets start at 0.5.
+    const Case cases[] = {{5.0f, 90.0f, 2.0f, 1.5f}, {25.0f, 140.0f, -2.0f, -1.5f}, {15.0f, 110.0f, 0.5f, 0.5f}};
+    put(kWork, W::band_x[0], 10.0f);
+    put(kWork, W::band_x[1], 20.0f);
+    put(kWork, W::band_y[0], 100.0f);
+    put(kWork, W::band_y[1], 132.0f);
+    for (const Case& c : cases) {
+        put(kFlyer, GameObject::world_pos[0], c.x);
+        put(kFlyer, GameObject::world_pos[1], c.y);
+        put(kFlyer, GameObject::target_velocity[0], 0.5f);
+        put(kFlyer, GameObject::target_velocity[1], 0.5f);
+        caller.call(func_8041E734, kFlyer, kWork);
+        EXPECT_EQ(get(kFlyer, GameObject::target_velocity[0]), c.want_x) << c.x;
+        EXPECT_EQ(get(kFlyer, GameObject::target_velocity[1]), c.want_y) << c.y;
+    }
+}
+
+TEST_P(FlyerTest, EdgeWatchNotesTheViewAndTheBoundPassed) {
+    FakeFunction& inside = replace<func_800598F0>("inside");
+    FakeFunction& left_past = replace<func_80059398>("left past");
+    FakeFunction& right_past = replace<func_800594F8>("right past");
+    struct Case {
+        int16_t edge;
+        float x;
+        bool inside, left, right;
+        int16_t want;
+        float want_x;
+    };
+    const Case cases[] = {
+        {0, 50.0f, false, false, false, 0, 50.0f},   {0, 50.0f, true, false, false, 1, 50.0f},
+        {1, -5.0f, false, false, false, 2, -5.0f},   {1, 105.0f, false, false, false, 3, 105.0f},
+        {2, -5.0f, false, false, true, 2, -5.5f},    {3, 105.0f, false, true, false, 3, 105.5f},
+        {2, 50.0f, false, true, false, 2, 50.0f},
+    };
+    put(kWork, W::bounds[0], 0.0f);
+    put(kWork, W::bounds[1], 100.0f);
+    for (const Case& c : cases) {
+        put(kWork, W::edge, c.edge);
+        put(kFlyer, GameObject::local_pos[0], c.x);
+        inside.returns(c.inside ? 1 : 0);
+        left_past.returns(c.left ? 1 : 0);
+        right_past.returns(c.right ? 1 : 0);
+        caller.call(func_8041E7D4, kFlyer, kWork);
+        EXPECT_EQ(get(kWork, W::edge), c.want) << c.edge << " " << c.x;
+        EXPECT_EQ(get(kFlyer, GameObject::local_pos[0]), c.want_x) << c.edge << " " << c.x;
+    }
+}
+
+TEST_P(FlyerTest, CargoInitFallsNowhereUntilItBreaks) {
+    replace<func_8005FCA8>("join lists");
+    caller.call(func_8041D864, kFlyer);
+    EXPECT_EQ(get(kGfx, ObjGfx::frame_flags), base() + D::kCargoGfx);
+    EXPECT_EQ(get(kFlyer, GameObject::motion_routine), 0u);
+    EXPECT_EQ(get(kFlyer, GameObject::state_routine), 0x80406001u);
+    EXPECT_EQ(get(kFlyer, GameObject::target_velocity[1]), 4.0f);
+    EXPECT_EQ(get(kFlyer, GameObject::velocity_step[1]), 0.5f);
+    EXPECT_EQ(get(kHeader, ProbeHeader::contact_routine), game::address_of<func_8041D9B4>());
+}
+
 // The ride platform.
 class RideTest : public FlyerTest {
 protected:
@@ -821,6 +1065,41 @@ TEST_P(RideTest, OtherChildrenThanThePlayerLeaveTheRideAsItIs) {
     caller.call(func_804201E0, kRide);
     EXPECT_FALSE(burst());
     EXPECT_EQ(get(kWork, RideWork::ridden), 0u);
+}
+
+TEST_P(RideTest, BurstRequestsItsEffectAtTheWorldPlaceInFront) {
+    put(kRide, GameObject::world_pos[0], 1.0f);
+    put(kRide, GameObject::world_pos[1], 2.0f);
+    put(kRide, GameObject::world_pos[2], 10.0f);
+    put(kRide, GameObject::local_scale[0], 0.5f);
+    put(kRide, GameObject::local_scale[1], 2.0f);
+    data_f(D::kBurstDepth, 3.0f);
+    caller.call(func_80420118, kRide);
+    ASSERT_EQ(effect->call_count(), 1u);
+    const uint32_t r = effect->last_call().arg(0);
+    EXPECT_EQ(get(r, ColourParticleRequest::colour_index), 2);
+    std::vector<float> request;
+    for (uint32_t i = 1; i < 10; i++) request.push_back(mem().read<float>(r + 4 * i));
+    EXPECT_EQ(request, (std::vector<float>{1.0f, 2.0f, 7.0f, 2.0f, 8.0f, 0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(sound->last_call().arg(0), D::kBurstSound);
+    EXPECT_EQ(release->last_call().arg(0), kRide);
+}
+
+TEST_P(RideTest, StateSetterTakesTheMotionAndTheEntryOfTheSubState) {
+    const uint32_t motions = 0x80305400, entries = 0x80305600, start = 0x807E0050;
+    FakeFunction& started = fake(start, "entry start");
+    mem().write<uint32_t>(base() + D::kRideRoutines + 8 + 4, 0x80407001);
+    mem().write<uint32_t>(base() + D::kRideMotions + 4, motions);
+    mem().write<uint32_t>(base() + D::kRideEntries + 4, entries);
+    // Descriptor 1: entry 2.
+    mem().write<int32_t>(motions + game::MotionDescriptor::kSize, 2);
+    mem().write<uint32_t>(entries + 2 * game::ObjStateEntry::kSize + 8, start);
+    caller.call(func_804205D8, kRide, 1u, 1u, 1u);
+    EXPECT_EQ(get(kRide, GameObject::state_routine), 0x80407001u);
+    EXPECT_EQ(get(kRide, GameObject::motion_index), 1);
+    EXPECT_EQ(get(kRide, GameObject::state_entry_index), 2);
+    EXPECT_EQ(get(GameObject::step_block.at(kRide), game::ObjStepBlock::chain), entries + 2 * game::ObjStateEntry::kSize);
+    EXPECT_EQ(started.call_count(), 1u);
 }
 
 TEST_P(RideTest, InitWithoutWorkDestroysWhatCarriesThePlatform) {

@@ -160,6 +160,20 @@ float crossing_direction(const Frame& f, uint32_t o) {
     return f.get(o, GameObject::kind_code) == D::kBobLeft ? -1.0f : 1.0f;
 }
 
+// Centred on the view, then `offset` off it on the side the flyer comes
+// from, crossing at 1.5; r = its x.
+float enter_from_side(const Frame& f, uint32_t o, float offset) {
+    const float dir = crossing_direction(f, o);
+    f.call<func_80062D14>(o);
+    const float x = f.get(o, GameObject::local_pos[0]) - dir * offset;
+    f.set(o, GameObject::local_pos[0], x);
+    f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + data_f(f, D::kEnterRise));
+    f.set(o, GameObject::velocity[0], dir * 1.5f);
+    f.set(o, GameObject::target_velocity[0], dir * 1.5f);
+    f.set(o, GameObject::velocity_step[0], data_f(f, D::kEnterStepX));
+    return x;
+}
+
 }  // namespace
 
 // func_8041D660(address of the kind code): the homing kind's hook, the
@@ -377,16 +391,9 @@ GAME_FUNC(0x8041DEAC, 0xF4) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     const uint32_t w = work_of(f, o);
-    const float dir = crossing_direction(f, o);
-    f.call<func_80062D14>(o);
-    const float x = f.get(o, GameObject::local_pos[0]) - dir * 231.0f;
-    f.set(o, GameObject::local_pos[0], x);
-    f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) + data_f(f, D::kEnterRise));
+    const float x = enter_from_side(f, o, 231.0f);
     f.set(w, W::bounds[0], x - 600.0f);
     f.set(w, W::bounds[1], x + 600.0f);
-    f.set(o, GameObject::velocity[0], dir * 1.5f);
-    f.set(o, GameObject::target_velocity[0], dir * 1.5f);
-    f.set(o, GameObject::velocity_step[0], data_f(f, D::kEnterStepX));
     const int32_t left = f.rd<int32_t>(data(D::kCrossCount));
     if (left > 0) f.wr<int32_t>(data(D::kCrossCount), left - 1);
     const uint32_t p = f.get(w, W::payload);
@@ -402,14 +409,8 @@ GAME_FUNC(0x8041DEAC, 0xF4) {
 GAME_FUNC(0x8041DFA0, 0xF0) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    const uint32_t w = work_of(f, o);
-    const float dir = crossing_direction(f, o);
-    const uint32_t c = camera(f);
-    const float cx = (f.get(c, CameraRecord::top_left[0]) + f.get(c, CameraRecord::top_right[0])) * 0.5f;
-    f.set(o, GameObject::local_pos[0], cx - dir * 210.0f);
-    f.set(o, GameObject::velocity[0], dir * 1.5f);
-    f.set(o, GameObject::target_velocity[0], dir * 1.5f);
-    f.set(w, W::countdown, int16_t{60});
+    enter_from_side(f, o, 210.0f);
+    f.set(work_of(f, o), W::countdown, int16_t{60});
     set_sub(f, o, D::kNextLoad);
 }
 

@@ -756,9 +756,12 @@ TEST_P(FlyerTest, BobbingFlyerEntersOffItsSideAndCountsACrossing) {
 TEST_P(FlyerTest, BobbingFlyerComesRoundAgainAndWaitsForItsLoad) {
     put(kCamera, CameraRecord::top_left[0], 100.0f);
     put(kCamera, CameraRecord::top_right[0], 420.0f);
+    put(kCamera, CameraRecord::bottom_right[1], 240.0f);
+    data_f(D::kEnterRise, -20.0f);
     put(kFlyer, GameObject::kind_code, D::kBobLeft);
     caller.call(func_8041DFA0, kFlyer);
     EXPECT_EQ(get(kFlyer, GameObject::local_pos[0]), 470.0f);
+    EXPECT_EQ(get(kFlyer, GameObject::local_pos[1]), 100.0f);
     EXPECT_EQ(get(kFlyer, GameObject::velocity[0]), -1.5f);
     EXPECT_EQ(get(kWork, W::countdown), 60);
     expect_sub(12);

@@ -830,6 +830,13 @@ TEST_P(FlyerTest, SecondLoweringHoldsThePayloadAttachedAtItsDepth) {
     EXPECT_EQ(detach->call_count(), 0u);
     EXPECT_EQ(sound->call_count(), 0u);
     expect_sub(18);
+
+    // A payload the service never made: the flyer waits for its next load.
+    put(kWork, W::payload, 0u);
+    put(kFlyer, GameObject::sub_state, 17);
+    caller.call(func_8041FCC0, kFlyer);
+    EXPECT_EQ(get(kWork, W::countdown), 30);
+    expect_sub(12);
 }
 
 TEST_P(FlyerTest, PauseRearmsThePatrolAndRunsThePoseSetsRoutine) {

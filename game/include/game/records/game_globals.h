@@ -124,6 +124,7 @@ struct GameGlobals {
     static constexpr ArrayField<int32_t, 10> stage_marks{0xC7C};  // -1 after a reset
     static constexpr Field<uint32_t> value_hook{0xE6C};  // (bubble, value) for an event worth more than 1
     static constexpr Field<uint32_t> hook_e74{0xE74}, hook_e8c{0xE8C}, hook_ea4{0xEA4}, spawn_hook_40b8{0xEB4};
+    static constexpr Field<uint32_t> spawn_hook_45cb{0xE70};  // the hook block of the flyer entering to a home point
     // Words the stage-words reset clears beside creation_hook.
     static constexpr Field<uint32_t> stage_word_e7c{0xE7C};
     static constexpr Field<uint32_t> stage_word_e80{0xE80};

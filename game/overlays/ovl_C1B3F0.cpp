@@ -330,7 +330,12 @@ GAME_FUNC(0x804BBA18, 0xFC) {
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::kind_desc, U32(f.call<func_80051194>(uint32_t{f.get(o, GameObject::kind_code)})));
     const uint32_t counter = overlay_base() + Data::kRibbonCount;
-    if (f.rd<uint32_t>(counter) == 0) f.call<func_80066AD8>(overlay_base() + Data::kWeights, Data::kWeightRows);
+    // Rows for t = 0, 1/10, ... 9/10; the start and step words are passed
+    // as well for the table builder that takes them.
+    if (f.rd<uint32_t>(counter) == 0) {
+        f.call<func_80066AD8>(overlay_base() + Data::kWeights, Data::kWeightRows, 0.0f,
+                              1.0f / static_cast<float>(Data::kWeightRows));
+    }
     if (f.call<func_804BBB38>(o) == 0) return f.ret(0);
     f.call<func_804BBB80>(o);
     f.set(work_of(f, o), RibbonWork::counter, counter);

@@ -50,6 +50,23 @@ public:
 
     size_t entry_count() const;
 
+    // What the central directory says of one entry.
+    struct EntryStat {
+        std::string name;
+        uint64_t size = 0;
+        uint64_t compressed_size = 0;
+        uint32_t crc = 0;
+        uint16_t method = 0;
+    };
+    // The entry at `index` in directory order; false when the directory
+    // can't say.
+    bool stat_index(uint64_t index, EntryStat& out) const;
+    // Reads the entry at `index` into `out`, which holds exactly the entry's
+    // size: decompressed (stored or deflate entries, CRC checked), or with
+    // `raw` its compressed bytes as they are stored. On a failure `detail`
+    // (when given) tells why.
+    ReadResult read_index(uint64_t index, std::span<uint8_t> out, bool raw, std::string* detail = nullptr) const;
+
     struct State;
 
 private:

@@ -128,7 +128,7 @@ public:
     FileSystemDirectoryIterator() = default;
 
     explicit FileSystemDirectoryIterator(const fs::path& rootPath)
-        : walk(rootPath), rootPath(rootPath), canonicalRoot(fs::canonical(rootPath)) {
+        : walk(rootPath), rootPath(rootPath) {
         settle();
     }
 
@@ -161,9 +161,9 @@ private:
                 continue;
             }
             if (walk->is_symlink()) {
-                std::error_code ec;
-                const fs::path target = fs::canonical(walk->path(), ec);
-                if (ec || !isWithin(target, canonicalRoot)) {
+                const std::string relative = walk->path().lexically_relative(rootPath).generic_string();
+                FileDescriptor target(openBeneath(rootPath, relative, O_PATH));
+                if (target.get() < 0) {
                     continue;
                 }
             }
@@ -173,7 +173,6 @@ private:
 
     fs::recursive_directory_iterator walk;
     fs::path rootPath;
-    fs::path canonicalRoot;
     std::string currentPath;
     bool valueCached = false;
 };

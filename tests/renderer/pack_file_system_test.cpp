@@ -101,6 +101,7 @@ TEST_F(FolderPack, SizesExistenceAndCanonicalForms) {
     FileSystemDirectory pack(root);
     EXPECT_EQ(pack.getSize("b.dds"), 10u);
     EXPECT_EQ(pack.getSize("a/b/c.png"), 3u);
+    EXPECT_EQ(pack.getSize("link.png"), 3u);
     EXPECT_EQ(pack.getSize("a"), 0u);
     EXPECT_EQ(pack.getSize("missing.png"), 0u);
 

@@ -180,3 +180,64 @@ ReadResult Reader::read(const std::string& name, std::vector<char>& out, uint64_
 }
 
 }  // namespace support_zip
+
+namespace support_zip {
+
+bool Reader::stat_index(uint64_t index, EntryStat& out) const {
+    std::lock_guard guard(state_->lock);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(state_->archive, index, 0, &st) != 0) {
+        return false;
+    }
+    constexpr zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if ((st.valid & needed) != needed) {
+        return false;
+    }
+    out.name = st.name;
+    out.size = st.size;
+    out.compressed_size = st.comp_size;
+    out.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
+    out.method = st.comp_method;
+    return true;
+}
+
+ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, std::string* detail) const {
+    std::lock_guard guard(state_->lock);
+    zip_file_t* file = zip_fopen_index(state_->archive, index, 0);
+    if (!file) {
+        if (detail) *detail = zip_strerror(state_->archive);
+        return ReadResult::Corrupt;
+    }
+    uint64_t done = 0;
+    bool good = true;
+    while (done < out.size()) {
+        zip_int64_t n = zip_fread(file, out.data() + done, out.size() - done);
+        if (n <= 0) {
+            if (detail) {
+                *detail = n < 0 ? std::string(zip_file_strerror(file))
+                                : "it ends after " + std::to_string(done) + " of " + std::to_string(out.size()) + " bytes";
+            }
+            good = false;
+            break;
+        }
+        done += static_cast<uint64_t>(n);
+    }
+    if (good) {
+        // Reading on to the end makes libzip check the CRC, and catches data
+        // that runs longer than its recorded size.
+        uint8_t extra;
+        zip_int64_t n = zip_fread(file, &extra, 1);
+        if (n != 0) {
+            if (detail) *detail = n < 0 ? std::string(zip_file_strerror(file)) : "it runs past its recorded size";
+            good = false;
+        }
+    }
+    if (zip_fclose(file) != 0 && good) {
+        if (detail) *detail = "it can't be closed";
+        good = false;
+    }
+    return good ? ReadResult::Ok : ReadResult::Corrupt;
+}
+
+}  // namespace support_zip

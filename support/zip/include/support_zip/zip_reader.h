@@ -50,6 +50,22 @@ public:
 
     size_t entry_count() const;
 
+    // What the central directory says of one entry.
+    struct EntryStat {
+        std::string name;
+        uint64_t size = 0;
+        uint64_t compressed_size = 0;
+        uint32_t crc = 0;
+        uint16_t method = 0;
+    };
+    // The entry at `index` in directory order; false when the directory
+    // can't say.
+    bool stat_index(uint64_t index, EntryStat& out) const;
+    // Reads the entry at `index` (stored or deflate) into `out`, which holds
+    // exactly its size, and checks its CRC. On a failure `detail` (when
+    // given) tells why.
+    ReadResult read_index(uint64_t index, std::span<uint8_t> out, std::string* detail = nullptr) const;
+
     struct State;
 
 private:

@@ -1,0 +1,642 @@
+#include "orva_file_system.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <span>
+#include <system_error>
+#include <unordered_map>
+
+#include <zstd.h>
+
+#include "support_zip/zip_reader.h"
+
+namespace Orva {
+
+namespace fs = std::filesystem;
+
+const std::string ReplacementPackExtension = ".ovz";
+
+namespace {
+
+// A pack path must stay inside the pack by its text alone: relative, and
+// with no ".." component.
+bool isInsidePackPath(const std::string& path) {
+    if (path.empty() || path.front() == '/') {
+        return false;
+    }
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// Whether `path` (already canonical) lies in the folder `root` (canonical).
+bool isWithin(const fs::path& path, const fs::path& root) {
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+        if (p == path.end() || *p != *r) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd(fd) {}
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+// Opens `path` under `root` so that the kernel itself refuses every way out
+// of the pack (an absolute or escaping symbolic link, a ".." above the root),
+// also when the pack changes while it is read. Returns -1 with errno set.
+int openBeneath(const fs::path& root, const std::string& path, int flags) {
+    if (!isInsidePackPath(path)) {
+        errno = EXDEV;
+        return -1;
+    }
+    FileDescriptor rootFd(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (rootFd.get() < 0) {
+        return -1;
+    }
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    int fd;
+    do {
+        fd = static_cast<int>(::syscall(SYS_openat2, rootFd.get(), path.c_str(), &how, sizeof(how)));
+    } while (fd < 0 && errno == EAGAIN);
+    if (fd >= 0 || errno != ENOSYS) {
+        return fd;
+    }
+    // Kernels before 5.6: resolve first and open only what resolved inside.
+    std::error_code ec;
+    const fs::path canonicalRoot = fs::canonical(root, ec);
+    if (ec) {
+        errno = ec.value();
+        return -1;
+    }
+    const fs::path target = fs::canonical(root / path, ec);
+    if (ec) {
+        errno = ec.value();
+        return -1;
+    }
+    if (!isWithin(target, canonicalRoot)) {
+        errno = EXDEV;
+        return -1;
+    }
+    return ::open(target.c_str(), flags | O_CLOEXEC | O_NOFOLLOW);
+}
+
+// The walk's errors other than a missing file reach the caller, as the
+// standard library's walk raises them; a refused path is simply absent.
+bool isAbsence(int error) {
+    return error == ENOENT || error == ENOTDIR || error == EXDEV || error == ELOOP || error == ENAMETOOLONG;
+}
+
+class FileSystemDirectoryIterator : public FileSystemIteratorImplementation {
+public:
+    // The finished walk.
+    FileSystemDirectoryIterator() = default;
+
+    explicit FileSystemDirectoryIterator(const fs::path& rootPath)
+        : walk(rootPath), rootPath(rootPath) {
+        settle();
+    }
+
+    const std::string& value() override {
+        if (!valueCached) {
+            currentPath = walk->path().lexically_relative(rootPath).generic_string();
+            valueCached = true;
+        }
+        return currentPath;
+    }
+
+    void increment() override {
+        valueCached = false;
+        ++walk;
+        settle();
+    }
+
+    bool compare(const FileSystemIteratorImplementation& other) const override {
+        const auto* directory = dynamic_cast<const FileSystemDirectoryIterator*>(&other);
+        return directory != nullptr && walk == directory->walk;
+    }
+
+private:
+    // On to the next regular file (a symbolic link counts as what it points
+    // to); a link whose target lies outside the pack is no file of the pack.
+    void settle() {
+        const fs::recursive_directory_iterator end;
+        for (; walk != end; ++walk) {
+            if (!walk->is_regular_file()) {
+                continue;
+            }
+            if (walk->is_symlink()) {
+                const std::string relative = walk->path().lexically_relative(rootPath).generic_string();
+                FileDescriptor target(openBeneath(rootPath, relative, O_PATH));
+                if (target.get() < 0) {
+                    continue;
+                }
+            }
+            break;
+        }
+    }
+
+    fs::recursive_directory_iterator walk;
+    fs::path rootPath;
+    std::string currentPath;
+    bool valueCached = false;
+};
+
+}  // namespace
+
+bool FileSystem::load(const std::string& path, std::vector<uint8_t>& bytes) const {
+    const size_t size = getSize(path);
+    if (size == 0) {
+        return false;
+    }
+    bytes.resize(size);
+    return load(path, bytes.data(), size);
+}
+
+std::string FileSystem::toForwardSlashes(std::string text) {
+    for (char& c : text) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return text;
+}
+
+// Folder packs.
+
+FileSystemDirectory::FileSystemDirectory(const fs::path& rootPath)
+    : rootPath(rootPath), endIterator(std::make_shared<FileSystemDirectoryIterator>()) {}
+
+FileSystemIterator FileSystemDirectory::begin() const {
+    return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(rootPath));
+}
+
+FileSystemIterator FileSystemDirectory::end() const { return endIterator; }
+
+bool FileSystemDirectory::load(const std::string& path, uint8_t* buffer, size_t size) const {
+    FileDescriptor fd(openBeneath(rootPath, path, O_RDONLY));
+    if (fd.get() < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    // A file that ends before `size` bytes is not read whole: the caller
+    // would take the old contents of its buffer for the file's.
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd.get(), buffer + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+size_t FileSystemDirectory::getSize(const std::string& path) const {
+    FileDescriptor fd(openBeneath(rootPath, path, O_PATH));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return 0;
+    }
+    return static_cast<size_t>(info.st_size);
+}
+
+bool FileSystemDirectory::exists(const std::string& path) const {
+    if (path.empty()) {
+        return false;
+    }
+    FileDescriptor fd(openBeneath(rootPath, path, O_PATH));
+    if (fd.get() >= 0) {
+        return true;
+    }
+    const int error = errno;
+    if (isAbsence(error)) {
+        return false;
+    }
+    throw fs::filesystem_error("exists", rootPath / path, std::error_code(error, std::generic_category()));
+}
+
+std::string FileSystemDirectory::makeCanonical(const std::string& path) const {
+    FileDescriptor fd(openBeneath(rootPath, path, O_PATH));
+    if (fd.get() < 0) {
+        return std::string();
+    }
+    std::error_code ec;
+    const fs::path canonicalRoot = fs::canonical(rootPath, ec);
+    if (ec) {
+        return std::string();
+    }
+    const fs::path target = fs::canonical(rootPath / path, ec);
+    if (ec || !isWithin(target, canonicalRoot)) {
+        return std::string();
+    }
+    const fs::path relative = target.lexically_relative(canonicalRoot);
+    if (relative.empty()) {
+        return std::string();
+    }
+    return relative.generic_string();
+}
+
+// Mapped files.
+
+MappedFile::MappedFile(const fs::path& path) { open(path); }
+
+MappedFile::~MappedFile() { close(); }
+
+void MappedFile::close() {
+    if (isOpen()) {
+        ::munmap(mappedData, mappedSize);
+        mappedData = MAP_FAILED;
+    }
+    if (fileDescriptor != -1) {
+        ::close(fileDescriptor);
+        fileDescriptor = -1;
+    }
+    mappedSize = 0;
+}
+
+bool MappedFile::open(const fs::path& path) {
+    close();
+    fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fileDescriptor == -1) {
+        std::fprintf(stderr, "open for %s failed with error %s.\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const off_t end = ::lseek(fileDescriptor, 0, SEEK_END);
+    if (end < 0) {
+        std::fprintf(stderr, "lseek failed with error %s.\n", std::strerror(errno));
+    } else {
+        mappedSize = static_cast<uint64_t>(end);
+        mappedData = ::mmap(nullptr, mappedSize, PROT_READ, MAP_PRIVATE, fileDescriptor, 0);
+        if (mappedData != MAP_FAILED) {
+            return true;
+        }
+        std::fprintf(stderr, "mmap failed with error %s.\n", std::strerror(errno));
+    }
+    ::close(fileDescriptor);
+    fileDescriptor = -1;
+    mappedSize = 0;
+    return false;
+}
+
+bool MappedFile::isOpen() const { return mappedData != MAP_FAILED; }
+
+// Archive packs.
+
+namespace {
+
+using ZipFiles = std::unordered_map<std::string, FileSystemZipInfo>;
+
+// Deflate can't expand data by more than about 1032:1, nor Zstandard by
+// more than one 128 KiB block per 4 bytes: a larger claim is a forged size
+// meant to make the reader reserve memory the data can never fill.
+constexpr uint64_t DeflateMaximumRatio = 1032;
+constexpr uint64_t ZstandardMaximumRatio = 32768;
+constexpr uint64_t RatioSlack = 128 * 1024;
+
+class FileSystemZipIterator : public FileSystemIteratorImplementation {
+public:
+    FileSystemZipIterator() = default;
+    FileSystemZipIterator(ZipFiles::const_iterator position, ZipFiles::const_iterator end)
+        : position(position), endPosition(end), hasPosition(position != end) {}
+
+    const std::string& value() override { return position->first; }
+
+    void increment() override {
+        ++position;
+        hasPosition = position != endPosition;
+    }
+
+    bool compare(const FileSystemIteratorImplementation& other) const override {
+        const auto* zip = dynamic_cast<const FileSystemZipIterator*>(&other);
+        if (zip == nullptr) {
+            return false;
+        }
+        if (!hasPosition || !zip->hasPosition) {
+            return hasPosition == zip->hasPosition;
+        }
+        return position == zip->position;
+    }
+
+private:
+    ZipFiles::const_iterator position;
+    ZipFiles::const_iterator endPosition;
+    bool hasPosition = false;
+};
+
+uint32_t read16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t read32(const uint8_t* p) { return read16(p) | read16(p + 2) << 16; }
+uint64_t read64(const uint8_t* p) { return uint64_t(read32(p)) | uint64_t(read32(p + 4)) << 32; }
+
+// The local header offset of every central-directory entry, in directory
+// order (the zip layer reads the directory but keeps where each entry's
+// header lies to itself). Every record is bounds-checked against the
+// archive; false when the directory can't be walked.
+bool readLocalHeaderOffsets(std::span<const uint8_t> archive, std::vector<uint64_t>& offsets) {
+    const uint64_t size = archive.size();
+    const uint8_t* bytes = archive.data();
+    constexpr uint64_t EndRecordSize = 22;
+    if (size < EndRecordSize) {
+        return false;
+    }
+    // The end record sits within the last 64 KiB of comment space.
+    uint64_t end = size - EndRecordSize;
+    const uint64_t lowest = end > 0xFFFF ? end - 0xFFFF : 0;
+    while (read32(bytes + end) != 0x06054b50) {
+        if (end == lowest) {
+            return false;
+        }
+        end--;
+    }
+    uint64_t count = read16(bytes + end + 10);
+    uint64_t directory = read32(bytes + end + 16);
+    if (count == 0xFFFF || directory == 0xFFFFFFFF) {
+        // Zip64: the locator just before the end record names the larger one.
+        if (end < 20 || read32(bytes + end - 20) != 0x07064b50) {
+            return false;
+        }
+        const uint64_t record = read64(bytes + end - 20 + 8);
+        if (record > size || size - record < 56 || read32(bytes + record) != 0x06064b50) {
+            return false;
+        }
+        count = read64(bytes + record + 32);
+        directory = read64(bytes + record + 48);
+    }
+    offsets.clear();
+    uint64_t p = directory;
+    for (uint64_t i = 0; i < count; i++) {
+        if (p > size || size - p < 46 || read32(bytes + p) != 0x02014b50) {
+            return false;
+        }
+        const uint64_t nameLength = read16(bytes + p + 28), extraLength = read16(bytes + p + 30),
+                       commentLength = read16(bytes + p + 32);
+        if (size - p - 46 < nameLength + extraLength + commentLength) {
+            return false;
+        }
+        uint64_t offset = read32(bytes + p + 42);
+        if (offset == 0xFFFFFFFF) {
+            // The zip64 extra field holds, in order, each of the sizes and the
+            // offset that the fixed fields mark as too large.
+            const bool hasSize = read32(bytes + p + 24) == 0xFFFFFFFF, hasCompressed = read32(bytes + p + 20) == 0xFFFFFFFF;
+            const uint8_t* extra = bytes + p + 46 + nameLength;
+            const uint8_t* extraEnd = extra + extraLength;
+            bool found = false;
+            while (extraEnd - extra >= 4) {
+                const uint32_t id = read16(extra), length = read16(extra + 2);
+                if (uint64_t(extraEnd - extra - 4) < length) {
+                    break;
+                }
+                if (id == 0x0001) {
+                    const uint64_t at = (hasSize ? 8 : 0) + (hasCompressed ? 8 : 0);
+                    if (length >= at + 8) {
+                        offset = read64(extra + 4 + at);
+                        found = true;
+                    }
+                    break;
+                }
+                extra += 4 + length;
+            }
+            if (!found) {
+                return false;
+            }
+        }
+        offsets.push_back(offset);
+        p += 46 + nameLength + extraLength + commentLength;
+    }
+    return true;
+}
+
+void refuseEntry(const std::string& name, const char* reason) {
+    std::fprintf(stderr, "Refused archive entry %s: %s.\n", name.c_str(), reason);
+}
+
+}  // namespace
+
+struct FileSystemZip::State {
+    ZipFiles files;
+    FileSystemIterator endIterator;
+    fs::path archivePath;
+    MappedFile mappedFile;
+    std::string basePath;
+    bool opened = false;
+
+    // Readers over the mapping, one per thread that loads at the same time:
+    // a reader serves one read at a time.
+    std::mutex readersMutex;
+    std::vector<std::unique_ptr<support_zip::Reader>> idleReaders;
+
+    std::span<const uint8_t> bytes() const {
+        return {static_cast<const uint8_t*>(mappedFile.data()), static_cast<size_t>(mappedFile.size())};
+    }
+
+    std::unique_ptr<support_zip::Reader> takeReader() {
+        {
+            std::lock_guard guard(readersMutex);
+            if (!idleReaders.empty()) {
+                std::unique_ptr<support_zip::Reader> reader = std::move(idleReaders.back());
+                idleReaders.pop_back();
+                return reader;
+            }
+        }
+        support_zip::OpenResult result;
+        return support_zip::Reader::open_memory(bytes(), result);
+    }
+
+    void returnReader(std::unique_ptr<support_zip::Reader> reader) {
+        std::lock_guard guard(readersMutex);
+        idleReaders.push_back(std::move(reader));
+    }
+};
+
+FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& basePath)
+    : state(std::make_unique<State>()) {
+    state->archivePath = archivePath;
+    state->basePath = basePath.empty() ? std::string() : basePath + "/";
+    state->endIterator = FileSystemIterator(std::make_shared<FileSystemZipIterator>());
+    if (!state->mappedFile.open(archivePath)) {
+        return;
+    }
+    support_zip::OpenResult result;
+    std::unique_ptr<support_zip::Reader> reader = support_zip::Reader::open_memory(state->bytes(), result);
+    state->opened = reader != nullptr;
+    if (!state->opened) {
+        return;
+    }
+    const uint64_t archiveSize = state->mappedFile.size();
+    const size_t count = reader->entry_count();
+    std::vector<uint64_t> localHeaders;
+    if (!readLocalHeaderOffsets(state->bytes(), localHeaders) || localHeaders.size() != count) {
+        state->opened = false;
+        return;
+    }
+    for (size_t i = 0; i < count; i++) {
+        support_zip::Reader::EntryStat stat;
+        if (!reader->stat_index(i, stat)) {
+            state->opened = false;
+            break;
+        }
+        std::string name = toForwardSlashes(stat.name);
+        if (name.empty() || name.back() == '/') {
+            continue;
+        }
+        if (!state->basePath.empty()) {
+            if (name.compare(0, state->basePath.size(), state->basePath) != 0) {
+                continue;
+            }
+            name.erase(0, state->basePath.size());
+        }
+        uint32_t compression;
+        uint64_t ratio;
+        switch (stat.method) {
+            case 0: compression = 0; ratio = 1; break;
+            case 8: compression = 1; ratio = DeflateMaximumRatio; break;
+            case 93: compression = 2; ratio = ZstandardMaximumRatio; break;
+            default: continue;
+        }
+        if (!isInsidePackPath(name)) {
+            refuseEntry(name, "its path leads out of the pack");
+            continue;
+        }
+        if (stat.compressed_size > archiveSize) {
+            refuseEntry(name, "its data lies past the end of the archive");
+            continue;
+        }
+        const bool sizeHeld = compression == 0 ? stat.size == stat.compressed_size
+                                               : stat.size <= stat.compressed_size * ratio + RatioSlack;
+        if (stat.size > MaximumEntrySize || !sizeHeld) {
+            refuseEntry(name, "it claims more bytes than its data can hold");
+            continue;
+        }
+        state->files[name] = FileSystemZipInfo{localHeaders[i], i, stat.compressed_size, stat.size, stat.crc, compression};
+    }
+    state->returnReader(std::move(reader));
+}
+
+FileSystemZip::~FileSystemZip() = default;
+
+std::unique_ptr<FileSystemZip> FileSystemZip::create(const fs::path& archivePath, const std::string& basePath) {
+    auto fileSystem = std::make_unique<FileSystemZip>(archivePath, basePath);
+    if (!fileSystem->isOpen()) {
+        return nullptr;
+    }
+    return fileSystem;
+}
+
+bool FileSystemZip::isOpen() const { return state->opened; }
+
+FileSystemIterator FileSystemZip::begin() const {
+    return FileSystemIterator(std::make_shared<FileSystemZipIterator>(state->files.cbegin(), state->files.cend()));
+}
+
+FileSystemIterator FileSystemZip::end() const { return state->endIterator; }
+
+bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) const {
+    auto it = state->files.find(path);
+    if (it == state->files.end() || size < it->second.uncompressedSize) {
+        return false;
+    }
+    const FileSystemZipInfo& info = it->second;
+    const std::span<const uint8_t> archive = state->bytes();
+    // The local header and the data behind it must lie inside the mapping
+    // whatever the directory claims.
+    constexpr uint64_t LocalHeaderSize = 30;
+    const uint64_t header = info.localHeaderOffset;
+    if (header > archive.size() || archive.size() - header < LocalHeaderSize) {
+        refuseEntry(path, "its data lies past the end of the archive");
+        return false;
+    }
+    if (read32(archive.data() + header) != 0x04034b50) {
+        refuseEntry(path, "its local header is damaged");
+        return false;
+    }
+    const uint64_t data =
+        header + LocalHeaderSize + read16(archive.data() + header + 26) + read16(archive.data() + header + 28);
+    if (data > archive.size() || archive.size() - data < info.compressedSize) {
+        refuseEntry(path, "its data lies past the end of the archive");
+        return false;
+    }
+    const size_t length = static_cast<size_t>(info.uncompressedSize);
+    if (info.compression == 2) {
+        const size_t produced =
+            ZSTD_decompress(buffer, length, archive.data() + data, static_cast<size_t>(info.compressedSize));
+        if (ZSTD_isError(produced)) {
+            refuseEntry(path, ZSTD_getErrorName(produced));
+            return false;
+        }
+        if (produced != length) {
+            const std::string detail = "it ends after " + std::to_string(produced) + " of " + std::to_string(length) + " bytes";
+            refuseEntry(path, detail.c_str());
+            return false;
+        }
+        return true;
+    }
+    // Stored and deflate entries go through the zip layer, which checks that
+    // the data decompresses to exactly the recorded size and CRC.
+    std::unique_ptr<support_zip::Reader> reader = state->takeReader();
+    if (reader == nullptr) {
+        return false;
+    }
+    std::string detail;
+    const bool good = reader->read_index(info.entryIndex, std::span(buffer, length), &detail) == support_zip::ReadResult::Ok;
+    state->returnReader(std::move(reader));
+    if (!good) {
+        refuseEntry(path, detail.c_str());
+    }
+    return good;
+}
+
+size_t FileSystemZip::getSize(const std::string& path) const {
+    auto it = state->files.find(path);
+    return it != state->files.end() ? static_cast<size_t>(it->second.uncompressedSize) : 0;
+}
+
+bool FileSystemZip::exists(const std::string& path) const { return state->files.count(path) != 0; }
+
+// Entry names are matched exactly; only what leads out of the pack is
+// refused.
+std::string FileSystemZip::makeCanonical(const std::string& path) const {
+    return isInsidePackPath(path) ? path : std::string();
+}
+
+}  // namespace Orva

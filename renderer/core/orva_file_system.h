@@ -1,0 +1,166 @@
+// Texture packs are read through a small read-only file system, so that the
+// database, the low-mip cache and the replacement images are found the same
+// way in a folder on disk and in one ".ovz" archive.
+//
+// Packs come from downloads: every path handed in is relative to the pack's
+// root with '/' separators, and one that is absolute, holds a ".." component
+// or resolves (through a symbolic link) to a place outside the pack is
+// refused, so nothing outside the pack is ever read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Orva {
+
+// The extension pack archives carry. The loader tells an archive from a
+// folder by the kind of the path, not by this.
+extern const std::string ReplacementPackExtension;
+
+// One walk over the files of one file system.
+class FileSystemIteratorImplementation {
+public:
+    virtual ~FileSystemIteratorImplementation() = default;
+    // The current file's path relative to the pack root, '/'-separated;
+    // valid until the next increment.
+    virtual const std::string& value() = 0;
+    virtual void increment() = 0;
+    virtual bool compare(const FileSystemIteratorImplementation& other) const = 0;
+};
+
+// Copies share one walk: advancing one copy advances all of them.
+class FileSystemIterator {
+public:
+    FileSystemIterator() = default;
+    explicit FileSystemIterator(std::shared_ptr<FileSystemIteratorImplementation> implementation)
+        : implementation(std::move(implementation)) {}
+
+    const std::string& operator*() const { return implementation->value(); }
+    const std::string* operator->() const { return &implementation->value(); }
+    FileSystemIterator& operator++() {
+        implementation->increment();
+        return *this;
+    }
+    bool operator==(const FileSystemIterator& other) const {
+        return implementation->compare(*other.implementation);
+    }
+    bool operator!=(const FileSystemIterator& other) const { return !(*this == other); }
+
+private:
+    std::shared_ptr<FileSystemIteratorImplementation> implementation;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Every file exactly once, in the walk's own (unsorted) order; folders are
+    // not yielded.
+    virtual FileSystemIterator begin() const = 0;
+    virtual FileSystemIterator end() const = 0;
+    // Fills `buffer` with the file's `size` bytes; false when it can't be read
+    // whole.
+    virtual bool load(const std::string& path, uint8_t* buffer, size_t size) const = 0;
+    // Bytes of the file (uncompressed in an archive); 0 when missing or
+    // unreadable.
+    virtual size_t getSize(const std::string& path) const = 0;
+    virtual bool exists(const std::string& path) const = 0;
+    // The form of `path` under which the other calls find the file; empty
+    // when there is none.
+    virtual std::string makeCanonical(const std::string& path) const = 0;
+
+    // The whole file into `bytes`, resized to exactly its size; an empty or
+    // missing file returns false and leaves `bytes` as it was.
+    bool load(const std::string& path, std::vector<uint8_t>& bytes) const;
+
+    static std::string toForwardSlashes(std::string text);
+};
+
+// A pack that is a folder on disk.
+class FileSystemDirectory : public FileSystem {
+public:
+    // `rootPath` names an existing folder; nothing is read until asked.
+    explicit FileSystemDirectory(const std::filesystem::path& rootPath);
+
+    FileSystemIterator begin() const override;
+    FileSystemIterator end() const override;
+    using FileSystem::load;
+    bool load(const std::string& path, uint8_t* buffer, size_t size) const override;
+    size_t getSize(const std::string& path) const override;
+    bool exists(const std::string& path) const override;
+    std::string makeCanonical(const std::string& path) const override;
+
+private:
+    std::filesystem::path rootPath;
+    FileSystemIterator endIterator;
+};
+
+// A read-only mapping of a whole file.
+class MappedFile {
+public:
+    MappedFile() = default;
+    explicit MappedFile(const std::filesystem::path& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool open(const std::filesystem::path& path);
+    bool isOpen() const;
+    const void* data() const { return mappedData; }
+    uint64_t size() const { return mappedSize; }
+
+private:
+    void close();
+
+    int32_t fileDescriptor = -1;
+    void* mappedData = reinterpret_cast<void*>(~uintptr_t(0));
+    uint64_t mappedSize = 0;
+};
+
+// One indexed archive entry.
+struct FileSystemZipInfo {
+    uint64_t localHeaderOffset = 0;
+    // The entry's position in the archive's central directory.
+    uint64_t entryIndex = 0;
+    uint64_t compressedSize = 0;
+    uint64_t uncompressedSize = 0;
+    uint32_t crc32 = 0;
+    // 0 stored, 1 deflate, 2 Zstandard.
+    uint32_t compression = 0;
+};
+
+// A pack that is one zip archive, mapped once and indexed once; entries are
+// decompressed straight into the caller's buffer.
+class FileSystemZip : public FileSystem {
+public:
+    // Largest entry an archive may hold: a larger claim is refused when the
+    // archive is indexed, before anyone reserves memory for it.
+    static constexpr uint64_t MaximumEntrySize = 1ull << 30;
+
+    // `basePath` empty, or a folder inside the archive that becomes the root.
+    FileSystemZip(const std::filesystem::path& archivePath, const std::string& basePath);
+    ~FileSystemZip() override;
+
+    // Only open file systems are handed out.
+    static std::unique_ptr<FileSystemZip> create(const std::filesystem::path& archivePath,
+                                                 const std::string& basePath);
+    bool isOpen() const;
+
+    FileSystemIterator begin() const override;
+    FileSystemIterator end() const override;
+    using FileSystem::load;
+    bool load(const std::string& path, uint8_t* buffer, size_t size) const override;
+    size_t getSize(const std::string& path) const override;
+    bool exists(const std::string& path) const override;
+    std::string makeCanonical(const std::string& path) const override;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state;
+};
+
+}  // namespace Orva

@@ -1,0 +1,284 @@
+// The test cartridge program: the shell's own start-up with the test game
+// in place of the real one, and a driver thread that uses the window as a
+// user would, through the X server: it waits for pictures, presses keys,
+// opens and closes the settings overlay and finally closes the window. What
+// it saw goes to the report file that the test reads after the program ends.
+#include <SDL2/SDL.h>
+#include <xxhash.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cartridge.h"
+#include "program.h"
+#include "rsp/aspMain.h"
+#include "zadove/overlays.h"
+
+// Last: Xlib's macros (None, Status) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+// The cartridge's boot code, the translated function at its entry point.
+extern "C" void cart_boot(uint8_t* rdram, zadove_context* ctx);
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kWindowTitle = "Tavik's Revar Zadove";
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb expand(uint16_t c) {
+    auto five = [](int v) { return (v << 3) | (v >> 2); };
+    return {five((c >> 11) & 31), five((c >> 6) & 31), five((c >> 1) & 31)};
+}
+
+bool near(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 40 && std::abs(a.g - b.g) <= 40 && std::abs(a.b - b.b) <= 40; }
+
+class Driver {
+public:
+    explicit Driver(std::ofstream& report) : report_(report) {}
+
+    // Whatever the window showed, it is closed at the end, so the program
+    // ends and the test can read what it left.
+    void run() {
+        steps();
+        if (window_ != 0) {
+            close_window();
+            say("window closed");
+        }
+    }
+
+    ~Driver() {
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+
+private:
+    void steps() {
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) return say("no X display");
+        if (!wait_for([this] { return (window_ = find_window(DefaultRootWindow(display_))) != 0; }, 20s)) {
+            return say("the window never appeared");
+        }
+        say("window found");
+        for (int place = 0; place < cartridge::kPlaces; place++) {
+            if (place > 0) press(XK_space);
+            if (!wait_for([&] { return picture_shows(place); }, place == 0 ? 30s : 10s)) {
+                return say("the box never reached place " + std::to_string(place) + " (" + describe() + ")");
+            }
+            say("box at place " + std::to_string(place));
+        }
+        const std::vector<Rgb> plain = grab_grid();
+        press(XK_F1);
+        if (!wait_for([&] { return differs(plain, grab_grid()) >= 8; }, 10s)) return say("the overlay never showed");
+        say("overlay shown");
+        press(XK_F1);
+        if (!wait_for([&] { return differs(plain, grab_grid()) == 0; }, 10s)) return say("the overlay never closed");
+        say("overlay closed");
+    }
+
+    void say(const std::string& line) {
+        report_ << line << '\n';
+        report_.flush();
+    }
+
+    static bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
+    Window find_window(Window at) {
+        char* name = nullptr;
+        if (XFetchName(display_, at, &name) != 0 && name != nullptr) {
+            const bool match = std::strcmp(name, kWindowTitle) == 0;
+            XFree(name);
+            XWindowAttributes attributes;
+            if (match && XGetWindowAttributes(display_, at, &attributes) != 0 && attributes.map_state == IsViewable) {
+                return at;
+            }
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, at, &root, &parent, &children, &count) == 0) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && found == 0; i++) found = find_window(children[i]);
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    // The window's pixel at a point of the 320x240 picture.
+    bool pixel(XImage* image, int width, int height, double x, double y, Rgb& out) {
+        const int px = static_cast<int>(x / cartridge::kWidth * width);
+        const int py = static_cast<int>(y / cartridge::kHeight * height);
+        if (px < 0 || py < 0 || px >= width || py >= height) return false;
+        const unsigned long v = XGetPixel(image, px, py);
+        out = {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+        return true;
+    }
+
+    template <class Visit>
+    bool with_image(Visit visit) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0) return false;
+        XImage* image =
+            XGetImage(display_, window_, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        visit(image, attributes.width, attributes.height);
+        XDestroyImage(image);
+        return true;
+    }
+
+    // The box where its place says and the background at the other places
+    // and above and below the row.
+    bool picture_shows(int place) {
+        bool ok = false;
+        with_image([&](XImage* image, int w, int h) {
+            ok = true;
+            const Rgb box = expand(cartridge::kBox);
+            const Rgb background = expand(cartridge::kBackground);
+            for (int p = 0; p < cartridge::kPlaces; p++) {
+                Rgb c{};
+                const double x = cartridge::box_left(p) + cartridge::kBoxWidth / 2.0;
+                ok = ok && pixel(image, w, h, x, cartridge::kBoxTop + cartridge::kBoxHeight / 2.0, c) &&
+                     near(c, p == place ? box : background);
+            }
+            Rgb c{};
+            ok = ok && pixel(image, w, h, 160, 40, c) && near(c, background);
+            ok = ok && pixel(image, w, h, 160, 200, c) && near(c, background);
+        });
+        return ok;
+    }
+
+    std::string describe() {
+        std::string text;
+        with_image([&](XImage* image, int w, int h) {
+            Rgb c{};
+            for (int p = 0; p < cartridge::kPlaces; p++) {
+                pixel(image, w, h, cartridge::box_left(p) + 32, 120, c);
+                text += "place " + std::to_string(p) + " rgb " + std::to_string(c.r) + "," + std::to_string(c.g) +
+                        "," + std::to_string(c.b) + "; ";
+            }
+            text += "window " + std::to_string(w) + "x" + std::to_string(h);
+        });
+        return text;
+    }
+
+    // A coarse grid of the picture, to tell the overlay from the game.
+    std::vector<Rgb> grab_grid() {
+        std::vector<Rgb> grid;
+        with_image([&](XImage* image, int w, int h) {
+            for (int gy = 1; gy < 12; gy++) {
+                for (int gx = 1; gx < 16; gx++) {
+                    Rgb c{};
+                    pixel(image, w, h, gx * 20.0, gy * 20.0, c);
+                    grid.push_back(c);
+                }
+            }
+        });
+        return grid;
+    }
+
+    static int differs(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+        if (a.size() != b.size()) return -1;
+        int n = 0;
+        for (size_t i = 0; i < a.size(); i++) n += near(a[i], b[i]) ? 0 : 1;
+        return n;
+    }
+
+    void press(KeySym key) {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XFlush(display_);
+        // Held for several frames, as a person does, so the game's polling
+        // sees it.
+        std::this_thread::sleep_for(250ms);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+        std::this_thread::sleep_for(100ms);
+    }
+
+    // What a window manager sends when the user closes the window.
+    void close_window() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window_;
+        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window_, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+
+    std::ofstream& report_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+};
+
+zadove::GameEntry cartridge_entry(const std::vector<uint8_t>& image) {
+    zadove::GameEntry e{};
+    e.rom_hash = XXH3_64bits(image.data(), image.size());
+    e.internal_name = std::string(cartridge::kInternalName);
+    e.display_name = "Test Cartridge";
+    e.game_id = cartridge::kGameId;
+    e.save_type = zadove::SaveType::Eeprom4k;
+    e.is_enabled = true;
+    e.entrypoint_address = static_cast<gpr>(static_cast<int32_t>(cartridge::kEntry));
+    e.entrypoint = cart_boot;
+    return e;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* data = std::getenv("TAVIK_DATA_DIR");
+    const char* report_path = std::getenv("CARTRIDGE_REPORT");
+    if (data == nullptr || report_path == nullptr) {
+        std::fprintf(stderr, "TAVIK_DATA_DIR and CARTRIDGE_REPORT must name a folder and a file\n");
+        return 2;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    zadove::gen::AssembledSections sections = zadove::gen::assemble_sections(1);
+    zadove::overlays::register_overlays(sections.table, sections.overlays);
+    fs::create_directories(data);
+
+    std::ofstream report(report_path);
+    std::thread driver([&report] { Driver(report).run(); });
+    driver.detach();
+
+    GameRun run;
+    run.argc = argc;
+    run.argv = argv;
+    run.image = cartridge::rom_image();
+    run.game = cartridge_entry(run.image);
+    // The cartridge stored in the data folder, as a user's chosen ROM is.
+    std::ofstream(fs::path(data) / run.game.stored_filename(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(run.image.data()), static_cast<std::streamsize>(run.image.size()));
+    run.data_folder = fs::path(data);
+    run.rsp_callbacks = {get_rsp_microcode};
+    run_game(std::move(run));
+    SDL_Quit();
+    return 0;
+}

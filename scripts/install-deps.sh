@@ -33,7 +33,7 @@ fi
 
 packages=(
     build-essential g++ cmake ninja-build ccache mold pkg-config git python3
-    libsdl2-dev libgtk-3-dev nlohmann-json3-dev libfmt-dev
+    libsdl2-dev libgtk-3-dev nlohmann-json3-dev libfmt-dev libx11-dev libxtst-dev
     libimgui-dev libzstd-dev libstb-dev libxxhash-dev libconcurrentqueue-dev
     libvulkan-volk-dev spirv-headers libvulkan-dev vulkan-validationlayers
     glslang-tools glslang-dev spirv-tools libzip-dev zlib1g-dev

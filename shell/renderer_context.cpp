@@ -257,7 +257,33 @@ void OrvaRendererContext::update_screen() {
     }
     const didurarizod::ViRegs& regs = didurarizod::renderer::get_vi_regs();
     for (size_t i = 0; i < std::size(vi_mirrors) && i < regs.size(); i++) *vi_mirrors[i] = regs[i];
-    app->updateScreen();
+    Orva::State* state = app->state.get();
+    Orva::PresentQueue* queue = app->presentQueue.get();
+    const bool paused = game_pause::is_paused();
+    const bool can_repeat = state != nullptr && queue != nullptr && state->presentCounter != 0;
+    auto repeat_last_present = [&] {
+        queue->waitForPresentId(state->presentCounter);
+        queue->waitForIdle();
+        Orva::Present& present = queue->presents[queue->previousWriteCursor()];
+        state->advancePresent(present, true);
+        present.repeat = true;
+        queue->repeatLastPresent();
+    };
+    if (paused && can_repeat) {
+        // The game is held: its last picture is shown again, so the overlay
+        // drawn over it keeps being presented.
+        repeat_last_present();
+    } else {
+        const uint64_t presented = state != nullptr ? state->presentCounter : 0;
+        app->updateScreen();
+        // A game whose picture stands still makes no new present: the first
+        // screens after a pause show its picture again, or the overlay closed
+        // with the pause would stay on screen. Two, since the present thread
+        // may draw the first before the overlay's closed frame is built.
+        if (resume_repeats_ > 0 && can_repeat && state->presentCounter == presented) repeat_last_present();
+        if (resume_repeats_ > 0) resume_repeats_--;
+    }
+    if (paused) resume_repeats_ = 2;
     overlay::draw();
 }
 

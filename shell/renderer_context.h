@@ -101,6 +101,9 @@ private:
     std::unique_ptr<OrvaDisplayTarget> displayTarget;
     std::unique_ptr<OrvaGuiHost> guiHost;
     bool valid_ = false;
+    // Screens after a pause that show the last picture again when the game
+    // made no new one.
+    int resume_repeats_ = 0;
 };
 
 // The short name of a display-list command byte, or null.

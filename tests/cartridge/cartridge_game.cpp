@@ -171,6 +171,9 @@ extern "C" void cart_idle(uint8_t* rdram, zadove_context* ctx) {
     call(rdram, ctx, osCreateViManager_zadove, 254);
     place_vi_mode(rdram);
     call(rdram, ctx, osViSetMode_zadove, kViMode);
+    // Gamma and its dither off, the dither filter on: the colours reach the
+    // screen as drawn.
+    call(rdram, ctx, osViSetSpecialFeatures_zadove, 0x02u | 0x08u | 0x40u);
     call(rdram, ctx, osCreatePiManager_zadove, 150, kPiQueue, kPiQueue + kMessages, 8);
     make_queue(rdram, ctx, kSaveQueue, 8);
     start_thread(rdram, ctx, kSaverThread, 4, kSaverEntry, kSaverStackTop, 12);

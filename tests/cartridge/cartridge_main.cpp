@@ -83,10 +83,10 @@ private:
             say("box at place " + std::to_string(place));
         }
         const std::vector<Rgb> plain = grab_grid();
-        press(XK_F1);
+        press(XK_Escape);
         if (!wait_for([&] { return differs(plain, grab_grid()) >= 8; }, 10s)) return say("the overlay never showed");
         say("overlay shown");
-        press(XK_F1);
+        press(XK_Escape);
         if (!wait_for([&] { return differs(plain, grab_grid()) == 0; }, 10s)) return say("the overlay never closed");
         say("overlay closed");
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "didurarizod/threads.h"
 #include "renderer_context.h"
 
 namespace {
@@ -302,6 +303,72 @@ TEST_F(RendererContextTest, AScreenUpdateShowsThePictureInTheWindow) {
     EXPECT_EQ(capture.height, 240u);
     EXPECT_EQ(capture.pixel(40, 120), 0xFFFF0000u);
     EXPECT_EQ(capture.pixel(280, 120), 0xFF0000FFu);
+    {
+        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+        app->presentQueue->overlay = nullptr;
+    }
+    context->shutdown();
+}
+
+// While the game is paused the last picture is shown again (so the
+// overlay over it keeps being drawn), whatever console memory holds now;
+// the screens right after the pause show it again when the game made no
+// new one, so a closed overlay does not stay on screen.
+TEST_F(RendererContextTest, APausedGameShowsItsLastPictureAgain) {
+    ::testing::internal::CaptureStderr();
+    auto context = create_render_context(rdram.data(), window, false);
+    const std::string created = ::testing::internal::GetCapturedStderr();
+    if (!context->valid()) GTEST_SKIP() << "no renderer here: " << created;
+    Orva::Application* app = static_cast<OrvaRendererContext*>(context.get())->application();
+    WindowCapture capture(app->device.get());
+    {
+        std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
+        app->presentQueue->overlay = &capture;
+    }
+    constexpr uint32_t kPicture = 0x200000;
+    auto paint = [&](uint16_t texel) {
+        for (uint32_t i = 0; i < 320 * 240; i++) std::memcpy(&rdram[(kPicture + i * 2) ^ 2], &texel, 2);
+    };
+    auto& regs = const_cast<didurarizod::ViRegs&>(didurarizod::renderer::get_vi_regs());
+    const didurarizod::ViRegs saved = regs;
+    regs = {};
+    regs[didurarizod::VI_CONTROL] = 2;
+    regs[didurarizod::VI_ORIGIN] = kPicture + 640;
+    regs[didurarizod::VI_WIDTH] = 320;
+    regs[didurarizod::VI_H_START] = (0x6C << 16) | (0x6C + 320);
+    regs[didurarizod::VI_V_START] = (0x25 << 16) | (0x25 + 476);
+    regs[didurarizod::VI_X_SCALE] = 0x400;
+    regs[didurarizod::VI_Y_SCALE] = 0x400;
+    auto update = [&] {
+        context->update_screen();
+        app->presentQueue->waitForPresentId(app->state->presentCounter);
+        app->presentQueue->waitForIdle();
+    };
+
+    paint(0xF801);  // red
+    update();
+    const uint64_t first = app->state->presentCounter;
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(capture.pixel(160, 120), 0xFFFF0000u);
+
+    game_pause::set_paused(true);
+    paint(0x003F);  // blue, not shown while paused
+    update();
+    EXPECT_GT(app->state->presentCounter, first);
+    EXPECT_TRUE(app->presentQueue->presents[app->presentQueue->previousWriteCursor()].repeat);
+    EXPECT_EQ(capture.pixel(160, 120), 0xFFFF0000u);
+
+    game_pause::set_paused(false);
+    update();  // the blue picture is new: shown
+    EXPECT_EQ(capture.pixel(160, 120), 0xFF0000FFu);
+    const uint64_t shown = app->state->presentCounter;
+    update();  // nothing new, still right after the pause: shown again
+    EXPECT_GT(app->state->presentCounter, shown);
+    const uint64_t again = app->state->presentCounter;
+    update();
+    update();  // nothing new, long after the pause: no present
+    EXPECT_EQ(app->state->presentCounter, again);
+    regs = saved;
     {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
         app->presentQueue->overlay = nullptr;

@@ -118,7 +118,8 @@ void GPUWorkloadQueue::renderThreadLoop() {
         }
         GameFrame& curFrame = gameFrames[curGameFrameIndex];
         GameFrame& prevFrame = gameFrames[prevGameFrameIndex];
-        curFrame.set(this, uint32_t(w));
+        const uint32_t workloadIndex = uint32_t(w);
+        curFrame.set(this, &workloadIndex, 1);
 
         // The early-present target: the last image drawn that the present
         // thread showed last time, searched from the last pair back.

@@ -26,6 +26,9 @@ void GPUWorkloadQueue::setup(const External& external) {
     renderFramebufferManager = std::make_unique<RenderFramebufferManager>(ext.device);
     framebufferOperations = std::make_unique<FramebufferOperationRecorder>(ext.sharedResources->framebufferManager);
     queryPool = ext.device->createQueryPool(2);
+    projectionProcessor.setup(ext.workloadGraphicsWorker);
+    transformProcessor.setup(ext.workloadGraphicsWorker);
+    lookAtProcessor.setup(ext.workloadGraphicsWorker);
     setRunning(true);
     renderThread = std::make_unique<std::thread>(&GPUWorkloadQueue::renderThreadLoop, this);
     idleThread = std::make_unique<std::thread>(&GPUWorkloadQueue::idleThreadLoop, this);

@@ -7,8 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "orva_frame_matching.h"
-#include "orva_workload.h"
+#include "game_frame_builder.h"
 
 namespace {
 
@@ -18,73 +17,25 @@ using Orva::GameFrame;
 using Orva::GameIndices::FramebufferPair;
 using Orva::Projection;
 using Orva::Workload;
-
-interop::float4x4 toInterop(const float4x4& m) {
-    interop::float4x4 r;
-    for (int row = 0; row < 4; row++)
-        for (int c = 0; c < 4; c++) r.m[row][c] = m[row][c];
-    return r;
-}
-
-float4x4 translation(float x, float y, float z) { return Orva::matrixTranslation(float3(x, y, z)); }
-
-float4x4 perspective(float scale) {
-    return {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, -1, -1, 0, 0, -2, 0};
-}
+using zadove::test::perspective;
+using zadove::test::translation;
 
 class FrameMatchingTest : public ::testing::Test {
 protected:
     Orva::WorkloadQueue queue;
     GameFrame frames[2];
 
-    // A workload with one colour image and no transforms of its own beyond
-    // the defaults.
-    Workload& start(uint32_t w) {
-        Workload& workload = queue.workloads[w];
-        workload.begin(w + 1);
-        workload.addFramebufferPair(0x100000, 0, 2, 320, 0x200000);
-        return workload;
-    }
+    zadove::test::GameFrameBuilder builder{queue};
 
-    uint32_t addProjection(Workload& workload, Projection::Type type, const float4x4& view, const float4x4& proj,
-                           uint32_t pairIndex = 0) {
-        Orva::DrawData& d = workload.drawData;
-        const uint32_t index = uint32_t(d.viewTransforms.size());
-        d.viewTransforms.push_back(toInterop(view));
-        d.projTransforms.push_back(toInterop(proj));
-        d.viewProjTransforms.push_back(toInterop(mul(view, proj)));
-        d.viewProjTransformGroups.push_back(0);
-        d.rspViewports.push_back({{160, 120, 511}, {160, 120, 511}});
-        d.rspViewportOrigins.push_back(0x800);
-        d.rspClipRatios.insert(d.rspClipRatios.end(), {1, 1, -1, -1});
-        Orva::FramebufferPair& pair = workload.fbPairs[pairIndex];
-        pair.projections.resize(pair.projectionCount + 1);
-        Projection& projection = pair.projections[pair.projectionCount++];
-        projection.type = type;
-        projection.transformsIndex = index;
-        projection.scissorRect = Orva::FixedRect(0, 0, 1280, 960);
-        return pair.projectionCount - 1;
+    Workload& start(uint32_t w) { return builder.start(w); }
+    uint32_t addProjection(Workload& workload, Projection::Type type, const float4x4& view, const float4x4& proj) {
+        return builder.addProjection(workload, type, view, proj);
     }
-
     uint32_t addTransform(Workload& workload, const float4x4& world, uint32_t id = GameFrame::kNoTransformId) {
-        Orva::DrawData& d = workload.drawData;
-        Orva::TransformGroup group;
-        group.groupId = id;
-        d.transformGroups.push_back(group);
-        d.worldTransformGroups.push_back(uint32_t(d.transformGroups.size() - 1));
-        d.worldTransforms.push_back(toInterop(world));
-        return uint32_t(d.worldTransforms.size() - 1);
+        return builder.addTransform(workload, world, id);
     }
-
-    void addCall(Workload& workload, uint32_t projectionIndex, uint32_t triangles, uint32_t minWorld,
-                 uint32_t maxWorld) {
-        Projection& projection = workload.fbPairs[0].projections[projectionIndex];
-        Orva::GameCall call;
-        call.callDesc.triangleCount = triangles;
-        call.callDesc.minWorldIndex = minWorld;
-        call.callDesc.maxWorldIndex = maxWorld;
-        projection.gameCalls.push_back(call);
-        projection.gameCallCount++;
+    void addCall(Workload& workload, uint32_t projection, uint32_t triangles, uint32_t minWorld, uint32_t maxWorld) {
+        builder.addCall(workload, projection, triangles, minWorld, maxWorld);
     }
 
     // Sets frame `f` to workload w and matches it against the other frame.

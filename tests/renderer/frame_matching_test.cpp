@@ -263,11 +263,20 @@ TEST_F(FrameMatchingTest, AFrameWithoutAMatchedPreviousOneMatchesNothing) {
     EXPECT_TRUE(frame.valid);
     EXPECT_FALSE(frame.workloadMaps[0].matched);
     EXPECT_FALSE(transforms || tiles || lookAts);
-    // A frame set again is unmatched until it is matched again.
-    GameFrame& again = frames[0];
-    const uint32_t w = 0;
-    again.set(&queue, &w, 1);
-    EXPECT_FALSE(again.valid);
+}
+
+TEST_F(FrameMatchingTest, AFrameSetAgainKeepsNoMatchOfItsOwnPast) {
+    addTransform(start(0), translation(1, 0, 0), 5);
+    matchFrame(0, 0);
+    addTransform(start(1), translation(2, 0, 0), 5);
+    GameFrame& frame = matchFrame(1, 1);
+    ASSERT_TRUE(frame.workloadMaps[1].matched);
+    // Set for a later game frame that is not matched (no target rate):
+    // nothing may blend from what the maps held before.
+    const uint32_t w = 1;
+    frame.set(&queue, &w, 1);
+    EXPECT_FALSE(frame.valid);
+    EXPECT_FALSE(frame.workloadMaps[1].matched);
 }
 
 }  // namespace

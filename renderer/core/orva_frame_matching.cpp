@@ -239,8 +239,11 @@ void GameFrame::matchScene(WorkloadQueue* queue, const GameFrame& prevFrame, con
             if (cd.maxWorldIndex - cd.minWorldIndex != pd.maxWorldIndex - pd.minWorldIndex) continue;
             const GameIndices::Projection& cp = cur.projections[c->second.projectionPosition];
             const GameIndices::Projection& pp = prev.projections[p->second.projectionPosition];
-            for (uint32_t j = 0; j <= cd.maxWorldIndex - cd.minWorldIndex; j++)
-                tryPair(cp, cd.minWorldIndex + j, pp, pd.minWorldIndex + j);
+            // tryPair refuses indices past either frame's transforms.
+            const uint64_t span = std::min<uint64_t>(cd.maxWorldIndex - cd.minWorldIndex,
+                                                     queue->workloads[cp.workloadIndex].drawData.worldTransforms.size());
+            for (uint64_t j = 0; j <= span; j++)
+                tryPair(cp, uint32_t(cd.minWorldIndex + j), pp, uint32_t(pd.minWorldIndex + j));
         }
         it = curRange.second;
     }
@@ -257,14 +260,16 @@ void GameFrame::matchScene(WorkloadQueue* queue, const GameFrame& prevFrame, con
     std::vector<uint8_t>& used = prevTransformsUsed[p0.workloadIndex];
     const auto collect = [&](const GameScene& scene, uint32_t workloadIndex, std::vector<uint32_t>& out,
                              const auto& isFree) {
+        const uint64_t transformCount = queue->workloads[workloadIndex].drawData.worldTransforms.size();
         out.clear();
         for (const GameIndices::Projection& p : scene.projections) {
             if (p.workloadIndex != workloadIndex) continue;
             const Projection& projection = projectionAt(queue, p);
             for (uint32_t k = 0; k < projection.gameCallCount && k < projection.gameCalls.size(); k++) {
                 const DrawCall& d = projection.gameCalls[k].callDesc;
-                for (uint32_t t = d.minWorldIndex; t <= d.maxWorldIndex && d.minWorldIndex <= d.maxWorldIndex; t++) {
-                    if (isFree(t)) out.push_back(t);
+                const uint64_t last = std::min<uint64_t>(d.maxWorldIndex, transformCount);
+                for (uint64_t t = d.minWorldIndex; t <= last; t++) {
+                    if (isFree(uint32_t(t))) out.push_back(uint32_t(t));
                 }
             }
         }

@@ -280,3 +280,24 @@ TEST_F(FrameMatchingTest, AFrameSetAgainKeepsNoMatchOfItsOwnPast) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameMatchingTest, ACallNamingTransformsPastTheFramesPairsOnlyThoseThatExist) {
+    const float4x4 view = translation(0, 0, -10);
+    for (uint32_t w = 0; w < 2; w++) {
+        Workload& workload = start(w);
+        const uint32_t p = addProjection(workload, Projection::Perspective, view, perspective(1.0f));
+        addTransform(workload, translation(float(w), 0, 0));
+        addCall(workload, p, 2, 0, 0xFFFFFFFE);
+        addCall(workload, p, 3, 1, 0xFFFFFFFF);
+        matchFrame(w, w);
+    }
+    const auto& map = frames[1].workloadMaps[1];
+    ASSERT_EQ(map.transforms.size(), 2u);
+    EXPECT_TRUE(map.transforms[0].valid);
+    EXPECT_TRUE(map.transforms[1].valid);
+    EXPECT_EQ(map.transforms[1].prevIndex, 1u);
+}
+
+}  // namespace

@@ -517,3 +517,28 @@ TEST_F(GameFrameTest, AnInBetweenFrameDrawsWithTheWorldTransformsBlendedBetweenT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, ProjectionsAreBlendedOnlyWhenSomethingAsksForIt) {
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kImageA, kRed);
+    runFrame(b);
+    Orva::GPUWorkloadQueue& queue = *app->workloadQueue;
+    std::unique_lock<std::mutex> lock(queue.renderingMutex);
+    Orva::GameFrame& cur = queue.gameFrames[queue.curGameFrameIndex];
+    const Orva::GameFrame& prev = queue.gameFrames[queue.prevGameFrameIndex];
+    ASSERT_FALSE(prev.valid);
+    const Orva::DrawData& d = queue.workloads[cur.workloads.front()].drawData;
+    Orva::WorkloadConfiguration config;
+    // Neither a wider target, nor a frame to blend from, nor a free camera.
+    queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false,
+                            false, false, false);
+    EXPECT_TRUE(d.interpolatedViewProjTransforms.empty());
+    config.aspectRatioScale = 1.5f;
+    queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false,
+                            false, false, false);
+    EXPECT_EQ(d.interpolatedViewProjTransforms.size(), d.viewProjTransforms.size());
+}
+
+}  // namespace

@@ -413,7 +413,7 @@ void GameFrame::match(RenderWorker*, WorkloadQueue* queue, const GameFrame& prev
         }
         std::stable_sort(candidates.begin(), candidates.end());
         scenesUsed.assign(curScenes.size() + prevScenes.size(), 0);
-        // matchScene reuses the candidate list: the chosen pairs are taken first.
+        // Chosen before any is matched: matchScene reuses the candidate list.
         std::vector<std::pair<uint32_t, uint32_t>> chosen;
         for (const MatchCandidate& candidate : candidates) {
             uint8_t& curUsed = scenesUsed[candidate.curIndex];

@@ -107,7 +107,6 @@ protected:
     Orva::ProjectionProcessor projections;
     Orva::TileProcessor tiles;
     Orva::LookAtProcessor lookAts;
-
 };
 
 TEST_F(InterpolationProcessorsTest, WithoutAPreviousFrameTheCurrentTransformsAreSent) {

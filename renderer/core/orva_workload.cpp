@@ -36,7 +36,15 @@ void DrawData::reset() {
                         &worldTransformVertexIndices}) {
         array->clear();
     }
-    for (auto* array : {&viewTransforms, &projTransforms, &viewProjTransforms, &worldTransforms}) array->clear();
+    for (auto* array : {&viewTransforms, &projTransforms, &viewProjTransforms, &worldTransforms,
+                        &interpolatedViewTransforms, &interpolatedProjTransforms, &interpolatedViewProjTransforms,
+                        &prevInterpolatedViewTransforms, &prevInterpolatedProjTransforms,
+                        &prevInterpolatedViewProjTransforms, &prevWorldTransforms, &invTWorldTransforms,
+                        &interpolatedWorldTransforms}) {
+        array->clear();
+    }
+    interpolatedRdpTiles.clear();
+    interpolatedRspLookAts.clear();
     normColors.clear();
     lightCounts.clear();
     transformedPositions.clear();

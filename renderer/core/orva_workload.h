@@ -75,6 +75,22 @@ struct DrawData {
     std::vector<interop::RSPLookAt> rspLookAts;
     std::vector<TransformGroup> transformGroups;
 
+    // Written by the render thread for the frames drawn between two game
+    // frames: the projections at the current and at the previous frame's
+    // weight, the world transforms at both weights with the inverse
+    // transposes of the current ones, and the blended tiles and look-ats.
+    std::vector<interop::float4x4> interpolatedViewTransforms;
+    std::vector<interop::float4x4> interpolatedProjTransforms;
+    std::vector<interop::float4x4> interpolatedViewProjTransforms;
+    std::vector<interop::float4x4> prevInterpolatedViewTransforms;
+    std::vector<interop::float4x4> prevInterpolatedProjTransforms;
+    std::vector<interop::float4x4> prevInterpolatedViewProjTransforms;
+    std::vector<interop::float4x4> prevWorldTransforms;
+    std::vector<interop::float4x4> invTWorldTransforms;
+    std::vector<interop::float4x4> interpolatedWorldTransforms;
+    std::vector<interop::RDPTile> interpolatedRdpTiles;
+    std::vector<interop::RSPLookAt> interpolatedRspLookAts;
+
     // From a matrix's physical RDRAM address to the world transform or
     // projection loaded from it (both kinds in one map).
     std::multimap<uint32_t, uint32_t> transformIndicesByAddress;
@@ -136,6 +152,15 @@ struct SpriteCommand {
     uint64_t command = 0;
 };
 
+// The developer tools' own camera, seen instead of the game's in the
+// perspective projections of one scene.
+struct FreeCamera {
+    bool enabled = false;
+    uint32_t sceneIndex = 0;
+    hlslpp::float4x4 viewMatrix = hlslpp::float4x4::identity();
+    hlslpp::float4x4 projMatrix = hlslpp::float4x4::identity();
+};
+
 struct Workload {
     uint64_t id = 0;
     DrawData drawData;
@@ -157,6 +182,7 @@ struct Workload {
     uint32_t fbWidth = 0, fbHeight = 0;
     uint64_t presentId = 0;
     bool paused = false;
+    FreeCamera freeCamera;
     std::array<DrawDataRange, size_t(DrawRange::Count)> drawRanges{};
 
     void begin(uint64_t newId);

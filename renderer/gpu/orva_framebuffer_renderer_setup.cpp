@@ -131,6 +131,9 @@ void FramebufferRenderer::endFramebuffers(RenderWorker* worker, const DrawBuffer
     // still binds one tile.
     static const interop::RDPTile kEmptyTile = {};
     const std::vector<interop::RDPTile>* tiles = frameWorkload != nullptr ? &frameWorkload->drawData.rdpTiles : nullptr;
+    // A frame drawn between two game frames takes the tiles blended for it.
+    if (tiles != nullptr && !tiles->empty() && frameWorkload->drawData.interpolatedRdpTiles.size() == tiles->size())
+        tiles = &frameWorkload->drawData.interpolatedRdpTiles;
     BufferUploader::Upload upload;
     upload.data = tiles != nullptr && !tiles->empty() ? static_cast<const void*>(tiles->data()) : &kEmptyTile;
     upload.first = 0;

@@ -1,23 +1,5 @@
-// One game frame: the workloads it was drawn in, matched against the frame
-// before it so that in-between frames can blend what both show.
+// The render thread's game frames: matched on the CPU side, beside the
+// workloads they were drawn in.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-namespace Orva {
-
-class BufferUploader;
-struct RenderWorker;
-struct WorkloadQueue;
-
-struct GameFrame {
-    std::vector<uint32_t> workloads;
-
-    void set(WorkloadQueue* /*queue*/, uint32_t workloadIndex) { workloads.assign(1, workloadIndex); }
-    // Nothing is matched yet: every result stays clear.
-    void match(RenderWorker* /*worker*/, WorkloadQueue* /*queue*/, const GameFrame& /*previous*/,
-               BufferUploader* /*uploader*/, bool& /*transforms*/, bool& /*tiles*/, bool& /*lookAts*/) {}
-};
-
-}  // namespace Orva
+#include "orva_frame_matching.h"

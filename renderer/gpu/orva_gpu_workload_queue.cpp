@@ -26,6 +26,9 @@ void GPUWorkloadQueue::setup(const External& external) {
     renderFramebufferManager = std::make_unique<RenderFramebufferManager>(ext.device);
     framebufferOperations = std::make_unique<FramebufferOperationRecorder>(ext.sharedResources->framebufferManager);
     queryPool = ext.device->createQueryPool(2);
+    projectionProcessor.setup(ext.workloadGraphicsWorker);
+    transformProcessor.setup(ext.workloadGraphicsWorker);
+    lookAtProcessor.setup(ext.workloadGraphicsWorker);
     setRunning(true);
     renderThread = std::make_unique<std::thread>(&GPUWorkloadQueue::renderThreadLoop, this);
     idleThread = std::make_unique<std::thread>(&GPUWorkloadQueue::idleThreadLoop, this);
@@ -118,7 +121,8 @@ void GPUWorkloadQueue::renderThreadLoop() {
         }
         GameFrame& curFrame = gameFrames[curGameFrameIndex];
         GameFrame& prevFrame = gameFrames[prevGameFrameIndex];
-        curFrame.set(this, uint32_t(w));
+        const uint32_t workloadIndex = uint32_t(w);
+        curFrame.set(this, &workloadIndex, 1);
 
         // The early-present target: the last image drawn that the present
         // thread showed last time, searched from the last pair back.

@@ -16,6 +16,7 @@
 #include "orva_framebuffer_renderer.h"
 #include "orva_game_frame.h"
 #include "orva_interop.h"
+#include "orva_interpolation_processors.h"
 #include "orva_profiling_timer.h"
 #include "orva_render_target.h"
 #include "orva_render_target_manager.h"
@@ -59,6 +60,11 @@ struct GPUWorkloadQueue : WorkloadQueue {
     // framebuffer manager.
     std::unique_ptr<FramebufferOperationRecorder> framebufferOperations;
     std::unique_ptr<RenderFramebufferManager> renderFramebufferManager;
+    // The blends of the frames drawn between two game frames.
+    TileProcessor tileProcessor;
+    LookAtProcessor lookAtProcessor;
+    TransformProcessor transformProcessor;
+    ProjectionProcessor projectionProcessor;
     std::unique_ptr<RSPProcessor> rspProcessor;
     std::unique_ptr<VertexProcessor> vertexProcessor;
     // Depth for pairs that draw without a depth image.

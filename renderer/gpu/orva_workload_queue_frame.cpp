@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -60,11 +61,12 @@ void scaleTarget(RenderWorker* worker, RenderTarget* target, hlslpp::float2 scal
 
 }  // namespace
 
-void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, const WorkloadConfiguration& config,
-                                         float curFrameWeight, float prevFrameWeight, float,
-                                         const RenderTargetKey& earlyPresentKey,
+void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame& prevFrame,
+                                         const WorkloadConfiguration& config, float curFrameWeight,
+                                         float prevFrameWeight, float, const RenderTargetKey& earlyPresentKey,
                                          int32_t earlyPresentPairIndex, RenderTarget* interpolatedTarget,
-                                         uint32_t interpolatedTargetIndex, bool matchedTransforms, bool, bool, bool) {
+                                         uint32_t interpolatedTargetIndex, bool matchedTransforms, bool,
+                                         bool matchedTiles, bool matchedLookAts) {
     thread_local std::unordered_set<RenderTarget*> resizedTargets;
     thread_local std::vector<BufferUploader*> bufferUploaders;
     thread_local std::vector<PreparedPair> prepared;
@@ -81,9 +83,41 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
     const uint32_t sampleCount = targetManager.multisampling.sampleCount;
     rendererCPUTimer.start();
 
-    // The interpolation processors (projections, transforms, tiles and
-    // look-ats between two game frames) have nothing to blend until frames
-    // are matched: every display frame draws the current frame as it is.
+    // The frame's matrices, tiles and look-ats at this display frame's place
+    // between the previous game frame and the current one. Projections also
+    // go through when only the aspect correction or the free camera needs
+    // them.
+    InterpolationParams interpolation;
+    interpolation.worker = worker;
+    interpolation.workloads = workloads.data();
+    interpolation.workloadBuffers = workloadBuffers;
+    interpolation.curFrame = &curFrame;
+    interpolation.prevFrame = prevFrame.valid ? &prevFrame : nullptr;
+    interpolation.weights[0] = curFrameWeight;
+    interpolation.weights[1] = prevFrameWeight;
+    interpolation.aspect = config.aspectRatioScale;
+    const bool blendProjections = std::fabs(config.aspectRatioScale - 1.0f) > 0.000001f || prevFrame.valid ||
+                                  curFrame.isDebuggerCameraEnabled(this);
+    if (blendProjections) {
+        projectionProcessor.process(interpolation);
+        projectionProcessor.upload(interpolation);
+    }
+    if (prevFrame.valid) {
+        transformProcessor.process(interpolation);
+        transformProcessor.upload(interpolation);
+    }
+    if (matchedTiles) {
+        tileProcessor.process(interpolation);
+    } else {
+        // Blended tiles of an earlier display frame must not stand in for
+        // this one's.
+        for (uint32_t w : curFrame.workloads) workloads[w].drawData.interpolatedRdpTiles.clear();
+    }
+    if (matchedLookAts) {
+        lookAtProcessor.process(interpolation);
+        lookAtProcessor.upload(interpolation);
+    }
+
     framebufferManager.resetTracking();
     const bool overridden = interpolatedTarget != nullptr && sampleCount <= 1 && !earlyPresentKey.isEmpty();
     if (overridden) targetManager.setOverride(earlyPresentKey, interpolatedTarget);
@@ -99,6 +133,10 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
         params.outputBuffers = &buffers.outputBuffers;
         params.weights = {prevFrameWeight, curFrameWeight};
         rspProcessor->process(params);
+        if (prevFrame.valid) {
+            buffers.resetWorldOutputBuffers();
+            vertexProcessor->process(params);
+        }
     }
 
     // A game frame is one workload until frames are matched: its pairs are
@@ -219,6 +257,9 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
     }
     bufferUploaders.push_back(ext.bufferUploaders[2]);
     if (matchedTransforms) bufferUploaders.push_back(ext.bufferUploaders[1]);
+    if (blendProjections) bufferUploaders.push_back(projectionProcessor.uploader());
+    if (prevFrame.valid) bufferUploaders.push_back(transformProcessor.uploader());
+    if (matchedLookAts) bufferUploaders.push_back(lookAtProcessor.uploader());
 
     {
         std::unique_lock<std::mutex> workerLock(workerMutex);
@@ -227,8 +268,9 @@ void GPUWorkloadQueue::threadRenderFrame(GameFrame& curFrame, const GameFrame&, 
         list->resetQueryPool(queryPool.get(), 0, 2);
         list->writeTimestamp(queryPool.get(), 0);
         framebufferRenderer->endFramebuffers(worker, &buffers.drawBuffers, &buffers.outputBuffers, false);
-        framebufferRenderer->recordSetup(worker, bufferUploaders, rspProcessor.get(), nullptr,
-                                         &buffers.outputBuffers, false);
+        framebufferRenderer->recordSetup(worker, bufferUploaders, rspProcessor.get(),
+                                         prevFrame.valid ? vertexProcessor.get() : nullptr, &buffers.outputBuffers,
+                                         false);
         for (uint32_t i = 0; i < prepared.size(); i++) {
             PreparedPair& out = prepared[i];
             FramebufferPair& pair = workload.fbPairs[out.pairIndex];

@@ -440,3 +440,105 @@ TEST_F(GameFrameTest, ADepthImageClearedByAFillKeepsAFartherRectangleBehindANear
 }
 
 }  // namespace
+
+namespace {
+
+// Appends a world transform the game tagged with `id`, its translation
+// always blended.
+void addTaggedTransform(Orva::Workload& workload, uint32_t id, float x) {
+    Orva::DrawData& d = workload.drawData;
+    Orva::TransformGroup group;
+    group.groupId = id;
+    group.position = 1;
+    d.transformGroups.push_back(group);
+    d.worldTransformGroups.push_back(uint32_t(d.transformGroups.size() - 1));
+    interop::float4x4 m = {};
+    for (int i = 0; i < 4; i++) m.m[i][i] = 1.0f;
+    m.m[3][0] = x;
+    d.worldTransforms.push_back(m);
+}
+
+TEST_F(GameFrameTest, AnInBetweenFrameDrawsWithTheWorldTransformsBlendedBetweenTwoGameFrames) {
+    DisplayListBuilder first(rdram, 0x2000);
+    fill(first, kImageA, kRed);
+    runFrame(first);
+    DisplayListBuilder second(rdram, 0x2000);
+    fill(second, kImageA, kGreen);
+    runFrame(second);
+
+    Orva::GPUWorkloadQueue& queue = *app->workloadQueue;
+    std::unique_lock<std::mutex> lock(queue.renderingMutex);
+    Orva::GameFrame& cur = queue.gameFrames[queue.curGameFrameIndex];
+    Orva::GameFrame& prev = queue.gameFrames[queue.prevGameFrameIndex];
+    ASSERT_EQ(cur.workloads.size(), 1u);
+    ASSERT_EQ(prev.workloads.size(), 1u);
+    const uint32_t curW = cur.workloads.front(), prevW = prev.workloads.front();
+    ASSERT_NE(curW, prevW);
+    // One object the game named in both frames, moved from x = 0 to x = 8.
+    addTaggedTransform(queue.workloads[prevW], 5, 0.0f);
+    addTaggedTransform(queue.workloads[curW], 5, 8.0f);
+    bool transforms = false, tiles = false, lookAts = false;
+    const Orva::GameFrame none;
+    prev.set(&queue, &prevW, 1);
+    prev.match(queue.ext.workloadGraphicsWorker, &queue, none, queue.ext.bufferUploaders[1], transforms, tiles,
+               lookAts);
+    cur.set(&queue, &curW, 1);
+    cur.match(queue.ext.workloadGraphicsWorker, &queue, prev, queue.ext.bufferUploaders[1], transforms, tiles,
+              lookAts);
+    ASSERT_TRUE(transforms);
+
+    Orva::WorkloadConfiguration config;
+    queue.threadRenderFrame(cur, prev, config, 0.25f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0,
+                            transforms, false, tiles, lookAts);
+
+    // The vertex passes read the object a quarter of the way along, and
+    // its previous place at the previous display frame's weight.
+    const Orva::WorkloadBuffers& buffers = queue.workloadBuffers[curW];
+    const auto readMatrices = [&](Orva::DrawBuffer which) {
+        constexpr uint64_t kBytes = 2 * sizeof(interop::float4x4);
+        kiln::RenderDevice* appDevice = app->device.get();
+        auto readback = appDevice->createBuffer(kiln::RenderBufferDesc::ReadbackBuffer(kBytes));
+        Orva::RenderWorker worker(appDevice, "Test Readback", kiln::RenderCommandListType::DIRECT);
+        {
+            Orva::RenderWorkerExecution execution(&worker);
+            worker.commandList->copyBufferRegion(readback.get(), buffers.drawBuffers[which].deviceBuffer.get(),
+                                                 kBytes);
+        }
+        std::vector<interop::float4x4> matrices(2);
+        std::memcpy(static_cast<void*>(matrices.data()), readback->map(), kBytes);
+        readback->unmap();
+        return matrices;
+    };
+    EXPECT_FLOAT_EQ(readMatrices(Orva::DrawBuffer::WorldTransforms)[1].m[3][0], 2.0f);
+    EXPECT_FLOAT_EQ(readMatrices(Orva::DrawBuffer::PrevWorldTransforms)[1].m[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(readMatrices(Orva::DrawBuffer::InvTWorldTransforms)[1].m[0][3], -2.0f);
+    lock.unlock();
+    expectImage(kImageA, std::vector<uint32_t>(kWidth * kHeight, rgba8(kGreen)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameFrameTest, ProjectionsAreBlendedOnlyWhenSomethingAsksForIt) {
+    DisplayListBuilder b(rdram, 0x2000);
+    fill(b, kImageA, kRed);
+    runFrame(b);
+    Orva::GPUWorkloadQueue& queue = *app->workloadQueue;
+    std::unique_lock<std::mutex> lock(queue.renderingMutex);
+    Orva::GameFrame& cur = queue.gameFrames[queue.curGameFrameIndex];
+    const Orva::GameFrame& prev = queue.gameFrames[queue.prevGameFrameIndex];
+    ASSERT_FALSE(prev.valid);
+    const Orva::DrawData& d = queue.workloads[cur.workloads.front()].drawData;
+    Orva::WorkloadConfiguration config;
+    // Neither a wider target, nor a frame to blend from, nor a free camera.
+    queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false,
+                            false, false, false);
+    EXPECT_TRUE(d.interpolatedViewProjTransforms.empty());
+    config.aspectRatioScale = 1.5f;
+    queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false,
+                            false, false, false);
+    EXPECT_EQ(d.interpolatedViewProjTransforms.size(), d.viewProjTransforms.size());
+}
+
+}  // namespace

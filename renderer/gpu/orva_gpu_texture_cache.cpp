@@ -187,6 +187,9 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
     kiln::RenderDevice* directDevice = directWorker->device;
     kiln::RenderDevice* copyDevice = copyWorker->device;
     ReplacementMap& replacementMap = textureMap.replacementMap;
+    // The copy worker's own list: the cache's list belongs to pack loading
+    // and editing, which record on other threads.
+    kiln::RenderCommandList* uploadList = copyWorker->commandList.get();
 
     // Finished streams enter the pool; the textures that waited for them
     // are replaced below like any other.
@@ -225,7 +228,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
     std::vector<TextureMapAddition> additions;
     additions.reserve(batch.size());
     std::vector<RenderTextureBarrier> copyBarriers;
-    copyCommandList->begin();
+    uploadList->begin();
     for (size_t i = 0; i < batch.size(); i++) {
         const TextureUpload& upload = batch[i];
         Texture* texture = new Texture();
@@ -254,7 +257,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
     }
 
     if (!copyBarriers.empty()) {
-        copyCommandList->barriers(Stage::COPY, nullptr, 0, copyBarriers.data(), uint32_t(copyBarriers.size()));
+        uploadList->barriers(Stage::COPY, nullptr, 0, copyBarriers.data(), uint32_t(copyBarriers.size()));
     }
     std::vector<RenderTextureBarrier> decodeBarriers;
     for (size_t i = 0; i < batch.size(); i++) {
@@ -262,7 +265,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
         Texture* texture = additions[i].texture;
         const uint32_t byteCount = uint32_t(std::min<size_t>(upload.bytesTMEM.size(), TMEMBytes));
         if (byteCount > 0) {
-            copyCommandList->copyTextureRegion(
+            uploadList->copyTextureRegion(
                 kiln::RenderTextureCopyLocation::Subresource(texture->tmem.get()),
                 kiln::RenderTextureCopyLocation::PlacedFootprint(tmemUploadBuffers[i].get(),
                                                                  kiln::RenderFormat::R8_UINT, byteCount, 1, 1,
@@ -320,7 +323,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
             if (!replacementMap.fileSystems[resolved.directoryIndex]->load(resolved.relativePath, bytes)) continue;
             replacementUploadBuffers.emplace_back();
             std::unique_ptr<Texture> texture =
-                loadTextureFromBytes(copyDevice, copyCommandList.get(), bytes, replacementUploadBuffers.back());
+                loadTextureFromBytes(copyDevice, uploadList, bytes, replacementUploadBuffers.back());
             if (texture == nullptr) continue;
             Texture* loaded = texture.release();
             replacementMap.addLoadedTexture(loaded, resolved.directoryIndex, resolved.relativePath, true);
@@ -328,8 +331,8 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
             replacementAdditions.push_back({resolved.hash, loaded, resolved.shift, referenced});
         }
     }
-    copyCommandList->end();
-    const kiln::RenderCommandList* copyList = copyCommandList.get();
+    uploadList->end();
+    const kiln::RenderCommandList* copyList = uploadList;
     kiln::RenderCommandSemaphore* semaphore = copyCommandSemaphore.get();
     copyWorker->commandQueue->executeCommandLists(&copyList, 1, nullptr, 0, &semaphore, 1, nullptr);
 

@@ -196,6 +196,12 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
     std::vector<RenderTextureBarrier> readBarriers;
     if (!results.empty()) {
         std::lock_guard lock(textureMapMutex);
+        // A result of packs cleared since it was taken has no pack to go to.
+        std::erase_if(results, [&](StreamResult& result) {
+            if (result.directoryIndex < replacementMap.fileSystems.size()) return false;
+            delete result.texture;
+            return true;
+        });
         for (StreamResult& result : results) {
             replacementMap.addLoadedTexture(result.texture, result.directoryIndex, result.relativePath,
                                             !result.preload);
@@ -301,7 +307,11 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
                 replacementAdditions.push_back({resolved.hash, loaded, resolved.shift, referenced});
                 continue;
             }
-            if (resolved.directoryIndex >= replacementMap.fileSystems.size()) continue;
+            // A path queued before the packs were cleared names none.
+            const uint32_t pack = resolved.directoryIndex;
+            if (pack >= replacementMap.fileSystems.size() || pack >= replacementMap.requestedPaths.size() ||
+                pack >= replacementMap.streamWaiters.size())
+                continue;
             if (resolved.operation == ReplacementOperation::Stream) {
                 Texture* lowMip = nullptr;
                 if (const auto found = replacementMap.lowMipTextures.find(resolved.relativePath);

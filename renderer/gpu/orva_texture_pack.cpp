@@ -51,6 +51,7 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
     clearReplacementDirectories();
 
     std::unique_lock lock(textureMapMutex);
+    waitForAllStreamThreads(true);
     ReplacementMap& map = textureMap.replacementMap;
     map.replacementDirectories = directories;
 
@@ -175,15 +176,25 @@ bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDi
 void GPUTextureCache::clearReplacementDirectories() {
     waitForAllStreamThreads(true);
     resetStreamPerformanceCounters();
+    std::lock_guard lock(textureMapMutex);
+    // Once more under the lock: the upload thread may have queued a file
+    // since, and nothing can queue one now.
+    waitForAllStreamThreads(true);
     {
-        std::lock_guard lock(uploadQueueMutex);
+        std::lock_guard uploadLock(uploadQueueMutex);
         for (StreamResult& result : streamResults) delete result.texture;
         streamResults.clear();
     }
-    std::lock_guard lock(textureMapMutex);
     ReplacementMap& map = textureMap.replacementMap;
-    for (auto& paths : map.requestedPaths) paths.clear();
+    map.requestedPaths.clear();
     map.streamWaiters.clear();
+    // The packs' tables go too: left in place, the interpreter would still
+    // be told that their hashes are replaced, and name its tiles for
+    // replacements that no longer come. The stream threads are idle, and
+    // the upload thread reads these only under this lock.
+    map.resolvedPathsByHash.clear();
+    map.packHashVersions.clear();
+    map.fileSystems.clear();
     textureMap.clearReplacements();
     map.clear(textureMap.evictedTextures);
 }

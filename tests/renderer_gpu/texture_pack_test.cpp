@@ -456,6 +456,7 @@ TEST_F(TexturePackTest, AStalledReplacementIsAppliedWithTheUploadThatNeedsIt) {
     // Clearing drops it from the map and the pool.
     cache->clearReplacementDirectories();
     EXPECT_EQ(replacementOf(0xABC), nullptr);
+    EXPECT_FALSE(cache->hasReplacement(0xABC));
     cache->getReplacementPoolStats(used, total, limit);
     EXPECT_EQ(total, 0u);
 }

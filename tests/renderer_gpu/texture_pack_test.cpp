@@ -16,6 +16,7 @@
 #include "orva_gpu_texture_cache.h"
 #include "orva_image_header.h"
 #include "orva_replacement_image.h"
+#include "orva_tmem_hasher.h"
 #include "zadove_test/pack_files.h"
 #include "zadove_test/renderer_gpu_fixture.h"
 
@@ -576,6 +577,47 @@ TEST_F(TexturePackTest, AnEditedPackSavedIsTheSamePackLoadedBack) {
     ASSERT_TRUE(cache->loadReplacementDirectories({{pack, ""}, {second, ""}}));
     EXPECT_FALSE(cache->addReplacement(0xE, "a.png", ReplacementShift::None));
     EXPECT_FALSE(cache->saveReplacementDatabase());
+}
+
+TEST_F(TexturePackTest, PacksAreMatchedInOrderAndUnderTheirOwnHashVersion) {
+    const auto makePack = [&](const char* name, uint32_t hashVersion, uint64_t hash, uint32_t colour) {
+        const std::filesystem::path path = directory / name;
+        writeFile(path / "t.png", pngBytes(1, 1, {colour}));
+        Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+        database.configuration.hashVersion = hashVersion;
+        database.textures = {packEntry(hash, "t.png", ReplacementOperation::Stall)};
+        writeDatabase(path, database);
+        return path;
+    };
+    // The TMEM that upload() gives hash 0x33, hashed as version 4 names it.
+    std::vector<uint8_t> tmem(4096, 0x33);
+    Orva::LoadTile tile;
+    tile.siz = 2;
+    tile.line = 1;
+    const uint64_t oldHash = Orva::TMEMHasher::hash(tmem.data(), tile, 4, 4, 0, 4);
+    ASSERT_NE(oldHash, 0x33u);
+    const std::filesystem::path future = makePack("future", 6, 0x22, 0xFFFF0000);
+    std::vector<uint8_t> lowMip;
+    appendLowMipRecord(lowMip, "t.png", 1, 1, {0xFF00FFFF});
+    writeFile(future / "orva-low-mip-cache.bin", lowMip);
+    ASSERT_TRUE(cache->loadReplacementDirectories({{makePack("first", 5, 0x11, 0xFF0000FF), ""},
+                                                   {makePack("second", 5, 0x11, 0xFF00FF00), ""},
+                                                   {future, ""},
+                                                   {makePack("old", 4, oldHash, 0xFF00FFFF), ""}}));
+    EXPECT_FALSE(cache->textureMap.replacementMap.editable);
+    for (uint64_t hash : {0x11, 0x22, 0x33}) upload(hash);
+
+    Texture* later = replacementOf(0x11);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(texelsOf(later), std::vector<uint32_t>{0xFF00FF00});
+    // A hash version above the newest replaces nothing, but its stand-ins
+    // are there.
+    EXPECT_EQ(replacementOf(0x22), nullptr);
+    EXPECT_FALSE(cache->hasReplacement(0x22));
+    EXPECT_EQ(cache->textureMap.replacementMap.lowMipTextures.count("t.png"), 1u);
+    Texture* old = replacementOf(0x33);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(texelsOf(old), std::vector<uint32_t>{0xFF00FFFF});
 }
 
 TEST_F(TexturePackTest, PacksThatCannotBeOpenedLeaveNoneLoaded) {

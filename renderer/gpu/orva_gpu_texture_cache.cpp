@@ -302,9 +302,13 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
         // Files are read here under the lock: the packs' file systems are
         // only replaced while it is held.
         for (const ReplacementResolvedPath& resolved : resolvedPaths) {
-            const bool referenced = resolved.operation != ReplacementOperation::Preload;
+            // Every texture the pool may evict is counted while a slot shows
+            // it, whatever the entry's operation says now: one loaded on
+            // demand and shown uncounted would be evicted, and freed, while
+            // still drawn.
             if (Texture* loaded = replacementMap.getFromRelativePath(resolved.directoryIndex, resolved.relativePath)) {
-                replacementAdditions.push_back({resolved.hash, loaded, resolved.shift, referenced});
+                const bool evictable = replacementMap.entryByTexture.count(loaded) != 0;
+                replacementAdditions.push_back({resolved.hash, loaded, resolved.shift, evictable});
                 continue;
             }
             // A path queued before the packs were cleared names none.
@@ -338,7 +342,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
             Texture* loaded = texture.release();
             replacementMap.addLoadedTexture(loaded, resolved.directoryIndex, resolved.relativePath, true);
             readBarriers.push_back({loaded->texture.get(), RenderTextureLayout::SHADER_READ});
-            replacementAdditions.push_back({resolved.hash, loaded, resolved.shift, referenced});
+            replacementAdditions.push_back({resolved.hash, loaded, resolved.shift, true});
         }
     }
     uploadList->end();

@@ -5,6 +5,7 @@
 // back.
 #include <support_dds/dds_header.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <memory>
@@ -618,6 +619,32 @@ TEST_F(TexturePackTest, PacksAreMatchedInOrderAndUnderTheirOwnHashVersion) {
     Texture* old = replacementOf(0x33);
     ASSERT_NE(old, nullptr);
     EXPECT_EQ(texelsOf(old), std::vector<uint32_t>{0xFF00FFFF});
+}
+
+TEST_F(TexturePackTest, AnEvictableImageShownUnderAPreloadEntryIsCountedAndKept) {
+    writeFile(pack / "b.png", pngBytes(2, 2, solid(4, 0xFF00FF00)));
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.operationFilters = {{"*", ReplacementOperation::Preload}};
+    writeDatabase(pack, database);
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    cache->setReplacementPoolMaxSize(0);
+    upload(0xB);
+    // Added while the pack runs: decoded at once and entered as evictable,
+    // though the filters settle its entry as preloaded.
+    ASSERT_TRUE(cache->addReplacement(0xB, "b.png", ReplacementShift::None));
+    upload(0xC);
+    Texture* shown = replacementOf(0xB);
+    ASSERT_NE(shown, nullptr);
+    {
+        std::lock_guard lock(cache->textureMapMutex);
+        const auto& evicted = cache->textureMap.evictedTextures;
+        EXPECT_EQ(std::count(evicted.begin(), evicted.end(), shown), 0);
+    }
+    uint64_t used = 0, total = 0, limit = 0;
+    cache->getReplacementPoolStats(used, total, limit);
+    EXPECT_EQ(used, 512u);
+    EXPECT_EQ(total, 512u);
+    EXPECT_EQ(texelsOf(shown), solid(4, 0xFF00FF00));
 }
 
 TEST_F(TexturePackTest, PacksThatCannotBeOpenedLeaveNoneLoaded) {

@@ -128,7 +128,7 @@ public:
     FileSystemDirectoryIterator() = default;
 
     explicit FileSystemDirectoryIterator(const fs::path& rootPath)
-        : walk(rootPath), rootPath(rootPath), canonicalRoot(fs::canonical(rootPath)) {
+        : walk(rootPath), rootPath(rootPath) {
         settle();
     }
 
@@ -161,9 +161,9 @@ private:
                 continue;
             }
             if (walk->is_symlink()) {
-                std::error_code ec;
-                const fs::path target = fs::canonical(walk->path(), ec);
-                if (ec || !isWithin(target, canonicalRoot)) {
+                const std::string relative = walk->path().lexically_relative(rootPath).generic_string();
+                FileDescriptor target(openBeneath(rootPath, relative, O_PATH));
+                if (target.get() < 0) {
                     continue;
                 }
             }
@@ -173,7 +173,6 @@ private:
 
     fs::recursive_directory_iterator walk;
     fs::path rootPath;
-    fs::path canonicalRoot;
     std::string currentPath;
     bool valueCached = false;
 };
@@ -366,6 +365,88 @@ private:
     bool hasPosition = false;
 };
 
+uint32_t read16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t read32(const uint8_t* p) { return read16(p) | read16(p + 2) << 16; }
+uint64_t read64(const uint8_t* p) { return uint64_t(read32(p)) | uint64_t(read32(p + 4)) << 32; }
+
+// The local header offset of every central-directory entry, in directory
+// order (the zip layer reads the directory but keeps where each entry's
+// header lies to itself). Every record is bounds-checked against the
+// archive; false when the directory can't be walked.
+bool readLocalHeaderOffsets(std::span<const uint8_t> archive, std::vector<uint64_t>& offsets) {
+    const uint64_t size = archive.size();
+    const uint8_t* bytes = archive.data();
+    constexpr uint64_t EndRecordSize = 22;
+    if (size < EndRecordSize) {
+        return false;
+    }
+    // The end record sits within the last 64 KiB of comment space.
+    uint64_t end = size - EndRecordSize;
+    const uint64_t lowest = end > 0xFFFF ? end - 0xFFFF : 0;
+    while (read32(bytes + end) != 0x06054b50) {
+        if (end == lowest) {
+            return false;
+        }
+        end--;
+    }
+    uint64_t count = read16(bytes + end + 10);
+    uint64_t directory = read32(bytes + end + 16);
+    if (count == 0xFFFF || directory == 0xFFFFFFFF) {
+        // Zip64: the locator just before the end record names the larger one.
+        if (end < 20 || read32(bytes + end - 20) != 0x07064b50) {
+            return false;
+        }
+        const uint64_t record = read64(bytes + end - 20 + 8);
+        if (record > size || size - record < 56 || read32(bytes + record) != 0x06064b50) {
+            return false;
+        }
+        count = read64(bytes + record + 32);
+        directory = read64(bytes + record + 48);
+    }
+    offsets.clear();
+    uint64_t p = directory;
+    for (uint64_t i = 0; i < count; i++) {
+        if (p > size || size - p < 46 || read32(bytes + p) != 0x02014b50) {
+            return false;
+        }
+        const uint64_t nameLength = read16(bytes + p + 28), extraLength = read16(bytes + p + 30),
+                       commentLength = read16(bytes + p + 32);
+        if (size - p - 46 < nameLength + extraLength + commentLength) {
+            return false;
+        }
+        uint64_t offset = read32(bytes + p + 42);
+        if (offset == 0xFFFFFFFF) {
+            // The zip64 extra field holds, in order, each of the sizes and the
+            // offset that the fixed fields mark as too large.
+            const bool hasSize = read32(bytes + p + 24) == 0xFFFFFFFF, hasCompressed = read32(bytes + p + 20) == 0xFFFFFFFF;
+            const uint8_t* extra = bytes + p + 46 + nameLength;
+            const uint8_t* extraEnd = extra + extraLength;
+            bool found = false;
+            while (extraEnd - extra >= 4) {
+                const uint32_t id = read16(extra), length = read16(extra + 2);
+                if (uint64_t(extraEnd - extra - 4) < length) {
+                    break;
+                }
+                if (id == 0x0001) {
+                    const uint64_t at = (hasSize ? 8 : 0) + (hasCompressed ? 8 : 0);
+                    if (length >= at + 8) {
+                        offset = read64(extra + 4 + at);
+                        found = true;
+                    }
+                    break;
+                }
+                extra += 4 + length;
+            }
+            if (!found) {
+                return false;
+            }
+        }
+        offsets.push_back(offset);
+        p += 46 + nameLength + extraLength + commentLength;
+    }
+    return true;
+}
+
 void refuseEntry(const std::string& name, const char* reason) {
     std::fprintf(stderr, "Refused archive entry %s: %s.\n", name.c_str(), reason);
 }
@@ -424,6 +505,11 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
     }
     const uint64_t archiveSize = state->mappedFile.size();
     const size_t count = reader->entry_count();
+    std::vector<uint64_t> localHeaders;
+    if (!readLocalHeaderOffsets(state->bytes(), localHeaders) || localHeaders.size() != count) {
+        state->opened = false;
+        return;
+    }
     for (size_t i = 0; i < count; i++) {
         support_zip::Reader::EntryStat stat;
         if (!reader->stat_index(i, stat)) {
@@ -462,7 +548,7 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath, const std::string& bas
             refuseEntry(name, "it claims more bytes than its data can hold");
             continue;
         }
-        state->files[name] = FileSystemZipInfo{i, stat.compressed_size, stat.size, stat.crc, compression};
+        state->files[name] = FileSystemZipInfo{localHeaders[i], i, stat.compressed_size, stat.size, stat.crc, compression};
     }
     state->returnReader(std::move(reader));
 }
@@ -491,32 +577,48 @@ bool FileSystemZip::load(const std::string& path, uint8_t* buffer, size_t size) 
         return false;
     }
     const FileSystemZipInfo& info = it->second;
+    const std::span<const uint8_t> archive = state->bytes();
+    // The local header and the data behind it must lie inside the mapping
+    // whatever the directory claims.
+    constexpr uint64_t LocalHeaderSize = 30;
+    const uint64_t header = info.localHeaderOffset;
+    if (header > archive.size() || archive.size() - header < LocalHeaderSize) {
+        refuseEntry(path, "its data lies past the end of the archive");
+        return false;
+    }
+    if (read32(archive.data() + header) != 0x04034b50) {
+        refuseEntry(path, "its local header is damaged");
+        return false;
+    }
+    const uint64_t data =
+        header + LocalHeaderSize + read16(archive.data() + header + 26) + read16(archive.data() + header + 28);
+    if (data > archive.size() || archive.size() - data < info.compressedSize) {
+        refuseEntry(path, "its data lies past the end of the archive");
+        return false;
+    }
+    const size_t length = static_cast<size_t>(info.uncompressedSize);
+    if (info.compression == 2) {
+        const size_t produced =
+            ZSTD_decompress(buffer, length, archive.data() + data, static_cast<size_t>(info.compressedSize));
+        if (ZSTD_isError(produced)) {
+            refuseEntry(path, ZSTD_getErrorName(produced));
+            return false;
+        }
+        if (produced != length) {
+            const std::string detail = "it ends after " + std::to_string(produced) + " of " + std::to_string(length) + " bytes";
+            refuseEntry(path, detail.c_str());
+            return false;
+        }
+        return true;
+    }
+    // Stored and deflate entries go through the zip layer, which checks that
+    // the data decompresses to exactly the recorded size and CRC.
     std::unique_ptr<support_zip::Reader> reader = state->takeReader();
     if (reader == nullptr) {
         return false;
     }
     std::string detail;
-    bool good;
-    if (info.compression == 2) {
-        std::vector<uint8_t> compressed;
-        compressed.resize(static_cast<size_t>(info.compressedSize));
-        good = reader->read_index(info.entryIndex, compressed, true, &detail) == support_zip::ReadResult::Ok;
-        if (good) {
-            const size_t produced =
-                ZSTD_decompress(buffer, static_cast<size_t>(info.uncompressedSize), compressed.data(), compressed.size());
-            if (ZSTD_isError(produced)) {
-                detail = ZSTD_getErrorName(produced);
-                good = false;
-            } else if (produced != info.uncompressedSize) {
-                detail = "it ends after " + std::to_string(produced) + " of " + std::to_string(info.uncompressedSize) +
-                         " bytes";
-                good = false;
-            }
-        }
-    } else {
-        good = reader->read_index(info.entryIndex, std::span(buffer, static_cast<size_t>(info.uncompressedSize)), false,
-                                  &detail) == support_zip::ReadResult::Ok;
-    }
+    const bool good = reader->read_index(info.entryIndex, std::span(buffer, length), &detail) == support_zip::ReadResult::Ok;
     state->returnReader(std::move(reader));
     if (!good) {
         refuseEntry(path, detail.c_str());

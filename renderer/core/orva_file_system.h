@@ -122,6 +122,7 @@ private:
 
 // One indexed archive entry.
 struct FileSystemZipInfo {
+    uint64_t localHeaderOffset = 0;
     // The entry's position in the archive's central directory.
     uint64_t entryIndex = 0;
     uint64_t compressedSize = 0;

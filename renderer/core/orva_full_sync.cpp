@@ -157,6 +157,7 @@ void State::fullSyncFramebufferPairTiles(Workload& workload, FramebufferPair& pa
                     case LoadOperation::Type::Block: rdp->loadBlockOperation(operation.tile, operation.texture, false); break;
                     case LoadOperation::Type::TLUT: rdp->loadTLUTOperation(operation.tile, operation.texture, false); break;
                 }
+                tmemLoadOperations[operation.tile.tmem & 511] = operation;
                 loadCursor++;
             }
 

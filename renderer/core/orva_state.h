@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,11 @@ struct State {
     bool extendedRDRAM = false;
     // Which TMEM contents the texture cache already holds.
     TextureManager textureManager;
+    // Texture dumping writes into this folder while it is not empty.
+    std::filesystem::path dumpTexturesPath;
+    // The last load replayed to each TMEM word address (a load tile's tmem
+    // field): what a texture dump says its texture was loaded from.
+    LoadOperation tmemLoadOperations[512];
 
     // Developer tools: presets applied at the full sync, the debugger's
     // pause, and the lighting switches they change.

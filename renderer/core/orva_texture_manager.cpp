@@ -24,14 +24,15 @@ uint64_t TextureManager::uploadTexture(const State& state, const LoadTile& loadT
         textureCache->queueGPUUploadTMEM(hash, submissionFrame, TMEM, RDP::kTMEMBytes, width, height, tlut, loadTile,
                                          true);
     }
+    if (!state.dumpTexturesPath.empty()) dumpTexture(hash, state, loadTile, width, height, tlut);
     return hash;
 }
 
 // The caller's load tile and TLUT mode describe the texture for its dump
 // only: the raw bytes are uploaded without them.
-uint64_t TextureManager::uploadTMEM(const State& state, const LoadTile&, TextureCache* textureCache,
+uint64_t TextureManager::uploadTMEM(const State& state, const LoadTile& loadTile, TextureCache* textureCache,
                                     uint64_t submissionFrame, uint16_t address, uint16_t size, uint16_t width,
-                                    uint16_t height, uint32_t) {
+                                    uint16_t height, uint32_t tlut) {
     const uint8_t* TMEM = state.rdp->TMEM;
     // A range past the end of TMEM (the last palette bank's 256 bytes) names
     // the bytes TMEM has; the range itself still goes into the name.
@@ -47,6 +48,8 @@ uint64_t TextureManager::uploadTMEM(const State& state, const LoadTile&, Texture
         textureCache->queueGPUUploadTMEM(hash, submissionFrame, TMEM, RDP::kTMEMBytes, width, height, 0, LoadTile{},
                                          false);
     }
+    const bool sized = width >= 1 && width <= 4096 && height >= 1 && height <= 4096;
+    if (!state.dumpTexturesPath.empty() && sized) dumpTexture(hash, state, loadTile, width, height, tlut);
     return hash;
 }
 

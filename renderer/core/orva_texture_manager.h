@@ -33,11 +33,19 @@ public:
 
     bool uploaded(uint64_t hash) const { return hashSet.count(hash) != 0; }
 
+    // Writes the texture's dump files into the state's dump folder, once per
+    // hash: its TMEM, the drawn tile, and the RDRAM bytes and load
+    // descriptions of the texture and of its palette.
+    void dumpTexture(uint64_t hash, const State& state, const LoadTile& loadTile, uint16_t width, uint16_t height,
+                     uint32_t tlut);
+
 private:
     // Queues the upload when the hash is new; false when it was known.
     bool insert(uint64_t hash, TextureCache* textureCache);
 
     std::set<uint64_t> hashSet;
+    // Hashes already dumped; a failed dump is not tried again.
+    std::set<uint64_t> dumpedHashSet;
 };
 
 }  // namespace Orva

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "zadove_test/files.h"
 #include "zadove_test/renderer_fixture.h"
 
 namespace {
@@ -450,6 +453,34 @@ TEST_F(FullSyncTest, TheSunEstimateLightsPerspectiveProjectionsOnly) {
     state->fullSync();
     EXPECT_EQ(frame.fbPairs[0].projections[0].pointLightCount, 1u);
     EXPECT_EQ(frame.fbPairs[1].projections[0].pointLightCount, 0u);
+}
+
+TEST_F(FullSyncTest, DumpsDescribeEachTextureByTheLoadItsCallReplayed) {
+    zadove::test::TempDir folder;
+    state->dumpTexturesPath = folder.path();
+    for (uint32_t i = 0; i < 32; i++) {
+        rdram.write8(0x1000 + i, uint8_t(i + 1));
+        rdram.write8(0x2000 + i, uint8_t(i + 100));
+        rdram.write8(0x3000 + i, uint8_t(i + 1));
+    }
+    emulatorConfig.renderToRAM = false;
+    addPair();
+    for (uint32_t address : {0x1000u, 0x2000u, 0x3000u}) addBlockLoad(addCall({textureTile()}), address);
+    Orva::Workload& frame = workload();
+    state->fullSync();
+
+    const std::vector<DrawCallTile>& tiles = frame.drawData.callTiles;
+    ASSERT_EQ(tiles.size(), 3u);
+    // The third call names the first one's texture: dumped once, as loaded first.
+    for (const auto& [tile, address] : {std::pair{tiles[0], 0x1000}, std::pair{tiles[1], 0x2000}}) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "%016llx.v5", static_cast<unsigned long long>(tile.tmemHashOrId));
+        const auto description = nlohmann::json::parse(
+            zadove::test::read_text_file(folder / (std::string(name) + ".rice.json")));
+        EXPECT_EQ(description["texture"]["address"], address);
+        EXPECT_EQ(description["type"], "Block");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 8);
 }
 
 }  // namespace

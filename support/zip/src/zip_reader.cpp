@@ -202,9 +202,9 @@ bool Reader::stat_index(uint64_t index, EntryStat& out) const {
     return true;
 }
 
-ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, bool raw, std::string* detail) const {
+ReadResult Reader::read_index(uint64_t index, std::span<uint8_t> out, std::string* detail) const {
     std::lock_guard guard(state_->lock);
-    zip_file_t* file = zip_fopen_index(state_->archive, index, raw ? ZIP_FL_COMPRESSED : 0);
+    zip_file_t* file = zip_fopen_index(state_->archive, index, 0);
     if (!file) {
         if (detail) *detail = zip_strerror(state_->archive);
         return ReadResult::Corrupt;

@@ -61,11 +61,10 @@ public:
     // The entry at `index` in directory order; false when the directory
     // can't say.
     bool stat_index(uint64_t index, EntryStat& out) const;
-    // Reads the entry at `index` into `out`, which holds exactly the entry's
-    // size: decompressed (stored or deflate entries, CRC checked), or with
-    // `raw` its compressed bytes as they are stored. On a failure `detail`
-    // (when given) tells why.
-    ReadResult read_index(uint64_t index, std::span<uint8_t> out, bool raw, std::string* detail = nullptr) const;
+    // Reads the entry at `index` (stored or deflate) into `out`, which holds
+    // exactly its size, and checks its CRC. On a failure `detail` (when
+    // given) tells why.
+    ReadResult read_index(uint64_t index, std::span<uint8_t> out, std::string* detail = nullptr) const;
 
     struct State;
 

@@ -1,0 +1,383 @@
+// Texture packs as folders and as zip archives: listing, sizes, reads, and
+// the refusals that keep a downloaded pack from reaching outside itself or
+// from making the reader trust sizes its data can't back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "orva_file_system.h"
+#include "zadove_test/files.h"
+#include "zip_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Orva::FileSystem;
+using Orva::FileSystemDirectory;
+using Orva::FileSystemZip;
+using zadove::test::TempDir;
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> pattern(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; i++) {
+        bytes[i] = static_cast<uint8_t>((i * 7) ^ (i >> 5));
+    }
+    return bytes;
+}
+
+std::multiset<std::string> listing(const FileSystem& fileSystem) {
+    std::multiset<std::string> names;
+    for (auto it = fileSystem.begin(), end = fileSystem.end(); it != end; ++it) {
+        names.insert(*it);
+    }
+    return names;
+}
+
+class FolderPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = temp / "pack";
+        outside = temp / "outside";
+        fs::create_directories(root / "a" / "b");
+        fs::create_directories(root / "empty");
+        fs::create_directories(outside);
+        zadove::test::write_bytes_file(root / "a" / "b" / "c.png", bytesOf("ccc"));
+        zadove::test::write_bytes_file(root / "b.dds", bytesOf("0123456789"));
+        zadove::test::write_bytes_file(root / "zero.dds", {});
+        zadove::test::write_bytes_file(outside / "secret.png", bytesOf("secret"));
+        fs::create_symlink("a/b/c.png", root / "link.png");
+        fs::create_symlink(outside / "secret.png", root / "away.png");
+        fs::create_symlink("../outside/secret.png", root / "up.png");
+        fs::create_directory_symlink(outside, root / "escape");
+    }
+
+    TempDir temp;
+    fs::path root, outside;
+};
+
+TEST_F(FolderPack, ListsEveryFileOfThePackOnceAndNoFolders) {
+    FileSystemDirectory pack(root);
+    // The links that lead out of the pack are no files of it; the folder
+    // link is not followed.
+    EXPECT_EQ(listing(pack), (std::multiset<std::string>{"a/b/c.png", "b.dds", "zero.dds", "link.png"}));
+}
+
+TEST_F(FolderPack, CopiesOfAnIteratorShareOneWalk) {
+    FileSystemDirectory pack(root);
+    auto first = pack.begin();
+    auto copy = first;
+    const std::string before = *first;
+    ++copy;
+    EXPECT_NE(*first, before);
+    EXPECT_EQ(*first, *copy);
+}
+
+TEST_F(FolderPack, WholeFileLoadsResizeToTheFileAndLeaveEmptyOnesAlone) {
+    FileSystemDirectory pack(root);
+    std::vector<uint8_t> bytes(100, 0xEE);
+    ASSERT_TRUE(pack.load("b.dds", bytes));
+    EXPECT_EQ(bytes, bytesOf("0123456789"));
+
+    std::vector<uint8_t> kept = bytesOf("kept");
+    EXPECT_FALSE(pack.load("zero.dds", kept));
+    EXPECT_FALSE(pack.load("missing.dds", kept));
+    EXPECT_EQ(kept, bytesOf("kept"));
+}
+
+TEST_F(FolderPack, AReadThatEndsBeforeTheAskedSizeFails) {
+    FileSystemDirectory pack(root);
+    std::vector<uint8_t> buffer(20, 0xEE);
+    EXPECT_FALSE(pack.load("b.dds", buffer.data(), buffer.size()));
+    EXPECT_TRUE(pack.load("b.dds", buffer.data(), 10));
+}
+
+TEST_F(FolderPack, SizesExistenceAndCanonicalForms) {
+    FileSystemDirectory pack(root);
+    EXPECT_EQ(pack.getSize("b.dds"), 10u);
+    EXPECT_EQ(pack.getSize("a/b/c.png"), 3u);
+    EXPECT_EQ(pack.getSize("link.png"), 3u);
+    EXPECT_EQ(pack.getSize("a"), 0u);
+    EXPECT_EQ(pack.getSize("missing.png"), 0u);
+
+    EXPECT_FALSE(pack.exists(""));
+    EXPECT_TRUE(pack.exists("a/b"));
+    EXPECT_TRUE(pack.exists("b.dds"));
+    EXPECT_FALSE(pack.exists("missing.png"));
+
+    EXPECT_EQ(pack.makeCanonical("b.dds"), "b.dds");
+    EXPECT_EQ(pack.makeCanonical("./a//b/c.png"), "a/b/c.png");
+    EXPECT_EQ(pack.makeCanonical("link.png"), "a/b/c.png");
+    EXPECT_EQ(pack.makeCanonical("missing.dds"), "");
+}
+
+TEST_F(FolderPack, PathsThatLeaveThePackAreRefusedEverywhere) {
+    FileSystemDirectory pack(root);
+    const std::string absolute = (outside / "secret.png").string();
+    for (const std::string& path : {absolute, std::string("../outside/secret.png"), std::string("a/../b.dds"),
+                                   std::string("a/b/../../b.dds"), std::string(".."), std::string("away.png"),
+                                   std::string("up.png"), std::string("escape/secret.png")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(pack.exists(path));
+        EXPECT_EQ(pack.getSize(path), 0u);
+        EXPECT_EQ(pack.makeCanonical(path), "");
+        std::vector<uint8_t> buffer = bytesOf("untouched");
+        EXPECT_FALSE(pack.load(path, buffer.data(), 6));
+        EXPECT_EQ(buffer, bytesOf("untouched"));
+    }
+}
+
+TEST(PackFileSystem, ToForwardSlashesTurnsOnlyBackslashes) {
+    EXPECT_EQ(FileSystem::toForwardSlashes("a\\b/c\\\\d.PNG"), "a/b/c//d.PNG");
+}
+
+// Archives.
+
+class ArchivePack : public ::testing::Test {
+protected:
+    fs::path write(const zip_builder::Archive& archive, const std::string& name = "pack.ovz") {
+        const fs::path path = temp / name;
+        zadove::test::write_bytes_file(path, archive.bytes);
+        return path;
+    }
+
+    std::unique_ptr<FileSystemZip> open(const std::vector<zip_builder::Entry>& entries,
+                                        const std::string& basePath = "") {
+        return FileSystemZip::create(write(zip_builder::build(entries)), basePath);
+    }
+
+    TempDir temp;
+};
+
+TEST_F(ArchivePack, StoredDeflateAndZstandardEntriesLoad) {
+    const std::vector<uint8_t> plain = pattern(5000), squeezed = pattern(70000), tiny = bytesOf("t");
+    auto pack = open({zip_builder::stored("tex/plain.dds", plain), zip_builder::deflated("tex/deflate.png", squeezed),
+                      zip_builder::zstandard("zstd.dds", squeezed), zip_builder::zstandard("tiny.png", tiny)});
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(listing(*pack),
+              (std::multiset<std::string>{"tex/plain.dds", "tex/deflate.png", "zstd.dds", "tiny.png"}));
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+        {"tex/plain.dds", plain}, {"tex/deflate.png", squeezed}, {"zstd.dds", squeezed}, {"tiny.png", tiny}};
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(pack->exists(name));
+        EXPECT_EQ(pack->getSize(name), expected.size());
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(pack->load(name, bytes));
+        EXPECT_EQ(bytes, expected);
+    }
+}
+
+TEST_F(ArchivePack, BasePathChoosesTheRootAndBackslashesBecomeSlashes) {
+    const std::vector<zip_builder::Entry> entries = {zip_builder::stored("pack\\tex\\a.dds", bytesOf("a")),
+                                                     zip_builder::stored("other/b.dds", bytesOf("b"))};
+    auto based = open(entries, "pack");
+    ASSERT_NE(based, nullptr);
+    EXPECT_EQ(listing(*based), (std::multiset<std::string>{"tex/a.dds"}));
+    EXPECT_FALSE(based->exists("other/b.dds"));
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(based->load("tex/a.dds", bytes));
+    EXPECT_EQ(bytes, bytesOf("a"));
+
+    auto whole = open(entries);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(listing(*whole), (std::multiset<std::string>{"pack/tex/a.dds", "other/b.dds"}));
+}
+
+TEST_F(ArchivePack, FoldersAndUnknownMethodsAreNotFilesAndALaterNameWins) {
+    zip_builder::Entry lzma = zip_builder::stored("lzma.dds", bytesOf("xx"));
+    lzma.method = 14;
+    auto pack = open({zip_builder::stored("dir/", {}), lzma, zip_builder::stored("twice.png", bytesOf("first")),
+                      zip_builder::stored("twice.png", bytesOf("second!"))});
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(listing(*pack), (std::multiset<std::string>{"twice.png"}));
+    EXPECT_FALSE(pack->exists("lzma.dds"));
+    EXPECT_EQ(pack->getSize("lzma.dds"), 0u);
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(pack->load("lzma.dds", bytes));
+    ASSERT_TRUE(pack->load("twice.png", bytes));
+    EXPECT_EQ(bytes, bytesOf("second!"));
+}
+
+TEST_F(ArchivePack, BuffersTooSmallFailAndLargerOnesKeepTheirTail) {
+    auto pack = open({zip_builder::deflated("a.dds", pattern(300))});
+    ASSERT_NE(pack, nullptr);
+    std::vector<uint8_t> buffer(299, 0xEE);
+    EXPECT_FALSE(pack->load("a.dds", buffer.data(), buffer.size()));
+    buffer.assign(310, 0xEE);
+    ASSERT_TRUE(pack->load("a.dds", buffer.data(), buffer.size()));
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + 300, pattern(300).begin()));
+    EXPECT_TRUE(std::all_of(buffer.begin() + 300, buffer.end(), [](uint8_t b) { return b == 0xEE; }));
+}
+
+TEST_F(ArchivePack, ABadLocalHeaderFailsTheLoadButNotTheIndex) {
+    zip_builder::Archive archive = zip_builder::build({zip_builder::stored("a.dds", bytesOf("abc"))});
+    archive.bytes[archive.localHeaders[0]] = 'X';
+    auto pack = FileSystemZip::create(write(archive), "");
+    ASSERT_NE(pack, nullptr);
+    EXPECT_TRUE(pack->exists("a.dds"));
+    EXPECT_EQ(pack->getSize("a.dds"), 3u);
+    std::vector<uint8_t> bytes;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pack->load("a.dds", bytes));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Refused archive entry a.dds: "), std::string::npos);
+}
+
+TEST_F(ArchivePack, CanonicalFormsAreTheNamesThemselvesUnlessTheyLeaveThePack) {
+    auto pack = open({zip_builder::stored("b.dds", bytesOf("b"))});
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->makeCanonical("B.dds"), "B.dds");
+    EXPECT_EQ(pack->makeCanonical("x/./b.dds"), "x/./b.dds");
+    EXPECT_EQ(pack->makeCanonical("a/../b.dds"), "");
+    EXPECT_EQ(pack->makeCanonical("/b.dds"), "");
+}
+
+TEST_F(ArchivePack, WhatIsNoArchiveGivesNoFileSystem) {
+    zadove::test::write_bytes_file(temp / "text.ovz", bytesOf("not a zip archive at all, only text"));
+    EXPECT_EQ(FileSystemZip::create(temp / "text.ovz", ""), nullptr);
+
+    zadove::test::write_bytes_file(temp / "empty.ovz", {});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FileSystemZip::create(temp / "empty.ovz", ""), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("mmap failed with error "), std::string::npos);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FileSystemZip::create(temp / "missing.ovz", ""), nullptr);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message.rfind("open for " + (temp / "missing.ovz").string() + " failed with error ", 0), 0u) << message;
+}
+
+// Entries of a downloaded archive whose headers lie.
+TEST_F(ArchivePack, EntriesWithImpossibleClaimsAreRefusedWithAMessage) {
+    struct Case {
+        const char* what;
+        zip_builder::Entry entry;
+        const char* message;
+    };
+    std::vector<Case> cases;
+    {
+        zip_builder::Entry e = zip_builder::stored("huge-stored.dds", pattern(64));
+        e.uncompressedSize = 0xFFFFFF00u;
+        cases.push_back({"a stored entry claiming 4 GiB", e, "it claims more bytes than its data can hold"});
+    }
+    {
+        zip_builder::Entry e = zip_builder::stored("longer-stored.dds", pattern(64));
+        e.uncompressedSize = 65;
+        cases.push_back({"a stored entry claiming one byte more", e, "it claims more bytes than its data can hold"});
+    }
+    {
+        zip_builder::Entry e = zip_builder::deflated("bomb.png", pattern(1000));
+        e.uncompressedSize = 200u << 20;
+        cases.push_back({"deflate beyond any ratio", e, "it claims more bytes than its data can hold"});
+    }
+    {
+        zip_builder::Entry e = zip_builder::stored("big.dds", pattern(64 * 1024));
+        e.method = 93;
+        e.uncompressedSize = 1536u << 20;
+        cases.push_back({"Zstandard above the largest entry", e, "it claims more bytes than its data can hold"});
+    }
+    {
+        zip_builder::Entry e = zip_builder::stored("far.dds", pattern(16));
+        e.claimedCompressedSize = 0x7FFFFFF0u;
+        e.uncompressedSize = 0x7FFFFFF0u;
+        cases.push_back({"data far past the file", e, "its data lies past the end of the archive"});
+    }
+    cases.push_back({"a name leading out", zip_builder::stored("../up.png", pattern(4)), "its path leads out of the pack"});
+    cases.push_back({"an absolute name", zip_builder::stored("/abs.png", pattern(4)), "its path leads out of the pack"});
+    cases.push_back({"a backslashed name leading out", zip_builder::stored("tex\\..\\..\\x.png", pattern(4)),
+                     "its path leads out of the pack"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        auto pack = open({c.entry, zip_builder::stored("fine.dds", bytesOf("fine"))});
+        const std::string printed = testing::internal::GetCapturedStderr();
+        ASSERT_NE(pack, nullptr);
+        const std::string name = FileSystem::toForwardSlashes(c.entry.name);
+        EXPECT_NE(printed.find("Refused archive entry " + name + ": " + c.message + ".\n"), std::string::npos)
+            << printed;
+        EXPECT_FALSE(pack->exists(name));
+        EXPECT_EQ(pack->getSize(name), 0u);
+        EXPECT_EQ(listing(*pack), (std::multiset<std::string>{"fine.dds"}));
+    }
+}
+
+TEST_F(ArchivePack, EntriesWhoseDataRunsOutAreRefusedWhenRead) {
+    struct Case {
+        const char* what;
+        zip_builder::Entry entry;
+    };
+    std::vector<Case> cases;
+    {
+        zip_builder::Entry e = zip_builder::deflated("short.png", pattern(1000));
+        e.uncompressedSize = 1500;
+        cases.push_back({"deflate that inflates short", e});
+    }
+    {
+        zip_builder::Entry e = zip_builder::zstandard("short.dds", pattern(1000));
+        e.uncompressedSize = 1500;
+        cases.push_back({"Zstandard that decompresses short", e});
+    }
+    {
+        zip_builder::Entry e = zip_builder::zstandard("long.dds", pattern(1000));
+        e.uncompressedSize = 900;
+        cases.push_back({"Zstandard that decompresses long", e});
+    }
+    {
+        zip_builder::Entry e = zip_builder::deflated("crc.png", pattern(1000));
+        e.crc ^= 1;
+        cases.push_back({"deflate with a wrong checksum", e});
+    }
+    {
+        zip_builder::Entry e = zip_builder::deflated("cut.png", pattern(5000));
+        e.claimedCompressedSize = static_cast<uint32_t>(e.data.size() + 400);
+        cases.push_back({"deflate whose data runs past the file", e});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The filler makes the archive larger than any claim, so only the
+        // read can tell.
+        auto pack = open({zip_builder::stored("filler.bin", pattern(4000)), c.entry});
+        ASSERT_NE(pack, nullptr);
+        ASSERT_TRUE(pack->exists(c.entry.name));
+        std::vector<uint8_t> bytes;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(pack->load(c.entry.name, bytes));
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("Refused archive entry " + c.entry.name + ": "), std::string::npos) << printed;
+    }
+}
+
+TEST_F(ArchivePack, ThreadsLoadAtTheSameTime) {
+    std::vector<zip_builder::Entry> entries;
+    for (int i = 0; i < 8; i++) {
+        entries.push_back(i % 2 ? zip_builder::deflated("t" + std::to_string(i), pattern(20000 + i))
+                                : zip_builder::zstandard("t" + std::to_string(i), pattern(20000 + i)));
+    }
+    auto pack = open(entries);
+    ASSERT_NE(pack, nullptr);
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; round++) {
+                const int i = (t + round) % 8;
+                std::vector<uint8_t> bytes;
+                if (pack->load("t" + std::to_string(i), bytes) && bytes == pattern(20000 + i)) {
+                    good++;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(good.load(), 80);
+}
+
+}  // namespace

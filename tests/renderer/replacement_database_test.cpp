@@ -1,0 +1,351 @@
+// A texture pack's database: its file's reading and writing rules, its
+// queries, wildcard filters and the crash-safe save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "orva_replacement_database.h"
+#include "zadove_test/files.h"
+
+namespace {
+
+using nlohmann::json;
+using Orva::ReplacementAutoPath;
+using Orva::ReplacementDatabase;
+using Orva::ReplacementOperation;
+using Orva::ReplacementShift;
+using Orva::ReplacementTexture;
+
+ReplacementDatabase read(const std::string& text) { return json::parse(text).get<ReplacementDatabase>(); }
+
+ReplacementTexture entry(const std::string& path, const std::string& hash,
+                         ReplacementOperation operation = ReplacementOperation::Auto,
+                         ReplacementShift shift = ReplacementShift::Auto) {
+    ReplacementTexture texture;
+    texture.path = path;
+    texture.hashes.orva = hash;
+    texture.operation = operation;
+    texture.shift = shift;
+    return texture;
+}
+
+TEST(ReplacementDatabaseFile, MissingKeysTakeTheirDefaults) {
+    const ReplacementDatabase empty = read("{}");
+    EXPECT_EQ(empty.configuration.autoPath, ReplacementAutoPath::Orva);
+    EXPECT_EQ(empty.configuration.defaultOperation, ReplacementOperation::Stream);
+    EXPECT_EQ(empty.configuration.defaultShift, ReplacementShift::Half);
+    EXPECT_EQ(empty.configuration.configurationVersion, 3u);
+    EXPECT_EQ(empty.configuration.hashVersion, 5u);
+    EXPECT_TRUE(empty.textures.empty());
+    EXPECT_TRUE(empty.operationFilters.empty() && empty.shiftFilters.empty() && empty.extraFiles.empty());
+
+    const ReplacementDatabase bare = read(R"({"configuration": {}})");
+    EXPECT_EQ(bare.configuration.autoPath, ReplacementAutoPath::Orva);
+    EXPECT_EQ(bare.configuration.defaultOperation, ReplacementOperation::Stream);
+    EXPECT_EQ(bare.configuration.defaultShift, ReplacementShift::None);
+    EXPECT_EQ(bare.configuration.configurationVersion, 3u);
+    EXPECT_EQ(bare.configuration.hashVersion, 1u);
+}
+
+TEST(ReplacementDatabaseFile, TheDefaultShiftFollowsTheVersionReadUnlessGiven) {
+    struct Case {
+        const char* configuration;
+        ReplacementShift shift;
+    };
+    const Case cases[] = {
+        {R"({"configurationVersion": 2})", ReplacementShift::None},
+        {R"({"configurationVersion": 3})", ReplacementShift::Half},
+        {R"({"configurationVersion": 2, "defaultShift": "half"})", ReplacementShift::Half},
+        {R"({"configurationVersion": 3, "defaultShift": "none"})", ReplacementShift::None},
+        {R"({"configurationVersion": 3, "defaultShift": "auto"})", ReplacementShift::Auto},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.configuration);
+        EXPECT_EQ(read(std::string(R"({"configuration": )") + c.configuration + "}").configuration.defaultShift,
+                  c.shift);
+    }
+}
+
+TEST(ReplacementDatabaseFile, WritingGivesTheCurrentVersionAndKeepsTheHashVersion) {
+    ReplacementDatabase database = read(R"({"configuration": {"configurationVersion": 1, "hashVersion": 4}})");
+    database.configuration.configurationVersion = 7;
+    const json written = database;
+    EXPECT_EQ(written["configuration"]["configurationVersion"], 3);
+    EXPECT_EQ(written["configuration"]["hashVersion"], 4);
+    EXPECT_EQ(written["configuration"]["autoPath"], "orva");
+    EXPECT_EQ(written["configuration"]["defaultOperation"], "stream");
+    EXPECT_EQ(written["configuration"]["defaultShift"], "none");
+}
+
+TEST(ReplacementDatabaseFile, HashesReadTheOlderKeyAndWriteOnlyTheCurrentOnes) {
+    const ReplacementDatabase database = read(R"({"textures": [
+        {"path": "a", "hashes": {"orvav1": "0000000000000aaa"}},
+        {"path": "b", "hashes": {"orvav1": "0000000000000aaa", "orva": "0000000000000bbb", "rice": "r"}}]})");
+    ASSERT_EQ(database.textures.size(), 2u);
+    EXPECT_EQ(database.textures[0].hashes.orva, "0000000000000aaa");
+    EXPECT_EQ(database.textures[0].hashes.rice, "");
+    EXPECT_EQ(database.textures[1].hashes.orva, "0000000000000bbb");
+    EXPECT_EQ(database.textures[1].hashes.rice, "r");
+    const json written = database.textures[0];
+    EXPECT_EQ(written["hashes"], (json{{"orva", "0000000000000aaa"}, {"rice", ""}}));
+}
+
+TEST(ReplacementDatabaseFile, EnumerationTextsOutsideTheTableReadAsTheFirstValue) {
+    const ReplacementDatabase database = read(R"({
+        "configuration": {"autoPath": "RICE", "defaultOperation": 2},
+        "textures": [{"path": "a", "operation": "later", "shift": "Half"},
+                     {"path": "b", "operation": "stall", "shift": "half"}],
+        "shiftFilters": [{"wildcard": "*", "shift": 1}]})");
+    EXPECT_EQ(database.configuration.autoPath, ReplacementAutoPath::Orva);
+    EXPECT_EQ(database.configuration.defaultOperation, ReplacementOperation::Preload);
+    EXPECT_EQ(database.textures[0].operation, ReplacementOperation::Preload);
+    EXPECT_EQ(database.textures[0].shift, ReplacementShift::None);
+    EXPECT_EQ(database.textures[1].operation, ReplacementOperation::Stall);
+    EXPECT_EQ(database.textures[1].shift, ReplacementShift::Half);
+    EXPECT_EQ(database.shiftFilters[0].shift, ReplacementShift::None);
+}
+
+TEST(ReplacementDatabaseFile, AutoValuesAreLeftOutOfATexture) {
+    EXPECT_EQ(json(entry("p", "1")), (json{{"path", "p"}, {"hashes", {{"orva", "1"}, {"rice", ""}}}}));
+    const json stall = entry("p", "1", ReplacementOperation::Stall);
+    EXPECT_EQ(stall["operation"], "stall");
+    EXPECT_FALSE(stall.contains("shift"));
+    const json half = entry("p", "1", ReplacementOperation::Auto, ReplacementShift::Half);
+    EXPECT_EQ(half["shift"], "half");
+    EXPECT_FALSE(half.contains("operation"));
+}
+
+TEST(ReplacementDatabaseFile, FiltersWriteBothKeysAndReadBackslashesAsSlashes) {
+    ReplacementDatabase database;
+    database.shiftFilters.push_back({"*", ReplacementShift::None});
+    const json written = database;
+    EXPECT_EQ(written["shiftFilters"], json::parse(R"([{"shift": "none", "wildcard": "*"}])"));
+    const ReplacementDatabase back = written.get<ReplacementDatabase>();
+    ASSERT_EQ(back.shiftFilters.size(), 1u);
+    EXPECT_EQ(back.shiftFilters[0].wildcard, "*");
+    EXPECT_EQ(back.shiftFilters[0].shift, ReplacementShift::None);
+
+    const ReplacementDatabase slashed = read(R"({"operationFilters": [{"wildcard": "tex\\*.png"}, {}],
+                                                 "shiftFilters": [{"wildcard": "a\\b"}]})");
+    EXPECT_EQ(slashed.operationFilters[0].wildcard, "tex/*.png");
+    EXPECT_EQ(slashed.operationFilters[0].operation, ReplacementOperation::Stream);
+    EXPECT_EQ(slashed.operationFilters[1].wildcard, "");
+    EXPECT_EQ(slashed.shiftFilters[0].wildcard, "a/b");
+    EXPECT_EQ(slashed.shiftFilters[0].shift, ReplacementShift::Half);
+}
+
+TEST(ReplacementDatabaseFile, TheWholeFileRoundTripsWithKeysInOrder) {
+    const std::string text = R"({
+    "configuration": {
+        "autoPath": "rice",
+        "configurationVersion": 3,
+        "defaultOperation": "preload",
+        "defaultShift": "none",
+        "hashVersion": 4
+    },
+    "extraFiles": [
+        "readme.txt"
+    ],
+    "operationFilters": [
+        {
+            "operation": "stall",
+            "wildcard": "ui/*"
+        }
+    ],
+    "shiftFilters": [],
+    "textures": [
+        {
+            "hashes": {
+                "orva": "0123456789abcdef",
+                "rice": "1a2b3c4d#0#2"
+            },
+            "operation": "stream",
+            "path": "tex\\a"
+        }
+    ]
+}
+)";
+    std::string written;
+    ASSERT_TRUE(Orva::writeReplacementDatabaseText(read(text), written));
+    EXPECT_EQ(written, text);
+    // Paths are kept as they stand: only filters change their separators.
+    EXPECT_EQ(read(text).textures[0].path, "tex\\a");
+}
+
+TEST(ReplacementDatabaseFile, MisplacedTypesAreTheLibrarysTypeErrors) {
+    for (const char* text : {R"([])", R"({"configuration": 3})", R"({"textures": {}})", R"({"textures": [3]})",
+                             R"({"textures": [{"hashes": []}]})", R"({"textures": [{"path": 1}]})",
+                             R"({"textures": [{"hashes": {"orva": 5}}]})", R"({"operationFilters": [[]]})",
+                             R"({"shiftFilters": [{"wildcard": false}]})", R"({"extraFiles": [1]})",
+                             R"({"extraFiles": "a"})", R"({"configuration": {"hashVersion": "5"}})",
+                             R"({"configuration": {"configurationVersion": null}})"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(read(text), json::type_error);
+    }
+}
+
+// Queries.
+
+TEST(ReplacementDatabaseQueries, HashTexts) {
+    EXPECT_EQ(ReplacementDatabase::hashToString(uint64_t(0xABC)), "0000000000000abc");
+    EXPECT_EQ(ReplacementDatabase::hashToString(uint32_t(0xABC)), "00000abc");
+    EXPECT_EQ(ReplacementDatabase::hashToString(~uint64_t(0)), "ffffffffffffffff");
+    EXPECT_EQ(ReplacementDatabase::stringToHash("0x1F"), 31u);
+    EXPECT_EQ(ReplacementDatabase::stringToHash("1f"), 31u);
+    EXPECT_EQ(ReplacementDatabase::stringToHash("  12zz"), 0x12u);
+    EXPECT_EQ(ReplacementDatabase::stringToHash("xyz"), 0u);
+    EXPECT_EQ(ReplacementDatabase::stringToHash(""), 0u);
+}
+
+TEST(ReplacementDatabaseQueries, Extensions) {
+    EXPECT_EQ(ReplacementDatabase::removeKnownExtension("A.PNG"), "A");
+    EXPECT_EQ(ReplacementDatabase::removeKnownExtension("a.png.bak"), "a.png.bak");
+    EXPECT_EQ(ReplacementDatabase::removeKnownExtension("a.DdS"), "a");
+    EXPECT_EQ(ReplacementDatabase::removeKnownExtension("dir.png/a"), "dir.png/a");
+    EXPECT_TRUE(ReplacementDatabase::isExtensionKnown(".dds"));
+    EXPECT_TRUE(ReplacementDatabase::isExtensionKnown(".png"));
+    EXPECT_FALSE(ReplacementDatabase::isExtensionKnown(".PNG"));
+    EXPECT_FALSE(ReplacementDatabase::isExtensionKnown("png"));
+    EXPECT_TRUE(ReplacementDatabase::endsWith("abc", "bc"));
+    EXPECT_TRUE(ReplacementDatabase::endsWith("abc", ""));
+    EXPECT_FALSE(ReplacementDatabase::endsWith("c", "bc"));
+    EXPECT_EQ(ReplacementDatabase::toLower("AbC/\xC4.D"), "abc/\xC4.d");
+}
+
+TEST(ReplacementDatabaseQueries, TheLastEntryOfAHashOwnsItAndIsOverwrittenInPlace) {
+    ReplacementDatabase database;
+    database.textures = {entry("first", "00000000000000aa"), entry("other", "00000000000000bb"),
+                         entry("second", "aa"), entry("no hash", "")};
+    database.buildHashMaps();
+    EXPECT_EQ(database.hashMap.size(), 2u);
+    EXPECT_EQ(database.hashMap.at(0xaa), 2u);
+    EXPECT_EQ(database.getReplacement(uint64_t(0xaa)).path, "second");
+    EXPECT_EQ(database.getReplacement("0xBB").path, "other");
+
+    EXPECT_EQ(database.addReplacement(entry("third", "0aa", ReplacementOperation::Stall)), 2u);
+    EXPECT_EQ(database.textures.size(), 4u);
+    EXPECT_EQ(database.textures[2].path, "third");
+    EXPECT_EQ(database.textures[2].operation, ReplacementOperation::Stall);
+    EXPECT_EQ(database.textures[0].path, "first");
+
+    EXPECT_EQ(database.addReplacement(entry("new", "cc")), 4u);
+    EXPECT_EQ(database.getReplacement(uint64_t(0xcc)).path, "new");
+}
+
+TEST(ReplacementDatabaseQueries, AnUnknownHashGivesADefaultEntry) {
+    ReplacementDatabase database;
+    database.addReplacement(entry("a", "1"));
+    const ReplacementTexture none = database.getReplacement(uint64_t(2));
+    EXPECT_EQ(none.path, "");
+    EXPECT_EQ(none.hashes.orva, "");
+    EXPECT_EQ(none.hashes.rice, "");
+    EXPECT_EQ(none.operation, ReplacementOperation::Auto);
+    EXPECT_EQ(none.shift, ReplacementShift::Auto);
+}
+
+TEST(ReplacementDatabaseQueries, FixingAnEntryMovesItToItsNewHash) {
+    ReplacementDatabase database;
+    database.addReplacement(entry("a", "1"));
+    database.addReplacement(entry("b", "2"));
+
+    database.fixReplacement("9", entry("ignored", "9"));
+    EXPECT_EQ(database.textures.size(), 2u);
+    EXPECT_EQ(database.hashMap.count(9), 0u);
+
+    database.fixReplacement("1", entry("a2", "5"));
+    EXPECT_EQ(database.textures[0].path, "a2");
+    EXPECT_EQ(database.hashMap.count(1), 0u);
+    EXPECT_EQ(database.hashMap.at(5), 0u);
+
+    database.fixReplacement("2", entry("b2", "0x2", ReplacementOperation::Preload));
+    EXPECT_EQ(database.getReplacement(uint64_t(2)).path, "b2");
+    EXPECT_EQ(database.getReplacement(uint64_t(2)).operation, ReplacementOperation::Preload);
+}
+
+TEST(ReplacementWildcards, MatchTheWholePathByteByByte) {
+    struct Case {
+        const char* wildcard;
+        const char* path;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*", "", true},           {"*", "any/path.png", true}, {"", "", true},
+        {"**", "", true},          {"", "a", false},            {"a?c", "abc", true},
+        {"a?c", "ac", false},      {"*.png", "x/y.png", true},  {"*.png", "x/y.dds", false},
+        {"tex/*", "Tex/a.png", false}, {"tex/*", "tex/a/b.png", true}, {"*a*b", "xxaxxb", true},
+        {"*a*b", "xxbxxa", false}, {"a*", "a", true},           {"?", "", false},
+        {"[a]", "a", false},       {"[a]", "[a]", true},        {"a*b*c", "abxbxc", true},
+        {"*x", "xxxxy", false},    {"ab", "abc", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Orva::matchesWildcard(c.path, c.wildcard), c.matches) << c.wildcard << " against " << c.path;
+    }
+}
+
+TEST(ReplacementWildcards, TheLastMatchingFilterSettlesAnAutoValue) {
+    ReplacementDatabase database;
+    EXPECT_EQ(database.resolveOperation("ui/x.png", ReplacementOperation::Auto), ReplacementOperation::Stream);
+    EXPECT_EQ(database.resolveShift("ui/x.png", ReplacementShift::Auto), ReplacementShift::Half);
+
+    database.operationFilters = {{"*", ReplacementOperation::Stall}, {"ui/*", ReplacementOperation::Preload}};
+    database.shiftFilters = {{"ui/*", ReplacementShift::None}};
+    EXPECT_EQ(database.resolveOperation("ui/x.png", ReplacementOperation::Auto), ReplacementOperation::Preload);
+    EXPECT_EQ(database.resolveOperation("other.png", ReplacementOperation::Auto), ReplacementOperation::Stall);
+    EXPECT_EQ(database.resolveOperation("ui/x.png", ReplacementOperation::Stream), ReplacementOperation::Stream);
+    EXPECT_EQ(database.resolveShift("ui/x.png", ReplacementShift::Auto), ReplacementShift::None);
+    EXPECT_EQ(database.resolveShift("other.png", ReplacementShift::Auto), ReplacementShift::Half);
+    EXPECT_EQ(database.resolveShift("ui/x.png", ReplacementShift::Half), ReplacementShift::Half);
+
+    // A filter or default may itself say Auto.
+    database.operationFilters.push_back({"odd/*", ReplacementOperation::Auto});
+    EXPECT_EQ(database.resolveOperation("odd/x.png", ReplacementOperation::Auto), ReplacementOperation::Auto);
+}
+
+TEST(ReplacementWildcards, ResolvedRecordsAreResettledFromTheirEntryValues) {
+    ReplacementDatabase database;
+    Orva::ReplacementResolvedPathMap map;
+    map[1] = {0, 1, "ui/a.png", ReplacementOperation::Stream, ReplacementOperation::Auto, ReplacementShift::Half,
+              ReplacementShift::Auto};
+    map[2] = {0, 2, "b.png", ReplacementOperation::Stall, ReplacementOperation::Stall, ReplacementShift::None,
+              ReplacementShift::None};
+    database.configuration.defaultOperation = ReplacementOperation::Preload;
+    database.configuration.defaultShift = ReplacementShift::None;
+    database.resolveOperations(map);
+    EXPECT_EQ(map[1].operation, ReplacementOperation::Preload);
+    EXPECT_EQ(map[2].operation, ReplacementOperation::Stall);
+    EXPECT_EQ(map[1].shift, ReplacementShift::Half);
+    database.resolveShifts(map);
+    EXPECT_EQ(map[1].shift, ReplacementShift::None);
+    EXPECT_EQ(map[2].shift, ReplacementShift::None);
+}
+
+// Saving.
+
+TEST(ReplacementDatabaseSave, KeepsThePreviousFileAsTheOldOne) {
+    zadove::test::TempDir temp;
+    const auto file = temp / "orva.json";
+    ReplacementDatabase database;
+    database.addReplacement(entry("first", "1"));
+    ASSERT_TRUE(Orva::saveReplacementDatabaseFile(database, temp.path()));
+    EXPECT_FALSE(std::filesystem::exists(temp / "orva.json.old"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "orva.json.new"));
+    const std::string first = zadove::test::read_text_file(file);
+    EXPECT_EQ(read(first).textures.at(0).path, "first");
+    EXPECT_EQ(first.back(), '\n');
+
+    database.addReplacement(entry("second", "2"));
+    ASSERT_TRUE(Orva::saveReplacementDatabaseFile(database, temp.path()));
+    EXPECT_EQ(zadove::test::read_text_file(temp / "orva.json.old"), first);
+    EXPECT_EQ(read(zadove::test::read_text_file(file)).textures.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(temp / "orva.json.new"));
+}
+
+TEST(ReplacementDatabaseSave, AFolderThatCantBeWrittenKeepsItsFile) {
+    zadove::test::TempDir temp;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Orva::saveReplacementDatabaseFile(ReplacementDatabase(), temp / "missing"));
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_FALSE(std::filesystem::exists(temp / "missing"));
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "orva_image_header.h"
 #include "orva_replacement_image.h"
 #include "orva_tmem_hasher.h"
+#include "zip_builder.h"
 #include "zadove_test/pack_files.h"
 #include "zadove_test/renderer_gpu_fixture.h"
 
@@ -645,6 +646,29 @@ TEST_F(TexturePackTest, AnEvictableImageShownUnderAPreloadEntryIsCountedAndKept)
     EXPECT_EQ(used, 512u);
     EXPECT_EQ(total, 512u);
     EXPECT_EQ(texelsOf(shown), solid(4, 0xFF00FF00));
+}
+
+TEST_F(TexturePackTest, AnArchivePackReplacesButIsNotEdited) {
+    std::string text;
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.textures = {packEntry(0x77, "t.png", ReplacementOperation::Stall)};
+    Orva::writeReplacementDatabaseText(database, text);
+    const zip_builder::Archive archive = zip_builder::build(
+        {zip_builder::stored("orva.json", std::vector<uint8_t>(text.begin(), text.end())),
+         zip_builder::deflated("t.png", pngBytes(1, 1, {0xFF336699}))});
+    const std::filesystem::path path = directory / "pack.ovz";
+    writeFile(path, archive.bytes);
+    ASSERT_TRUE(cache->loadReplacementDirectory({path, ""}));
+    EXPECT_FALSE(cache->textureMap.replacementMap.editable);
+    upload(0x77);
+    Texture* replacement = replacementOf(0x77);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(texelsOf(replacement), std::vector<uint32_t>{0xFF336699});
+    EXPECT_FALSE(cache->addReplacement(0x78, "t.png", ReplacementShift::None));
+    EXPECT_FALSE(cache->saveReplacementDatabase());
+    // One folder alone is editable.
+    ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
+    EXPECT_TRUE(cache->textureMap.replacementMap.editable);
 }
 
 TEST_F(TexturePackTest, PacksThatCannotBeOpenedLeaveNoneLoaded) {

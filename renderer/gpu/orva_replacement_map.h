@@ -23,6 +23,12 @@ namespace Orva {
 
 struct Texture;
 
+// The low-mip cache file at a pack's root, and its records' magic ("LOMC")
+// and newest version.
+extern const std::string ReplacementLowMipCacheFilename;
+inline constexpr uint32_t ReplacementMipmapCacheHeaderMagic = 0x434D4F4C;
+inline constexpr uint32_t ReplacementMipmapCacheHeaderVersion = 3;
+
 // One pack to load: a folder or a pack archive.
 struct ReplacementDirectory {
     std::filesystem::path path;

@@ -117,9 +117,6 @@ void GPUTextureCache::resetStreamPerformanceCounters() {
 
 namespace {
 
-constexpr uint32_t LowMipCacheMagic = 0x434D4F4C;  // "LOMC"
-constexpr uint32_t LowMipCacheVersion = 3;
-
 uint32_t readLittle32(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
 }
@@ -167,7 +164,7 @@ bool GPUTextureCache::setLowMipCache(kiln::RenderDevice* device, kiln::RenderCom
         const uint32_t width = readLittle32(head + 8), height = readLittle32(head + 12);
         const uint32_t formatCode = readLittle32(head + 16), levels = readLittle32(head + 20);
         const uint32_t nameLength = readLittle32(head + 24);
-        if (magic != LowMipCacheMagic || version > LowMipCacheVersion ||
+        if (magic != ReplacementMipmapCacheHeaderMagic || version > ReplacementMipmapCacheHeaderVersion ||
             !fits(record + 28, uint64_t(levels) * 8 + nameLength)) {
             failed = true;
             break;

@@ -13,7 +13,6 @@
 
 namespace Orva {
 
-extern const std::string ReplacementLowMipCacheFilename;
 const std::string ReplacementLowMipCacheFilename = "orva-low-mip-cache.bin";
 
 bool GPUTextureCache::hasReplacement(uint64_t hash) const {

@@ -544,9 +544,14 @@ TEST_F(TexturePackTest, AnEditedPackSavedIsTheSamePackLoadedBack) {
     Texture* added = replacementOf(0xB);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(texelsOf(added), solid(4, 0xFF00FF00));
+    // The same file for another hash: the loaded image is used again.
+    upload(0xF);
+    ASSERT_TRUE(cache->addReplacement(0xF, "sub/b.png", ReplacementShift::Half));
+    upload(0x10);
+    EXPECT_EQ(replacementOf(0xF), added);
 
     const Orva::ReplacementDatabase edited = cache->textureMap.replacementMap.database;
-    ASSERT_EQ(edited.textures.size(), 2u);
+    ASSERT_EQ(edited.textures.size(), 3u);
     EXPECT_EQ(edited.textures[1].path, "sub/b");
     EXPECT_EQ(edited.textures[1].hashes.orva, "000000000000000b");
     EXPECT_EQ(edited.textures[0].operation, ReplacementOperation::Stall);

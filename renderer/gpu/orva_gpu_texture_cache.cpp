@@ -196,9 +196,19 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
     std::vector<RenderTextureBarrier> readBarriers;
     if (!results.empty()) {
         std::lock_guard lock(textureMapMutex);
-        // A result of packs cleared since it was taken has no pack to go to.
+        // A result of packs cleared since it was taken has no pack to go to,
+        // and one of a file loaded meanwhile by other means is not needed:
+        // its waiters take the loaded image.
         std::erase_if(results, [&](StreamResult& result) {
-            if (result.directoryIndex < replacementMap.fileSystems.size()) return false;
+            if (result.directoryIndex < replacementMap.fileSystems.size() &&
+                replacementMap.getFromRelativePath(result.directoryIndex, result.relativePath) == nullptr)
+                return false;
+            if (result.directoryIndex < replacementMap.streamWaiters.size()) {
+                auto& waiters = replacementMap.streamWaiters[result.directoryIndex];
+                const auto [first, last] = waiters.equal_range(result.relativePath);
+                for (auto it = first; it != last; ++it) resolvedPaths.push_back(it->second);
+                waiters.erase(first, last);
+            }
             delete result.texture;
             return true;
         });

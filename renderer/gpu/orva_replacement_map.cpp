@@ -96,8 +96,6 @@ void ReplacementMap::decrementReference(Texture* texture) {
 }
 
 void ReplacementMap::evict(std::vector<Texture*>& texturesToDelete) {
-    texturesToDelete.insert(texturesToDelete.end(), replacedTextures.begin(), replacedTextures.end());
-    replacedTextures.clear();
     while (poolLimit < totalPoolBytes && !idleList.empty()) {
         Texture* texture = idleList.back();
         texturesToDelete.push_back(texture);

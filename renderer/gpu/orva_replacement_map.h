@@ -88,8 +88,8 @@ public:
     uint64_t poolLimit = 0;
     ReplacementDatabase database;
     bool editable = false;
-    // Textures whose entry was given a newer texture of the same file: they
-    // may still be bound, so they wait for the next eviction or clear.
+    // Textures whose entry was given a newer texture of the same file: slots
+    // may still show them, so they live until the packs are cleared.
     std::vector<Texture*> replacedTextures;
 };
 

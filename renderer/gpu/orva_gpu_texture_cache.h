@@ -2,6 +2,8 @@
 // lists become GPU textures on the "Orva Texture" thread, which copies the
 // raw bytes on the copy worker, decodes them to RGBA on the direct worker
 // and enters them into the texture map only once that work has finished.
+// The same thread applies texture-pack replacements: images it loads at
+// once, and those that the "Orva Stream" threads read and decode off it.
 #pragma once
 
 #include <kiln/kiln.h>

@@ -36,7 +36,7 @@ packages=(
     libsdl2-dev libgtk-3-dev nlohmann-json3-dev libfmt-dev
     libimgui-dev libzstd-dev libstb-dev libxxhash-dev libconcurrentqueue-dev
     libvulkan-volk-dev spirv-headers libvulkan-dev vulkan-validationlayers
-    glslang-tools glslang-dev spirv-tools libzip-dev
+    glslang-tools glslang-dev spirv-tools libzip-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth stress
     clang libclang-rt-14-dev libasan8 libubsan1

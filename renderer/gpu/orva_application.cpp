@@ -185,6 +185,11 @@ int Application::setup(uint32_t threadId) {
 
     textureCache = std::make_unique<GPUTextureCache>(textureDirectWorker.get(), textureCopyWorker.get(),
                                                      streamThreads(threadsAvailable), shaderLibrary.get());
+    {
+        const uint64_t twiceVideoMemory = 2 * device->getDescription().dedicatedVideoMemory;
+        textureCache->setReplacementPoolMaxSize(twiceVideoMemory <= 0x5FFFFFFFull ? 0x20000000ull
+                                                                                  : twiceVideoMemory * 2 / 3);
+    }
 
     workloadQueue = std::make_unique<GPUWorkloadQueue>();
     presentQueue = std::make_unique<GPUPresentQueue>();

@@ -1,11 +1,12 @@
 #include "orva_gpu_texture_cache.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "orva_replacement_image.h"
+#include "orva_thread.h"
 
 namespace Orva {
 namespace {
@@ -43,9 +44,15 @@ GPUTextureCache::GPUTextureCache(RenderWorker* directWorker, RenderWorker* copyW
     uploadThreadRunning = true;
     uploadThread = std::thread(&GPUTextureCache::uploadThreadLoop, this);
     this->streamThreadCount = streamThreadCount;
+    // Busy until each thread has reached its first wait, so that a wait for
+    // all of them cannot pass a thread that has not started yet.
+    busyStreamThreads = int32_t(streamThreadCount);
+    for (uint32_t i = 0; i < streamThreadCount; i++) streamThreads.push_back(std::make_unique<StreamThread>(this));
 }
 
 GPUTextureCache::~GPUTextureCache() {
+    waitForAllStreamThreads(true);
+    streamThreads.clear();
     if (uploadThread.joinable()) {
         {
             // Under the waiting thread's mutex: a thread between its check
@@ -56,6 +63,8 @@ GPUTextureCache::~GPUTextureCache() {
         uploadQueueChanged.notify_all();
         uploadThread.join();
     }
+    for (StreamResult& result : streamResults) delete result.texture;
+    streamResults.clear();
     descriptorSets.clear();
     tmemUploadBuffers.clear();
     uploadPool.reset();
@@ -137,33 +146,90 @@ size_t GPUTextureCache::uploadSlotCount() const {
 }
 
 void GPUTextureCache::uploadThreadLoop() {
-    pthread_setname_np(pthread_self(), "Orva Texture");
+    Thread::setCurrentThreadName("Orva Texture");
     std::vector<TextureUpload> batch;
+    std::vector<ReplacementResolvedPath> resolvedPaths;
+    std::vector<StreamResult> results;
     while (uploadThreadRunning) {
         {
             std::unique_lock lock(uploadQueueMutex);
-            uploadQueueChanged.wait(lock, [this] { return !uploadQueue.empty() || !uploadThreadRunning; });
+            uploadQueueChanged.wait(lock, [this] {
+                return !uploadQueue.empty() || !pendingResolvedPaths.empty() || !streamResults.empty() ||
+                       !uploadThreadRunning;
+            });
             if (!uploadThreadRunning) break;
             // Copied, not drained: waitForGPUUploads waits until these are
             // published.
             batch = uploadQueue;
+            resolvedPaths = std::move(pendingResolvedPaths);
+            pendingResolvedPaths.clear();
+            results = std::move(streamResults);
+            streamResults.clear();
         }
-        uploadBatch(batch);
+        uploadBatch(batch, resolvedPaths, results);
         {
             std::lock_guard lock(uploadQueueMutex);
             uploadQueue.erase(uploadQueue.begin(), uploadQueue.begin() + ptrdiff_t(batch.size()));
         }
         batch.clear();
+        resolvedPaths.clear();
+        results.clear();
         uploadQueueFinished.notify_all();
     }
 }
 
-void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
+void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch,
+                                  std::vector<ReplacementResolvedPath>& resolvedPaths,
+                                  std::vector<StreamResult>& results) {
     using kiln::RenderTextureBarrier;
     using kiln::RenderTextureLayout;
     namespace Stage = kiln::RenderBarrierStage;
     kiln::RenderDevice* directDevice = directWorker->device;
     kiln::RenderDevice* copyDevice = copyWorker->device;
+    ReplacementMap& replacementMap = textureMap.replacementMap;
+    // The copy worker's own list: the cache's list belongs to pack loading
+    // and editing, which record on other threads.
+    kiln::RenderCommandList* uploadList = copyWorker->commandList.get();
+
+    // Finished streams enter the pool; the textures that waited for them
+    // are replaced below like any other.
+    std::vector<RenderTextureBarrier> readBarriers;
+    if (!results.empty()) {
+        std::lock_guard lock(textureMapMutex);
+        // A result of packs cleared since it was taken has no pack to go to,
+        // and one of a file loaded meanwhile by other means is not needed:
+        // its waiters take the loaded image.
+        std::erase_if(results, [&](StreamResult& result) {
+            if (result.directoryIndex < replacementMap.fileSystems.size() &&
+                replacementMap.getFromRelativePath(result.directoryIndex, result.relativePath) == nullptr)
+                return false;
+            if (result.directoryIndex < replacementMap.streamWaiters.size()) {
+                auto& waiters = replacementMap.streamWaiters[result.directoryIndex];
+                const auto [first, last] = waiters.equal_range(result.relativePath);
+                for (auto it = first; it != last; ++it) resolvedPaths.push_back(it->second);
+                waiters.erase(first, last);
+            }
+            delete result.texture;
+            return true;
+        });
+        for (StreamResult& result : results) {
+            replacementMap.addLoadedTexture(result.texture, result.directoryIndex, result.relativePath,
+                                            !result.preload);
+            if (result.preload) {
+                replacementMap.usedPoolBytes += result.texture->memorySize;
+                replacementMap.totalPoolBytes += result.texture->memorySize;
+            }
+        }
+        for (StreamResult& result : results) {
+            readBarriers.push_back({result.texture->texture.get(), RenderTextureLayout::SHADER_READ});
+            if (result.directoryIndex >= replacementMap.streamWaiters.size()) continue;
+            auto& waiters = replacementMap.streamWaiters[result.directoryIndex];
+            const auto [first, last] = waiters.equal_range(result.relativePath);
+            for (auto it = first; it != last; ++it) resolvedPaths.push_back(it->second);
+            waiters.erase(first, last);
+        }
+    }
+    if (batch.empty() && resolvedPaths.empty() && readBarriers.empty()) return;
 
     {
         std::lock_guard lock(uploadPoolMutex);
@@ -178,7 +244,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
     std::vector<TextureMapAddition> additions;
     additions.reserve(batch.size());
     std::vector<RenderTextureBarrier> copyBarriers;
-    copyCommandList->begin();
+    uploadList->begin();
     for (size_t i = 0; i < batch.size(); i++) {
         const TextureUpload& upload = batch[i];
         Texture* texture = new Texture();
@@ -207,7 +273,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
     }
 
     if (!copyBarriers.empty()) {
-        copyCommandList->barriers(Stage::COPY, nullptr, 0, copyBarriers.data(), uint32_t(copyBarriers.size()));
+        uploadList->barriers(Stage::COPY, nullptr, 0, copyBarriers.data(), uint32_t(copyBarriers.size()));
     }
     std::vector<RenderTextureBarrier> decodeBarriers;
     for (size_t i = 0; i < batch.size(); i++) {
@@ -215,7 +281,7 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
         Texture* texture = additions[i].texture;
         const uint32_t byteCount = uint32_t(std::min<size_t>(upload.bytesTMEM.size(), TMEMBytes));
         if (byteCount > 0) {
-            copyCommandList->copyTextureRegion(
+            uploadList->copyTextureRegion(
                 kiln::RenderTextureCopyLocation::Subresource(texture->tmem.get()),
                 kiln::RenderTextureCopyLocation::PlacedFootprint(tmemUploadBuffers[i].get(),
                                                                  kiln::RenderFormat::R8_UINT, byteCount, 1, 1,
@@ -233,15 +299,73 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
             decodeBarriers.push_back({texture->texture.get(), RenderTextureLayout::GENERAL});
         }
     }
-    copyCommandList->end();
-    const kiln::RenderCommandList* copyList = copyCommandList.get();
+
+    std::vector<ReplacementMapAddition> replacementAdditions;
+    std::vector<std::unique_ptr<kiln::RenderBuffer>> replacementUploadBuffers;
+    {
+        std::lock_guard lock(textureMapMutex);
+        for (const TextureUpload& upload : batch) {
+            if (replacementMap.fileSystems.empty()) break;
+            addResolvedPaths(upload.hash, upload.width, upload.height, upload.tlut, upload.loadTile, upload.bytesTMEM,
+                             upload.decodeTMEM, resolvedPaths);
+        }
+        // Files are read here under the lock: the packs' file systems are
+        // only replaced while it is held.
+        for (const ReplacementResolvedPath& resolved : resolvedPaths) {
+            // Every texture the pool may evict is counted while a slot shows
+            // it, whatever the entry's operation says now: one loaded on
+            // demand and shown uncounted would be evicted, and freed, while
+            // still drawn.
+            if (Texture* loaded = replacementMap.getFromRelativePath(resolved.directoryIndex, resolved.relativePath)) {
+                const bool evictable = replacementMap.entryByTexture.count(loaded) != 0;
+                replacementAdditions.push_back({resolved.hash, loaded, resolved.shift, evictable});
+                continue;
+            }
+            // A path queued before the packs were cleared names none.
+            const uint32_t pack = resolved.directoryIndex;
+            if (pack >= replacementMap.fileSystems.size() || pack >= replacementMap.requestedPaths.size() ||
+                pack >= replacementMap.streamWaiters.size())
+                continue;
+            if (resolved.operation == ReplacementOperation::Stream) {
+                Texture* lowMip = nullptr;
+                if (const auto found = replacementMap.lowMipTextures.find(resolved.relativePath);
+                    found != replacementMap.lowMipTextures.end()) {
+                    lowMip = found->second.texture;
+                    if (!found->second.transitioned) {
+                        readBarriers.push_back({lowMip->texture.get(), RenderTextureLayout::SHADER_READ});
+                        found->second.transitioned = true;
+                    }
+                }
+                if (replacementMap.requestedPaths[resolved.directoryIndex].insert(resolved.relativePath).second) {
+                    queueStream(resolved.directoryIndex, resolved.relativePath, false);
+                }
+                replacementMap.streamWaiters[resolved.directoryIndex].emplace(resolved.relativePath, resolved);
+                if (lowMip != nullptr) replacementAdditions.push_back({resolved.hash, lowMip, resolved.shift, false});
+                continue;
+            }
+            std::vector<uint8_t> bytes;
+            if (!replacementMap.fileSystems[resolved.directoryIndex]->load(resolved.relativePath, bytes)) continue;
+            replacementUploadBuffers.emplace_back();
+            std::unique_ptr<Texture> texture =
+                loadTextureFromBytes(copyDevice, uploadList, bytes, replacementUploadBuffers.back());
+            if (texture == nullptr) continue;
+            Texture* loaded = texture.release();
+            replacementMap.addLoadedTexture(loaded, resolved.directoryIndex, resolved.relativePath, true);
+            readBarriers.push_back({loaded->texture.get(), RenderTextureLayout::SHADER_READ});
+            replacementAdditions.push_back({resolved.hash, loaded, resolved.shift, true});
+        }
+    }
+    uploadList->end();
+    const kiln::RenderCommandList* copyList = uploadList;
     kiln::RenderCommandSemaphore* semaphore = copyCommandSemaphore.get();
     copyWorker->commandQueue->executeCommandLists(&copyList, 1, nullptr, 0, &semaphore, 1, nullptr);
 
     kiln::RenderCommandList* list = directWorker->commandList.get();
     list->begin();
-    list->barriers(Stage::GRAPHICS_AND_COMPUTE, nullptr, 0, decodeBarriers.data(), uint32_t(decodeBarriers.size()));
-    std::vector<RenderTextureBarrier> readBarriers;
+    if (!decodeBarriers.empty()) {
+        list->barriers(Stage::GRAPHICS_AND_COMPUTE, nullptr, 0, decodeBarriers.data(),
+                       uint32_t(decodeBarriers.size()));
+    }
     const ShaderRecord& decode = shaderLibrary->textureDecode;
     for (size_t i = 0; i < batch.size(); i++) {
         const TextureUpload& upload = batch[i];
@@ -269,11 +393,17 @@ void GPUTextureCache::uploadBatch(const std::vector<TextureUpload>& batch) {
     directWorker->commandQueue->executeCommandLists(&directList, 1, &semaphore, 1, nullptr, 0,
                                                     directWorker->commandFence.get());
     directWorker->wait();
+    replacementUploadBuffers.clear();
 
     std::lock_guard lock(textureMapMutex);
     for (const TextureMapAddition& addition : additions) {
         textureMap.add(addition.hash, addition.texture->creationFrame, addition.texture);
     }
+    for (const ReplacementMapAddition& addition : replacementAdditions) {
+        textureMap.replace(addition.hash, addition.texture, addition.shift == ReplacementShift::Half,
+                           addition.referenced);
+    }
+    replacementMap.evict(textureMap.evictedTextures);
 }
 
 }  // namespace Orva

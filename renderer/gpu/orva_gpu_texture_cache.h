@@ -2,6 +2,8 @@
 // lists become GPU textures on the "Orva Texture" thread, which copies the
 // raw bytes on the copy worker, decodes them to RGBA on the direct worker
 // and enters them into the texture map only once that work has finished.
+// The same thread applies texture-pack replacements: images it loads at
+// once, and those that the "Orva Stream" threads read and decode off it.
 #pragma once
 
 #include <kiln/kiln.h>
@@ -9,13 +11,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "orva_records.h"
 #include "orva_render_worker.h"
+#include "orva_replacement_map.h"
 #include "orva_shader_library.h"
 #include "orva_texture_cache.h"
 #include "orva_texture_map.h"
@@ -36,6 +42,14 @@ struct TextureUpload {
 struct TextureMapAddition {
     uint64_t hash = 0;
     Texture* texture = nullptr;
+};
+
+// A replacement to apply to a texture of the map once a pass is published.
+struct ReplacementMapAddition {
+    uint64_t hash = 0;
+    Texture* texture = nullptr;
+    ReplacementShift shift = ReplacementShift::None;
+    bool referenced = false;
 };
 
 // The raw TMEM texture at binding 1, the RGBA output at binding 2.
@@ -71,8 +85,83 @@ public:
     GPUTextureCache(const GPUTextureCache&) = delete;
     GPUTextureCache& operator=(const GPUTextureCache&) = delete;
 
-    // No texture packs are loaded into this cache.
-    bool hasReplacement(uint64_t) const override { return false; }
+    // A file of one pack to read and decode on a stream thread.
+    struct StreamDescription {
+        uint32_t directoryIndex = 0;
+        std::string relativePath;
+        bool preload = false;
+    };
+    // A decoded file waiting for the upload thread; the texture is owned
+    // until the upload thread takes it.
+    struct StreamResult {
+        Texture* texture = nullptr;
+        uint32_t directoryIndex = 0;
+        std::string relativePath;
+        bool preload = false;
+    };
+
+    // One "Orva Stream" thread with its own copy queue and upload buffer.
+    class StreamThread {
+    public:
+        explicit StreamThread(GPUTextureCache* textureCache);
+        ~StreamThread();
+        StreamThread(const StreamThread&) = delete;
+        StreamThread& operator=(const StreamThread&) = delete;
+
+        std::unique_ptr<RenderWorker> worker;
+        GPUTextureCache* textureCache;
+        std::thread thread;
+        std::atomic<bool> running{false};
+        std::unique_ptr<kiln::RenderBuffer> uploadBuffer;
+
+    private:
+        void loop();
+    };
+
+    // Whether a loaded pack replaces the hash.
+    bool hasReplacement(uint64_t hash) const override;
+
+    // The replacement pool.
+    void setReplacementPoolMaxSize(uint64_t bytes);
+    void getReplacementPoolStats(uint64_t& usedBytes, uint64_t& totalBytes, uint64_t& limitBytes) const;
+
+    // Makes one GPU texture per record of a pack's low-mip cache file into
+    // `lowMipTextures`, recording its uploads into the begun command list.
+    // All or nothing: a bad record leaves the map as it was.
+    bool setLowMipCache(kiln::RenderDevice* device, kiln::RenderCommandList* commandList, const uint8_t* bytes,
+                        uint64_t byteCount, std::unique_ptr<kiln::RenderBuffer>& uploadBuffer,
+                        std::unordered_map<std::string, LowMipCacheTexture>& lowMipTextures, uint64_t& totalBytes);
+
+    // Returns once no stream thread holds a request and none is queued;
+    // `clearQueue` drops the queued ones first.
+    void waitForAllStreamThreads(bool clearQueue);
+    void addStreamLoadTime(uint64_t microseconds);
+    uint64_t getAverageStreamLoadTime();
+    void resetStreamPerformanceCounters();
+
+    // Loading packs: a later pack in the list wins over an earlier one.
+    bool loadReplacementDirectories(const std::vector<ReplacementDirectory>& directories);
+    bool loadReplacementDirectory(const ReplacementDirectory& directory);
+    void clearReplacementDirectories();
+    // Queues every cached texture that has a replacement (only those whose
+    // hash under some pack's version is `onlyHash`, when not 0) for the
+    // upload thread. The caller holds the texture-map mutex.
+    void reloadReplacements(bool clearPending, uint64_t onlyHash);
+    // Appends the replacement of one cached texture; the caller holds the
+    // texture-map mutex.
+    void addResolvedPaths(uint64_t hash, uint32_t width, uint32_t height, uint32_t tlut, const LoadTile& loadTile,
+                          const std::vector<uint8_t>& bytesTMEM, bool hasTMEM,
+                          std::vector<ReplacementResolvedPath>& out, uint64_t onlyHash = 0);
+
+    // Editing the one loaded folder pack; all refused while it is not
+    // editable.
+    bool addReplacement(uint64_t hash, const std::string& relativePath, ReplacementShift shift);
+    void setReplacementShift(uint64_t hash, ReplacementShift shift);
+    void setReplacementOperation(uint64_t hash, ReplacementOperation operation);
+    void setReplacementDefaultShift(ReplacementShift shift);
+    void setReplacementDefaultOperation(ReplacementOperation operation);
+    bool saveReplacementDatabase();
+    void removeUnusedEntriesFromDatabase();
     bool useTexture(uint64_t hash, uint64_t submissionFrame, uint32_t& textureIndex) override;
     bool useTexture(uint64_t hash, uint64_t submissionFrame, uint32_t& textureIndex, hlslpp::float2& textureScale,
                     hlslpp::float3& textureDimensions, bool& textureReplaced, bool& hasMipmaps, bool& shiftedByHalf);
@@ -93,6 +182,10 @@ public:
 
     const ShaderLibrary* shaderLibrary;
     std::vector<TextureUpload> uploadQueue;
+    // Replacements for the upload thread to apply, and files the stream
+    // threads finished; both under the upload-queue mutex.
+    std::vector<ReplacementResolvedPath> pendingResolvedPaths;
+    std::vector<StreamResult> streamResults;
     std::vector<std::unique_ptr<kiln::RenderBuffer>> tmemUploadBuffers;
     std::vector<std::unique_ptr<TextureDecodeDescriptorSet>> descriptorSets;
     std::mutex uploadQueueMutex;
@@ -100,7 +193,17 @@ public:
     std::condition_variable uploadQueueFinished;
     std::thread uploadThread;
     std::atomic<bool> uploadThreadRunning{false};
+    std::deque<StreamDescription> streamQueue;
+    std::mutex streamMutex;
+    std::condition_variable streamChanged;
+    // Signalled whenever a stream thread goes back to waiting.
+    std::condition_variable streamIdle;
+    int32_t busyStreamThreads = 0;
     uint32_t streamThreadCount = 0;
+    std::vector<std::unique_ptr<StreamThread>> streamThreads;
+    std::mutex streamStatsMutex;
+    uint64_t streamLoadTimeTotal = 0;
+    uint64_t streamLoadCount = 0;
     TextureMap textureMap;
     mutable std::mutex textureMapMutex;
     RenderWorker* directWorker;
@@ -114,7 +217,18 @@ public:
 
 private:
     void uploadThreadLoop();
-    void uploadBatch(const std::vector<TextureUpload>& batch);
+    void uploadBatch(const std::vector<TextureUpload>& batch, std::vector<ReplacementResolvedPath>& resolvedPaths,
+                     std::vector<StreamResult>& results);
+    // Queues a file for the stream threads; the caller holds the
+    // texture-map mutex.
+    void queueStream(uint32_t directoryIndex, const std::string& relativePath, bool preload);
+
 };
+
+// The step both per-entry setters share: stores the entry, re-settles its
+// resolved path in the first pack and queues the hash's textures again. The
+// caller holds the texture-map mutex.
+void setReplacementTextureOperationOrShift(GPUTextureCache& textureCache, uint64_t hash,
+                                           const ReplacementTexture& entry);
 
 }  // namespace Orva

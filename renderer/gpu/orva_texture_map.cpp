@@ -65,6 +65,9 @@ void TextureMap::replace(uint64_t hash, Texture* texture, bool shifted, bool ref
         replacementShifted[index] = shifted;
         return;
     }
+    if (textureReplacements[index] != nullptr && replacementReferenced[index]) {
+        replacementMap.decrementReference(textureReplacements[index]);
+    }
     textureReplacements[index] = texture;
     replacementShifted[index] = shifted;
     replacementReferenced[index] = referenced;
@@ -74,6 +77,7 @@ void TextureMap::replace(uint64_t hash, Texture* texture, bool shifted, bool ref
     replacementDimensions[index] = hlslpp::float3(float(texture->width), float(texture->height), float(texture->mipmaps));
     versions[index]++;
     globalVersion++;
+    if (referenced) replacementMap.incrementReference(texture);
 }
 
 void TextureMap::clearReplacements() {
@@ -142,6 +146,9 @@ bool TextureMap::evict(uint64_t submissionFrame, std::vector<uint64_t>& evictedH
         }
         evictedHashes.push_back(hash);
         it = accessList.erase(it);
+        if (replacementReferenced[index] && textureReplacements[index] != nullptr) {
+            replacementMap.decrementReference(textureReplacements[index]);
+        }
         forgetReplacement(index);
     }
     return !evictedHashes.empty();

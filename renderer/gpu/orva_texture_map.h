@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "orva_records.h"
+#include "orva_replacement_map.h"
 
 namespace Orva {
 
@@ -79,6 +80,9 @@ public:
     AccessList accessList;
     std::vector<AccessList::iterator> listIterators;
     std::vector<Texture*> evictedTextures;
+    // Owns the pack textures; the replacement slots above only point at
+    // them and count their references here.
+    ReplacementMap replacementMap;
     bool replacementMapEnabled = true;
 
 private:

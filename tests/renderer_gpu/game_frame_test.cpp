@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "orva_application.h"
+#include "orva_gpu_texture_cache.h"
 #include "orva_gpu_workload_queue.h"
 #include "orva_render_worker.h"
 #include "orva_shared_queue_resources.h"
 #include "zadove_test/combiner_modes.h"
 #include "zadove_test/gpu_fixture.h"
+#include "zadove_test/pack_files.h"
 #include "zadove_test/rdp_commands.h"
 
 namespace {
@@ -539,6 +541,53 @@ TEST_F(GameFrameTest, ProjectionsAreBlendedOnlyWhenSomethingAsksForIt) {
     queue.threadRenderFrame(cur, prev, config, 1.0f, 0.0f, 0.0f, Orva::RenderTargetKey(), -1, nullptr, 0, false,
                             false, false, false);
     EXPECT_EQ(d.interpolatedViewProjTransforms.size(), d.viewProjTransforms.size());
+}
+
+TEST_F(GameFrameTest, APackReplacementIsDrawnInPlaceOfTheGamesTexture) {
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) rdram.write16(kTexture + (t * 4 + s) * 2, textureTexel(s, t));
+    const auto frame = [&](uint32_t listAddress) {
+        DisplayListBuilder b(rdram, listAddress);
+        fill(b, kImageA, kRed);
+        loadBlock(b, kTexture, 4, 0, 0);
+        texturedRectangle(b, 4, 4, 0, 0);
+        runFrame(b);
+    };
+    frame(0x2000);
+
+    // The pack names the game's texture by the hash the cache knows it by.
+    Orva::GPUTextureCache& cache = *app->textureCache;
+    uint64_t hash = 0;
+    {
+        std::lock_guard lock(cache.textureMapMutex);
+        for (uint32_t i = 0; i < cache.textureMap.slotTextures.size(); i++) {
+            const Orva::Texture* texture = cache.textureMap.slotTextures[i];
+            if (texture != nullptr && texture->decodeTMEM) hash = cache.textureMap.slotHashes[i];
+        }
+    }
+    ASSERT_NE(hash, 0u);
+    // The replacement: the game's colours turned a quarter round.
+    std::vector<uint32_t> replacement(16);
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) replacement[t * 4 + s] = rgba8(textureTexel(t, 3 - s));
+    const std::filesystem::path pack = directory / "pack";
+    writeFile(pack / "tex" / "wall.png", pngBytes(4, 4, replacement));
+    Orva::ReplacementDatabase database = Orva::defaultReplacementDatabase();
+    database.textures = {packEntry(hash, "tex/wall.png", Orva::ReplacementOperation::Preload)};
+    database.textures[0].shift = Orva::ReplacementShift::None;
+    writeDatabase(pack, database);
+    ASSERT_TRUE(cache.loadReplacementDirectory({pack, ""}));
+    // One upload after the load: by the time it is in, the upload thread
+    // has applied what the load queued before it.
+    std::vector<uint8_t> tmem(4096, 0);
+    cache.queueGPUUploadTMEM(1, 0, tmem.data(), 4096, 1, 1, 0, Orva::LoadTile{}, false);
+    cache.waitForGPUUploads();
+
+    frame(0x3000);
+    std::vector<uint32_t> a(kWidth * kHeight, rgba8(kRed));
+    for (uint32_t t = 0; t < 4; t++)
+        for (uint32_t s = 0; s < 4; s++) a[(4 + t) * kWidth + 4 + s] = replacement[t * 4 + s];
+    expectImage(kImageA, a);
 }
 
 }  // namespace

@@ -65,6 +65,9 @@ struct GPUTile {
 
 // GPUTile flags: the tile is served by a tile copy (set 2) instead of TMEM.
 const uint GPU_TILE_FROM_COPY = 1u << 2;
+// A texture pack's image stands in for the tile's TMEM texels; its slot is
+// read through the 2D view of the texture array, like a tile copy.
+const uint GPU_TILE_REPLACED = 1u << 1;
 
 layout(set = 0, binding = 1, std430) readonly buffer RDPParamsBuffer { RDPParams gRDPParams[]; };
 layout(set = 0, binding = 2, std430) readonly buffer RenderParamsBuffer { RenderParams gRenderParams[]; };

@@ -109,6 +109,12 @@ ivec4 fetchTile(uint tileIndex, int s, int t, uint tlutType) {
         ic = clamp(ic, ivec2(0), ivec2(gpuTile.textureDimensions[0], gpuTile.textureDimensions[1]) - 1);
         return ivec4(round(texelFetch(gTileCopies[nonuniformEXT(gpuTile.textureIndex)], ic, 0) * 255.0));
     }
+    if ((gpuTile.flags & GPU_TILE_REPLACED) != 0u) {
+        // The replacement texels under the centre of the tile's texel.
+        ivec2 ic = ivec2(floor((vec2(s, t) + 0.5) * gpuTile.tcScale));
+        ic = clamp(ic, ivec2(0), ivec2(gpuTile.textureDimensions[0], gpuTile.textureDimensions[1]) - 1);
+        return ivec4(round(texelFetch(gTileCopies[nonuniformEXT(gpuTile.textureIndex)], ic, 0) * 255.0));
+    }
     return fetchTMEM(tile, gpuTile.textureIndex, s, t, tlutType);
 }
 

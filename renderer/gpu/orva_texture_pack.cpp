@@ -1,0 +1,387 @@
+// Texture packs in the texture cache: the replacement pool, loading packs
+// in order with their databases and low-mip caches, finding the file that
+// replaces one cached texture, and editing and saving a single folder pack.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "orva_gpu_texture_cache.h"
+#include "orva_replacement_image.h"
+#include "orva_tmem_hasher.h"
+
+namespace Orva {
+
+const std::string ReplacementLowMipCacheFilename = "orva-low-mip-cache.bin";
+
+bool GPUTextureCache::hasReplacement(uint64_t hash) const {
+    std::lock_guard lock(textureMapMutex);
+    for (const ReplacementResolvedPathMap& resolved : textureMap.replacementMap.resolvedPathsByHash) {
+        if (resolved.count(hash) != 0) return true;
+    }
+    return false;
+}
+
+void GPUTextureCache::setReplacementPoolMaxSize(uint64_t bytes) {
+    std::lock_guard lock(textureMapMutex);
+    textureMap.replacementMap.poolLimit = bytes;
+}
+
+void GPUTextureCache::getReplacementPoolStats(uint64_t& usedBytes, uint64_t& totalBytes, uint64_t& limitBytes) const {
+    std::lock_guard lock(textureMapMutex);
+    const ReplacementMap& map = textureMap.replacementMap;
+    usedBytes = map.usedPoolBytes;
+    totalBytes = map.totalPoolBytes;
+    limitBytes = map.poolLimit;
+}
+
+void GPUTextureCache::removeUnusedEntriesFromDatabase() {
+    std::lock_guard lock(textureMapMutex);
+    if (!textureMap.replacementMap.editable) return;
+    textureMap.replacementMap.removeUnusedEntriesFromDatabase();
+}
+
+bool GPUTextureCache::loadReplacementDirectory(const ReplacementDirectory& directory) {
+    return loadReplacementDirectories({directory});
+}
+
+bool GPUTextureCache::loadReplacementDirectories(const std::vector<ReplacementDirectory>& directories) {
+    clearReplacementDirectories();
+
+    std::unique_lock lock(textureMapMutex);
+    waitForAllStreamThreads(true);
+    ReplacementMap& map = textureMap.replacementMap;
+    map.replacementDirectories = directories;
+
+    std::vector<std::unique_ptr<FileSystem>> fileSystems;
+    std::vector<ReplacementResolvedPathMap> resolvedPaths;
+    std::vector<uint32_t> packHashVersions;
+    std::vector<std::unordered_set<std::string>> requestedPaths;
+    bool editable = false;
+    for (const ReplacementDirectory& directory : directories) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(directory.path, error);
+        if (std::filesystem::is_regular_file(status)) {
+            std::unique_ptr<FileSystemZip> zip = FileSystemZip::create(directory.path, directory.zipBasePath);
+            if (zip == nullptr) {
+                fprintf(stderr, "Failed to load file system as a pack for replacements.\n");
+                map.replacementDirectories.clear();
+                return false;
+            }
+            fileSystems.push_back(std::move(zip));
+        } else if (!std::filesystem::is_directory(status)) {
+            fprintf(stderr, "Failed to identify what type of filesystem the path is.\n");
+            map.replacementDirectories.clear();
+            return false;
+        } else {
+            if (!std::filesystem::exists(directory.path, error)) {
+                fprintf(stderr, "Failed to load file system as a directory for replacements.\n");
+                map.replacementDirectories.clear();
+                return false;
+            }
+            fileSystems.push_back(std::make_unique<FileSystemDirectory>(directory.path));
+            editable = directories.size() == 1;
+        }
+        resolvedPaths.emplace_back();
+        packHashVersions.push_back(0);
+        requestedPaths.emplace_back();
+    }
+    map.editable = editable;
+
+    std::vector<uint32_t> versionsInUse;
+    std::vector<std::unique_ptr<kiln::RenderBuffer>> lowMipUploadBuffers;
+    bool databaseTaken = false;
+    uint64_t lowMipBytes = 0;
+    copyCommandList->begin();
+    for (size_t i = fileSystems.size(); i-- > 0;) {
+        const FileSystem& fileSystem = *fileSystems[i];
+        std::vector<uint8_t> bytes;
+        if (fileSystem.load(ReplacementDatabaseFilename, bytes)) {
+            ReplacementDatabase database = defaultReplacementDatabase();
+            bool parsed = false;
+            try {
+                const nlohmann::json document = nlohmann::json::parse(bytes.begin(), bytes.end());
+                database = document.get<ReplacementDatabase>();
+                parsed = true;
+            } catch (const nlohmann::json::exception& exception) {
+                fprintf(stderr, "JSON parsing error: %s\n", exception.what());
+            }
+            if (parsed && database.configuration.hashVersion <= 5) {
+                database.resolvePaths(fileSystems[i].get(), uint32_t(i), resolvedPaths[i], false, nullptr,
+                                      &requestedPaths[i]);
+                packHashVersions[i] = database.configuration.hashVersion;
+                if (std::find(versionsInUse.begin(), versionsInUse.end(), packHashVersions[i]) == versionsInUse.end())
+                    versionsInUse.push_back(packHashVersions[i]);
+                if (map.editable) {
+                    map.database = std::move(database);
+                    databaseTaken = true;
+                }
+            }
+        }
+
+        const size_t lowMipSize = fileSystem.getSize(ReplacementLowMipCacheFilename);
+        if (lowMipSize > 0) {
+            std::vector<uint8_t> lowMip;
+            if (fileSystem.load(ReplacementLowMipCacheFilename, lowMip)) {
+                lowMipUploadBuffers.emplace_back();
+                if (!setLowMipCache(copyWorker->device, copyCommandList.get(), lowMip.data(), lowMip.size(),
+                                    lowMipUploadBuffers.back(), map.lowMipTextures, lowMipBytes)) {
+                    fprintf(stderr, "Failed to load low mip cache.\n");
+                }
+            }
+        }
+    }
+    // A folder with no usable database of its own starts from an empty one,
+    // so that saving it never writes another pack's entries into it.
+    if (map.editable && !databaseTaken) map.database = defaultReplacementDatabase();
+    copyCommandList->end();
+    if (!map.lowMipTextures.empty()) {
+        const kiln::RenderCommandList* list = copyCommandList.get();
+        copyWorker->commandQueue->executeCommandLists(&list, 1, nullptr, 0, nullptr, 0, copyCommandFence.get());
+        copyWorker->commandQueue->waitForCommandFence(copyCommandFence.get());
+        map.usedPoolBytes += lowMipBytes;
+        map.totalPoolBytes += lowMipBytes;
+    }
+    lowMipUploadBuffers.clear();
+
+    std::sort(versionsInUse.begin(), versionsInUse.end());
+    map.hashVersionsInUse = versionsInUse;
+    map.fileSystems = std::move(fileSystems);
+    map.resolvedPathsByHash = std::move(resolvedPaths);
+    map.packHashVersions = std::move(packHashVersions);
+    map.requestedPaths = std::move(requestedPaths);
+    map.streamWaiters.assign(map.fileSystems.size(), {});
+
+    bool queued = false;
+    {
+        std::lock_guard streamLock(streamMutex);
+        for (uint32_t i = 0; i < map.requestedPaths.size(); i++) {
+            for (const std::string& path : map.requestedPaths[i]) {
+                streamQueue.push_back({i, path, true});
+                queued = true;
+            }
+        }
+    }
+    if (queued) {
+        streamChanged.notify_all();
+        waitForAllStreamThreads(false);
+    }
+
+    reloadReplacements(true, 0);
+    return true;
+}
+
+void GPUTextureCache::clearReplacementDirectories() {
+    waitForAllStreamThreads(true);
+    resetStreamPerformanceCounters();
+    std::lock_guard lock(textureMapMutex);
+    // Once more under the lock: the upload thread may have queued a file
+    // since, and nothing can queue one now.
+    waitForAllStreamThreads(true);
+    {
+        std::lock_guard uploadLock(uploadQueueMutex);
+        for (StreamResult& result : streamResults) delete result.texture;
+        streamResults.clear();
+    }
+    ReplacementMap& map = textureMap.replacementMap;
+    map.requestedPaths.clear();
+    map.streamWaiters.clear();
+    // The packs' tables go too: left in place, the interpreter would still
+    // be told that their hashes are replaced, and name its tiles for
+    // replacements that no longer come. The stream threads are idle, and
+    // the upload thread reads these only under this lock.
+    map.resolvedPathsByHash.clear();
+    map.packHashVersions.clear();
+    map.fileSystems.clear();
+    textureMap.clearReplacements();
+    map.clear(textureMap.evictedTextures);
+}
+
+void GPUTextureCache::reloadReplacements(bool clearPending, uint64_t onlyHash) {
+    {
+        std::lock_guard lock(uploadQueueMutex);
+        if (clearPending) pendingResolvedPaths.clear();
+        for (uint32_t index = 0; index < textureMap.slotTextures.size(); index++) {
+            const Texture* texture = textureMap.slotTextures[index];
+            if (texture == nullptr) continue;
+            addResolvedPaths(textureMap.slotHashes[index], texture->width, texture->height, texture->tlut,
+                             texture->loadTile, texture->bytesTMEM, texture->decodeTMEM,
+                             pendingResolvedPaths, onlyHash);
+        }
+    }
+    uploadQueueChanged.notify_all();
+}
+
+void GPUTextureCache::addResolvedPaths(uint64_t hash, uint32_t width, uint32_t height, uint32_t tlut,
+                                       const LoadTile& loadTile, const std::vector<uint8_t>& bytesTMEM, bool hasTMEM,
+                                       std::vector<ReplacementResolvedPath>& out, uint64_t onlyHash) {
+    const ReplacementMap& map = textureMap.replacementMap;
+    std::vector<std::pair<uint32_t, uint64_t>> versionHashes;
+    for (uint32_t version : map.hashVersionsInUse) {
+        uint64_t versionHash = hash;
+        if (version <= 4 && hasTMEM && bytesTMEM.size() >= 4096) {
+            versionHash = TMEMHasher::hash(bytesTMEM.data(), loadTile, uint16_t(width), uint16_t(height), tlut, version);
+        }
+        versionHashes.emplace_back(version, versionHash);
+    }
+    for (size_t i = map.resolvedPathsByHash.size(); i-- > 0;) {
+        uint64_t packHash = hash;
+        for (const auto& [version, versionHash] : versionHashes) {
+            if (version == map.packHashVersions[i]) packHash = versionHash;
+        }
+        if (onlyHash != 0 && onlyHash != packHash) continue;
+        const auto found = map.resolvedPathsByHash[i].find(packHash);
+        if (found == map.resolvedPathsByHash[i].end()) continue;
+        ReplacementResolvedPath resolved = found->second;
+        // The texture map knows the texture by its current hash.
+        resolved.hash = hash;
+        out.push_back(resolved);
+        return;
+    }
+}
+
+bool GPUTextureCache::addReplacement(uint64_t hash, const std::string& relativePath, ReplacementShift shift) {
+    waitForAllStreamThreads(false);
+    waitForGPUUploads();
+    std::unique_lock lock(textureMapMutex);
+    ReplacementMap& map = textureMap.replacementMap;
+    if (!map.editable || map.fileSystems.empty()) return false;
+    const std::string path = FileSystem::toForwardSlashes(relativePath);
+    // Slashes first: a path written with backslashes names no file here.
+    const FileSystem& fileSystem = *map.fileSystems[0];
+    if (fileSystem.getSize(path) == 0) return false;
+    std::vector<uint8_t> bytes;
+    if (!fileSystem.load(path, bytes)) return false;
+
+    Texture* texture = map.getFromRelativePath(0, path);
+    Texture* decoded = nullptr;
+    if (texture == nullptr) {
+        std::unique_ptr<kiln::RenderBuffer> uploadBuffer;
+        copyCommandList->begin();
+        std::unique_ptr<Texture> loaded =
+            loadTextureFromBytes(copyWorker->device, copyCommandList.get(), bytes, uploadBuffer);
+        copyCommandList->end();
+        if (loaded == nullptr) return false;
+        const kiln::RenderCommandList* list = copyCommandList.get();
+        copyWorker->commandQueue->executeCommandLists(&list, 1, nullptr, 0, nullptr, 0, copyCommandFence.get());
+        copyWorker->commandQueue->waitForCommandFence(copyCommandFence.get());
+        decoded = loaded.release();
+    }
+
+    ReplacementTexture entry;
+    entry.path = ReplacementDatabase::removeKnownExtension(path);
+    entry.hashes.orva = ReplacementDatabase::hashToString(hash);
+    entry.operation = ReplacementOperation::Auto;
+    entry.shift = shift;
+    map.database.addReplacement(entry);
+
+    ReplacementResolvedPath resolved;
+    resolved.directoryIndex = 0;
+    resolved.hash = hash;
+    resolved.relativePath = path;
+    resolved.entryOperation = ReplacementOperation::Auto;
+    resolved.operation = map.database.resolveOperation(path, ReplacementOperation::Auto);
+    resolved.entryShift = shift;
+    resolved.shift = map.database.resolveShift(path, shift);
+    map.resolvedPathsByHash[0][hash] = resolved;
+
+    {
+        std::lock_guard uploadLock(uploadQueueMutex);
+        if (decoded != nullptr) {
+            streamResults.push_back({decoded, 0, path, false});
+            map.streamWaiters[0].emplace(path, resolved);
+        } else {
+            pendingResolvedPaths.push_back(resolved);
+        }
+    }
+    uploadQueueChanged.notify_all();
+    return true;
+}
+
+void setReplacementTextureOperationOrShift(GPUTextureCache& textureCache, uint64_t hash,
+                                           const ReplacementTexture& entry) {
+    ReplacementMap& map = textureCache.textureMap.replacementMap;
+    map.database.addReplacement(entry);
+    if (map.resolvedPathsByHash.empty()) return;
+    const auto found = map.resolvedPathsByHash[0].find(hash);
+    if (found == map.resolvedPathsByHash[0].end()) return;
+    ReplacementResolvedPath& resolved = found->second;
+    resolved.entryOperation = entry.operation;
+    resolved.entryShift = entry.shift;
+    resolved.operation = map.database.resolveOperation(resolved.relativePath, entry.operation);
+    resolved.shift = map.database.resolveShift(resolved.relativePath, entry.shift);
+    textureCache.reloadReplacements(false, hash);
+}
+
+void GPUTextureCache::setReplacementShift(uint64_t hash, ReplacementShift shift) {
+    std::lock_guard lock(textureMapMutex);
+    if (!textureMap.replacementMap.editable) return;
+    ReplacementTexture entry = textureMap.replacementMap.database.getReplacement(hash);
+    if (entry.hashes.orva.empty()) return;
+    entry.shift = shift;
+    setReplacementTextureOperationOrShift(*this, hash, entry);
+}
+
+void GPUTextureCache::setReplacementOperation(uint64_t hash, ReplacementOperation operation) {
+    std::lock_guard lock(textureMapMutex);
+    if (!textureMap.replacementMap.editable) return;
+    ReplacementTexture entry = textureMap.replacementMap.database.getReplacement(hash);
+    if (entry.hashes.orva.empty()) return;
+    entry.operation = operation;
+    setReplacementTextureOperationOrShift(*this, hash, entry);
+}
+
+void GPUTextureCache::setReplacementDefaultShift(ReplacementShift shift) {
+    std::lock_guard lock(textureMapMutex);
+    ReplacementMap& map = textureMap.replacementMap;
+    if (!map.editable) return;
+    map.database.configuration.defaultShift = shift;
+    if (!map.resolvedPathsByHash.empty()) map.database.resolveShifts(map.resolvedPathsByHash[0]);
+    reloadReplacements(false, 0);
+}
+
+void GPUTextureCache::setReplacementDefaultOperation(ReplacementOperation operation) {
+    std::lock_guard lock(textureMapMutex);
+    ReplacementMap& map = textureMap.replacementMap;
+    if (!map.editable) return;
+    map.database.configuration.defaultOperation = operation;
+    if (!map.resolvedPathsByHash.empty()) map.database.resolveOperations(map.resolvedPathsByHash[0]);
+    reloadReplacements(false, 0);
+}
+
+bool GPUTextureCache::saveReplacementDatabase() {
+    std::lock_guard lock(textureMapMutex);
+    const ReplacementMap& map = textureMap.replacementMap;
+    if (!map.editable || map.replacementDirectories.empty()) return false;
+    const std::filesystem::path directory = map.replacementDirectories[0].path;
+    const std::filesystem::path file = directory / ReplacementDatabaseFilename;
+    std::filesystem::path newFile = file, oldFile = file;
+    newFile += ".new";
+    oldFile += ".old";
+    {
+        std::ofstream stream(newFile, std::ios::binary | std::ios::trunc);
+        if (!stream.is_open()) return false;
+        if (!map.saveDatabase(stream)) return false;
+    }
+    std::error_code error;
+    const auto fail = [&error]() {
+        fprintf(stderr, "%s\n", error.message().c_str());
+        return false;
+    };
+    if (!std::filesystem::exists(file, error)) {
+        std::filesystem::rename(newFile, file, error);
+        return error ? fail() : true;
+    }
+    if (std::filesystem::exists(oldFile, error)) {
+        std::filesystem::remove(oldFile, error);
+        if (error) return fail();
+    }
+    std::filesystem::rename(file, oldFile, error);
+    if (error) return fail();
+    std::filesystem::rename(newFile, file, error);
+    if (error) return fail();
+    return true;
+}
+
+}  // namespace Orva

@@ -189,6 +189,26 @@ TEST_P(SwingTest, PlatformInitHangsItFromItsPivot) {
     EXPECT_EQ(get(w, SwingWork::stick), 0.0f);
 }
 
+TEST_P(SwingTest, TheStateEntryStartsTheFrameSequenceAndTheStepRoutineRunsEachFrame) {
+    FakeFunction& start = fake(0x80012340, "entry start");
+    FakeFunction& step = fake(0x80012380, "step routine");
+    mem().write<uint32_t>(base + Data::kPlatform.entries + game::ObjStateEntry::start_routine.offset, 0x80012340u);
+    mem().write<uint16_t>(kPoses + 2, 7);
+    mem().write<uint16_t>(kPoses + 4, 9);
+    put(kObj, GameObject::frame_id, uint16_t{1});
+    init(game::address_of<func_80460D3C>());
+    ASSERT_EQ(start.call_count(), 1u);
+    EXPECT_EQ(start.last_call().arg(0), kObj);
+    const uint32_t block = GameObject::step_block.at(kObj);
+    EXPECT_EQ(get(block, game::ObjStepBlock::step), 1) << "the sequence goes on from the frame shown";
+    EXPECT_EQ(get(kObj, GameObject::frame_id), 7);
+    put(block, game::ObjStepBlock::routine, 0x80012380u);
+    put(block, game::ObjStepBlock::step, 2);
+    frame();
+    EXPECT_EQ(step.last_call().arg(0), kObj);
+    EXPECT_EQ(get(kObj, GameObject::frame_id), 9);
+}
+
 TEST_P(SwingTest, WithoutAPlayerNothingMoves) {
     init(game::address_of<func_80460D3C>());
     player->returns(0);

@@ -495,6 +495,124 @@ TEST_P(RibbonTest, DefeatFlashesThenTellsTheStageThenShrinksAway) {
     EXPECT_EQ(frames, 3) << "1.0 less 0.25 a frame passes below 0.3 on the third";
 }
 
+TEST_P(RibbonTest, FollowTurnsAfter150FramesWhenThePlayerIsBehind) {
+    build();
+    FakeFunction& steer = replace<func_8042BD04>("steer");
+    put(kObj, GameObject::world_pos[0], 100.0f);
+    struct Case {
+        int32_t frames, facing;
+        float player_x;
+        bool turns;
+        uint32_t direction;
+    };
+    const Case cases[] = {{149, 1, 50.0f, false, 0},
+                          {150, 1, 50.0f, true, 1},
+                          {150, 1, 150.0f, false, 0},
+                          {150, 0, 150.0f, true, 0},
+                          {150, 0, 50.0f, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " " << c.facing << " " << c.player_x);
+        put(kObj, GameObject::kind_word, c.frames);
+        put(kWork, Work::facing, c.facing);
+        put(kPlayer, GameObject::world_pos[0], c.player_x);
+        put(kObj, GameObject::state_routine, 0u);
+        caller.call(func_8042C604, kObj);
+        EXPECT_EQ(get(kObj, GameObject::state_routine), c.turns ? state_routine(8) : 0u);
+        if (c.turns) {
+            EXPECT_EQ(get(kObj, GameObject::motion_index), int32_t(c.direction));
+        }
+        EXPECT_EQ(get(kObj, GameObject::kind_word), c.frames + 1);
+    }
+    EXPECT_EQ(steer.last_call().arg(1), GameObject::world_pos.at(kPlayer));
+    EXPECT_EQ(framing_near->last_call().f12, 250.0f);
+    EXPECT_EQ(framing_far->last_call().f12, 500.0f);
+}
+
+TEST_P(RibbonTest, StandAndHurtReturnToFollowing) {
+    build();
+    replace<func_8042B410>("list rewrite");
+    replace<func_800653D8>("random").returns(0x1FF);  // r = 255: aim 254
+    put(kObj, GameObject::frame_id, uint16_t{0});
+    put(kObj, GameObject::velocity[0], 3.0f);
+    put(kObj, GameObject::kind_word, 3);
+    caller.call(func_8042CD68, kObj);
+    EXPECT_EQ(get(kObj, GameObject::velocity[0]), 0.0f);
+    EXPECT_EQ(get(kObj, GameObject::state_routine), state_routine(6));
+    EXPECT_EQ(get(kWork, Work::aim_x), 254.0f);
+
+    put(kObj, GameObject::state_routine, 0u);
+    put(kObj, GameObject::velocity[0], 4.0f);
+    put(kWork, Work::wobble, 8.0f);
+    put(kObj, GameObject::kind_word, 119);
+    caller.call(func_8042C1F8, kObj);
+    EXPECT_EQ(get(kObj, GameObject::velocity[0]), 2.0f);
+    EXPECT_EQ(get(kWork, Work::wobble), 6.0f);
+    EXPECT_EQ(get(kObj, GameObject::kind_word), 120);
+    EXPECT_EQ(get(kObj, GameObject::state_routine), 0u);
+    caller.call(func_8042C1F8, kObj);
+    EXPECT_EQ(get(kObj, GameObject::kind_word), 0);
+    EXPECT_EQ(get(kObj, GameObject::state_routine), state_routine(6));
+}
+
+TEST_P(RibbonTest, EffectNearThePlayerAndTheLouderCall) {
+    constexpr uint32_t kRegistry = 0x80398000, kSlots = 0x80398100, kService = 0x80399000, kMade = 0x8039A000;
+    put(game::GameGlobals::kAddress, game::GameGlobals::service_registry, kRegistry);
+    make<game::ObjList>(kRegistry).set(game::ObjList::slots, kSlots).set(game::ObjList::capacity, 50);
+    mem().write<uint32_t>(kSlots + 4 * Data::kEffectSlot, kService);
+    std::array<float, 5> seen{};
+    FakeFunction& service = fake(kService, "effect service").does([&](uint8_t* rdram, zadove_context* ctx) {
+        for (uint32_t i = 0; i < 3; i++) seen[i] = rd<float>(rdram, uint32_t(ctx->r4) + 4 * i);
+        for (uint32_t i = 0; i < 2; i++) seen[3 + i] = rd<float>(rdram, uint32_t(ctx->r5) + 4 * i);
+        ctx->r2 = kMade;
+    });
+    make<GameObject>(kMade);
+    replace<func_800653D8>("random").returns(0x1F4);  // & 0x7F = 116
+    record<GameObject>(kPlayer).set(GameObject::world_pos, {10.0f, 20.0f, 30.0f});
+    caller.call(func_8042BF3C, kObj);
+    ASSERT_EQ(service.call_count(), 1u);
+    EXPECT_EQ(service.last_call().arg(2), 1u);
+    EXPECT_EQ(seen, (std::array<float, 5>{62.0f, 120.0f, 26.0f, 1.5f, 1.5f}));
+    EXPECT_EQ(get(kMade, GameObject::view_half_w), 256);
+    EXPECT_EQ(get(kMade, GameObject::view_half_h), 256);
+    player->returns(0);
+    caller.call(func_8042BF3C, kObj);
+    EXPECT_EQ(service.call_count(), 1u);
+
+    FakeFunction& args = replace<func_80067D5C>("sound args").returns(0x800F95C0);
+    put(kObj, GameObject::hit_points, 1);
+    caller.call(func_8042C1D8, kObj);
+    EXPECT_EQ(args.last_call().arg(0), 2u);
+    EXPECT_EQ(args.last_call().arg(1), 100u);
+    EXPECT_EQ(sound->last_call().arg(0), 523u);
+    EXPECT_EQ(sound->last_call().arg(1), 0x800F95C0u);
+}
+
+TEST_P(RibbonTest, SteeringIsFastFarSlowNearAndBrakesClose) {
+    make<Work>(kWork).set(Work::aim_x, 10.0f).set(Work::aim_y, -5.0f);
+    put(kObj, GameObject::work, kWork);
+    record<GameObject>(kObj).set(GameObject::world_pos, {100.0f, 50.0f, 0.0f});
+    constexpr uint32_t kTarget = 0x8039B000;
+    struct Case {
+        float tx, ty, vx0, vx, vy;
+        int32_t facing;
+    };
+    // Aim point = target + (10, -5); rise 0.25 of the height, within 2.
+    const Case cases[] = {{400.0f, 55.0f, 0.0f, 3.0f, 0.0f, 1},
+                          {-200.0f, 75.0f, 0.0f, -3.0f, 2.0f, 0},
+                          {50.0f, 51.0f, 0.0f, -1.0f, -1.0f, 0},
+                          {100.0f, 0.0f, 2.0f, 1.0f, -2.0f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tx);
+        mem().write<float>(kTarget, c.tx);
+        mem().write<float>(kTarget + 4, c.ty);
+        put(kObj, GameObject::velocity[0], c.vx0);
+        caller.call(func_8042BD04, kObj, kTarget);
+        EXPECT_EQ(get(kObj, GameObject::velocity[0]), c.vx);
+        EXPECT_EQ(get(kObj, GameObject::velocity[1]), c.vy);
+        EXPECT_EQ(get(kObj, GameObject::pose), c.facing);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, RibbonTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -767,6 +767,8 @@ GAME_FUNC(0x8042D33C, 0x1D0) {
     f.set(o, GameObject::work, w);
     if (w == 0) return (void)f.call<func_800445A4>(o);
     f.set(o, GameObject::work_release, address_of<func_8042CE5C>());
+    // The release may run before the copy exists, should the mesh fail.
+    f.set(w, Work::rest_copy, 0u);
     f.call<func_8042B18C>(o, w, 64u, 2u, data(Data::kStripRows), data(Data::kRowCounts), data(Data::kRowQuads), 2u,
                           data(Data::kTriangles));
     const uint32_t mesh = f.get(w, Work::mesh);

@@ -195,8 +195,10 @@ TEST_P(RibbonTest, BuildWithoutMemoryGivesBackWhatItHadAndInitDestroys) {
     replace<func_800457A0>("draw type");
     replace<func_80045A34>("work").returns(kWork);
     fail_after = 0;
+    put(kWork, Work::rest_copy, 0x80123456u);  // what the work area held before
     caller.call(func_8042D33C, kObj);
     EXPECT_EQ(destroy.call_count(), 1u);
+    EXPECT_EQ(get(kWork, Work::rest_copy), 0u) << "nothing for the release to free";
     replace<func_80045A34>("work").returns(0);
     caller.call(func_8042D33C, kObj);
     EXPECT_EQ(destroy.call_count(), 2u);

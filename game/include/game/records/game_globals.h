@@ -142,6 +142,7 @@ struct GameGlobals {
     static constexpr Field<uint32_t> count_record{0xE88}, bonus_spawn{0xE94}, effect_hook{0xE9C};
     static constexpr Field<uint32_t> restore_position{0xEAC};
     static constexpr Field<uint32_t> creation_hook{0xED4}, release_hook{0xEDC};
+    static constexpr Field<uint32_t> defeat_hook{0xED8};  // called (object, 1) at a defeat; 0 = none
     static constexpr Field<int32_t> sequence_level{0xEE0};
     static constexpr Field<uint32_t> landing_hook{0xEE4};
     static constexpr Field<uint32_t> meter_suppress{0xF08};

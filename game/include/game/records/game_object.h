@@ -156,6 +156,7 @@ struct GameObject {
     static constexpr Field<uint32_t> holder_value{0x1DC};
     static constexpr Field<int32_t> kind_word{0x1E0};     // per-kind counter or flag
     static constexpr Field<int32_t> kind_timer{0x1E4};    // a second per-kind counter
+    static constexpr Field<int32_t> hit_points{0x1E4};    // the same word, of the kinds that take several hits
     static constexpr Field<uint8_t> seen_on_screen{0x1E8};
     static constexpr Field<int32_t> variant{0x1EC};       // per-kind state word, carried to a replacement
     static constexpr Field<int16_t> sound_column{0x1F0};  // looping sound of the kind, 10 = none

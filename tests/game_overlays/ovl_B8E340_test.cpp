@@ -24,6 +24,7 @@ class BobbingEnemyTest : public TableKindOverlayTest {
 protected:
     static constexpr uint32_t kWork = 0x80330000, kOther = 0x80340000, kProbes = 0x80350000, kHeader = 0x80351000;
     static constexpr uint32_t kOffset = 0x80352000, kHalf = 0x80352010, kPlayer = 0x80360000;
+    static constexpr uint32_t kEntries = 0x80353000;
 
     void SetUp() override {
         // Each kind's lists for as many sub-kinds as its tables hold.
@@ -38,6 +39,7 @@ protected:
         }
         put(kObject, GameObject::probe_set, kProbes);
         put(kProbes, ObjProbeSet::header, kHeader);
+        put(kHeader, ProbeHeader::entries, kEntries);
         put(kObject, GameObject::work, kWork);
         make<GameObject>(kOther);
         make<GameObject>(kPlayer).set(GameObject::kind_code, 0x4001);
@@ -224,13 +226,22 @@ TEST_P(BobbingEnemyTest, BobbingPullsTowardHomeAndThePacerTurnsBackOutsideItsBan
 TEST_P(BobbingEnemyTest, RiserRisesWhenThePlayerIsWithinSixtyFour) {
     replace<func_80049D74>("probes");
     replace<func_8004D150>("tile");
+    FakeFunction& push = replace<func_8004D618>("push out");
     FakeFunction& player = replace<func_8004700C>("player");
     player.returns(kPlayer);
     FakeFunction& mode = replace<func_8042F574>("mode");
+    put(kEntries, game::ProbeEntry::valid, 1);
+    set_data(Data::kProbeFallSpeed, 0.5f);
+    put(kObject, GameObject::velocity[1], 0.5f);
+    at(kPlayer, 1000.0f, 0.0f);
+    caller.call(func_8042F2C0, kObject);
+    EXPECT_EQ(push.call_count(), 0u) << "not falling fast enough";
+    EXPECT_EQ(mode.call_count(), 0u);
     put(kObject, GameObject::velocity[1], 1.0f);
     at(kObject, 0.0f, 100.0f);
     at(kPlayer, 40.0f, 148.0f);  // 62.5 away
     caller.call(func_8042F2C0, kObject);
+    EXPECT_EQ(push.call_count(), 1u);
     ASSERT_EQ(mode.call_count(), 1u);
     EXPECT_EQ(mode.last_call().arg(2), 2u);
     EXPECT_FLOAT_EQ(get(kWork, Bob::home[1]), 20.0f);
@@ -273,6 +284,10 @@ TEST_P(BobbingEnemyTest, CirclerWakesOnlyStrictlyWithinAHundredAndRidesItsCircle
     EXPECT_FLOAT_EQ(get(kWork, Circle::centre[1]), 16.0f);
     EXPECT_FLOAT_EQ(get(kWork, Circle::radius), 5.0f);
 
+    // The library's sine and cosine (their coefficients are in the game's
+    // data) stand in as the exact ones.
+    replace<fsin>("fsin").does([](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(ctx->f12.fl); });
+    replace<fcos>("fcos").does([](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(ctx->f12.fl); });
     const float pi = static_cast<float>(M_PI);
     for (uint32_t s : {Data::kSinScale, Data::kCosScale, Data::kFacingSinScale, Data::kFacingCosScale}) set_data(s, pi);
     put(kObject, GameObject::velocity[0], 1.0f);

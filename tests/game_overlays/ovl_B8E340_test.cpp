@@ -435,6 +435,136 @@ TEST_P(BobbingEnemyTest, ArmSegmentSitsOnItsRadiusAlongItsAngle) {
     }
 }
 
+TEST_P(BobbingEnemyTest, LeanHeadsIntoTheTravelAndFacesBySpeed) {
+    set_data(Data::kHalfTurn, static_cast<float>(M_PI));
+    set_data(Data::kBobberFaceSpeed, 0.0f);
+    // Travel right and level: heading 0, the lean 22.5 a unit of speed (at
+    // most 4) below it, turned toward from 0 by at least a degree.
+    const std::tuple<float, float, float, float, int32_t> cases[] = {
+        {1.0f, 0.0f, 0.0f, -22.5f + 360.0f, 0}, {-8.0f, 0.0f, 0.0f, -90.0f + 360.0f, 1},
+        {-1.0f, -1.0f, 0.0f, 45.0f - 22.5f, 1}, {2.0f, 0.0f, 315.0f, 315.0f, 0}};
+    for (const auto& [vx, vy, from, heading, facing] : cases) {
+        put(kObject, GameObject::velocity[0], vx);
+        put(kObject, GameObject::velocity[1], vy);
+        put(kObject, GameObject::local_rot[2], from);
+        caller.call(func_8042E880, kObject);
+        const float h = get(kWork, Bob::heading);
+        EXPECT_NEAR(h < 0.0f ? h + 360.0f : h, heading, 0.011) << vx << " " << vy;  // truncated to hundredths
+        EXPECT_NEAR(angle(), turn(from, get(kWork, Bob::heading)), 1e-4);
+        EXPECT_EQ(get(kObject, GameObject::pose), facing) << vx;
+    }
+}
+
+TEST_P(BobbingEnemyTest, CirclerInitStartsAHundredAwayFromThePlayersSide) {
+    replace<func_80045A34>("work").returns(kWork);
+    FakeFunction& player = replace<func_8004700C>("player");
+    FakeFunction& mode = replace<func_804303F0>("mode");
+    const std::tuple<uint32_t, float, uint32_t, float> cases[] = {
+        {kPlayer, 600.0f, 1, 600.0f}, {kPlayer, 400.0f, 0, 400.0f}, {0, 0.0f, 0, 400.0f}};
+    for (const auto& [p, px, side, x_after] : cases) {
+        player.returns(p);
+        at(kPlayer, px, 0.0f);
+        at(kObject, 500.0f, 300.0f);
+        caller.call(func_8043045C, kObject);
+        EXPECT_EQ(mode.last_call().arg(2), 0u);
+        EXPECT_EQ(mode.last_call().arg(3), side) << px;
+        EXPECT_FLOAT_EQ(x(), x_after) << px;
+        EXPECT_FLOAT_EQ(y(), 100.0f);
+        EXPECT_FLOAT_EQ(get(kWork, Circle::home[0]), 500.0f);
+        EXPECT_FLOAT_EQ(get(kWork, Circle::start[0]), x_after);
+        EXPECT_FLOAT_EQ(get(kWork, Circle::centre[1]), 90.0f);
+        EXPECT_FLOAT_EQ(get(kWork, Circle::radius), 10.0f);
+        EXPECT_EQ(get(kObject, GameObject::motion_routine), 0u) << "dormant";
+    }
+}
+
+TEST_P(BobbingEnemyTest, SpawnedEnemyStartsCirclingOnItsFirstFrame) {
+    replace<func_80045A34>("work").returns(kWork);
+    FakeFunction& join = replace<func_8005FCA8>("join lists");
+    FakeFunction& mode = replace<func_804303F0>("mode");
+    at(kObject, 50.0f, 60.0f);
+    put(kObject, GameObject::motion_index, 1);
+    caller.call(func_804306E4, kObject);
+    EXPECT_EQ(join.call_count(), 1u);
+    EXPECT_EQ(get(kHeader, ProbeHeader::contact_routine), game::address_of<func_8042F710>());
+    EXPECT_FLOAT_EQ(x(), 150.0f);
+    EXPECT_FLOAT_EQ(y(), -140.0f);
+    EXPECT_EQ(mode.last_call().arg(2), 1u);
+    EXPECT_EQ(mode.last_call().arg(3), 1u);
+    EXPECT_EQ(get(kObject, GameObject::attach_mode), 1u);
+    EXPECT_EQ(get(kObject, GameObject::motion_routine), game::address_of<func_8042F9A8>());
+    EXPECT_EQ(get(kObject, GameObject::fullness), 255);
+}
+
+TEST_P(BobbingEnemyTest, CirclerSpeedsUpBrakesAndFallsOff) {
+    FakeFunction& mode = replace<func_804303F0>("mode");
+    set_data(Data::kSwingStartRight, 0.75f);
+    put(kObject, GameObject::target_velocity[0], 1.0f);
+    put(kObject, GameObject::velocity_step[0], 0.25f);
+    put(kObject, GameObject::velocity[0], 0.5f);
+    caller.call(func_8042FF34, kObject);
+    EXPECT_FLOAT_EQ(get(kObject, GameObject::velocity[0]), 0.75f);
+    EXPECT_FLOAT_EQ(angle(), -15.0f);
+    caller.call(func_8042FF34, kObject);
+    caller.call(func_8042FF34, kObject);
+    ASSERT_EQ(mode.call_count(), 1u);
+    EXPECT_EQ(mode.last_call().arg(2), 4u);
+    EXPECT_FLOAT_EQ(get(kWork, Circle::swing), 0.75f);
+
+    set_data(Data::kBrakeRight, 0.0f);
+    set_data(Data::kBrakeRateRight, -1.0f);
+    put(kObject, GameObject::velocity[0], 0.1f);
+    put(kObject, GameObject::local_rot[2], -10.0f);
+    put(kWork, Circle::rate, 6.0f);
+    caller.call(func_8042FC98, kObject);
+    EXPECT_FLOAT_EQ(get(kObject, GameObject::velocity[0]), 0.0f) << "braked to a stop, not past it";
+    EXPECT_FLOAT_EQ(angle(), -4.0f);
+    EXPECT_FLOAT_EQ(get(kWork, Circle::rate), 5.0f);
+    caller.call(func_8042FC98, kObject);
+    caller.call(func_8042FC98, kObject);
+    EXPECT_FLOAT_EQ(angle(), 0.0f);
+
+    FakeFunction& below = replace<func_800475EC>("below screen");
+    FakeFunction& release = replace<func_800447C8>("release");
+    below.returns(0);
+    put(kObject, GameObject::target_velocity[1], -3.0f);
+    put(kObject, GameObject::velocity_step[1], 1.0f);
+    put(kObject, GameObject::velocity[1], -5.0f);
+    caller.call(func_8043037C, kObject);
+    EXPECT_FLOAT_EQ(get(kObject, GameObject::velocity[1]), -4.0f);
+    EXPECT_FLOAT_EQ(angle(), 10.0f);
+    EXPECT_EQ(below.last_call().arg(2), 340u);
+    EXPECT_EQ(release.call_count(), 0u);
+    below.returns(1);
+    caller.call(func_8043037C, kObject);
+    EXPECT_EQ(release.call_count(), 1u);
+}
+
+TEST_P(BobbingEnemyTest, CirclerSwingFollowsItsParameterToTheLimit) {
+    replace<fsin>("fsin").does([](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::sin(ctx->f12.fl); });
+    replace<fcos>("fcos").does([](uint8_t*, zadove_context* ctx) { ctx->f0.fl = std::cos(ctx->f12.fl); });
+    const float values[] = {1.0f, 0.25f, 2.0f, 3.0f, 0.5f, 2.0f, 10.0f};
+    for (uint32_t i = 0; i < 7; i++) set_data(Data::kSwingRight + 4 * i, values[i]);
+    put(kWork, Circle::swing, 0.5f);
+    caller.call(func_804301BC, kObject);
+    EXPECT_FLOAT_EQ(get(kWork, Circle::swing), 0.75f);
+    EXPECT_FLOAT_EQ(get(kObject, GameObject::velocity[0]), 2.0f * std::sin(0.75f));
+    EXPECT_FLOAT_EQ(get(kObject, GameObject::velocity[1]), 3.0f * std::cos(0.75f));
+    EXPECT_FLOAT_EQ(angle(), (0.75f - 0.5f) * 180.0f / 2.0f + 10.0f);
+    caller.call(func_804301BC, kObject);
+    caller.call(func_804301BC, kObject);
+    EXPECT_FLOAT_EQ(get(kWork, Circle::swing), 1.0f) << "held at its limit";
+
+    for (uint32_t i = 0; i < 7; i++) set_data(Data::kSwingLeft + 4 * i, values[i] - (i == 0 ? 1.0f : 0.0f));
+    put(kWork, Circle::swing, 0.5f);
+    caller.call(func_8043029C, kObject);
+    EXPECT_FLOAT_EQ(get(kWork, Circle::swing), 0.25f);
+    EXPECT_FLOAT_EQ(angle(), 10.0f - (0.25f - 0.5f) * 180.0f / 2.0f);
+    caller.call(func_8043029C, kObject);
+    caller.call(func_8043029C, kObject);
+    EXPECT_FLOAT_EQ(get(kWork, Circle::swing), 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, BobbingEnemyTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

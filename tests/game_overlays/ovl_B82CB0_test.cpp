@@ -380,6 +380,56 @@ TEST_P(BendingStripTest, StripDrawLoadsTheTextureAndTheBufferDrawnLast) {
     EXPECT_EQ(cmds, want);
 }
 
+TEST_P(BendingStripTest, ChainShapeFollowsItsJointsFromTheTop) {
+    strip_work();
+    set_data(Data::kChainEndZ, 3.0f);
+    for (uint32_t i = 0; i < 17; i++) put(kWork, Work::joints[i], i < 8 ? 0.0f : 90.0f);
+    caller.call(func_804249A0, kObject);
+    const uint32_t pos = kWork + Work::kPositions;
+    auto at = [&](uint32_t v, uint32_t c) { return mem().read<int16_t>(pos + 6 * v + 2 * c); };
+    // Straight down for 8 joints, then to the right; the pair at the bend
+    // is turned halfway.
+    EXPECT_EQ(at(0, 0), -16);
+    EXPECT_EQ(at(1, 0), 16);
+    EXPECT_EQ(at(14, 1), -7 * 16);
+    EXPECT_EQ(at(16, 0), static_cast<int16_t>(-16 * std::cos(45.0 * M_PI / 180.0)));
+    EXPECT_EQ(at(16, 1), static_cast<int16_t>(-8 * 16 - 16 * std::sin(45.0 * M_PI / 180.0)));
+    EXPECT_EQ(at(16, 2), 0);
+    EXPECT_EQ(mem().read<int16_t>(kWork + Work::kCentreLine + 6 * 16), 8 * 16);
+    EXPECT_NEAR(get(kWork, Work::end_pos[0]), 9 * 16.0f, 1e-3);
+    EXPECT_NEAR(get(kWork, Work::end_pos[1]), -8 * 16.0f, 1e-3);
+    EXPECT_FLOAT_EQ(get(kWork, Work::end_pos[2]), 3.0f);
+    EXPECT_FLOAT_EQ(get(kWork, Work::end_angle), 90.0f);
+    EXPECT_FLOAT_EQ(get(kChild, GameObject::local_rot[2]), -90.0f);
+}
+
+TEST_P(BendingStripTest, ChainAndSwayInitsStartFromTheirFirstPose) {
+    replace<func_80045A34>("work").returns(kWork);
+    replace<func_80051194>("resource").returns(kDesc);
+    replace<func_80047090>("instance").returns(2);
+    replace<func_8004613C>("create").returns(kChild);
+    replace<func_80047F9C>("attach");
+    put(kObject, GameObject::children[0], kChild);
+    for (uint32_t i = 0; i < 17; i++) {
+        set_data(Data::kPoseHang + 4 * i, 1.0f + i);
+        set_data(Data::kSwayPoses[1][0] + 4 * i, 100.0f + i);
+    }
+    caller.call(func_80424CA4, kObject);
+    EXPECT_FLOAT_EQ(get(kWork, Work::joints[0]), 1.0f);
+    EXPECT_FLOAT_EQ(get(kWork, Work::joints[16]), 17.0f);
+    EXPECT_EQ(get(kChildGfx, game::ObjGfx::frame_flags), base() + Data::kTipGfx);
+
+    FakeFunction& create = replace<func_8004613C>("create again");
+    caller.call(func_80425324, kObject);
+    EXPECT_EQ(create.call_count(), 0u) << "no tip";
+    EXPECT_EQ(get(kWork, Work::pose_a), base() + Data::kSwayPoses[1][0]);
+    EXPECT_EQ(get(kWork, Work::pose_b), base() + Data::kSwayPoses[1][1]);
+    EXPECT_FLOAT_EQ(get(kWork, Work::joints[16]), 116.0f);
+    EXPECT_FLOAT_EQ(get(kWork, Work::blend), 0.0f);
+    EXPECT_EQ(get(kGfx, game::ObjGfx::frame_flags), base() + Data::kStripGfx);
+    EXPECT_EQ(destroy->call_count(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, BendingStripTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

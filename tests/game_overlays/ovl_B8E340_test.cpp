@@ -249,6 +249,9 @@ TEST_P(BobbingEnemyTest, RiserRisesWhenThePlayerIsWithinSixtyFour) {
     at(kPlayer, 0.0f, 164.0f);
     caller.call(func_8042F2C0, kObject);
     EXPECT_EQ(mode.call_count(), 1u) << "64 away is not near";
+    player.returns(0);
+    caller.call(func_8042F2C0, kObject);
+    EXPECT_EQ(mode.call_count(), 1u) << "without a player it keeps waiting";
 
     at(kObject, 0.0f, 19.0f);
     caller.call(func_8042F380, kObject);

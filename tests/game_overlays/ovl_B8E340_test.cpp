@@ -568,6 +568,40 @@ TEST_P(BobbingEnemyTest, CirclerSwingFollowsItsParameterToTheLimit) {
     EXPECT_FLOAT_EQ(get(kWork, Circle::swing), 0.0f);
 }
 
+TEST_P(BobbingEnemyTest, CirclerPhasesRunTheRoutineOfTheirFacing) {
+    FakeFunction& right = fake(0x807E0100, "right");
+    FakeFunction& left = fake(0x807E0200, "left");
+    for (uint32_t t : {Data::kTurnTests, Data::kBrakes, Data::kAccelerations, Data::kSwings}) {
+        mem().write<uint32_t>(base() + t, right.addr());
+        mem().write<uint32_t>(base() + t + 4, left.addr());
+    }
+    FakeFunction& step = fake(0x807E0300, "step");
+    step.returns(2);
+    put(GameObject::step_block.at(kObject), game::ObjStepBlock::routine, step.addr());
+    put(GameObject::step_block.at(kObject), game::ObjStepBlock::chain, entry(0, 0));
+    put(entry(0, 0), ObjStateEntry::frame_ids, 0x80380000u);
+    FakeFunction& mode = replace<func_804303F0>("mode");
+
+    put(kObject, GameObject::pose, 1);
+    caller.call(func_8042FC38, kObject);  // the brake, then the turn-around test
+    EXPECT_EQ(left.call_count(), 2u);
+    EXPECT_EQ(right.call_count(), 0u);
+    put(kObject, GameObject::pose, 0);
+    caller.call(func_8042FE28, kObject);
+    EXPECT_EQ(right.call_count(), 1u);
+    ASSERT_EQ(mode.call_count(), 1u) << "the step routine's 2 ends the speed-up";
+    EXPECT_EQ(mode.last_call().arg(2), 3u);
+    EXPECT_EQ(get(kObject, GameObject::motion_routine), game::address_of<func_8042F9A8>());
+
+    put(kWork, Circle::counter, 99);
+    caller.call(func_8042FE94, kObject);
+    EXPECT_EQ(get(kWork, Circle::counter), 100);
+    EXPECT_EQ(right.call_count(), 1u);
+    caller.call(func_8042FE94, kObject);
+    EXPECT_EQ(right.call_count(), 2u) << "after a hundred frames the swing";
+    EXPECT_EQ(step.call_count(), 5u) << "the swing runs the step as well as the count";
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, BobbingEnemyTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

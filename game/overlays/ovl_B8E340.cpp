@@ -1,0 +1,937 @@
+// The enemies of this overlay: three bobbing enemies that lean into their
+// travel, hurt the player on contact and are stomped or struck away; the
+// circling enemy with its spawner; a decoration; and the arm segments that
+// swing out from a pivot and pull back in cycles.
+#define GAME_SECTION_ROM 0xB8E340u
+#define GAME_SECTION_RAM 0x8042E0E0u
+#include <cmath>
+#include <cstdint>
+
+#include "game/function.h"
+#include "game/records/bobbing_enemies.h"
+#include "game/records/game_object.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_list_set.h"
+#include "game/records/probes.h"
+#include "collision/probe_access.h"
+#include "overlays/kind_routines.h"
+
+using namespace game;
+using namespace game::kinds;
+using Data = BobbingEnemyOverlay;
+using Bob = BobbingEnemyWork;
+using Circle = CirclingEnemyWork;
+using Arm = ArmSegmentWork;
+
+GAME_OVERLAY_SECTION(Data::kCodeSize);
+
+namespace {
+
+constexpr auto kAngle = GameObject::local_rot[2];
+constexpr float kBobSpeed = 0.5f;
+constexpr float kLaunchDivisor = 20.0f;
+constexpr float kStompBounce = -5.0f;
+constexpr float kSpinStep = 10.0f;
+constexpr float kLeanPerSpeed = 22.5f, kLeanSpeedCap = 4.0f;
+
+float data_f(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base() + offset); }
+uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::work); }
+uint32_t facing_of(const Frame& f, uint32_t o) { return static_cast<uint32_t>(f.get(o, GameObject::pose)); }
+uint32_t table(const EnemyKindTables& t, uint32_t EnemyKindTables::*which) { return overlay_base() + t.*which; }
+
+// Routines of this overlay that take their floats in f12 and f14 after an
+// address in a0.
+template <auto Fn>
+gpr call_with_floats(const Frame& f, uint32_t a0, float x, float y = 0.0f) {
+    zadove_freg(f.ctx, 12).fl = x;
+    zadove_freg(f.ctx, 14).fl = y;
+    return f.call<Fn>(a0);
+}
+template <auto Fn>
+float call_f_with_floats(const Frame& f, uint32_t a0, float x) {
+    zadove_freg(f.ctx, 12).fl = x;
+    return f.call_f<Fn>(a0);
+}
+
+void set_contact_routine(const Frame& f, uint32_t o, uint32_t routine) {
+    f.set(f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header), ProbeHeader::contact_routine, routine);
+}
+
+// The mode setter of a kind: mode and sub-kind bytes, the routine of the
+// mode's row, the motion and the state entry.
+template <auto SetMotion, auto StartEntry>
+void mode_setter(const Frame& f, const EnemyKindTables& t) {
+    set_table_state<SetMotion, StartEntry>(f, overlay_base() + t.modes, 4 * t.row);
+}
+
+// Speed y toward its target; the target is up below home height and down
+// above it.
+void bob(const Frame& f, uint32_t o) {
+    f.call<func_80048F84>(GameObject::velocity.at(o), 1u);
+    const float y = f.get(o, GameObject::local_pos[1]), home = f.get(work_of(f, o), Bob::home[1]);
+    if (y < home) {
+        f.set(o, GameObject::target_velocity[1], kBobSpeed);
+    } else if (y > home) {
+        f.set(o, GameObject::target_velocity[1], -kBobSpeed);
+    }
+}
+
+// The lean into the travel; facing 1 while speed x is below the kind's
+// threshold.
+void lean(const Frame& f, uint32_t face_speed) {
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, kAngle, f.call_f<func_8042E6BC>(o, work_of(f, o)));
+    f.set(o, GameObject::pose, data_f(f, face_speed) > f.get(o, GameObject::velocity[0]) ? 1 : 0);
+}
+
+// A contact: a player on top stomps it (and bounces), from the sides it is
+// hurt; a striking attacker defeats it too. The defeated one flies off.
+template <auto SetMode>
+void contact(const Frame& f, uint32_t defeated) {
+    const uint32_t self = f.arg_u32(0), other = f.arg_u32(1), offset = f.arg_u32(2), half = f.arg_u32(3);
+    const uint16_t kind = f.get(other, GameObject::kind_code);
+    if (kind == ObjId::kPlayerKind) {
+        if (f.call<func_80062AEC>(offset, half) != 3) {
+            f.call<func_8002F6E4>(other, self, offset, 0u);
+            return;
+        }
+        f.call<func_8002FABC>(other, zadove_float_to_bits(kStompBounce));
+    } else if (kind != Data::kAttackerKind || f.get(other, GameObject::mode) != Data::kAttackMode) {
+        return;
+    }
+    f.call<SetMode>(self, 1u, defeated, static_cast<uint32_t>(f.get(self, GameObject::motion_index)));
+    f.call<func_8042E220>(self, offset);
+}
+
+// The work record of a bobbing enemy with its home where it stands.
+void bob_work(const Frame& f, uint32_t o) {
+    f.set(o, GameObject::motion_routine, address_of<func_800483B8>());
+    f.set(o, GameObject::hidden, uint8_t{0});
+    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + Data::kGfxRecord);
+    f.set(o, GameObject::kind_word, 0);
+    const uint32_t w = U32(f.call<func_80045A34>(o, Bob::kSize));
+    f.set(o, GameObject::work, w);
+    f.set(w, Bob::spare_a, 0.0f);
+    f.set(w, Bob::spare_b, 0.0f);
+    for (uint32_t i = 0; i < 3; i++) f.set(w, Bob::home[i], f.get(o, GameObject::local_pos[i]));
+}
+
+template <auto SetMode, auto Install>
+void bob_init(const Frame& f, uint32_t start_speeds) {
+    const uint32_t o = f.arg_u32(0);
+    bob_work(f, o);
+    f.call<SetMode>(o, 1u, 1u, 1u);
+    f.set(o, GameObject::velocity[0], f.rd<float>(overlay_base() + start_speeds + 4 * facing_of(f, o)));
+    f.set(o, GameObject::velocity[1], kBobSpeed);
+    f.call<Install>(o);
+}
+
+
+// The routine a 2-word table names for the object's facing.
+void call_by_facing(const Frame& f, uint32_t o, uint32_t routines) {
+    f.call_addr(f.rd<uint32_t>(overlay_base() + routines + 4 * facing_of(f, o)), o);
+}
+
+// True when the player is there and strictly within 100 of x.
+bool player_within(const Frame& f, float x) {
+    const uint32_t player = U32(f.call<func_8004700C>());
+    if (player == 0) return false;
+    const float px = f.get(player, GameObject::local_pos[0]);
+    return px > x - Data::kWakeDistance && px < x + Data::kWakeDistance;
+}
+
+// The circling enemy taking part in the contacts.
+void join_contacts(const Frame& f, uint32_t o) {
+    f.set(f.get(f.get(o, GameObject::probe_set), ObjProbeSet::header), ProbeHeader::want_list1, int16_t{1});
+    f.call<func_8005FCA8>(o);
+}
+
+// Home where it stands; it starts 100 to the side (toward the player's
+// side when `right`) and 200 lower, its circle 10 below it.
+void circler_place(const Frame& f, uint32_t o, uint32_t w, bool right) {
+    for (uint32_t i = 0; i < 3; i++) f.set(w, Circle::home[i], f.get(o, GameObject::local_pos[i]));
+    f.set(o, GameObject::local_pos[0], f.get(o, GameObject::local_pos[0]) + (right ? Data::kWakeDistance : -Data::kWakeDistance));
+    f.set(o, GameObject::local_pos[1], f.get(o, GameObject::local_pos[1]) - 2.0f * Data::kWakeDistance);
+    for (uint32_t i = 0; i < 3; i++) f.set(w, Circle::start[i], f.get(o, GameObject::local_pos[i]));
+    call_with_floats<func_8042F824>(f, o, 0.0f, -10.0f);
+}
+
+void circler_display(const Frame& f, uint32_t o) {
+    f.set(o, GameObject::hidden, uint8_t{0});
+    f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + Data::kGfxRecord);
+    f.set(o, GameObject::kind_word, 0);
+}
+
+// The swing of the circling enemy: the swing parameter moved by its step up
+// to (or down to) its limit, the speeds and the angle from it.
+void swing(const Frame& f, uint32_t base, bool rising) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float limit = data_f(f, base), step = data_f(f, base + 4);
+    float s = f.get(w, Circle::swing) + (rising ? step : -step);
+    if (rising ? s > limit : s < limit) s = limit;
+    f.set(w, Circle::swing, s);
+    f.set(o, GameObject::velocity[0], data_f(f, base + 8) * f.call_f<fsin>(s));
+    f.set(o, GameObject::velocity[1], data_f(f, base + 12) * f.call_f<fcos>(s));
+    const float turn = (s - data_f(f, base + 16)) * 180.0f / data_f(f, base + 20);
+    f.set(o, kAngle, rising ? turn + data_f(f, base + 24) : data_f(f, base + 24) - turn);
+}
+
+// The arm segment's radius moved by its speed; at the end of its reach
+// (16 out, 0 in) it is held, stops and waits.
+void reach(const Frame& f, bool out, int16_t wait, uint32_t next) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.call<func_80430BE8>(o);
+    f.call<func_80430C44>(o);
+    const float r = f.get(w, Arm::radius);
+    if (out ? r < Arm::kReach : r > 0.0f) {
+        const float nr = r + f.get(w, Arm::speed);
+        const bool end = out ? nr >= Arm::kReach : nr <= 0.0f;
+        f.set(w, Arm::radius, end ? (out ? Arm::kReach : 0.0f) : nr);
+        if (end) {
+            f.set(w, Arm::target_speed, 0.0f);
+            f.set(w, Arm::speed, 0.0f);
+            f.set(w, Arm::wait, wait);
+            f.call<func_804311BC>(o, 1u, next, static_cast<uint32_t>(f.get(w, Arm::side)));
+        }
+    }
+    f.call<func_80430CC0>(w);
+}
+
+// The arm segment waiting; the wait over, it starts toward `speed`.
+void arm_wait(const Frame& f, float speed, uint32_t next) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.call<func_80430BE8>(o);
+    const int16_t left = f.get(w, Arm::wait);
+    if (left != 0) {
+        f.set(w, Arm::wait, static_cast<int16_t>(left - 1));
+        return;
+    }
+    f.set(w, Arm::target_speed, speed);
+    f.call<func_804311BC>(o, 1u, next, static_cast<uint32_t>(f.get(w, Arm::side)));
+}
+
+}  // namespace
+
+// Entry (offset 0): the init dispatcher for every kind code.
+GAME_FUNC(0x8042E0E0, 0x10) {
+    Frame f(rdram, ctx);
+    f.ret(address_of<func_8042E0F0>());
+}
+
+// func_8042E0F0(object): the init of the kind; kinds not of this overlay
+// get none.
+GAME_FUNC(0x8042E0F0, 0xA8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    switch (f.get(o, GameObject::kind_code)) {
+        case Data::kBobberKind: f.call<func_8042EA74>(o); break;
+        case Data::kPacerKind: f.call<func_8042EF0C>(o); break;
+        case Data::kRiserKind: f.call<func_8042F4BC>(o); break;
+        case Data::kCirclerKind: f.call<func_8043045C>(o); break;
+        case Data::kDecorKind: f.call<func_80430A60>(o); break;
+        case Data::kArmKind: f.call_addr(overlay_base() + Data::kArmInit, o); break;
+        case Data::kEmptyKind: f.call<func_80431228>(o); break;
+        default: break;
+    }
+}
+
+// func_8042E198(object): the probes, and the push-out out of a tile while
+// falling.
+GAME_FUNC(0x8042E198, 0x88) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80049D74>(o, f.get(o, GameObject::probe_set));
+    f.call<func_8004D150>(o, 0u, address_of<func_8004CEF8>(), zadove_float_to_bits(1.0f));
+    if (data_f(f, Data::kProbeFallSpeed) < f.get(o, GameObject::velocity[1]) &&
+        f.get(collision::entry_of(rdram, o, 0), ProbeEntry::valid) != 0)
+        f.call<func_8004D618>(o, 0u, address_of<func_80065284>());
+}
+
+// func_8042E220(object, contact offset): out of the contacts, and flung
+// away from the hit, never upward.
+GAME_FUNC(0x8042E220, 0x78) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), offset = f.arg_u32(1);
+    f.call<func_8005FE48>(o);
+    f.set(o, GameObject::velocity[0], -f.rd<float>(offset) / kLaunchDivisor);
+    f.set(o, GameObject::velocity[1], std::fmin(0.0f, -f.rd<float>(offset + 4) / kLaunchDivisor));
+}
+
+// func_8042E298(object): the defeated spin, released once off screen.
+GAME_FUNC(0x8042E298, 0x190) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80048F84>(GameObject::velocity.at(o), 1u);
+    const bool facing = f.get(o, GameObject::pose) == 1;
+    const bool up = f.get(o, GameObject::velocity[0]) < 0.0f ? facing : !facing;
+    int32_t a = static_cast<int32_t>(f.get(o, kAngle) + (up ? kSpinStep : -kSpinStep));
+    if (up) {
+        a %= 360;
+    } else if (a < 0) {
+        a += 360;
+    }
+    f.set(o, kAngle, static_cast<float>(a));
+    if (f.call<func_800592AC>(o) == 0) f.call<func_800447C8>(o);
+}
+
+// func_8042E428(f12 y, f14 x): the heading in degrees to hundredths,
+// 0 to 360.
+GAME_FUNC(0x8042E428, 0x68) {
+    Frame f(rdram, ctx);
+    const float deg = f.call_f<fatan2>(f.arg_f(0), f.arg_f(1)) * 180.0f / data_f(f, Data::kHalfTurn);
+    f.ret_f(static_cast<float>(static_cast<int32_t>(deg * 100.0f) % 36000) / 100.0f);
+}
+
+// func_8042E490(a0 target, f12 current): the current angle turned the short
+// way toward the target by a twentieth of the way, at least a degree, never
+// past it.
+GAME_FUNC(0x8042E490, 0x22C) {
+    Frame f(rdram, ctx);
+    const float t = f.rd<float>(f.arg_u32(0));
+    const float c = static_cast<float>(static_cast<int32_t>(f.arg_f(0) * 100.0f) % 36000) / 100.0f;
+    if (t == c) return f.ret_f(c);
+    const float d = f.call_f<func_80065954>(t - c);
+    const bool rise = (t > c) == (d <= 180.0f);
+    const float way = d <= 180.0f ? d : 360.0f - d;
+    const float step = std::fmax(way / 20.0f, 1.0f);
+    if (step >= way) return f.ret_f(t);
+    float r = rise ? c + step : c - step;
+    if (r >= 360.0f) {
+        r -= 360.0f;
+    } else if (r < 0.0f) {
+        r += 360.0f;
+    }
+    f.ret_f(r);
+}
+
+// func_8042E6BC(object, work): the lean's angle for the travel; f0.
+GAME_FUNC(0x8042E6BC, 0x94) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = f.arg_u32(1);
+    const float vx = f.call_f<func_80065954>(f.get(o, GameObject::velocity[0]));
+    const float v = std::fmin(vx, kLeanSpeedCap);
+    const float heading = f.call_f<func_8042E428>(-f.get(o, GameObject::velocity[1]), vx);
+    f.set(w, Bob::heading, heading - kLeanPerSpeed * v);
+    f.ret_f(call_f_with_floats<func_8042E490>(f, Bob::heading.at(w), f.get(o, kAngle)));
+}
+
+// Kind 0x4089.
+GAME_FUNC(0x8042E750, 0x5C) {
+    Frame f(rdram, ctx);
+    set_table_motion(f, table(Data::kBobber, &EnemyKindTables::motions));
+}
+GAME_FUNC(0x8042E7AC, 0x78) {
+    Frame f(rdram, ctx);
+    start_table_entry_and_pose(f, table(Data::kBobber, &EnemyKindTables::entries));
+}
+GAME_FUNC(0x8042E824, 0x5C) {
+    Frame f(rdram, ctx);
+    run_table_step(f);
+}
+GAME_FUNC(0x8042E880, 0x58) {
+    Frame f(rdram, ctx);
+    lean(f, Data::kBobberFaceSpeed);
+}
+GAME_FUNC(0x8042E8D8, 0xD8) {
+    Frame f(rdram, ctx);
+    contact<func_8042EB3C>(f, 2);
+}
+GAME_FUNC(0x8042E9B0, 0x8C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    bob(f, o);
+    f.call<func_8042E880>(o);
+    f.call<func_8042E824>(o);
+}
+GAME_FUNC(0x8042EA3C, 0x20) {
+    Frame f(rdram, ctx);
+    f.call<func_8042E298>(f.arg_u32(0));
+}
+GAME_FUNC(0x8042EA5C, 0x18) {
+    Frame f(rdram, ctx);
+    set_contact_routine(f, f.arg_u32(0), address_of<func_8042E8D8>());
+}
+GAME_FUNC(0x8042EA74, 0xC8) {
+    Frame f(rdram, ctx);
+    bob_init<func_8042EB3C, func_8042EA5C>(f, Data::kBobberStartSpeed);
+}
+GAME_FUNC(0x8042EB3C, 0x6C) {
+    Frame f(rdram, ctx);
+    mode_setter<func_8042E750, func_8042E7AC>(f, Data::kBobber);
+}
+
+// Kind 0x408A: the bobbing enemy that paces back and forth about its home.
+GAME_FUNC(0x8042EBA8, 0x5C) {
+    Frame f(rdram, ctx);
+    set_table_motion(f, table(Data::kPacer, &EnemyKindTables::motions));
+}
+GAME_FUNC(0x8042EC04, 0x78) {
+    Frame f(rdram, ctx);
+    start_table_entry_and_pose(f, table(Data::kPacer, &EnemyKindTables::entries));
+}
+GAME_FUNC(0x8042EC7C, 0x5C) {
+    Frame f(rdram, ctx);
+    run_table_step(f);
+}
+GAME_FUNC(0x8042ECD8, 0x58) {
+    Frame f(rdram, ctx);
+    lean(f, Data::kPacerFaceSpeed);
+}
+GAME_FUNC(0x8042ED30, 0xD8) {
+    Frame f(rdram, ctx);
+    contact<func_8042EFF4>(f, 2);
+}
+GAME_FUNC(0x8042EE08, 0xCC) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    bob(f, o);
+    if (std::fabs(f.get(o, GameObject::local_pos[0]) - f.get(work_of(f, o), Bob::home[0])) > Data::kHomeBand)
+        f.set(o, GameObject::velocity[0], -f.get(o, GameObject::velocity[0]));
+    f.call<func_8042ECD8>(o);
+    f.call<func_8042EC7C>(o);
+}
+GAME_FUNC_SAME(0x8042EED4, 0x20, func_8042EA3C);
+GAME_FUNC(0x8042EEF4, 0x18) {
+    Frame f(rdram, ctx);
+    set_contact_routine(f, f.arg_u32(0), address_of<func_8042ED30>());
+}
+GAME_FUNC(0x8042EF0C, 0xE8) {
+    Frame f(rdram, ctx);
+    bob_init<func_8042EFF4, func_8042EEF4>(f, Data::kPacerStartSpeed);
+}
+GAME_FUNC(0x8042EFF4, 0x6C) {
+    Frame f(rdram, ctx);
+    mode_setter<func_8042EBA8, func_8042EC04>(f, Data::kPacer);
+}
+
+// Kind 0x408B: waits, rises when the player comes near, then moves.
+GAME_FUNC(0x8042F060, 0x5C) {
+    Frame f(rdram, ctx);
+    set_table_motion(f, table(Data::kRiser, &EnemyKindTables::motions));
+}
+GAME_FUNC(0x8042F0BC, 0x78) {
+    Frame f(rdram, ctx);
+    start_table_entry_and_pose(f, table(Data::kRiser, &EnemyKindTables::entries));
+}
+GAME_FUNC(0x8042F134, 0x5C) {
+    Frame f(rdram, ctx);
+    run_table_step(f);
+}
+GAME_FUNC(0x8042F190, 0x58) {
+    Frame f(rdram, ctx);
+    lean(f, Data::kRiserFaceSpeed);
+}
+GAME_FUNC(0x8042F1E8, 0xD8) {
+    Frame f(rdram, ctx);
+    contact<func_8042F574>(f, 4);
+}
+
+// func_8042F2C0(object): waiting; a player within 64 makes it rise 80.
+GAME_FUNC(0x8042F2C0, 0xC0) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80048F84>(GameObject::velocity.at(o), 1u);
+    f.call<func_8042E198>(o);
+    f.call<func_8042F134>(o);
+    const uint32_t player = U32(f.call<func_8004700C>());
+    if (player == 0) return;
+    const float dx = f.get(o, GameObject::local_pos[0]) - f.get(player, GameObject::local_pos[0]);
+    const float dy = f.get(o, GameObject::local_pos[1]) - f.get(player, GameObject::local_pos[1]);
+    if (std::sqrt(dx * dx + dy * dy) >= Data::kRiseDistance) return;
+    f.call<func_8042F574>(o, 1u, 2u, 1u);
+    f.set(work_of(f, o), Bob::home[1], f.get(o, GameObject::local_pos[1]) - Data::kRiseHeight);
+    f.set(o, GameObject::velocity[1], 0.0f);
+}
+
+// func_8042F380(object): rising; above its new height it moves on.
+GAME_FUNC(0x8042F380, 0x78) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80048F84>(GameObject::velocity.at(o), 1u);
+    if (f.get(o, GameObject::local_pos[1]) < f.get(work_of(f, o), Bob::home[1])) {
+        f.call<func_8042F574>(o, 1u, 3u, 1u);
+        f.set(o, GameObject::velocity[0], kBobSpeed);
+    }
+    f.call<func_8042F134>(o);
+}
+
+GAME_FUNC(0x8042F3F8, 0x8C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    bob(f, o);
+    f.call<func_8042F190>(o);
+    f.call<func_8042F134>(o);
+}
+GAME_FUNC_SAME(0x8042F484, 0x20, func_8042EA3C);
+GAME_FUNC(0x8042F4A4, 0x18) {
+    Frame f(rdram, ctx);
+    set_contact_routine(f, f.arg_u32(0), address_of<func_8042F1E8>());
+}
+GAME_FUNC(0x8042F4BC, 0xB8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    bob_work(f, o);
+    f.call<func_8042F574>(o, 1u, 1u, 1u);
+    f.set(ObjectRun::change_flag, 1);
+    f.call<func_8042F4A4>(o);
+}
+GAME_FUNC(0x8042F574, 0x6C) {
+    Frame f(rdram, ctx);
+    mode_setter<func_8042F060, func_8042F0BC>(f, Data::kRiser);
+}
+
+// Kind 0x408C: the circling enemy.
+GAME_FUNC(0x8042F5E0, 0x5C) {
+    Frame f(rdram, ctx);
+    set_table_motion(f, table(Data::kCircler, &EnemyKindTables::motions));
+}
+GAME_FUNC(0x8042F63C, 0x78) {
+    Frame f(rdram, ctx);
+    start_table_entry_and_pose(f, table(Data::kCircler, &EnemyKindTables::entries));
+}
+GAME_FUNC(0x8042F6B4, 0x5C) {
+    Frame f(rdram, ctx);
+    run_table_step(f);
+}
+
+// func_8042F710(self, other, offset, half-size): struck or stomped, it
+// falls with part of the other's speed; from the side it hurts the player.
+GAME_FUNC(0x8042F710, 0x114) {
+    Frame f(rdram, ctx);
+    const uint32_t self = f.arg_u32(0), other = f.arg_u32(1), offset = f.arg_u32(2), half = f.arg_u32(3);
+    const uint16_t kind = f.get(other, GameObject::kind_code);
+    float factor = 0.0f;
+    if (kind == Data::kAttackerKind) {
+        f.call<func_8005FE48>(self);
+        factor = data_f(f, Data::kStruckFactor);
+    } else if (kind == ObjId::kPlayerKind) {
+        if (f.call<func_80062AEC>(offset, half) != 3) {
+            f.call<func_8002F6E4>(other, self, offset, 0u);
+            return;
+        }
+        f.call<func_8002FABC>(other, zadove_float_to_bits(kStompBounce));
+        f.call<func_8005FE48>(self);
+        factor = data_f(f, Data::kStompedFactor);
+    } else {
+        return;
+    }
+    f.call<func_804303F0>(self, 1u, 5u, facing_of(f, self));
+    const float vx = f.get(self, GameObject::velocity[0]);
+    f.set(self, GameObject::velocity[0], vx + (f.get(other, GameObject::velocity[0]) - vx) * factor);
+    f.set(self, GameObject::motion_routine, address_of<func_800483B8>());
+}
+
+// func_8042F824(object, f12 dx, f14 dy): the circle about the point that
+// far from the object, through it.
+GAME_FUNC(0x8042F824, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float dx = f.arg_f(0), dy = f.arg_f(1);
+    f.set(w, Circle::centre[0], f.get(o, GameObject::local_pos[0]) + dx);
+    f.set(w, Circle::centre[1], f.get(o, GameObject::local_pos[1]) + dy);
+    f.set(w, Circle::radius, std::sqrt(dx * dx + dy * dy));
+}
+
+// func_8042F868(object, f12, f14): the circle's centre moved.
+GAME_FUNC(0x8042F868, 0x2C) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    f.set(w, Circle::centre[0], f.get(w, Circle::centre[0]) + f.arg_f(0));
+    f.set(w, Circle::centre[1], f.get(w, Circle::centre[1]) + f.arg_f(1));
+}
+
+// func_8042F894(object): on its circle at its angle, mirrored by facing.
+GAME_FUNC(0x8042F894, 0x114) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const bool facing = f.get(o, GameObject::pose) != 0;
+    const float angle = f.get(o, kAngle), r = f.get(w, Circle::radius);
+    const float s = f.call_f<fsin>(angle * data_f(f, facing ? Data::kFacingSinScale : Data::kSinScale) / 180.0f);
+    const float c = f.call_f<fcos>(angle * data_f(f, facing ? Data::kFacingCosScale : Data::kCosScale) / 180.0f);
+    f.set(o, GameObject::local_pos[0], f.get(w, Circle::centre[0]) + (facing ? -s : s) * r);
+    f.set(o, GameObject::local_pos[1], f.get(w, Circle::centre[1]) + c * r);
+}
+
+// func_8042F9A8(object): the motion routine: the centre drifts with the
+// speed and the object rides the circle.
+GAME_FUNC(0x8042F9A8, 0x30) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    call_with_floats<func_8042F868>(f, o, f.get(o, GameObject::velocity[0]), f.get(o, GameObject::velocity[1]));
+    f.call<func_8042F894>(o);
+}
+GAME_FUNC(0x8042F9D8, 0x18) {
+    Frame f(rdram, ctx);
+    set_contact_routine(f, f.arg_u32(0), address_of<func_8042F710>());
+}
+
+// func_8042F9F0(object): dormant until the player comes within 100 of home.
+GAME_FUNC(0x8042F9F0, 0xAC) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (!player_within(f, f.get(work_of(f, o), Circle::home[0]))) return;
+    join_contacts(f, o);
+    f.call<func_8042F9D8>(o);
+    f.call<func_804303F0>(o, 1u, 1u, facing_of(f, o));
+    f.set(o, GameObject::motion_routine, address_of<func_8042F9A8>());
+}
+GAME_FUNC(0x8042FA9C, 0x4C) {
+    Frame f(rdram, ctx);
+    call_by_facing(f, f.arg_u32(0), Data::kTurnTests);
+}
+
+// func_8042FAE8, func_8042FB28(object): the swing's start to each side.
+GAME_FUNC(0x8042FAE8, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.set(o, GameObject::velocity[0], 2.0f);
+    f.set(o, kAngle, -40.0f);
+    f.set(o, GameObject::velocity[1], (f.get(w, Circle::centre[0]) - f.get(w, Circle::home[0])) * data_f(f, Data::kSwingRiseRight));
+}
+GAME_FUNC(0x8042FB28, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.set(o, GameObject::velocity[0], -2.0f);
+    f.set(o, kAngle, -40.0f);
+    f.set(o, GameObject::velocity[1], (f.get(w, Circle::centre[0]) - f.get(w, Circle::home[0])) * data_f(f, Data::kSwingRiseLeft));
+}
+
+// func_8042FB6C(object): the turn-around.
+GAME_FUNC(0x8042FB6C, 0x54) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.call<func_804303F0>(o, 1u, 2u, facing_of(f, o));
+    f.set(o, GameObject::motion_routine, address_of<func_8042F9A8>());
+    f.set(w, Circle::counter, 0);
+    f.set(w, Circle::rate, 6.0f);
+}
+GAME_FUNC(0x8042FBC0, 0x3C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    if (f.get(w, Circle::centre[0]) >= f.get(w, Circle::home[0])) f.call<func_8042FB6C>(o);
+}
+GAME_FUNC(0x8042FBFC, 0x3C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    if (f.get(w, Circle::home[0]) >= f.get(w, Circle::centre[0])) f.call<func_8042FB6C>(o);
+}
+GAME_FUNC(0x8042FC38, 0x60) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    call_by_facing(f, o, Data::kBrakes);
+    f.call<func_8042FA9C>(o);
+    f.call<func_8042F6B4>(o);
+}
+
+// func_8042FC98, func_8042FD34(object): braking to a stop while the lean
+// comes back upright.
+GAME_FUNC(0x8042FC98, 0x9C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float vx = f.get(o, GameObject::velocity[0]);
+    if (data_f(f, Data::kBrakeRight) < vx) f.set(o, GameObject::velocity[0], std::fmax(0.0f, vx - f.get(o, GameObject::velocity_step[0])));
+    const float a = f.get(o, kAngle);
+    if (a < 0.0f) {
+        f.set(o, kAngle, a + f.get(w, Circle::rate));
+        f.set(w, Circle::rate, f.get(w, Circle::rate) + data_f(f, Data::kBrakeRateRight));
+    } else {
+        f.set(o, kAngle, 0.0f);
+    }
+}
+GAME_FUNC(0x8042FD34, 0xA0) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float vx = f.get(o, GameObject::velocity[0]);
+    if (data_f(f, Data::kBrakeLeft) > vx) f.set(o, GameObject::velocity[0], std::fmin(0.0f, vx + f.get(o, GameObject::velocity_step[0])));
+    const float a = f.get(o, kAngle);
+    if (a > 0.0f) {
+        f.set(o, kAngle, a - f.get(w, Circle::rate));
+        f.set(w, Circle::rate, f.get(w, Circle::rate) - data_f(f, Data::kBrakeRateLeft));
+    } else {
+        f.set(o, kAngle, 0.0f);
+    }
+}
+GAME_FUNC(0x8042FDD4, 0x54) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.set(w, Circle::rate, 0.0f);
+    f.set(o, kAngle, 0.0f);
+    f.call<func_804303F0>(o, 1u, 3u, facing_of(f, o));
+    f.set(o, GameObject::motion_routine, address_of<func_8042F9A8>());
+    f.set(w, Circle::counter, 0);
+}
+GAME_FUNC(0x8042FE28, 0x6C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    call_by_facing(f, o, Data::kAccelerations);
+    if (static_cast<int32_t>(f.call<func_8042F6B4>(o)) == 2) f.call<func_8042FDD4>(o);
+}
+
+// func_8042FE94(object): a hundred frames, then the swing.
+GAME_FUNC(0x8042FE94, 0x48) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const int32_t n = f.get(w, Circle::counter);
+    if (n < 100) {
+        f.set(w, Circle::counter, n + 1);
+    } else {
+        f.call<func_8042FEDC>(o);
+    }
+    f.call<func_8042F6B4>(o);
+}
+GAME_FUNC(0x8042FEDC, 0x58) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    call_by_facing(f, o, Data::kSwings);
+    f.call<func_8042F6B4>(o);
+}
+
+// func_8042FF34, func_8042FFC0(object): speeding up to the target speed,
+// leaning with it; there the swing starts.
+GAME_FUNC(0x8042FF34, 0x8C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const float vx = f.get(o, GameObject::velocity[0]);
+    if (f.get(o, GameObject::target_velocity[0]) <= vx) {
+        f.call<func_804303F0>(o, 1u, 4u, facing_of(f, o));
+        f.set(o, GameObject::motion_routine, address_of<func_8042F9A8>());
+        f.set(work_of(f, o), Circle::swing, data_f(f, Data::kSwingStartRight));
+        return;
+    }
+    const float v = vx + f.get(o, GameObject::velocity_step[0]);
+    f.set(o, GameObject::velocity[0], v);
+    f.set(o, kAngle, v * -20.0f);
+}
+GAME_FUNC(0x8042FFC0, 0x90) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const float vx = f.get(o, GameObject::velocity[0]);
+    if (vx <= -f.get(o, GameObject::target_velocity[0])) {
+        f.call<func_804303F0>(o, 1u, 4u, facing_of(f, o));
+        f.set(o, GameObject::motion_routine, address_of<func_8042F9A8>());
+        f.set(work_of(f, o), Circle::swing, data_f(f, Data::kSwingStartLeft));
+        return;
+    }
+    const float v = vx - f.get(o, GameObject::velocity_step[0]);
+    f.set(o, GameObject::velocity[0], v);
+    f.set(o, kAngle, v * 20.0f);
+}
+
+// func_80430050(object): back at or below its home height it goes.
+GAME_FUNC(0x80430050, 0x84) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.get(o, GameObject::local_pos[1]) <= f.get(work_of(f, o), Circle::home[1])) f.call<func_800447C8>(o);
+}
+GAME_FUNC(0x804300D4, 0x50) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (data_f(f, Data::kSwingEndRight) > f.get(work_of(f, o), Circle::swing)) {
+        f.call<func_804301BC>(o);
+    } else {
+        f.call<func_80430174>(o);
+    }
+}
+GAME_FUNC(0x80430124, 0x50) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (data_f(f, Data::kSwingEndLeft) < f.get(work_of(f, o), Circle::swing)) {
+        f.call<func_8043029C>(o);
+    } else {
+        f.call<func_80430198>(o);
+    }
+}
+GAME_FUNC(0x80430174, 0x24) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::velocity[1],
+          (f.get(o, GameObject::local_pos[0]) - f.get(work_of(f, o), Circle::home[0])) * data_f(f, Data::kDriftRight));
+}
+GAME_FUNC(0x80430198, 0x24) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::velocity[1],
+          (f.get(o, GameObject::local_pos[0]) - f.get(work_of(f, o), Circle::home[0])) * data_f(f, Data::kDriftLeft));
+}
+GAME_FUNC(0x804301BC, 0xE0) {
+    Frame f(rdram, ctx);
+    swing(f, Data::kSwingRight, true);
+}
+GAME_FUNC(0x8043029C, 0xE0) {
+    Frame f(rdram, ctx);
+    swing(f, Data::kSwingLeft, false);
+}
+
+// func_8043037C(object): the defeated fall, turning; released below the
+// screen.
+GAME_FUNC(0x8043037C, 0x74) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const float vy = f.get(o, GameObject::velocity[1]);
+    if (f.get(o, GameObject::target_velocity[1]) > vy) f.set(o, GameObject::velocity[1], vy + f.get(o, GameObject::velocity_step[1]));
+    f.set(o, kAngle, f.get(o, kAngle) + kSpinStep);
+    if (f.call<func_800475EC>(o, GameObject::velocity.at(o), static_cast<uint32_t>(Data::kFallLimit)) == 1)
+        f.call<func_800447C8>(o);
+}
+GAME_FUNC(0x804303F0, 0x6C) {
+    Frame f(rdram, ctx);
+    mode_setter<func_8042F5E0, func_8042F63C>(f, Data::kCircler);
+}
+
+// func_8043045C(object): init, dormant, to the side away from the player.
+GAME_FUNC(0x8043045C, 0x19C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::motion_routine, 0u);
+    circler_display(f, o);
+    const uint32_t w = U32(f.call<func_80045A34>(o, Circle::kSize));
+    f.set(o, GameObject::work, w);
+    const uint32_t player = U32(f.call<func_8004700C>());
+    const bool right = player != 0 && f.get(player, GameObject::local_pos[0]) > f.get(o, GameObject::local_pos[0]);
+    for (uint32_t i = 0; i < 3; i++) f.set(w, Circle::home[i], f.get(o, GameObject::local_pos[i]));
+    f.call<func_804303F0>(o, 1u, 0u, right ? 1u : 0u);
+    circler_place(f, o, w, right);
+    f.set(ObjectRun::change_flag, 1);
+}
+
+// Kind 0x408D: a decoration its tables drive.
+GAME_FUNC(0x804305F8, 0x5C) {
+    Frame f(rdram, ctx);
+    set_table_motion(f, table(Data::kDecor, &EnemyKindTables::motions));
+}
+GAME_FUNC(0x80430654, 0x78) {
+    Frame f(rdram, ctx);
+    start_table_entry_and_pose(f, table(Data::kDecor, &EnemyKindTables::entries));
+}
+GAME_FUNC_SAME(0x804306CC, 0x18, func_8042F9D8);
+
+// func_804306E4(object): the first frame of a spawned circling enemy.
+GAME_FUNC(0x804306E4, 0x154) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const bool odd = f.get(o, GameObject::motion_index) != 0;
+    const uint32_t w = U32(f.call<func_80045A34>(o, Circle::kSize));
+    f.set(o, GameObject::work, w);
+    f.set(o, GameObject::fullness, 255);
+    circler_display(f, o);
+    join_contacts(f, o);
+    f.call<func_804306CC>(o);
+    circler_place(f, o, w, odd);
+    f.call<func_804303F0>(o, 1u, 1u, odd ? 1u : 0u);
+    f.set(o, GameObject::motion_routine, address_of<func_8042F9A8>());
+    f.set(o, GameObject::attach_mode, GameObject::kAttachFree);
+    f.set(ObjectRun::change_flag, 1);
+}
+
+// func_80430838(spawner, x, y, z, odd): one circling enemy of the group;
+// nothing when none can be made.
+GAME_FUNC(0x80430838, 0xA4) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0), odd = f.arg_u32(4);
+    const uint32_t n = U32(f.call<func_80047090>(Data::kCirclerKind));
+    const uint32_t c = U32(f.call<func_8004613C>(static_cast<uint32_t>(Data::kCirclerKind) << 16 | n, f.arg_u32(1), f.arg_u32(2),
+                                                 f.arg_u32(3)));
+    if (c == 0) return;
+    f.set(c, GameObject::id_low, static_cast<uint16_t>((f.get(c, GameObject::id_low) & 0xFC00) | (n & 0x3FF)));
+    for (uint32_t i = 0; i < 3; i++) f.set(c, GameObject::local_scale[i], f.get(s, GameObject::local_scale[i]));
+    f.set(c, GameObject::motion_index, static_cast<int32_t>(odd));
+    f.call<func_80044194>(c);
+    f.set(c, GameObject::state_routine, address_of<func_804306E4>());
+}
+
+// func_804308DC(spawner, side): four of them in a staircase.
+GAME_FUNC(0x804308DC, 0xEC) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    const float dx = f.arg_u32(1) == 1 ? -20.0f : 20.0f;
+    float x = f.get(s, GameObject::local_pos[0]), y = f.get(s, GameObject::local_pos[1]);
+    const float z = f.get(s, GameObject::local_pos[2]);
+    for (uint32_t i = 0; i < 4; i++) {
+        f.call<func_80430838>(s, zadove_float_to_bits(x), zadove_float_to_bits(y), zadove_float_to_bits(z), i & 1);
+        x += (i & 1) == 0 ? dx + 20.0f : dx - 20.0f;
+        y -= 20.0f;
+    }
+}
+
+// func_804309C8(spawner): with the player near, the group and then away.
+GAME_FUNC(0x804309C8, 0x90) {
+    Frame f(rdram, ctx);
+    const uint32_t s = f.arg_u32(0);
+    const float x = f.get(s, GameObject::local_pos[0]);
+    if (!player_within(f, x)) return;
+    const uint32_t player = U32(f.call<func_8004700C>());
+    f.call<func_804308DC>(s, x > f.get(player, GameObject::local_pos[0]) ? 0u : 1u);
+    f.call<func_800447C8>(s);
+}
+
+GAME_FUNC(0x80430A58, 0x8) {}
+
+GAME_FUNC(0x80430A60, 0x50) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::motion_routine, 0u);
+    circler_display(f, o);
+    f.call<func_80430AB0>(o, 1u, 0u, 0u);
+    f.set(ObjectRun::change_flag, 1);
+}
+GAME_FUNC(0x80430AB0, 0x64) {
+    Frame f(rdram, ctx);
+    mode_setter<func_804305F8, func_80430654>(f, Data::kDecor);
+}
+
+// Kind 0x408E: the arm segments.
+GAME_FUNC(0x80430B14, 0x5C) {
+    Frame f(rdram, ctx);
+    set_table_motion(f, table(Data::kArm, &EnemyKindTables::motions));
+}
+GAME_FUNC(0x80430B70, 0x78) {
+    Frame f(rdram, ctx);
+    start_table_entry_and_pose(f, table(Data::kArm, &EnemyKindTables::entries));
+}
+GAME_FUNC(0x80430BE8, 0x5C) {
+    Frame f(rdram, ctx);
+    run_table_step(f);
+}
+
+// func_80430C44(object): at its radius from the pivot along its angle.
+GAME_FUNC(0x80430C44, 0x7C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float a = -f.get(o, kAngle), r = f.get(w, Arm::radius);
+    f.set(o, GameObject::local_pos[0], f.get(w, Arm::pivot[0]) + r * f.call_f<func_80066DE4>(a));
+    f.set(o, GameObject::local_pos[1], f.get(w, Arm::pivot[1]) - r * f.call_f<func_80066E88>(a));
+}
+
+// func_80430CC0(work): the radius speed toward its target, never past it.
+GAME_FUNC(0x80430CC0, 0x7C) {
+    Frame f(rdram, ctx);
+    const uint32_t w = f.arg_u32(0);
+    const float v = f.get(w, Arm::speed), t = f.get(w, Arm::target_speed), a = f.get(w, Arm::acceleration);
+    if (v < t) {
+        f.set(w, Arm::speed, std::fmin(t, v + a));
+    } else if (v > t) {
+        f.set(w, Arm::speed, std::fmax(t, v - a));
+    }
+}
+GAME_FUNC(0x80430D3C, 0x60) {
+    Frame f(rdram, ctx);
+    arm_wait(f, 2.0f, 4);
+}
+GAME_FUNC(0x80430D9C, 0x60) {
+    Frame f(rdram, ctx);
+    arm_wait(f, -2.0f, 5);
+}
+GAME_FUNC(0x80430DFC, 0xA4) {
+    Frame f(rdram, ctx);
+    reach(f, true, 120, 3);
+}
+GAME_FUNC(0x80430EA0, 0x9C) {
+    Frame f(rdram, ctx);
+    reach(f, false, 60, 2);
+}
+GAME_FUNC_SAME(0x80430F3C, 0x8, func_80430A58);
+GAME_FUNC(0x804311BC, 0x6C) {
+    Frame f(rdram, ctx);
+    mode_setter<func_80430B14, func_80430B70>(f, Data::kArm);
+}
+GAME_FUNC_SAME(0x80431228, 0x8, func_80430A58);

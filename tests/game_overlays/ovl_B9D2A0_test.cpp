@@ -605,6 +605,117 @@ TEST_P(SegmentedCrawlerTest, WalkingTargetsByFacing) {
     EXPECT_EQ(get(kObject, GameObject::target_velocity[1]), 5.0f);
 }
 
+// The per-frame routines of both kinds: the step result or the ground
+// contact that changes the state, and the motion each applies.
+TEST_P(SegmentedCrawlerTest, PerFrameRoutinesChangeStateOnTheirConditionAndMove) {
+    struct Row {
+        zadove_func_ptr routine;
+        const char* name;
+        int32_t step_result;
+        uint32_t contact;
+        int head_state, segment_state;  // -1: none
+        size_t toward_x, toward_y, gravity, steps;
+    };
+    const Row rows[] = {
+        {func_8043DE8C, "falling", 0, 0x000, -1, -1, 1, 0, 1, 0},
+        {func_8043DE8C, "falling lands", 0, 0x100, 1, -1, 1, 0, 1, 0},
+        {func_8043DF3C, "cycle", 0, 0x100, -1, -1, 1, 0, 1, 1},
+        {func_8043DF3C, "cycle ends", 1, 0x100, 3, -1, 1, 0, 1, 1},
+        {func_8043DF98, "turn", 0, 0x100, -1, -1, 1, 1, 0, 1},
+        {func_8043DF98, "turn ends", 3, 0x100, 1, -1, 1, 1, 0, 1},
+        {func_8043E330, "gravity only", 3, 0x100, -1, -1, 0, 0, 1, 0},
+        {func_8043E2D0, "segment step", 1, 0x100, -1, -1, 1, 0, 1, 1},
+        {func_8043E2D0, "segment step ends", 3, 0x000, -1, 0, 1, 0, 1, 1},
+        {func_8043E364, "segment falling", 3, 0x000, -1, -1, 0, 0, 1, 1},
+        {func_8043E364, "segment lands", 0, 0x200, -1, 0, 0, 0, 1, 1},
+    };
+    auto& step_routine = fake(0x80406201, "step");
+    for (const auto& row : rows) {
+        auto& toward = replace<func_80048F84>("toward");
+        auto& gravity = replace<func_80065ABC>("gravity").returns_f(3.0f);
+        auto& head_state = replace<func_8043E0F8>("head set-state");
+        auto& segment_state = replace<func_8043E490>("segment set-state");
+        step_routine.returns(row.step_result);
+        const size_t steps = step_routine.call_count();
+        put(step(), ObjStepBlock::routine, 0x80406201u);
+        put(kProbes, ObjProbeSet::contact, row.contact);
+        put(kObject, GameObject::pose, 1);
+        put(kObject, GameObject::velocity[1], 0.0f);
+        caller.call(row.routine, kObject);
+        size_t x = 0, y = 0;
+        for (const auto& c : toward.calls()) (c.arg(1) == 0 ? x : y)++;
+        EXPECT_EQ(x, row.toward_x) << row.name;
+        EXPECT_EQ(y, row.toward_y) << row.name;
+        EXPECT_EQ(gravity.call_count(), row.gravity) << row.name;
+        if (row.gravity != 0) {
+            EXPECT_EQ(get(kObject, GameObject::velocity[1]), 3.0f) << row.name;
+        }
+        EXPECT_EQ(step_routine.call_count() - steps, row.steps) << row.name;
+        EXPECT_EQ(head_state.call_count(), row.head_state < 0 ? 0u : 1u) << row.name;
+        if (row.head_state >= 0 && head_state.call_count() == 1) {
+            EXPECT_EQ(head_state.last_call().arg(1), static_cast<uint32_t>(row.head_state)) << row.name;
+        }
+        EXPECT_EQ(segment_state.call_count(), row.segment_state < 0 ? 0u : 1u) << row.name;
+        if (row.segment_state >= 0 && segment_state.call_count() == 1) {
+            EXPECT_EQ(segment_state.last_call().arg(1), static_cast<uint32_t>(row.segment_state)) << row.name;
+            EXPECT_EQ(segment_state.last_call().arg(2), 1u) << row.name;
+        }
+    }
+}
+
+TEST_P(SegmentedCrawlerTest, StepRunnerAnswersZeroWithoutARoutine) {
+    put(step(), ObjStepBlock::routine, 0u);
+    EXPECT_EQ(call_s32(func_8043DCF4, kObject), 0);
+    fake(0x80406301, "step").returns(7);
+    put(step(), ObjStepBlock::routine, 0x80406301u);
+    EXPECT_EQ(call_s32(func_8043DCF4, kObject), 7);
+}
+
+TEST_P(SegmentedCrawlerTest, FacingRoutinesFollowThePlayer) {
+    with_player(50.0f);
+    replace<func_80065ABC>("gravity").returns_f(0.0f);
+    const struct { float own; uint32_t want; } rows[] = {{0.0f, 1}, {60.0f, 0}, {50.0f, 0}};
+    for (const auto& row : rows) {
+        put(kObject, GameObject::world_pos[0], row.own);
+        caller.call(func_8043E3C4, kObject);
+        EXPECT_EQ(get(kObject, GameObject::pose), static_cast<int32_t>(row.want)) << row.own;
+    }
+    for (int32_t player_facing : {0, 1}) {
+        put(kPlayer, GameObject::pose, player_facing);
+        caller.call(func_8043E448, kObject);
+        EXPECT_EQ(get(kObject, GameObject::pose), player_facing);
+    }
+}
+
+TEST_P(SegmentedCrawlerTest, SegmentWithoutAParentOnlyApproachesItsTarget) {
+    auto& formation = replace<func_8043D41C>("formation");
+    auto& toward = replace<func_80048F84>("toward");
+    replace<func_80065ABC>("gravity").returns_f(0.0f);
+    caller.call(func_8043E268, kObject);
+    EXPECT_EQ(formation.call_count(), 0u);
+    EXPECT_EQ(toward.call_count(), 1u);
+    put(kObject, GameObject::parent, kParent);
+    caller.call(func_8043E268, kObject);
+    EXPECT_EQ(formation.call_count(), 1u);
+    EXPECT_EQ(toward.call_count(), 1u);
+}
+
+TEST_P(SegmentedCrawlerTest, WorkRecordIsClearedOrTheSegmentHasNone) {
+    auto& work = replace<func_80045A34>("work").returns(kWork);
+    auto& fill = replace<func_80065728>("fill");
+    put(kWork, SegmentWork::contact_block, uint8_t{9});
+    put(kWork, SegmentWork::chase_countdown, uint8_t{9});
+    EXPECT_EQ(call_s32(func_8043E814, kObject), 1);
+    EXPECT_EQ(work.last_call().arg(1), SegmentWork::kSize);
+    EXPECT_EQ(fill.last_call().arg(0), kWork);
+    EXPECT_EQ(fill.last_call().arg(1), SegmentWork::kSize);
+    EXPECT_EQ(get(kWork, SegmentWork::contact_block), 0u);
+    EXPECT_EQ(get(kWork, SegmentWork::chase_countdown), 0u);
+    work.returns(0);
+    EXPECT_EQ(call_s32(func_8043E814, kObject), 0);
+    EXPECT_EQ(get(kObject, GameObject::work), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SegmentedCrawlerTest, ::testing::Values(kLink, 0x80600000u));
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SegmentedCrawlerTrailTest, ::testing::Values(kLink, 0x80600000u));
 

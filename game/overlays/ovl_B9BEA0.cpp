@@ -200,10 +200,8 @@ GAME_FUNC(0x8043C818, 0x16C) {
             f.wr<int32_t>(at, inside ? f.rd<int32_t>(map + 4u * static_cast<uint32_t>(mr * cols + mc)) : TilePanelWork::kEmpty);
         }
     }
-    if ((f.get(w, TilePanelWork::flags) & TilePanelWork::kRebuild) != 0) {
-        f.call<func_8043C370>(o, static_cast<uint32_t>(next));
-        f.set(w, TilePanelWork::front, next);
-    }
+    if ((f.get(w, TilePanelWork::flags) & TilePanelWork::kRebuild) != 0) f.call<func_8043C370>(o, static_cast<uint32_t>(next));
+    f.set(w, TilePanelWork::front, next);
 }
 
 // Window placement: the cell under the camera picks the window's origin,

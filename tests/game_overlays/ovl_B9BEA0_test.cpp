@@ -195,23 +195,24 @@ TEST_P(TilePanelTest, CellCopyFillsTheBackBufferAndShowsItWhenAsked) {
     put(kWork, TilePanelWork::row_origin, 1);
     put(kWork, TilePanelWork::front, 1);
     put(kWork, TilePanelWork::flags, uint16_t{0});
+    auto& blanking = replace<func_8043C370>("blank");
     caller.call(func_8043C818, kObject);
-    EXPECT_EQ(get(kWork, TilePanelWork::front), 1) << "without the rebuild flag the new buffer is not shown";
+    EXPECT_EQ(get(kWork, TilePanelWork::front), 0) << "the new buffer is shown";
+    EXPECT_EQ(blanking.call_count(), 0u) << "blanked only when asked";
     EXPECT_EQ(cell(0, 0, 0), -1) << "column -1 is off the map";
     EXPECT_EQ(cell(0, 1, 0), 103) << "map row 1, column 0";
     EXPECT_EQ(cell(0, 3, 0), 105);
     EXPECT_EQ(cell(0, 4, 0), -1);
     EXPECT_EQ(cell(0, 1, 1), -1) << "map row 2 is off the map";
 
-    auto& blanking = replace<func_8043C370>("blank");
     put(kWork, TilePanelWork::flags, TilePanelWork::kRebuild);
     caller.call(func_8043C818, kObject);
     ASSERT_EQ(blanking.call_count(), 1u);
-    EXPECT_EQ(blanking.last_call().arg(1), 0u);
-    EXPECT_EQ(get(kWork, TilePanelWork::front), 0);
-    caller.call(func_8043C818, kObject);
     EXPECT_EQ(blanking.last_call().arg(1), 1u);
     EXPECT_EQ(get(kWork, TilePanelWork::front), 1);
+    caller.call(func_8043C818, kObject);
+    EXPECT_EQ(blanking.last_call().arg(1), 0u);
+    EXPECT_EQ(get(kWork, TilePanelWork::front), 0);
 }
 
 TEST_P(TilePanelTest, CellCopyOfAnOversizedWindowStaysInsideItsBuffer) {
@@ -221,10 +222,11 @@ TEST_P(TilePanelTest, CellCopyOfAnOversizedWindowStaysInsideItsBuffer) {
     put(kWork, TilePanelWork::front, 0);
     put(kWork, TilePanelWork::column_origin, 5);
     put(kWork, TilePanelWork::flags, uint16_t{0});
+    put(kWork, TilePanelWork::turn_step, 2.5f);
     caller.call(func_8043C818, kObject);
     EXPECT_EQ(cell(1, 10, 8), -1);
-    EXPECT_EQ(get(kWork, TilePanelWork::front), 0) << "the fields after the buffers are untouched";
-    EXPECT_EQ(get(kWork, TilePanelWork::column_origin), 5);
+    EXPECT_EQ(get(kWork, TilePanelWork::column_origin), 5) << "the fields after the buffers are untouched";
+    EXPECT_EQ(get(kWork, TilePanelWork::turn_step), 2.5f);
 }
 
 TEST_P(TilePanelTest, PlacementPicksTheOriginTowardZeroAndMovesOntoItsCorner) {

@@ -716,6 +716,39 @@ TEST_P(SegmentedCrawlerTest, WorkRecordIsClearedOrTheSegmentHasNone) {
     EXPECT_EQ(get(kObject, GameObject::work), 0u);
 }
 
+TEST_P(SegmentedCrawlerTest, StandingTargetsStopTheWalk) {
+    floats(Data::kStandStepY, {0.7f});
+    put(kObject, GameObject::velocity[0], 1.5f);
+    put(kObject, GameObject::velocity_step[0], 0.3f);
+    caller.call(func_8043D1D4, kObject);
+    EXPECT_EQ(get(kObject, GameObject::velocity[0]), 0.0f);
+    EXPECT_EQ(get(kObject, GameObject::velocity_step[0]), 0.0f);
+    EXPECT_EQ(get(kObject, GameObject::velocity_step[1]), 0.7f);
+    EXPECT_EQ(get(kObject, GameObject::target_velocity[1]), 5.0f);
+}
+
+TEST_P(SegmentedCrawlerTest, BothAxesSteerTowardThePlayerOnlyWhenThereIsOne) {
+    auto& toward = replace<func_8043D1FC>("toward");
+    no_player();
+    caller.call(func_8043D320, kObject);
+    EXPECT_EQ(toward.call_count(), 0u);
+    with_player(0.0f);
+    caller.call(func_8043D320, kObject);
+    ASSERT_EQ(toward.call_count(), 2u);
+    EXPECT_EQ(toward.calls()[0].arg(0), GameObject::velocity.at(kObject, 0));
+    EXPECT_EQ(toward.calls()[0].arg(3), 0u);
+    EXPECT_EQ(toward.calls()[1].arg(0), GameObject::velocity.at(kObject, 1));
+    EXPECT_EQ(toward.calls()[1].arg(2), kPlayer);
+    EXPECT_EQ(toward.calls()[1].arg(3), 1u);
+}
+
+TEST_P(SegmentedCrawlerTest, StoppingASilentSegmentDoesNothing) {
+    auto& stop = replace<func_80067878>("stop");
+    caller.call(func_8043D154, kObject);
+    EXPECT_EQ(stop.call_count(), 0u);
+    EXPECT_EQ(get(kObject, GameObject::sound_column), 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SegmentedCrawlerTest, ::testing::Values(kLink, 0x80600000u));
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SegmentedCrawlerTrailTest, ::testing::Values(kLink, 0x80600000u));
 

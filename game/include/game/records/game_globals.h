@@ -140,6 +140,7 @@ struct GameGlobals {
     static constexpr Field<int32_t> score{0xCEC};  // the total of stage_counts; the results grade it
     static constexpr Field<uint8_t> framing_mode{0xD5C};
     static constexpr Field<uint32_t> count_record{0xE88}, bonus_spawn{0xE94}, effect_hook{0xE9C};
+    static constexpr Field<uint32_t> trail_effect_hook{0xEA8};  // (offset vector, object); 0 = none
     static constexpr Field<uint32_t> restore_position{0xEAC};
     static constexpr Field<uint32_t> creation_hook{0xED4}, release_hook{0xEDC};
     static constexpr Field<uint32_t> defeat_hook{0xED8};  // called (object, 1) at a defeat; 0 = none

@@ -23,6 +23,7 @@ struct KindCode {
 // 20-byte entry of a state table (GameObject::step_block chain).
 struct ObjStateEntry {
     static constexpr uint32_t kSize = 20;
+    static constexpr Field<uint32_t> step_length{0x04};    // accumulator units of one pose step
     static constexpr Field<uint32_t> start_routine{0x08};  // 0 = none
     static constexpr Field<uint32_t> frame_ids{0x0C};      // u16 per step index
 };

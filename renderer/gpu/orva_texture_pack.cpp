@@ -354,34 +354,9 @@ bool GPUTextureCache::saveReplacementDatabase() {
     std::lock_guard lock(textureMapMutex);
     const ReplacementMap& map = textureMap.replacementMap;
     if (!map.editable || map.replacementDirectories.empty()) return false;
-    const std::filesystem::path directory = map.replacementDirectories[0].path;
-    const std::filesystem::path file = directory / ReplacementDatabaseFilename;
-    std::filesystem::path newFile = file, oldFile = file;
-    newFile += ".new";
-    oldFile += ".old";
-    {
-        std::ofstream stream(newFile, std::ios::binary | std::ios::trunc);
-        if (!stream.is_open()) return false;
-        if (!map.saveDatabase(stream)) return false;
-    }
-    std::error_code error;
-    const auto fail = [&error]() {
-        fprintf(stderr, "%s\n", error.message().c_str());
-        return false;
-    };
-    if (!std::filesystem::exists(file, error)) {
-        std::filesystem::rename(newFile, file, error);
-        return error ? fail() : true;
-    }
-    if (std::filesystem::exists(oldFile, error)) {
-        std::filesystem::remove(oldFile, error);
-        if (error) return fail();
-    }
-    std::filesystem::rename(file, oldFile, error);
-    if (error) return fail();
-    std::filesystem::rename(newFile, file, error);
-    if (error) return fail();
-    return true;
+    // Through the crash-safe writer: the new text is on disk before it
+    // replaces the file, and the previous file stays as the ".old" copy.
+    return saveReplacementDatabaseFile(map.database, map.replacementDirectories[0].path);
 }
 
 }  // namespace Orva

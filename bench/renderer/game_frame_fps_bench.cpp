@@ -23,6 +23,7 @@
 #include "zadove_test/combiner_modes.h"
 #include "zadove_test/rdp_commands.h"
 #include "zadove_test/renderer_fixture.h"
+#include "zadove_test/application_core.h"
 
 namespace {
 
@@ -98,16 +99,7 @@ struct Scene {
             error = SDL_GetError();
             return;
         }
-        core.window = window;
-        core.RDRAM = rdram.data();
-        core.RDRAMSize = rdram.size();
-        core.MI_INTR_REG = &miInterrupt;
-        for (uint32_t** reg : {&core.VI_STATUS_REG, &core.VI_ORIGIN_REG, &core.VI_WIDTH_REG, &core.VI_V_INTR_REG,
-                               &core.VI_V_CURRENT_REG, &core.VI_BURST_REG, &core.VI_V_SYNC_REG, &core.VI_H_SYNC_REG,
-                               &core.VI_LEAP_REG, &core.VI_H_START_REG, &core.VI_V_START_REG, &core.VI_V_BURST_REG,
-                               &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG}) {
-            *reg = &viRegisters[reg - &core.VI_STATUS_REG];
-        }
+        zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);
         Orva::ApplicationConfiguration appConfig;
         appConfig.appId = "orva_bench";
         appConfig.dataPath = std::filesystem::temp_directory_path() / "orva_frame_bench";

@@ -17,6 +17,7 @@
 #include "orva_render_worker.h"
 #include "orva_state.h"
 #include "zadove_test/rdp_commands.h"
+#include "zadove_test/application_core.h"
 
 namespace {
 
@@ -46,16 +47,7 @@ struct Context {
         window = SDL_CreateWindow("orva present bench", 0, 0, 1280, 720, SDL_WINDOW_VULKAN);
         if (window == nullptr) return;
         Orva::Application::Core core;
-        core.window = window;
-        core.RDRAM = rdram.data();
-        core.RDRAMSize = rdram.size();
-        core.MI_INTR_REG = &miInterrupt;
-        uint32_t** registers[] = {&core.VI_STATUS_REG,  &core.VI_ORIGIN_REG,    &core.VI_WIDTH_REG,
-                                  &core.VI_V_INTR_REG,  &core.VI_V_CURRENT_REG, &core.VI_BURST_REG,
-                                  &core.VI_V_SYNC_REG,  &core.VI_H_SYNC_REG,    &core.VI_LEAP_REG,
-                                  &core.VI_H_START_REG, &core.VI_V_START_REG,   &core.VI_V_BURST_REG,
-                                  &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG};
-        for (uint32_t i = 0; i < 14; i++) *registers[i] = &viRegisters[i];
+        zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);
         Orva::ApplicationConfiguration appConfig;
         appConfig.useConfigurationFile = false;
         appConfig.detectDataPath = false;

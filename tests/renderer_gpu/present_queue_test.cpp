@@ -18,6 +18,7 @@
 #include "orva_state.h"
 #include "zadove_test/gpu_fixture.h"
 #include "zadove_test/rdp_commands.h"
+#include "zadove_test/application_core.h"
 
 namespace {
 
@@ -123,16 +124,7 @@ protected:
         if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
         window = SDL_CreateWindow("orva present test", 0, 0, width, height, SDL_WINDOW_VULKAN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        core.window = window;
-        core.RDRAM = rdram.data();
-        core.RDRAMSize = rdram.size();
-        core.MI_INTR_REG = &miInterrupt;
-        for (uint32_t** reg : {&core.VI_STATUS_REG, &core.VI_ORIGIN_REG, &core.VI_WIDTH_REG, &core.VI_V_INTR_REG,
-                               &core.VI_V_CURRENT_REG, &core.VI_BURST_REG, &core.VI_V_SYNC_REG, &core.VI_H_SYNC_REG,
-                               &core.VI_LEAP_REG, &core.VI_H_START_REG, &core.VI_V_START_REG, &core.VI_V_BURST_REG,
-                               &core.VI_X_SCALE_REG, &core.VI_Y_SCALE_REG}) {
-            *reg = &viRegisters[reg - &core.VI_STATUS_REG];
-        }
+        zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);
         Orva::ApplicationConfiguration appConfig;
         appConfig.appId = "orva_test";
         appConfig.dataPath = directory / "data";

@@ -21,11 +21,10 @@ struct SpokedWheelOverlay {
     static constexpr uint32_t kCodeSize = 0x1C10;
     static constexpr uint32_t kStaticList = 0x1C10;  // drawn before the spokes
     static constexpr uint32_t kMotions = 0x1E04;     // per sub-state
+    static constexpr uint32_t kEntries = 0x1E28;     // step entries per sub-state
     static constexpr uint32_t kGfxRecord = 0x1E08;
     static constexpr uint32_t kRoutines = 0x1E2C;    // mode x 4 + sub-state x 4
     static constexpr uint32_t kTurnStep = 0x1EDC;    // degrees per frame
-    // Routines of the overlay run by the wheel.
-    static constexpr uint32_t kStepEntry = 0x1020, kSpokeUpdate = 0x1098, kPlatformUpdate = 0x12C4;
     static constexpr uint16_t kPlatformKind = 0x41C5;
     static constexpr uint32_t kNoInstance = 1023;
 };

@@ -32,9 +32,9 @@ constexpr uint32_t kSlots = 0x80311100, kStepRoutine = 0x80012340, kPosition = 0
 
 uint32_t motions(uint32_t sub) { return kMotions + 0x80 * sub; }
 
-class WalkerTest : public zadove::test::GameTest, public ::testing::WithParamInterface<uint32_t> {
+class CarriedWalkerTest : public zadove::test::GameTest, public ::testing::WithParamInterface<uint32_t> {
 protected:
-    WalkerTest() {
+    CarriedWalkerTest() {
         base = GetParam();
         EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
         const uint32_t routines[7] = {game::address_of<func_804B65FC>(), game::address_of<func_804B6790>(),
@@ -129,7 +129,7 @@ protected:
         *sound, *selector, *instance, *create, *start, *detach, *adopt, *pool_setup, *offer, *pooled, *pooled_start, *step;
 };
 
-TEST_P(WalkerTest, TheEntryPicksTheInitAndSetsUpThePoolOnce) {
+TEST_P(CarriedWalkerTest, TheEntryPicksTheInitAndSetsUpThePoolOnce) {
     struct Case {
         uint16_t kind;
         uint32_t init;
@@ -153,7 +153,7 @@ TEST_P(WalkerTest, TheEntryPicksTheInitAndSetsUpThePoolOnce) {
     EXPECT_EQ(mem().read<uint32_t>(base + Data::kPoolReady), 1u);
 }
 
-TEST_P(WalkerTest, TheOrientationComesFromBitsFourAndFiveOfX) {
+TEST_P(CarriedWalkerTest, TheOrientationComesFromBitsFourAndFiveOfX) {
     struct Case {
         float x;
         int32_t state;
@@ -177,7 +177,7 @@ TEST_P(WalkerTest, TheOrientationComesFromBitsFourAndFiveOfX) {
     }
 }
 
-TEST_P(WalkerTest, TheFreeWalkerStartsAwayFromThePlayer) {
+TEST_P(CarriedWalkerTest, TheFreeWalkerStartsAwayFromThePlayer) {
     put(game::ObjectRun::change_flag, 0);
     put(kObj, GameObject::kind_timer, 0);
     init(0x403A, 100.0f);
@@ -208,7 +208,7 @@ TEST_P(WalkerTest, TheFreeWalkerStartsAwayFromThePlayer) {
     EXPECT_EQ(get(work, WalkerWork::flags) & WalkerWork::kOutOfLists, 0);
 }
 
-TEST_P(WalkerTest, TheMotionIsScaledWithTheWalker) {
+TEST_P(CarriedWalkerTest, TheMotionIsScaledWithTheWalker) {
     init(0x403A);
     GameObject::local_scale.set(rdram(), kObj, 0, 2.0f);
     enter(1, 1);
@@ -218,7 +218,7 @@ TEST_P(WalkerTest, TheMotionIsScaledWithTheWalker) {
     EXPECT_EQ(get(kObj, GameObject::state_routine), game::address_of<func_804B6790>());
 }
 
-TEST_P(WalkerTest, TheVelocityApproachesItsTarget) {
+TEST_P(CarriedWalkerTest, TheVelocityApproachesItsTarget) {
     struct Case {
         float v, target, step, out;
     };
@@ -235,7 +235,7 @@ TEST_P(WalkerTest, TheVelocityApproachesItsTarget) {
     }
 }
 
-TEST_P(WalkerTest, EdgeMarkersAheadStopTheWalk) {
+TEST_P(CarriedWalkerTest, EdgeMarkersAheadStopTheWalk) {
     struct Case {
         bool touch0, touch1;
         uint16_t tile;
@@ -256,7 +256,7 @@ TEST_P(WalkerTest, EdgeMarkersAheadStopTheWalk) {
     }
 }
 
-TEST_P(WalkerTest, WalkingJoinsTheListsOnceStepsWithSoundsAndTurnsWhenStopped) {
+TEST_P(CarriedWalkerTest, WalkingJoinsTheListsOnceStepsWithSoundsAndTurnsWhenStopped) {
     init(0x403A);
     steps_with(1);
     enter(1, 1);
@@ -294,7 +294,7 @@ TEST_P(WalkerTest, WalkingJoinsTheListsOnceStepsWithSoundsAndTurnsWhenStopped) {
     EXPECT_EQ(get(kObj, GameObject::motion_index), 1);
 }
 
-TEST_P(WalkerTest, TurningWaitsForItsStepRoutineToReportOne) {
+TEST_P(CarriedWalkerTest, TurningWaitsForItsStepRoutineToReportOne) {
     init(0x403A);
     steps_with(5);
     steps_with(6);
@@ -315,7 +315,7 @@ TEST_P(WalkerTest, TurningWaitsForItsStepRoutineToReportOne) {
     }
 }
 
-TEST_P(WalkerTest, TheToggleHopsForTwentyOneFramesAndReturnsToTheState) {
+TEST_P(CarriedWalkerTest, TheToggleHopsForTwentyOneFramesAndReturnsToTheState) {
     init(0x403A);
     enter(1, 1);
     touch(1, true);
@@ -344,7 +344,7 @@ TEST_P(WalkerTest, TheToggleHopsForTwentyOneFramesAndReturnsToTheState) {
     EXPECT_EQ(get(kObj, GameObject::sub_state), 1);
 }
 
-TEST_P(WalkerTest, ACarriedWalkerMakesItsCarrierAndDropsWhenLetGo) {
+TEST_P(CarriedWalkerTest, ACarriedWalkerMakesItsCarrierAndDropsWhenLetGo) {
     struct Case {
         uint16_t kind, carrier;
         uint8_t sub;
@@ -386,7 +386,7 @@ TEST_P(WalkerTest, ACarriedWalkerMakesItsCarrierAndDropsWhenLetGo) {
     EXPECT_EQ(get(kObj, GameObject::sub_state), 1);
 }
 
-TEST_P(WalkerTest, ADropWithoutFloorEndsOnTheSixtySecondFrame) {
+TEST_P(CarriedWalkerTest, ADropWithoutFloorEndsOnTheSixtySecondFrame) {
     init(0x403A);
     enter(4, 0);
     for (int i = 0; i < 61; i++) frame();
@@ -398,7 +398,7 @@ TEST_P(WalkerTest, ADropWithoutFloorEndsOnTheSixtySecondFrame) {
     EXPECT_EQ(into_lists->last_call().arg(0), kObj);
 }
 
-TEST_P(WalkerTest, WithNoInstanceOrCarrierItStaysInTheCarrierState) {
+TEST_P(CarriedWalkerTest, WithNoInstanceOrCarrierItStaysInTheCarrierState) {
     for (int c = 0; c < 2; c++) {
         instance->returns(c == 0 ? 1023 : 5);
         create->returns(c == 0 ? kCarrier : 0);
@@ -413,7 +413,7 @@ TEST_P(WalkerTest, WithNoInstanceOrCarrierItStaysInTheCarrierState) {
     }
 }
 
-TEST_P(WalkerTest, TheServiceMakesAWalkerFromThePool) {
+TEST_P(CarriedWalkerTest, TheServiceMakesAWalkerFromThePool) {
     make<GameObject>(kPooled).set(GameObject::id_low, uint16_t{0x2800});
     GameObject::velocity.set(rdram(), kPooled, 1, 9.0f);
     mem().write<float>(kPosition, 1.0f);
@@ -438,6 +438,6 @@ TEST_P(WalkerTest, TheServiceMakesAWalkerFromThePool) {
     EXPECT_EQ(start->call_count(), starts);
 }
 
-INSTANTIATE_TEST_SUITE_P(LoadAddresses, WalkerTest, ::testing::Values(kLink, 0x80600000u));
+INSTANTIATE_TEST_SUITE_P(LoadAddresses, CarriedWalkerTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

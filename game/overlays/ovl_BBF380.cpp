@@ -218,6 +218,7 @@ GAME_FUNC(0x8045F950, 0x118) {
         f.call<func_800445A4>(o);
         return;
     }
+    f.set(o, GameObject::work, w);
     f.set(o, GameObject::work_release, address_of<func_8045F920>());
     f.set(w, RollingWheelWork::part_count, static_cast<int32_t>(RollingWheelWork::kParts));
     f.set(w, RollingWheelWork::item, overlay_base() + Data::kWorkItem);

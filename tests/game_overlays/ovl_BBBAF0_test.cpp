@@ -373,6 +373,31 @@ TEST_P(BendStripTest, ContactActsOnlyForThePlayerAndAHitReleasesOnlyItsRider) {
     EXPECT_EQ(adopt.call_count(), 1u);
 }
 
+TEST_P(BendStripTest, RiderFollowsHisColumnUntilHeSlidesOff) {
+    set_up_short_strip();
+    for (uint32_t k = 0; k < 3; k++) mem().write<float>(kPos + 4 * k, 0.0f);
+    FakeFunction& detach = replace<func_8004816C>("detach");
+    replace<func_8005FE48>("leave lists");
+    FakeFunction& launch = replace<func_8002FABC>("launch");
+    put(kWork, BendStripWork::rider_index, 3);
+    put(kWork, BendStripWork::rider_column, kColumns + 3 * BendColumn::kSize);
+    put(kStrip, GameObject::local_scale[1], 1.0f);
+    put(kColumns + 3 * BendColumn::kSize, BendColumn::pos[1], 2.0f);
+    record<GameObject>(kPlayer).set(GameObject::world_pos, {-39.0f, -2.0f, 0.0f}).set(GameObject::velocity, {0.0f, -1.0f, 0.0f});
+    caller.call(func_8045CCEC, kStrip, kPlayer, kPos);
+    EXPECT_EQ(detach.call_count(), 0u);
+    EXPECT_EQ(get(kWork, BendStripWork::riding), 1);
+    EXPECT_EQ(get(kPlayerWork, game::ObjWork::contact_pending), 0x700u);
+    EXPECT_FLOAT_EQ(get(kPlayer, GameObject::local_pos[0]), -39.0f);
+    EXPECT_FLOAT_EQ(get(kPlayer, GameObject::local_pos[1]), 2.0f - 14.0f - 4.0f);
+    record<GameObject>(kPlayer).set(GameObject::world_pos, {-10.0f, -2.0f, 0.0f});
+    caller.call(func_8045CCEC, kStrip, kPlayer, kPos);
+    EXPECT_EQ(detach.call_count(), 1u);
+    EXPECT_EQ(get(kWork, BendStripWork::riding), 0);
+    ASSERT_EQ(launch.call_count(), 1u);
+    EXPECT_EQ(launch.last_call().arg(1), std::bit_cast<uint32_t>(-1.0f));
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, BendStripTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

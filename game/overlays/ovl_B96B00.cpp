@@ -32,6 +32,12 @@ void add_spin(const Frame& f, game::Field<float> amount, float sign) {
     f.set(w, MarkedBallWork::spin, f.get(w, MarkedBallWork::spin) + sign * f.get(w, amount));
 }
 uint32_t header_of(const Frame& f, uint32_t o) { return f.get(f.get(o, GameObject::probe_set), game::ObjProbeSet::header); }
+// The player's half-height: its box's centre and half-extent in y, scaled.
+float half_height(const Frame& f, uint32_t player) {
+    const uint32_t header = header_of(f, player);
+    const float extent = static_cast<float>(f.get(header, ProbeHeader::box_half[1]) + f.get(header, ProbeHeader::box_centre[1]));
+    return extent * f.rd<float>(f.get(header, ProbeHeader::scale) + 4);
+}
 
 // (object, mode, sub-state, descriptor): the routine of the table (word
 // mode + sub-state), then the descriptor and the state entry.
@@ -135,11 +141,75 @@ GAME_FUNC(0x80436D24, 0x68) {
     f.call_addr(handler, other, o, back);
 }
 
+// func_80436E3C(u): the response table read at u degrees, one entry per
+// 5 degrees, led in from the entry below; 0 below the first step.
+GAME_FUNC(0x80436E3C, 0x70) {
+    Frame f(rdram, ctx);
+    const float u = f.arg_f(0);
+    const float steps = u / Data::kResponseStep;
+    if (!(steps >= 1.0f)) return f.ret_f(0.0f);
+    const auto i = static_cast<int32_t>(steps);
+    const uint32_t table = overlay_base() + Data::kResponseTable;
+    const float t = f.rd<float>(table + 4u * static_cast<uint32_t>(i)), below = f.rd<float>(table + 4u * static_cast<uint32_t>(i - 1));
+    f.ret_f(t + (t - below) * (u - Data::kResponseStep * static_cast<float>(i)) / Data::kResponseStep);
+}
+
+// func_80436EAC(a): how strongly a rider a degrees round the ball turns it:
+// the cosine on the flanks, the table near the top.
+GAME_FUNC(0x80436EAC, 0x90) {
+    Frame f(rdram, ctx);
+    const float a = f.arg_f(0);
+    if (a < Data::kSteepBelow || a > Data::kSteepAbove) return f.ret_f(f.call_f<func_80066E88>(a));
+    if (a <= 90.0f) return f.ret_f(f.call_f<func_80436E3C>(90.0f - a));
+    f.ret_f(-f.call_f<func_80436E3C>(a - 90.0f));
+}
+
+// func_80436F3C(ball, player, p): the rider at offset p turns the ball by
+// where it stands and how it runs, and is carried round with it.
+GAME_FUNC(0x80436F3C, 0x10C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), p = f.arg_u32(2), w = work_of(f, o);
+    const float radius = f.get(w, MarkedBallWork::radius), x = f.rd<float>(p);
+    const float c = x / radius;
+    if (c < -1.0f || c > 1.0f) return;
+    const float a = f.call_f<Math_FAcosF>(c) * image_f(f, Data::kAngleFactor);
+    const float spin = f.get(w, MarkedBallWork::spin);
+    const float shift = spin * f.call_f<func_80065954>(f.call_f<func_80066DE4>(a)) * radius * image_f(f, Data::kShiftFactor);
+    const float k = f.call_f<func_80436EAC>(a);
+    f.set(w, MarkedBallWork::spin,
+          spin - (f.get(w, MarkedBallWork::contact_factor) * k -
+                  f.get(player, GameObject::velocity[0]) * image_f(f, Data::kRiderSpeedFactor)));
+    f.wr<float>(p, x - shift);
+}
+
+// func_80437048(ball, player, p): the rider set on the ball's top at p.x
+// (at p.y beyond its rim), its feet there.
+GAME_FUNC(0x80437048, 0xD0) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), p = f.arg_u32(2);
+    const float radius = f.get(work_of(f, o), MarkedBallWork::radius), x = f.rd<float>(p);
+    const float q = radius * radius - x * x;
+    const float y = q >= 0.0f ? -std::sqrt(q) : f.rd<float>(p + 4);
+    f.set(player, GameObject::local_pos[0], f.get(o, GameObject::world_pos[0]) + x);
+    f.set(player, GameObject::local_pos[1], f.get(o, GameObject::world_pos[1]) + y - half_height(f, player));
+    f.set(player, GameObject::local_pos[2], f.get(o, GameObject::world_pos[2]) + f.rd<float>(p + 8));
+}
+
 // Push adjusters of the spin.
 GAME_FUNC(0x80437118, 0x18) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_decrement, -1.0f); }
 GAME_FUNC(0x80437130, 0x18) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_decrement, 1.0f); }
 GAME_FUNC(0x80437148, 0x18) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_increment, 1.0f); }
 GAME_FUNC(0x80437160, 0x18) { Frame f(rdram, ctx); add_spin(f, MarkedBallWork::push_increment, -1.0f); }
+
+// func_80437178(ball, player): a player that can react, and whose feet are
+// on something, takes the push.
+GAME_FUNC(0x80437178, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t player = f.arg_u32(1);
+    if (f.rd<uint8_t>(work_of(f, player) + Data::kPlayerHeld) != 0) return;
+    if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) == 0) return;
+    f.call<func_8002F9D4>(player);
+}
 
 // func_804373F0(pair): f0 = its length.
 GAME_FUNC(0x804373F0, 0x20) {
@@ -155,6 +225,18 @@ GAME_FUNC(0x80437410, 0x30) {
     const uint32_t o = f.arg_u32(0);
     f.call<func_8005FB74>(f.arg_u32(1));
     set_contact(f, o, MarkedBallWork::kNoContact);
+}
+
+// func_80437440(ball, player, p): r2 = 1 while the player may ride: free
+// to, not standing on something else and within the ball's width.
+GAME_FUNC(0x80437440, 0x68) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), player = f.arg_u32(1), p = f.arg_u32(2);
+    if (f.rd<uint8_t>(work_of(f, player) + Data::kPlayerHeld) != 0) return f.ret(0);
+    if ((f.get(f.get(player, GameObject::probe_set), game::ObjProbeSet::contact) & game::ObjProbeSet::kFloorContact) != 0) {
+        return f.ret(0);
+    }
+    f.ret(std::fabs(f.rd<float>(p)) <= f.get(work_of(f, o), MarkedBallWork::radius) ? 1 : 0);
 }
 
 // func_804374A8(ball, player): f0 = how near the player's side may come,

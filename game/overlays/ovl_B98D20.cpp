@@ -3,8 +3,11 @@
 // its particle groups.
 #define GAME_SECTION_ROM 0xB98D20u
 #define GAME_SECTION_RAM 0x80438AC0u
+#include <cmath>
+
 #include "game/function.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
 #include "game/records/screen_backdrop.h"
 #include "gfx/display_list.h"
 #include "overlays/kind_routines.h"
@@ -57,12 +60,36 @@ GAME_FUNC(0x80438C7C, 0x64) {
     colour(f, gbi::kSetEnvColor);
 }
 
+// func_80438E24(backdrop): each layer's level fades in by its step, up to
+// its ceiling.
+GAME_FUNC(0x80438E24, 0x9C) {
+    Frame f(rdram, ctx);
+    const uint32_t w = f.get(f.arg_u32(0), GameObject::work);
+    for (uint32_t i = 0; i < ScreenBackdropWork::kLayers; i++) {
+        const float level = f.get(w, ScreenBackdropWork::layer_level[i]), ceiling = ScreenBackdropWork::kLayerCeiling[i];
+        if (level >= ceiling) continue;
+        f.set(w, ScreenBackdropWork::layer_level[i], std::fmin(level + ScreenBackdropWork::kLayerStep[i], ceiling));
+    }
+}
+
 // func_80438EC0(backdrop): the frame counter, 0..49.
 GAME_FUNC(0x80438EC0, 0x24) {
     Frame f(rdram, ctx);
     const uint32_t w = f.get(f.arg_u32(0), GameObject::work);
     const int32_t next = f.get(w, ScreenBackdropWork::counter) + 1;
     f.set(w, ScreenBackdropWork::counter, next == ScreenBackdropWork::kCounterPeriod ? 0 : next);
+}
+
+// func_80439E24(list cursor record, backdrop): the back list, then the
+// particle list last completed.
+GAME_FUNC(0x80439E24, 0x58) {
+    Frame f(rdram, ctx);
+    const uint32_t w = f.get(f.arg_u32(1), GameObject::work);
+    game::gfx::DisplayList l(f.rdram, f.arg_u32(0) + game::GfxBuffer::cursor.offset);
+    l.call(overlay_base() + Data::kBackList);
+    l.call(w + ScreenBackdropWork::kListBuffers +
+           ScreenBackdropWork::kListBufferSize * static_cast<uint32_t>(f.get(w, ScreenBackdropWork::shown_list)));
+    l.store();
 }
 
 // func_8043A27C(backdrop, mode, sub-state, descriptor): the routine of the

@@ -82,3 +82,19 @@ GAME_FUNC(0x804652A8, 0x28) {
     f.call<func_80464610>(o);
     f.ret(f.call<func_80045BD8>(o));
 }
+
+// func_80466010(parent, x, y, z): the drift object at (x, y, z), attached
+// to the parent and following it; none when no instance or record is free.
+GAME_FUNC(0x80466010, 0x1E8) {
+    Frame f(rdram, ctx);
+    const uint32_t parent = f.arg_u32(0), x = f.arg_u32(1), y = f.arg_u32(2), z = f.arg_u32(3);
+    const auto n = static_cast<uint32_t>(f.call<func_80047090>(game::WindOverlay::kDriftKind));
+    if (n == game::ObjId::kNoInstance) return f.ret(0);
+    const uint32_t id = uint32_t{game::WindOverlay::kDriftKind} << 16 | game::WindOverlay::kDriftClass | n;
+    const uint32_t c = U32(f.call<func_8004613C>(id, x, y, z));
+    // A record that could not be made is not attached.
+    if (c == 0) return f.ret(0);
+    f.call<func_80047F9C>(parent, c);
+    f.set(c, game::GameObject::attach_mode, uint8_t{1});
+    f.ret(c);
+}

@@ -2,10 +2,12 @@
 // elsewhere: the entry, the ball's init with its work and part, the ways
 // the init fails, the contact handlers and the removal.
 #include <bit>
+#include <cmath>
 #include <tuple>
 
 #include "game/records/game_object.h"
 #include "game/records/marked_ball.h"
+#include "game/records/math_constants.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list_set.h"
@@ -251,5 +253,119 @@ TEST_P(MarkedBallTest, RollingSoundIsSilentInTheSlowBandAndStartsOrUpdatesOtherw
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, MarkedBallTest, ::testing::Values(kLink, 0x80600000u));
+
+// A player with a box and scale, and a work of its own.
+class MarkedBallRiderTest : public MarkedBallTest {
+protected:
+    static constexpr uint32_t kPlayerProbes = 0x80307000, kPlayerHeader = 0x80307100, kPlayerScale = 0x80307200;
+    static constexpr uint32_t kPlayerWork = 0x80307400, kP = 0x80308000;
+    void SetUp() override {
+        make<MarkedBallWork>(kWork);
+        put(kBall, GameObject::work, kWork);
+        put(kPlayer, GameObject::probe_set, kPlayerProbes);
+        put(kPlayer, GameObject::work, kPlayerWork);
+        make<ObjProbeSet>(kPlayerProbes).set(ObjProbeSet::header, kPlayerHeader);
+        make<ProbeHeader>(kPlayerHeader).set(ProbeHeader::scale, kPlayerScale);
+        mem().write<float>(kPlayerScale, 1.0f);
+        mem().write<float>(kPlayerScale + 4, 0.5f);
+        const float table[] = {0.0f, 0.1f, 0.3f, 0.6f, 0.8f, 1.0f};
+        for (uint32_t i = 0; i < 6; i++) mem().write<float>(base + Data::kResponseTable + 4 * i, table[i]);
+    }
+    void offset(float x, float y, float z) {
+        mem().write<float>(kP, x);
+        mem().write<float>(kP + 4, y);
+        mem().write<float>(kP + 8, z);
+    }
+};
+
+TEST_P(MarkedBallRiderTest, ResponseFollowsTheCosineOnTheFlanksAndTheTableNearTheTop) {
+    const std::pair<float, float> table_rows[] = {{0.0f, 0.0f},  {3.0f, 0.0f},  {-2.0f, 0.0f}, {5.0f, 0.1f},
+                                                  {7.5f, 0.15f}, {12.0f, 0.38f}, {25.0f, 1.0f}};
+    for (auto [u, want] : table_rows) EXPECT_FLOAT_EQ(caller.call_f(func_80436E3C, u), want) << u;
+    FakeFunction& cosine = replace<func_80066E88>("cosine").returns_f(0.5f);
+    const std::pair<float, float> rows[] = {{60.0f, 0.5f}, {120.0f, 0.5f}, {65.0f, 1.0f}, {80.0f, 0.3f},
+                                            {90.0f, 0.0f}, {100.0f, -0.3f}, {115.0f, -1.0f}};
+    for (auto [a, want] : rows) EXPECT_FLOAT_EQ(caller.call_f(func_80436EAC, a), want) << a;
+    EXPECT_EQ(cosine.call_count(), 2u) << "only outside 65..115 degrees";
+}
+
+TEST_P(MarkedBallRiderTest, RiderTurnsTheBallAndIsCarriedWhileOverIt) {
+    zadove::test::place_trig_constants(mem());
+    constexpr float kPi = static_cast<float>(M_PI);
+    put(game::MathConstants::half_pi_fold, kPi / 2);
+    put(game::MathConstants::minus_half_pi_fold, -kPi / 2);
+    put(game::MathConstants::half_pi_acos, kPi / 2);
+    mem().write<float>(base + Data::kAngleFactor, 180.0f / kPi);
+    mem().write<float>(base + Data::kShiftFactor, 0.5f);
+    mem().write<float>(base + Data::kRiderSpeedFactor, 0.5f);
+    FakeFunction& sine = replace<func_80066DE4>("sine").returns_f(-0.5f);
+    replace<func_80066E88>("cosine").returns_f(0.25f);
+    put(kWork, MarkedBallWork::radius, 40.0f);
+    put(kWork, MarkedBallWork::contact_factor, 3.0f);
+    put(kWork, MarkedBallWork::spin, 2.0f);
+    put(kPlayer, GameObject::velocity[0], 4.0f);
+    offset(20.0f, 1.0f, 2.0f);
+    caller.call(func_80436F3C, kBall, kPlayer, kP);
+    EXPECT_NEAR(sine.last_call().f12, 60.0f, 1e-3f);
+    // Shift 2 x 0.5 x 40 x 0.5 = 20; spin 2 - (3 x 0.25 - 4 x 0.5).
+    EXPECT_FLOAT_EQ(mem().read<float>(kP), 0.0f);
+    EXPECT_FLOAT_EQ(get(kWork, MarkedBallWork::spin), 3.25f);
+    EXPECT_EQ(mem().read<float>(kP + 4), 1.0f);
+    // Beyond the rim: neither turned nor carried.
+    offset(-41.0f, 1.0f, 2.0f);
+    caller.call(func_80436F3C, kBall, kPlayer, kP);
+    EXPECT_EQ(mem().read<float>(kP), -41.0f);
+    EXPECT_EQ(get(kWork, MarkedBallWork::spin), 3.25f);
+    EXPECT_EQ(sine.call_count(), 1u);
+}
+
+TEST_P(MarkedBallRiderTest, RiderStandsOnTheTopOrWhereItWasBeyondTheRim) {
+    put(kWork, MarkedBallWork::radius, 5.0f);
+    put(kBall, GameObject::world_pos[0], 100.0f);
+    put(kBall, GameObject::world_pos[1], 50.0f);
+    put(kBall, GameObject::world_pos[2], 5.0f);
+    put(kPlayerHeader, ProbeHeader::box_half[1], int16_t{4});
+    put(kPlayerHeader, ProbeHeader::box_centre[1], int16_t{2});  // half-height (4 + 2) x 0.5
+    struct Row {
+        float x, y, want_y;
+    };
+    const Row rows[] = {{3.0f, 7.0f, 50.0f - 4.0f - 3.0f}, {-5.0f, 7.0f, 50.0f - 0.0f - 3.0f}, {6.0f, 7.0f, 50.0f + 7.0f - 3.0f}};
+    for (const Row& row : rows) {
+        offset(row.x, row.y, 1.0f);
+        caller.call(func_80437048, kBall, kPlayer, kP);
+        EXPECT_EQ(get(kPlayer, GameObject::local_pos[0]), 100.0f + row.x);
+        EXPECT_EQ(get(kPlayer, GameObject::local_pos[1]), row.want_y) << row.x;
+        EXPECT_EQ(get(kPlayer, GameObject::local_pos[2]), 6.0f);
+    }
+}
+
+TEST_P(MarkedBallRiderTest, RidingAndThePushReactionNeedAFreePlayer) {
+    FakeFunction& react = replace<func_8002F9D4>("push reaction");
+    put(kWork, MarkedBallWork::radius, 10.0f);
+    struct Row {
+        uint8_t held;
+        uint32_t contact;
+        float x;
+        uint32_t may_ride;
+        bool reacts;
+    };
+    const Row rows[] = {{0, 0, 10.0f, 1, false},      {0, 0, -10.0f, 1, false},    {0, 0, 10.5f, 0, false},
+                        {0, 0x0F0, 0.0f, 1, false},    {0, 0x100, 0.0f, 0, true},   {1, 0, 0.0f, 0, false},
+                        {1, 0x0F00, 0.0f, 0, false}};
+    for (const Row& row : rows) {
+        mem().write<uint8_t>(kPlayerWork + Data::kPlayerHeld, row.held);
+        put(kPlayerProbes, ObjProbeSet::contact, row.contact);
+        offset(row.x, 0.0f, 0.0f);
+        EXPECT_EQ(call_u32(func_80437440, kBall, kPlayer, kP), row.may_ride) << row.x << " " << row.contact;
+        const size_t before = react.call_count();
+        caller.call(func_80437178, kBall, kPlayer);
+        EXPECT_EQ(react.call_count(), before + (row.reacts ? 1 : 0)) << row.contact;
+        if (row.reacts) {
+            EXPECT_EQ(react.last_call().arg(0), kPlayer);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadAddresses, MarkedBallRiderTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

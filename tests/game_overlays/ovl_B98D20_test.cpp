@@ -83,6 +83,36 @@ TEST_P(ScreenBackdropTest, ColourCommandsFollowAPipeSync) {
               (List{{0xE7000000, 0}, {0xFA000000, 0x12345678}, {0xE7000000, 0}, {0xFB000000, 0xFF0080FF}}));
 }
 
+TEST_P(ScreenBackdropTest, LayersFadeInByTheirStepsAndStayAtTheirCeilings) {
+    struct Row {
+        float before[3], after[3];
+    };
+    const Row rows[] = {{{0.0f, 0.0f, 0.0f}, {0.25f, 0.125f, 0.0625f}},
+                        {{0.25f, 0.125f, 0.0625f}, {0.5f, 0.25f, 0.125f}},
+                        {{0.5f, 0.25f, 0.125f}, {0.5f, 0.25f, 0.125f}},
+                        {{0.75f, 0.3f, 1.0f}, {0.75f, 0.3f, 1.0f}},  // above the ceiling: left alone
+                        {{0.4f, 0.2f, 0.1f}, {0.5f, 0.25f, 0.125f}}};
+    for (const Row& row : rows) {
+        for (uint32_t i = 0; i < 3; i++) put(kWork, ScreenBackdropWork::layer_level[i], row.before[i]);
+        caller.call(func_80438E24, kObj);
+        for (uint32_t i = 0; i < 3; i++) {
+            EXPECT_EQ(get(kWork, ScreenBackdropWork::layer_level[i]), row.after[i]) << i << " from " << row.before[i];
+        }
+    }
+}
+
+TEST_P(ScreenBackdropTest, DisplayLinksTheBackListThenTheShownParticleList) {
+    constexpr uint32_t kCursorRecord = 0x80307000, kOut = 0x80307100;
+    for (int32_t shown : {0, 1}) {
+        put(kWork, ScreenBackdropWork::shown_list, shown);
+        mem().write<uint32_t>(kCursorRecord + 8, kOut);
+        caller.call(func_80439E24, kCursorRecord, kObj);
+        EXPECT_EQ(mem().read<uint32_t>(kCursorRecord + 8), kOut + 16);
+        const uint32_t buffer = kWork + 0x4B8 + 1208 * static_cast<uint32_t>(shown);
+        EXPECT_EQ(display_list(kOut, kOut + 16), (List{{0x06000000, base + 0x18C0}, {0x06000000, buffer}}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, ScreenBackdropTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The wind overlay at its link address and elsewhere: the kinds it serves,
 // the gust cycle and the wind sound that follows it.
+#include <tuple>
+
 #include "game/records/game_object.h"
 #include "game/records/wind_particles.h"
 #include "zadove_test/game_fixture.h"
@@ -114,6 +116,32 @@ TEST_P(WindTest, RemovalStopsTheSoundBeforeTheRelease) {
     EXPECT_EQ(stop->last_call().arg(1), 3u);
     ASSERT_EQ(release.call_count(), 1u);
     EXPECT_EQ(release.last_call().arg(0), kObject);
+}
+
+TEST_P(WindTest, DriftObjectIsMadeAttachedOrNotAtAll) {
+    constexpr uint32_t kChild = 0x80320000;
+    FakeFunction& instance = replace<func_80047090>("instance");
+    FakeFunction& create = replace<func_8004613C>("create");
+    FakeFunction& attach = replace<func_80047F9C>("attach");
+    make<GameObject>(kChild);
+    instance.returns(0x1FF);
+    create.returns(kChild);
+    const uint32_t x = zadove_float_to_bits(1.5f), y = zadove_float_to_bits(-2.0f), z = zadove_float_to_bits(3.0f);
+    EXPECT_EQ(call_u32(func_80466010, kObject, x, y, z), kChild);
+    EXPECT_EQ(instance.last_call().arg(0), 0x4097u);
+    ASSERT_EQ(create.call_count(), 1u);
+    EXPECT_EQ(create.last_call().arg(0), 0x409721FFu);
+    EXPECT_EQ(std::tuple(create.last_call().arg(1), create.last_call().arg(2), create.last_call().arg(3)), std::tuple(x, y, z));
+    ASSERT_EQ(attach.call_count(), 1u);
+    EXPECT_EQ(std::tuple(attach.last_call().arg(0), attach.last_call().arg(1)), std::tuple(kObject, kChild));
+    EXPECT_EQ(get(kChild, GameObject::attach_mode), 1u);
+    // No record: nothing attached. No instance: nothing created.
+    create.returns(0);
+    EXPECT_EQ(call_u32(func_80466010, kObject, x, y, z), 0u);
+    EXPECT_EQ(attach.call_count(), 1u);
+    instance.returns(game::ObjId::kNoInstance);
+    EXPECT_EQ(call_u32(func_80466010, kObject, x, y, z), 0u);
+    EXPECT_EQ(create.call_count(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, WindTest, ::testing::Values(kLink, 0x80600000u));

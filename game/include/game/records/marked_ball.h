@@ -27,6 +27,15 @@ struct MarkedBallOverlay {
     // What the attached part's initialiser is given.
     static constexpr float kPartX = 0.6f, kPartY = -0.9f, kPartZ = -0.001f;
     static constexpr uint32_t kSoundRow = 15;
+    // The contact response: its table (f32, one entry per 5 degrees), the
+    // radians-to-degrees factor, the shift's factor and the rider's speed's.
+    static constexpr uint32_t kResponseTable = 0x1F40, kAngleFactor = 0x1F60, kShiftFactor = 0x1F64,
+                              kRiderSpeedFactor = 0x1F68;
+    static constexpr float kResponseStep = 5.0f;
+    static constexpr float kSteepBelow = 65.0f, kSteepAbove = 115.0f;  // outside: the plain cosine
+    // The player's work byte that, while not 0, keeps it from riding or
+    // reacting to a push.
+    static constexpr uint32_t kPlayerHeld = 0xF4;
 };
 
 // Heap work of the ball (GameObject::work).

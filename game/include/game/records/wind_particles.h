@@ -17,6 +17,7 @@ struct WindOverlay {
     static constexpr uint16_t kWindKind = 0x4096, kDriftKind = 0x4097;
     static constexpr uint32_t kWindSound = 7;
     static constexpr int16_t kNoSound = 10;
+    static constexpr uint32_t kDriftClass = 0x2000;  // the class bits of the drift object's id
     static constexpr int32_t kRiseEnd = 270, kFallEnd = 540, kCalmEnd = 810;  // gust timer, frames
 };
 

@@ -273,18 +273,20 @@ void OrvaRendererContext::update_screen() {
         // The game is held: its last picture is shown again, so the overlay
         // drawn over it keeps being presented.
         repeat_last_present();
+        overlay::draw();
     } else {
         const uint64_t presented = state != nullptr ? state->presentCounter : 0;
         app->updateScreen();
         // A game whose picture stands still makes no new present: the first
         // screens after a pause show its picture again, or the overlay closed
-        // with the pause would stay on screen. Two, since the present thread
-        // may draw the first before the overlay's closed frame is built.
-        if (resume_repeats_ > 0 && can_repeat && state->presentCounter == presented) repeat_last_present();
+        // with the pause would stay on screen. The overlay's frame is built
+        // first, so the repeat cannot show the one from before the close.
+        const bool repeat = resume_repeats_ > 0 && can_repeat && state->presentCounter == presented;
         if (resume_repeats_ > 0) resume_repeats_--;
+        overlay::draw();
+        if (repeat) repeat_last_present();
     }
     if (paused) resume_repeats_ = 2;
-    overlay::draw();
 }
 
 void OrvaRendererContext::shutdown() {

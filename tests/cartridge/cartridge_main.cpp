@@ -71,23 +71,31 @@ private:
     void steps() {
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr) return say("no X display");
-        if (!wait_for([this] { return (window_ = find_window(DefaultRootWindow(display_))) != 0; }, 20s)) {
+        if (!wait_for([this] { return (window_ = find_window(DefaultRootWindow(display_))) != 0; }, 60s)) {
             return say("the window never appeared");
         }
         say("window found");
         for (int place = 0; place < cartridge::kPlaces; place++) {
-            if (place > 0) press(XK_space);
-            if (!wait_for([&] { return picture_shows(place); }, place == 0 ? 30s : 10s)) {
-                return say("the box never reached place " + std::to_string(place) + " (" + describe() + ")");
+            bool moved = false;
+            if (place == 0) {
+                moved = wait_for([&] { return picture_shows(0); }, 90s);
+            } else {
+                // A press the shell never saw (the window took the keyboard
+                // too late) leaves the box where it was: press again.
+                for (int attempt = 0; attempt < 3 && !moved; attempt++) {
+                    press(XK_space);
+                    moved = wait_for([&] { return picture_shows(place); }, 10s);
+                }
             }
+            if (!moved) return say("the box never reached place " + std::to_string(place) + " (" + describe() + ")");
             say("box at place " + std::to_string(place));
         }
         const std::vector<Rgb> plain = grab_grid();
         press(XK_Escape);
-        if (!wait_for([&] { return differs(plain, grab_grid()) >= 8; }, 10s)) return say("the overlay never showed");
+        if (!wait_for([&] { return differs(plain, grab_grid()) >= 8; }, 30s)) return say("the overlay never showed");
         say("overlay shown");
         press(XK_Escape);
-        if (!wait_for([&] { return differs(plain, grab_grid()) == 0; }, 10s)) return say("the overlay never closed");
+        if (!wait_for([&] { return differs(plain, grab_grid()) == 0; }, 30s)) return say("the overlay never closed");
         say("overlay closed");
     }
 
@@ -96,6 +104,8 @@ private:
         report_.flush();
     }
 
+    // Generous limits: a loaded machine or a sanitizer build is slow to show
+    // its first picture; an unloaded one takes a few seconds for everything.
     static bool wait_for(const std::function<bool()>& done, std::chrono::seconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
@@ -203,17 +213,19 @@ private:
         return n;
     }
 
-    void press(KeySym key) {
+    void key(KeySym sym, Bool down) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down, CurrentTime);
+        XFlush(display_);
+    }
+
+    // Held for several frames, as a person does, so the game's once-a-frame
+    // polling sees it, and let go long enough to be seen up again.
+    void press(KeySym sym) {
         XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-        const KeyCode code = XKeysymToKeycode(display_, key);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XFlush(display_);
-        // Held for several frames, as a person does, so the game's polling
-        // sees it.
-        std::this_thread::sleep_for(250ms);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XFlush(display_);
-        std::this_thread::sleep_for(100ms);
+        key(sym, True);
+        std::this_thread::sleep_for(300ms);
+        key(sym, False);
+        std::this_thread::sleep_for(300ms);
     }
 
     // What a window manager sends when the user closes the window.

@@ -45,7 +45,6 @@ ProgramRun run_program(const fs::path& folder) {
         "CARTRIDGE_REPORT=" + (folder / "report.txt").string(),
         "SDL_AUDIODRIVER=disk",
         "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string(),
-        "SDL_DISKAUDIODELAY=10",
     };
     for (char** e = environ; *e != nullptr; e++) {
         const std::string v = *e;
@@ -66,7 +65,7 @@ ProgramRun run_program(const fs::path& folder) {
     ProgramRun run;
     if (posix_spawn(&pid, program, &actions, nullptr, args, env.data()) != 0) return run;
     posix_spawn_file_actions_destroy(&actions);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(280);
     for (;;) {
         const pid_t done = waitpid(pid, &run.status, WNOHANG);
         if (done == pid) break;

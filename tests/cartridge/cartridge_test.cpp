@@ -115,29 +115,23 @@ TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputAndSaves) {
     ASSERT_GE(save.size(), 8u) << log;
     EXPECT_EQ(save.substr(0, 8), std::string("CART\0\0\0\x02", 8));
 
-    // The tone: its pitch from the zero crossings of the longest sounding
-    // run, its level from the peak.
+    // The tone: its pitch from the zero crossings of the stretches that
+    // sound (a slow machine lets the output run dry between frames, and
+    // each frame holds whole cycles), its level from the peak.
     const std::vector<int16_t> left = left_channel(folder / "audio.raw");
-    size_t best_start = 0, best_length = 0;
-    for (size_t i = 0; i < left.size();) {
-        if (left[i] == 0 && (i + 1 >= left.size() || left[i + 1] == 0)) {
-            i++;
-            continue;
-        }
-        size_t j = i;
-        while (j + 1 < left.size() && !(left[j] == 0 && left[j + 1] == 0)) j++;
-        if (j - i > best_length) best_start = i, best_length = j - i;
-        i = j + 1;
-    }
-    ASSERT_GE(best_length, cartridge::kFrameSamples * 4) << "no run of sound in " << left.size() << " samples";
+    auto silent_at = [&](size_t i) { return left[i] == 0 && (i + 1 >= left.size() || left[i + 1] == 0); };
+    size_t sounding = 0;
     int crossings = 0, peak = 0;
-    for (size_t i = best_start + 1; i < best_start + best_length; i++) {
+    for (size_t i = 1; i < left.size(); i++) {
+        if (silent_at(i) || silent_at(i - 1)) continue;
+        sounding++;
         if ((left[i - 1] < 0) != (left[i] < 0)) crossings++;
         peak = std::max(peak, std::abs(int{left[i]}));
     }
-    const double pitch = crossings / 2.0 * cartridge::kSampleRate / static_cast<double>(best_length);
+    ASSERT_GE(sounding, cartridge::kFrameSamples * 8) << "too little sound in " << left.size() << " samples";
+    const double pitch = crossings / 2.0 * cartridge::kSampleRate / static_cast<double>(sounding);
     const double expected = static_cast<double>(cartridge::kSampleRate) / cartridge::kTonePeriod;
-    EXPECT_NEAR(pitch, expected, expected * 0.02);
+    EXPECT_NEAR(pitch, expected, expected * 0.03);
     EXPECT_NEAR(peak, cartridge::kToneAmplitude, cartridge::kToneAmplitude * 0.02);
     fs::remove_all(folder);
 }

@@ -307,6 +307,7 @@ TEST_F(RendererContextTest, AScreenUpdateShowsThePictureInTheWindow) {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
         app->presentQueue->overlay = nullptr;
     }
+    capture.buffer.reset();  // before the device it came from goes
     context->shutdown();
 }
 
@@ -373,6 +374,7 @@ TEST_F(RendererContextTest, APausedGameShowsItsLastPictureAgain) {
         std::lock_guard<std::mutex> lock(app->presentQueue->inspectorMutex);
         app->presentQueue->overlay = nullptr;
     }
+    capture.buffer.reset();  // before the device it came from goes
     context->shutdown();
 }
 

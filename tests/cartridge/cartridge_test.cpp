@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -115,23 +116,32 @@ TEST(TestCartridge, RunsThroughTheProgramWithPictureSoundInputAndSaves) {
     ASSERT_GE(save.size(), 8u) << log;
     EXPECT_EQ(save.substr(0, 8), std::string("CART\0\0\0\x02", 8));
 
-    // The tone: its pitch from the zero crossings of the stretches that
-    // sound (a slow machine lets the output run dry between frames, and
-    // each frame holds whole cycles), its level from the peak.
+    // The tone: its period from the distances between rising zero crossings
+    // inside the stretches that sound (a slow machine lets the output run
+    // dry anywhere in a frame), its level from the peak.
     const std::vector<int16_t> left = left_channel(folder / "audio.raw");
     auto silent_at = [&](size_t i) { return left[i] == 0 && (i + 1 >= left.size() || left[i + 1] == 0); };
-    size_t sounding = 0;
-    int crossings = 0, peak = 0;
+    std::vector<size_t> periods;
+    size_t last_rise = 0;
+    bool have_rise = false;
+    int peak = 0;
     for (size_t i = 1; i < left.size(); i++) {
-        if (silent_at(i) || silent_at(i - 1)) continue;
-        sounding++;
-        if ((left[i - 1] < 0) != (left[i] < 0)) crossings++;
+        if (silent_at(i) || silent_at(i - 1)) {
+            have_rise = false;
+            continue;
+        }
         peak = std::max(peak, std::abs(int{left[i]}));
+        if (left[i - 1] < 0 && left[i] >= 0) {
+            if (have_rise) periods.push_back(i - last_rise);
+            last_rise = i;
+            have_rise = true;
+        }
     }
-    ASSERT_GE(sounding, cartridge::kFrameSamples * 8) << "too little sound in " << left.size() << " samples";
-    const double pitch = crossings / 2.0 * cartridge::kSampleRate / static_cast<double>(sounding);
+    ASSERT_GE(periods.size(), 100u) << "too little sound in " << left.size() << " samples";
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    const double pitch = static_cast<double>(cartridge::kSampleRate) / periods[periods.size() / 2];
     const double expected = static_cast<double>(cartridge::kSampleRate) / cartridge::kTonePeriod;
-    EXPECT_NEAR(pitch, expected, expected * 0.03);
+    EXPECT_NEAR(pitch, expected, expected * 0.02);
     EXPECT_NEAR(peak, cartridge::kToneAmplitude, cartridge::kToneAmplitude * 0.02);
     fs::remove_all(folder);
 }

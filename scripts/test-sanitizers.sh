@@ -29,6 +29,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 (cd "$asan_build" && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j "$(nproc)" "$@")
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DZADOVE_FUZZ=ON \
-    -DZADOVE_FUZZ_SECONDS="$fuzz_seconds" -DZADOVE_FUZZ_INPUT_SECONDS="$fuzz_seconds" >/dev/null
-cmake --build "$fuzz_build" --target fuzz_mods_run fuzz_inputs_run fuzz_texture_packs_run
+    -DZADOVE_FUZZ_SECONDS="$fuzz_seconds" -DZADOVE_FUZZ_INPUT_SECONDS="$fuzz_seconds" \
+    -DZADOVE_FUZZ_IMAGE_SECONDS="$fuzz_seconds" >/dev/null
+cmake --build "$fuzz_build" --target fuzz_mods_run fuzz_inputs_run fuzz_texture_packs_run fuzz_images_run
 echo "test-sanitizers: the suite is clean under the sanitizers and every fuzz target ran ${fuzz_seconds} s"

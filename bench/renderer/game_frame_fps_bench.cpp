@@ -24,6 +24,7 @@
 #include "zadove_test/rdp_commands.h"
 #include "zadove_test/renderer_fixture.h"
 #include "zadove_test/application_core.h"
+#include "zadove_test/frame_scene.h"
 
 namespace {
 
@@ -31,53 +32,6 @@ using namespace zadove::test;
 
 constexpr uint32_t kWidth = 320, kHeight = 240;
 constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000, kLists = 0x2000;
-constexpr uint32_t kNoDither = (3u << 6) | (3u << 4);
-constexpr uint16_t kRed = 0xF801, kGreen = 0x07C1, kBlue = 0x003F, kWhite = 0xFFFF;
-
-void fill(DisplayListBuilder& b, uint32_t address, uint16_t color) {
-    gDPPipeSync(b);
-    gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, kWidth, address);
-    gDPSetScissor(b, 0, 0, 0, kWidth, kHeight);
-    gDPSetOtherMode(b, rdp::G_CYC_FILL | kNoDither, 0);
-    gDPSetFillColor(b, (uint32_t(color) << 16) | color);
-    gDPFillRectangle(b, 0, 0, kWidth - 1, kHeight - 1);
-}
-
-void loadBlock(DisplayListBuilder& b, uint32_t address, uint32_t width, uint32_t s, uint32_t t) {
-    gDPSetTextureImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, width, address);
-    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
-    gDPLoadSync(b);
-    gDPLoadTile(b, 7, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
-    gDPPipeSync(b);
-    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    gDPSetTileSize(b, 0, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
-}
-
-void texturedRectangle(DisplayListBuilder& b, uint32_t x, uint32_t y, uint32_t s, uint32_t t) {
-    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
-    gDPPipeSync(b);
-    gDPSetCombine(b, texel.low, texel.high);
-    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, 0);
-    gDPTextureRectangle(b, x << 2, y << 2, (x + 4) << 2, (y + 4) << 2, 0, int16_t(s << 5), int16_t(t << 5), 1 << 10,
-                        1 << 10);
-}
-
-void texturedTriangle(DisplayListBuilder& b) {
-    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
-    gDPPipeSync(b);
-    gDPSetCombine(b, texel.low, texel.high);
-    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, 0);
-    RawTriangle t;
-    t.texture = true;
-    t.yh = 2 << 2;
-    t.ym = t.yl = 8 << 2;
-    t.xh = 14 << 16;
-    t.xm = 14 << 16;
-    t.dxmdy = -(1 << 16);
-    t.xl = 8 << 16;
-    t.stw[0] = t.stw[1] = 48 << 16;
-    rdpTriangle(b, t);
-}
 
 struct Scene {
     ConsoleImage rdram{4u << 20};
@@ -124,11 +78,11 @@ struct Scene {
             }
         }
         DisplayListBuilder b(rdram, kLists);
-        fill(b, kImageA, kRed);
+        fillImage(b, kImageA, kRed, kWidth, kHeight);
         loadBlock(b, kTexture, 4, 0, 0);
         texturedRectangle(b, 4, 4, 0, 0);
         texturedTriangle(b);
-        fill(b, kImageB, kBlue);
+        fillImage(b, kImageB, kBlue, kWidth, kHeight);
         loadBlock(b, kImageA, kWidth, 4, 4);
         texturedRectangle(b, 8, 8, 4, 4);
         gDPFullSync(b);

@@ -18,6 +18,7 @@
 #include "zadove_test/pack_files.h"
 #include "zadove_test/rdp_commands.h"
 #include "zadove_test/application_core.h"
+#include "zadove_test/frame_scene.h"
 
 namespace {
 
@@ -26,20 +27,11 @@ using namespace zadove::test;
 
 constexpr uint32_t kWidth = 16, kHeight = 16;
 constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000;
-// Dithering off: the colours below are exact in 5 bits a channel.
-constexpr uint32_t kNoDither = (3u << 6) | (3u << 4);
 
 // 5551 texels and the RGBA bytes they stand for.
-constexpr uint16_t kRed = 0xF801, kGreen = 0x07C1, kBlue = 0x003F, kWhite = 0xFFFF;
 uint32_t rgba8(uint16_t texel) {
     const auto c = [](uint32_t v) { return (v << 3) | (v >> 2); };
     return c(texel >> 11) | (c((texel >> 6) & 31) << 8) | (c((texel >> 1) & 31) << 16) | ((texel & 1) ? 0xFF000000u : 0u);
-}
-
-// A 4x4 texture: red, green / blue, white, repeated every two texels.
-uint16_t textureTexel(uint32_t s, uint32_t t) {
-    static constexpr uint16_t kTexels[4] = {kRed, kGreen, kBlue, kWhite};
-    return kTexels[2 * (t & 1) + (s & 1)];
 }
 
 class GameFrameTest : public kiln::test::GpuTest {
@@ -147,70 +139,19 @@ protected:
     std::unique_ptr<Application> app;
 };
 
-// Loads a 4x4 block of 16-bit texels at (s, t) of an image `width` wide
-// into TMEM for tile 0, which then covers that block.
-void loadBlock(DisplayListBuilder& b, uint32_t address, uint32_t width, uint32_t s, uint32_t t) {
-    gDPSetTextureImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, width, address);
-    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
-    gDPLoadSync(b);
-    gDPLoadTile(b, 7, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
-    gDPPipeSync(b);
-    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    gDPSetTileSize(b, 0, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
-}
-
-// One-cycle texture rectangle of tile 0, texel for pixel, from (s, t).
-void texturedRectangle(DisplayListBuilder& b, uint32_t x, uint32_t y, uint32_t s, uint32_t t) {
-    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
-    gDPPipeSync(b);
-    gDPSetCombine(b, texel.low, texel.high);
-    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, 0);
-    gDPTextureRectangle(b, x << 2, y << 2, (x + 4) << 2, (y + 4) << 2, 0, int16_t(s << 5), int16_t(t << 5), 1 << 10,
-                        1 << 10);
-}
-
-void fill(DisplayListBuilder& b, uint32_t address, uint16_t color) {
-    gDPPipeSync(b);
-    gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, kWidth, address);
-    gDPSetScissor(b, 0, 0, 0, kWidth, kHeight);
-    gDPSetOtherMode(b, rdp::G_CYC_FILL | kNoDither, 0);
-    gDPSetFillColor(b, (uint32_t(color) << 16) | color);
-    gDPFillRectangle(b, 0, 0, kWidth - 1, kHeight - 1);
-}
-
-// A textured triangle without shade or depth over (14, 2), (14, 8), (8, 8),
-// every pixel sampling texel (1, 1).
-void texturedTriangle(DisplayListBuilder& b) {
-    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
-    gDPPipeSync(b);
-    gDPSetCombine(b, texel.low, texel.high);
-    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, 0);
-    RawTriangle t;
-    t.texture = true;
-    t.yh = 2 << 2;
-    t.ym = t.yl = 8 << 2;
-    t.xh = 14 << 16;
-    t.xm = 14 << 16;
-    t.dxmdy = -(1 << 16);
-    t.xl = 8 << 16;
-    // S and T are texels x 32 in 16.16.
-    t.stw[0] = t.stw[1] = 48 << 16;
-    rdpTriangle(b, t);
-}
-
 TEST_F(GameFrameTest, AFrameOfTwoImagesIsDrawnByTheRenderThread) {
     for (uint32_t t = 0; t < 4; t++)
         for (uint32_t s = 0; s < 4; s++) rdram.write16(kTexture + (t * 4 + s) * 2, textureTexel(s, t));
 
     // Image A: a red fill, then the texture at (4, 4).
     DisplayListBuilder b(rdram, 0x2000);
-    fill(b, kImageA, kRed);
+    fillImage(b, kImageA, kRed, kWidth, kHeight);
     loadBlock(b, kTexture, 4, 0, 0);
     texturedRectangle(b, 4, 4, 0, 0);
     texturedTriangle(b);
     // Image B: a blue fill, then the block of A the texture landed on, at
     // (8, 8).
-    fill(b, kImageB, kBlue);
+    fillImage(b, kImageB, kBlue, kWidth, kHeight);
     loadBlock(b, kImageA, kWidth, 4, 4);
     texturedRectangle(b, 8, 8, 4, 4);
     runFrame(b);
@@ -240,7 +181,7 @@ namespace {
 
 TEST_F(GameFrameTest, ALaterFrameDrawsOverWhatItsImageKeptFromTheLastOne) {
     DisplayListBuilder first(rdram, 0x2000);
-    fill(first, kImageA, kRed);
+    fillImage(first, kImageA, kRed, kWidth, kHeight);
     runFrame(first);
 
     // Only a green block at (2, 2) to (5, 5): the rest stays as the first
@@ -297,8 +238,8 @@ namespace {
 
 TEST_F(GameFrameTest, PairsAfterTheEarlyPresentImageAreNotDrawn) {
     DisplayListBuilder first(rdram, 0x2000);
-    fill(first, kImageA, kRed);
-    fill(first, kImageB, kBlue);
+    fillImage(first, kImageA, kRed, kWidth, kHeight);
+    fillImage(first, kImageB, kBlue, kWidth, kHeight);
     runFrame(first);
     {
         // As the present thread marks the image it showed.
@@ -310,8 +251,8 @@ TEST_F(GameFrameTest, PairsAfterTheEarlyPresentImageAreNotDrawn) {
     }
 
     DisplayListBuilder second(rdram, 0x3000);
-    fill(second, kImageA, kGreen);
-    fill(second, kImageB, kWhite);
+    fillImage(second, kImageA, kGreen, kWidth, kHeight);
+    fillImage(second, kImageB, kWhite, kWidth, kHeight);
     runFrame(second);
     expectImage(kImageA, std::vector<uint32_t>(kWidth * kHeight, rgba8(kGreen)));
     expectImage(kImageB, std::vector<uint32_t>(kWidth * kHeight, rgba8(kBlue)));
@@ -323,7 +264,7 @@ namespace {
 
 TEST_F(GameFrameTest, AnInBetweenFrameOfTheEarlyPresentImageDrawsIntoItsOwnTarget) {
     DisplayListBuilder b(rdram, 0x2000);
-    fill(b, kImageA, kRed);
+    fillImage(b, kImageA, kRed, kWidth, kHeight);
     gDPSetFillColor(b, (uint32_t(kGreen) << 16) | kGreen);
     gDPFillRectangle(b, 2, 2, 5, 5);
     runFrame(b);
@@ -360,7 +301,7 @@ namespace {
 
 TEST_F(GameFrameTest, AVerticalInterruptShowingADrawnImageQueuesAPresentAndFramesGoOn) {
     DisplayListBuilder b(rdram, 0x2000);
-    fill(b, kImageA, kRed);
+    fillImage(b, kImageA, kRed, kWidth, kHeight);
     runFrame(b);
 
     // The VI scanning image A: 16-bit, kWidth wide, 14 lines of 16 rows.
@@ -382,7 +323,7 @@ TEST_F(GameFrameTest, AVerticalInterruptShowingADrawnImageQueuesAPresentAndFrame
     // The next frame waits on that present; with nothing presenting yet it
     // must still be drawn.
     DisplayListBuilder next(rdram, 0x3000);
-    fill(next, kImageA, kGreen);
+    fillImage(next, kImageA, kGreen, kWidth, kHeight);
     runFrame(next);
     expectImage(kImageA, std::vector<uint32_t>(kWidth * kHeight, rgba8(kGreen)));
 }
@@ -399,8 +340,8 @@ TEST_F(GameFrameTest, ADepthImageClearedByAFillKeepsAFartherRectangleBehindANear
 
     // The console clears depth by filling the depth image as a colour image.
     DisplayListBuilder b(rdram, 0x2000);
-    fill(b, kDepthImage, 0xFFFC);
-    fill(b, kImageA, kRed);
+    fillImage(b, kDepthImage, 0xFFFC, kWidth, kHeight);
+    fillImage(b, kImageA, kRed, kWidth, kHeight);
     gDPSetDepthImage(b, kDepthImage);
     loadBlock(b, kTexture, 4, 0, 0);
     const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
@@ -454,10 +395,10 @@ void addTaggedTransform(Orva::Workload& workload, uint32_t id, float x) {
 
 TEST_F(GameFrameTest, AnInBetweenFrameDrawsWithTheWorldTransformsBlendedBetweenTwoGameFrames) {
     DisplayListBuilder first(rdram, 0x2000);
-    fill(first, kImageA, kRed);
+    fillImage(first, kImageA, kRed, kWidth, kHeight);
     runFrame(first);
     DisplayListBuilder second(rdram, 0x2000);
-    fill(second, kImageA, kGreen);
+    fillImage(second, kImageA, kGreen, kWidth, kHeight);
     runFrame(second);
 
     Orva::GPUWorkloadQueue& queue = *app->workloadQueue;
@@ -516,7 +457,7 @@ namespace {
 
 TEST_F(GameFrameTest, ProjectionsAreBlendedOnlyWhenSomethingAsksForIt) {
     DisplayListBuilder b(rdram, 0x2000);
-    fill(b, kImageA, kRed);
+    fillImage(b, kImageA, kRed, kWidth, kHeight);
     runFrame(b);
     Orva::GPUWorkloadQueue& queue = *app->workloadQueue;
     std::unique_lock<std::mutex> lock(queue.renderingMutex);
@@ -540,7 +481,7 @@ TEST_F(GameFrameTest, APackReplacementIsDrawnInPlaceOfTheGamesTexture) {
         for (uint32_t s = 0; s < 4; s++) rdram.write16(kTexture + (t * 4 + s) * 2, textureTexel(s, t));
     const auto frame = [&](uint32_t listAddress) {
         DisplayListBuilder b(rdram, listAddress);
-        fill(b, kImageA, kRed);
+        fillImage(b, kImageA, kRed, kWidth, kHeight);
         loadBlock(b, kTexture, 4, 0, 0);
         texturedRectangle(b, 4, 4, 0, 0);
         runFrame(b);

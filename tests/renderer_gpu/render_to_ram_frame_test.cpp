@@ -14,6 +14,7 @@
 #include "zadove_test/gpu_fixture.h"
 #include "zadove_test/rdp_commands.h"
 #include "zadove_test/application_core.h"
+#include "zadove_test/frame_scene.h"
 
 namespace {
 
@@ -22,15 +23,8 @@ using namespace zadove::test;
 
 constexpr uint32_t kWidth = 16, kHeight = 16;
 constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000;
-constexpr uint32_t kNoDither = (3u << 6) | (3u << 4);
-constexpr uint16_t kRed = 0xF801, kGreen = 0x07C1, kBlue = 0x003F, kWhite = 0xFFFF;
 // What the game left in the images before the frame.
 constexpr uint16_t kStale = 0x1235;
-
-uint16_t textureTexel(uint32_t s, uint32_t t) {
-    static constexpr uint16_t kTexels[4] = {kRed, kGreen, kBlue, kWhite};
-    return kTexels[2 * (t & 1) + (s & 1)];
-}
 
 class RenderToRAMFrameTest : public kiln::test::GpuTest {
 protected:
@@ -85,42 +79,14 @@ protected:
     std::unique_ptr<Application> app;
 };
 
-void fill(DisplayListBuilder& b, uint32_t address, uint16_t color) {
-    gDPPipeSync(b);
-    gDPSetColorImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, kWidth, address);
-    gDPSetScissor(b, 0, 0, 0, kWidth, kHeight);
-    gDPSetOtherMode(b, rdp::G_CYC_FILL | kNoDither, 0);
-    gDPSetFillColor(b, (uint32_t(color) << 16) | color);
-    gDPFillRectangle(b, 0, 0, kWidth - 1, kHeight - 1);
-}
-
-void loadBlock(DisplayListBuilder& b, uint32_t address, uint32_t width, uint32_t s, uint32_t t) {
-    gDPSetTextureImage(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, width, address);
-    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
-    gDPLoadSync(b);
-    gDPLoadTile(b, 7, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
-    gDPPipeSync(b);
-    gDPSetTile(b, rdp::G_IM_FMT_RGBA, rdp::G_IM_SIZ_16b, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    gDPSetTileSize(b, 0, s << 2, t << 2, (s + 3) << 2, (t + 3) << 2);
-}
-
-void texturedRectangle(DisplayListBuilder& b, uint32_t x, uint32_t y, uint32_t s, uint32_t t) {
-    const CombinerWords texel = combinerWords(passThrough(cc::TEXEL0), passThrough(cc::TEXEL0));
-    gDPPipeSync(b);
-    gDPSetCombine(b, texel.low, texel.high);
-    gDPSetOtherMode(b, rdp::G_CYC_1CYCLE | kNoDither, 0);
-    gDPTextureRectangle(b, x << 2, y << 2, (x + 4) << 2, (y + 4) << 2, 0, int16_t(s << 5), int16_t(t << 5), 1 << 10,
-                        1 << 10);
-}
-
 // Image A: red with the texture at (4, 4). Image B: blue with the block of
 // A where the texture landed at (8, 8): B sees the texture only when A's
 // pixels reached RDRAM before B's textures were read from it.
 void twoImages(DisplayListBuilder& b) {
-    fill(b, kImageA, kRed);
+    fillImage(b, kImageA, kRed, kWidth, kHeight);
     loadBlock(b, kTexture, 4, 0, 0);
     texturedRectangle(b, 4, 4, 0, 0);
-    fill(b, kImageB, kBlue);
+    fillImage(b, kImageB, kBlue, kWidth, kHeight);
     loadBlock(b, kImageA, kWidth, 4, 4);
     texturedRectangle(b, 8, 8, 4, 4);
 }
@@ -173,7 +139,7 @@ TEST_F(RenderToRAMFrameTest, WithoutRenderToRAMTheImagesInRAMStayAsTheGameLeftTh
 
 TEST_F(RenderToRAMFrameTest, AnImageDrawnOverAcrossFramesKeepsWhatTheLastFrameWrote) {
     DisplayListBuilder first(rdram, 0x2000);
-    fill(first, kImageA, kRed);
+    fillImage(first, kImageA, kRed, kWidth, kHeight);
     runLists(first);
     expectTexels(imageInRAM(kImageA), std::vector<uint16_t>(kWidth * kHeight, kRed), "first frame");
 
@@ -203,8 +169,8 @@ TEST_F(RenderToRAMFrameTest, ADepthImageTheFrameWroteIsInRAMToo) {
     constexpr uint16_t kFar = 0xFFFC;
     DisplayListBuilder b(rdram, 0x2000);
     // Depth cleared the console's way: filled as a colour image.
-    fill(b, kDepthImage, kFar);
-    fill(b, kImageA, kRed);
+    fillImage(b, kDepthImage, kFar, kWidth, kHeight);
+    fillImage(b, kImageA, kRed, kWidth, kHeight);
     gDPSetDepthImage(b, kDepthImage);
     const CombinerWords prim = combinerWords(passThrough(cc::PRIM), passThrough(cc::PRIM));
     gDPPipeSync(b);

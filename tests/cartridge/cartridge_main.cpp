@@ -20,6 +20,7 @@
 #include "cartridge.h"
 #include "program.h"
 #include "rsp/aspMain.h"
+#include "zadove_test/window_video.h"
 #include "zadove/overlays.h"
 
 // Last: Xlib's macros (None, Status) would clash with the names above.
@@ -268,7 +269,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "TAVIK_DATA_DIR and CARTRIDGE_REPORT must name a folder and a file\n");
         return 2;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (const std::string video = zadove::test::start_window_video(); !video.empty()) {
+        std::fprintf(stderr, "SDL video failed: %s\n", video.c_str());
+        return 1;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;
     }

@@ -1,6 +1,7 @@
 // The swap chain in an SDL window on the virtual display: frames presented,
 // resizes, and a failed resize that keeps the previous chain usable.
 #include "zadove_test/gpu_fixture.h"
+#include "zadove_test/window_video.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -23,7 +24,7 @@ protected:
                     ("kiln_swap_" + std::to_string(getpid()) + "_" + std::to_string(random()));
         std::filesystem::create_directories(directory);
         validationLog = enableValidation();
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        ZADOVE_START_WINDOW_VIDEO();
         window = SDL_CreateWindow("kiln test", 0, 0, 64, 48, SDL_WINDOW_VULKAN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         renderInterface = CreateVulkanInterface(window);

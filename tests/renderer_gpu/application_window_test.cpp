@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orva_application_window.h"
+#include "zadove_test/window_video.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ struct EarlierFilter {
 class ApplicationWindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        ZADOVE_START_WINDOW_VIDEO();
         window = SDL_CreateWindow("orva window test", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -17,6 +17,7 @@
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
 #include "zadove_test/gpu_fixture.h"
+#include "zadove_test/window_video.h"
 #include "zadove_test/rdp_commands.h"
 #include "zadove_test/application_core.h"
 
@@ -121,7 +122,7 @@ void setPicture(uint32_t* registers, uint32_t address, uint32_t width, uint32_t 
 class PresentQueueTest : public kiln::test::GpuTest {
 protected:
     void startApplication(int width, int height) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        ZADOVE_START_WINDOW_VIDEO();
         window = SDL_CreateWindow("orva present test", 0, 0, width, height, SDL_WINDOW_VULKAN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);

@@ -12,6 +12,7 @@
 #include "orva_state.h"
 #include "zadove_test/combiner_modes.h"
 #include "zadove_test/gpu_fixture.h"
+#include "zadove_test/window_video.h"
 #include "zadove_test/rdp_commands.h"
 #include "zadove_test/application_core.h"
 #include "zadove_test/frame_scene.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         GpuTest::SetUp();
         if (HasFatalFailure()) return;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        ZADOVE_START_WINDOW_VIDEO();
         window = SDL_CreateWindow("orva render to RAM test", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);

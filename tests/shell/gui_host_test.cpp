@@ -19,6 +19,7 @@
 #include "overlay_state.h"
 #include "renderer_context.h"
 #include "zadove_test/gpu_fixture.h"
+#include "zadove_test/window_video.h"
 #include "zadove_test/application_core.h"
 
 namespace {
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         GpuTest::SetUp();
         if (HasFatalFailure()) return;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        ZADOVE_START_WINDOW_VIDEO();
         window = SDL_CreateWindow("overlay host test", 0, 0, kWidth, kHeight, SDL_WINDOW_VULKAN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);

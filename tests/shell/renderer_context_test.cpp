@@ -9,6 +9,7 @@
 
 #include "didurarizod/threads.h"
 #include "renderer_context.h"
+#include "zadove_test/window_video.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ protected:
         const char* previous = std::getenv("HOME");
         if (previous != nullptr) previousHome = previous;
         setenv("HOME", home.c_str(), 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        ZADOVE_START_WINDOW_VIDEO();
         window = SDL_CreateWindow("renderer context test", 0, 0, 320, 240, SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
         if (window == nullptr) GTEST_SKIP() << "no Vulkan window: " << SDL_GetError();
     }

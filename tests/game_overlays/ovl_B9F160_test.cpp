@@ -1,7 +1,11 @@
-// The swarm overlay at the link address and elsewhere: the holder's state
-// setter, its player window and its reaction to the partner's touch, and
-// the swarm's setter and removal.
+// The swarm overlay at the link address and elsewhere: the entry, both
+// kinds' inits and the swarm the holder carries, the holder's state setter,
+// its fall and landing, its player window and its reaction to the partner's
+// touch, and the swarm's setter and removal.
 #include <tuple>
+
+#include "game/records/obj_gfx.h"
+#include "game/records/object_list_set.h"
 
 #include "game/records/game_object.h"
 #include "game/records/object_kinds.h"
@@ -20,6 +24,9 @@ constexpr uint32_t kRom = 0xB9F160, kLink = 0x8043EF00;
 constexpr uint32_t kHolder = 0x80300000, kOther = 0x80300400, kOtherWork = 0x80300800, kPlayer = 0x80300C00;
 constexpr uint32_t kMotions = 0x80301000, kEntries = 0x80301400, kArgs = 0x80302000;
 constexpr uint32_t kRoutine = 0x807E0000, kStart = 0x807E0100, kHandler = 0x807E0200, kStep = 0x807E0300;
+constexpr uint32_t kSwarm = 0x80303000, kHolderGfx = 0x80303400, kSwarmGfx = 0x80303600, kCode = 0x80303800;
+constexpr uint32_t kWork = 0x80304000, kHolderWork = 0x80307000;
+constexpr uint32_t kProbeSet = 0x80307100, kProbeHeader = 0x80307200, kProbeEntries = 0x80307300;
 
 class SwarmTest : public zadove::test::GameTest, public ::testing::WithParamInterface<uint32_t> {
 protected:
@@ -41,6 +48,36 @@ protected:
     }
     uint32_t base = 0;
     FakeFunction *args, *sound, *release, *handler;
+
+    // Every sub-state of both kinds gets the one motion list and entry list;
+    // the swarm object and the records the inits are given wait in place.
+    void tables() {
+        for (uint32_t sub = 0; sub < 6; sub++) {
+            for (uint32_t t : {Data::kHolderMotions, Data::kSwarmMotions})
+                mem().write<uint32_t>(base + t + 4 * sub, kMotions);
+            for (uint32_t t : {Data::kHolderEntries, Data::kSwarmEntries})
+                mem().write<uint32_t>(base + t + 4 * sub, kEntries);
+        }
+        record<GameObject>(kHolder).set(GameObject::gfx, kHolderGfx).set(GameObject::probe_set, kProbeSet);
+        make<GameObject>(kSwarm).set(GameObject::gfx, kSwarmGfx);
+        for (uint32_t i = 0; i < 0x40; i += 4) {
+            mem().write<uint32_t>(kHolderGfx + i, 0);
+            mem().write<uint32_t>(kSwarmGfx + i, 0);
+        }
+        make<game::ObjProbeSet>(kProbeSet).set(game::ObjProbeSet::header, kProbeHeader);
+        make<game::ProbeHeader>(kProbeHeader).set(game::ProbeHeader::entries, kProbeEntries);
+        make<game::ProbeEntry>(kProbeEntries);
+    }
+    // Work memory: the holder's 12 bytes or the swarm's record, as asked,
+    // stored as the object's work as the game's does.
+    FakeFunction& work_memory() {
+        return replace<func_80045A34>("work").does([](uint8_t* rdram, zadove_context* ctx) {
+            ctx->r2 = ctx->r5 == game::SwarmHolderWork::kSize ? kHolderWork : kWork;
+            GameObject::work.set(rdram, static_cast<uint32_t>(ctx->r4), static_cast<uint32_t>(ctx->r2));
+        });
+    }
+    float data(uint32_t offset) { return mem().read<float>(base + offset); }
+    void set_data(uint32_t offset, float v) { mem().write<float>(base + offset, v); }
 };
 
 TEST_P(SwarmTest, PartnerTouchActsOnlyOnTheArmedHolderInHisLayeredMode) {
@@ -130,6 +167,231 @@ TEST_P(SwarmTest, SwarmRemovalStopsItsSoundOnlyWhenItHasOne) {
     EXPECT_EQ(stop.last_call().arg(0), Data::kSwarmSound);
     EXPECT_EQ(stop.last_call().arg(1), 2u);
     EXPECT_EQ(teardown.call_count(), 2u);
+}
+
+TEST_P(SwarmTest, EntryAnswersTheInitOfItsTwoKindsOnly) {
+    // kind code -> offset of its init in the image, 0 for none
+    const std::tuple<uint16_t, uint32_t> cases[] = {
+        {0x4091, 0x3008}, {0x40C2, 0x3874}, {0x4090, 0}, {0x40C3, 0}, {0x4092, 0}, {0, 0}};
+    for (const auto& [kind, offset] : cases) {
+        mem().write<uint16_t>(kCode, kind);
+        EXPECT_EQ(call_u32(func_8043EF00, kCode), offset == 0 ? 0u : base + offset) << kind;
+    }
+}
+
+TEST_P(SwarmTest, SwarmMadeByItselfFacesThePlayerOrGoesWithoutItsWork) {
+    tables();
+    FakeFunction& work = work_memory();
+    FakeFunction& set_up = fake(base + Data::kSwarmWorkSetUp, "work set-up");
+    FakeFunction& display = fake(base + Data::kSwarmDisplaySetUp, "display set-up");
+    FakeFunction& destroy = replace<func_800445A4>("destroy");
+    FakeFunction& player = replace<func_8004700C>("player");
+    record<GameObject>(kSwarm).set(GameObject::local_pos, {100.0f, 40.0f, 0.0f});
+    // player (0 none) and its x -> step
+    const std::tuple<uint32_t, float, int32_t> cases[] = {
+        {kPlayer, 99.5f, 0}, {kPlayer, 100.0f, 1}, {kPlayer, 300.0f, 1}, {0, 0.0f, 1}};
+    for (const auto& [who, x, step] : cases) {
+        player.returns(who);
+        put(kPlayer, GameObject::local_pos[0], x);
+        put(kSwarm, GameObject::work, 0u);
+        put(kSwarm, GameObject::motion_routine, 0x80401234u);
+        put(game::ObjectRun::change_flag, uint8_t{0});
+        caller.call(func_80441F08, kSwarm);
+        EXPECT_EQ(get(kSwarm, GameObject::motion_index), step) << who << " " << x;
+        EXPECT_EQ(get(kSwarm, GameObject::sub_state), Data::kSwarmSubAlone);
+        EXPECT_EQ(get(kSwarm, GameObject::mode), Data::kMode);
+        EXPECT_EQ(get(kSwarm, GameObject::motion_routine), 0u);
+        EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
+    }
+    EXPECT_EQ(work.last_call().arg(1), game::SwarmWork::kSize);
+    EXPECT_EQ(get(kSwarm, GameObject::work), kWork);
+    EXPECT_EQ(set_up.call_count(), 4u);
+    EXPECT_EQ(set_up.last_call().arg(0), kSwarm);
+    EXPECT_EQ(display.call_count(), 4u);
+    EXPECT_EQ(display.last_call().arg(0), kSwarm);
+    EXPECT_EQ(get(kSwarmGfx, game::ObjGfx::frame_flags), base + Data::kSwarmGfxRecord);
+    EXPECT_EQ(get(kSwarm, GameObject::removal_routine), base + 0x154);
+    EXPECT_EQ(get(kSwarm, GameObject::sound_column), Data::kNoColumn);
+    EXPECT_EQ(destroy.call_count(), 0u);
+
+    work.returns(0);
+    work.does(nullptr);
+    put(kSwarm, GameObject::work, 0x80401111u);
+    put(kSwarm, GameObject::removal_routine, 0u);
+    caller.call(func_80441F08, kSwarm);
+    EXPECT_EQ(destroy.call_count(), 1u);
+    EXPECT_EQ(destroy.last_call().arg(0), kSwarm);
+    EXPECT_EQ(get(kSwarm, GameObject::work), 0u);
+    EXPECT_EQ(set_up.call_count(), 4u);
+    EXPECT_EQ(get(kSwarm, GameObject::removal_routine), 0u);
+}
+
+TEST_P(SwarmTest, HolderCarriesASwarmAboveItInItsColours) {
+    tables();
+    work_memory();
+    fake(base + Data::kSwarmWorkSetUp, "work set-up");
+    fake(base + Data::kSwarmDisplaySetUp, "display set-up");
+    FakeFunction& instance = replace<func_80047090>("instance");
+    FakeFunction& create = replace<func_8004613C>("create");
+    FakeFunction& attach = replace<func_80047F9C>("attach");
+    FakeFunction& destroy = replace<func_800445A4>("destroy");
+    record<GameObject>(kHolder).set(GameObject::local_pos, {64.0f, 30.0f, 0.0f});
+    for (int i = 0; i < 4; i++) put(kHolderGfx, game::ObjGfx::prim_colour[i], uint8_t(0x10 + i));
+    set_data(Data::kCarriedTuning, 0.75f);
+    put(kSwarm, GameObject::id_low, uint16_t{0x2400 | 0x3FF});
+
+    instance.returns(game::ObjId::kNoInstance);
+    EXPECT_EQ(call_u32(func_80441FF4, kHolder), 0u);
+    EXPECT_EQ(create.call_count(), 0u);
+    instance.returns(7);
+    EXPECT_EQ(call_u32(func_80441FF4, kHolder), 0u);  // no free object
+    EXPECT_EQ(attach.call_count(), 0u);
+    EXPECT_EQ(destroy.call_count(), 0u);
+
+    create.returns(kSwarm);
+    EXPECT_EQ(call_u32(func_80441FF4, kHolder), kSwarm);
+    EXPECT_EQ(instance.last_call().arg(0), Data::kSwarmKind);
+    EXPECT_EQ(create.last_call().arg(0), 0x40910007u);
+    EXPECT_EQ(create.last_call().arg(1), zadove_float_to_bits(64.0f));
+    EXPECT_EQ(create.last_call().arg(2), zadove_float_to_bits(50.0f));
+    EXPECT_EQ(create.last_call().arg(3), 0x43FA2666u);
+    EXPECT_EQ(get(kSwarm, GameObject::id_low), 0x2407u);
+    for (int i = 0; i < 4; i++) EXPECT_EQ(get(kSwarmGfx, game::ObjGfx::prim_colour[i]), 0x10 + i);
+    EXPECT_EQ(get(kSwarmGfx, game::ObjGfx::frame_flags), base + Data::kSwarmGfxRecord);
+    EXPECT_EQ(get(kSwarm, GameObject::fullness), 255);
+    EXPECT_EQ(get(kWork, game::SwarmWork::draw_level), 15);
+    EXPECT_FLOAT_EQ(get(kWork, game::SwarmWork::tuning[0]), 1.0f);
+    EXPECT_FLOAT_EQ(get(kWork, game::SwarmWork::tuning[1]), 0.5f);
+    EXPECT_FLOAT_EQ(get(kWork, game::SwarmWork::tuning[2]), 0.75f);
+    EXPECT_EQ(get(kSwarm, GameObject::sub_state), Data::kSwarmSubCarried);
+    EXPECT_EQ(get(kSwarm, GameObject::removal_routine), base + 0x154);
+    EXPECT_EQ(get(kSwarm, GameObject::sound_column), Data::kNoColumn);
+    EXPECT_EQ(attach.last_call().arg(0), kHolder);
+    EXPECT_EQ(attach.last_call().arg(1), kSwarm);
+    EXPECT_EQ(get(kSwarm, GameObject::attach_mode), GameObject::kAttachFree);
+
+    // Without its work record the new swarm goes again.
+    replace<func_80045A34>("no work");
+    put(kSwarm, GameObject::work, 0u);
+    EXPECT_EQ(call_u32(func_80441FF4, kHolder), 0u);
+    EXPECT_EQ(destroy.call_count(), 1u);
+    EXPECT_EQ(destroy.last_call().arg(0), kSwarm);
+    EXPECT_EQ(attach.call_count(), 1u);
+}
+
+TEST_P(SwarmTest, HolderMadeThroughTheEntryCarriesItsSwarmAndTakesTheTouch) {
+    tables();
+    work_memory();
+    fake(base + Data::kSwarmWorkSetUp, "work set-up");
+    fake(base + Data::kSwarmDisplaySetUp, "display set-up");
+    replace<func_80047090>("instance").returns(3);
+    FakeFunction& create = replace<func_8004613C>("create");
+    create.returns(kSwarm);
+    replace<func_80047F9C>("attach");
+    FakeFunction& destroy = replace<func_800445A4>("destroy");
+    for (uint32_t i = 0; i < game::SwarmHolderWork::kSize; i++) mem().write<uint8_t>(kHolderWork + i, 0xAA);
+    put(game::ObjectRun::change_flag, uint8_t{0});
+    mem().write<uint16_t>(kCode, Data::kHolderKind);
+    const uint32_t init = call_u32(func_8043EF00, kCode);
+    caller.call(get_function(static_cast<int32_t>(init)), kHolder);
+    EXPECT_EQ(destroy.call_count(), 0u);
+    EXPECT_EQ(get(kHolder, GameObject::fullness), 255);
+    EXPECT_EQ(get(kHolderGfx, game::ObjGfx::frame_flags), base + Data::kHolderGfxRecord);
+    EXPECT_EQ(get(kHolder, GameObject::sub_state), Data::kSubStart);
+    EXPECT_EQ(get(kHolder, GameObject::motion_routine), 0u);
+    EXPECT_FLOAT_EQ(get(kHolder, GameObject::pivot[0]), -1.0f);
+    EXPECT_FLOAT_EQ(get(kHolder, GameObject::pivot[1]), -10.0f);
+    EXPECT_EQ(get(kProbeHeader, game::ProbeHeader::contact_routine), base + 0x33D0);
+    EXPECT_EQ(get(kHolder, GameObject::work), kHolderWork);
+    for (uint32_t i = 0; i < game::SwarmHolderWork::kSize; i++) EXPECT_EQ(mem().read<uint8_t>(kHolderWork + i), 0) << i;
+    EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
+    EXPECT_EQ(get(kSwarm, GameObject::sub_state), Data::kSwarmSubCarried);
+}
+
+TEST_P(SwarmTest, HolderGoesWithoutItsSwarmOrItsWork) {
+    tables();
+    FakeFunction& spawn = replace<func_80441FF4>("spawn");
+    FakeFunction& work = replace<func_80045A34>("work");
+    FakeFunction& destroy = replace<func_800445A4>("destroy");
+    caller.call(func_80442774, kHolder);
+    EXPECT_EQ(destroy.call_count(), 1u);
+    EXPECT_EQ(work.call_count(), 0u);
+    EXPECT_EQ(get(kProbeHeader, game::ProbeHeader::contact_routine), 0u);
+
+    spawn.returns(kSwarm);
+    put(kHolder, GameObject::work, 0x80401111u);
+    put(game::ObjectRun::change_flag, uint8_t{0});
+    caller.call(func_80442774, kHolder);
+    EXPECT_EQ(destroy.call_count(), 2u);
+    EXPECT_EQ(destroy.last_call().arg(0), kHolder);
+    EXPECT_EQ(work.last_call().arg(1), game::SwarmHolderWork::kSize);
+    EXPECT_EQ(get(kHolder, GameObject::work), 0u);
+    EXPECT_EQ(get(game::ObjectRun::change_flag), 0);
+}
+
+TEST_P(SwarmTest, HolderFallsOnceSeenAndLandsOnItsProbe) {
+    tables();
+    FakeFunction& probes = replace<func_80049D74>("probes");
+    FakeFunction& push = replace<func_8004D150>("push-out");
+    FakeFunction& contact = replace<func_8004D618>("contact");
+    caller.call(func_804425BC, kHolder);
+    EXPECT_EQ(get(kHolder, GameObject::sub_state), 4);  // not seen yet: as it was
+    put(kHolder, GameObject::seen_on_screen, uint8_t{1});
+    caller.call(func_804425BC, kHolder);
+    EXPECT_EQ(get(kHolder, GameObject::sub_state), Data::kSubFalling);
+    EXPECT_EQ(get(kHolder, GameObject::motion_routine), game::address_of<func_800483B8>());
+
+    set_data(Data::kHolderFallSpeed, 1.0f);
+    // velocity, target, step, probe 0 pushed out -> velocity after, landed
+    const std::tuple<float, float, float, uint8_t, float, bool> cases[] = {
+        {0.0f, 4.0f, 0.5f, 1, 0.5f, false}, {0.75f, 4.0f, 0.5f, 0, 1.25f, false},
+        {0.75f, 4.0f, 0.5f, 1, 1.25f, true}, {4.0f, 4.0f, 0.5f, 1, 4.0f, true},
+        {5.0f, 4.0f, 0.5f, 0, 5.0f, false}};
+    for (const auto& [v, target, step, pushed, after, landed] : cases) {
+        put(kHolder, GameObject::sub_state, Data::kSubFalling);
+        put(kHolder, GameObject::velocity[1], v);
+        put(kHolder, GameObject::target_velocity[1], target);
+        put(kHolder, GameObject::velocity_step[1], step);
+        put(kProbeEntries, game::ProbeEntry::valid, pushed);
+        caller.call(func_8044260C, kHolder);
+        EXPECT_FLOAT_EQ(get(kHolder, GameObject::velocity[1]), after) << v << " " << int{pushed};
+        EXPECT_EQ(get(kHolder, GameObject::sub_state), landed ? Data::kSubLanded : Data::kSubFalling) << v;
+    }
+    EXPECT_EQ(probes.last_call().arg(0), kHolder);
+    EXPECT_EQ(probes.last_call().arg(1), kProbeSet);
+    EXPECT_EQ(push.last_call().arg(1), 0u);
+    EXPECT_EQ(push.last_call().arg(2), game::address_of<func_8004CEF8>());
+    EXPECT_EQ(push.last_call().arg(3), 0x40000000u);
+    EXPECT_EQ(contact.last_call().arg(1), 0u);
+    EXPECT_EQ(contact.last_call().arg(2), game::address_of<func_80065284>());
+}
+
+TEST_P(SwarmTest, TouchedHolderKeepsItsRestAndItsPivotComesBackToArmIt) {
+    tables();
+    put(kHolder, GameObject::work, kHolderWork);
+    put(kHolder, GameObject::local_pos[1], 72.0f);
+    // sub-state before -> after
+    const std::tuple<uint8_t, uint8_t> cases[] = {{5, 5}, {3, 0}, {4, 0}};
+    for (const auto& [before, after] : cases) {
+        put(kHolder, GameObject::sub_state, before);
+        caller.call(func_80442678, kHolder);
+        EXPECT_EQ(get(kHolder, GameObject::sub_state), after) << int{before};
+    }
+    EXPECT_FLOAT_EQ(get(kHolderWork, game::SwarmHolderWork::span), 8.0f);
+    EXPECT_FLOAT_EQ(get(kHolderWork, game::SwarmHolderWork::rest_y), 72.0f);
+
+    set_data(Data::kHolderPivotStepX, 0.25f);
+    set_data(Data::kHolderPivotStepY, 2.5f);
+    put(kHolder, GameObject::sub_state, Data::kSubTouched);
+    put(kHolder, GameObject::pivot[0], -1.0f);
+    put(kHolder, GameObject::pivot[1], -10.0f);
+    for (int frame = 0; frame < 3; frame++) caller.call(func_804426E4, kHolder);
+    EXPECT_EQ(get(kHolder, GameObject::sub_state), Data::kSubTouched);
+    EXPECT_FLOAT_EQ(get(kHolder, GameObject::pivot[0]), -0.25f);
+    EXPECT_FLOAT_EQ(get(kHolder, GameObject::pivot[1]), -2.5f);
+    caller.call(func_804426E4, kHolder);
+    EXPECT_EQ(get(kHolder, GameObject::sub_state), Data::kSubArmed);
+    EXPECT_FLOAT_EQ(get(kHolder, GameObject::pivot[1]), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmTest, ::testing::Values(kLink, 0x80600000u));

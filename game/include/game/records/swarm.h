@@ -21,16 +21,54 @@ struct SwarmOverlay {
     static constexpr uint32_t kHolderGfxRecord = 0x4DE4;
     static constexpr uint32_t kHolderEntries = 0x4E34;
     static constexpr uint32_t kHolderRoutines = 0x4E4C, kHolderRoutineRow = 24;
+    // The holder's tunables: the fall speed its landing test compares with,
+    // and the steps its pivot moves by after the touch.
+    static constexpr uint32_t kHolderFallSpeed = 0x4EF0;
+    static constexpr uint32_t kHolderPivotStepX = 0x4EF4, kHolderPivotStepY = 0x4EF8;
+    // The third tuning value of a swarm its holder carries.
+    static constexpr uint32_t kCarriedTuning = 0x4EEC;
+    // The swarm's work set-up and display set-up, reached through their
+    // place in the image.
+    static constexpr uint32_t kSwarmWorkSetUp = 0x2E98, kSwarmDisplaySetUp = 0x2E38;
 
     static constexpr uint16_t kSwarmKind = 0x4091, kHolderKind = 0x40C2;
     static constexpr uint8_t kToucherMode = 104;
     static constexpr uint8_t kMode = 1, kSubArmed = 4, kSubTouched = 5;
+    static constexpr uint8_t kSubStart = 0, kSubFalling = 2, kSubLanded = 3;
+    // The swarm made by itself starts in sub-state 2, facing the player
+    // with step 0 (player to its left) or 1; carried, it starts in 0.
+    static constexpr uint8_t kSwarmSubAlone = 2, kSwarmSubCarried = 0;
     static constexpr uint32_t kTouchSound = 92, kSwarmSound = 86;
     static constexpr int16_t kNoColumn = 10;
     // The routine the touch of the partner hands him to, set outside the
     // overlay.
     static constexpr Global<uint32_t> touch_handler{0x800F8D18};
     static constexpr float kWindow = 120.0f;
+    // The holder's rest pivot, and the height above it at which its swarm
+    // is made.
+    static constexpr float kHolderPivotX = -1.0f, kHolderPivotY = -10.0f;
+    static constexpr float kCarriedRise = 20.0f;
+    static constexpr uint32_t kCarriedDepthBits = 0x43FA2666;  // 500.3
+    static constexpr int32_t kCarriedDrawLevel = 15;
+    static constexpr float kCarriedTuning0 = 1.0f, kCarriedTuning1 = 0.5f;
+    // What the holder's touched state keeps in its work.
+    static constexpr float kHolderSpan = 8.0f;
+};
+
+// The holder's 12 bytes of work: written by its touched state, read by
+// nobody of the kind.
+struct SwarmHolderWork {
+    static constexpr uint32_t kSize = 12;
+    static constexpr Field<float> span{0x0}, rest_y{0x4};
+};
+
+// The swarm's work record: its 150 entries of 48 bytes, then its control
+// words.
+struct SwarmWork {
+    static constexpr uint32_t kSize = 9784;
+    static constexpr uint32_t kEntries = 150, kEntrySize = 48;
+    static constexpr ArrayField<float, 3> tuning{0x1C24};  // read by the entry steps
+    static constexpr Field<int32_t> draw_level{0x262C};    // read by the drawing routines
 };
 
 }  // namespace game

@@ -24,6 +24,9 @@ struct ObjProbeSet {
     static constexpr uint32_t kSideAContact = 0x00F0;
     static constexpr uint32_t kSideBContact = 0x000F;
     static constexpr uint32_t kFrontContact = 0xF0000000;  // copy of probe 2's nibble
+    // Ground under the object, and walls on its +x and -x sides.
+    static constexpr uint32_t kStandingContact = 0x00000700;
+    static constexpr uint32_t kPlusXContact = 0x000F0000, kMinusXContact = 0x00F00000;
     // layer
     static constexpr uint8_t kEveryLayer = 0, kFirstLayer = 1, kSecondLayer = 2;
 

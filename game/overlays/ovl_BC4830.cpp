@@ -4,16 +4,155 @@
 #define GAME_SECTION_ROM 0xBC4830u
 #define GAME_SECTION_RAM 0x804645D0u
 #include <cmath>
+#include <initializer_list>
 
 #include "game/function.h"
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_list_set.h"
 #include "game/records/wind_particles.h"
+#include "gfx/display_list.h"
+#include "overlays/kind_routines.h"
 
 using game::GameObject;
+using game::WindLayerLayout;
 using game::WindOverlay;
+using game::WindVertex;
 using game::WindWork;
 
 GAME_OVERLAY_SECTION(WindOverlay::kCodeSize);
+
+namespace {
+
+// Each kind has its own copy of every routine; the copies share one body
+// here, over the kind's layout and the names of its copies.
+struct WindSource {
+    static constexpr const WindLayerLayout& layout = game::kWindLayer;
+    static constexpr auto work_set_up = &func_80465268, counters = &func_8046523C, vertices = &func_804650B4,
+                          buffers = &func_80465058, close = &func_80465038, draw = &func_80464FE0;
+    static constexpr auto setter = &func_804653B8, motion = &func_8046475C, enter = &func_804646E4;
+    static constexpr bool kGusts = true;
+};
+struct DriftLayer {
+    static constexpr const WindLayerLayout& layout = game::kDriftLayer;
+    static constexpr auto work_set_up = &func_80465EB8, counters = &func_80465E90, vertices = &func_80465D08,
+                          buffers = &func_80465CAC, close = &func_80465C8C, draw = &func_80465C2C;
+    static constexpr auto setter = &func_80465FA4, motion = &func_8046549C, enter = &func_80465424;
+    static constexpr bool kGusts = false;
+};
+
+uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::work); }
+
+// Pinned to the camera, its work record made, shown and spawning; without
+// work memory the object goes. The wind source then makes its drift layer
+// behind it and takes its sound and removal.
+template <class K>
+void init(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::kind_desc, U32(f.call<func_80051194>(f.get(o, GameObject::kind_code))));
+    const uint32_t cam = f.get(game::GameGlobals::kAddress, game::GameGlobals::camera);
+    f.set(o, GameObject::local_pos[0], f.get(cam, game::CameraRecord::centre[0]));
+    f.set(o, GameObject::local_pos[1], f.get(cam, game::CameraRecord::centre[1]));
+    f.call<K::work_set_up>(o);
+    if (work_of(f, o) == 0) {
+        f.call<func_800445A4>(o);
+        return;
+    }
+    f.set(o, GameObject::motion_routine, 0);
+    f.set(o, GameObject::hidden, uint8_t{0});
+    f.set(f.get(o, GameObject::gfx), game::ObjGfx::frame_flags, overlay_base() + K::layout.gfx);
+    f.set(o, GameObject::kind_word, 0);
+    f.call<K::setter>(o, WindOverlay::kMode, WindOverlay::kSubSpawning, 0);
+    f.set(game::ObjectRun::change_flag, 1);
+    if constexpr (K::kGusts) {
+        const float z = f.get(o, GameObject::local_pos[2]) + WindOverlay::kChildDepth;
+        f.call<func_80466010>(o, zadove_float_to_bits(f.get(o, GameObject::local_pos[0])),
+                              zadove_float_to_bits(f.get(o, GameObject::local_pos[1])), zadove_float_to_bits(z));
+        f.set(o, GameObject::sound_column, WindOverlay::kNoSound);
+        f.set(o, GameObject::removal_routine, game::address_of<func_804652A8>());
+    }
+}
+
+template <class K>
+void work_set_up(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t w = U32(f.call<func_80045A34>(o, K::layout.work_size));
+    f.set(o, GameObject::work, w);
+    if (w == 0) return;
+    f.call<K::counters>(o);
+    f.call<K::buffers>(o);
+}
+
+// No particles yet, the spawn count and the gusts from their start, and the
+// vertices' constant parts.
+template <class K>
+void counters(const Frame& f) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.wr<int32_t>(w + K::layout.spawned, 0);
+    f.wr<int32_t>(w + K::layout.spawn_counter, 0);
+    if constexpr (K::kGusts) f.set(w, WindWork::gust_timer, 0);
+    f.call<K::vertices>(o);
+}
+
+// Texture coordinates and colour of every vertex in both frames, written
+// once; the lists only move the positions afterwards.
+template <class K>
+void vertices(const Frame& f) {
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    constexpr int16_t kFar = WindVertex::kPictureTexels << 5;
+    constexpr int16_t kCornerS[WindVertex::kCorners] = {0, kFar, kFar, 0}, kCornerT[WindVertex::kCorners] = {0, 0, kFar, kFar};
+    const uint32_t quads = 2 * K::layout.count;
+    for (uint32_t q = 0; q < quads; q++) {
+        for (uint32_t c = 0; c < WindVertex::kCorners; c++) {
+            const uint32_t v = w + K::layout.vertices + WindVertex::kSize * (WindVertex::kCorners * q + c);
+            for (uint32_t a = 0; a < 3; a++) f.set(v, WindVertex::position[a], int16_t{0});
+            f.set(v, WindVertex::flag, uint16_t{0});
+            f.set(v, WindVertex::texel[0], kCornerS[c]);
+            f.set(v, WindVertex::texel[1], kCornerT[c]);
+            f.set(v, WindVertex::colour, WindVertex::kColour);
+        }
+    }
+}
+
+// Both buffers closed through the kind's closer, buffer 1 as the one drawn
+// until the first list is built, and the draw callback.
+template <class K>
+void buffers(const Frame& f) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    ZadoveStackFrame locals(f.ctx, 8);
+    f.wr<uint32_t>(locals.addr(0), w);
+    f.wr<uint32_t>(locals.addr(4), w + K::layout.buffer_size);
+    f.call<K::close>(locals.addr(0), locals.addr(4));
+    f.wr<int32_t>(w + K::layout.buffer_index, 1);
+    f.set(f.get(o, GameObject::gfx), game::ObjGfx::draw_b, game::address_of<K::draw>());
+}
+
+// (cursor holder, cursor holder): the end of the list at each.
+void close_buffers(const Frame& f) {
+    for (const uint32_t holder : {f.arg_u32(0), f.arg_u32(1)})
+        game::gfx::DisplayList::at(f.rdram, f.rd<uint32_t>(holder)).end_list();
+}
+
+// (draw context, object): the render state, then the buffer drawn.
+template <class K>
+void draw(const Frame& f) {
+    const uint32_t w = work_of(f, f.arg_u32(1));
+    game::gfx::DisplayList l(f.rdram, game::GfxBuffer::cursor.at(f.arg_u32(0)));
+    l.call(overlay_base() + WindOverlay::kRenderList);
+    l.call(w + static_cast<uint32_t>(f.rd<int32_t>(w + K::layout.buffer_index)) * K::layout.buffer_size);
+    l.store();
+}
+
+// (object, mode, sub-state, motion descriptor).
+template <class K>
+void setter(const Frame& f) {
+    game::kinds::set_table_state<K::motion, K::enter>(f, overlay_base() + K::layout.states, WindOverlay::kRoutineRow);
+}
+
+}  // namespace
 
 // Entry: the wind source's init, the particle layer's, 0 for other codes.
 GAME_FUNC(0x804645D0, 0x40) {
@@ -98,3 +237,27 @@ GAME_FUNC(0x80466010, 0x1E8) {
     f.set(c, game::GameObject::attach_mode, uint8_t{1});
     f.ret(c);
 }
+
+// The wind source (0x4096).
+GAME_FUNC(0x804646E4, 0x78) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + WindSource::layout.steps); }
+GAME_FUNC(0x8046475C, 0x5C) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + WindSource::layout.motions); }
+GAME_FUNC(0x80464FE0, 0x58) { Frame f(rdram, ctx); draw<WindSource>(f); }
+GAME_FUNC(0x80465038, 0x20) { Frame f(rdram, ctx); close_buffers(f); }
+GAME_FUNC(0x80465058, 0x5C) { Frame f(rdram, ctx); buffers<WindSource>(f); }
+GAME_FUNC(0x804650B4, 0x188) { Frame f(rdram, ctx); vertices<WindSource>(f); }
+GAME_FUNC(0x8046523C, 0x2C) { Frame f(rdram, ctx); counters<WindSource>(f); }
+GAME_FUNC(0x80465268, 0x40) { Frame f(rdram, ctx); work_set_up<WindSource>(f); }
+GAME_FUNC(0x804652D0, 0xE8) { Frame f(rdram, ctx); init<WindSource>(f); }
+GAME_FUNC(0x804653B8, 0x6C) { Frame f(rdram, ctx); setter<WindSource>(f); }
+
+// The drift layer (0x4097).
+GAME_FUNC(0x80465424, 0x78) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + DriftLayer::layout.steps); }
+GAME_FUNC(0x8046549C, 0x5C) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + DriftLayer::layout.motions); }
+GAME_FUNC(0x80465C2C, 0x60) { Frame f(rdram, ctx); draw<DriftLayer>(f); }
+GAME_FUNC(0x80465C8C, 0x20) { Frame f(rdram, ctx); close_buffers(f); }
+GAME_FUNC(0x80465CAC, 0x5C) { Frame f(rdram, ctx); buffers<DriftLayer>(f); }
+GAME_FUNC(0x80465D08, 0x188) { Frame f(rdram, ctx); vertices<DriftLayer>(f); }
+GAME_FUNC(0x80465E90, 0x28) { Frame f(rdram, ctx); counters<DriftLayer>(f); }
+GAME_FUNC(0x80465EB8, 0x40) { Frame f(rdram, ctx); work_set_up<DriftLayer>(f); }
+GAME_FUNC(0x80465EF8, 0xAC) { Frame f(rdram, ctx); init<DriftLayer>(f); }
+GAME_FUNC(0x80465FA4, 0x6C) { Frame f(rdram, ctx); setter<DriftLayer>(f); }

@@ -1,8 +1,16 @@
 // The wind overlay at its link address and elsewhere: the kinds it serves,
-// the gust cycle and the wind sound that follows it.
+// the gust cycle and the wind sound that follows it; the two particle
+// layers' inits, work records, state switches and draw callbacks.
 #include <tuple>
+#include <vector>
 
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
+#include "game/records/object_kinds.h"
+#include "game/records/object_list_set.h"
 #include "game/records/wind_particles.h"
 #include "zadove_test/game_fixture.h"
 
@@ -145,5 +153,215 @@ TEST_P(WindTest, DriftObjectIsMadeAttachedOrNotAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, WindTest, ::testing::Values(kLink, 0x80600000u));
+
+// The two layers, each by its own copies of the routines.
+struct LayerCase {
+    const char* name;
+    const game::WindLayerLayout& layout;
+    uint16_t kind;
+    zadove_func_ptr init, setter, draw;
+    uint32_t draw_address;
+    bool makes_child;
+};
+
+class WindLayerTest : public WindTest {
+protected:
+    static constexpr uint32_t kGfx = 0x80300400, kCamera = 0x80301000, kDesc = 0x80301200, kContext = 0x80301400;
+    static constexpr uint32_t kOut = 0x80301800, kDescriptors = 0x80302000, kSteps = 0x80302100, kPoses = 0x80302200;
+    static constexpr uint32_t kChild = 0x80320000, kSpawning = 0x807E0000, kSteady = 0x807E0100, kStart = 0x807E0200;
+
+    void SetUp() override {
+        WindTest::SetUp();
+        put(kObject, GameObject::gfx, kGfx);
+        put(kObject, GameObject::local_pos[2], 7.0f);
+        record<game::ObjGfx>(kGfx).set(game::ObjGfx::frame_flags, 0u).set(game::ObjGfx::draw_b, 0u);
+        make<game::CameraRecord>(kCamera).set(game::CameraRecord::centre, {11.0f, 22.0f, 100.0f});
+        put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
+        for (const game::WindLayerLayout* l : {&game::kWindLayer, &game::kDriftLayer}) {
+            mem().write<uint32_t>(base() + l->states + WindOverlay::kRoutineRow, kSpawning);
+            mem().write<uint32_t>(base() + l->states + WindOverlay::kRoutineRow + 8, kSteady);
+            for (uint32_t sub = 0; sub < 3; sub++) {
+                mem().write<uint32_t>(base() + l->motions + 4 * sub, kDescriptors);
+                mem().write<uint32_t>(base() + l->steps + 4 * sub, kSteps);
+            }
+        }
+        // Descriptor 0 plays entry 0 (no start routine), descriptor 1 entry 2.
+        for (uint32_t i = 0; i < 2 * game::MotionDescriptor::kSize; i += 4) mem().write<uint32_t>(kDescriptors + i, 0);
+        mem().write<uint32_t>(kDescriptors + game::MotionDescriptor::kSize, 2);
+        for (uint32_t e = 0; e < 3; e++) {
+            const uint32_t entry = kSteps + game::ObjStateEntry::kSize * e;
+            mem().write<uint32_t>(entry + game::ObjStateEntry::start_routine.offset, e == 2 ? kStart : 0);
+            mem().write<uint32_t>(entry + game::ObjStateEntry::frame_ids.offset, kPoses);
+        }
+        for (uint16_t i = 0; i < 4; i++) mem().write<uint16_t>(kPoses + 2 * i, static_cast<uint16_t>(40 + i));
+        fake(kSpawning, "spawning");
+        fake(kSteady, "steady");
+        start_routine = &fake(kStart, "entry start").does([this](uint8_t*, zadove_context*) {
+            put(GameObject::step_block.at(kObject), game::ObjStepBlock::step, 3);
+        });
+        kind_resource = &replace<func_80051194>("kind resource").returns(kDesc);
+        work_memory = &replace<func_80045A34>("work memory").does([this](uint8_t*, zadove_context* ctx) { ctx->r2 = work_result; });
+        destroy = &replace<func_800445A4>("destroy");
+        instance = &replace<func_80047090>("instance").returns(5);
+        create = &replace<func_8004613C>("create").returns(kChild);
+        attach = &replace<func_80047F9C>("attach");
+        make<GameObject>(kChild);
+    }
+
+    // A vertex of quad q (both frames' quads in a row) at corner c.
+    static uint32_t vertex(const game::WindLayerLayout& l, uint32_t q, uint32_t c) {
+        return kWork + l.vertices + game::WindVertex::kSize * (game::WindVertex::kCorners * q + c);
+    }
+
+    static std::vector<LayerCase> layers() {
+        return {{"wind source", game::kWindLayer, 0x4096, func_804652D0, func_804653B8, func_80464FE0,
+                 game::address_of<func_80464FE0>(), true},
+                {"drift layer", game::kDriftLayer, 0x4097, func_80465EF8, func_80465FA4, func_80465C2C,
+                 game::address_of<func_80465C2C>(), false}};
+    }
+
+    uint32_t work_result = kWork;
+    FakeFunction *start_routine = nullptr, *kind_resource = nullptr, *work_memory = nullptr, *destroy = nullptr;
+    FakeFunction *instance = nullptr, *create = nullptr, *attach = nullptr;
+};
+
+TEST_P(WindLayerTest, InitPinsTheLayerAndPreparesItsWorkToSpawn) {
+    for (const LayerCase& c : layers()) {
+        const game::WindLayerLayout& l = c.layout;
+        SCOPED_TRACE(c.name);
+        for (uint32_t i = 0; i < l.work_size; i += 4) mem().write<uint32_t>(kWork + i, 0xAAAAAAAA);
+        put(kObject, GameObject::kind_code, c.kind);
+        put(kObject, GameObject::hidden, uint8_t{1});
+        put(kObject, GameObject::kind_word, 9);
+        put(kObject, GameObject::motion_routine, 0x80001234u);
+        put(kObject, GameObject::sound_column, int16_t{3});
+        put(kObject, GameObject::removal_routine, 0u);
+        put(game::ObjectRun::change_flag, 0);
+        const uint32_t creates = create->call_count();
+        caller.call(c.init, kObject);
+
+        EXPECT_EQ(kind_resource->last_call().arg(0), c.kind);
+        EXPECT_EQ(get(kObject, GameObject::kind_desc), kDesc);
+        EXPECT_EQ(get(kObject, GameObject::local_pos[0]), 11.0f);
+        EXPECT_EQ(get(kObject, GameObject::local_pos[1]), 22.0f);
+        EXPECT_EQ(work_memory->last_call().arg(0), kObject);
+        EXPECT_EQ(work_memory->last_call().arg(1), l.work_size);
+        EXPECT_EQ(get(kObject, GameObject::work), kWork);
+        // Both buffers end at once; buffer 1 is drawn until the first build.
+        const std::vector<std::pair<uint32_t, uint32_t>> end = {{0xB8000000, 0}};
+        EXPECT_EQ(display_list(kWork, kWork + 8), end);
+        EXPECT_EQ(display_list(kWork + l.buffer_size, kWork + l.buffer_size + 8), end);
+        EXPECT_EQ(mem().read<int32_t>(kWork + l.buffer_index), 1);
+        EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), c.draw_address);
+        EXPECT_EQ(mem().read<int32_t>(kWork + l.spawned), 0);
+        EXPECT_EQ(mem().read<int32_t>(kWork + l.spawn_counter), 0);
+        if (c.makes_child) {
+            EXPECT_EQ(get(kWork, WindWork::gust_timer), 0);
+        }
+        // Every quad of both frames takes the picture's corners, untinted.
+        const int16_t s[] = {0, 1024, 1024, 0}, t[] = {0, 0, 1024, 1024};
+        for (const uint32_t q : {0u, l.count, 2 * l.count - 1}) {
+            for (uint32_t corner = 0; corner < 4; corner++) {
+                const uint32_t v = vertex(l, q, corner);
+                EXPECT_EQ(mem().read<int16_t>(v + 8), s[corner]) << q << " " << corner;
+                EXPECT_EQ(mem().read<int16_t>(v + 10), t[corner]) << q << " " << corner;
+                EXPECT_EQ(mem().read<uint32_t>(v + 12), 0xFFFFFFFFu);
+                EXPECT_EQ(mem().read<uint32_t>(v), 0u);
+                EXPECT_EQ(mem().read<uint32_t>(v + 4), 0u);
+            }
+        }
+        EXPECT_EQ(mem().read<uint32_t>(kWork + l.vertices - 4), 0xAAAAAAAAu);  // the positions are left alone
+
+        EXPECT_EQ(get(kObject, GameObject::motion_routine), 0u);
+        EXPECT_EQ(get(kObject, GameObject::hidden), 0);
+        EXPECT_EQ(get(kGfx, game::ObjGfx::frame_flags), base() + l.gfx);
+        EXPECT_EQ(get(kObject, GameObject::kind_word), 0);
+        EXPECT_EQ(get(kObject, GameObject::mode), 1);
+        EXPECT_EQ(get(kObject, GameObject::sub_state), 0);
+        EXPECT_EQ(get(kObject, GameObject::state_routine), kSpawning);
+        EXPECT_EQ(get(kObject, GameObject::motion_index), 0);
+        EXPECT_EQ(get(GameObject::step_block.at(kObject), game::ObjStepBlock::chain), kSteps);
+        EXPECT_EQ(get(game::ObjectRun::change_flag), 1);
+        EXPECT_EQ(destroy->call_count(), 0u);
+
+        if (c.makes_child) {
+            // The drift layer 100 behind, attached; the sound not started yet.
+            ASSERT_EQ(create->call_count(), creates + 1);
+            EXPECT_EQ(create->last_call().arg(0), 0x40972005u);
+            EXPECT_EQ(std::tuple(create->last_call().arg(1), create->last_call().arg(2), create->last_call().arg(3)),
+                      std::tuple(zadove_float_to_bits(11.0f), zadove_float_to_bits(22.0f), zadove_float_to_bits(107.0f)));
+            EXPECT_EQ(std::tuple(attach->last_call().arg(0), attach->last_call().arg(1)), std::tuple(kObject, kChild));
+            EXPECT_EQ(get(kObject, GameObject::sound_column), WindOverlay::kNoSound);
+            EXPECT_EQ(get(kObject, GameObject::removal_routine), game::address_of<func_804652A8>());
+        } else {
+            EXPECT_EQ(create->call_count(), creates);
+            EXPECT_EQ(get(kObject, GameObject::sound_column), 3);
+            EXPECT_EQ(get(kObject, GameObject::removal_routine), 0u);
+        }
+    }
+}
+
+TEST_P(WindLayerTest, InitWithoutWorkMemoryDestroysTheLayer) {
+    work_result = 0;
+    for (const LayerCase& c : layers()) {
+        SCOPED_TRACE(c.name);
+        put(kObject, GameObject::kind_code, c.kind);
+        put(kObject, GameObject::work, kWork);
+        put(kObject, GameObject::state_routine, 0u);
+        put(kObject, GameObject::removal_routine, 0u);
+        const uint32_t destroyed = destroy->call_count();
+        caller.call(c.init, kObject);
+        ASSERT_EQ(destroy->call_count(), destroyed + 1);
+        EXPECT_EQ(destroy->last_call().arg(0), kObject);
+        EXPECT_EQ(get(kObject, GameObject::work), 0u);
+        EXPECT_EQ(get(kObject, GameObject::state_routine), 0u);
+        EXPECT_EQ(get(kObject, GameObject::removal_routine), 0u);
+        EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), 0u);
+    }
+    EXPECT_EQ(instance->call_count(), 0u);
+    EXPECT_EQ(create->call_count(), 0u);
+}
+
+TEST_P(WindLayerTest, ModeSwitchTakesTheRoutineMotionAndEntryOfTheSubState) {
+    const struct { uint32_t sub, descriptor, routine, entry, pose; size_t starts; } cases[] = {
+        {0, 0, kSpawning, 0, 40, 0},
+        {2, 0, kSteady, 0, 40, 0},
+        {2, 1, kSteady, 2, 43, 1},  // entry 2's start routine moves to step 3
+    };
+    for (const LayerCase& c : layers()) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " sub-state " << k.sub << " descriptor " << k.descriptor);
+            put(GameObject::step_block.at(kObject), game::ObjStepBlock::step, 0);
+            const size_t starts = start_routine->call_count();
+            caller.call(c.setter, kObject, 1u, k.sub, k.descriptor);
+            EXPECT_EQ(get(kObject, GameObject::mode), 1);
+            EXPECT_EQ(get(kObject, GameObject::sub_state), k.sub);
+            EXPECT_EQ(get(kObject, GameObject::state_routine), k.routine);
+            EXPECT_EQ(get(kObject, GameObject::motion_index), static_cast<int32_t>(k.descriptor));
+            EXPECT_EQ(get(kObject, GameObject::state_entry_index), static_cast<int32_t>(k.entry));
+            EXPECT_EQ(get(GameObject::step_block.at(kObject), game::ObjStepBlock::chain), kSteps + game::ObjStateEntry::kSize * k.entry);
+            EXPECT_EQ(start_routine->call_count() - starts, k.starts);
+            EXPECT_EQ(get(kObject, GameObject::frame_id), k.pose);
+        }
+    }
+}
+
+TEST_P(WindLayerTest, DrawCallsTheRenderStateThenTheBufferDrawn) {
+    put(kObject, GameObject::work, kWork);
+    for (const LayerCase& c : layers()) {
+        for (const int32_t b : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << " buffer " << b);
+            mem().write<int32_t>(kWork + c.layout.buffer_index, b);
+            put(kContext, game::GfxBuffer::cursor, kOut);
+            caller.call(c.draw, kContext, kObject);
+            const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+                {0x06000000, base() + WindOverlay::kRenderList}, {0x06000000, kWork + static_cast<uint32_t>(b) * c.layout.buffer_size}};
+            EXPECT_EQ(display_list(kOut, kOut + 16), expected);
+            EXPECT_EQ(get(kContext, game::GfxBuffer::cursor), kOut + 16);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadAddresses, WindLayerTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
+#include "game/records/meshes.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_list_set.h"
 #include "game/records/wind_particles.h"
@@ -20,7 +21,8 @@
 using game::GameObject;
 using game::WindLayerLayout;
 using game::WindOverlay;
-using game::WindVertex;
+using game::Vtx;
+using game::WindQuad;
 using game::WindWork;
 
 GAME_OVERLAY_SECTION(WindOverlay::kCodeSize);
@@ -102,17 +104,19 @@ void counters(const Frame& f) {
 template <class K>
 void vertices(const Frame& f) {
     const uint32_t w = work_of(f, f.arg_u32(0));
-    constexpr int16_t kFar = WindVertex::kPictureTexels << 5;
-    constexpr int16_t kCornerS[WindVertex::kCorners] = {0, kFar, kFar, 0}, kCornerT[WindVertex::kCorners] = {0, 0, kFar, kFar};
+    constexpr int16_t kFar = WindQuad::kPictureTexels << 5;
+    constexpr int16_t kCornerS[WindQuad::kCorners] = {0, kFar, kFar, 0}, kCornerT[WindQuad::kCorners] = {0, 0, kFar, kFar};
     const uint32_t quads = 2 * K::layout.count;
     for (uint32_t q = 0; q < quads; q++) {
-        for (uint32_t c = 0; c < WindVertex::kCorners; c++) {
-            const uint32_t v = w + K::layout.vertices + WindVertex::kSize * (WindVertex::kCorners * q + c);
-            for (uint32_t a = 0; a < 3; a++) f.set(v, WindVertex::position[a], int16_t{0});
-            f.set(v, WindVertex::flag, uint16_t{0});
-            f.set(v, WindVertex::texel[0], kCornerS[c]);
-            f.set(v, WindVertex::texel[1], kCornerT[c]);
-            f.set(v, WindVertex::colour, WindVertex::kColour);
+        for (uint32_t c = 0; c < WindQuad::kCorners; c++) {
+            const uint32_t v = w + K::layout.vertices + Vtx::kSize * (WindQuad::kCorners * q + c);
+            f.set(v, Vtx::x, int16_t{0});
+            f.set(v, Vtx::y, int16_t{0});
+            f.set(v, Vtx::z, int16_t{0});
+            f.set(v, Vtx::flag, uint16_t{0});
+            f.set(v, Vtx::s, kCornerS[c]);
+            f.set(v, Vtx::t, kCornerT[c]);
+            f.set(v, Vtx::rgba, WindQuad::kColour);
         }
     }
 }

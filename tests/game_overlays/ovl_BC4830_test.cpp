@@ -8,6 +8,7 @@
 #include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
+#include "game/records/meshes.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list_set.h"
@@ -210,7 +211,7 @@ protected:
 
     // A vertex of quad q (both frames' quads in a row) at corner c.
     static uint32_t vertex(const game::WindLayerLayout& l, uint32_t q, uint32_t c) {
-        return kWork + l.vertices + game::WindVertex::kSize * (game::WindVertex::kCorners * q + c);
+        return kWork + l.vertices + game::Vtx::kSize * (game::WindQuad::kCorners * q + c);
     }
 
     static std::vector<LayerCase> layers() {

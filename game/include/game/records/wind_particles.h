@@ -46,18 +46,13 @@ inline constexpr WindLayerLayout kWindLayer{24, 7976, 0x928, 0x1250, 0x1254, 0x1
 inline constexpr WindLayerLayout kDriftLayer{32, 0x2860, 0xBA8, 0x1750, 0x1754, 0x1858, 0x2858, 0x285C,
                                              0x1DA8, 0x1DD4, 0x1DE0, 0x1DB4};
 
-// A console vertex of a particle quad: position, flag, texture coordinate
-// (10.5 fixed point) and colour.
-struct WindVertex {
-    static constexpr uint32_t kSize = 16, kCorners = 4;
-    static constexpr ArrayField<int16_t, 3> position{0x0};
-    static constexpr Field<uint16_t> flag{0x6};
-    static constexpr ArrayField<int16_t, 2> texel{0x8};
-    static constexpr Field<uint32_t> colour{0xC};  // RGBA
-    // Every quad shows the whole particle picture, untinted: corners in the
-    // order (-,-), (+,-), (+,+), (-,+) take the picture's corners.
+// A particle's quad, of four console vertices (Vtx). Every quad shows the
+// whole particle picture, untinted: corners in the order (-,-), (+,-),
+// (+,+), (-,+) take the picture's corners.
+struct WindQuad {
+    static constexpr uint32_t kCorners = 4;
     static constexpr int16_t kPictureTexels = 32;
-    static constexpr uint32_t kColour = 0xFFFFFFFF;
+    static constexpr uint32_t kColour = 0xFFFFFFFF;  // RGBA
 };
 
 struct WindWork {

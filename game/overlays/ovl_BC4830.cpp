@@ -3,6 +3,7 @@
 // that takes its wind from the source.
 #define GAME_SECTION_ROM 0xBC4830u
 #define GAME_SECTION_RAM 0x804645D0u
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -36,6 +37,8 @@ struct WindSource {
     static constexpr auto work_set_up = &func_80465268, counters = &func_8046523C, vertices = &func_804650B4,
                           buffers = &func_80465058, close = &func_80465038, draw = &func_80464FE0;
     static constexpr auto setter = &func_804653B8, motion = &func_8046475C, enter = &func_804646E4;
+    static constexpr auto move = &func_804647B8, emit = &func_804648EC, build = &func_804649C8, spawn = &func_80464CD4,
+                          wind = &func_80464DAC;
     static constexpr bool kGusts = true;
 };
 struct DriftLayer {
@@ -43,10 +46,27 @@ struct DriftLayer {
     static constexpr auto work_set_up = &func_80465EB8, counters = &func_80465E90, vertices = &func_80465D08,
                           buffers = &func_80465CAC, close = &func_80465C8C, draw = &func_80465C2C;
     static constexpr auto setter = &func_80465FA4, motion = &func_8046549C, enter = &func_80465424;
+    static constexpr auto move = &func_804654F8, emit = &func_8046562C, build = &func_80465708, spawn = &func_80465A10,
+                          wind = &func_80465AE8;
     static constexpr bool kGusts = false;
 };
 
 uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::work); }
+uint32_t random(const Frame& f) { return U32(f.call<func_800653D8>()); }
+
+// The particles that exist; the count is never let past the positions.
+template <class K>
+uint32_t spawned(const Frame& f, uint32_t w) {
+    const int32_t n = f.rd<int32_t>(w + K::layout.spawned);
+    return n < 0 ? 0 : std::min(static_cast<uint32_t>(n), K::layout.count);
+}
+
+// The layer stays over the middle of the view.
+void pin_to_camera(const Frame& f, uint32_t o) {
+    const uint32_t cam = f.get(game::GameGlobals::kAddress, game::GameGlobals::camera);
+    f.set(o, GameObject::local_pos[0], f.get(cam, game::CameraRecord::centre[0]));
+    f.set(o, GameObject::local_pos[1], f.get(cam, game::CameraRecord::centre[1]));
+}
 
 // Pinned to the camera, its work record made, shown and spawning; without
 // work memory the object goes. The wind source then makes its drift layer
@@ -55,9 +75,7 @@ template <class K>
 void init(const Frame& f) {
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::kind_desc, U32(f.call<func_80051194>(f.get(o, GameObject::kind_code))));
-    const uint32_t cam = f.get(game::GameGlobals::kAddress, game::GameGlobals::camera);
-    f.set(o, GameObject::local_pos[0], f.get(cam, game::CameraRecord::centre[0]));
-    f.set(o, GameObject::local_pos[1], f.get(cam, game::CameraRecord::centre[1]));
+    pin_to_camera(f, o);
     f.call<K::work_set_up>(o);
     if (work_of(f, o) == 0) {
         f.call<func_800445A4>(o);
@@ -156,6 +174,108 @@ void setter(const Frame& f) {
     game::kinds::set_table_state<K::motion, K::enter>(f, overlay_base() + K::layout.states, WindOverlay::kRoutineRow);
 }
 
+// Every particle goes with the wind and comes back in at the far side of
+// the box.
+template <class K>
+void move(const Frame& f) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const WindLayerLayout& l = K::layout;
+    const float vx = f.get(o, GameObject::velocity[0]), vy = f.get(o, GameObject::velocity[1]);
+    const auto wrap = [](float v, float half) { return v > half ? v - 2 * half : (v < -half ? v + 2 * half : v); };
+    for (uint32_t i = 0, n = spawned<K>(f, w); i < n; i++) {
+        const uint32_t p = w + l.positions + 8 * i;
+        f.wr<float>(p, wrap(f.rd<float>(p) + vx, l.half_width));
+        f.wr<float>(p + 4, wrap(f.rd<float>(p + 4) + vy, l.half_height));
+    }
+}
+
+// (cursor holder, quad): its four vertices loaded, then its two triangles.
+void emit_quad(const Frame& f) {
+    game::gfx::DisplayList l(f.rdram, f.arg_u32(0));
+    l.put(game::gfx::gbi::vtx(WindQuad::kCorners, 0, f.arg_u32(1)));
+    l.put(game::gfx::gbi::tri2(0, 1, 2, 0, 2, 3));
+    l.store();
+}
+
+// The other buffer and its vertex frame: a quad about each particle, turned
+// to the way the wind blows, each corner as far out as its scale says.
+template <class K>
+void build(const Frame& f) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const WindLayerLayout& l = K::layout;
+    const int32_t b = 1 - f.rd<int32_t>(w + l.buffer_index);
+    f.wr<int32_t>(w + l.buffer_index, b);
+    ZadoveStackFrame locals(f.ctx, 8);
+    const uint32_t holder = locals.addr(0);
+    f.wr<uint32_t>(holder, w + static_cast<uint32_t>(b) * l.buffer_size);
+    const float angle = f.call_f<func_80067114>(f.get(o, GameObject::velocity[0]), f.get(o, GameObject::velocity[1]));
+    const float sine = f.call_f<func_80066DE4>(angle), cosine = f.call_f<func_80066E88>(angle);
+    constexpr float kCornerX[WindQuad::kCorners] = {-WindQuad::kHalfSize, WindQuad::kHalfSize, WindQuad::kHalfSize, -WindQuad::kHalfSize};
+    constexpr float kCornerY[WindQuad::kCorners] = {-WindQuad::kHalfSize, -WindQuad::kHalfSize, WindQuad::kHalfSize, WindQuad::kHalfSize};
+    const uint32_t frame = w + l.vertices + static_cast<uint32_t>(b) * l.count * WindQuad::kSize;
+    for (uint32_t i = 0, n = spawned<K>(f, w); i < n; i++) {
+        const uint32_t p = w + l.positions + 8 * i, quad = frame + WindQuad::kSize * i;
+        const float px = f.rd<float>(p), py = f.rd<float>(p + 4);
+        for (uint32_t c = 0; c < WindQuad::kCorners; c++) {
+            const float scale = f.rd<float>(overlay_base() + WindOverlay::kCornerScales + 4 * c);
+            const float rx = (kCornerX[c] * cosine - kCornerY[c] * sine) * scale;
+            const float ry = (kCornerX[c] * sine + kCornerY[c] * cosine) * scale;
+            const uint32_t v = quad + Vtx::kSize * c;
+            f.set(v, Vtx::x, static_cast<int16_t>(static_cast<int32_t>(px + rx)));
+            f.set(v, Vtx::y, static_cast<int16_t>(static_cast<int32_t>(py + ry)));
+        }
+        f.call<K::emit>(holder, quad);
+    }
+    game::gfx::DisplayList::at(f.rdram, f.rd<uint32_t>(holder)).end_list();
+}
+
+// A new particle somewhere across the box, low enough to have fallen in
+// since the last one; a full layer takes none.
+template <class K>
+void spawn(const Frame& f) {
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const WindLayerLayout& l = K::layout;
+    const uint32_t n = spawned<K>(f, w);
+    if (n >= l.count) return;
+    const uint32_t p = w + l.positions + 8 * n;
+    f.wr<float>(p, static_cast<float>(random(f) % l.width) - l.half_width);
+    // A band under one unit would divide by zero: it is one unit then.
+    const auto band = static_cast<int32_t>(f.get(o, GameObject::velocity[1]) * WindOverlay::kSpawnBand);
+    f.wr<float>(p + 4, static_cast<float>(random(f) % static_cast<uint32_t>(band < 1 ? 1 : band)) - l.half_height);
+    f.wr<int32_t>(w + l.spawned, static_cast<int32_t>(n + 1));
+}
+
+// A particle every sixth frame until the layer is full, then steady, the
+// fall at least its target.
+template <class K>
+void spawning(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    pin_to_camera(f, o);
+    const uint32_t w = work_of(f, o), counter = w + K::layout.spawn_counter;
+    const int32_t c = f.rd<int32_t>(counter);
+    if (c >= WindOverlay::kSpawnPeriod) {
+        f.wr<int32_t>(counter, 0);
+        f.call<K::spawn>(o);
+    } else {
+        f.wr<int32_t>(counter, c + 1);
+    }
+    f.call<K::move>(o);
+    f.call<K::build>(o);
+    if (spawned<K>(f, w) < K::layout.count) return;
+    f.call<K::setter>(o, WindOverlay::kMode, WindOverlay::kSubSteady, 0);
+    if (f.get(o, GameObject::velocity[1]) < f.get(o, GameObject::target_velocity[1]))
+        f.set(o, GameObject::velocity[1], f.get(o, GameObject::target_velocity[1]));
+}
+
+template <class K>
+void steady(const Frame& f) {
+    const uint32_t o = f.arg_u32(0);
+    pin_to_camera(f, o);
+    f.call<K::wind>(o);
+    f.call<K::move>(o);
+    f.call<K::build>(o);
+}
+
 }  // namespace
 
 // Entry: the wind source's init, the particle layer's, 0 for other codes.
@@ -245,6 +365,12 @@ GAME_FUNC(0x80466010, 0x1E8) {
 // The wind source (0x4096).
 GAME_FUNC(0x804646E4, 0x78) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + WindSource::layout.steps); }
 GAME_FUNC(0x8046475C, 0x5C) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + WindSource::layout.motions); }
+GAME_FUNC(0x804647B8, 0x134) { Frame f(rdram, ctx); move<WindSource>(f); }
+GAME_FUNC(0x804648EC, 0xDC) { Frame f(rdram, ctx); emit_quad(f); }
+GAME_FUNC(0x804649C8, 0x298) { Frame f(rdram, ctx); build<WindSource>(f); }
+GAME_FUNC(0x80464CD4, 0xD8) { Frame f(rdram, ctx); spawn<WindSource>(f); }
+GAME_FUNC(0x80464EA4, 0xF4) { Frame f(rdram, ctx); spawning<WindSource>(f); }
+GAME_FUNC(0x80464F98, 0x48) { Frame f(rdram, ctx); steady<WindSource>(f); }
 GAME_FUNC(0x80464FE0, 0x58) { Frame f(rdram, ctx); draw<WindSource>(f); }
 GAME_FUNC(0x80465038, 0x20) { Frame f(rdram, ctx); close_buffers(f); }
 GAME_FUNC(0x80465058, 0x5C) { Frame f(rdram, ctx); buffers<WindSource>(f); }
@@ -257,6 +383,20 @@ GAME_FUNC(0x804653B8, 0x6C) { Frame f(rdram, ctx); setter<WindSource>(f); }
 // The drift layer (0x4097).
 GAME_FUNC(0x80465424, 0x78) { Frame f(rdram, ctx); game::kinds::start_and_show_table_entry(f, overlay_base() + DriftLayer::layout.steps); }
 GAME_FUNC(0x8046549C, 0x5C) { Frame f(rdram, ctx); game::kinds::set_table_motion(f, overlay_base() + DriftLayer::layout.motions); }
+GAME_FUNC(0x804654F8, 0x134) { Frame f(rdram, ctx); move<DriftLayer>(f); }
+GAME_FUNC(0x8046562C, 0xDC) { Frame f(rdram, ctx); emit_quad(f); }
+GAME_FUNC(0x80465708, 0x298) { Frame f(rdram, ctx); build<DriftLayer>(f); }
+GAME_FUNC(0x80465A10, 0xD8) { Frame f(rdram, ctx); spawn<DriftLayer>(f); }
+
+// The wind of the source it belongs to; alone, it keeps its own.
+GAME_FUNC(0x80465AE8, 0x1C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), parent = f.get(o, GameObject::parent);
+    if (parent != 0) f.set(o, GameObject::velocity[0], f.get(parent, GameObject::velocity[0]));
+}
+
+GAME_FUNC(0x80465B04, 0xE0) { Frame f(rdram, ctx); spawning<DriftLayer>(f); }
+GAME_FUNC(0x80465BE4, 0x48) { Frame f(rdram, ctx); steady<DriftLayer>(f); }
 GAME_FUNC(0x80465C2C, 0x60) { Frame f(rdram, ctx); draw<DriftLayer>(f); }
 GAME_FUNC(0x80465C8C, 0x20) { Frame f(rdram, ctx); close_buffers(f); }
 GAME_FUNC(0x80465CAC, 0x5C) { Frame f(rdram, ctx); buffers<DriftLayer>(f); }

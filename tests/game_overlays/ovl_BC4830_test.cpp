@@ -1,6 +1,7 @@
 // The wind overlay at its link address and elsewhere: the kinds it serves,
 // the gust cycle and the wind sound that follows it; the two particle
 // layers' inits, work records, state switches and draw callbacks.
+#include <deque>
 #include <tuple>
 #include <vector>
 
@@ -163,6 +164,7 @@ struct LayerCase {
     zadove_func_ptr init, setter, draw;
     uint32_t draw_address;
     bool makes_child;
+    zadove_func_ptr move, build, spawn, spawning, steady, vertices;
 };
 
 class WindLayerTest : public WindTest {
@@ -189,6 +191,8 @@ protected:
         // Descriptor 0 plays entry 0 (no start routine), descriptor 1 entry 2.
         for (uint32_t i = 0; i < 2 * game::MotionDescriptor::kSize; i += 4) mem().write<uint32_t>(kDescriptors + i, 0);
         mem().write<uint32_t>(kDescriptors + game::MotionDescriptor::kSize, 2);
+        // Descriptor 0 sets the target fall (the target velocity's y, word 3).
+        mem().write<float>(kDescriptors + 12, 4.0f);
         for (uint32_t e = 0; e < 3; e++) {
             const uint32_t entry = kSteps + game::ObjStateEntry::kSize * e;
             mem().write<uint32_t>(entry + game::ObjStateEntry::start_routine.offset, e == 2 ? kStart : 0);
@@ -207,7 +211,25 @@ protected:
         create = &replace<func_8004613C>("create").returns(kChild);
         attach = &replace<func_80047F9C>("attach");
         make<GameObject>(kChild);
+        random->does([this](uint8_t*, zadove_context* ctx) {
+            ctx->r2 = randoms.empty() ? 0 : randoms.front();
+            if (!randoms.empty()) randoms.pop_front();
+        });
+        angle = &replace<func_80067114>("angle").returns_f(90.0f);
+        replace<func_80066DE4>("sine").returns_f(1.0f);
+        replace<func_80066E88>("cosine").returns_f(0.0f);
+        for (uint32_t c = 0; c < 4; c++) mem().write<float>(base() + WindOverlay::kCornerScales + 4 * c, 1.0f);
     }
+
+    void place(const game::WindLayerLayout& l, uint32_t i, float x, float y) {
+        mem().write<float>(kWork + l.positions + 8 * i, x);
+        mem().write<float>(kWork + l.positions + 8 * i + 4, y);
+    }
+    std::pair<float, float> at(const game::WindLayerLayout& l, uint32_t i) {
+        return {mem().read<float>(kWork + l.positions + 8 * i), mem().read<float>(kWork + l.positions + 8 * i + 4)};
+    }
+    void spawned(const game::WindLayerLayout& l, int32_t n) { mem().write<int32_t>(kWork + l.spawned, n); }
+    int32_t spawned(const game::WindLayerLayout& l) { return mem().read<int32_t>(kWork + l.spawned); }
 
     // A vertex of quad q (both frames' quads in a row) at corner c.
     static uint32_t vertex(const game::WindLayerLayout& l, uint32_t q, uint32_t c) {
@@ -216,12 +238,16 @@ protected:
 
     static std::vector<LayerCase> layers() {
         return {{"wind source", game::kWindLayer, 0x4096, func_804652D0, func_804653B8, func_80464FE0,
-                 game::address_of<func_80464FE0>(), true},
+                 game::address_of<func_80464FE0>(), true, func_804647B8, func_804649C8, func_80464CD4, func_80464EA4,
+                 func_80464F98, func_804650B4},
                 {"drift layer", game::kDriftLayer, 0x4097, func_80465EF8, func_80465FA4, func_80465C2C,
-                 game::address_of<func_80465C2C>(), false}};
+                 game::address_of<func_80465C2C>(), false, func_804654F8, func_80465708, func_80465A10, func_80465B04,
+                 func_80465BE4, func_80465D08}};
     }
 
     uint32_t work_result = kWork;
+    std::deque<uint32_t> randoms;
+    FakeFunction* angle = nullptr;
     FakeFunction *start_routine = nullptr, *kind_resource = nullptr, *work_memory = nullptr, *destroy = nullptr;
     FakeFunction *instance = nullptr, *create = nullptr, *attach = nullptr;
 };
@@ -361,6 +387,171 @@ TEST_P(WindLayerTest, DrawCallsTheRenderStateThenTheBufferDrawn) {
             EXPECT_EQ(get(kContext, game::GfxBuffer::cursor), kOut + 16);
         }
     }
+}
+
+TEST_P(WindLayerTest, ParticlesGoWithTheWindAndWrapInTheirBox) {
+    put(kObject, GameObject::work, kWork);
+    for (const LayerCase& c : layers()) {
+        const game::WindLayerLayout& l = c.layout;
+        const float w = l.half_width, h = l.half_height;
+        SCOPED_TRACE(c.name);
+        const struct { float vx, vy, x, y, after_x, after_y; } cases[] = {
+            {2.0f, 1.0f, 0.0f, 0.0f, 2.0f, 1.0f},
+            {2.0f, 1.0f, w - 1.0f, h - 0.5f, w + 1.0f - 2 * w, h + 0.5f - 2 * h},  // out at the far edges, in at the near
+            {-2.0f, -1.0f, 1.0f - w, 0.5f - h, 2 * w - w - 1.0f, 2 * h - h - 0.5f},
+            {-2.0f, 0.0f, 2.0f - w, h, -w, h},  // on the edges stays
+        };
+        for (const auto& k : cases) {
+            put(kObject, GameObject::velocity[0], k.vx);
+            put(kObject, GameObject::velocity[1], k.vy);
+            place(l, 0, k.x, k.y);
+            place(l, 1, 5.0f, 5.0f);  // not spawned yet: left where it is
+            spawned(l, 1);
+            caller.call(c.move, kObject);
+            EXPECT_EQ(at(l, 0), std::pair(k.after_x, k.after_y)) << k.x << ", " << k.y;
+            EXPECT_EQ(at(l, 1), std::pair(5.0f, 5.0f));
+        }
+    }
+}
+
+TEST_P(WindLayerTest, ANewParticleComesInAcrossTheBoxNearItsLowEdge) {
+    put(kObject, GameObject::work, kWork);
+    for (const LayerCase& c : layers()) {
+        const game::WindLayerLayout& l = c.layout;
+        SCOPED_TRACE(c.name);
+        const struct { float vy; uint32_t rx, ry; float x, y; } cases[] = {
+            {2.0f, l.width + 7, 23, 7.0f - l.half_width, 3.0f - l.half_height},  // a band of 10
+            {2.0f, l.width - 1, 9, l.half_width - 1.0f, 9.0f - l.half_height},
+            {0.1f, 0, 5, -l.half_width, -l.half_height},  // no band to speak of: the low edge
+        };
+        spawned(l, 0);
+        uint32_t i = 0;
+        for (const auto& k : cases) {
+            put(kObject, GameObject::velocity[1], k.vy);
+            randoms = {k.rx, k.ry};
+            caller.call(c.spawn, kObject);
+            EXPECT_EQ(spawned(l), static_cast<int32_t>(i + 1));
+            EXPECT_EQ(at(l, i), std::pair(k.x, k.y)) << i;
+            i++;
+        }
+        // A full layer takes no more.
+        spawned(l, static_cast<int32_t>(l.count));
+        place(l, l.count - 1, 1.0f, 1.0f);
+        const size_t rolls = random->call_count();
+        caller.call(c.spawn, kObject);
+        EXPECT_EQ(spawned(l), static_cast<int32_t>(l.count));
+        EXPECT_EQ(random->call_count(), rolls);
+        EXPECT_EQ(at(l, l.count - 1), std::pair(1.0f, 1.0f));
+    }
+}
+
+TEST_P(WindLayerTest, ListsTurnEachQuadToTheWindInTheOtherBuffer) {
+    put(kObject, GameObject::work, kWork);
+    put(kObject, GameObject::velocity[0], 0.0f);
+    put(kObject, GameObject::velocity[1], 3.0f);
+    const float scales[] = {1.0f, 1.0f, 2.0f, 0.5f};
+    for (uint32_t k = 0; k < 4; k++) mem().write<float>(base() + WindOverlay::kCornerScales + 4 * k, scales[k]);
+    for (const LayerCase& c : layers()) {
+        const game::WindLayerLayout& l = c.layout;
+        SCOPED_TRACE(c.name);
+        caller.call(c.vertices, kObject);
+        for (const int32_t drawn : {1, 0}) {
+            mem().write<int32_t>(kWork + l.buffer_index, drawn);
+            spawned(l, 2);
+            place(l, 0, 3.5f, -7.25f);
+            place(l, 1, -40.0f, 60.0f);
+            caller.call(c.build, kObject);
+            const int32_t b = 1 - drawn;
+            EXPECT_EQ(mem().read<int32_t>(kWork + l.buffer_index), b);
+            EXPECT_EQ(angle->last_call().f12, 0.0f);
+            EXPECT_EQ(angle->last_call().f14, 3.0f);
+            // Turned a quarter: corner (-10, -10) goes to (10, -10) and so on.
+            const uint32_t frame = kWork + l.vertices + static_cast<uint32_t>(b) * l.count * game::WindQuad::kSize;
+            const std::pair<int16_t, int16_t> corners[2][4] = {{{13, -17}, {13, 2}, {-16, 12}, {-1, -12}},
+                                                               {{-30, 50}, {-30, 70}, {-60, 80}, {-45, 55}}};
+            for (uint32_t i = 0; i < 2; i++) {
+                for (uint32_t k = 0; k < 4; k++) {
+                    const uint32_t v = frame + game::WindQuad::kSize * i + game::Vtx::kSize * k;
+                    EXPECT_EQ(std::pair(get(v, game::Vtx::x), get(v, game::Vtx::y)), corners[i][k]) << i << " " << k;
+                    EXPECT_EQ(get(v, game::Vtx::rgba), 0xFFFFFFFFu);  // the set-up's parts are kept
+                }
+            }
+            const uint32_t list = kWork + static_cast<uint32_t>(b) * l.buffer_size;
+            const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+                {0x04000000 | 4 << 10 | 63, frame}, {0xB1000000 | 0 << 16 | 2 << 8 | 4, 0 << 16 | 4 << 8 | 6},
+                {0x04000000 | 4 << 10 | 63, frame + game::WindQuad::kSize}, {0xB1000000 | 0 << 16 | 2 << 8 | 4, 0 << 16 | 4 << 8 | 6},
+                {0xB8000000, 0}};
+            EXPECT_EQ(display_list(list, list + 40), expected);
+        }
+    }
+}
+
+TEST_P(WindLayerTest, SpawningAddsAParticleEverySixthFrameThenHoldsSteady) {
+    put(kObject, GameObject::work, kWork);
+    for (const LayerCase& c : layers()) {
+        const game::WindLayerLayout& l = c.layout;
+        SCOPED_TRACE(c.name);
+        put(kObject, GameObject::velocity[1], 1.0f);
+        put(kObject, GameObject::target_velocity[1], 4.0f);
+        put(kObject, GameObject::state_routine, kSpawning);
+        mem().write<int32_t>(kWork + l.spawn_counter, 0);
+        mem().write<int32_t>(kWork + l.buffer_index, 1);
+        spawned(l, 0);
+        const struct { int32_t counter_after, spawned_after; } frames[] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {0, 1}, {1, 1}};
+        int32_t buffer = 1;
+        for (const auto& k : frames) {
+            put(kObject, GameObject::local_pos[0], 0.0f);
+            caller.call(c.spawning, kObject);
+            EXPECT_EQ(mem().read<int32_t>(kWork + l.spawn_counter), k.counter_after);
+            EXPECT_EQ(spawned(l), k.spawned_after);
+            EXPECT_EQ(get(kObject, GameObject::local_pos[0]), 11.0f);  // kept over the view
+            buffer = 1 - buffer;
+            EXPECT_EQ(mem().read<int32_t>(kWork + l.buffer_index), buffer);  // built every frame
+        }
+        EXPECT_EQ(get(kObject, GameObject::state_routine), kSpawning);
+        // The last particle makes the layer steady; its fall reaches the
+        // target the steady state's descriptor gives.
+        put(kObject, GameObject::target_velocity[1], 0.0f);
+        for (const float fall : {1.0f, 6.0f}) {
+            put(kObject, GameObject::velocity[1], fall);
+            put(kObject, GameObject::state_routine, kSpawning);
+            spawned(l, static_cast<int32_t>(l.count - 1));
+            mem().write<int32_t>(kWork + l.spawn_counter, 5);
+            caller.call(c.spawning, kObject);
+            EXPECT_EQ(spawned(l), static_cast<int32_t>(l.count));
+            EXPECT_EQ(get(kObject, GameObject::sub_state), 2);
+            EXPECT_EQ(get(kObject, GameObject::state_routine), kSteady);
+            EXPECT_EQ(get(kObject, GameObject::velocity[1]), std::max(fall, 4.0f));
+        }
+    }
+}
+
+TEST_P(WindLayerTest, SteadyLayersTakeTheirWindFromTheGustsOrTheSource) {
+    constexpr uint32_t kSource = 0x80330000;
+    put(kObject, GameObject::work, kWork);
+    make<GameObject>(kSource).set(GameObject::velocity[0], -3.5f);
+    // The source: its own gust cycle, a quarter of the way to its target.
+    put(kWork, WindWork::gust_timer, 10);
+    spawned(game::kWindLayer, 0);
+    put(kObject, GameObject::velocity[0], 1.0f);
+    put(kObject, GameObject::local_pos[0], 0.0f);
+    caller.call(func_80464F98, kObject);
+    EXPECT_EQ(get(kWork, WindWork::gust_timer), 11);
+    EXPECT_EQ(get(kObject, GameObject::velocity[0]), 1.25f);
+    EXPECT_EQ(get(kObject, GameObject::local_pos[0]), 11.0f);
+    // The drift layer: its source's wind, or its own without one.
+    for (auto [parent, wind] : {std::pair{kSource, -3.5f}, std::pair{0u, 1.25f}}) {
+        put(kObject, GameObject::parent, parent);
+        put(kObject, GameObject::velocity[0], 1.25f);
+        mem().write<int32_t>(kWork + game::kDriftLayer.buffer_index, 0);
+        spawned(game::kDriftLayer, 1);
+        place(game::kDriftLayer, 0, 0.0f, 0.0f);
+        caller.call(func_80465BE4, kObject);
+        EXPECT_EQ(get(kObject, GameObject::velocity[0]), wind) << parent;
+        EXPECT_EQ(at(game::kDriftLayer, 0).first, wind) << parent;  // moved by it
+        EXPECT_EQ(mem().read<int32_t>(kWork + game::kDriftLayer.buffer_index), 1);
+    }
+    EXPECT_EQ(get(kWork, WindWork::gust_timer), 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, WindLayerTest, ::testing::Values(kLink, 0x80600000u));

@@ -693,6 +693,25 @@ TEST_P(BobbingEnemyTest, ArmInitSetsItselfUpAndAttachesTheSegmentsOfBothTablesAt
     EXPECT_EQ(create.calls()[0].arg(0) & 0xFFFF, 601u);
 }
 
+TEST_P(BobbingEnemyTest, AnArmObjectIsDispatchedToItsInitEvenWithNoSegmentToSpare) {
+    replace<func_80045A34>("work").returns(kWork);
+    replace<func_800653D8>("random").returns(8);
+    replace<func_80047090>("instance").returns(1023);
+    FakeFunction& create = replace<func_8004613C>("create");
+    mem().write<uint32_t>(base() + Data::kArm.modes + 4 * (6 * 1 + 2), 0x80405031);
+    motion(2, 1, 0, 1);
+    put(entry(2, 0), ObjStateEntry::frame_ids, 0x80380000u);
+    put(kObject, GameObject::kind_code, 0x408E);
+    at(kObject, 40.0f, 60.0f);
+    caller.call(func_8042E0F0, kObject);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), 0x80405031u);
+    EXPECT_EQ(get(kObject, GameObject::sub_state), 2u);
+    EXPECT_EQ(get(kWork, Arm::side), 1);
+    EXPECT_FLOAT_EQ(get(kWork, Arm::pivot[0]), 40.0f);
+    EXPECT_FLOAT_EQ(get(kWork, Arm::pivot[1]), 60.0f);
+    EXPECT_EQ(create.call_count(), 0u) << "no instance free, no segment";
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, BobbingEnemyTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -967,8 +967,9 @@ GAME_FUNC(0x80431028, 0x194) {
             const uint32_t r = overlay_base() + table + Spawn::kSize * i;
             const uint32_t n = U32(f.call<func_80047090>(uint32_t{Data::kArmKind}));
             if (n == Data::kNoInstance) continue;
-            const uint32_t c = U32(f.call<func_8004613C>(uint32_t{Data::kArmKind} << 16 | n, zadove_float_to_bits(f.get(r, Spawn::offset[0])),
-                                                         zadove_float_to_bits(f.get(r, Spawn::offset[1])), 0u));
+            const uint32_t x = zadove_float_to_bits(f.get(r, Spawn::offset[0]));
+            const uint32_t y = zadove_float_to_bits(f.get(r, Spawn::offset[1]));
+            const uint32_t c = U32(f.call<func_8004613C>(uint32_t{Data::kArmKind} << 16 | n, x, y, 0u));
             if (c == 0) continue;
             f.call<func_80430F44>(c);
             f.set(c, kAngle, f.get(r, Spawn::angle));

@@ -686,7 +686,8 @@ TEST_P(BobbingEnemyTest, ArmInitSetsItselfUpAndAttachesTheSegmentsOfBothTablesAt
         EXPECT_FLOAT_EQ(std::bit_cast<float>(c.arg(2)), -static_cast<float>(t)) << i;
         EXPECT_EQ(c.arg(3), 0u) << "at the first segment's depth";
         EXPECT_EQ(setup.calls()[i + 1].arg(0), child);
-        EXPECT_FLOAT_EQ(get(child, GameObject::local_rot[2]), 10.0f * static_cast<float>(k) + 100.0f * static_cast<float>(t)) << i;
+        const float angle = 10.0f * static_cast<float>(k) + 100.0f * static_cast<float>(t);
+        EXPECT_FLOAT_EQ(get(child, GameObject::local_rot[2]), angle) << i;
         EXPECT_EQ(attach.calls()[i].arg(0), kObject);
         EXPECT_EQ(attach.calls()[i].arg(1), child);
     }

@@ -37,7 +37,15 @@ constexpr uint32_t kHitSound = 529, kHitSound2 = 633, kCallSound = 523;
 constexpr uint32_t kWalkInRow = 104, kNoColumn = 10;
 constexpr uint8_t kRest = 160;
 
-enum State : uint32_t { kPlaceChild = 2, kHurt = 4, kDefeat = 5, kFollow = 6, kTurn = 8 };
+enum State : uint32_t { kPlaceChild = 2, kApproach = 3, kHurt = 4, kDefeat = 5, kFollow = 6, kStand = 7, kTurn = 8 };
+
+// The roaming: its call at frame 150; from frame 300 a player this near
+// is approached; at frame 400 it moves on.
+constexpr int32_t kRoamCall = 150, kRoamNear = 300, kRoamEnd = 400;
+constexpr float kNearX = 80.0f, kNearY = 96.0f;
+// The closing: the body's colours narrow toward the resting one from
+// frame 45 and it is over after frame 60.
+constexpr int32_t kClosingColours = 44, kClosingEnd = 60;
 
 uint32_t data(uint32_t offset) { return overlay_base() + offset; }
 float data_f(const Frame& f, uint32_t offset) { return f.rd<float>(data(offset)); }
@@ -567,6 +575,37 @@ GAME_FUNC(0x8042C604, 0x14C) {
     f.set(o, GameObject::kind_word, f.get(o, GameObject::kind_word) + 1);
 }
 
+// Roam: heads for the player (or home) with its call at frame 150; from
+// frame 300 a player close by is approached, and at frame 400 it either
+// stands or follows anew.
+GAME_FUNC(0x8042C428, 0x1DC) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const uint32_t player = U32(f.call<func_8004700C>());
+    f.call<func_8006CB1C>(250.0f);
+    f.call<func_8006CB2C>(256.0f);
+    f.call<func_8042BD04>(o, target_of(f, o, player));
+    body(f, o);
+    const int32_t n = f.get(o, GameObject::kind_word) + 1;
+    f.set(o, GameObject::kind_word, n);
+    if (n == kRoamCall) f.call<func_8042C1D8>(o);
+    if (n >= kRoamNear && player != 0 &&
+        std::fabs(f.get(player, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0])) < kNearX &&
+        std::fabs(f.get(player, GameObject::world_pos[1]) - f.get(o, GameObject::world_pos[1])) < kNearY) {
+        f.set(o, GameObject::kind_word, 0);
+        set_state(f, o, kApproach);
+        return;
+    }
+    if (n < kRoamEnd) return;
+    f.set(o, GameObject::kind_word, 0);
+    if ((U32(f.call<func_800653D8>()) & 1) != 0) {
+        set_state(f, o, kStand);
+    } else {
+        new_aim(f, o);
+        set_state(f, o, kFollow);
+    }
+}
+
 // Walk-in: 0.5 a frame for 482 frames, its sound events, and after frame
 // 636 the play begins.
 GAME_FUNC(0x8042C750, 0x1A0) {
@@ -630,6 +669,46 @@ GAME_FUNC(0x8042C9FC, 0x194) {
         f.set(child, GameObject::local_pos[2], 0.0f);
     }
     set_state(f, o, kPlaceChild);
+}
+
+// Turn: slowing down; once nearly still it faces the other way and
+// follows again.
+GAME_FUNC(0x8042C8F0, 0x10C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float vx = f.get(o, GameObject::velocity[0]) * data_f(f, Data::kTurnBrakeX);
+    f.set(o, GameObject::velocity[0], vx);
+    f.set(o, GameObject::velocity[1], f.get(o, GameObject::velocity[1]) * data_f(f, Data::kTurnBrakeY));
+    body(f, o);
+    if (std::fabs(vx) >= data_f(f, Data::kTurnStop)) return;
+    f.set(w, Work::facing, f.get(w, Work::facing) == 1 ? 0 : 1);
+    f.set(o, GameObject::kind_word, 0);
+    new_aim(f, o);
+    set_state(f, o, kFollow);
+}
+
+// Closing: its pose runs on; from frame 45 the colours of the body's two
+// sides close in on the resting one, each a channel's byte, and after frame
+// 60 it follows again.
+GAME_FUNC(0x8042CB90, 0x1D8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    body(f, o);
+    f.call<func_8042B810>(o);
+    const int32_t n = f.get(o, GameObject::kind_word) + 1;
+    f.set(o, GameObject::kind_word, n);
+    if (n > kClosingEnd) {
+        f.set(o, GameObject::kind_word, 0);
+        new_aim(f, o);
+        set_state(f, o, kFollow);
+        return;
+    }
+    if (n <= kClosingColours) return;
+    const uint32_t fade = U32(std::min(520 - n, 255)) & 0xFF;
+    const int32_t across = (600 - 10 * n) / 2, down = (180 - 3 * n) / 2;
+    const auto channel = [](int32_t v) { return U32(v) & 0xFF; };
+    f.call<func_8042B8A0>(mesh_of(f, o), fade, channel(kRest - across), channel(kRest - down), fade, channel(kRest + across),
+                          channel(kRest + down));
 }
 
 // Stand: still until its pose is back at 0, then following again.

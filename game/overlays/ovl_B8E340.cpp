@@ -22,6 +22,7 @@ using Data = BobbingEnemyOverlay;
 using Bob = BobbingEnemyWork;
 using Circle = CirclingEnemyWork;
 using Arm = ArmSegmentWork;
+using Spawn = ArmSpawnRecord;
 
 GAME_OVERLAY_SECTION(Data::kCodeSize);
 
@@ -33,6 +34,7 @@ constexpr float kLaunchDivisor = 20.0f;
 constexpr float kStompBounce = -5.0f;
 constexpr float kSpinStep = 10.0f;
 constexpr float kLeanPerSpeed = 22.5f, kLeanSpeedCap = 4.0f;
+constexpr float kArmScale = 1.0f;  // an arm segment is drawn at its own size
 
 float data_f(const Frame& f, uint32_t offset) { return f.rd<float>(overlay_base() + offset); }
 uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::work); }
@@ -156,7 +158,7 @@ void circler_place(const Frame& f, uint32_t o, uint32_t w, bool right) {
     call_with_floats<func_8042F824>(f, o, 0.0f, -10.0f);
 }
 
-void circler_display(const Frame& f, uint32_t o) {
+void plain_display(const Frame& f, uint32_t o) {
     f.set(o, GameObject::hidden, uint8_t{0});
     f.set(f.get(o, GameObject::gfx), ObjGfx::frame_flags, overlay_base() + Data::kGfxRecord);
     f.set(o, GameObject::kind_word, 0);
@@ -229,7 +231,7 @@ GAME_FUNC(0x8042E0F0, 0xA8) {
         case Data::kRiserKind: f.call<func_8042F4BC>(o); break;
         case Data::kCirclerKind: f.call<func_8043045C>(o); break;
         case Data::kDecorKind: f.call<func_80430A60>(o); break;
-        case Data::kArmKind: f.call_addr(overlay_base() + Data::kArmInit, o); break;
+        case Data::kArmKind: f.call<func_80431028>(o); break;
         case Data::kEmptyKind: f.call<func_80431228>(o); break;
         default: break;
     }
@@ -783,7 +785,7 @@ GAME_FUNC(0x8043045C, 0x19C) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::motion_routine, 0u);
-    circler_display(f, o);
+    plain_display(f, o);
     const uint32_t w = U32(f.call<func_80045A34>(o, Circle::kSize));
     f.set(o, GameObject::work, w);
     const uint32_t player = U32(f.call<func_8004700C>());
@@ -813,7 +815,7 @@ GAME_FUNC(0x804306E4, 0x154) {
     const uint32_t w = U32(f.call<func_80045A34>(o, Circle::kSize));
     f.set(o, GameObject::work, w);
     f.set(o, GameObject::fullness, 255);
-    circler_display(f, o);
+    plain_display(f, o);
     join_contacts(f, o);
     f.call<func_804306CC>(o);
     circler_place(f, o, w, odd);
@@ -870,7 +872,7 @@ GAME_FUNC(0x80430A60, 0x50) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
     f.set(o, GameObject::motion_routine, 0u);
-    circler_display(f, o);
+    plain_display(f, o);
     f.call<func_80430AB0>(o, 1u, 0u, 0u);
     f.set(ObjectRun::change_flag, 1);
 }
@@ -930,6 +932,51 @@ GAME_FUNC(0x80430EA0, 0x9C) {
     reach(f, false, 60, 2);
 }
 GAME_FUNC_SAME(0x80430F3C, 0x8, func_80430A58);
+
+// func_80430F44(object): a segment pulled in at its pivot where it stands,
+// waiting to swing out to a side of its own.
+GAME_FUNC(0x80430F44, 0xE4) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::motion_routine, address_of<func_800483B8>());
+    plain_display(f, o);
+    const uint32_t w = U32(f.call<func_80045A34>(o, Arm::kSize));
+    f.set(o, GameObject::work, w);
+    for (uint32_t i = 0; i < 3; i++) f.set(w, Arm::pivot[i], f.get(o, GameObject::local_pos[i]));
+    f.set(w, Arm::radius, 0.0f);
+    f.set(w, Arm::speed, 0.0f);
+    f.set(w, Arm::target_speed, 0.0f);
+    f.set(w, Arm::acceleration, data_f(f, Data::kArmAcceleration));
+    f.set(w, Arm::wait, static_cast<int16_t>(f.rd<int32_t>(overlay_base() + Data::kArmFirstWait)));
+    const uint32_t side = (U32(f.call<func_800653D8>()) >> 3) & 1;
+    f.set(w, Arm::side, static_cast<int32_t>(side));
+    f.set(o, GameObject::local_scale[0], kArmScale);
+    f.set(o, GameObject::local_scale[1], kArmScale);
+    f.call<func_804311BC>(o, 1u, 2u, side);
+}
+
+// func_80431028(object): the first segment of an arm, and the further ones
+// its two tables place, attached to it at their offsets. A segment that
+// cannot be made is left out.
+GAME_FUNC(0x80431028, 0x194) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80430F44>(o);
+    for (uint32_t table : Data::kArmSpawnTables) {
+        for (uint32_t i = 0; i < Data::kArmSpawns; i++) {
+            const uint32_t r = overlay_base() + table + Spawn::kSize * i;
+            const uint32_t n = U32(f.call<func_80047090>(uint32_t{Data::kArmKind}));
+            if (n == Data::kNoInstance) continue;
+            const uint32_t x = zadove_float_to_bits(f.get(r, Spawn::offset[0]));
+            const uint32_t y = zadove_float_to_bits(f.get(r, Spawn::offset[1]));
+            const uint32_t c = U32(f.call<func_8004613C>(uint32_t{Data::kArmKind} << 16 | n, x, y, 0u));
+            if (c == 0) continue;
+            f.call<func_80430F44>(c);
+            f.set(c, kAngle, f.get(r, Spawn::angle));
+            f.call<func_80047F9C>(o, c);
+        }
+    }
+}
 GAME_FUNC(0x804311BC, 0x6C) {
     Frame f(rdram, ctx);
     mode_setter<func_80430B14, func_80430B70>(f, Data::kArm);

@@ -615,6 +615,113 @@ TEST_P(RibbonTest, SteeringIsFastFarSlowNearAndBrakesClose) {
     }
 }
 
+TEST_P(RibbonTest, RoamCallsAtOneFiftyApproachesANearPlayerFromThreeHundredAndMovesOnAtFourHundred) {
+    build();
+    FakeFunction& steer = replace<func_8042BD04>("steer");
+    FakeFunction& random = replace<func_800653D8>("random");
+    put(kObj, GameObject::world_pos[0], 100.0f);
+    put(kObj, GameObject::world_pos[1], 50.0f);
+    struct Case {
+        int32_t frames;  // before this one
+        bool with_player;
+        float dx, dy;
+        uint32_t draw;
+        int32_t state;  // -1: stays
+    };
+    const Case cases[] = {{149, true, 0.0f, 0.0f, 0, -1},     {298, true, 0.0f, 0.0f, 0, -1},
+                          {299, true, -79.0f, 95.0f, 0, 3},   {299, true, 80.0f, 0.0f, 0, -1},
+                          {350, true, 0.0f, -96.0f, 0, -1},   {399, true, 200.0f, 0.0f, 0x1FF, 7},
+                          {399, true, 200.0f, 0.0f, 0x1FE, 6}, {399, false, 0.0f, 0.0f, 0x1FE, 6},
+                          {350, false, 0.0f, 0.0f, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " " << c.dx << " " << c.dy);
+        const size_t calls = sound->call_count();
+        player->returns(c.with_player ? kPlayer : 0);
+        put(kPlayer, GameObject::world_pos[0], 100.0f + c.dx);
+        put(kPlayer, GameObject::world_pos[1], 50.0f + c.dy);
+        random.returns(c.draw);
+        put(kWork, Work::aim_x, 7.0f);
+        put(kObj, GameObject::kind_word, c.frames);
+        put(kObj, GameObject::state_routine, 0u);
+        caller.call(func_8042C428, kObj);
+        EXPECT_EQ(steer.last_call().arg(1), c.with_player ? GameObject::world_pos.at(kPlayer) : Work::home_x.at(kWork));
+        EXPECT_EQ(get(kObj, GameObject::state_routine), c.state < 0 ? 0u : state_routine(uint32_t(c.state)));
+        EXPECT_EQ(get(kObj, GameObject::kind_word), c.state < 0 ? c.frames + 1 : 0);
+        // Following anew takes a fresh aim: r = 254 gives 252.
+        EXPECT_EQ(get(kWork, Work::aim_x), c.state == 6 ? 252.0f : 7.0f);
+        EXPECT_EQ(sound->call_count(), calls + (c.frames == 149 ? 1 : 0));
+    }
+    EXPECT_EQ(sound->calls()[0].arg(0), 523u);
+    EXPECT_EQ(framing_near->last_call().f12, 250.0f);
+    EXPECT_EQ(framing_far->last_call().f12, 256.0f);
+}
+
+TEST_P(RibbonTest, TurnSlowsDownThenFacesTheOtherWayAndFollows) {
+    build();
+    replace<func_800653D8>("random").returns(0x80);  // aim 0
+    mem().write<float>(base() + Data::kTurnBrakeX, 0.5f);
+    mem().write<float>(base() + Data::kTurnBrakeY, 0.25f);
+    mem().write<float>(base() + Data::kTurnStop, 0.5f);
+    for (const auto& [facing, vx] : {std::pair{1, 2.0f}, std::pair{0, -2.0f}}) {
+        put(kWork, Work::facing, facing);
+        put(kObj, GameObject::velocity[0], vx);
+        put(kObj, GameObject::velocity[1], 4.0f);
+        put(kObj, GameObject::state_routine, 0u);
+        put(kObj, GameObject::kind_word, 5);
+        caller.call(func_8042C8F0, kObj);  // 1.0
+        caller.call(func_8042C8F0, kObj);  // 0.5: not below the stop speed
+        EXPECT_EQ(get(kObj, GameObject::velocity[1]), 4.0f / 16.0f);
+        EXPECT_EQ(get(kObj, GameObject::state_routine), 0u) << facing;
+        EXPECT_EQ(get(kWork, Work::facing), facing);
+        caller.call(func_8042C8F0, kObj);
+        EXPECT_EQ(get(kWork, Work::facing), 1 - facing);
+        EXPECT_EQ(get(kObj, GameObject::state_routine), state_routine(6));
+        EXPECT_EQ(get(kObj, GameObject::motion_index), 1 - facing) << "the motion of the new facing";
+        EXPECT_EQ(get(kObj, GameObject::kind_word), 0);
+        EXPECT_EQ(get(kWork, Work::aim_x), 0.0f);
+    }
+}
+
+TEST_P(RibbonTest, ClosingNarrowsTheSidesColoursToTheRestingOneAndFollowsAfterSixty) {
+    const uint32_t mesh = build();
+    FakeFunction& colours = replace<func_8042B8A0>("colours");
+    replace<func_800653D8>("random").returns(0x81);  // aim 2
+    FakeFunction& step = fake(0x807E0400, "step");
+    put(GameObject::step_block.at(kObj), game::ObjStepBlock::routine, step.addr());
+    put(GameObject::step_block.at(kObj), game::ObjStepBlock::chain, kEntries);
+    put(kEntries, game::ObjStateEntry::frame_ids, kEntries + 0x100);
+    // Left side then right side: (fade, 160 -/+ (600 - 10 n) / 2, 160 -/+ (180 - 3 n) / 2).
+    struct Case {
+        int32_t n;
+        uint32_t left[3], right[3];
+    };
+    const Case cases[] = {{45, {255, 85, 138}, {255, 235, 182}},
+                          {50, {255, 110, 145}, {255, 210, 175}},
+                          {60, {255, 160, 160}, {255, 160, 160}}};
+    put(kObj, GameObject::kind_word, 43);
+    caller.call(func_8042CB90, kObj);
+    EXPECT_EQ(colours.call_count(), 0u) << "frame 44 keeps its colours";
+    for (const Case& c : cases) {
+        put(kObj, GameObject::kind_word, c.n - 1);
+        caller.call(func_8042CB90, kObj);
+        ASSERT_GT(colours.call_count(), 0u);
+        const auto& call = colours.last_call();
+        EXPECT_EQ(call.arg(0), mesh);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(call.arg(1 + i), c.left[i]) << c.n << " " << i;
+            EXPECT_EQ(call.arg(4 + i), c.right[i]) << c.n << " " << i;
+        }
+        EXPECT_EQ(get(kObj, GameObject::state_routine), 0u) << c.n;
+    }
+    const size_t coloured = colours.call_count();
+    caller.call(func_8042CB90, kObj);
+    EXPECT_EQ(colours.call_count(), coloured);
+    EXPECT_EQ(get(kObj, GameObject::state_routine), state_routine(6));
+    EXPECT_EQ(get(kObj, GameObject::kind_word), 0);
+    EXPECT_EQ(get(kWork, Work::aim_x), 2.0f);
+    EXPECT_EQ(step.call_count(), 5u) << "the pose runs every frame";
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, RibbonTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -16,6 +16,7 @@ using Data = game::BobbingEnemyOverlay;
 using Bob = game::BobbingEnemyWork;
 using Circle = game::CirclingEnemyWork;
 using Arm = game::ArmSegmentWork;
+using Spawn = game::ArmSpawnRecord;
 using game::ObjProbeSet;
 using game::ProbeHeader;
 constexpr uint32_t kRom = 0xB8E340, kLink = 0x8042E0E0;
@@ -71,7 +72,7 @@ TEST_P(BobbingEnemyTest, EntryAnswersTheDispatcherAndItCallsTheInitOfTheKind) {
     const uint16_t kinds[] = {0x4089, 0x408A, 0x408B, 0x408C, 0x408D, 0x408E, 0x408F};
     std::vector<FakeFunction*> fakes = {&replace<func_8042EA74>("0x4089"), &replace<func_8042EF0C>("0x408A"),
                                         &replace<func_8042F4BC>("0x408B"), &replace<func_8043045C>("0x408C"),
-                                        &replace<func_80430A60>("0x408D"), &fake(base() + Data::kArmInit, "0x408E"),
+                                        &replace<func_80430A60>("0x408D"), &replace<func_80431028>("0x408E"),
                                         &replace<func_80431228>("0x408F")};
     for (size_t i = 0; i < std::size(kinds); i++) {
         put(kObject, GameObject::kind_code, kinds[i]);
@@ -600,6 +601,116 @@ TEST_P(BobbingEnemyTest, CirclerPhasesRunTheRoutineOfTheirFacing) {
     caller.call(func_8042FE94, kObject);
     EXPECT_EQ(right.call_count(), 2u) << "after a hundred frames the swing";
     EXPECT_EQ(step.call_count(), 5u) << "the swing runs the step as well as the count";
+}
+
+TEST_P(BobbingEnemyTest, ArmSegmentSetUpHoldsItInAtItsPivotWaitingToASideByChance) {
+    replace<func_80045A34>("work").returns(kWork);
+    FakeFunction& random = replace<func_800653D8>("random");
+    set_data(Data::kArmAcceleration, 0.25f);
+    mem().write<int32_t>(base() + Data::kArmFirstWait, 30);
+    const uint32_t routines[2] = {0x80405021, 0x80405022};
+    mem().write<uint32_t>(base() + Data::kArm.modes + 4 * (6 * 1 + 2), routines[0]);
+    // Bit 3 of the draw alone picks the side.
+    const std::pair<uint32_t, int32_t> draws[] = {{0x7FF7, 0}, {0x0008, 1}, {0x1230, 0}, {0x7FFF, 1}};
+    for (const auto& [r, side] : draws) {
+        random.returns(r);
+        motion(2, static_cast<uint32_t>(side), 0, side);
+        put(entry(2, 0), ObjStateEntry::frame_ids, 0x80380000u);
+        at(kObject, 12.0f, 34.0f);
+        put(kObject, GameObject::local_pos[2], 5.0f);
+        put(kObject, GameObject::local_scale[0], 3.0f);
+        put(kObject, GameObject::local_scale[1], 3.0f);
+        for (auto field : {Arm::radius, Arm::speed, Arm::target_speed}) put(kWork, field, 9.0f);
+        dirty_init_fields();
+        caller.call(func_80430F44, kObject);
+        EXPECT_EQ(get(kObject, GameObject::motion_routine), game::function_address<func_800483B8>);
+        EXPECT_EQ(get(kObject, GameObject::hidden), 0u);
+        EXPECT_EQ(get(kGfx, game::ObjGfx::frame_flags), base() + Data::kGfxRecord);
+        EXPECT_EQ(get(kObject, GameObject::kind_word), 0);
+        EXPECT_EQ(get(kObject, GameObject::work), kWork);
+        const float pivot[3] = {12.0f, 34.0f, 5.0f};
+        for (uint32_t i = 0; i < 3; i++) EXPECT_FLOAT_EQ(get(kWork, Arm::pivot[i]), pivot[i]);
+        for (auto field : {Arm::radius, Arm::speed, Arm::target_speed}) EXPECT_FLOAT_EQ(get(kWork, field), 0.0f);
+        EXPECT_FLOAT_EQ(get(kWork, Arm::acceleration), 0.25f);
+        EXPECT_EQ(get(kWork, Arm::wait), 30);
+        EXPECT_EQ(get(kWork, Arm::side), side) << std::hex << r;
+        EXPECT_FLOAT_EQ(get(kObject, GameObject::local_scale[0]), 1.0f);
+        EXPECT_FLOAT_EQ(get(kObject, GameObject::local_scale[1]), 1.0f);
+        // Retracted and waiting: sub-kind 2, the motion of its side.
+        EXPECT_EQ(get(kObject, GameObject::mode), 1u);
+        EXPECT_EQ(get(kObject, GameObject::sub_state), 2u);
+        EXPECT_EQ(get(kObject, GameObject::state_routine), routines[0]);
+        EXPECT_EQ(get(kObject, GameObject::motion_index), side);
+        EXPECT_EQ(chain(), entry(2, 0));
+    }
+}
+
+TEST_P(BobbingEnemyTest, ArmInitSetsItselfUpAndAttachesTheSegmentsOfBothTablesAtTheirOffsets) {
+    FakeFunction& setup = replace<func_80430F44>("set-up");
+    FakeFunction& instance = replace<func_80047090>("instance");
+    FakeFunction& create = replace<func_8004613C>("create");
+    FakeFunction& attach = replace<func_80047F9C>("attach");
+    constexpr uint32_t kChildren = 0x80370000, kStride = 0x400;
+    // Records k of each table: offset (8 (k + 1), -t) and angle 10 k + 100 t.
+    for (uint32_t t = 0; t < 2; t++) {
+        for (uint32_t k = 0; k < Data::kArmSpawns; k++) {
+            const uint32_t r = base() + Data::kArmSpawnTables[t] + Spawn::kSize * k;
+            put(r, Spawn::offset[0], 8.0f * static_cast<float>(k + 1));
+            put(r, Spawn::offset[1], -static_cast<float>(t));
+            put(r, Spawn::angle, 10.0f * static_cast<float>(k) + 100.0f * static_cast<float>(t));
+        }
+    }
+    // The third record finds no instance free and the sixth no object.
+    int calls = 0;
+    instance.does([&calls](uint8_t*, zadove_context* ctx) { ctx->r2 = calls++ == 2 ? 1023 : 600 + calls; });
+    int made = 0;
+    create.does([&made](uint8_t*, zadove_context* ctx) {
+        const int n = made++;
+        ctx->r2 = n == 4 ? 0 : static_cast<int32_t>(kChildren + kStride * static_cast<uint32_t>(n));
+    });
+    caller.call(func_80431028, kObject);
+    EXPECT_EQ(instance.call_count(), 8u);
+    EXPECT_EQ(instance.last_call().arg(0), 0x408Eu);
+    ASSERT_EQ(create.call_count(), 7u);
+    ASSERT_EQ(setup.call_count(), 7u) << "itself and the six segments made";
+    EXPECT_EQ(setup.calls()[0].arg(0), kObject);
+    ASSERT_EQ(attach.call_count(), 6u);
+    const std::pair<uint32_t, uint32_t> records[] = {{0, 0}, {0, 1}, {0, 3}, {1, 0}, {1, 2}, {1, 3}};
+    const uint32_t creations[] = {0, 1, 2, 3, 5, 6};
+    for (size_t i = 0; i < std::size(records); i++) {
+        const auto [t, k] = records[i];
+        const auto& c = create.calls()[creations[i]];
+        const uint32_t child = kChildren + kStride * creations[i];
+        EXPECT_EQ(c.arg(0) >> 16, 0x408Eu) << i;
+        EXPECT_FLOAT_EQ(std::bit_cast<float>(c.arg(1)), 8.0f * static_cast<float>(k + 1)) << i;
+        EXPECT_FLOAT_EQ(std::bit_cast<float>(c.arg(2)), -static_cast<float>(t)) << i;
+        EXPECT_EQ(c.arg(3), 0u) << "at the first segment's depth";
+        EXPECT_EQ(setup.calls()[i + 1].arg(0), child);
+        const float angle = 10.0f * static_cast<float>(k) + 100.0f * static_cast<float>(t);
+        EXPECT_FLOAT_EQ(get(child, GameObject::local_rot[2]), angle) << i;
+        EXPECT_EQ(attach.calls()[i].arg(0), kObject);
+        EXPECT_EQ(attach.calls()[i].arg(1), child);
+    }
+    EXPECT_EQ(create.calls()[0].arg(0) & 0xFFFF, 601u);
+}
+
+TEST_P(BobbingEnemyTest, AnArmObjectIsDispatchedToItsInitEvenWithNoSegmentToSpare) {
+    replace<func_80045A34>("work").returns(kWork);
+    replace<func_800653D8>("random").returns(8);
+    replace<func_80047090>("instance").returns(1023);
+    FakeFunction& create = replace<func_8004613C>("create");
+    mem().write<uint32_t>(base() + Data::kArm.modes + 4 * (6 * 1 + 2), 0x80405031);
+    motion(2, 1, 0, 1);
+    put(entry(2, 0), ObjStateEntry::frame_ids, 0x80380000u);
+    put(kObject, GameObject::kind_code, 0x408E);
+    at(kObject, 40.0f, 60.0f);
+    caller.call(func_8042E0F0, kObject);
+    EXPECT_EQ(get(kObject, GameObject::state_routine), 0x80405031u);
+    EXPECT_EQ(get(kObject, GameObject::sub_state), 2u);
+    EXPECT_EQ(get(kWork, Arm::side), 1);
+    EXPECT_FLOAT_EQ(get(kWork, Arm::pivot[0]), 40.0f);
+    EXPECT_FLOAT_EQ(get(kWork, Arm::pivot[1]), 60.0f);
+    EXPECT_EQ(create.call_count(), 0u) << "no instance free, no segment";
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, BobbingEnemyTest, ::testing::Values(kLink, 0x80600000u));

@@ -20,7 +20,6 @@ struct EnemyKindTables {
 struct BobbingEnemyOverlay {
     static constexpr uint32_t kCodeSize = 0x3150;
     static constexpr uint32_t kGfxRecord = 0x3150;
-    static constexpr uint32_t kArmInit = 0x2F48;  // the arm segments' init
     static constexpr uint16_t kFirstKind = 0x4089, kBobberKind = 0x4089, kPacerKind = 0x408A, kRiserKind = 0x408B;
     static constexpr uint16_t kCirclerKind = 0x408C, kDecorKind = 0x408D, kArmKind = 0x408E, kEmptyKind = 0x408F;
     static constexpr uint16_t kAttackerKind = 0x4002;
@@ -51,6 +50,12 @@ struct BobbingEnemyOverlay {
     static constexpr uint32_t kSwingRight = 0x3BD8, kSwingLeft = 0x3BF4;
     // 2-word routine tables by facing.
     static constexpr uint32_t kTurnTests = 0x3808, kBrakes = 0x3810, kAccelerations = 0x3818, kSwings = 0x3820;
+    // The arm: its two tables of further segments (ArmSpawnRecord, kArmSpawns
+    // of them in each) and a segment's start: f32 radius acceleration, s32
+    // first wait.
+    static constexpr uint32_t kArmSpawnTables[2] = {0x3A6C, 0x3A9C};
+    static constexpr uint32_t kArmSpawns = 4;
+    static constexpr uint32_t kArmAcceleration = 0x3C10, kArmFirstWait = 0x3C14;
 
     static constexpr float kHomeBand = 48.0f;
     static constexpr float kWakeDistance = 100.0f;
@@ -87,6 +92,14 @@ struct ArmSegmentWork {
     static constexpr Field<int16_t> wait{0x1C};
     static constexpr Field<int32_t> side{0x20};
     static constexpr float kReach = 16.0f;
+};
+
+// A further segment of an arm: where it starts from the first one (it is
+// attached at that offset) and its angle.
+struct ArmSpawnRecord {
+    static constexpr uint32_t kSize = 12;
+    static constexpr ArrayField<float, 2> offset{0x0};
+    static constexpr Field<float> angle{0x8};
 };
 
 }  // namespace game

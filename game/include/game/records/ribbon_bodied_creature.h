@@ -67,6 +67,9 @@ struct RibbonBodiedOverlay {
     static constexpr uint32_t kHurtDamping = 0x3044, kWobbleDecay = 0x3048;
     static constexpr uint32_t kShrinkStep = 0x304C, kShrinkLimit = 0x3050;
     static constexpr uint32_t kApproachDamping = 0x3060;
+    // The turn: the x and y speed factors a frame, and the x speed below
+    // which it has turned.
+    static constexpr uint32_t kTurnBrakeX = 0x3054, kTurnBrakeY = 0x3058, kTurnStop = 0x305C;
     static constexpr uint32_t kEffectSlot = 13;  // (position, pair, 1) -> object or 0
 };
 

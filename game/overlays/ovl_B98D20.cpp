@@ -383,7 +383,7 @@ GAME_FUNC(0x80439F08, 0x290) {
     f.set(w, ScreenBackdropWork::phase, 2);
     for (uint32_t i = 0; i < ScreenBackdropWork::kEntries; i++) {
         ScreenBackdropWork::entry_key.set(f.rdram, w, i, int16_t{-1});
-        ScreenBackdropWork::entry_in_use.set(f.rdram, w, i, uint8_t{i < ScreenBackdropWork::kEntriesInUse ? 1 : 0});
+        ScreenBackdropWork::entry_in_use.set(f.rdram, w, i, static_cast<uint8_t>(i < ScreenBackdropWork::kEntriesInUse ? 1 : 0));
     }
 }
 

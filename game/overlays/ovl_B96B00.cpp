@@ -68,12 +68,6 @@ float slope_of(const Frame& f, uint32_t o) {
 }
 float spin_of(const Frame& f, uint32_t o) { return f.get(work_of(f, o), MarkedBallWork::spin); }
 void set_spin(const Frame& f, uint32_t o, float spin) { f.set(work_of(f, o), MarkedBallWork::spin, spin); }
-// The player's contact bits under `mask` while it touches the ball at all.
-bool touching_with(const Frame& f, uint32_t o, uint32_t mask) {
-    if (f.get(work_of(f, o), MarkedBallWork::contact) == MarkedBallWork::kNoContact) return false;
-    const uint32_t player = U32(f.call<func_8004700C>());
-    return player != 0 && (contact_of(f, player) & mask) != 0;
-}
 
 // (object, mode, sub-state, descriptor): the routine of the table (word
 // mode + sub-state), then the descriptor and the state entry.

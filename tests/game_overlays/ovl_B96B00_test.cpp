@@ -1,17 +1,24 @@
 // The rolling ball with its part and marker at the link address and
 // elsewhere: the entry, the ball's init with its work and part, the ways
-// the init fails, the contact handlers and the removal.
+// the init fails, the contact handlers, the ball's frame with its roll and
+// its player, and the removal.
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <tuple>
 
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/marked_ball.h"
 #include "game/records/math_constants.h"
 #include "game/records/obj_gfx.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list_set.h"
+#include "game/records/object_list.h"
 #include "game/records/probes.h"
+#include "game/records/stage.h"
 #include "zadove_test/game_fixture.h"
 
 namespace {
@@ -367,5 +374,361 @@ TEST_P(MarkedBallRiderTest, RidingAndThePushReactionNeedAFreePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, MarkedBallRiderTest, ::testing::Values(kLink, 0x80600000u));
+
+// The ball with its probes and the stage's edges, the player with a box
+// (half-height 20, half-width 10) in the current object list.
+class MarkedBallFrameTest : public MarkedBallRiderTest {
+protected:
+    static constexpr uint32_t kBallEntries = 0x80309000, kCamera = 0x80309200, kStage = 0x80309400;
+    static constexpr uint32_t kList = 0x80309800, kSlots = 0x80309900;
+    void SetUp() override {
+        MarkedBallRiderTest::SetUp();
+        put(kHeader, ProbeHeader::entries, kBallEntries);
+        put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
+        put(kCamera, game::CameraRecord::stage_desc, kStage);
+        put(kStage, game::StageDesc::x_min, 0.0f);
+        put(kStage, game::StageDesc::x_max, 1000.0f);
+        put(kBall, GameObject::width, int16_t{20});
+        mem().write<float>(kPlayerScale + 4, 1.0f);
+        put(kPlayerHeader, ProbeHeader::box_centre[1], int16_t{5});
+        put(kPlayerHeader, ProbeHeader::box_half[1], int16_t{15});
+        put(kPlayerHeader, ProbeHeader::box_half[0], int16_t{10});
+        mem().write<float>(base + Data::kReachFactor, 1.0f);
+        put(kWork, MarkedBallWork::radius, 74.0f);
+        put(kWork, MarkedBallWork::reach, 100.0f);
+        put(game::ObjListSet::kAddress, game::ObjListSet::current, kList);
+        put(kList, game::ObjList::slots, kSlots);
+        put(kList, game::ObjList::capacity, int16_t{4});
+        put(kList, game::ObjList::count, int16_t{2});
+        mem().write<uint32_t>(kSlots, game::ObjList::kVacated);
+        mem().write<uint32_t>(kSlots + 8, kPlayer);
+        // World positions as the transform would give them for objects
+        // without a parent.
+        replace<func_80047AB8>("world position").does([](uint8_t* rdram, zadove_context* ctx) {
+            for (uint32_t i = 0; i < 3; i++) {
+                wr<float>(rdram, static_cast<uint32_t>(ctx->r4) + 4 * i,
+                          GameObject::world_pos.get(rdram, static_cast<uint32_t>(ctx->r5), i));
+            }
+        });
+        place(kBall, 100.0f, 50.0f);
+    }
+    void place(uint32_t o, float x, float y) {
+        put(o, GameObject::world_pos[0], x);
+        put(o, GameObject::world_pos[1], y);
+        put(o, GameObject::world_pos[2], 5.0f);
+    }
+    void pushed(uint32_t probe, bool on) {
+        put(kBallEntries + game::ProbeEntry::kSize * probe, game::ProbeEntry::valid, static_cast<uint8_t>(on ? 1 : 0));
+    }
+    float spin() const { return get(kWork, MarkedBallWork::spin); }
+};
+
+TEST_P(MarkedBallFrameTest, FrameRollsOnTheGroundOrFallsInTheAir) {
+    std::vector<std::string> order;
+    const auto log = [&](const char* name) { return [&order, name](uint8_t*, zadove_context*) { order.push_back(name); }; };
+    replace<func_80048214>("outcode").returns(6);
+    replace<func_80436D8C>("probes").does(log("probes"));
+    replace<func_80437A1C>("player").does(log("player"));
+    replace<func_80437B74>("slope").does(log("slope"));
+    replace<func_80437CF0>("wall").does(log("wall"));
+    replace<func_80437EA4>("friction").does(log("friction"));
+    replace<func_804380B8>("landing").does(log("landing"));
+    replace<func_80437FF4>("stop").does(log("stop"));
+    replace<func_80438074>("clamp").does(log("clamp"));
+    replace<func_80437C04>("ground speed").does(log("ground speed"));
+    replace<func_80437E1C>("air wall").does(log("air wall"));
+    replace<func_80437F8C>("air drag").does(log("air drag"));
+    replace<func_80437CBC>("gravity").does(log("gravity"));
+    replace<func_8043813C>("snap").does(log("snap"));
+    replace<func_80438180>("angle").does(log("angle"));
+    replace<func_80438234>("sound").does(log("sound"));
+    using Steps = std::vector<std::string>;
+    const std::pair<bool, Steps> cases[] = {
+        {true, {"probes", "player", "slope", "wall", "friction", "landing", "stop", "clamp", "ground speed", "snap", "angle", "sound"}},
+        {false, {"probes", "player", "wall", "air wall", "air drag", "gravity", "snap", "angle", "sound"}}};
+    for (const auto& [ground, steps] : cases) {
+        order.clear();
+        pushed(0, ground);
+        put(kWork, MarkedBallWork::marker, -1);
+        caller.call(func_80438300, kBall);
+        EXPECT_EQ(order, steps) << ground;
+        EXPECT_EQ(get(kBall, GameObject::outcode), 6);
+        EXPECT_EQ(get(kWork, MarkedBallWork::marker), 0);
+    }
+}
+
+TEST_P(MarkedBallFrameTest, ProbesPushTheBallOutOfTheGroundAndTheSides) {
+    auto& step = replace<func_80049D74>("probe step");
+    auto& touch = replace<func_8004D150>("on touch");
+    auto& push = replace<func_8004D618>("push out");
+    caller.call(func_80436D8C, kBall);
+    EXPECT_EQ(std::tuple(step.last_call().arg(0), step.last_call().arg(1)), std::tuple(kBall, kProbes));
+    using Row = std::tuple<uint32_t, uint32_t, uint32_t>;
+    std::vector<Row> touches, pushes;
+    for (const auto& c : touch.calls()) touches.emplace_back(c.arg(1), c.arg(2), c.arg(3));
+    for (const auto& c : push.calls()) pushes.emplace_back(c.arg(1), c.arg(2), 0u);
+    EXPECT_EQ(touches, (std::vector<Row>{{0, game::address_of<func_8004CEF8>(), std::bit_cast<uint32_t>(2.0f)},
+                                         {2, game::address_of<func_8004CF88>(), std::bit_cast<uint32_t>(-1.0f)},
+                                         {3, game::address_of<func_8004D06C>(), std::bit_cast<uint32_t>(1.0f)}}));
+    EXPECT_EQ(pushes, (std::vector<Row>{{0, game::address_of<func_80065284>(), 0},
+                                        {2, game::address_of<func_8004D4C0>(), 0},
+                                        {3, game::address_of<func_8004D56C>(), 0}}));
+}
+
+TEST_P(MarkedBallFrameTest, GroundStepsOfTheSpin) {
+    replace<func_8004A97C>("slope").returns_f(30.0f);
+    replace<func_80066DE4>("sine").returns_f(0.5f);
+    replace<func_80066E88>("cosine").returns_f(0.5f);
+    mem().write<float>(base + Data::kSlopeFactor, 3.0f);
+    put(kWork, MarkedBallWork::radius, 2.0f);
+    put(kWork, MarkedBallWork::slope_gain, 4.0f);
+    put(kWork, MarkedBallWork::friction, 1.0f);
+    put(kWork, MarkedBallWork::stop_threshold, 1.0f);
+    put(kWork, MarkedBallWork::max_spin, 12.0f);
+    struct Row {
+        const char* step;
+        void (*routine)(uint8_t*, zadove_context*);
+        float before, after;
+    };
+    const Row rows[] = {
+        {"slope", func_80437B74, 1.0f, 2.5f},  // 4 x 0.5 / 2 x 0.5 x 3
+        {"friction", func_80437EA4, 2.0f, 1.5f},      {"friction", func_80437EA4, 0.25f, 0.0f},
+        {"friction", func_80437EA4, -2.0f, -1.5f},    {"friction", func_80437EA4, -0.25f, 0.0f},
+        {"friction", func_80437EA4, 0.0f, 0.0f},      {"stop", func_80437FF4, 0.4f, 0.0f},
+        {"stop", func_80437FF4, -0.4f, 0.0f},         {"stop", func_80437FF4, 0.5f, 0.5f},
+        {"stop", func_80437FF4, -0.6f, -0.6f},        {"clamp", func_80438074, 13.0f, 12.0f},
+        {"clamp", func_80438074, -13.0f, -12.0f},     {"clamp", func_80438074, 5.0f, 5.0f},
+    };
+    for (const Row& row : rows) {
+        put(kWork, MarkedBallWork::spin, row.before);
+        caller.call(row.routine, kBall);
+        EXPECT_EQ(spin(), row.after) << row.step << " from " << row.before;
+    }
+}
+
+TEST_P(MarkedBallFrameTest, SpeedStepsOnTheGroundAndInTheAir) {
+    replace<func_8004A97C>("slope").returns_f(60.0f);
+    replace<func_80066E88>("cosine").returns_f(0.5f);
+    const std::pair<uint32_t, float> factors[] = {{Data::kSpinToSpeed, 0.5f}, {Data::kSpinToSpeed2, 2.0f}, {Data::kSpeedApproach, 0.25f}};
+    for (const auto& [offset, value] : factors) mem().write<float>(base + offset, value);
+    put(kWork, MarkedBallWork::radius, 2.0f);
+    put(kWork, MarkedBallWork::spin, 3.0f);
+    put(kWork, MarkedBallWork::landing_damping, 0.5f);
+    put(kWork, MarkedBallWork::air_drag, 0.125f);
+    put(kWork, MarkedBallWork::snap_threshold, 0.5f);
+    put(kBall, GameObject::target_velocity[1], 8.0f);
+    put(kBall, GameObject::velocity_step[1], 0.5f);
+    struct Row {
+        const char* step;
+        void (*routine)(uint8_t*, zadove_context*);
+        uint32_t axis;
+        float before, after;
+    };
+    const Row rows[] = {
+        {"ground speed", func_80437C04, 0, 1.0f, 0.0f},  // towards -(2 x 3 x 0.5 x 2) x 0.5 by a quarter
+        {"landing", func_804380B8, 1, 4.0f, 1.0f},     {"landing", func_804380B8, 1, -4.0f, -4.0f},
+        {"air drag", func_80437F8C, 0, 1.0f, 0.875f},  {"air drag", func_80437F8C, 0, 0.1f, 0.0f},
+        {"air drag", func_80437F8C, 0, -1.0f, -0.875f}, {"air drag", func_80437F8C, 0, -0.1f, 0.0f},
+        {"gravity", func_80437CBC, 1, 2.0f, 2.5f},     {"gravity", func_80437CBC, 1, 8.0f, 8.0f},
+        {"gravity", func_80437CBC, 1, 9.0f, 9.0f},     {"snap", func_8043813C, 1, 0.4f, 0.0f},
+        {"snap", func_8043813C, 1, -0.4f, 0.0f},       {"snap", func_8043813C, 1, 0.5f, 0.5f},
+    };
+    for (const Row& row : rows) {
+        put(kBall, GameObject::velocity[row.axis], row.before);
+        caller.call(row.routine, kBall);
+        EXPECT_EQ(get(kBall, GameObject::velocity[row.axis]), row.after) << row.step << " from " << row.before;
+    }
+}
+
+TEST_P(MarkedBallFrameTest, RollAngleStaysWithinAFullTurn) {
+    const std::tuple<float, float, float> rows[] = {{350.0f, 10.0f, 0.0f}, {5.0f, -10.0f, 355.0f}, {100.0f, 5.0f, 105.0f},
+                                                    {0.0f, 0.0f, 0.0f}};
+    for (const auto& [angle, spin_now, after] : rows) {
+        put(kBall, GameObject::local_rot[2], angle);
+        put(kWork, MarkedBallWork::spin, spin_now);
+        caller.call(func_80438180, kBall);
+        EXPECT_EQ(get(kBall, GameObject::local_rot[2]), after) << angle << " + " << spin_now;
+    }
+}
+
+TEST_P(MarkedBallFrameTest, AirWallStopsSpeedAgainstAWallOrAMarker) {
+    struct Row {
+        float vx;
+        bool a, b;
+        int32_t marker;
+        float after;
+    };
+    const Row rows[] = {{-2, false, false, 0, -2}, {-2, true, false, 0, 0}, {-2, false, false, -1, 0}, {-2, false, true, 1, -2},
+                        {2, false, false, 0, 2},   {2, false, true, 0, 0},  {2, false, false, 1, 0},   {2, true, false, -1, 2}};
+    for (const Row& row : rows) {
+        pushed(2, row.a);
+        pushed(3, row.b);
+        put(kWork, MarkedBallWork::marker, row.marker);
+        put(kBall, GameObject::velocity[0], row.vx);
+        caller.call(func_80437E1C, kBall);
+        EXPECT_EQ(get(kBall, GameObject::velocity[0]), row.after) << row.vx << " " << row.a << row.b << " " << row.marker;
+    }
+}
+
+TEST_P(MarkedBallFrameTest, WallStopHaltsTheSpinAgainstWhatBlocksItsWay) {
+    put(kPlayer, GameObject::probe_set, kPlayerProbes);
+    struct Row {
+        const char* what;
+        float spin, x;
+        bool a, b;
+        int32_t marker, contact;
+        uint32_t player_bits;
+        float after;
+    };
+    // Positive spin rolls towards the stage's left edge (0, kept 4 in, the
+    // ball's half-width 10 from it), negative towards its right (1000).
+    const Row rows[] = {
+        {"free to the left", 2, 500, false, false, 0, 0, 0, 2},
+        {"wall on the left", 2, 500, true, false, 0, 0, 0, 0},
+        {"marker holds the left", 2, 500, false, false, -1, 0, 0, 0},
+        {"at the left edge", 2, 14, false, false, 0, 0, 0, 0},
+        {"just off the left edge", 2, 14.5f, false, false, 0, 0, 0, 2},
+        {"rider braced on the left", 2, 500, false, false, 0, 1, 0xF, 0},
+        {"rider braced the other way", 2, 500, false, false, 0, 1, 0xF0, 2},
+        {"braced but not in touch", 2, 500, false, false, 0, 0, 0xF, 2},
+        {"free to the right", -2, 500, false, false, 0, 0, 0, -2},
+        {"wall on the right", -2, 500, false, true, 0, 0, 0, 0},
+        {"marker holds the right", -2, 500, false, false, 1, 0, 0, 0},
+        {"at the right edge", -2, 990, false, false, 0, 0, 0, 0},
+        {"short of the right edge", -2, 989, false, false, 0, 0, 0, -2},
+        {"pusher braced on the right", -2, 500, false, false, 0, 2, 0xF0, 0},
+        {"still", 0, 14, true, true, 1, 1, 0xFF, 0},
+    };
+    for (const Row& row : rows) {
+        put(kWork, MarkedBallWork::spin, row.spin);
+        put(kBall, GameObject::local_pos[0], row.x);
+        pushed(2, row.a);
+        pushed(3, row.b);
+        put(kWork, MarkedBallWork::marker, row.marker);
+        put(kWork, MarkedBallWork::contact, row.contact);
+        put(kPlayerProbes, ObjProbeSet::contact, row.player_bits);
+        caller.call(func_80437CF0, kBall);
+        EXPECT_EQ(spin(), row.after) << row.what;
+    }
+}
+
+TEST_P(MarkedBallFrameTest, PlayerLandsOnTopOrStartsPushingFromTheSide) {
+    auto& out = replace<func_8005FBC0>("out of list 3");
+    struct Row {
+        const char* what;
+        float dx, dy;
+        uint32_t parent;
+        bool listed;
+        int32_t contact;
+    };
+    const Row rows[] = {
+        {"above within the radius", 0, -60, 0, true, 1},
+        {"above past the radius", 50, -60, 0, true, 0},
+        {"beside within reach", 80, 0, 0, true, 2},   // the contact distance is 74 + 10
+        {"beside at the distance", -84, 0, 0, true, 2},
+        {"beside past it", 85, 0, 0, true, 0},
+        {"out of the reach box", 0, -100, 0, true, 0},
+        {"carried by something", 0, -60, kOther, true, 0},
+        {"not in the current list", 0, -60, 0, false, 0},
+    };
+    for (const Row& row : rows) {
+        put(kWork, MarkedBallWork::contact, 0);
+        put(kPlayerWork + Data::kPlayerRiding, game::Field<uint32_t>{0}, 0x1u);
+        place(kPlayer, 100.0f + row.dx, 50.0f + row.dy);
+        put(kPlayer, GameObject::parent, row.parent);
+        mem().write<uint32_t>(kSlots + 8, row.listed ? kPlayer : 0u);
+        const size_t outs = out.call_count();
+        caller.call(func_80437A1C, kBall);
+        EXPECT_EQ(get(kWork, MarkedBallWork::contact), row.contact) << row.what;
+        EXPECT_EQ(out.call_count() - outs, row.contact == 1 ? 1u : 0u) << row.what;
+        EXPECT_EQ(mem().read<uint32_t>(kPlayerWork + Data::kPlayerRiding), row.contact == 1 ? 0x701u : 0x1u) << row.what;
+        EXPECT_EQ(record<MarkedBallWork>(kWork).get_all(MarkedBallWork::to_player), (std::vector<float>{row.dx, row.dy, 0.0f}))
+            << row.what;
+    }
+}
+
+TEST_P(MarkedBallFrameTest, RiderIsCarriedOnTheTopUntilItGoesPastTheRim) {
+    replace<func_80066DE4>("sine").returns_f(1.0f);
+    mem().write<float>(base + Data::kAngleFactor, 180.0f / 3.14159265f);
+    auto& in = replace<func_8005FB74>("into list 3");
+    put(kWork, MarkedBallWork::rider_factor, 0.5f);
+    // On the top: the player runs 4 a frame, less half of that for riding.
+    put(kWork, MarkedBallWork::contact, 1);
+    place(kPlayer, 98.0f, 50.0f - 94.0f);
+    put(kPlayer, GameObject::velocity[0], 4.0f);
+    put(kPlayer, GameObject::velocity[1], 3.0f);
+    caller.call(func_80437A1C, kBall);
+    EXPECT_EQ(get(kWork, MarkedBallWork::contact), 1);
+    EXPECT_EQ(get(kPlayer, GameObject::velocity[1]), 0.0f);
+    EXPECT_NEAR(get(kPlayer, GameObject::local_pos[0]), 100.0f, 1e-3);  // -2 + 4 - 2
+    EXPECT_NEAR(get(kPlayer, GameObject::local_pos[1]), 50.0f - 74.0f - 20.0f, 1e-3);
+    EXPECT_EQ(in.call_count(), 0u);
+    // Past the rim: let go where its own motion takes it.
+    place(kPlayer, 100.0f + 76.0f, 50.0f - 60.0f);
+    put(kPlayer, GameObject::velocity[0], 0.0f);
+    put(kPlayer, GameObject::velocity[1], 3.0f);
+    caller.call(func_80437A1C, kBall);
+    EXPECT_EQ(get(kWork, MarkedBallWork::contact), 0);
+    EXPECT_EQ(in.call_count(), 1u);
+    EXPECT_EQ(std::tuple(get(kPlayer, GameObject::local_pos[0]), get(kPlayer, GameObject::local_pos[1])),
+              std::tuple(176.0f, 50.0f - 57.0f));
+}
+
+TEST_P(MarkedBallFrameTest, PushingOffsetIsTheLastOneMovedByBothSpeeds) {
+    auto& push = replace<func_80437650>("push").does([this](uint8_t*, zadove_context* ctx) {
+        EXPECT_EQ(static_cast<uint32_t>(ctx->r5), kPlayer);
+        EXPECT_EQ(std::tuple(mem().read<float>(static_cast<uint32_t>(ctx->r6)), mem().read<float>(static_cast<uint32_t>(ctx->r6) + 4)),
+                  std::tuple(80.0f + 3.0f - 1.0f, -10.0f + 2.0f - 0.5f));
+    });
+    put(kWork, MarkedBallWork::contact, 2);
+    place(kPlayer, 180.0f, 40.0f);
+    put(kPlayer, GameObject::velocity[0], 3.0f);
+    put(kPlayer, GameObject::velocity[1], 2.0f);
+    put(kBall, GameObject::velocity[0], 1.0f);
+    put(kBall, GameObject::velocity[1], 0.5f);
+    caller.call(func_80437A1C, kBall);
+    EXPECT_EQ(push.call_count(), 1u);
+}
+
+TEST_P(MarkedBallFrameTest, PusherIsHeldAtTheSideAndTurnsTheBallByHowItRuns) {
+    auto& reaction = replace<func_8002F9D4>("push reaction");
+    put(kWork, MarkedBallWork::push_increment, 0.5f);
+    put(kWork, MarkedBallWork::push_decrement, 0.25f);
+    put(kPlayerProbes, ObjProbeSet::contact, game::ObjProbeSet::kFloorContact);
+    struct Row {
+        const char* what;
+        float dx, dy, player_vx, ball_vx;
+        int32_t contact;
+        float x, spin;
+        size_t reactions;
+    };
+    // The contact distance is 84: on the right at height 0 the pusher is
+    // held at x + 84; at height -18 at x + sqrt(84^2 - 18^2).
+    const Row rows[] = {
+        {"right, running into it", 80, 0, -1, 0, 2, 100 + 84, 0.5f, 1},
+        {"right, slower than it rolls away", 80, 0, 1, 2, 2, 100 + 84, -0.25f, 0},
+        {"right, high up", 70, -18, 0, 0, 2, 100 + std::sqrt(84.0f * 84.0f - 18.0f * 18.0f), 0, 0},
+        {"left, running into it", -80, 0, 1, 0, 2, 100 - 84, -0.5f, 1},
+        {"straight above the centre", 0, 0, 0, 0, 2, 100, 0, 0},
+        {"gone past the distance", 90, 0, -1, 0, 0, 190, 0, 0},
+        {"below the ball's feet", 10, -30, -1, 0, 0, 110, 0, 0},
+    };
+    for (const Row& row : rows) {
+        put(kWork, MarkedBallWork::contact, 2);
+        put(kWork, MarkedBallWork::spin, 0.0f);
+        put(kPlayer, GameObject::local_pos[0], 100.0f + row.dx);
+        put(kPlayer, GameObject::velocity[0], row.player_vx);
+        put(kBall, GameObject::velocity[0], row.ball_vx);
+        offset(row.dx, row.dy, 0.0f);
+        const size_t before = reaction.call_count();
+        caller.call(func_80437650, kBall, kPlayer, kP);
+        EXPECT_EQ(get(kWork, MarkedBallWork::contact), row.contact) << row.what;
+        EXPECT_NEAR(get(kPlayer, GameObject::local_pos[0]), row.x, 1e-3) << row.what;
+        EXPECT_EQ(spin(), row.spin) << row.what;
+        EXPECT_EQ(reaction.call_count() - before, row.reactions) << row.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadAddresses, MarkedBallFrameTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -123,6 +123,7 @@ struct GameObject {
     static constexpr Field<float> last_step_x{0x114};  // the x step the default motion applied
     static constexpr Field<float> ground_angle{0x120};  // slope under the object, degrees
     static constexpr Field<int32_t> fullness{0x124};     // 255 = full
+    static constexpr Field<int32_t> outcode{0x128};      // which way the velocity left its band this frame
     static constexpr Field<int32_t> motion_index{0x12C};  // motion descriptor last set
     static constexpr Field<uint32_t> motion_routine{0x130};  // may be 0
     static constexpr Field<int32_t> state_entry_index{0x134};  // descriptor word 0

@@ -36,6 +36,15 @@ struct MarkedBallOverlay {
     // The player's work byte that, while not 0, keeps it from riding or
     // reacting to a push.
     static constexpr uint32_t kPlayerHeld = 0xF4;
+    // The player's work word whose bits 0x700 say it rides the ball.
+    static constexpr uint32_t kPlayerRiding = 0x34, kRidingBits = 0x700;
+    // The roll: f32 factors of the slope's pull, the two of spin to speed
+    // and how fast speed x approaches the roll's.
+    static constexpr uint32_t kSlopeFactor = 0x1F70, kSpinToSpeed = 0x1F74, kSpinToSpeed2 = 0x1F78, kSpeedApproach = 0x1F7C;
+    // The ball's probes: the ground and the two sides.
+    static constexpr uint32_t kGroundProbe = 0, kSideProbeA = 2, kSideProbeB = 3;
+    // The stage's left edge is kept this much further in.
+    static constexpr float kLeftEdgeMargin = 4.0f;
 };
 
 // Heap work of the ball (GameObject::work).

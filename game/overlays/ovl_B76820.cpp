@@ -27,6 +27,9 @@ constexpr int32_t kStartCountdown = 30;
 constexpr float kPivotFactor = 8.0f;
 constexpr float kWheelX = -6.0f, kWheelY = 18.0f, kWheelZ = 0.01f;
 constexpr float kWheelShift = 6.0f;
+// Frames a wheel waits before its next hop step; a wheel set back on its
+// base waits the same before it hops again.
+constexpr int32_t kHopWait = 1;
 constexpr float kKnockSpeed = -2.0f;
 constexpr float kRollFactor = 10.0f;
 constexpr float kFullTurn = 360.0f;
@@ -252,7 +255,7 @@ GAME_FUNC(0x8040B0CC, 0x9C) {
         f.set(wheel, GameObject::kind_word, wait - 1);
         return f.ret(0);
     }
-    f.set(wheel, GameObject::kind_word, 1);
+    f.set(wheel, GameObject::kind_word, kHopWait);
     if (facing(f, body_of(f, wheel)) == 0) dx = -dx;
     const uint32_t w = work_of(f, wheel);
     f.set(wheel, GameObject::local_pos[0], f.get(w, W::base[0]) + dx);
@@ -272,6 +275,17 @@ GAME_FUNC(0x8040B1D8, 0x64) {
     Frame f(rdram, ctx);
     const uint32_t wheel = f.arg_u32(0);
     if (hop(f, wheel, D::kHopB, D::kHopBSteps) != 0) f.set(wheel, GameObject::state_routine, address_of<func_8040B168>());
+}
+// func_8040B23C(wheel): back on its base with its hop sequence from the
+// start, then the routine of the body's sub-state.
+GAME_FUNC(0x8040B23C, 0x44) {
+    Frame f(rdram, ctx);
+    const uint32_t wheel = f.arg_u32(0), w = work_of(f, wheel);
+    f.set(wheel, GameObject::local_pos[0], f.get(w, W::base[0]));
+    f.set(wheel, GameObject::local_pos[1], f.get(w, W::base[1]));
+    f.set(wheel, GameObject::kind_word, kHopWait);
+    f.set(w, W::hop_step, 0);
+    f.call<func_8040B2F0>(wheel, static_cast<uint32_t>(f.get(body_of(f, wheel), GameObject::sub_state)));
 }
 GAME_FUNC(0x8040B280, 0x70) {
     Frame f(rdram, ctx);

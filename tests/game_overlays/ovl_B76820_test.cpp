@@ -244,6 +244,38 @@ TEST_P(WheeledBodyTest, HopStepsEverySecondFrameAndEndOncePerSequence) {
     EXPECT_EQ(get(w, WheelWork::hop_step), 0);
 }
 
+// The reset stands in the wheel routine table: reached through the sub-state
+// setter, it sets a hopping wheel back on its base and takes the body's
+// sub-state, the first hop of the next sequence a wait away.
+TEST_P(WheeledBodyTest, AWheelSetBackOnItsBaseTakesTheBodysSubState) {
+    const uint32_t w = 0x80377F00u;
+    put(kWheel1, GameObject::work, w);
+    put(kWheel1, GameObject::parent, kBody);
+    put(w, WheelWork::base[0], -12.0f);
+    put(w, WheelWork::base[1], 9.0f);
+    put(w, WheelWork::hop_step, 5);
+    put(kWheel1, GameObject::local_pos[0], 3.0f);
+    put(kWheel1, GameObject::local_pos[1], 4.0f);
+    put(kWheel1, GameObject::kind_word, 0);
+    mem().write<uint32_t>(base + D::kWheelRoutines, game::address_of<func_8040B23C>());
+    caller.call(func_8040B2F0, kWheel1, 0);
+    put(kBody, GameObject::sub_state, uint8_t{3});
+    caller.call_addr(get(kWheel1, GameObject::state_routine), kWheel1);
+    EXPECT_EQ(get(kWheel1, GameObject::local_pos[0]), -12.0f);
+    EXPECT_EQ(get(kWheel1, GameObject::local_pos[1]), 9.0f);
+    EXPECT_EQ(get(w, WheelWork::hop_step), 0);
+    EXPECT_EQ(get(kWheel1, GameObject::sub_state), 3);
+    EXPECT_EQ(get(kWheel1, GameObject::state_routine), wheel_routine(3));
+    // The next hop step only waits; the one after moves.
+    const uint32_t dx = zadove_float_to_bits(2.0f), dy = zadove_float_to_bits(1.0f);
+    put(kBody, GameObject::pose, 1);
+    EXPECT_EQ(call_u32(func_8040B0CC, kWheel1, dx, dy, 24), 0u);
+    EXPECT_EQ(get(kWheel1, GameObject::local_pos[0]), -12.0f);
+    EXPECT_EQ(call_u32(func_8040B0CC, kWheel1, dx, dy, 24), 0u);
+    EXPECT_EQ(get(kWheel1, GameObject::local_pos[0]), -10.0f);
+    EXPECT_EQ(get(w, WheelWork::hop_step), 1);
+}
+
 TEST_P(WheeledBodyTest, AStrikerKnocksTheBodyAndBurstsIntoDebris) {
     put(kBody, GameObject::work, 0x80377F00u);
     put(kBody, GameObject::local_pos[0], 50.0f);

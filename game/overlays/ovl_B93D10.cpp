@@ -15,7 +15,9 @@
 #include "game/records/particle_layers.h"
 #include "game/records/save_data.h"
 #include "game/records/view.h"
+#include "game/records/object_kind_desc.h"
 #include "gfx/display_list.h"
+#include "gfx/mesh_writing.h"
 #include "overlays/kind_routines.h"
 
 #include <initializer_list>
@@ -264,14 +266,21 @@ void build(const Frame& f, float right, float bottom, Command&& command) {
     f.wr<int32_t>(w + K::layout.buffer_index, b);
 }
 
-// (display-list record, layer): the shared list, then the buffer built last.
+// The shared list, then the layer's buffer built last, at the cursor held
+// in `holder`.
 template <class K>
-void draw_hook(const Frame& f) {
-    const uint32_t w = work_of(f, f.arg_u32(1));
-    game::gfx::DisplayList l(f.rdram, game::GfxBuffer::cursor.at(f.arg_u32(0)));
+void link_lists(const Frame& f, uint32_t holder, uint32_t o) {
+    const uint32_t w = work_of(f, o);
+    game::gfx::DisplayList l(f.rdram, holder);
     l.call(overlay_base() + Data::kSharedList);
     l.call(w + static_cast<uint32_t>(f.rd<int32_t>(w + K::layout.buffer_index)) * K::layout.buffer_size);
     l.store();
+}
+
+// (display-list record, layer).
+template <class K>
+void draw_hook(const Frame& f) {
+    link_lists<K>(f, game::GfxBuffer::cursor.at(f.arg_u32(0)), f.arg_u32(1));
 }
 
 constexpr uint32_t u(int32_t v) { return static_cast<uint32_t>(v); }
@@ -398,6 +407,23 @@ GAME_FUNC(0x80435B50, 0x68) {
 GAME_FUNC(0x80435BB8, 0x78) { Frame f(rdram, ctx); falling_in<Sprite>(f); }
 GAME_FUNC(0x80435C30, 0x58) { Frame f(rdram, ctx); moving_frame<Sprite>(f, false); }
 
+// (display-list record, layer): the sprite sheet of the layer's frame as the
+// render tile, with its palette, then the shared list and the buffer built
+// last, as the other layers link theirs.
+GAME_FUNC(0x80435C88, 0x39C) {
+    Frame f(rdram, ctx);
+    const uint32_t holder = game::GfxBuffer::cursor.at(f.arg_u32(0)), o = f.arg_u32(1);
+    const game::gfx::FrameImage sheet = game::gfx::object_frame_image(f.rdram, f.ctx, o);
+    const uint32_t palette = f.get(f.get(o, GameObject::kind_desc), game::ObjKindDesc::image_data);
+    game::gfx::append(f.rdram, holder, gbi::pipe_sync());
+    f.call<func_8007711C>(holder, gbi::kFmtCi, 1u, palette);
+    game::gfx::DisplayList l(f.rdram, holder);  // past the palette load
+    game::gfx::load_block_texture(l, gbi::kFmtCi, sheet.image, sheet.width, sheet.width * sheet.height);
+    l.put(gbi::set_tile_size(gbi::kTxRenderTile, 0, 0, u(sheet.width - 1) << 2, u(sheet.height - 1) << 2));
+    l.store();
+    link_lists<Sprite>(f, holder, o);
+}
+
 // (cursor holder, cursor holder): the end of the list at each buffer start.
 GAME_FUNC(0x80436024, 0x20) {
     Frame f(rdram, ctx);
@@ -405,9 +431,7 @@ GAME_FUNC(0x80436024, 0x20) {
         game::gfx::DisplayList::at(f.rdram, f.rd<uint32_t>(holder)).end_list();
 }
 
-// The sprite layer's draw hook (func_80435C88) sets up the sprite sheet
-// before linking its buffer; it lies in the overlay but is not written here.
-GAME_FUNC(0x80436044, 0x5C) { Frame f(rdram, ctx); buffer_heads<Sprite>(f, overlay_address(0x80435C88)); }
+GAME_FUNC(0x80436044, 0x5C) { Frame f(rdram, ctx); buffer_heads<Sprite>(f, game::address_of<func_80435C88>()); }
 
 // Sprite work: no drift, the frames at 0 and each particle in a random
 // frame group.

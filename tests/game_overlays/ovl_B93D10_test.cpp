@@ -11,6 +11,7 @@
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
 #include "game/records/obj_gfx.h"
+#include "game/records/object_kind_desc.h"
 #include "game/records/object_kinds.h"
 #include "game/records/object_list_set.h"
 #include "game/records/particle_layers.h"
@@ -291,6 +292,43 @@ TEST_P(ParticleLayerTest, SpriteListShowsEachParticleAtItsGroupsFrame) {
                            {0xB8000000, 0}};
     EXPECT_EQ(display_list(buffer(l, 0), buffer(l, 0) + 32), expected);
     EXPECT_EQ(built(l), 0);
+}
+
+TEST_P(ParticleLayerTest, SpriteHookLoadsTheSheetOfTheFrameThenLinksTheBufferBuiltLast) {
+    constexpr uint32_t kDesc = 0x80302400, kImages = 0x80380000, kPalette = 0x80381000;
+    with_work();
+    caller.call(func_80436188, kObj);
+    EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), game::address_of<func_80435C88>());
+    // A sheet of four 8 x 8 frames side by side, at pose 2 of the kind's images.
+    replace<func_8004921C>("kind value").does([](uint8_t*, zadove_context* ctx) { ctx->r2 = ctx->r5 == 0 ? 32 : 8; });
+    put(kObj, GameObject::kind_desc, kDesc);
+    put(kDesc, game::ObjKindDesc::images, kImages);
+    put(kDesc, game::ObjKindDesc::image_data, kPalette);
+    put(kObj, GameObject::frame_id, uint16_t{2});
+    mem().write<int32_t>(kWork + game::kSpriteLayer.buffer_index, 1);
+    for (const bool palette_loaded : {false, true}) {
+        SCOPED_TRACE(palette_loaded ? "palette loaded before" : "new palette");
+        put(game::FrameBuild::cached_palette, palette_loaded ? kPalette : 0u);
+        put(kContext, game::GfxBuffer::cursor, kOut);
+        caller.call(func_80435C88, kContext, kObj);
+        const List dl = display_list(kOut, get(kContext, game::GfxBuffer::cursor));
+        ASSERT_GE(dl.size(), 10u);
+        EXPECT_EQ(dl.front(), (std::pair<uint32_t, uint32_t>{0xE7000000, 0}));
+        // Nothing but the pipe sync and the sheet when the palette is the one loaded.
+        EXPECT_EQ(dl.size(), palette_loaded ? 10u : 16u);
+        EXPECT_EQ(dl[1].first == 0xFD100000 && dl[1].second == kPalette, !palette_loaded);
+        const List tail(dl.end() - 9, dl.end());
+        const List expected = {{0xFD500000, kImages + 2 * 32 * 8},
+                               {0xF5500000, 0x07000000},
+                               {0xE6000000, 0},
+                               {0xF3000000, 0x07000000 | 127 << 12 | 0x200},
+                               {0xE7000000, 0},
+                               {0xF5480000 | 4 << 9, 0},
+                               {0xF2000000, 31 * 4 << 12 | 7 * 4},
+                               {0x06000000, base + Data::kSharedList},
+                               {0x06000000, kWork + 1856}};
+        EXPECT_EQ(tail, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, ParticleLayerTest, ::testing::Values(kLink, 0x80600000u));

@@ -368,6 +368,9 @@ GAME_FUNC(0x8046475C, 0x5C) { Frame f(rdram, ctx); game::kinds::set_table_motion
 GAME_FUNC(0x804647B8, 0x134) { Frame f(rdram, ctx); move<WindSource>(f); }
 GAME_FUNC(0x804648EC, 0xDC) { Frame f(rdram, ctx); emit_quad(f); }
 GAME_FUNC(0x804649C8, 0x298) { Frame f(rdram, ctx); build<WindSource>(f); }
+// Sub-state 1 of the state table: the playing step entry's routine and its
+// pose, nothing of the layer's own.
+GAME_FUNC(0x80464C60, 0x74) { Frame f(rdram, ctx); game::kinds::run_table_step(f); }
 GAME_FUNC(0x80464CD4, 0xD8) { Frame f(rdram, ctx); spawn<WindSource>(f); }
 GAME_FUNC(0x80464EA4, 0xF4) { Frame f(rdram, ctx); spawning<WindSource>(f); }
 GAME_FUNC(0x80464F98, 0x48) { Frame f(rdram, ctx); steady<WindSource>(f); }
@@ -386,6 +389,7 @@ GAME_FUNC(0x8046549C, 0x5C) { Frame f(rdram, ctx); game::kinds::set_table_motion
 GAME_FUNC(0x804654F8, 0x134) { Frame f(rdram, ctx); move<DriftLayer>(f); }
 GAME_FUNC(0x8046562C, 0xDC) { Frame f(rdram, ctx); emit_quad(f); }
 GAME_FUNC(0x80465708, 0x298) { Frame f(rdram, ctx); build<DriftLayer>(f); }
+GAME_FUNC(0x804659A0, 0x70) { Frame f(rdram, ctx); game::kinds::run_table_step(f); }
 GAME_FUNC(0x80465A10, 0xD8) { Frame f(rdram, ctx); spawn<DriftLayer>(f); }
 
 // The wind of the source it belongs to; alone, it keeps its own.

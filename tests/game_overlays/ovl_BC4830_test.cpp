@@ -373,6 +373,44 @@ TEST_P(WindLayerTest, ModeSwitchTakesTheRoutineMotionAndEntryOfTheSubState) {
     }
 }
 
+// Sub-state 1, which the layers' own flow never enters: its table routine
+// runs the playing entry's step and shows its pose, and leaves the layer's
+// particles, lists and position alone.
+TEST_P(WindLayerTest, TheSubStateOneRoutineRunsOnlyTheTableStep) {
+    constexpr uint32_t kStep = 0x807E0300;
+    const std::pair<const char*, uint32_t> routines[] = {{"wind source", game::address_of<func_80464C60>()},
+                                                         {"drift layer", game::address_of<func_804659A0>()}};
+    FakeFunction& step = fake(kStep, "step routine").does([this](uint8_t*, zadove_context*) {
+        put(GameObject::step_block.at(kObject), game::ObjStepBlock::step, 1);
+    });
+    const game::WindLayerLayout* layouts[] = {&game::kWindLayer, &game::kDriftLayer};
+    for (uint32_t k = 0; k < 2; k++) {
+        const game::WindLayerLayout& l = *layouts[k];
+        SCOPED_TRACE(routines[k].first);
+        mem().write<uint32_t>(base() + l.states + WindOverlay::kRoutineRow + 4, routines[k].second);
+        put(GameObject::step_block.at(kObject), game::ObjStepBlock::step, 0);
+        caller.call(k == 0 ? func_804653B8 : func_80465FA4, kObject, 1u, 1u, 0u);
+        ASSERT_EQ(get(kObject, GameObject::state_routine), routines[k].second);
+        spawned(l, 1);
+        place(l, 0, 5.0f, 6.0f);
+        mem().write<int32_t>(kWork + l.buffer_index, 1);
+        put(kObject, GameObject::local_pos[0], -3.0f);
+        put(kObject, GameObject::velocity[0], 2.0f);
+        for (const uint32_t routine : {0u, kStep}) {
+            put(GameObject::step_block.at(kObject), game::ObjStepBlock::routine, routine);
+            put(GameObject::step_block.at(kObject), game::ObjStepBlock::step, 0);
+            const size_t calls = step.call_count();
+            caller.call_addr(routines[k].second, kObject);
+            EXPECT_EQ(step.call_count() - calls, routine == 0 ? 0u : 1u);
+            EXPECT_EQ(get(kObject, GameObject::frame_id), routine == 0 ? 40 : 41);
+            EXPECT_EQ(at(l, 0), (std::pair{5.0f, 6.0f}));
+            EXPECT_EQ(mem().read<int32_t>(kWork + l.buffer_index), 1);
+            EXPECT_EQ(get(kObject, GameObject::local_pos[0]), -3.0f);
+        }
+        EXPECT_EQ(step.last_call().arg(0), kObject);
+    }
+}
+
 TEST_P(WindLayerTest, DrawCallsTheRenderStateThenTheBufferDrawn) {
     put(kObject, GameObject::work, kWork);
     for (const LayerCase& c : layers()) {

@@ -553,4 +553,14 @@ inline void burst_and_release(const Frame& f, uint32_t slot, uint32_t scale, uin
     call_service(f, slot, GameObject::local_pos.at(o), scale, kind);
 }
 
+// The object's work record of `size` bytes, kept in the object and, when
+// memory was had, set up by each of `SetUp` in turn; 0 when it ran out.
+template <auto... SetUp>
+uint32_t make_work(const Frame& f, uint32_t o, uint32_t size) {
+    const uint32_t w = U32(f.call<func_80045A34>(o, size));
+    f.set(o, GameObject::work, w);
+    if (w != 0) (f.call<SetUp>(o), ...);
+    return w;
+}
+
 }  // namespace game::kinds

@@ -96,12 +96,7 @@ void init(const Frame& f) {
 
 template <class K>
 void work_set_up(const Frame& f) {
-    const uint32_t o = f.arg_u32(0);
-    const uint32_t w = U32(f.call<func_80045A34>(o, K::layout.work_size));
-    f.set(o, GameObject::work, w);
-    if (w == 0) return;
-    f.call<K::clear>(o);
-    f.call<K::heads>(o);
+    game::kinds::make_work<K::clear, K::heads>(f, f.arg_u32(0), K::layout.work_size);
 }
 
 template <class K>

@@ -53,6 +53,17 @@ struct SwarmOverlay {
     static constexpr float kCarriedTuning0 = 1.0f, kCarriedTuning1 = 0.5f;
     // What the holder's touched state keeps in its work.
     static constexpr float kHolderSpan = 8.0f;
+
+    // states: the swarm's start velocities (x toward the way it faces, y),
+    // one pair an order, and the sub-states the orders go to.
+    static constexpr uint32_t kLeaveVelocity = 0x4E84, kGoVelocity = 0x4E8C, kDiveVelocity = 0x4E94,
+                              kCircleVelocity = 0x4E9C;
+    static constexpr uint8_t kSwarmSubLeaving = 1, kSwarmSubGoing = 3, kSwarmSubDiving = 4, kSwarmSubCircling = 5,
+                             kSwarmSubFleeing = 6, kSwarmSubGathering = 7, kSwarmSubHovering = 8;
+    // A dive closes on the player's height over this many frames, at most
+    // this fast.
+    static constexpr float kDiveFrames = 30.0f, kDiveClimbLimit = 3.0f;
+    static constexpr uint32_t kScreenRight = 320;
 };
 
 // The holder's 12 bytes of work: written by its touched state, read by
@@ -69,6 +80,9 @@ struct SwarmWork {
     static constexpr uint32_t kEntries = 150, kEntrySize = 48;
     static constexpr ArrayField<float, 3> tuning{0x1C24};  // read by the entry steps
     static constexpr Field<int32_t> draw_level{0x262C};    // read by the drawing routines
+
+    // states
+    static constexpr Field<int32_t> called{0x2630};  // set when the swarm is to move on
 };
 
 }  // namespace game

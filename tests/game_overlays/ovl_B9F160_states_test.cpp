@@ -149,14 +149,14 @@ TEST_P(SwarmStatesTest, FacingThePlayerAlreadyLeavesTheStepRunning) {
     EXPECT_EQ(get(kSwarm, GameObject::motion_index), 0);
 }
 
-TEST_P(SwarmStatesTest, CalledSwarmMovesOnToItsNextSubState) {
+TEST_P(SwarmStatesTest, SwarmMovesOnToItsNextSubStateUnlessHeldOff) {
     state(2, 1);
-    put(kWork, Work::called, 0);
+    put(kWork, Work::hold_off, 1);
     caller.call(func_8043F9A0, kSwarm);
     EXPECT_EQ(get(kSwarm, GameObject::sub_state), 2);
-    put(kWork, Work::called, 1);
+    put(kWork, Work::hold_off, 0);
     caller.call(func_8043F9A0, kSwarm);
-    expect_state(3, 1, "called");
+    expect_state(3, 1, "not held off");
 }
 
 TEST_P(SwarmStatesTest, RightScreenEdgeTurnsTheSwarmToThePlayer) {

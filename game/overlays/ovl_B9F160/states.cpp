@@ -131,11 +131,11 @@ GAME_FUNC(0x8043F93C, 0x64) {
     if (step != U32(f.get(o, GameObject::motion_index))) switch_state(f, o, f.get(o, GameObject::sub_state), step);
 }
 
-// func_8043F9A0(swarm): on to the next sub-state once it is called on.
+// func_8043F9A0(swarm): on to the next sub-state unless it is held off.
 GAME_FUNC(0x8043F9A0, 0x60) {
     Frame f(rdram, ctx);
     const uint32_t o = f.arg_u32(0);
-    if (f.get(f.get(o, GameObject::work), Work::called) != 0) f.call<func_8043F8C4>(o);
+    if (f.get(f.get(o, GameObject::work), Work::hold_off) == 0) f.call<func_8043F8C4>(o);
 }
 
 // func_8043FA00(swarm): where its velocity takes it to the right edge of the

@@ -82,7 +82,7 @@ struct SwarmWork {
     static constexpr Field<int32_t> draw_level{0x262C};    // read by the drawing routines
 
     // states
-    static constexpr Field<int32_t> called{0x2630};  // set when the swarm is to move on
+    static constexpr Field<int32_t> hold_off{0x2630};  // not 0: the swarm waits, deaf to the player
 };
 
 }  // namespace game

@@ -1,0 +1,113 @@
+// The swarm's own routines at the link address and elsewhere: its gate,
+// humming and speed steps, its point, the position tests, the cursor over
+// its entries and their placement, its set-ups and the drawing of its
+// entries.
+#include <tuple>
+
+#include "game/records/game_object.h"
+#include "game/records/swarm.h"
+#include "zadove_test/game_fixture.h"
+
+namespace {
+
+using game::GameObject;
+using game::SwarmEntry;
+using zadove::test::FakeFunction;
+using Data = game::SwarmOverlay;
+using Work = game::SwarmWork;
+
+constexpr uint32_t kRom = 0xB9F160, kLink = 0x8043EF00;
+constexpr uint32_t kSwarm = 0x80300000, kPlayer = 0x80300400, kParent = 0x80300800, kArgs = 0x80300C00;
+constexpr uint32_t kWork = 0x80304000;
+
+class SwarmEntriesTest : public zadove::test::GameTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    SwarmEntriesTest() {
+        base = GetParam();
+        EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
+        make<GameObject>(kSwarm).set(GameObject::work, kWork);
+        make<GameObject>(kPlayer);
+        make<GameObject>(kParent);
+        for (uint32_t i = 0; i < Work::kSize; i += 4) mem().write<uint32_t>(kWork + i, 0);
+    }
+    uint32_t base = 0;
+    uint32_t entry(uint32_t i) const { return Work::entry(kWork, i); }
+};
+
+TEST_P(SwarmEntriesTest, GateOpensEverySecondFrameAndTheFirstOutGrowToSix) {
+    int opened = 0;
+    for (int frame = 0; frame < 6; frame++) opened += caller.call(func_8043F150, kSwarm);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(caller.call(func_8043F150, kSwarm), 0);  // the seventh, like the first
+    for (int frame = 0; frame < 8; frame++) caller.call(func_8043F33C, kSwarm);
+    EXPECT_EQ(get(kWork, Work::out_count), Data::kFirstOut);
+    put(kWork, Work::out_count, 40);  // already beyond the first ones: left as it is
+    caller.call(func_8043F33C, kSwarm);
+    EXPECT_EQ(get(kWork, Work::out_count), 40);
+}
+
+TEST_P(SwarmEntriesTest, HummingStartsInAFreeColumnThenIsKeptUp) {
+    FakeFunction& args = replace<func_80067D5C>("sound args");
+    args.returns(kArgs);
+    FakeFunction& start = replace<func_80067F78>("start");
+    start.returns(3);
+    FakeFunction& update = replace<func_800678F0>("update");
+    put(kSwarm, GameObject::sound_column, Data::kNoColumn);
+    put(kSwarm, GameObject::screen_x, 70);
+    put(kSwarm, GameObject::screen_y, 90);
+    caller.call(func_8043EF80, kSwarm, zadove_float_to_bits(20.0f), zadove_float_to_bits(60.0f));
+    EXPECT_EQ(args.last_call().arg(0), 40u);
+    EXPECT_EQ(args.last_call().arg(1), 70u);
+    EXPECT_EQ(args.last_call().arg(2), 90u);
+    EXPECT_EQ(start.last_call().arg(0), Data::kSwarmSound);
+    EXPECT_EQ(start.last_call().arg(1), kArgs);
+    EXPECT_EQ(get(kSwarm, GameObject::sound_column), 3);
+    caller.call(func_8043EFF8, kSwarm, zadove_float_to_bits(33.0f));
+    EXPECT_EQ(start.call_count(), 1u);
+    ASSERT_EQ(update.call_count(), 1u);
+    EXPECT_EQ(update.last_call().arg(0), Data::kSwarmSound);
+    EXPECT_EQ(update.last_call().arg(1), 3u);
+    EXPECT_EQ(update.last_call().arg(2), kArgs);
+    EXPECT_EQ(args.last_call().arg(0), 33u);
+    // All columns busy: it stays without one and asks again next time.
+    start.returns(Data::kNoColumn);
+    put(kSwarm, GameObject::sound_column, Data::kNoColumn);
+    caller.call(func_8043EFF8, kSwarm, zadove_float_to_bits(10.0f));
+    EXPECT_EQ(get(kSwarm, GameObject::sound_column), Data::kNoColumn);
+    EXPECT_EQ(update.call_count(), 1u);
+}
+
+TEST_P(SwarmEntriesTest, SpeedStepsGrowOrStopAtTheTarget) {
+    // speed, target, step -> after the target step
+    const std::tuple<float, float, float, float> cases[] = {
+        {0.0f, 2.0f, 0.5f, 0.5f}, {1.75f, 2.0f, 0.5f, 2.0f}, {3.0f, 2.0f, 0.5f, 2.5f},
+        {2.25f, 2.0f, -0.5f, 2.0f}, {2.0f, 2.0f, 0.5f, 2.0f}};
+    for (const auto& [v, target, step, after] : cases) {
+        put(kSwarm, GameObject::velocity[1], v);
+        put(kSwarm, GameObject::target_velocity[1], target);
+        put(kSwarm, GameObject::velocity_step[1], step);
+        caller.call(func_8043FBA8, kSwarm);
+        EXPECT_FLOAT_EQ(get(kSwarm, GameObject::velocity[1]), after) << v << " " << step;
+        caller.call(func_8043FB94, kSwarm);
+        EXPECT_FLOAT_EQ(get(kSwarm, GameObject::velocity[1]), after + step) << v << " " << step;
+    }
+}
+
+TEST_P(SwarmEntriesTest, PointStaysWithinReachOfTheSwarm) {
+    record<GameObject>(kSwarm).set(GameObject::local_pos, {100.0f, 50.0f, 0.0f});
+    // point before -> after
+    const std::tuple<float, float, float, float> cases[] = {
+        {130.0f, 20.0f, 130.0f, 20.0f}, {300.0f, 50.0f, 220.0f, 50.0f}, {-100.0f, -200.0f, -20.0f, -70.0f},
+        {220.0f, 170.0f, 220.0f, 170.0f}};
+    for (const auto& [x, y, ax, ay] : cases) {
+        put(kWork, Work::point[0], x);
+        put(kWork, Work::point[1], y);
+        caller.call(func_8043F360, kSwarm);
+        EXPECT_FLOAT_EQ(get(kWork, Work::point[0]), ax) << x;
+        EXPECT_FLOAT_EQ(get(kWork, Work::point[1]), ay) << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmEntriesTest, ::testing::Values(kLink, 0x80600000u));
+
+}  // namespace

@@ -108,6 +108,40 @@ TEST_P(SwarmEntriesTest, PointStaysWithinReachOfTheSwarm) {
     }
 }
 
+TEST_P(SwarmEntriesTest, PositionTestsAgainstThePlayerAndTheHolder) {
+    FakeFunction& who = replace<func_8004700C>("player");
+    record<GameObject>(kSwarm).set(GameObject::world_pos, {200.0f, 100.0f, 0.0f});
+    put(kWork, Work::point[0], 205.0f);
+    put(kWork, Work::point[1], 93.0f);
+    // other's offset (player and holder alike), player there, holder there
+    // -> far, arrived at point, middle, at holder, player out, strayed
+    using Row = std::tuple<float, float, bool, bool, int, int, int, int, int, int>;
+    const Row cases[] = {
+        {0.0f, 0.0f, true, true, 1, 1, 1, 1, 0, 0},       {-7.5f, 7.5f, true, true, 1, 1, 1, 1, 0, 0},
+        {8.0f, 0.0f, true, true, 1, 1, 1, 0, 0, 0},       {59.0f, -59.0f, true, true, 1, 1, 1, 0, 0, 0},
+        {60.0f, 0.0f, true, true, 1, 1, 0, 0, 0, 1},      {-119.5f, 0.0f, true, true, 1, 1, 0, 0, 0, 1},
+        {0.0f, 120.0f, true, true, 0, 1, 0, 0, 1, 1},     {0.0f, 0.0f, false, false, 0, 1, 0, 0, 1, 0}};
+    for (const auto& [dx, dy, has_player, has_parent, far, arrived, mid, home, out, strayed] : cases) {
+        who.returns(has_player ? kPlayer : 0u);
+        record<GameObject>(kPlayer).set(GameObject::world_pos, {200.0f + dx, 100.0f + dy, 0.0f});
+        record<GameObject>(kParent).set(GameObject::world_pos, {200.0f + dx, 100.0f + dy, 0.0f});
+        put(kSwarm, GameObject::parent, has_parent ? kParent : 0u);
+        EXPECT_EQ(caller.call(func_804406D0, kSwarm), far) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_80440950, kSwarm), arrived) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_80440E3C, kSwarm), mid) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_804410DC, kSwarm), home) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_80441330, kSwarm), out) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_804413E0, kSwarm), strayed) << dx << " " << dy;
+    }
+    // Held off, the player close by is not seen.
+    who.returns(kPlayer);
+    record<GameObject>(kPlayer).set(GameObject::world_pos, {200.0f, 100.0f, 0.0f});
+    put(kWork, Work::hold_off, 1);
+    EXPECT_EQ(caller.call(func_804406D0, kSwarm), 0);
+    put(kWork, Work::point[0], 208.0f);
+    EXPECT_EQ(caller.call(func_80440950, kSwarm), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmEntriesTest, ::testing::Values(kLink, 0x80600000u));
 
 }  // namespace

@@ -94,3 +94,66 @@ GAME_FUNC(0x8043FBA8, 0x34) {
     const float step = std::fabs(f.get(o, GameObject::velocity_step[1]));
     f.set(o, GameObject::velocity[1], v < target ? std::min(v + step, target) : std::max(v - step, target));
 }
+
+namespace {
+
+// Within `window` of the other object's world position on both axes.
+bool within(const Frame& f, uint32_t o, uint32_t other, float window) {
+    const float dx = f.get(other, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0]);
+    const float dy = f.get(other, GameObject::world_pos[1]) - f.get(o, GameObject::world_pos[1]);
+    return std::fabs(dx) < window && std::fabs(dy) < window;
+}
+
+uint32_t player(const Frame& f) { return U32(f.call<func_8004700C>()); }
+
+}  // namespace
+
+// func_804406D0(swarm): r2 = 1 when the player is within the far window,
+// unless the test is held off.
+GAME_FUNC(0x804406D0, 0xE8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.get(work_of(f, o), Work::hold_off) != 0) return f.ret(0);
+    const uint32_t p = player(f);
+    f.ret(p != 0 && within(f, o, p, Data::kFarWindow) ? 1 : 0);
+}
+
+// func_80440950(swarm): r2 = 1 once it has arrived at its point.
+GAME_FUNC(0x80440950, 0xA8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float dx = f.get(w, Work::point[0]) - f.get(o, GameObject::world_pos[0]);
+    const float dy = f.get(w, Work::point[1]) - f.get(o, GameObject::world_pos[1]);
+    f.ret(std::fabs(dx) < Data::kArrived && std::fabs(dy) < Data::kArrived ? 1 : 0);
+}
+
+// func_80440E3C(swarm): r2 = 1 when the player is within the middle window.
+GAME_FUNC(0x80440E3C, 0xCC) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), p = player(f);
+    f.ret(p != 0 && within(f, o, p, Data::kMidWindow) ? 1 : 0);
+}
+
+// func_804410DC(swarm): r2 = 1 once it is back at its holder; never for a
+// swarm without one.
+GAME_FUNC(0x804410DC, 0xC4) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), parent = f.get(o, GameObject::parent);
+    f.ret(parent != 0 && within(f, o, parent, Data::kArrived) ? 1 : 0);
+}
+
+// func_80441330(swarm): r2 = 1 when the player is out of the far window, or
+// there is no player.
+GAME_FUNC(0x80441330, 0xB0) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), p = player(f);
+    f.ret(p == 0 || !within(f, o, p, Data::kFarWindow) ? 1 : 0);
+}
+
+// func_804413E0(swarm): r2 = 1 when it has strayed out of the middle window
+// about its holder; never for a swarm without one.
+GAME_FUNC(0x804413E0, 0x74) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), parent = f.get(o, GameObject::parent);
+    f.ret(parent != 0 && !within(f, o, parent, Data::kMidWindow) ? 1 : 0);
+}

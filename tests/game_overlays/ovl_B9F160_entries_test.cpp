@@ -2,6 +2,8 @@
 // humming and speed steps, its point, the position tests, the cursor over
 // its entries and their placement, its set-ups and the drawing of its
 // entries.
+#include <cmath>
+#include <numbers>
 #include <tuple>
 
 #include "game/records/game_object.h"
@@ -140,6 +142,90 @@ TEST_P(SwarmEntriesTest, PositionTestsAgainstThePlayerAndTheHolder) {
     EXPECT_EQ(caller.call(func_804406D0, kSwarm), 0);
     put(kWork, Work::point[0], 208.0f);
     EXPECT_EQ(caller.call(func_80440950, kSwarm), 0);
+}
+
+TEST_P(SwarmEntriesTest, CursorTakesFreeEntriesInTurnFromTheTemplate) {
+    for (uint32_t b = 0; b < Work::kEntrySize; b += 4) mem().write<uint32_t>(base + Data::kEntryTemplate + b, 0x100 + b);
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, i % 3 == 0 ? -1 : 2);
+    put(kWork, Work::cursor, 1);
+    // cursor 1: 3 is the first free one, then 6; from 148 it wraps to 0
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(3));
+    EXPECT_EQ(get(kWork, Work::cursor), 4);
+    EXPECT_EQ(mem().read<uint32_t>(entry(3) + 0x2C), 0x12Cu);
+    EXPECT_EQ(get(entry(3), SwarmEntry::state), 0x100);
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(6));
+    put(kWork, Work::cursor, 148);
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(0));
+    EXPECT_EQ(get(kWork, Work::cursor), 1);
+    EXPECT_EQ(get(kWork, Work::taken), 3);
+    caller.call(func_8043F310, kSwarm);
+    EXPECT_EQ(get(kWork, Work::cursor), 0);
+    // Given back, an entry is found again; given back twice, it counts once.
+    caller.call(func_8043F42C, kSwarm, entry(3));
+    caller.call(func_8043F42C, kSwarm, entry(3));
+    EXPECT_EQ(get(kWork, Work::taken), 2);
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(3));
+    // A template that reads free still gives a taken entry; with none free
+    // there is nothing to take.
+    mem().write<int32_t>(base + Data::kEntryTemplate, -1);
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(9));
+    EXPECT_EQ(get(entry(9), SwarmEntry::state), SwarmEntry::kOut);
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, 2);
+    put(kWork, Work::cursor, 400);  // a cursor out of range starts within the array
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), 0u);
+}
+
+TEST_P(SwarmEntriesTest, EntriesAreLetOutInOrderUpToAll) {
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, -1);
+    put(kWork, Work::next_out, 148);
+    put(kWork, Work::out_count, 147);
+    for (int call = 0; call < 5; call++) caller.call(func_8043FDF0, kSwarm);
+    EXPECT_EQ(get(kWork, Work::out_count), 150);
+    EXPECT_EQ(get(kWork, Work::next_out), 1);
+    for (uint32_t i : {148u, 149u, 0u}) EXPECT_EQ(get(entry(i), SwarmEntry::state), SwarmEntry::kOut) << i;
+    EXPECT_EQ(get(entry(1), SwarmEntry::state), SwarmEntry::kFree);
+}
+
+TEST_P(SwarmEntriesTest, EntriesArePlacedOnTheRingAndScatterAtRandomHeadings) {
+    // The game's sine and cosine read a table of the ROM; here they are exact.
+    replace<func_80066DE4>("sine").does([](uint8_t*, zadove_context* ctx) {
+        ctx->f0.fl = std::sin(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
+    });
+    replace<func_80066E88>("cosine").does([](uint8_t*, zadove_context* ctx) {
+        ctx->f0.fl = std::cos(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
+    });
+    FakeFunction& random = replace<func_800653D8>("random");
+    random.returns(360 * 20 + 90);  // 90 degrees
+    const uint32_t e = entry(5);
+    put(e, SwarmEntry::velocity[0], 3.0f);
+    caller.call(func_8043F240, kSwarm, e);
+    EXPECT_FLOAT_EQ(get(e, SwarmEntry::angle), 90.0f);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 0.0f, 1e-3f);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[1]), 50.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(get(e, SwarmEntry::velocity[0]), 0.0f);
+
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, i == 5 || i == 149 ? 0 : -1);
+    put(kWork, Work::tuning[0], 2.0f);
+    put(kWork, Work::tuning[1], 0.5f);
+    put(e, SwarmEntry::pace, 1.5f);
+    put(entry(149), SwarmEntry::pace, 1.0f);
+    random.returns(180);
+    caller.call(func_8043FBDC, kSwarm);
+    EXPECT_NEAR(get(e, SwarmEntry::velocity[0]), -3.0f, 1e-3f);
+    EXPECT_NEAR(get(entry(149), SwarmEntry::velocity[0]), -2.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(get(entry(4), SwarmEntry::velocity[0]), 0.0f);  // not out: still
+
+    // A step within the ring keeps the heading; past it, back on the ring.
+    put(e, SwarmEntry::pos[0], 10.0f);
+    put(e, SwarmEntry::pos[1], 0.0f);
+    caller.call(func_8043FEAC, kSwarm);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 7.0f, 1e-3f);
+    put(e, SwarmEntry::pos[0], -48.0f);
+    random.returns(0);
+    caller.call(func_8043FEAC, kSwarm);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 50.0f, 1e-3f);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[1]), 0.0f, 1e-3f);
+    EXPECT_NEAR(get(e, SwarmEntry::velocity[0]), 0.75f, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmEntriesTest, ::testing::Values(kLink, 0x80600000u));

@@ -157,3 +157,111 @@ GAME_FUNC(0x804413E0, 0x74) {
     const uint32_t o = f.arg_u32(0), parent = f.get(o, GameObject::parent);
     f.ret(parent != 0 && !within(f, o, parent, Data::kMidWindow) ? 1 : 0);
 }
+
+namespace {
+
+float random_degrees(const Frame& f) { return static_cast<float>(U32(f.call<func_800653D8>()) % 360u); }
+
+// The entry's heading and velocity at `pace` along it.
+void head(const Frame& f, uint32_t e, float angle, float pace) {
+    f.set(e, SwarmEntry::angle, angle);
+    f.set(e, SwarmEntry::velocity[0], pace * f.call_f<func_80066E88>(angle));
+    f.set(e, SwarmEntry::velocity[1], pace * f.call_f<func_80066DE4>(angle));
+}
+
+}  // namespace
+
+// func_8043F1A0(swarm): r2 = the next free entry from the cursor on, taken
+// and started from the image's template; 0 when all are in use.
+GAME_FUNC(0x8043F1A0, 0xA0) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    const auto next = [](int32_t i) { return i >= Work::kLastEntry ? 0 : i + 1; };
+    int32_t i = std::clamp(f.get(w, Work::cursor), 0, Work::kLastEntry);
+    for (uint32_t looked = 0; looked < Work::kEntries; looked++, i = next(i)) {
+        const uint32_t e = Work::entry(w, static_cast<uint32_t>(i));
+        if (f.get(e, SwarmEntry::state) != SwarmEntry::kFree) continue;
+        for (uint32_t b = 0; b < Work::kEntrySize; b += 4)
+            f.wr<uint32_t>(e + b, f.rd<uint32_t>(overlay_base() + Data::kEntryTemplate + b));
+        // A template that reads free would be taken again at once.
+        if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) f.set(e, SwarmEntry::state, SwarmEntry::kOut);
+        f.set(w, Work::cursor, next(i));
+        f.set(w, Work::taken, f.get(w, Work::taken) + 1);
+        return f.ret(e);
+    }
+    f.ret(0u);
+}
+
+// func_8043F240(swarm, entry): the entry on the ring about the swarm at a
+// random heading, at rest.
+GAME_FUNC(0x8043F240, 0xD0) {
+    Frame f(rdram, ctx);
+    const uint32_t e = f.arg_u32(1);
+    const float a = random_degrees(f);
+    f.set(e, SwarmEntry::angle, a);
+    f.set(e, SwarmEntry::pos[0], Data::kPlaceRadius * f.call_f<func_80066E88>(a));
+    f.set(e, SwarmEntry::pos[1], Data::kPlaceRadius * f.call_f<func_80066DE4>(a));
+    f.set(e, SwarmEntry::velocity[0], 0.0f);
+    f.set(e, SwarmEntry::velocity[1], 0.0f);
+}
+
+// func_8043F310(swarm): the search for a free entry starts again at the
+// first.
+GAME_FUNC(0x8043F310, 0x2C) {
+    Frame f(rdram, ctx);
+    f.set(work_of(f, f.arg_u32(0)), Work::cursor, 0);
+}
+
+// func_8043F42C(swarm, entry): the entry given back.
+GAME_FUNC(0x8043F42C, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0)), e = f.arg_u32(1);
+    if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) return;
+    f.set(e, SwarmEntry::state, SwarmEntry::kFree);
+    f.set(w, Work::taken, std::max(f.get(w, Work::taken) - 1, 0));
+}
+
+// func_8043FBDC(swarm): every entry out scatters at a random heading, at
+// its own pace times the swarm's speed.
+GAME_FUNC(0x8043FBDC, 0x214) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    const float speed = f.get(w, Work::tuning[0]);
+    for (uint32_t i = 0; i < Work::kEntries; i++) {
+        const uint32_t e = Work::entry(w, i);
+        if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) continue;
+        head(f, e, random_degrees(f), speed * f.get(e, SwarmEntry::pace));
+    }
+}
+
+// func_8043FDF0(swarm): one more entry let out, in order, until all are.
+GAME_FUNC(0x8043FDF0, 0xBC) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    const int32_t out = f.get(w, Work::out_count);
+    if (out >= static_cast<int32_t>(Work::kEntries)) return;
+    const int32_t i = std::clamp(f.get(w, Work::next_out), 0, Work::kLastEntry);
+    f.set(Work::entry(w, static_cast<uint32_t>(i)), SwarmEntry::state, SwarmEntry::kOut);
+    f.set(w, Work::next_out, i >= Work::kLastEntry ? 0 : i + 1);
+    f.set(w, Work::out_count, out + 1);
+}
+
+// func_8043FEAC(swarm): every entry out moves along its velocity; one that
+// left the ring comes back onto it at a new heading, flying at the swarm's
+// drift speed.
+GAME_FUNC(0x8043FEAC, 0x244) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float drift = f.get(w, Work::tuning[1]);
+    for (uint32_t i = 0; i < Work::kEntries; i++) {
+        const uint32_t e = Work::entry(w, i);
+        if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) continue;
+        const float x = f.get(e, SwarmEntry::pos[0]) + f.get(e, SwarmEntry::velocity[0]);
+        const float y = f.get(e, SwarmEntry::pos[1]) + f.get(e, SwarmEntry::velocity[1]);
+        f.set(e, SwarmEntry::pos[0], x);
+        f.set(e, SwarmEntry::pos[1], y);
+        if (x * x + y * y <= Data::kPlaceRadius * Data::kPlaceRadius) continue;
+        f.call<func_8043F240>(o, e);
+        head(f, e, random_degrees(f), drift * f.get(e, SwarmEntry::pace));
+    }
+}

@@ -1,8 +1,12 @@
 // The swarm's orders and step switches at the link address and elsewhere:
 // the sub-state each order goes to, the way it faces the player, the
 // velocity it starts with, and the switches of step and sub-state.
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "game/records/game_object.h"
 #include "game/records/swarm.h"
@@ -175,6 +179,135 @@ TEST_P(SwarmStatesTest, RightScreenEdgeTurnsTheSwarmToThePlayer) {
     EXPECT_EQ(edge.last_call().arg(1), GameObject::velocity.at(kSwarm));
     EXPECT_EQ(edge.last_call().arg(2), Data::kScreenRight);
 }
+
+// The state routines with every routine they call stood in for at its
+// place in the loaded image: each stand-in logs its name and answers what
+// the test sets.
+class SwarmStateRoutinesTest : public SwarmStatesTest {
+protected:
+    SwarmStateRoutinesTest() {
+        const std::pair<uint32_t, const char*> stand_ins[] = {
+            {0x8043F33C, "first out"}, {0x8043F150, "gate"},      {0x8043FDF0, "let out"},
+            {0x8043FEAC, "move"},      {0x8043F360, "point"},     {0x8043EF80, "hum"},
+            {0x804406D0, "near"},      {0x80440950, "at point"},  {0x80440E3C, "close"},
+            {0x804410DC, "at holder"}, {0x80441330, "gone"},      {0x804413E0, "strayed"},
+            {0x8043F46C, "leave"},     {0x8043F504, "go"},        {0x8043F5E4, "dive"},
+            {0x8043F6F4, "circle"},    {0x8043F780, "flee"},      {0x8043F814, "gather"},
+            {0x8043F86C, "hover"},     {0x8043F6CC, "next step"}, {0x8043F8C4, "next sub-state"},
+            {0x8043F914, "turn"},      {0x8043F9A0, "unless held"}, {0x8043FA00, "edge"},
+            {0x8043FBA8, "speed"},     {0x8043FB94, "fall"},      {0x8043FBDC, "scatter"},
+            {0x804411A0, "control"}};
+        for (const auto& [link, name] : stand_ins) {
+            const std::string n = name;
+            fakes[n] = &replace(base + link - 0x8043EF00u, n);
+            fakes[n]->does([this, n](uint8_t*, zadove_context* ctx) {
+                log.push_back(n);
+                ctx->r2 = answers.count(n) ? answers[n] : 0;
+            });
+        }
+        for (uint32_t i = 0; i < 17; i++) mem().write<float>(base + Data::kStateVolumes + 4 * i, 10.0f + i);
+    }
+    std::map<std::string, FakeFunction*> fakes;
+    std::map<std::string, gpr> answers;
+    std::vector<std::string> log;
+
+    std::vector<std::string> run(void (*routine)(uint8_t*, zadove_context*)) {
+        log.clear();
+        caller.call(routine, kSwarm);
+        return log;
+    }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_P(SwarmStateRoutinesTest, StatesStepTheEntriesTakeTheirOrderWhenTheTestIsMetAndHum) {
+    // routine, its volume, its test, its order, its own steps
+    const std::tuple<void (*)(uint8_t*, zadove_context*), float, const char*, const char*, Log> states[] = {
+        {func_804407B8, 10.0f, "near", "leave", {}},
+        {func_804409F8, 11.0f, "close", "dive", {"speed", "edge"}},
+        {func_80440D94, 12.0f, "at point", "circle", {}},
+        {func_80441454, 15.0f, "strayed", "gather", {}},
+        {func_804414C8, 16.0f, "near", "go", {}},
+        {func_80441544, 17.0f, "at holder", "hover", {}},
+        {func_804415C4, 18.0f, "close", "flee", {}},
+        {func_804416CC, 21.0f, "gone", "hover", {"edge"}},
+        {func_80441788, 22.0f, "at point", "turn", {"speed"}},
+        {func_8044185C, 23.0f, "near", "dive", {"speed"}},
+        {func_8044194C, 24.0f, "strayed", "gather", {"fall"}},
+        {func_80441A38, 25.0f, "gone", "next sub-state", {}},
+        {func_80441AD8, 26.0f, "close", "next step", {"edge"}}};
+    for (const auto& [routine, volume, test, order, own] : states) {
+        for (const gpr met : {0, 1}) {
+            for (const gpr open : {0, 1}) {
+                answers = {{test, met}, {"gate", open}};
+                Log expected = {"first out", "gate"};
+                if (open) expected.insert(expected.end(), {"let out", "move"});
+                expected.push_back("point");
+                expected.insert(expected.end(), own.begin(), own.end());
+                expected.push_back(test);
+                if (met) expected.push_back(order);
+                expected.push_back("hum");
+                EXPECT_EQ(run(routine), expected) << test << " " << order << " met " << met << " open " << open;
+                const auto& hum = fakes["hum"]->last_call();
+                EXPECT_EQ(hum.arg(0), kSwarm);
+                EXPECT_EQ(hum.arg(1), zadove_float_to_bits(volume)) << order;
+                EXPECT_EQ(hum.arg(2), zadove_float_to_bits(volume)) << order;
+            }
+        }
+    }
+}
+
+TEST_P(SwarmStateRoutinesTest, StatesOfTheirOwnShape) {
+    const Log frame = {"first out", "gate", "point"};
+    auto with = [&](Log middle) {
+        Log l = frame;
+        l.insert(l.end(), middle.begin(), middle.end());
+        l.push_back("hum");
+        return l;
+    };
+    // Hovering scatters its entries before it flees.
+    answers = {{"close", 0}};
+    EXPECT_EQ(run(func_80440F08), with({"close"}));
+    answers = {{"close", 1}};
+    EXPECT_EQ(run(func_80440F08), with({"close", "scatter", "flee"}));
+    EXPECT_EQ(fakes["hum"]->last_call().arg(1), zadove_float_to_bits(13.0f));
+    EXPECT_EQ(run(func_804412BC), with({"control"}));
+    EXPECT_EQ(fakes["hum"]->last_call().arg(1), zadove_float_to_bits(14.0f));
+    EXPECT_EQ(run(func_80441650), with({}));
+    EXPECT_EQ(fakes["hum"]->last_call().arg(1), zadove_float_to_bits(19.0f));
+    EXPECT_EQ(run(func_80441690), with({"unless held"}));
+    EXPECT_EQ(fakes["hum"]->last_call().arg(1), zadove_float_to_bits(20.0f));
+}
+
+TEST_P(SwarmStateRoutinesTest, ControlStepSteersToThePlayerAndCirclesAgainAtHolderOrPoint) {
+    record<GameObject>(kSwarm).set(GameObject::world_pos, {100.0f, 50.0f, 0.0f});
+    // player's offset (x, y), velocity before -> after; no player: unsteered
+    const std::tuple<uint32_t, float, float, float, float, float, float> cases[] = {
+        {kPlayer, 30.0f, -30.0f, 0.0f, 0.0f, 0.5f, -0.5f},
+        {kPlayer, 30.0f, 30.0f, 1.75f, -2.0f, 2.0f, -1.5f},
+        {kPlayer, -30.0f, 0.0f, -1.8f, 0.25f, -2.0f, 0.25f},
+        {kPlayer, -30.0f, 0.0f, 3.0f, 0.0f, 2.0f, 0.0f},
+        {0, 30.0f, 30.0f, 1.0f, -1.0f, 1.0f, -1.0f}};
+    for (const auto& [who, dx, dy, vx, vy, to_vx, to_vy] : cases) {
+        player->returns(who);
+        record<GameObject>(kPlayer).set(GameObject::world_pos, {100.0f + dx, 50.0f + dy, 0.0f});
+        record<GameObject>(kSwarm).set(GameObject::velocity, {vx, vy, 0.0f});
+        answers = {};
+        EXPECT_EQ(call_u32(func_804411A0, kSwarm), 0u);
+        EXPECT_EQ(get(kSwarm, GameObject::velocity[0]), to_vx) << dx << " " << vx;
+        EXPECT_EQ(get(kSwarm, GameObject::velocity[1]), to_vy) << dy << " " << vy;
+    }
+    // at holder, at point -> circles again
+    const std::tuple<gpr, gpr, bool> ends[] = {{0, 0, false}, {1, 0, true}, {0, 1, true}, {1, 1, true}};
+    for (const auto& [holder, point, again] : ends) {
+        answers = {{"at holder", holder}, {"at point", point}};
+        log.clear();
+        EXPECT_EQ(call_u32(func_804411A0, kSwarm), again ? 1u : 0u);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "circle"), again ? 1 : 0) << holder << " " << point;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmStateRoutinesTest, ::testing::Values(0x8043EF00u, 0x80600000u));
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmStatesTest, ::testing::Values(0x8043EF00u, 0x80600000u));
 

@@ -78,6 +78,11 @@ struct SwarmOverlay {
     // this fast.
     static constexpr float kDiveFrames = 30.0f, kDiveClimbLimit = 3.0f;
     static constexpr uint32_t kScreenRight = 320;
+    // The humming's volume of each state routine, in the order of their
+    // code; and the control step's pull toward the player and its speed
+    // limit.
+    static constexpr uint32_t kStateVolumes = 0x4EA4;
+    static constexpr float kSteerStep = 0.5f, kSteerLimit = 2.0f;
 };
 
 // The holder's 12 bytes of work: written by its touched state, read by

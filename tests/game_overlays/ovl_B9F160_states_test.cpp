@@ -145,6 +145,17 @@ TEST_P(SwarmStatesTest, StepSwitchesKeepTheModeAndMoveStepOrSubState) {
     }
 }
 
+TEST_P(SwarmStatesTest, LastSubStateHasNoNextOne) {
+    state(12, 1);
+    put(kSwarm, GameObject::state_routine, 0x80401234u);
+    caller.call(func_8043F8C4, kSwarm);
+    EXPECT_EQ(get(kSwarm, GameObject::sub_state), 12);
+    EXPECT_EQ(get(kSwarm, GameObject::state_routine), 0x80401234u);
+    state(11, 1);
+    caller.call(func_8043F8C4, kSwarm);
+    expect_state(12, 1, "to the last");
+}
+
 TEST_P(SwarmStatesTest, FacingThePlayerAlreadyLeavesTheStepRunning) {
     state(3, 0);
     put(kSwarm, GameObject::target_velocity[0], -7.0f);  // not copied again

@@ -110,11 +110,14 @@ GAME_FUNC(0x8043F86C, 0x58) {
     set_state(f, o, Data::kSwarmSubHovering, step_to_player(f, o, player(f)));
 }
 
-// func_8043F8C4(swarm): the next sub-state, facing as it does.
+// func_8043F8C4(swarm): the next sub-state, facing as it does. The last
+// sub-state of its row has none: one past it would take its routine from
+// the next row of the table.
 GAME_FUNC(0x8043F8C4, 0x50) {
     Frame f(rdram, ctx);
-    const uint32_t o = f.arg_u32(0);
-    switch_state(f, o, f.get(o, GameObject::sub_state) + 1u, U32(f.get(o, GameObject::motion_index)));
+    const uint32_t o = f.arg_u32(0), next = f.get(o, GameObject::sub_state) + 1u;
+    if (next >= Data::kSwarmRoutineRow / 4) return;
+    switch_state(f, o, next, U32(f.get(o, GameObject::motion_index)));
 }
 
 // func_8043F914(swarm): turns about in its sub-state.

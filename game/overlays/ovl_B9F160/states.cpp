@@ -37,7 +37,7 @@ void switch_state(const Frame& f, uint32_t o, uint32_t sub, uint32_t step) {
 }
 
 // Into `sub` facing `step`, starting with the data's pair: x along the way
-// it faces, y as it stands.
+// it faces, y as the data gives it.
 void order(const Frame& f, uint32_t o, uint8_t sub, uint32_t step, uint32_t velocity) {
     set_state(f, o, sub, step);
     const float x = data_f(f, velocity);

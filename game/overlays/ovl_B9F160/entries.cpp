@@ -1,0 +1,267 @@
+// The swarm's own routines beside its states: the frame gate, its sound,
+// the point it heads for, its speed steps, the position tests, the cursor
+// over its entries and their placement, its work and display set-up, and
+// the drawing of its entries.
+#define GAME_SECTION_ROM 0xB9F160u
+#define GAME_SECTION_RAM 0x8043EF00u
+#include "game/function.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/records/game_object.h"
+#include "game/records/swarm.h"
+
+GAME_OVERLAY_ADDRESSES();
+
+using game::GameObject;
+using game::SwarmEntry;
+using Data = game::SwarmOverlay;
+using Work = game::SwarmWork;
+
+namespace {
+
+uint32_t work_of(const Frame& f, uint32_t o) { return f.get(o, GameObject::work); }
+
+}  // namespace
+
+// func_8043EF80(swarm, volume, volume): its humming, started in a free
+// column when it has none, else kept up; the two volumes are averaged.
+GAME_FUNC(0x8043EF80, 0x78) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const auto volume = static_cast<int32_t>((f.arg_word_f(1) + f.arg_word_f(2)) * 0.5f);
+    const uint32_t args = U32(f.call<func_80067D5C>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y)));
+    const int16_t column = f.get(o, GameObject::sound_column);
+    if (column == Data::kNoColumn) {
+        f.set(o, GameObject::sound_column, static_cast<int16_t>(f.call<func_80067F78>(Data::kSwarmSound, args)));
+    } else {
+        f.call<func_800678F0>(Data::kSwarmSound, static_cast<uint32_t>(column), args);
+    }
+}
+
+// func_8043EFF8(swarm, volume): the humming at one volume.
+GAME_FUNC(0x8043EFF8, 0x5C) {
+    Frame f(rdram, ctx);
+    const uint32_t volume = f.arg_u32(1);
+    f.call<func_8043EF80>(f.arg_u32(0), volume, volume);
+}
+
+// func_8043F150(swarm): r2 = 1 on every second frame it is asked: the
+// entries step at half the frame rate.
+GAME_FUNC(0x8043F150, 0x50) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    const int32_t open = f.get(w, Work::gate) == 1 ? 1 : 0;
+    f.set(w, Work::gate, 1 - open);
+    f.ret(open);
+}
+
+// func_8043F360(swarm): its point follows it, never farther than the reach
+// from it on either axis.
+GAME_FUNC(0x8043F360, 0xCC) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    for (uint32_t axis = 0; axis < 2; axis++) {
+        const float at = f.get(o, GameObject::local_pos[axis]);
+        const float d = std::clamp(f.get(w, Work::point[axis]) - at, -Data::kPointReach, Data::kPointReach);
+        f.set(w, Work::point[axis], at + d);
+    }
+}
+
+// func_8043F33C(swarm): one more entry let out a frame at the start, up to
+// the first few.
+GAME_FUNC(0x8043F33C, 0x24) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    const int32_t out = f.get(w, Work::out_count);
+    if (out < Data::kFirstOut) f.set(w, Work::out_count, out + 1);
+}
+
+// func_8043FB94(swarm): its vertical speed grows by its step.
+GAME_FUNC(0x8043FB94, 0x14) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.set(o, GameObject::velocity[1], f.get(o, GameObject::velocity[1]) + f.get(o, GameObject::velocity_step[1]));
+}
+
+// func_8043FBA8(swarm): its vertical speed moves by its step toward the
+// target, stopping there from either side.
+GAME_FUNC(0x8043FBA8, 0x34) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    const float v = f.get(o, GameObject::velocity[1]), target = f.get(o, GameObject::target_velocity[1]);
+    const float step = std::fabs(f.get(o, GameObject::velocity_step[1]));
+    f.set(o, GameObject::velocity[1], v < target ? std::min(v + step, target) : std::max(v - step, target));
+}
+
+namespace {
+
+// Within `window` of the other object's world position on both axes.
+bool within(const Frame& f, uint32_t o, uint32_t other, float window) {
+    const float dx = f.get(other, GameObject::world_pos[0]) - f.get(o, GameObject::world_pos[0]);
+    const float dy = f.get(other, GameObject::world_pos[1]) - f.get(o, GameObject::world_pos[1]);
+    return std::fabs(dx) < window && std::fabs(dy) < window;
+}
+
+uint32_t player(const Frame& f) { return U32(f.call<func_8004700C>()); }
+
+}  // namespace
+
+// func_804406D0(swarm): r2 = 1 when the player is within the far window,
+// unless the test is held off.
+GAME_FUNC(0x804406D0, 0xE8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    if (f.get(work_of(f, o), Work::hold_off) != 0) return f.ret(0);
+    const uint32_t p = player(f);
+    f.ret(p != 0 && within(f, o, p, Data::kFarWindow) ? 1 : 0);
+}
+
+// func_80440950(swarm): r2 = 1 once it has arrived at its point.
+GAME_FUNC(0x80440950, 0xA8) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float dx = f.get(w, Work::point[0]) - f.get(o, GameObject::world_pos[0]);
+    const float dy = f.get(w, Work::point[1]) - f.get(o, GameObject::world_pos[1]);
+    f.ret(std::fabs(dx) < Data::kArrived && std::fabs(dy) < Data::kArrived ? 1 : 0);
+}
+
+// func_80440E3C(swarm): r2 = 1 when the player is within the middle window.
+GAME_FUNC(0x80440E3C, 0xCC) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), p = player(f);
+    f.ret(p != 0 && within(f, o, p, Data::kMidWindow) ? 1 : 0);
+}
+
+// func_804410DC(swarm): r2 = 1 once it is back at its holder; never for a
+// swarm without one.
+GAME_FUNC(0x804410DC, 0xC4) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), parent = f.get(o, GameObject::parent);
+    f.ret(parent != 0 && within(f, o, parent, Data::kArrived) ? 1 : 0);
+}
+
+// func_80441330(swarm): r2 = 1 when the player is out of the far window, or
+// there is no player.
+GAME_FUNC(0x80441330, 0xB0) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), p = player(f);
+    f.ret(p == 0 || !within(f, o, p, Data::kFarWindow) ? 1 : 0);
+}
+
+// func_804413E0(swarm): r2 = 1 when it has strayed out of the middle window
+// about its holder; never for a swarm without one.
+GAME_FUNC(0x804413E0, 0x74) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), parent = f.get(o, GameObject::parent);
+    f.ret(parent != 0 && !within(f, o, parent, Data::kMidWindow) ? 1 : 0);
+}
+
+namespace {
+
+float random_degrees(const Frame& f) { return static_cast<float>(U32(f.call<func_800653D8>()) % 360u); }
+
+// The entry's heading and velocity at `pace` along it.
+void head(const Frame& f, uint32_t e, float angle, float pace) {
+    f.set(e, SwarmEntry::angle, angle);
+    f.set(e, SwarmEntry::velocity[0], pace * f.call_f<func_80066E88>(angle));
+    f.set(e, SwarmEntry::velocity[1], pace * f.call_f<func_80066DE4>(angle));
+}
+
+}  // namespace
+
+// func_8043F1A0(swarm): r2 = the next free entry from the cursor on, taken
+// and started from the image's template; 0 when all are in use.
+GAME_FUNC(0x8043F1A0, 0xA0) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    const auto next = [](int32_t i) { return i >= Work::kLastEntry ? 0 : i + 1; };
+    int32_t i = std::clamp(f.get(w, Work::cursor), 0, Work::kLastEntry);
+    for (uint32_t looked = 0; looked < Work::kEntries; looked++, i = next(i)) {
+        const uint32_t e = Work::entry(w, static_cast<uint32_t>(i));
+        if (f.get(e, SwarmEntry::state) != SwarmEntry::kFree) continue;
+        for (uint32_t b = 0; b < Work::kEntrySize; b += 4)
+            f.wr<uint32_t>(e + b, f.rd<uint32_t>(overlay_base() + Data::kEntryTemplate + b));
+        // A template that reads free would be taken again at once.
+        if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) f.set(e, SwarmEntry::state, SwarmEntry::kOut);
+        f.set(w, Work::cursor, next(i));
+        f.set(w, Work::taken, f.get(w, Work::taken) + 1);
+        return f.ret(e);
+    }
+    f.ret(0u);
+}
+
+// func_8043F240(swarm, entry): the entry on the ring about the swarm at a
+// random heading, at rest.
+GAME_FUNC(0x8043F240, 0xD0) {
+    Frame f(rdram, ctx);
+    const uint32_t e = f.arg_u32(1);
+    const float a = random_degrees(f);
+    f.set(e, SwarmEntry::angle, a);
+    f.set(e, SwarmEntry::pos[0], Data::kPlaceRadius * f.call_f<func_80066E88>(a));
+    f.set(e, SwarmEntry::pos[1], Data::kPlaceRadius * f.call_f<func_80066DE4>(a));
+    f.set(e, SwarmEntry::velocity[0], 0.0f);
+    f.set(e, SwarmEntry::velocity[1], 0.0f);
+}
+
+// func_8043F310(swarm): the search for a free entry starts again at the
+// first.
+GAME_FUNC(0x8043F310, 0x2C) {
+    Frame f(rdram, ctx);
+    f.set(work_of(f, f.arg_u32(0)), Work::cursor, 0);
+}
+
+// func_8043F42C(swarm, entry): the entry given back.
+GAME_FUNC(0x8043F42C, 0x40) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0)), e = f.arg_u32(1);
+    if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) return;
+    f.set(e, SwarmEntry::state, SwarmEntry::kFree);
+    f.set(w, Work::taken, std::max(f.get(w, Work::taken) - 1, 0));
+}
+
+// func_8043FBDC(swarm): every entry out scatters at a random heading, at
+// its own pace times the swarm's speed.
+GAME_FUNC(0x8043FBDC, 0x214) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    const float speed = f.get(w, Work::tuning[0]);
+    for (uint32_t i = 0; i < Work::kEntries; i++) {
+        const uint32_t e = Work::entry(w, i);
+        if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) continue;
+        head(f, e, random_degrees(f), speed * f.get(e, SwarmEntry::pace));
+    }
+}
+
+// func_8043FDF0(swarm): one more entry let out, in order, until all are.
+GAME_FUNC(0x8043FDF0, 0xBC) {
+    Frame f(rdram, ctx);
+    const uint32_t w = work_of(f, f.arg_u32(0));
+    const int32_t out = f.get(w, Work::out_count);
+    if (out >= static_cast<int32_t>(Work::kEntries)) return;
+    const int32_t i = std::clamp(f.get(w, Work::next_out), 0, Work::kLastEntry);
+    f.set(Work::entry(w, static_cast<uint32_t>(i)), SwarmEntry::state, SwarmEntry::kOut);
+    f.set(w, Work::next_out, i >= Work::kLastEntry ? 0 : i + 1);
+    f.set(w, Work::out_count, out + 1);
+}
+
+// func_8043FEAC(swarm): every entry out moves along its velocity; one that
+// left the ring comes back onto it at a new heading, flying at the swarm's
+// drift speed.
+GAME_FUNC(0x8043FEAC, 0x244) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const float drift = f.get(w, Work::tuning[1]);
+    for (uint32_t i = 0; i < Work::kEntries; i++) {
+        const uint32_t e = Work::entry(w, i);
+        if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) continue;
+        const float x = f.get(e, SwarmEntry::pos[0]) + f.get(e, SwarmEntry::velocity[0]);
+        const float y = f.get(e, SwarmEntry::pos[1]) + f.get(e, SwarmEntry::velocity[1]);
+        f.set(e, SwarmEntry::pos[0], x);
+        f.set(e, SwarmEntry::pos[1], y);
+        if (x * x + y * y <= Data::kPlaceRadius * Data::kPlaceRadius) continue;
+        f.call<func_8043F240>(o, e);
+        head(f, e, random_degrees(f), drift * f.get(e, SwarmEntry::pace));
+    }
+}

@@ -1,0 +1,233 @@
+// The swarm's own routines at the link address and elsewhere: its gate,
+// humming and speed steps, its point, the position tests, the cursor over
+// its entries and their placement, its set-ups and the drawing of its
+// entries.
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
+#include "game/records/game_object.h"
+#include "game/records/swarm.h"
+#include "zadove_test/game_fixture.h"
+
+namespace {
+
+using game::GameObject;
+using game::SwarmEntry;
+using zadove::test::FakeFunction;
+using Data = game::SwarmOverlay;
+using Work = game::SwarmWork;
+
+constexpr uint32_t kRom = 0xB9F160, kLink = 0x8043EF00;
+constexpr uint32_t kSwarm = 0x80300000, kPlayer = 0x80300400, kParent = 0x80300800, kArgs = 0x80300C00;
+constexpr uint32_t kWork = 0x80304000;
+
+class SwarmEntriesTest : public zadove::test::GameTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    SwarmEntriesTest() {
+        base = GetParam();
+        EXPECT_TRUE(zadove::test::load_game_overlay(kRom, base));
+        make<GameObject>(kSwarm).set(GameObject::work, kWork);
+        make<GameObject>(kPlayer);
+        make<GameObject>(kParent);
+        for (uint32_t i = 0; i < Work::kSize; i += 4) mem().write<uint32_t>(kWork + i, 0);
+    }
+    uint32_t base = 0;
+    uint32_t entry(uint32_t i) const { return Work::entry(kWork, i); }
+};
+
+TEST_P(SwarmEntriesTest, GateOpensEverySecondFrameAndTheFirstOutGrowToSix) {
+    int opened = 0;
+    for (int frame = 0; frame < 6; frame++) opened += caller.call(func_8043F150, kSwarm);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(caller.call(func_8043F150, kSwarm), 0);  // the seventh, like the first
+    for (int frame = 0; frame < 8; frame++) caller.call(func_8043F33C, kSwarm);
+    EXPECT_EQ(get(kWork, Work::out_count), Data::kFirstOut);
+    put(kWork, Work::out_count, 40);  // already beyond the first ones: left as it is
+    caller.call(func_8043F33C, kSwarm);
+    EXPECT_EQ(get(kWork, Work::out_count), 40);
+}
+
+TEST_P(SwarmEntriesTest, HummingStartsInAFreeColumnThenIsKeptUp) {
+    FakeFunction& args = replace<func_80067D5C>("sound args");
+    args.returns(kArgs);
+    FakeFunction& start = replace<func_80067F78>("start");
+    start.returns(3);
+    FakeFunction& update = replace<func_800678F0>("update");
+    put(kSwarm, GameObject::sound_column, Data::kNoColumn);
+    put(kSwarm, GameObject::screen_x, 70);
+    put(kSwarm, GameObject::screen_y, 90);
+    caller.call(func_8043EF80, kSwarm, zadove_float_to_bits(20.0f), zadove_float_to_bits(60.0f));
+    EXPECT_EQ(args.last_call().arg(0), 40u);
+    EXPECT_EQ(args.last_call().arg(1), 70u);
+    EXPECT_EQ(args.last_call().arg(2), 90u);
+    EXPECT_EQ(start.last_call().arg(0), Data::kSwarmSound);
+    EXPECT_EQ(start.last_call().arg(1), kArgs);
+    EXPECT_EQ(get(kSwarm, GameObject::sound_column), 3);
+    caller.call(func_8043EFF8, kSwarm, zadove_float_to_bits(33.0f));
+    EXPECT_EQ(start.call_count(), 1u);
+    ASSERT_EQ(update.call_count(), 1u);
+    EXPECT_EQ(update.last_call().arg(0), Data::kSwarmSound);
+    EXPECT_EQ(update.last_call().arg(1), 3u);
+    EXPECT_EQ(update.last_call().arg(2), kArgs);
+    EXPECT_EQ(args.last_call().arg(0), 33u);
+    // All columns busy: it stays without one and asks again next time.
+    start.returns(Data::kNoColumn);
+    put(kSwarm, GameObject::sound_column, Data::kNoColumn);
+    caller.call(func_8043EFF8, kSwarm, zadove_float_to_bits(10.0f));
+    EXPECT_EQ(get(kSwarm, GameObject::sound_column), Data::kNoColumn);
+    EXPECT_EQ(update.call_count(), 1u);
+}
+
+TEST_P(SwarmEntriesTest, SpeedStepsGrowOrStopAtTheTarget) {
+    // speed, target, step -> after the target step
+    const std::tuple<float, float, float, float> cases[] = {
+        {0.0f, 2.0f, 0.5f, 0.5f}, {1.75f, 2.0f, 0.5f, 2.0f}, {3.0f, 2.0f, 0.5f, 2.5f},
+        {2.25f, 2.0f, -0.5f, 2.0f}, {2.0f, 2.0f, 0.5f, 2.0f}};
+    for (const auto& [v, target, step, after] : cases) {
+        put(kSwarm, GameObject::velocity[1], v);
+        put(kSwarm, GameObject::target_velocity[1], target);
+        put(kSwarm, GameObject::velocity_step[1], step);
+        caller.call(func_8043FBA8, kSwarm);
+        EXPECT_FLOAT_EQ(get(kSwarm, GameObject::velocity[1]), after) << v << " " << step;
+        caller.call(func_8043FB94, kSwarm);
+        EXPECT_FLOAT_EQ(get(kSwarm, GameObject::velocity[1]), after + step) << v << " " << step;
+    }
+}
+
+TEST_P(SwarmEntriesTest, PointStaysWithinReachOfTheSwarm) {
+    record<GameObject>(kSwarm).set(GameObject::local_pos, {100.0f, 50.0f, 0.0f});
+    // point before -> after
+    const std::tuple<float, float, float, float> cases[] = {
+        {130.0f, 20.0f, 130.0f, 20.0f}, {300.0f, 50.0f, 220.0f, 50.0f}, {-100.0f, -200.0f, -20.0f, -70.0f},
+        {220.0f, 170.0f, 220.0f, 170.0f}};
+    for (const auto& [x, y, ax, ay] : cases) {
+        put(kWork, Work::point[0], x);
+        put(kWork, Work::point[1], y);
+        caller.call(func_8043F360, kSwarm);
+        EXPECT_FLOAT_EQ(get(kWork, Work::point[0]), ax) << x;
+        EXPECT_FLOAT_EQ(get(kWork, Work::point[1]), ay) << y;
+    }
+}
+
+TEST_P(SwarmEntriesTest, PositionTestsAgainstThePlayerAndTheHolder) {
+    FakeFunction& who = replace<func_8004700C>("player");
+    record<GameObject>(kSwarm).set(GameObject::world_pos, {200.0f, 100.0f, 0.0f});
+    put(kWork, Work::point[0], 205.0f);
+    put(kWork, Work::point[1], 93.0f);
+    // other's offset (player and holder alike), player there, holder there
+    // -> far, arrived at point, middle, at holder, player out, strayed
+    using Row = std::tuple<float, float, bool, bool, int, int, int, int, int, int>;
+    const Row cases[] = {
+        {0.0f, 0.0f, true, true, 1, 1, 1, 1, 0, 0},       {-7.5f, 7.5f, true, true, 1, 1, 1, 1, 0, 0},
+        {8.0f, 0.0f, true, true, 1, 1, 1, 0, 0, 0},       {59.0f, -59.0f, true, true, 1, 1, 1, 0, 0, 0},
+        {60.0f, 0.0f, true, true, 1, 1, 0, 0, 0, 1},      {-119.5f, 0.0f, true, true, 1, 1, 0, 0, 0, 1},
+        {0.0f, 120.0f, true, true, 0, 1, 0, 0, 1, 1},     {0.0f, 0.0f, false, false, 0, 1, 0, 0, 1, 0}};
+    for (const auto& [dx, dy, has_player, has_parent, far, arrived, mid, home, out, strayed] : cases) {
+        who.returns(has_player ? kPlayer : 0u);
+        record<GameObject>(kPlayer).set(GameObject::world_pos, {200.0f + dx, 100.0f + dy, 0.0f});
+        record<GameObject>(kParent).set(GameObject::world_pos, {200.0f + dx, 100.0f + dy, 0.0f});
+        put(kSwarm, GameObject::parent, has_parent ? kParent : 0u);
+        EXPECT_EQ(caller.call(func_804406D0, kSwarm), far) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_80440950, kSwarm), arrived) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_80440E3C, kSwarm), mid) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_804410DC, kSwarm), home) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_80441330, kSwarm), out) << dx << " " << dy;
+        EXPECT_EQ(caller.call(func_804413E0, kSwarm), strayed) << dx << " " << dy;
+    }
+    // Held off, the player close by is not seen.
+    who.returns(kPlayer);
+    record<GameObject>(kPlayer).set(GameObject::world_pos, {200.0f, 100.0f, 0.0f});
+    put(kWork, Work::hold_off, 1);
+    EXPECT_EQ(caller.call(func_804406D0, kSwarm), 0);
+    put(kWork, Work::point[0], 208.0f);
+    EXPECT_EQ(caller.call(func_80440950, kSwarm), 0);
+}
+
+TEST_P(SwarmEntriesTest, CursorTakesFreeEntriesInTurnFromTheTemplate) {
+    for (uint32_t b = 0; b < Work::kEntrySize; b += 4) mem().write<uint32_t>(base + Data::kEntryTemplate + b, 0x100 + b);
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, i % 3 == 0 ? -1 : 2);
+    put(kWork, Work::cursor, 1);
+    // cursor 1: 3 is the first free one, then 6; from 148 it wraps to 0
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(3));
+    EXPECT_EQ(get(kWork, Work::cursor), 4);
+    EXPECT_EQ(mem().read<uint32_t>(entry(3) + 0x2C), 0x12Cu);
+    EXPECT_EQ(get(entry(3), SwarmEntry::state), 0x100);
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(6));
+    put(kWork, Work::cursor, 148);
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(0));
+    EXPECT_EQ(get(kWork, Work::cursor), 1);
+    EXPECT_EQ(get(kWork, Work::taken), 3);
+    caller.call(func_8043F310, kSwarm);
+    EXPECT_EQ(get(kWork, Work::cursor), 0);
+    // Given back, an entry is found again; given back twice, it counts once.
+    caller.call(func_8043F42C, kSwarm, entry(3));
+    caller.call(func_8043F42C, kSwarm, entry(3));
+    EXPECT_EQ(get(kWork, Work::taken), 2);
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(3));
+    // A template that reads free still gives a taken entry; with none free
+    // there is nothing to take.
+    mem().write<int32_t>(base + Data::kEntryTemplate, -1);
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), entry(9));
+    EXPECT_EQ(get(entry(9), SwarmEntry::state), SwarmEntry::kOut);
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, 2);
+    put(kWork, Work::cursor, 400);  // a cursor out of range starts within the array
+    EXPECT_EQ(call_u32(func_8043F1A0, kSwarm), 0u);
+}
+
+TEST_P(SwarmEntriesTest, EntriesAreLetOutInOrderUpToAll) {
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, -1);
+    put(kWork, Work::next_out, 148);
+    put(kWork, Work::out_count, 147);
+    for (int call = 0; call < 5; call++) caller.call(func_8043FDF0, kSwarm);
+    EXPECT_EQ(get(kWork, Work::out_count), 150);
+    EXPECT_EQ(get(kWork, Work::next_out), 1);
+    for (uint32_t i : {148u, 149u, 0u}) EXPECT_EQ(get(entry(i), SwarmEntry::state), SwarmEntry::kOut) << i;
+    EXPECT_EQ(get(entry(1), SwarmEntry::state), SwarmEntry::kFree);
+}
+
+TEST_P(SwarmEntriesTest, EntriesArePlacedOnTheRingAndScatterAtRandomHeadings) {
+    // The game's sine and cosine read a table of the ROM; here they are exact.
+    replace<func_80066DE4>("sine").does([](uint8_t*, zadove_context* ctx) {
+        ctx->f0.fl = std::sin(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
+    });
+    replace<func_80066E88>("cosine").does([](uint8_t*, zadove_context* ctx) {
+        ctx->f0.fl = std::cos(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
+    });
+    FakeFunction& random = replace<func_800653D8>("random");
+    random.returns(360 * 20 + 90);  // 90 degrees
+    const uint32_t e = entry(5);
+    put(e, SwarmEntry::velocity[0], 3.0f);
+    caller.call(func_8043F240, kSwarm, e);
+    EXPECT_FLOAT_EQ(get(e, SwarmEntry::angle), 90.0f);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 0.0f, 1e-3f);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[1]), 50.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(get(e, SwarmEntry::velocity[0]), 0.0f);
+
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, i == 5 || i == 149 ? 0 : -1);
+    put(kWork, Work::tuning[0], 2.0f);
+    put(kWork, Work::tuning[1], 0.5f);
+    put(e, SwarmEntry::pace, 1.5f);
+    put(entry(149), SwarmEntry::pace, 1.0f);
+    random.returns(180);
+    caller.call(func_8043FBDC, kSwarm);
+    EXPECT_NEAR(get(e, SwarmEntry::velocity[0]), -3.0f, 1e-3f);
+    EXPECT_NEAR(get(entry(149), SwarmEntry::velocity[0]), -2.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(get(entry(4), SwarmEntry::velocity[0]), 0.0f);  // not out: still
+
+    // A step within the ring keeps the heading; past it, back on the ring.
+    put(e, SwarmEntry::pos[0], 10.0f);
+    put(e, SwarmEntry::pos[1], 0.0f);
+    caller.call(func_8043FEAC, kSwarm);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 7.0f, 1e-3f);
+    put(e, SwarmEntry::pos[0], -48.0f);
+    random.returns(0);
+    caller.call(func_8043FEAC, kSwarm);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 50.0f, 1e-3f);
+    EXPECT_NEAR(get(e, SwarmEntry::pos[1]), 0.0f, 1e-3f);
+    EXPECT_NEAR(get(e, SwarmEntry::velocity[0]), 0.75f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmEntriesTest, ::testing::Values(kLink, 0x80600000u));
+
+}  // namespace

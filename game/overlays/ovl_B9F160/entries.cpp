@@ -10,7 +10,10 @@
 #include <cmath>
 
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/swarm.h"
+#include "gfx/display_list.h"
 
 GAME_OVERLAY_ADDRESSES();
 
@@ -264,4 +267,65 @@ GAME_FUNC(0x8043FEAC, 0x244) {
         f.call<func_8043F240>(o, e);
         head(f, e, random_degrees(f), drift * f.get(e, SwarmEntry::pace));
     }
+}
+
+namespace {
+
+uint32_t entry_list() { return overlay_base() + Data::kEntryList; }
+
+void put_command(const Frame& f, uint32_t at, game::gfx::Command c) {
+    f.wr<uint32_t>(at, c.w0);
+    f.wr<uint32_t>(at + 4, c.w1);
+}
+
+}  // namespace
+
+// func_80441BE8(draw context, swarm): the entries' list called from the
+// frame's list.
+GAME_FUNC(0x80441BE8, 0x5C) {
+    Frame f(rdram, ctx);
+    game::gfx::DisplayList l(f.rdram, f.arg_u32(0) + game::GfxBuffer::cursor.offset);
+    l.call(entry_list());
+    l.store();
+}
+
+// func_80441C44(list): the frame of the entries' list: a sync, a fill
+// colour and the end, with every entry's place held by a sync until it is
+// drawn.
+GAME_FUNC(0x80441C44, 0xF4) {
+    Frame f(rdram, ctx);
+    const uint32_t list = f.arg_u32(0);
+    put_command(f, list, game::gfx::gbi::pipe_sync());
+    put_command(f, list + 8, {game::gfx::gbi::kSetFillColor, 0});
+    for (uint32_t i = 0; i < Work::kEntries; i++) put_command(f, list + 8 * (2 + i), game::gfx::gbi::pipe_sync());
+    put_command(f, list + 8 * (Data::kEntryListCommands - 1), game::gfx::gbi::end_list());
+}
+
+// func_80441D38(swarm): its entries' list made ready and its draw hook set.
+GAME_FUNC(0x80441D38, 0x60) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80441C44>(entry_list());
+    f.set(f.get(o, GameObject::gfx), game::ObjGfx::draw_b, game::address_of<func_80441BE8>());
+}
+
+// func_80441D98(swarm): the work record cleared, every entry placed on the
+// ring, not yet out, at a pace of its own; the swarm's speeds, its point
+// where it stands, and drawn at the full level.
+GAME_FUNC(0x80441D98, 0x120) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.call<func_800657CC>(w, Work::kSize, 0u);
+    for (uint32_t i = 0; i < Work::kEntries; i++) {
+        const uint32_t e = Work::entry(w, i);
+        f.set(e, SwarmEntry::state, SwarmEntry::kFree);
+        f.call<func_8043F240>(o, e);
+        f.set(e, SwarmEntry::pace, static_cast<float>(U32(f.call<func_800653D8>())) * Data::kRandomScale);
+    }
+    f.set(w, Work::tuning[0], Data::kCarriedTuning0);
+    f.set(w, Work::tuning[1], Data::kCarriedTuning1);
+    f.set(w, Work::tuning[2], f.rd<float>(overlay_base() + Data::kCarriedTuning));
+    f.set(w, Work::point[0], f.get(o, GameObject::local_pos[0]));
+    f.set(w, Work::point[1], f.get(o, GameObject::local_pos[1]));
+    f.set(w, Work::draw_level, Data::kCarriedDrawLevel);
 }

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <tuple>
 
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
 #include "game/records/game_object.h"
 #include "game/records/graphics_context.h"
 #include "game/records/obj_gfx.h"
@@ -276,6 +278,51 @@ TEST_P(SwarmEntriesTest, DisplaySetUpFramesTheEntriesListAndTheHookCallsIt) {
     EXPECT_EQ(mem().read<uint32_t>(kFrameList), 0x06000000u);
     EXPECT_EQ(mem().read<uint32_t>(kFrameList + 4), list);
     EXPECT_EQ(get(kContext, game::GfxBuffer::cursor), kFrameList + 8);
+}
+
+TEST_P(SwarmEntriesTest, EntriesAreDrawnAsSquaresOfTheirLevelClippedToTheScreen) {
+    constexpr uint32_t kCamera = 0x80305000;
+    put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
+    record<game::CameraRecord>(kCamera).set(game::CameraRecord::centre, {1160.0f, 620.0f, 0.0f});  // view from (1000, 500)
+    record<GameObject>(kSwarm).set(GameObject::world_pos, {1100.0f, 600.0f, 0.0f});
+    for (uint32_t level = 0; level < Data::kLevels; level++) {
+        mem().write<uint32_t>(base + Data::kLevelColours + 4 * level, 0x00010001u * level);
+        mem().write<int32_t>(base + Data::kLevelSizes + 4 * level, static_cast<int32_t>(level / 4));
+    }
+    const uint32_t list = base + Data::kEntryList;
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, -1);
+    // entry place relative to the swarm (screen 100, 100) -> its command
+    const std::tuple<float, float, uint32_t, uint32_t> cases[] = {
+        {0.0f, 0.0f, 0xF619C19Cu, 0x00184184u},      // (97, 97)-(103, 103): half size 3
+        {-99.0f, 10.0f, 0xF60101C4u, 0x000001ACu},   // clipped at the left edge
+        {218.5f, 139.0f, 0xF65003C0u, 0x004EC3B0u},  // clipped at the right and the bottom
+        {225.0f, 0.0f, 0xE7000000u, 0u},             // off screen
+        {0.0f, -103.0f, 0xE7000000u, 0u}};
+    for (uint32_t i = 0; i < std::size(cases); i++) {
+        put(entry(i * 7), SwarmEntry::state, 0);
+        put(entry(i * 7), SwarmEntry::pos[0], std::get<0>(cases[i]));
+        put(entry(i * 7), SwarmEntry::pos[1], std::get<1>(cases[i]));
+    }
+    put(kWork, Work::draw_level, 14);
+    for (uint32_t i = 0; i < 8 * Data::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
+    caller.call(func_804400F0, kSwarm);
+    EXPECT_EQ(mem().read<uint32_t>(list + 8), 0xF7000000u);
+    EXPECT_EQ(mem().read<uint32_t>(list + 12), 0x000E000Eu);
+    for (uint32_t i = 0; i < std::size(cases); i++) {
+        const uint32_t at = list + 16 + 8 * 7 * i;
+        EXPECT_EQ(mem().read<uint32_t>(at), std::get<2>(cases[i])) << i;
+        EXPECT_EQ(mem().read<uint32_t>(at + 4), std::get<3>(cases[i])) << i;
+    }
+    EXPECT_EQ(mem().read<uint32_t>(list + 16 + 8), 0xE7000000u);  // entry 1 is free
+    EXPECT_EQ(mem().read<uint32_t>(list + 16 + 8 * 149), 0xE7000000u);
+    // A level beyond the tables draws at the last one, below them at the first.
+    // level -> fill colour, half size
+    const std::tuple<int32_t, uint32_t, int32_t> levels[] = {{15, 0x000F000F, 3}, {40, 0x000F000F, 3}, {-2, 0, 0}};
+    for (const auto& [level, colour, size] : levels) {
+        put(kWork, Work::draw_level, level);
+        EXPECT_EQ(caller.call(func_8044045C, kSwarm), size) << level;
+        EXPECT_EQ(mem().read<uint32_t>(list + 12), colour) << level;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmEntriesTest, ::testing::Values(kLink, 0x80600000u));

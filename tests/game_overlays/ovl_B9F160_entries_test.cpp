@@ -6,7 +6,11 @@
 #include <numbers>
 #include <tuple>
 
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/swarm.h"
 #include "zadove_test/game_fixture.h"
 
@@ -34,6 +38,15 @@ protected:
     }
     uint32_t base = 0;
     uint32_t entry(uint32_t i) const { return Work::entry(kWork, i); }
+    // The game's sine and cosine read a table of the ROM; here they are exact.
+    void exact_trigonometry() {
+        replace<func_80066DE4>("sine").does([](uint8_t*, zadove_context* ctx) {
+            ctx->f0.fl = std::sin(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
+        });
+        replace<func_80066E88>("cosine").does([](uint8_t*, zadove_context* ctx) {
+            ctx->f0.fl = std::cos(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
+        });
+    }
 };
 
 TEST_P(SwarmEntriesTest, GateOpensEverySecondFrameAndTheFirstOutGrowToSix) {
@@ -187,13 +200,7 @@ TEST_P(SwarmEntriesTest, EntriesAreLetOutInOrderUpToAll) {
 }
 
 TEST_P(SwarmEntriesTest, EntriesArePlacedOnTheRingAndScatterAtRandomHeadings) {
-    // The game's sine and cosine read a table of the ROM; here they are exact.
-    replace<func_80066DE4>("sine").does([](uint8_t*, zadove_context* ctx) {
-        ctx->f0.fl = std::sin(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
-    });
-    replace<func_80066E88>("cosine").does([](uint8_t*, zadove_context* ctx) {
-        ctx->f0.fl = std::cos(zadove_freg(ctx, 12).fl * std::numbers::pi_v<float> / 180.0f);
-    });
+    exact_trigonometry();
     FakeFunction& random = replace<func_800653D8>("random");
     random.returns(360 * 20 + 90);  // 90 degrees
     const uint32_t e = entry(5);
@@ -226,6 +233,96 @@ TEST_P(SwarmEntriesTest, EntriesArePlacedOnTheRingAndScatterAtRandomHeadings) {
     EXPECT_NEAR(get(e, SwarmEntry::pos[0]), 50.0f, 1e-3f);
     EXPECT_NEAR(get(e, SwarmEntry::pos[1]), 0.0f, 1e-3f);
     EXPECT_NEAR(get(e, SwarmEntry::velocity[0]), 0.75f, 1e-3f);
+}
+
+TEST_P(SwarmEntriesTest, WorkSetUpClearsAndPlacesEveryEntryBeforeAnyIsOut) {
+    exact_trigonometry();
+    replace<func_800653D8>("random").returns(360 * 50);  // 0 degrees, a pace of 0.55
+    for (uint32_t i = 0; i < Work::kSize; i += 4) mem().write<uint32_t>(kWork + i, 0xAAAAAAAA);
+    record<GameObject>(kSwarm).set(GameObject::local_pos, {30.0f, -12.0f, 0.0f});
+    mem().write<float>(base + Data::kCarriedTuning, 0.25f);
+    caller.call(func_80441D98, kSwarm);
+    for (uint32_t i = 0; i < Work::kEntries; i++) {
+        EXPECT_EQ(get(entry(i), SwarmEntry::state), SwarmEntry::kFree) << i;
+        EXPECT_NEAR(get(entry(i), SwarmEntry::pos[0]), 50.0f, 1e-3f) << i;
+        EXPECT_FLOAT_EQ(get(entry(i), SwarmEntry::pace), 18000.0f / 32768.0f) << i;
+        EXPECT_EQ(mem().read<uint32_t>(entry(i) + 0x2C), 0u) << i;
+    }
+    EXPECT_FLOAT_EQ(get(kWork, Work::tuning[0]), 1.0f);
+    EXPECT_FLOAT_EQ(get(kWork, Work::tuning[1]), 0.5f);
+    EXPECT_FLOAT_EQ(get(kWork, Work::tuning[2]), 0.25f);
+    EXPECT_FLOAT_EQ(get(kWork, Work::point[0]), 30.0f);
+    EXPECT_FLOAT_EQ(get(kWork, Work::point[1]), -12.0f);
+    EXPECT_EQ(get(kWork, Work::draw_level), 15);
+    for (auto field : {Work::gate, Work::next_out, Work::cursor, Work::taken, Work::out_count, Work::hold_off})
+        EXPECT_EQ(get(kWork, field), 0) << field.offset;
+    EXPECT_EQ(mem().read<uint32_t>(kWork + Work::kSize - 4), 0u);
+}
+
+TEST_P(SwarmEntriesTest, DisplaySetUpFramesTheEntriesListAndTheHookCallsIt) {
+    constexpr uint32_t kGfx = 0x80301000, kContext = 0x80302000, kFrameList = 0x80303000;
+    put(kSwarm, GameObject::gfx, kGfx);
+    const uint32_t list = base + Data::kEntryList;
+    for (uint32_t i = 0; i < 8 * Data::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
+    caller.call(func_80441D38, kSwarm);
+    EXPECT_EQ(get(kGfx, game::ObjGfx::draw_b), base + 0x2CE8);
+    EXPECT_EQ(mem().read<uint32_t>(list), 0xE7000000u);
+    EXPECT_EQ(mem().read<uint32_t>(list + 8), 0xF7000000u);
+    EXPECT_EQ(mem().read<uint32_t>(list + 12), 0u);
+    for (uint32_t i = 0; i < Work::kEntries; i++) EXPECT_EQ(mem().read<uint32_t>(list + 16 + 8 * i), 0xE7000000u) << i;
+    EXPECT_EQ(mem().read<uint32_t>(list + 8 * 152), 0xB8000000u);
+    EXPECT_EQ(mem().read<uint32_t>(list + 8 * 152 + 4), 0u);
+
+    put(kContext, game::GfxBuffer::cursor, kFrameList);
+    caller.call(func_80441BE8, kContext, kSwarm);
+    EXPECT_EQ(mem().read<uint32_t>(kFrameList), 0x06000000u);
+    EXPECT_EQ(mem().read<uint32_t>(kFrameList + 4), list);
+    EXPECT_EQ(get(kContext, game::GfxBuffer::cursor), kFrameList + 8);
+}
+
+TEST_P(SwarmEntriesTest, EntriesAreDrawnAsSquaresOfTheirLevelClippedToTheScreen) {
+    constexpr uint32_t kCamera = 0x80305000;
+    put(game::GameGlobals::kAddress, game::GameGlobals::camera, kCamera);
+    record<game::CameraRecord>(kCamera).set(game::CameraRecord::centre, {1160.0f, 620.0f, 0.0f});  // view from (1000, 500)
+    record<GameObject>(kSwarm).set(GameObject::world_pos, {1100.0f, 600.0f, 0.0f});
+    for (uint32_t level = 0; level < Data::kLevels; level++) {
+        mem().write<uint32_t>(base + Data::kLevelColours + 4 * level, 0x00010001u * level);
+        mem().write<int32_t>(base + Data::kLevelSizes + 4 * level, static_cast<int32_t>(level / 4));
+    }
+    const uint32_t list = base + Data::kEntryList;
+    for (uint32_t i = 0; i < Work::kEntries; i++) put(entry(i), SwarmEntry::state, -1);
+    // entry place relative to the swarm (screen 100, 100) -> its command
+    const std::tuple<float, float, uint32_t, uint32_t> cases[] = {
+        {0.0f, 0.0f, 0xF619C19Cu, 0x00184184u},      // (97, 97)-(103, 103): half size 3
+        {-99.0f, 10.0f, 0xF60101C4u, 0x000001ACu},   // clipped at the left edge
+        {218.5f, 139.0f, 0xF65003C0u, 0x004EC3B0u},  // clipped at the right and the bottom
+        {225.0f, 0.0f, 0xE7000000u, 0u},             // off screen
+        {0.0f, -103.0f, 0xE7000000u, 0u}};
+    for (uint32_t i = 0; i < std::size(cases); i++) {
+        put(entry(i * 7), SwarmEntry::state, 0);
+        put(entry(i * 7), SwarmEntry::pos[0], std::get<0>(cases[i]));
+        put(entry(i * 7), SwarmEntry::pos[1], std::get<1>(cases[i]));
+    }
+    put(kWork, Work::draw_level, 14);
+    for (uint32_t i = 0; i < 8 * Data::kEntryListCommands; i += 4) mem().write<uint32_t>(list + i, 0x12345678);
+    caller.call(func_804400F0, kSwarm);
+    EXPECT_EQ(mem().read<uint32_t>(list + 8), 0xF7000000u);
+    EXPECT_EQ(mem().read<uint32_t>(list + 12), 0x000E000Eu);
+    for (uint32_t i = 0; i < std::size(cases); i++) {
+        const uint32_t at = list + 16 + 8 * 7 * i;
+        EXPECT_EQ(mem().read<uint32_t>(at), std::get<2>(cases[i])) << i;
+        EXPECT_EQ(mem().read<uint32_t>(at + 4), std::get<3>(cases[i])) << i;
+    }
+    EXPECT_EQ(mem().read<uint32_t>(list + 16 + 8), 0xE7000000u);  // entry 1 is free
+    EXPECT_EQ(mem().read<uint32_t>(list + 16 + 8 * 149), 0xE7000000u);
+    // A level beyond the tables draws at the last one, below them at the first.
+    // level -> fill colour, half size
+    const std::tuple<int32_t, uint32_t, int32_t> levels[] = {{15, 0x000F000F, 3}, {40, 0x000F000F, 3}, {-2, 0, 0}};
+    for (const auto& [level, colour, size] : levels) {
+        put(kWork, Work::draw_level, level);
+        EXPECT_EQ(caller.call(func_8044045C, kSwarm), size) << level;
+        EXPECT_EQ(mem().read<uint32_t>(list + 12), colour) << level;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadAddresses, SwarmEntriesTest, ::testing::Values(kLink, 0x80600000u));

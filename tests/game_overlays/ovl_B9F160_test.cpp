@@ -182,8 +182,8 @@ TEST_P(SwarmTest, EntryAnswersTheInitOfItsTwoKindsOnly) {
 TEST_P(SwarmTest, SwarmMadeByItselfFacesThePlayerOrGoesWithoutItsWork) {
     tables();
     FakeFunction& work = work_memory();
-    FakeFunction& set_up = fake(base + Data::kSwarmWorkSetUp, "work set-up");
-    FakeFunction& display = fake(base + Data::kSwarmDisplaySetUp, "display set-up");
+    FakeFunction& set_up = replace<func_80441D98>("work set-up");
+    FakeFunction& display = replace<func_80441D38>("display set-up");
     FakeFunction& destroy = replace<func_800445A4>("destroy");
     FakeFunction& player = replace<func_8004700C>("player");
     record<GameObject>(kSwarm).set(GameObject::local_pos, {100.0f, 40.0f, 0.0f});
@@ -229,8 +229,8 @@ TEST_P(SwarmTest, SwarmMadeByItselfFacesThePlayerOrGoesWithoutItsWork) {
 TEST_P(SwarmTest, HolderCarriesASwarmAboveItInItsColours) {
     tables();
     work_memory();
-    fake(base + Data::kSwarmWorkSetUp, "work set-up");
-    fake(base + Data::kSwarmDisplaySetUp, "display set-up");
+    replace<func_80441D98>("work set-up");
+    replace<func_80441D38>("display set-up");
     FakeFunction& instance = replace<func_80047090>("instance");
     FakeFunction& create = replace<func_8004613C>("create");
     FakeFunction& attach = replace<func_80047F9C>("attach");
@@ -282,8 +282,8 @@ TEST_P(SwarmTest, HolderCarriesASwarmAboveItInItsColours) {
 TEST_P(SwarmTest, HolderMadeThroughTheEntryCarriesItsSwarmAndTakesTheTouch) {
     tables();
     work_memory();
-    fake(base + Data::kSwarmWorkSetUp, "work set-up");
-    fake(base + Data::kSwarmDisplaySetUp, "display set-up");
+    replace<func_80441D98>("work set-up");
+    replace<func_80441D38>("display set-up");
     replace<func_80047090>("instance").returns(3);
     FakeFunction& create = replace<func_8004613C>("create");
     create.returns(kSwarm);

@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/records/camera.h"
+#include "game/records/game_globals.h"
 #include "game/records/game_object.h"
+#include "game/records/graphics_context.h"
+#include "game/records/obj_gfx.h"
 #include "game/records/swarm.h"
+#include "gfx/display_list.h"
 
 GAME_OVERLAY_ADDRESSES();
 
@@ -263,5 +268,108 @@ GAME_FUNC(0x8043FEAC, 0x244) {
         if (x * x + y * y <= Data::kPlaceRadius * Data::kPlaceRadius) continue;
         f.call<func_8043F240>(o, e);
         head(f, e, random_degrees(f), drift * f.get(e, SwarmEntry::pace));
+    }
+}
+
+namespace {
+
+uint32_t entry_list() { return overlay_base() + Data::kEntryList; }
+
+void put_command(const Frame& f, uint32_t at, game::gfx::Command c) {
+    f.wr<uint32_t>(at, c.w0);
+    f.wr<uint32_t>(at + 4, c.w1);
+}
+
+}  // namespace
+
+// func_80441BE8(draw context, swarm): the entries' list called from the
+// frame's list.
+GAME_FUNC(0x80441BE8, 0x5C) {
+    Frame f(rdram, ctx);
+    game::gfx::DisplayList l(f.rdram, f.arg_u32(0) + game::GfxBuffer::cursor.offset);
+    l.call(entry_list());
+    l.store();
+}
+
+// func_80441C44(list): the frame of the entries' list: a sync, a fill
+// colour and the end, with every entry's place held by a sync until it is
+// drawn.
+GAME_FUNC(0x80441C44, 0xF4) {
+    Frame f(rdram, ctx);
+    const uint32_t list = f.arg_u32(0);
+    put_command(f, list, game::gfx::gbi::pipe_sync());
+    put_command(f, list + 8, {game::gfx::gbi::kSetFillColor, 0});
+    for (uint32_t i = 0; i < Work::kEntries; i++) put_command(f, list + 8 * (2 + i), game::gfx::gbi::pipe_sync());
+    put_command(f, list + 8 * (Data::kEntryListCommands - 1), game::gfx::gbi::end_list());
+}
+
+// func_80441D38(swarm): its entries' list made ready and its draw hook set.
+GAME_FUNC(0x80441D38, 0x60) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0);
+    f.call<func_80441C44>(entry_list());
+    f.set(f.get(o, GameObject::gfx), game::ObjGfx::draw_b, game::address_of<func_80441BE8>());
+}
+
+// func_80441D98(swarm): the work record cleared, every entry placed on the
+// ring, not yet out, at a pace of its own; the swarm's speeds, its point
+// where it stands, and drawn at the full level.
+GAME_FUNC(0x80441D98, 0x120) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    f.call<func_800657CC>(w, Work::kSize, 0u);
+    for (uint32_t i = 0; i < Work::kEntries; i++) {
+        const uint32_t e = Work::entry(w, i);
+        f.set(e, SwarmEntry::state, SwarmEntry::kFree);
+        f.call<func_8043F240>(o, e);
+        f.set(e, SwarmEntry::pace, static_cast<float>(U32(f.call<func_800653D8>())) * Data::kRandomScale);
+    }
+    f.set(w, Work::tuning[0], Data::kCarriedTuning0);
+    f.set(w, Work::tuning[1], Data::kCarriedTuning1);
+    f.set(w, Work::tuning[2], f.rd<float>(overlay_base() + Data::kCarriedTuning));
+    f.set(w, Work::point[0], f.get(o, GameObject::local_pos[0]));
+    f.set(w, Work::point[1], f.get(o, GameObject::local_pos[1]));
+    f.set(w, Work::draw_level, Data::kCarriedDrawLevel);
+}
+
+// func_8044045C(swarm): the entries' fill colour of its draw level; r2 =
+// the half size of an entry at that level, in pixels.
+GAME_FUNC(0x8044045C, 0x274) {
+    Frame f(rdram, ctx);
+    // The level falls and rises with the swarm's states; the tables hold
+    // one word a level and no more.
+    const auto level = static_cast<uint32_t>(
+        std::clamp(f.get(work_of(f, f.arg_u32(0)), Work::draw_level), 0, static_cast<int32_t>(Data::kLevels) - 1));
+    const uint32_t colour = f.rd<uint32_t>(overlay_base() + Data::kLevelColours + 4 * level);
+    put_command(f, entry_list() + 8, {game::gfx::gbi::kSetFillColor, colour});
+    f.ret(f.rd<int32_t>(overlay_base() + Data::kLevelSizes + 4 * level));
+}
+
+// func_804400F0(swarm): every entry out a filled square about its place on
+// screen, clipped to the screen; an entry free or off screen leaves its
+// place a sync.
+GAME_FUNC(0x804400F0, 0x36C) {
+    Frame f(rdram, ctx);
+    const uint32_t o = f.arg_u32(0), w = work_of(f, o);
+    const auto half = static_cast<float>(f.call<func_8044045C>(o));
+    const uint32_t camera = f.get(game::GameGlobals::kAddress, game::GameGlobals::camera);
+    const float left = f.get(o, GameObject::world_pos[0]) -
+                       (f.get(camera, game::CameraRecord::centre[0]) - Data::kScreenWidth * 0.5f);
+    const float top = f.get(o, GameObject::world_pos[1]) - (f.get(camera, game::CameraRecord::centre[1]) - Data::kHalfHeight);
+    for (uint32_t i = 0; i < Work::kEntries; i++) {
+        const uint32_t e = Work::entry(w, i), at = entry_list() + 8 * (2 + i);
+        if (f.get(e, SwarmEntry::state) == SwarmEntry::kFree) {
+            put_command(f, at, game::gfx::gbi::pipe_sync());
+            continue;
+        }
+        const float x = left + f.get(e, SwarmEntry::pos[0]), y = top + f.get(e, SwarmEntry::pos[1]);
+        const float x0 = std::max(x - half, 0.0f), x1 = std::min(x + half, Data::kScreenWidth);
+        const float y0 = std::max(y - half, 0.0f), y1 = std::min(y + half, Data::kScreenHeight);
+        if (x0 >= x1 || y0 >= y1) {
+            put_command(f, at, game::gfx::gbi::pipe_sync());
+            continue;
+        }
+        const auto fixed = [](float v) { return static_cast<uint32_t>(static_cast<int32_t>(v) * 4); };
+        put_command(f, at, game::gfx::gbi::fill_rect(fixed(x0), fixed(y0), fixed(x1), fixed(y1)));
     }
 }

@@ -80,8 +80,8 @@ GAME_FUNC(0x80441EB8, 0x50) {
     const uint32_t w = U32(f.call<func_80045A34>(o, Work::kSize));
     f.set(o, GameObject::work, w);
     if (w != 0) {
-        f.call_addr(overlay_base() + Data::kSwarmWorkSetUp, o);
-        f.call_addr(overlay_base() + Data::kSwarmDisplaySetUp, o);
+        f.call<func_80441D98>(o);
+        f.call<func_80441D38>(o);
     }
     f.ret(w);
 }

@@ -27,9 +27,6 @@ struct SwarmOverlay {
     static constexpr uint32_t kHolderPivotStepX = 0x4EF4, kHolderPivotStepY = 0x4EF8;
     // The third tuning value of a swarm its holder carries.
     static constexpr uint32_t kCarriedTuning = 0x4EEC;
-    // The swarm's work set-up and display set-up, reached through their
-    // place in the image.
-    static constexpr uint32_t kSwarmWorkSetUp = 0x2E98, kSwarmDisplaySetUp = 0x2E38;
 
     static constexpr uint16_t kSwarmKind = 0x4091, kHolderKind = 0x40C2;
     static constexpr uint8_t kToucherMode = 104;
@@ -66,6 +63,7 @@ struct SwarmOverlay {
     // how close counts as arrived.
     static constexpr float kFarWindow = 120.0f, kMidWindow = 60.0f, kArrived = 8.0f;
     static constexpr float kPointReach = 120.0f;
+    static constexpr float kRandomScale = 1.0f / 32768.0f;  // a random number to [0, 1)
     static constexpr float kScreenWidth = 320.0f, kScreenHeight = 240.0f, kHalfHeight = 120.0f;
 
     // states: the swarm's start velocities (x toward the way it faces, y),

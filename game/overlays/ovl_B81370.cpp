@@ -248,10 +248,7 @@ GAME_FUNC(0x80421690, 0x6C) {
 }
 
 // Head step runner.
-GAME_FUNC(0x804216FC, 0x5C) {
-    Frame f(rdram, ctx);
-    kinds::run_table_step(f);
-}
+GAME_FUNC_SAME(0x804216FC, 0x5C, func_80421120);
 
 // Head motion setter.
 GAME_FUNC(0x80421758, 0x5C) {

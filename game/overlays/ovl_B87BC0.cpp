@@ -455,10 +455,7 @@ GAME_FUNC(0x80428960, 0x78) {
 }
 
 // func_804289D8(wheel): step runner.
-GAME_FUNC(0x804289D8, 0x5C) {
-    Frame f(rdram, ctx);
-    run_table_step(f);
-}
+GAME_FUNC_SAME(0x804289D8, 0x5C, func_80427AC0);
 
 // func_80428A34(draw context, wheel): the static list, then the spokes of
 // the buffer built this frame.
@@ -593,10 +590,7 @@ GAME_FUNC(0x80429168, 0x78) {
 }
 
 // func_804291E0(object): step runner.
-GAME_FUNC(0x804291E0, 0x5C) {
-    Frame f(rdram, ctx);
-    run_table_step(f);
-}
+GAME_FUNC_SAME(0x804291E0, 0x5C, func_80427AC0);
 
 // func_8042923C(platform): carries what stands on it; the view is locked
 // once as the player boards and let go when the player is on something

@@ -371,10 +371,7 @@ GAME_FUNC(0x8042EC04, 0x78) {
     Frame f(rdram, ctx);
     start_table_entry_and_pose(f, table(Data::kPacer, &EnemyKindTables::entries));
 }
-GAME_FUNC(0x8042EC7C, 0x5C) {
-    Frame f(rdram, ctx);
-    run_table_step(f);
-}
+GAME_FUNC_SAME(0x8042EC7C, 0x5C, func_8042E824);
 GAME_FUNC(0x8042ECD8, 0x58) {
     Frame f(rdram, ctx);
     lean(f, Data::kPacerFaceSpeed);
@@ -415,10 +412,7 @@ GAME_FUNC(0x8042F0BC, 0x78) {
     Frame f(rdram, ctx);
     start_table_entry_and_pose(f, table(Data::kRiser, &EnemyKindTables::entries));
 }
-GAME_FUNC(0x8042F134, 0x5C) {
-    Frame f(rdram, ctx);
-    run_table_step(f);
-}
+GAME_FUNC_SAME(0x8042F134, 0x5C, func_8042E824);
 GAME_FUNC(0x8042F190, 0x58) {
     Frame f(rdram, ctx);
     lean(f, Data::kRiserFaceSpeed);
@@ -491,10 +485,7 @@ GAME_FUNC(0x8042F63C, 0x78) {
     Frame f(rdram, ctx);
     start_table_entry_and_pose(f, table(Data::kCircler, &EnemyKindTables::entries));
 }
-GAME_FUNC(0x8042F6B4, 0x5C) {
-    Frame f(rdram, ctx);
-    run_table_step(f);
-}
+GAME_FUNC_SAME(0x8042F6B4, 0x5C, func_8042E824);
 
 // func_8042F710(self, other, offset, half-size): struck or stomped, it
 // falls with part of the other's speed; from the side it hurts the player.
@@ -890,10 +881,7 @@ GAME_FUNC(0x80430B70, 0x78) {
     Frame f(rdram, ctx);
     start_table_entry_and_pose(f, table(Data::kArm, &EnemyKindTables::entries));
 }
-GAME_FUNC(0x80430BE8, 0x5C) {
-    Frame f(rdram, ctx);
-    run_table_step(f);
-}
+GAME_FUNC_SAME(0x80430BE8, 0x5C, func_8042E824);
 
 // func_80430C44(object): at its radius from the pivot along its angle.
 GAME_FUNC(0x80430C44, 0x7C) {

@@ -440,10 +440,7 @@ GAME_FUNC(0x80460E78, 0x78) {
     Frame f(rdram, ctx);
     game::kinds::start_listed_entry(f, overlay_base() + Data::kLongPlatform.entries);
 }
-GAME_FUNC(0x80460EF0, 0x5C) {
-    Frame f(rdram, ctx);
-    game::kinds::run_table_step(f);
-}
+GAME_FUNC_SAME(0x80460EF0, 0x5C, func_80460830);
 
 // The swinging sound stopped.
 GAME_FUNC(0x80460F4C, 0x48) {
@@ -462,10 +459,7 @@ GAME_FUNC(0x80460F94, 0x120) {
                U32(f.call<func_80067D5C>(volume, f.get(o, GameObject::screen_x), f.get(o, GameObject::screen_y))));
 }
 
-GAME_FUNC(0x804610B4, 0x20) {
-    Frame f(rdram, ctx);
-    f.call<func_80062748>(f.arg_u32(0), kRiderLift);
-}
+GAME_FUNC_SAME(0x804610B4, 0x20, func_8046088C);
 
 // Drive of 0x410F (h, g, stick change c): how hard the stick is worked,
 // with the stick's own push.
@@ -503,9 +497,7 @@ GAME_FUNC(0x804613B8, 0x78) {
     pumping_step<func_8046118C, func_804611DC>(Frame(rdram, ctx), Data::kLongPumping, kLongGains);
 }
 
-GAME_FUNC(0x80461430, 0x60) {
-    clamp_pair(Frame(rdram, ctx));
-}
+GAME_FUNC_SAME(0x80461430, 0x60, func_80460954);
 
 GAME_FUNC(0x80461490, 0x118) {
     swing_step<func_80461430>(Frame(rdram, ctx), Data::kLongLaw, kLongArm);
@@ -628,15 +620,9 @@ GAME_FUNC(0x80461B8C, 0x78) {
     Frame f(rdram, ctx);
     game::kinds::start_listed_entry(f, overlay_base() + Data::kWidePlatform.entries);
 }
-GAME_FUNC(0x80461C04, 0x5C) {
-    Frame f(rdram, ctx);
-    game::kinds::run_table_step(f);
-}
+GAME_FUNC_SAME(0x80461C04, 0x5C, func_80460830);
 
-GAME_FUNC(0x80461C60, 0x20) {
-    Frame f(rdram, ctx);
-    f.call<func_80062748>(f.arg_u32(0), kRiderLift);
-}
+GAME_FUNC_SAME(0x80461C60, 0x20, func_8046088C);
 
 // Drive of 0x4110 (x): 1 beyond 10, rising from the dead zone to it.
 GAME_FUNC(0x80461C80, 0x90) {
@@ -668,9 +654,7 @@ GAME_FUNC(0x80461F3C, 0x78) {
     pumping_step<func_80461D10, func_80461D60>(Frame(rdram, ctx), Data::kWidePumping, kWideGains);
 }
 
-GAME_FUNC(0x80461FB4, 0x60) {
-    clamp_pair(Frame(rdram, ctx));
-}
+GAME_FUNC_SAME(0x80461FB4, 0x60, func_80460954);
 
 GAME_FUNC(0x80462014, 0x118) {
     swing_step<func_80461FB4>(Frame(rdram, ctx), Data::kWideLaw, kWideArm);
@@ -710,10 +694,7 @@ GAME_FUNC(0x80462220, 0xA4) {
     f.call<func_804623F0>(o, kMode, kFree, 0);
 }
 
-GAME_FUNC(0x804622C4, 0x20) {
-    Frame f(rdram, ctx);
-    f.ret(U32(f.call<func_80064D1C>(SwingWork::kSize)));
-}
+GAME_FUNC_SAME(0x804622C4, 0x20, func_80461914);
 
 // The wide platform hangs still until it is pumped.
 GAME_FUNC(0x804622E4, 0x90) {

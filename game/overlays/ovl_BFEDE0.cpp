@@ -411,11 +411,7 @@ GAME_FUNC(0x8049F81C, 0x2C) {
 }
 
 // Work release of the fader, the same.
-GAME_FUNC(0x8049F848, 0x2C) {
-    Frame f(rdram, ctx);
-    const uint32_t mesh = f.get(f.arg_u32(0), ChaserWork::mesh);
-    if (mesh != 0) f.call<func_800568E0>(mesh);
-}
+GAME_FUNC_SAME(0x8049F848, 0x2C, func_8049F81C);
 
 // Init of the fader: the mover that fades, facing left, band and height
 // as the stopper's.

@@ -11,9 +11,7 @@
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
 #include "zadove_test/display_list_builder.h"
-#include "zadove_test/gpu_fixture.h"
-#include "zadove_test/window_video.h"
-#include "zadove_test/application_core.h"
+#include "zadove_test/windowed_application.h"
 
 namespace {
 
@@ -35,36 +33,19 @@ void countDeinit() { hookDeinits++; }
 // The renderer as the shell creates it: on the host's window, over console
 // memory and registers of the test's own, with its data folder in a fresh
 // temporary folder.
-class ApplicationTest : public kiln::test::GpuTest {
+class ApplicationTest : public zadove::test::WindowedApplicationTest {
 protected:
+    ApplicationTest() : WindowedApplicationTest(1u << 20) {}
+
     void SetUp() override {
         GpuTest::SetUp();
         if (HasFatalFailure()) return;
-        ZADOVE_START_WINDOW_VIDEO();
-        window = SDL_CreateWindow("orva application test", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
+        openWindow("orva application test");
+        if (HasFatalFailure() || IsSkipped()) return;
         interruptChecks = 0;
-        zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);
         core.checkInterrupts = &countInterruptCheck;
-        appConfig.appId = "orva_test";
-        appConfig.dataPath = directory / "data";
-        appConfig.detectDataPath = false;
     }
 
-    void TearDown() override {
-        app.reset();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
-        GpuTest::TearDown();
-    }
-
-    ConsoleImage rdram{1u << 20};
-    uint32_t miInterrupt = 0;
-    uint32_t viRegisters[14] = {};
-    Application::Core core;
-    Orva::ApplicationConfiguration appConfig;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Application> app;
 };
 
 TEST_F(ApplicationTest, SetsUpOnTheHostWindowRunsGraphicsTasksAndEnds) {

@@ -14,12 +14,10 @@
 #include "orva_render_worker.h"
 #include "orva_shared_queue_resources.h"
 #include "zadove_test/combiner_modes.h"
-#include "zadove_test/gpu_fixture.h"
-#include "zadove_test/window_video.h"
+#include "zadove_test/frame_scene.h"
 #include "zadove_test/pack_files.h"
 #include "zadove_test/rdp_commands.h"
-#include "zadove_test/application_core.h"
-#include "zadove_test/frame_scene.h"
+#include "zadove_test/windowed_application.h"
 
 namespace {
 
@@ -35,28 +33,15 @@ uint32_t rgba8(uint16_t texel) {
     return c(texel >> 11) | (c((texel >> 6) & 31) << 8) | (c((texel >> 1) & 31) << 16) | ((texel & 1) ? 0xFF000000u : 0u);
 }
 
-class GameFrameTest : public kiln::test::GpuTest {
+class GameFrameTest : public WindowedApplicationTest {
 protected:
     void SetUp() override {
         GpuTest::SetUp();
         if (HasFatalFailure()) return;
-        ZADOVE_START_WINDOW_VIDEO();
-        window = SDL_CreateWindow("orva game frame test", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);
-        Orva::ApplicationConfiguration appConfig;
-        appConfig.appId = "orva_test";
-        appConfig.dataPath = directory / "data";
-        appConfig.detectDataPath = false;
+        openWindow("orva game frame test");
+        if (HasFatalFailure() || IsSkipped()) return;
         app = std::make_unique<Application>(core, appConfig);
         ASSERT_EQ(app->setup(0), 0);
-    }
-
-    void TearDown() override {
-        app.reset();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
-        GpuTest::TearDown();
     }
 
     // One frame of raw lists closed by a full sync, drawn by the render
@@ -132,12 +117,6 @@ protected:
         }
     }
 
-    ConsoleImage rdram{4u << 20};
-    uint32_t miInterrupt = 0;
-    uint32_t viRegisters[14] = {};
-    Application::Core core;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Application> app;
 };
 
 TEST_F(GameFrameTest, AFrameOfTwoImagesIsDrawnByTheRenderThread) {

@@ -16,10 +16,8 @@
 #include "orva_render_worker.h"
 #include "orva_shared_queue_resources.h"
 #include "orva_state.h"
-#include "zadove_test/gpu_fixture.h"
-#include "zadove_test/window_video.h"
 #include "zadove_test/rdp_commands.h"
-#include "zadove_test/application_core.h"
+#include "zadove_test/windowed_application.h"
 
 namespace {
 
@@ -119,17 +117,11 @@ void setPicture(uint32_t* registers, uint32_t address, uint32_t width, uint32_t 
     registers[13] = 0x400;
 }
 
-class PresentQueueTest : public kiln::test::GpuTest {
+class PresentQueueTest : public zadove::test::WindowedApplicationTest {
 protected:
     void startApplication(int width, int height) {
-        ZADOVE_START_WINDOW_VIDEO();
-        window = SDL_CreateWindow("orva present test", 0, 0, width, height, SDL_WINDOW_VULKAN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);
-        Orva::ApplicationConfiguration appConfig;
-        appConfig.appId = "orva_test";
-        appConfig.dataPath = directory / "data";
-        appConfig.detectDataPath = false;
+        openWindow("orva present test", width, height);
+        if (HasFatalFailure() || IsSkipped()) return;
         app = std::make_unique<Application>(core, appConfig);
         // Texel for pixel, so that the window's pixels can be told exactly.
         app->userConfig.filtering = Orva::UserConfiguration::Filtering::Nearest;
@@ -150,9 +142,7 @@ protected:
             app.reset();
         }
         overlay.reset();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
-        GpuTest::TearDown();
+        WindowedApplicationTest::TearDown();
     }
 
     // A VI update with the registers as they are, shown before this returns.
@@ -188,12 +178,6 @@ protected:
             for (uint32_t x = 0; x < width; x++) rdram.write16(address + (y * width + x) * 2, x < width / 2 ? left : right);
     }
 
-    ConsoleImage rdram{4u << 20};
-    uint32_t miInterrupt = 0;
-    uint32_t viRegisters[14] = {};
-    Application::Core core;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Application> app;
     std::unique_ptr<CaptureOverlay> overlay;
 };
 

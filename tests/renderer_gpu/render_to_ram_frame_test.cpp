@@ -11,11 +11,9 @@
 #include "orva_gpu_workload_queue.h"
 #include "orva_state.h"
 #include "zadove_test/combiner_modes.h"
-#include "zadove_test/gpu_fixture.h"
-#include "zadove_test/window_video.h"
-#include "zadove_test/rdp_commands.h"
-#include "zadove_test/application_core.h"
 #include "zadove_test/frame_scene.h"
+#include "zadove_test/rdp_commands.h"
+#include "zadove_test/windowed_application.h"
 
 namespace {
 
@@ -27,19 +25,13 @@ constexpr uint32_t kImageA = 0x100000, kImageB = 0x180000, kTexture = 0x200000;
 // What the game left in the images before the frame.
 constexpr uint16_t kStale = 0x1235;
 
-class RenderToRAMFrameTest : public kiln::test::GpuTest {
+class RenderToRAMFrameTest : public WindowedApplicationTest {
 protected:
     void SetUp() override {
         GpuTest::SetUp();
         if (HasFatalFailure()) return;
-        ZADOVE_START_WINDOW_VIDEO();
-        window = SDL_CreateWindow("orva render to RAM test", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        zadove::test::wire_application_core(core, window, rdram.data(), rdram.size(), miInterrupt, viRegisters);
-        Orva::ApplicationConfiguration appConfig;
-        appConfig.appId = "orva_test";
-        appConfig.dataPath = directory / "data";
-        appConfig.detectDataPath = false;
+        openWindow("orva render to RAM test");
+        if (HasFatalFailure() || IsSkipped()) return;
         app = std::make_unique<Application>(core, appConfig);
         ASSERT_EQ(app->setup(0), 0);
         for (uint32_t t = 0; t < 4; t++)
@@ -53,10 +45,7 @@ protected:
             app->workloadQueue->waitForWorkloadId(app->state->workloadCounter);
             app->workloadQueue->waitForIdle();
         }
-        app.reset();
-        if (window != nullptr) SDL_DestroyWindow(window);
-        SDL_Quit();
-        GpuTest::TearDown();
+        WindowedApplicationTest::TearDown();
     }
 
     // The lists up to and through the full sync; what the CPU sees in
@@ -72,12 +61,6 @@ protected:
         return texels;
     }
 
-    ConsoleImage rdram{4u << 20};
-    uint32_t miInterrupt = 0;
-    uint32_t viRegisters[14] = {};
-    Application::Core core;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Application> app;
 };
 
 // Image A: red with the texture at (4, 4). Image B: blue with the block of
